@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace wrn::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it when the value ends.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return root; }
+    std::filesystem::path operator/(const std::filesystem::path& relative) const { return root / relative; }
+
+private:
+    std::filesystem::path root;
+};
+
+// Writes a file, creating its missing parent folders.
+void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+void writeFile(const std::filesystem::path& path, std::string_view text);
+std::vector<std::uint8_t> readFile(const std::filesystem::path& path);
+
+} // namespace wrn::test
