@@ -1,0 +1,71 @@
+#pragma once
+
+#include "diag/user_mask.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace wrn::diag {
+
+enum class Level : int {
+    info = 0,    // standard output
+    warning = 1, // standard error
+    error = 2,   // standard error
+    step = 3,    // standard output
+};
+
+// Starts this run's log file "wrenhold-YYYYMMDD-HHMMSS.log" in the folder, with the header (masked) first, and
+// keeps the 10 newest log files there. Lines stop reaching the file once it holds byteLimit bytes.
+// Returns false when the file can't be opened; lines then reach only the console.
+bool open(const std::filesystem::path& folder, std::string_view header, std::uint64_t byteLimit);
+
+// The current log file, empty when none was opened.
+std::filesystem::path file();
+
+// Every later line is masked of this user's name and home folder.
+void hideUser(User user);
+
+// One line "HH:MM:SS.mmm level: text" to the console and, while there is room, to the log file.
+void write(Level level, std::string_view text);
+void error(std::string_view text);
+
+// Logs the text as a warning the first time this source site (the file text's address and the line) calls it.
+void warnOnce(std::string_view text, const char* file, std::uint32_t line);
+
+// Whether the file name is one that open() makes.
+bool isLogName(std::string_view name);
+
+// The path as UTF-8 text, for messages.
+std::string utf8(const std::filesystem::path& path);
+
+// The length of the prefix plus 15 when the name starts with the prefix, eight digits, "-" and six digits;
+// otherwise 0. The digits are not checked as a date.
+std::size_t stamped(std::string_view name, std::string_view prefix);
+
+// The source sites that have warned, at most kMaxSites of them; a site first met after that never warns.
+class WarnOnceSites {
+public:
+    static constexpr std::size_t kMaxSites = 256;
+
+    // True exactly once per site, and never for a site first met when the table is full.
+    bool firstTime(const char* file, std::uint32_t line);
+
+private:
+    struct Site {
+        const char* file;
+        std::uint32_t line;
+    };
+    std::mutex mutex;
+    std::array<Site, kMaxSites> sites{};
+    std::size_t used = 0;
+};
+
+} // namespace wrn::diag
+
+// Warns once from the place where it is written.
+#define WRN_WARN_ONCE(text) ::wrn::diag::warnOnce((text), __FILE__, static_cast<std::uint32_t>(__LINE__))
