@@ -1,0 +1,5 @@
+#pragma once
+
+#include "SDL3/SDL_stdinc.h"
+#include "SDL3/SDL_video.h"
+#include "SDL3/SDL_mouse.h"

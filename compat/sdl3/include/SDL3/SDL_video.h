@@ -1,0 +1,124 @@
+#pragma once
+
+#include "SDL3/SDL_stdinc.h"
+
+// Opaque handles, never defined: the layer hands out SDL2's own pointers under these names.
+struct SDL_Window;
+
+using SDL_WindowID = Uint32;
+using SDL_DisplayID = Uint32;
+
+using SDL_WindowFlags = Uint64;
+#define SDL_WINDOW_FULLSCREEN SDL_UINT64_C(0x0000000000000001)
+#define SDL_WINDOW_OPENGL SDL_UINT64_C(0x0000000000000002)
+#define SDL_WINDOW_HIDDEN SDL_UINT64_C(0x0000000000000008)
+#define SDL_WINDOW_BORDERLESS SDL_UINT64_C(0x0000000000000010)
+#define SDL_WINDOW_RESIZABLE SDL_UINT64_C(0x0000000000000020)
+#define SDL_WINDOW_MINIMIZED SDL_UINT64_C(0x0000000000000040)
+#define SDL_WINDOW_MAXIMIZED SDL_UINT64_C(0x0000000000000080)
+#define SDL_WINDOW_INPUT_FOCUS SDL_UINT64_C(0x0000000000000200)
+#define SDL_WINDOW_MOUSE_FOCUS SDL_UINT64_C(0x0000000000000400)
+#define SDL_WINDOW_HIGH_PIXEL_DENSITY SDL_UINT64_C(0x0000000000002000)
+
+#define SDL_WINDOWPOS_UNDEFINED 0x1FFF0000
+#define SDL_WINDOWPOS_CENTERED 0x2FFF0000
+
+namespace wrn::sdl3 {
+
+enum SDL_PixelFormat : Uint32 {
+    SDL_PIXELFORMAT_UNKNOWN = 0,
+    SDL_PIXELFORMAT_ARGB8888 = 0x16362004u,
+    SDL_PIXELFORMAT_ABGR8888 = 0x16762004u,
+};
+
+struct SDL_DisplayMode {
+    SDL_DisplayID displayID;
+    SDL_PixelFormat format;
+    int w;
+    int h;
+    float pixel_density;
+    float refresh_rate;
+    int refresh_rate_numerator;
+    int refresh_rate_denominator;
+    void* internal;
+};
+
+enum SDL_GLAttr {
+    SDL_GL_RED_SIZE,
+    SDL_GL_GREEN_SIZE,
+    SDL_GL_BLUE_SIZE,
+    SDL_GL_ALPHA_SIZE,
+    SDL_GL_BUFFER_SIZE,
+    SDL_GL_DOUBLEBUFFER,
+    SDL_GL_DEPTH_SIZE,
+    SDL_GL_STENCIL_SIZE,
+    SDL_GL_ACCUM_RED_SIZE,
+    SDL_GL_ACCUM_GREEN_SIZE,
+    SDL_GL_ACCUM_BLUE_SIZE,
+    SDL_GL_ACCUM_ALPHA_SIZE,
+    SDL_GL_STEREO,
+    SDL_GL_MULTISAMPLEBUFFERS,
+    SDL_GL_MULTISAMPLESAMPLES,
+    SDL_GL_ACCELERATED_VISUAL,
+    SDL_GL_RETAINED_BACKING,
+    SDL_GL_CONTEXT_MAJOR_VERSION,
+    SDL_GL_CONTEXT_MINOR_VERSION,
+    SDL_GL_CONTEXT_FLAGS,
+    SDL_GL_CONTEXT_PROFILE_MASK,
+};
+
+using SDL_GLProfile = Uint32;
+#define SDL_GL_CONTEXT_PROFILE_CORE 0x0001
+#define SDL_GL_CONTEXT_PROFILE_COMPATIBILITY 0x0002
+
+SDL_Window* SDL_CreateWindow(const char* title, int w, int h, SDL_WindowFlags flags);
+void SDL_DestroyWindow(SDL_Window* window);
+SDL_WindowID SDL_GetWindowID(SDL_Window* window);
+SDL_WindowFlags SDL_GetWindowFlags(SDL_Window* window);
+bool SDL_SetWindowTitle(SDL_Window* window, const char* title);
+bool SDL_ShowWindow(SDL_Window* window);
+bool SDL_HideWindow(SDL_Window* window);
+bool SDL_GetWindowSize(SDL_Window* window, int* w, int* h);
+bool SDL_SetWindowSize(SDL_Window* window, int w, int h);
+bool SDL_GetWindowPosition(SDL_Window* window, int* x, int* y);
+bool SDL_SetWindowPosition(SDL_Window* window, int x, int y);
+bool SDL_GetWindowBordersSize(SDL_Window* window, int* top, int* left, int* bottom, int* right);
+bool SDL_SetWindowFullscreen(SDL_Window* window, bool fullscreen);
+bool SDL_SyncWindow(SDL_Window* window);
+float SDL_GetWindowDisplayScale(SDL_Window* window);
+
+SDL_DisplayID SDL_GetDisplayForWindow(SDL_Window* window);
+bool SDL_GetDisplayUsableBounds(SDL_DisplayID displayID, SDL_Rect* rect);
+SDL_DisplayMode** SDL_GetFullscreenDisplayModes(SDL_DisplayID displayID, int* count);
+
+bool SDL_GL_SetAttribute(SDL_GLAttr attr, int value);
+bool SDL_GL_GetAttribute(SDL_GLAttr attr, int* value);
+
+} // namespace wrn::sdl3
+
+using wrn::sdl3::SDL_PixelFormat;
+using enum wrn::sdl3::SDL_PixelFormat;
+using wrn::sdl3::SDL_DisplayMode;
+using wrn::sdl3::SDL_GLAttr;
+using enum wrn::sdl3::SDL_GLAttr;
+
+using wrn::sdl3::SDL_CreateWindow;
+using wrn::sdl3::SDL_DestroyWindow;
+using wrn::sdl3::SDL_GetWindowID;
+using wrn::sdl3::SDL_GetWindowFlags;
+using wrn::sdl3::SDL_SetWindowTitle;
+using wrn::sdl3::SDL_ShowWindow;
+using wrn::sdl3::SDL_HideWindow;
+using wrn::sdl3::SDL_GetWindowSize;
+using wrn::sdl3::SDL_SetWindowSize;
+using wrn::sdl3::SDL_GetWindowPosition;
+using wrn::sdl3::SDL_SetWindowPosition;
+using wrn::sdl3::SDL_GetWindowBordersSize;
+using wrn::sdl3::SDL_SetWindowFullscreen;
+using wrn::sdl3::SDL_SyncWindow;
+using wrn::sdl3::SDL_GetWindowDisplayScale;
+using wrn::sdl3::SDL_GetDisplayForWindow;
+using wrn::sdl3::SDL_GetDisplayUsableBounds;
+using wrn::sdl3::SDL_GetFullscreenDisplayModes;
+using wrn::sdl3::SDL_GL_SetAttribute;
+using wrn::sdl3::SDL_GL_GetAttribute;

@@ -1,0 +1,99 @@
+#include "support/x_display.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace wrn::test {
+
+namespace {
+
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
+constexpr int kWindowManagerStartMs = 5000;
+
+// Starts a program with its output sent to /dev/null; -1 when it can't be started.
+int spawn(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? -1 : pid;
+}
+
+// Waits for a child to end; its exit code, or -1 when it was still running at the deadline (it is then killed).
+int waitFor(int pid, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(kPollInterval);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+int runProgram(const std::vector<std::string>& arguments, int timeoutMs) {
+    const int pid = spawn(arguments);
+    return pid < 0 ? -1 : waitFor(pid, timeoutMs);
+}
+
+std::string displayProblem() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display != ':') {
+        return "DISPLAY names no local X server; run the tests through scripts/test, which starts Xvfb";
+    }
+    const std::string number = std::string(display + 1).substr(0, std::string(display + 1).find('.'));
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number)) {
+        return "the X server of DISPLAY " + std::string(display) + " is not running";
+    }
+    return {};
+}
+
+WindowManager::WindowManager() {
+    pid = spawn({"openbox", "--sm-disable"});
+    if (pid < 0) {
+        return;
+    }
+    // The manager has taken over once the root window names it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWindowManagerStartMs);
+    while (!ready && std::chrono::steady_clock::now() < deadline) {
+        ready = runProgram({"sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"}) == 0;
+        if (!ready) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+}
+
+WindowManager::~WindowManager() {
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        if (waitFor(pid, 2000) < 0) {
+            kill(pid, SIGKILL);
+        }
+        // openbox leaves its check window's property behind when it ends; the next manager replaces it.
+    }
+}
+
+} // namespace wrn::test

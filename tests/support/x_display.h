@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace wrn::test {
+
+// Runs a program (found on PATH) with arguments and returns its exit code; -1 when it could not be started or
+// did not end within the time limit, in which case it is killed.
+int runProgram(const std::vector<std::string>& arguments, int timeoutMs = 5000);
+
+// The X display the test runs on, or a message saying why there is none, for a clear failure instead of a hang.
+std::string displayProblem();
+
+// A window manager (openbox) for the tests that need window frames; started on construction and stopped, by its
+// own process id, on destruction. running() tells whether it took over the display in time.
+class WindowManager {
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool running() const { return ready; }
+
+private:
+    int pid = -1;
+    bool ready = false;
+};
+
+} // namespace wrn::test
