@@ -14,19 +14,9 @@ void emptyLoop(benchmark::State& state) {
 }
 BENCHMARK(emptyLoop);
 
-void timerWhileOff(benchmark::State& state) {
-    wrn::diag::setTimings(false);
-    int step = 0;
-    for (auto _ : state) {
-        wrn::diag::Timer timer("bench step");
-        benchmark::DoNotOptimize(step);
-        ++step;
-    }
-}
-BENCHMARK(timerWhileOff);
-
-void timerWhileOn(benchmark::State& state) {
-    wrn::diag::setTimings(true);
+// The argument switches timings on (1) or off (0).
+void timer(benchmark::State& state) {
+    wrn::diag::setTimings(state.range(0) != 0);
     int step = 0;
     for (auto _ : state) {
         wrn::diag::Timer timer("bench step");
@@ -36,6 +26,6 @@ void timerWhileOn(benchmark::State& state) {
     wrn::diag::setTimings(false);
     benchmark::DoNotOptimize(wrn::diag::takeTimings());
 }
-BENCHMARK(timerWhileOn);
+BENCHMARK(timer)->ArgName("on")->Arg(0)->Arg(1);
 
 } // namespace
