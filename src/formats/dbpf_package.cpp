@@ -1,0 +1,171 @@
+#include "formats/dbpf_package.h"
+
+#include "formats/binary_reader.h"
+#include "formats/dbpf_failure.h"
+#include "formats/qfs.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+namespace wrn::dbpf {
+
+void fail(std::string_view text) { throw std::runtime_error(fmt::format("DBPF: {}", text)); }
+
+namespace {
+
+bool isAppleDouble(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 4 && bytes[0] == 0x00 && bytes[1] == 0x05 && bytes[2] == 0x16 && bytes[3] == 0x07;
+}
+
+ResourceKey readKey(BinaryReader& reader, bool withInstanceHigh) {
+    ResourceKey key;
+    key.type = reader.u32();
+    key.group = reader.u32();
+    key.instance = reader.u32();
+    if (withInstanceHigh) key.instanceHigh = reader.u32();
+    return key;
+}
+
+} // namespace
+
+Package::Package(const std::filesystem::path& path) : path(path) {
+    stream = openFile();
+    fileSize = std::filesystem::file_size(path);
+    load();
+    stream.reset();
+}
+
+Package::Package(std::span<const std::uint8_t> bytes) : fileSize(bytes.size()) {
+    stream = std::make_unique<std::istringstream>(std::string(bytes.begin(), bytes.end()), std::ios::binary);
+    load();
+}
+
+Package::Package(const std::filesystem::path& path, std::uint64_t fileSize) : path(path), fileSize(fileSize) {}
+
+Header Package::readHeaderOnly(const std::filesystem::path& path) {
+    Package package(path, 0);
+    package.stream = package.openFile();
+    package.fileSize = std::filesystem::file_size(path);
+    package.readHeader();
+    return package.header;
+}
+
+std::unique_ptr<std::istream> Package::openFile() const {
+    auto file = std::make_unique<std::ifstream>();
+    // Unbuffered: every read is one seek and one read of exactly the bytes asked for.
+    file->rdbuf()->pubsetbuf(nullptr, 0);
+    file->open(path, std::ios::binary);
+    if (!file->is_open()) fail("cannot open " + path.string());
+    return file;
+}
+
+void Package::load() {
+    readHeader();
+    if (appleDouble) return;
+    readIndex();
+    applyCompressionDirectory();
+}
+
+void Package::readHeader() {
+    std::vector<std::uint8_t> bytes = readBytes(0, static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kHeaderSize)));
+    if (isAppleDouble(bytes)) {
+        appleDouble = true;
+        return;
+    }
+    if (bytes.size() < kHeaderSize) fail("file is smaller than the 96-byte header");
+    BinaryReader reader{bytes};
+    if (reader.text(4) != "DBPF") fail("missing 'DBPF' magic - not a package file");
+    Header read;
+    read.majorVersion = reader.u32();
+    read.minorVersion = reader.u32();
+    reader.skip(20);
+    for (std::uint32_t* word : {&read.indexMajorVersion, &read.indexCount, &read.indexOffset, &read.indexSize,
+                                &read.holeCount, &read.holeOffset, &read.holeSize, &read.indexMinorVersion}) {
+        *word = reader.u32();
+    }
+    if (read.majorVersion != 1) {
+        fail(fmt::format("unsupported DBPF version {} (this reader handles The Zora 2 packages, version 1)",
+                         read.majorVersion));
+    }
+    if (read.indexMajorVersion != 7) fail(fmt::format("unsupported index version {}", read.indexMajorVersion));
+    if (read.minorVersion == 0) {
+        read.indexMinorVersion = 1;
+    } else if (read.indexMinorVersion == 0) {
+        fail("index minor version 0: the game refuses this package");
+    }
+    header = read;
+}
+
+void Package::readIndex() {
+    entries.clear();
+    if (header.indexCount == 0) return;
+    std::vector<std::uint8_t> bytes = readBytes(header.indexOffset, header.indexSize);
+    std::size_t entrySize = header.entrySize();
+    if (header.indexSize < std::uint64_t(entrySize) * header.indexCount) {
+        fail("index is smaller than its entry count says");
+    }
+    BinaryReader reader{bytes};
+    entries.reserve(header.indexCount);
+    for (std::uint32_t i = 0; i < header.indexCount; ++i) {
+        IndexEntry entry;
+        entry.key = readKey(reader, entrySize == 24);
+        entry.offset = reader.u32();
+        entry.size = reader.u32();
+        entry.decompressedSize = entry.size;
+        entries.push_back(entry);
+    }
+}
+
+void Package::applyCompressionDirectory() {
+    auto directory = std::find_if(entries.begin(), entries.end(),
+                                  [](const IndexEntry& entry) { return entry.key.type == kCompressionDirectoryType; });
+    if (directory == entries.end()) return;
+    std::vector<std::uint8_t> bytes = readRaw(*directory);
+    bool wide = header.indexMinorVersion == 2;
+    std::size_t recordSize = wide ? 20 : 16;
+    std::unordered_map<ResourceKey, std::uint32_t, ResourceKeyHash> unpackedSizes;
+    BinaryReader reader{bytes};
+    while (reader.left() >= recordSize) {
+        ResourceKey key = readKey(reader, wide);
+        unpackedSizes[key] = reader.u32();
+    }
+    for (IndexEntry& entry : entries) {
+        auto listed = unpackedSizes.find(entry.key);
+        if (listed == unpackedSizes.end()) continue;
+        entry.compressed = true;
+        entry.decompressedSize = listed->second;
+    }
+}
+
+std::vector<std::uint8_t> Package::readBytes(std::uint64_t offset, std::size_t count) {
+    if (offset > fileSize || count > fileSize - offset) fail("read lies outside the file");
+    if (!stream) stream = openFile();
+    stream->clear();
+    stream->seekg(static_cast<std::streamoff>(offset));
+    std::vector<std::uint8_t> bytes(count);
+    stream->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    if (!*stream) fail(fmt::format("read failed at offset {}", offset));
+    return bytes;
+}
+
+std::vector<std::uint8_t> Package::readRaw(const IndexEntry& entry) { return readBytes(entry.offset, entry.size); }
+
+std::vector<std::uint8_t> Package::read(const IndexEntry& entry) {
+    std::vector<std::uint8_t> stored = readRaw(entry);
+    if (!entry.compressed || !qfs::isCompressed(stored)) return stored;
+    std::vector<std::uint8_t> unpacked = qfs::decompress(stored);
+    if (unpacked.size() != entry.decompressedSize) fail("decompressed size differs from the compression directory");
+    return unpacked;
+}
+
+void Package::close() {
+    if (!path.empty()) stream.reset();
+}
+
+} // namespace wrn::dbpf

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <istream>
+#include <memory>
+#include <span>
+#include <vector>
+
+// The game's DBPF package container: a 96-byte header, the resources' bytes, an index of keys, places and
+// sizes, and optionally a compression directory listing the QFS-compressed resources.
+namespace wrn::dbpf {
+
+inline constexpr std::size_t kHeaderSize = 96;
+inline constexpr std::uint32_t kCompressionDirectoryType = 0xE86B1EEF;
+
+struct ResourceKey {
+    std::uint32_t type = 0;
+    std::uint32_t group = 0;
+    std::uint32_t instance = 0;
+    std::uint32_t instanceHigh = 0;
+
+    friend bool operator==(const ResourceKey&, const ResourceKey&) = default;
+};
+
+// FNV-1a style over the four whole 32-bit values; every map keyed by ResourceKey uses it.
+struct ResourceKeyHash {
+    std::size_t operator()(const ResourceKey& key) const {
+        std::uint64_t state = 0xcbf29ce484222325ull;
+        for (std::uint32_t value : {key.type, key.group, key.instance, key.instanceHigh}) {
+            state ^= value;
+            state *= 0x100000001b3ull;
+        }
+        return static_cast<std::size_t>(state);
+    }
+};
+
+struct IndexEntry {
+    ResourceKey key;
+    std::uint32_t offset = 0;           // of the stored bytes, from the start of the package
+    std::uint32_t size = 0;             // stored bytes
+    bool compressed = false;            // listed in the compression directory
+    std::uint32_t decompressedSize = 0; // the listed unpacked size; `size` when not listed
+};
+
+// The header words the reader keeps.
+struct Header {
+    std::uint32_t majorVersion = 0;      // offset 4
+    std::uint32_t minorVersion = 0;      // offset 8
+    std::uint32_t indexMajorVersion = 0; // offset 32
+    std::uint32_t indexCount = 0;        // offset 36
+    std::uint32_t indexOffset = 0;       // offset 40
+    std::uint32_t indexSize = 0;         // offset 44
+    std::uint32_t holeCount = 0;         // offset 48
+    std::uint32_t holeOffset = 0;        // offset 52
+    std::uint32_t holeSize = 0;          // offset 56
+    std::uint32_t indexMinorVersion = 0; // offset 60; 1 when minorVersion is 0
+
+    std::size_t entrySize() const { return indexMinorVersion == 2 ? 24 : 20; }
+};
+
+// An open package. A file-backed package holds its file only from its first read until close(), so any
+// number of packages can be indexed without holding their files open. Not safe for concurrent use.
+class Package {
+public:
+    explicit Package(const std::filesystem::path& path);
+    explicit Package(std::span<const std::uint8_t> bytes);
+    // For callers that already hold the index: nothing is read until the first resource is.
+    Package(const std::filesystem::path& path, std::uint64_t fileSize);
+
+    Package(Package&&) noexcept = default;
+    Package& operator=(Package&&) noexcept = default;
+
+    static Header readHeaderOnly(const std::filesystem::path& path);
+
+    std::unique_ptr<std::istream> openFile() const;
+    void readHeader();
+    void readIndex();
+    void applyCompressionDirectory();
+
+    std::vector<std::uint8_t> readBytes(std::uint64_t offset, std::size_t count);
+    std::vector<std::uint8_t> readRaw(const IndexEntry& entry);
+    // Decompressed when the directory lists the entry and its bytes carry the QFS signature.
+    std::vector<std::uint8_t> read(const IndexEntry& entry);
+    void close();
+
+    std::filesystem::path path;           // empty for a package made from bytes
+    std::unique_ptr<std::istream> stream; // null while a file-backed package is closed
+    std::uint64_t fileSize = 0;           // every read is checked against it
+    Header header;
+    std::vector<IndexEntry> entries; // in file order, duplicates kept, directory applied
+    bool appleDouble = false;        // AppleDouble metadata, not a package; nothing past its magic was read
+
+private:
+    void load();
+};
+
+} // namespace wrn::dbpf

@@ -1,0 +1,299 @@
+#include "formats/qfs.h"
+
+#include "formats/binary_reader.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+namespace wrn::qfs {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view text) { throw std::runtime_error(fmt::format("QFS: {}", text)); }
+
+constexpr std::string_view kEndsTooEarly = "compressed data ends too early";
+
+// The command loop checks each command's input and output needs once, with the codec's own messages, and
+// then copies without further checks. Where at least 16 bytes of slack remain, copies move whole 4-, 8- or
+// 16-byte blocks; the bytes they write past the run are overwritten by the next command before anything
+// reads them.
+class Decoder {
+public:
+    Decoder(std::span<const std::uint8_t> commands, std::vector<std::uint8_t>& output)
+        : in(commands.data()), inEnd(commands.data() + commands.size()), begin(output.data()),
+          out(output.data()), end(output.data() + output.size()) {}
+
+    void run() {
+        while (out != end) {
+            std::size_t inLeft = static_cast<std::size_t>(inEnd - in);
+            if (inLeft == 0) fail(kEndsTooEarly);
+            std::uint8_t control = in[0];
+            if (control >= 0xE0) {
+                if (!literalCommand(control, inLeft)) break;
+                continue;
+            }
+            copyCommand(control, inLeft);
+        }
+        if (out != end) {
+            fail(fmt::format("stream ended after {} of {} bytes", out - begin, end - begin));
+        }
+    }
+
+private:
+    // E0-FB: a run of 4 to 112 literals; FC-FF: 0 to 3 literals and the end. Returns false at the end.
+    bool literalCommand(std::uint8_t control, std::size_t inLeft) {
+        bool stop = control >= 0xFC;
+        std::size_t literals = stop ? (control & 0x03u) : (control & 0x1Fu) * 4 + 4;
+        ++in;
+        copyLiterals(literals, inLeft - 1);
+        return !stop;
+    }
+
+    void copyCommand(std::uint8_t control, std::size_t inLeft) {
+        std::size_t commandSize = control < 0x80 ? 2 : control < 0xC0 ? 3 : 4;
+        if (inLeft < commandSize) fail(kEndsTooEarly);
+        std::size_t literals, length, offset;
+        if (control < 0x80) {
+            literals = control & 0x03u;
+            length = ((control >> 2) & 0x07u) + 3;
+            offset = ((control & 0x60u) << 3 | in[1]) + 1;
+        } else if (control < 0xC0) {
+            literals = in[1] >> 6;
+            length = (control & 0x3Fu) + 4;
+            offset = ((in[1] & 0x3Fu) << 8 | in[2]) + 1;
+        } else {
+            literals = control & 0x03u;
+            length = ((control & 0x0Cu) << 6 | in[3]) + 5;
+            offset = ((control & 0x10u) << 12 | std::size_t(in[1]) << 8 | in[2]) + 1;
+        }
+        in += commandSize;
+        copyLiterals(literals, inLeft - commandSize);
+        copyMatch(offset, length);
+    }
+
+    void copyLiterals(std::size_t count, std::size_t inLeft) {
+        if (inLeft < count) fail(kEndsTooEarly);
+        std::size_t outLeft = static_cast<std::size_t>(end - out);
+        if (outLeft < count) fail("literal run overflows output");
+        if (count <= 4 && inLeft >= 4 && outLeft >= 4) {
+            std::memcpy(out, in, 4);
+        } else {
+            std::memcpy(out, in, count);
+        }
+        in += count;
+        out += count;
+    }
+
+    void copyMatch(std::size_t offset, std::size_t length) {
+        if (static_cast<std::size_t>(out - begin) < offset) fail("back-reference points before start of output");
+        std::size_t outLeft = static_cast<std::size_t>(end - out);
+        if (outLeft < length) fail("back-reference overflows output");
+        const std::uint8_t* from = out - offset;
+        bool slack = outLeft - length >= 16;
+        if (offset >= 16 && slack) {
+            for (std::size_t i = 0; i < length; i += 16) std::memcpy(out + i, from + i, 16);
+        } else if (offset >= 8 && slack) {
+            for (std::size_t i = 0; i < length; i += 8) std::memcpy(out + i, from + i, 8);
+        } else if (offset == 1) {
+            std::memset(out, *from, length);
+        } else {
+            // Each step copies at most `offset` bytes, so source and destination never overlap and a copy
+            // longer than its offset repeats the pattern.
+            for (std::size_t done = 0; done < length;) {
+                std::size_t step = std::min(offset, length - done);
+                std::memcpy(out + done, from + done, step);
+                done += step;
+            }
+        }
+        out += length;
+    }
+
+    const std::uint8_t* in;
+    const std::uint8_t* inEnd;
+    std::uint8_t* begin;
+    std::uint8_t* out;
+    std::uint8_t* end;
+};
+
+constexpr std::size_t kLargeInput = 250'000;
+constexpr std::size_t kHashHeads = 65'536;
+constexpr std::size_t kChainLinks = 131'072;
+constexpr std::size_t kWindow = 131'071;
+constexpr std::size_t kMaxMatch = 1028;
+
+struct Match {
+    std::size_t length = 2;
+    std::size_t cost = 2;
+    std::size_t offset = 0;
+};
+
+// Greedy LZ77 over hash chains. Inputs above kLargeInput insert only each match's first position into the
+// chains, which keeps them short; smaller inputs insert every position.
+class Encoder {
+public:
+    explicit Encoder(std::span<const std::uint8_t> input)
+        : input(input), large(input.size() > kLargeInput), heads(kHashHeads, -1), links(kChainLinks, -1) {
+        output.reserve(kHeaderSize + input.size() / 2 + 16);
+        output.resize(kHeaderSize);
+    }
+
+    std::vector<std::uint8_t> run() {
+        std::size_t position = 0;
+        while (position < input.size()) {
+            Match match = findMatch(position);
+            if (match.offset == 0) {
+                insert(position);
+                ++position;
+                continue;
+            }
+            emitMatch(position, match);
+            std::size_t lastInserted = large ? position + 1 : position + match.length;
+            for (std::size_t p = position; p < lastInserted; ++p) insert(p);
+            position += match.length;
+            literalStart = position;
+        }
+        finish(position);
+        return std::move(output);
+    }
+
+private:
+    std::uint8_t byteAt(std::size_t p) const { return p < input.size() ? input[p] : 0; }
+
+    std::size_t hashAt(std::size_t p) const {
+        return (std::size_t(byteAt(p)) * 256 + byteAt(p + 2)) ^ (std::size_t(byteAt(p + 1)) * 16);
+    }
+
+    void insert(std::size_t p) {
+        std::size_t hash = hashAt(p);
+        links[p % kChainLinks] = heads[hash];
+        heads[hash] = static_cast<std::int64_t>(p);
+    }
+
+    std::size_t matchLength(std::size_t p, std::size_t q, std::size_t maximum) const {
+        std::size_t n = 0;
+        while (n + 8 <= maximum) {
+            std::uint64_t a, b;
+            std::memcpy(&a, &input[p + n], 8);
+            std::memcpy(&b, &input[q + n], 8);
+            if (a != b) return n + static_cast<std::size_t>(__builtin_ctzll(a ^ b) / 8);
+            n += 8;
+        }
+        while (n < maximum && input[p + n] == input[q + n]) ++n;
+        return n;
+    }
+
+    static std::size_t costOf(std::size_t length, std::size_t offset) {
+        if (length <= 10 && offset - 1 < 1024) return 2;
+        if (length <= 67 && offset - 1 < 16'384) return 3;
+        return 4;
+    }
+
+    Match findMatch(std::size_t p) const {
+        Match best;
+        std::size_t maximum = std::min(input.size() - p, kMaxMatch);
+        std::int64_t windowStart = p > kWindow ? static_cast<std::int64_t>(p - kWindow) : 0;
+        for (std::int64_t candidate = heads[hashAt(p)]; candidate >= windowStart;
+             candidate = links[static_cast<std::size_t>(candidate) % kChainLinks]) {
+            std::size_t q = static_cast<std::size_t>(candidate);
+            // The byte just past the best length decides cheaply whether a candidate could beat it.
+            if (p + best.length >= input.size() || input[p + best.length] != input[q + best.length]) continue;
+            std::size_t length = matchLength(p, q, maximum);
+            if (length <= best.length) continue;
+            std::size_t cost = costOf(length, p - q);
+            // Gain is length minus cost; compared without subtraction so a loss can't wrap around.
+            if (length + best.cost > best.length + cost) {
+                best = Match{length, cost, p - q};
+                if (length == kMaxMatch) break;
+            }
+        }
+        return best;
+    }
+
+    void put(std::size_t value) { output.push_back(static_cast<std::uint8_t>(value)); }
+
+    void putLiterals(std::size_t count) {
+        output.insert(output.end(), input.begin() + literalStart, input.begin() + literalStart + count);
+        literalStart += count;
+    }
+
+    // Leaves 0 to 3 literals pending; they ride in the next command's literal field.
+    void flushLiterals(std::size_t position) {
+        while (position - literalStart >= 4) {
+            std::size_t run = std::min<std::size_t>((position - literalStart) & ~std::size_t(3), 112);
+            put(0xE0 + (run / 4 - 1));
+            putLiterals(run);
+        }
+    }
+
+    void emitMatch(std::size_t position, const Match& match) {
+        flushLiterals(position);
+        std::size_t literals = position - literalStart;
+        std::size_t offset = match.offset - 1;
+        std::size_t length = match.length;
+        if (match.cost == 2) {
+            put((offset >> 8) << 5 | (length - 3) << 2 | literals);
+            put(offset & 0xFF);
+        } else if (match.cost == 3) {
+            put(0x80 | (length - 4));
+            put(literals << 6 | offset >> 8);
+            put(offset & 0xFF);
+        } else {
+            put(0xC0 | (offset >> 16) << 4 | ((length - 5) >> 8) << 2 | literals);
+            put((offset >> 8) & 0xFF);
+            put(offset & 0xFF);
+            put((length - 5) & 0xFF);
+        }
+        putLiterals(literals);
+    }
+
+    void finish(std::size_t position) {
+        flushLiterals(position);
+        std::size_t literals = position - literalStart;
+        put(0xFC + literals);
+        putLiterals(literals);
+
+        BinaryWriter header;
+        header.u32(static_cast<std::uint32_t>(output.size()));
+        std::size_t size = input.size();
+        for (std::size_t byte : {std::size_t(0x10), std::size_t(0xFB), size >> 16, size >> 8, size}) {
+            header.bytes.push_back(static_cast<std::uint8_t>(byte));
+        }
+        std::copy(header.bytes.begin(), header.bytes.end(), output.begin());
+    }
+
+    std::span<const std::uint8_t> input;
+    bool large;
+    std::vector<std::int64_t> heads;
+    std::vector<std::int64_t> links;
+    std::vector<std::uint8_t> output;
+    std::size_t literalStart = 0;
+};
+
+} // namespace
+
+bool isCompressed(std::span<const std::uint8_t> bytes) {
+    return bytes.size() > 8 && bytes[4] == 0x10 && bytes[5] == 0xFB;
+}
+
+std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes) {
+    if (!isCompressed(bytes)) fail("missing 0x10FB signature");
+    BinaryReader header{bytes};
+    header.skip(6);
+    std::size_t size = std::size_t(header.u8()) << 16;
+    size |= std::size_t(header.u8()) << 8;
+    size |= header.u8();
+    std::vector<std::uint8_t> output(size);
+    Decoder(bytes.subspan(kHeaderSize), output).run();
+    return output;
+}
+
+std::vector<std::uint8_t> compress(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > kMaxInputSize) fail(fmt::format("input of {} bytes is too large to compress", bytes.size()));
+    return Encoder(bytes).run();
+}
+
+} // namespace wrn::qfs

@@ -1,0 +1,221 @@
+#include "formats/dbpf_package.h"
+
+#include "formats/qfs.h"
+#include "support/raw_package.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace wrn::dbpf {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using test::RawPackageBuilder;
+
+std::string failureOf(auto&& action) {
+    try {
+        action();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "(no failure)";
+}
+
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+TEST(DbpfPackage, readsStoredAndCompressedResources) {
+    Bytes text = test::bytesOf("a resource that repeats, a resource that repeats, a resource that repeats");
+    Bytes packed = qfs::compress(text);
+    RawPackageBuilder builder;
+    builder.add(0x10, 0x20, 0x30, test::bytesOf("plain"));
+    builder.add(0x11, 0x21, 0x31, packed);
+    builder.addCompressionDirectory({{0x11, 0x21, 0x31, 0, static_cast<std::uint32_t>(text.size())}});
+    Package package(builder.build());
+
+    EXPECT_EQ(package.header.majorVersion, 1u);
+    EXPECT_EQ(package.header.indexCount, 3u);
+    ASSERT_EQ(package.entries.size(), 3u);
+    EXPECT_EQ(package.entries[0].key, (ResourceKey{0x10, 0x20, 0x30, 0}));
+    EXPECT_EQ(package.entries[0].offset, 96u);
+    EXPECT_FALSE(package.entries[0].compressed);
+    EXPECT_EQ(package.read(package.entries[0]), test::bytesOf("plain"));
+    EXPECT_TRUE(package.entries[1].compressed);
+    EXPECT_EQ(package.entries[1].decompressedSize, text.size());
+    EXPECT_EQ(package.readRaw(package.entries[1]), packed);
+    EXPECT_EQ(package.read(package.entries[1]), text);
+    EXPECT_FALSE(package.entries[2].compressed);
+}
+
+TEST(DbpfPackage, readsInstanceHighFromWideEntries) {
+    RawPackageBuilder builder;
+    builder.indexMinorVersion = 2;
+    builder.add({1, 2, 3, 0xABCD0123, test::bytesOf("wide"), {}, {}});
+    Bytes packed = qfs::compress(test::bytesOf("wide wide wide wide"));
+    builder.add({1, 2, 4, 7, packed, {}, {}});
+    builder.addCompressionDirectory({{1, 2, 4, 7, 19}});
+    Package package(builder.build());
+    ASSERT_EQ(package.entries.size(), 3u);
+    EXPECT_EQ(package.entries[0].key, (ResourceKey{1, 2, 3, 0xABCD0123}));
+    EXPECT_EQ(package.read(package.entries[0]), test::bytesOf("wide"));
+    EXPECT_EQ(package.read(package.entries[1]), test::bytesOf("wide wide wide wide"));
+}
+
+// With header minor version 0 the index minor version reads as 1 whatever it says; any accepted value
+// but 2 gives 20-byte entries.
+TEST(DbpfPackage, indexMinorVersionDecidesTheEntrySize) {
+    struct Case {
+        std::uint32_t minor;
+        std::uint32_t indexMinor;
+        std::uint32_t readIndexMinor;
+    };
+    for (Case c : {Case{0, 0, 1}, Case{0, 2, 1}, Case{1, 3, 3}, Case{2, 1, 1}}) {
+        RawPackageBuilder builder;
+        builder.minorVersion = c.minor;
+        builder.indexMinorVersion = c.readIndexMinor; // lays the entries out as the reader will take them
+        builder.add(5, 6, 7, test::bytesOf("x"));
+        Bytes bytes = builder.build();
+        test::putU32(bytes, 60, c.indexMinor);
+        Package package(bytes);
+        EXPECT_EQ(package.header.indexMinorVersion, c.readIndexMinor) << c.minor << "." << c.indexMinor;
+        ASSERT_EQ(package.entries.size(), 1u);
+        EXPECT_EQ(package.entries[0].key, (ResourceKey{5, 6, 7, 0}));
+        EXPECT_EQ(package.read(package.entries[0]), test::bytesOf("x"));
+    }
+}
+
+TEST(DbpfPackage, emptyIndexIsNotLookedAt) {
+    RawPackageBuilder builder;
+    builder.indexCount = 0;
+    builder.indexOffset = 0xFFFFFF00;
+    Package package(builder.build());
+    EXPECT_TRUE(package.entries.empty());
+}
+
+TEST(DbpfPackage, ignoresBytesAfterTheIndexEntries) {
+    RawPackageBuilder builder;
+    builder.indexPadding = 13;
+    builder.add(1, 1, 1, test::bytesOf("a"));
+    Package package(builder.build());
+    EXPECT_EQ(package.entries.size(), 1u);
+}
+
+TEST(DbpfPackage, onlyTheFirstCompressionDirectoryCounts) {
+    Bytes text(300, 'z');
+    Bytes packed = qfs::compress(text);
+    RawPackageBuilder builder;
+    builder.add(1, 1, 1, packed);
+    builder.add(2, 2, 2, packed);
+    // Two records for key 1 (the later wins) and one for a key no entry has.
+    builder.addCompressionDirectory({{1, 1, 1, 0, 5}, {9, 9, 9, 0, 77}, {1, 1, 1, 0, 300}});
+    builder.addCompressionDirectory({{2, 2, 2, 0, 300}});
+    Package package(builder.build());
+    ASSERT_EQ(package.entries.size(), 4u);
+    EXPECT_TRUE(package.entries[0].compressed);
+    EXPECT_EQ(package.entries[0].decompressedSize, 300u);
+    EXPECT_EQ(package.read(package.entries[0]), text);
+    EXPECT_FALSE(package.entries[1].compressed);
+    EXPECT_EQ(package.read(package.entries[1]), packed);
+    EXPECT_FALSE(package.entries[3].compressed);
+}
+
+TEST(DbpfPackage, listedEntryWithoutTheSignatureReadsAsStored) {
+    RawPackageBuilder builder;
+    builder.add(1, 1, 1, test::bytesOf("not packed at all"));
+    builder.addCompressionDirectory({{1, 1, 1, 0, 4000}});
+    Package package(builder.build());
+    EXPECT_TRUE(package.entries[0].compressed);
+    EXPECT_EQ(package.read(package.entries[0]), test::bytesOf("not packed at all"));
+}
+
+TEST(DbpfPackage, appleDoubleOpensWithNoEntries) {
+    test::TempFolder folder;
+    test::writeFile(folder / "._lot.package", Bytes{0x00, 0x05, 0x16, 0x07});
+    Package package(folder / "._lot.package");
+    EXPECT_TRUE(package.appleDouble);
+    EXPECT_TRUE(package.entries.empty());
+    EXPECT_EQ(package.header.majorVersion, 0u);
+    EXPECT_EQ(Package::readHeaderOnly(folder / "._lot.package").indexCount, 0u);
+}
+
+TEST(DbpfPackage, readsHeaderOnly) {
+    test::TempFolder folder;
+    RawPackageBuilder builder;
+    builder.add(1, 1, 1, test::bytesOf("a"));
+    builder.add(1, 1, 2, test::bytesOf("b"));
+    test::writeFile(folder / "a.package", builder.build());
+    Header header = Package::readHeaderOnly(folder / "a.package");
+    EXPECT_EQ(header.indexCount, 2u);
+    EXPECT_EQ(header.indexOffset, 98u);
+    EXPECT_EQ(header.indexMinorVersion, 1u);
+}
+
+TEST(DbpfPackage, holdsNoFileBetweenOpeningAndReadingOrAfterClose) {
+    test::TempFolder folder;
+    RawPackageBuilder builder;
+    builder.add(1, 1, 1, test::bytesOf("first"));
+    test::writeFile(folder / "a.package", builder.build());
+    std::size_t before = openDescriptors();
+
+    Package package(folder / "a.package");
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(package.read(package.entries[0]), test::bytesOf("first"));
+    package.close();
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(package.read(package.entries[0]), test::bytesOf("first"));
+    package.close();
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(DbpfPackage, readsThroughAKnownSizeWithoutTheIndex) {
+    test::TempFolder folder;
+    RawPackageBuilder builder;
+    builder.add(1, 1, 1, test::bytesOf("known"));
+    Bytes bytes = builder.build();
+    test::writeFile(folder / "a.package", bytes);
+    Package package(folder / "a.package", bytes.size());
+    EXPECT_TRUE(package.entries.empty());
+    EXPECT_EQ(package.readBytes(96, 5), test::bytesOf("known"));
+    EXPECT_EQ(failureOf([&] { package.readBytes(96, bytes.size()); }), "DBPF: read lies outside the file");
+}
+
+TEST(DbpfPackage, packageFromBytesKeepsItsCopyAfterClose) {
+    RawPackageBuilder builder;
+    builder.add(1, 1, 1, test::bytesOf("kept"));
+    Bytes bytes = builder.build();
+    Package package(bytes);
+    bytes.assign(bytes.size(), 0);
+    package.close();
+    EXPECT_EQ(package.read(package.entries[0]), test::bytesOf("kept"));
+}
+
+TEST(DbpfPackage, missingFileCannotBeOpened) {
+    test::TempFolder folder;
+    std::filesystem::path missing = folder / "missing.package";
+    EXPECT_EQ(failureOf([&] { Package package(missing); }), "DBPF: cannot open " + missing.string());
+}
+
+TEST(DbpfPackage, failedReadLeavesThePackageUsable) {
+    RawPackageBuilder builder;
+    builder.add({1, 1, 1, 0, test::bytesOf("inside"), {}, {}});
+    builder.add({1, 1, 2, 0, {}, 100, 4000});
+    Package package(builder.build());
+    EXPECT_EQ(failureOf([&] { package.read(package.entries[1]); }), "DBPF: read lies outside the file");
+    EXPECT_EQ(package.read(package.entries[0]), test::bytesOf("inside"));
+}
+
+TEST(DbpfPackage, keyHashMixesAllFourWords) {
+    EXPECT_EQ(ResourceKeyHash{}(ResourceKey{1, 2, 3, 4}), std::size_t(0xbe7a5e775165785dull));
+    EXPECT_NE(ResourceKeyHash{}(ResourceKey{1, 2, 3, 4}), ResourceKeyHash{}(ResourceKey{1, 2, 4, 3}));
+}
+
+} // namespace
+} // namespace wrn::dbpf
