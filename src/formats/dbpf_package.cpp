@@ -73,7 +73,8 @@ void Package::load() {
 }
 
 void Package::readHeader() {
-    std::vector<std::uint8_t> bytes = readBytes(0, static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kHeaderSize)));
+    std::vector<std::uint8_t> bytes =
+        readBytes(0, static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kHeaderSize)));
     if (isAppleDouble(bytes)) {
         appleDouble = true;
         return;

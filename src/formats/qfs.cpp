@@ -24,8 +24,8 @@ constexpr std::string_view kEndsTooEarly = "compressed data ends too early";
 class Decoder {
 public:
     Decoder(std::span<const std::uint8_t> commands, std::vector<std::uint8_t>& output)
-        : in(commands.data()), inEnd(commands.data() + commands.size()), begin(output.data()),
-          out(output.data()), end(output.data() + output.size()) {}
+        : in(commands.data()), inEnd(commands.data() + commands.size()), begin(output.data()), out(output.data()),
+          end(output.data() + output.size()) {}
 
     void run() {
         while (out != end) {
@@ -95,9 +95,11 @@ private:
         const std::uint8_t* from = out - offset;
         bool slack = outLeft - length >= 16;
         if (offset >= 16 && slack) {
-            for (std::size_t i = 0; i < length; i += 16) std::memcpy(out + i, from + i, 16);
+            for (std::size_t i = 0; i < length; i += 16)
+                std::memcpy(out + i, from + i, 16);
         } else if (offset >= 8 && slack) {
-            for (std::size_t i = 0; i < length; i += 8) std::memcpy(out + i, from + i, 8);
+            for (std::size_t i = 0; i < length; i += 8)
+                std::memcpy(out + i, from + i, 8);
         } else if (offset == 1) {
             std::memset(out, *from, length);
         } else {
@@ -152,7 +154,8 @@ public:
             }
             emitMatch(position, match);
             std::size_t lastInserted = large ? position + 1 : position + match.length;
-            for (std::size_t p = position; p < lastInserted; ++p) insert(p);
+            for (std::size_t p = position; p < lastInserted; ++p)
+                insert(p);
             position += match.length;
             literalStart = position;
         }
@@ -182,7 +185,8 @@ private:
             if (a != b) return n + static_cast<std::size_t>(__builtin_ctzll(a ^ b) / 8);
             n += 8;
         }
-        while (n < maximum && input[p + n] == input[q + n]) ++n;
+        while (n < maximum && input[p + n] == input[q + n])
+            ++n;
         return n;
     }
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <string_view>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Truncated and corrupted packages and QFS streams fail with the reader's own messages and nothing else.
@@ -29,7 +29,8 @@ std::string failureOf(Target target, const Bytes& bytes) {
             qfs::decompress(bytes);
         } else {
             dbpf::Package package(bytes);
-            for (const dbpf::IndexEntry& entry : package.entries) package.read(entry);
+            for (const dbpf::IndexEntry& entry : package.entries)
+                package.read(entry);
         }
     } catch (const std::runtime_error& error) {
         return error.what();
@@ -38,8 +39,15 @@ std::string failureOf(Target target, const Bytes& bytes) {
 }
 
 Bytes qfsStream(std::uint32_t declaredSize, Bytes commands) {
-    Bytes stream{0, 0, 0, 0, 0x10, 0xFB, static_cast<std::uint8_t>(declaredSize >> 16),
-                 static_cast<std::uint8_t>(declaredSize >> 8), static_cast<std::uint8_t>(declaredSize)};
+    Bytes stream{0,
+                 0,
+                 0,
+                 0,
+                 0x10,
+                 0xFB,
+                 static_cast<std::uint8_t>(declaredSize >> 16),
+                 static_cast<std::uint8_t>(declaredSize >> 8),
+                 static_cast<std::uint8_t>(declaredSize)};
     stream.insert(stream.end(), commands.begin(), commands.end());
     return stream;
 }
@@ -83,7 +91,8 @@ std::vector<Row> rows() {
          "QFS: literal run overflows output"},
         {"qfsCopyBeforeStart", Target::QfsStream, qfsStream(3, {0x00, 0x00}),
          "QFS: back-reference points before start of output"},
-        {"qfsCopyPastOutput", Target::QfsStream, qfsStream(3, {0x01, 0x00, 'a'}), "QFS: back-reference overflows output"},
+        {"qfsCopyPastOutput", Target::QfsStream, qfsStream(3, {0x01, 0x00, 'a'}),
+         "QFS: back-reference overflows output"},
         {"qfsEarlyStop", Target::QfsStream, qfsStream(10, {0xE0, 'a', 'b', 'c', 'd', 0xFE, 'e', 'f'}),
          "QFS: stream ended after 6 of 10 bytes"},
         {"qfsHugeDeclaredSize", Target::QfsStream, qfsStream(0xFFFFFF, {0xE0, 'a', 'b', 'c', 'd'}),
@@ -108,18 +117,20 @@ std::vector<Row> rows() {
          "DBPF: read lies outside the file"},
         {"indexSizePastTheEnd", Target::Package, package([](auto& b) { b.indexSize = 0xFFFFFFFF; }),
          "DBPF: read lies outside the file"},
-        {"resourcePastTheEnd", Target::Package,
-         package([](auto& b) { b.add({4, 4, 4, 0, {}, 100, 0xFFFFFF00}); }), "DBPF: read lies outside the file"},
-        {"directoryPastTheEnd", Target::Package,
-         package([](auto& b) { b.add({0xE86B1EEF, 0, 0, 0, {}, 0xFFFFFFF0, 16}); }), "DBPF: read lies outside the file"},
-        {"sizeDiffersFromDirectory", Target::Package,
-         package([&](auto& b) {
+        {"resourcePastTheEnd", Target::Package, package([](auto& b) {
+             b.add({4, 4, 4, 0, {}, 100, 0xFFFFFF00});
+         }),
+         "DBPF: read lies outside the file"},
+        {"directoryPastTheEnd", Target::Package, package([](auto& b) {
+             b.add({0xE86B1EEF, 0, 0, 0, {}, 0xFFFFFFF0, 16});
+         }),
+         "DBPF: read lies outside the file"},
+        {"sizeDiffersFromDirectory", Target::Package, package([&](auto& b) {
              b.add(5, 5, 5, packed);
              b.addCompressionDirectory({{5, 5, 5, 0, 99}});
          }),
          "DBPF: decompressed size differs from the compression directory"},
-        {"corruptCompressedResource", Target::Package,
-         package([&](auto& b) {
+        {"corruptCompressedResource", Target::Package, package([&](auto& b) {
              b.add(5, 5, 5, qfsStream(3, {0x00, 0x00}));
              b.addCompressionDirectory({{5, 5, 5, 0, 3}});
          }),
@@ -130,7 +141,8 @@ std::vector<Row> rows() {
 }
 
 TEST(MalformedInput, failsWithTheReadersOwnMessage) {
-    for (const Row& row : rows()) EXPECT_EQ(failureOf(row.target, row.bytes), row.message) << row.name;
+    for (const Row& row : rows())
+        EXPECT_EQ(failureOf(row.target, row.bytes), row.message) << row.name;
 }
 
 // '#' in a pattern stands for a decimal number.
@@ -143,7 +155,8 @@ bool matchesPattern(std::string_view message, std::string_view pattern) {
             continue;
         }
         std::size_t start = at;
-        while (at < message.size() && std::isdigit(static_cast<unsigned char>(message[at]))) ++at;
+        while (at < message.size() && std::isdigit(static_cast<unsigned char>(message[at])))
+            ++at;
         if (at == start) return false;
     }
     return at == message.size();

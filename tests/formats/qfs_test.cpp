@@ -39,18 +39,20 @@ TEST(Qfs, compressesARunIntoOneLongCopyCarryingItsFirstByte) {
     Bytes run(200, 0x41);
     Bytes stream = compress(run);
     // Header, then a 4-byte copy (length 199, offset 1) with one literal, then the stop command.
-    EXPECT_EQ(stream, (Bytes{0x0F, 0x00, 0x00, 0x00, 0x10, 0xFB, 0x00, 0x00, 0xC8, 0xC1, 0x00, 0x00, 0xC2, 0x41, 0xFC}));
+    EXPECT_EQ(stream,
+              (Bytes{0x0F, 0x00, 0x00, 0x00, 0x10, 0xFB, 0x00, 0x00, 0xC8, 0xC1, 0x00, 0x00, 0xC2, 0x41, 0xFC}));
     EXPECT_EQ(decompress(stream), run);
 }
 
 TEST(Qfs, writesLongLiteralRunsInMultiplesOfFour) {
     Bytes distinct;
-    for (int i = 0; i < 118; ++i) distinct.push_back(static_cast<std::uint8_t>(i));
+    for (int i = 0; i < 118; ++i)
+        distinct.push_back(static_cast<std::uint8_t>(i));
     Bytes stream = compress(distinct);
     ASSERT_EQ(stream.size(), 9u + 1 + 112 + 1 + 4 + 1 + 2);
-    EXPECT_EQ(stream[9], 0xFB);        // 112 literals
-    EXPECT_EQ(stream[9 + 113], 0xE0);  // 4 literals
-    EXPECT_EQ(stream[9 + 118], 0xFE);  // stop with the last 2
+    EXPECT_EQ(stream[9], 0xFB);       // 112 literals
+    EXPECT_EQ(stream[9 + 113], 0xE0); // 4 literals
+    EXPECT_EQ(stream[9 + 118], 0xFE); // stop with the last 2
     EXPECT_EQ(decompress(stream), distinct);
 }
 

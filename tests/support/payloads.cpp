@@ -10,12 +10,13 @@ namespace {
 // Words of a small vocabulary with spaces and line ends, roughly like the game's text resources.
 void fillTextLike(std::vector<std::uint8_t>& bytes, std::size_t size, std::mt19937& random) {
     static constexpr std::array<std::string_view, 16> kWords = {
-        "the",    "zora",  "object", "lot",   "neighborhood", "wall",   "floor", "texture",
-        "Shape=", "0x7F",  "group",  "cRes",  "interaction",  "motive", "<", "/>\n",
+        "the",    "zora", "object", "lot",  "neighborhood", "wall",   "floor", "texture",
+        "Shape=", "0x7F", "group",  "cRes", "interaction",  "motive", "<",     "/>\n",
     };
     std::uniform_int_distribution<std::size_t> word(0, kWords.size() - 1);
     while (bytes.size() < size) {
-        for (char c : kWords[word(random)]) bytes.push_back(static_cast<std::uint8_t>(c));
+        for (char c : kWords[word(random)])
+            bytes.push_back(static_cast<std::uint8_t>(c));
         bytes.push_back(' ');
     }
 }
@@ -35,8 +36,12 @@ std::vector<std::uint8_t> makePayload(Payload kind, std::size_t size, std::uint3
     std::mt19937 random(seed);
     std::vector<std::uint8_t> bytes;
     switch (kind) {
-    case Payload::TextLike: fillTextLike(bytes, size, random); break;
-    case Payload::RunHeavy: fillRunHeavy(bytes, size, random); break;
+    case Payload::TextLike:
+        fillTextLike(bytes, size, random);
+        break;
+    case Payload::RunHeavy:
+        fillRunHeavy(bytes, size, random);
+        break;
     case Payload::Random:
     case Payload::TwoSymbol: {
         std::uniform_int_distribution<int> byte(0, 255);
@@ -53,10 +58,14 @@ std::vector<std::uint8_t> makePayload(Payload kind, std::size_t size, std::uint3
 
 std::string_view payloadName(Payload kind) {
     switch (kind) {
-    case Payload::TextLike: return "TextLike";
-    case Payload::Random: return "Random";
-    case Payload::TwoSymbol: return "TwoSymbol";
-    case Payload::RunHeavy: return "RunHeavy";
+    case Payload::TextLike:
+        return "TextLike";
+    case Payload::Random:
+        return "Random";
+    case Payload::TwoSymbol:
+        return "TwoSymbol";
+    case Payload::RunHeavy:
+        return "RunHeavy";
     }
     return "?";
 }
