@@ -120,11 +120,13 @@ TEST_F(Log, keepsTheTenNewestLogsAndLeavesOtherFiles) {
 }
 
 TEST_F(Log, secondOpenInTheSameSecondContinuesTheFile) {
-    // Retried until both opens fall within one second.
+    // Retried until both opens fall within one second, each attempt in a folder of its own so that a file left
+    // by an attempt that crossed a second can't be continued by the next.
     for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::filesystem::path attemptFolder = folder.path() / std::to_string(attempt);
         std::time_t start = std::time(nullptr);
-        ASSERT_TRUE(open(folder.path(), "first", kRoomy));
-        ASSERT_TRUE(open(folder.path(), "second", kRoomy));
+        ASSERT_TRUE(open(attemptFolder, "first", kRoomy));
+        ASSERT_TRUE(open(attemptFolder, "second", kRoomy));
         if (std::time(nullptr) != start) continue;
         EXPECT_EQ(readText(file()), "first\nsecond\n");
         return;
