@@ -90,4 +90,68 @@ void warpMouse(void* window, int x, int y);
 bool glSetAttribute(GlAttribute attribute, int value);
 bool glGetAttribute(GlAttribute attribute, int& value);
 
+// SDL3's event types, for the events the layer offers.
+namespace event_types {
+constexpr std::uint32_t kQuit = 0x100;
+constexpr std::uint32_t kDisplayOrientation = 0x151;
+constexpr std::uint32_t kWindowShown = 0x202;
+constexpr std::uint32_t kWindowHidden = 0x203;
+constexpr std::uint32_t kWindowExposed = 0x204;
+constexpr std::uint32_t kWindowMoved = 0x205;
+constexpr std::uint32_t kWindowResized = 0x206;
+constexpr std::uint32_t kWindowPixelSizeChanged = 0x207;
+constexpr std::uint32_t kWindowMinimized = 0x209;
+constexpr std::uint32_t kWindowMaximized = 0x20A;
+constexpr std::uint32_t kWindowRestored = 0x20B;
+constexpr std::uint32_t kWindowMouseEnter = 0x20C;
+constexpr std::uint32_t kWindowMouseLeave = 0x20D;
+constexpr std::uint32_t kWindowFocusGained = 0x20E;
+constexpr std::uint32_t kWindowFocusLost = 0x20F;
+constexpr std::uint32_t kWindowCloseRequested = 0x210;
+constexpr std::uint32_t kWindowHitTest = 0x211;
+constexpr std::uint32_t kWindowIccProfileChanged = 0x212;
+constexpr std::uint32_t kWindowDisplayChanged = 0x213;
+constexpr std::uint32_t kKeyDown = 0x300;
+constexpr std::uint32_t kKeyUp = 0x301;
+constexpr std::uint32_t kTextEditing = 0x302;
+constexpr std::uint32_t kTextInput = 0x303;
+constexpr std::uint32_t kKeymapChanged = 0x304;
+constexpr std::uint32_t kMouseMotion = 0x400;
+constexpr std::uint32_t kMouseButtonDown = 0x401;
+constexpr std::uint32_t kMouseButtonUp = 0x402;
+constexpr std::uint32_t kMouseWheel = 0x403;
+} // namespace event_types
+
+// One SDL2 event in SDL3's terms; only the fields of its type mean anything.
+struct InputEvent {
+    std::uint32_t type = 0; // an event_types value; 0 for an event the layer does not offer
+    std::uint64_t timestampNs = 0;
+    std::uint32_t windowId = 0;
+    std::uint32_t scancode = 0;
+    std::uint32_t keycode = 0;
+    std::uint16_t mod = 0;
+    bool down = false;
+    bool repeat = false;
+    char text[32] = {};
+    std::uint32_t buttonState = 0;
+    std::uint8_t button = 0;
+    std::uint8_t clicks = 0;
+    bool flipped = false;
+    float x = 0.0f;
+    float y = 0.0f;
+    float dx = 0.0f; // relative motion, or the wheel's horizontal amount
+    float dy = 0.0f; // relative motion, or the wheel's vertical amount
+    std::int32_t data1 = 0;
+    std::int32_t data2 = 0;
+};
+
+bool pollEvent(InputEvent& event);
+bool waitForEvent(int timeoutMs); // without taking it
+const std::uint8_t* keyboardState(int& count);
+std::uint16_t modState();
+std::uint32_t mouseState(int& x, int& y);
+void* mouseFocus();
+void startTextInput();
+void stopTextInput();
+
 } // namespace wrn::sdl2

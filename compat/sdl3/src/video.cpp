@@ -2,6 +2,7 @@
 
 #include "SDL3/SDL.h"
 #include "sdl2_bridge.h"
+#include "text_input.h"
 
 #include <optional>
 #include <unordered_map>
@@ -100,6 +101,7 @@ SDL_Window* SDL_CreateWindow(const char* title, int w, int h, SDL_WindowFlags fl
 void SDL_DestroyWindow(SDL_Window* window) {
     if (window != nullptr) {
         windowStates().erase(window);
+        forgetTextInput(window);
         sdl2::destroyWindow(handle(window));
     }
 }

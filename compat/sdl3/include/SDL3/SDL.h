@@ -2,4 +2,6 @@
 
 #include "SDL3/SDL_stdinc.h"
 #include "SDL3/SDL_video.h"
+#include "SDL3/SDL_keyboard.h"
 #include "SDL3/SDL_mouse.h"
+#include "SDL3/SDL_events.h"
