@@ -61,6 +61,22 @@ bool isPlacedPosition(int coordinate) {
     return mask != SDL_WINDOWPOS_CENTERED && mask != SDL_WINDOWPOS_UNDEFINED;
 }
 
+enum class Axis { X, Y };
+
+// The coordinate as asked, or the one that centres the window on its display when asked for the centre.
+int centredCoordinate(SDL_Window* window, int coordinate, int askedSize, Axis axis) {
+    sdl2::Bounds display;
+    const int index = sdl2::displayForWindow(handle(window));
+    if ((coordinate & 0xFFFF0000) != SDL_WINDOWPOS_CENTERED || index < 0 || !sdl2::displayBounds(index, display)) {
+        return coordinate;
+    }
+    int w = 0;
+    int h = 0;
+    sdl2::windowSize(handle(window), w, h);
+    const int size = askedSize > 0 ? askedSize : (axis == Axis::X ? w : h);
+    return axis == Axis::X ? display.x + (display.w - size) / 2 : display.y + (display.h - size) / 2;
+}
+
 bool fullscreenSizeMatches(SDL_Window* window, int w, int h) {
     sdl2::Bounds display;
     const int index = sdl2::displayForWindow(handle(window));
@@ -185,8 +201,11 @@ bool SDL_SetWindowPosition(SDL_Window* window, int x, int y) {
     if (window == nullptr) {
         return SDL_SetError("Invalid window");
     }
-    // A centred or undefined place is the system's to choose, so there is nothing exact to wait for.
     WindowState& state = windowStates()[window];
+    // Centred on the window's display here, so that SDL_SyncWindow knows the place to wait for.
+    x = centredCoordinate(window, x, state.pending.size ? state.pending.size->x : 0, Axis::X);
+    y = centredCoordinate(window, y, state.pending.size ? state.pending.size->y : 0, Axis::Y);
+    // An undefined place is the system's to choose, so there is nothing exact to wait for.
     if (isPlacedPosition(x) && isPlacedPosition(y)) {
         state.pending.position = Point{x, y};
     } else {
