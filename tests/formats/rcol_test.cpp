@@ -191,7 +191,7 @@ Bytes withBlocks(std::vector<std::uint32_t> typeIds, const Bytes& blockBytes) {
 Bytes materialWithHugeTextureList() {
     std::uint32_t count = 0x10000000 / sizeof(std::string) + 1;
     RcolBuilder builder;
-    builder.header("cMaterialDefinition", 11).resourceName("m").text("").text("").u32(0).u32(count);
+    builder.header("cMaterialDefinition", 11, kMaterialId).resourceName("m").text("").text("").u32(0).u32(count);
     builder.bytes.resize(builder.bytes.size() + count, 0);
     return rcolResource({{kMaterialId, builder.bytes}});
 }

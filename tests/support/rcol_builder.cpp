@@ -117,7 +117,7 @@ void putFloat(Bytes& bytes, std::size_t offset, float value) {
 } // namespace
 
 void appendTransform(RcolBuilder& builder, const TransformSpec& spec) {
-    builder.header("cTransformNode", 7);
+    builder.header("cTransformNode", 7, kTransformId);
     appendTree(builder, spec);
     for (float value : spec.position) builder.f32(value);
     for (float value : spec.rotation) builder.f32(value);
@@ -141,7 +141,7 @@ Bytes rcolResource(const std::vector<BlockSpec>& blocks, const std::vector<LinkS
 
 BlockSpec resourceNodeBlock(const ResourceNodeSpec& spec) {
     RcolBuilder builder;
-    builder.header("cResourceNode", 7).u8(spec.resourceName ? 1 : 0);
+    builder.header("cResourceNode", 7, kResourceNodeId).u8(spec.resourceName ? 1 : 0);
     if (spec.resourceName) {
         builder.resourceName(*spec.resourceName);
         builder.header("cCompositionTreeNode", 11).graphNode(spec.nodeName).refs(spec.children);
@@ -178,7 +178,7 @@ void appendValue(RcolBuilder& builder, const DataSpec& value) {
 
 BlockSpec dataListBlock(const DataSpec& value) {
     RcolBuilder builder;
-    builder.header("cDataListExtension", 1).header("cExtension", 3);
+    builder.header("cDataListExtension", 1, kDataListId).header("cExtension", 3);
     appendValue(builder, value);
     return {kDataListId, builder.bytes};
 }
@@ -191,14 +191,14 @@ DataSpec nestedLists(int depth) {
 
 BlockSpec boneDataBlock(std::uint32_t version, const std::array<std::uint32_t, 8>& words) {
     RcolBuilder builder;
-    builder.header("cBoneDataExtension", version).header("cExtension", 3);
+    builder.header("cBoneDataExtension", version, kBoneDataId).header("cExtension", 3);
     for (std::uint32_t word : words) builder.u32(word);
     return {kBoneDataId, builder.bytes};
 }
 
 BlockSpec shapeRefBlock(const ShapeRefSpec& spec) {
     RcolBuilder builder;
-    builder.header("cShapeRefNode", spec.version);
+    builder.header("cShapeRefNode", spec.version, kShapeRefId);
     appendRenderable(builder, spec.renderable);
     builder.refs(spec.shapes).u32(spec.wordValue).words(spec.values);
     if (spec.version > 20)
@@ -209,7 +209,7 @@ BlockSpec shapeRefBlock(const ShapeRefSpec& spec) {
 
 BlockSpec lightRefBlock(const RenderableSpec& renderable, std::uint32_t light, std::uint16_t shortValue) {
     RcolBuilder builder;
-    builder.header("cLightRefNode", 10);
+    builder.header("cLightRefNode", 10, kLightRefId);
     appendRenderable(builder, renderable);
     builder.ref(light).u16(shortValue);
     return {kLightRefId, builder.bytes};
@@ -218,12 +218,13 @@ BlockSpec lightRefBlock(const RenderableSpec& renderable, std::uint32_t light, s
 BlockSpec viewerRefBlock(const ViewerSpec& spec) {
     bool recursive = spec.kind == ViewerKind::Recursive;
     RcolBuilder builder;
-    builder.header(recursive ? "cViewerRefNodeRecursive" : "cViewerRefNode", spec.version);
+    std::uint32_t typeId = recursive ? kRecursiveViewerRefId : kViewerRefId;
+    builder.header(recursive ? "cViewerRefNodeRecursive" : "cViewerRefNode", spec.version, typeId);
     builder.header("cViewerRefNodeBase", spec.baseVersion);
     appendRenderable(builder, spec.renderable);
     if (recursive) builder.u8(spec.recursiveByte).text(spec.recursiveText);
     builder.raw(spec.fixed);
-    return {recursive ? kRecursiveViewerRefId : kViewerRefId, builder.bytes};
+    return {typeId, builder.bytes};
 }
 
 Bytes viewerCamera(float nearDistance, float farDistance, float fieldOfView) {
@@ -248,14 +249,14 @@ Bytes viewerPlane(std::uint8_t b2, std::uint32_t planeWord, const std::array<flo
 BlockSpec geometryNodeBlock(std::string_view nodeName, std::string_view resourceName, std::uint16_t shortValue,
                             std::uint32_t wordValue, std::uint8_t byteValue) {
     RcolBuilder builder;
-    builder.header("cGeometryNode", 12).graphNode(nodeName).resourceName(resourceName);
+    builder.header("cGeometryNode", 12, kGeometryNodeId).graphNode(nodeName).resourceName(resourceName);
     builder.u16(shortValue).u32(wordValue).u8(byteValue);
     return {kGeometryNodeId, builder.bytes};
 }
 
 BlockSpec shapeBlock(const ShapeSpec& spec) {
     RcolBuilder builder;
-    builder.header("cShape", spec.version).resourceName(spec.name);
+    builder.header("cShape", spec.version, kShapeId).resourceName(spec.name);
     builder.header("cReferentNode", 1).graphNode(spec.nodeName, {}, spec.graphVersion);
     if (spec.version > 6) builder.words(spec.wordList);
     builder.u32(static_cast<std::uint32_t>(spec.items.size()));
@@ -275,7 +276,7 @@ BlockSpec shapeBlock(const ShapeSpec& spec) {
 BlockSpec meshBlock(const MeshSpec& spec) {
     IndexWidth width = spec.version <= 2 ? IndexWidth::Wide : IndexWidth::Narrow;
     RcolBuilder builder;
-    builder.header("cGeometryDataContainer", spec.version).resourceName(spec.name);
+    builder.header("cGeometryDataContainer", spec.version, kMeshId).resourceName(spec.name);
     builder.u32(static_cast<std::uint32_t>(spec.elements.size()));
     for (const MeshElementSpec& element : spec.elements) {
         builder.u32(element.number).u32(element.kind).u32(element.set).u32(element.format).u32(element.extra);
@@ -317,7 +318,7 @@ Bytes floatBytes(const std::vector<float>& values) {
 
 BlockSpec materialBlock(const MaterialSpec& spec) {
     RcolBuilder builder;
-    builder.header("cMaterialDefinition", spec.version).resourceName(spec.name);
+    builder.header("cMaterialDefinition", spec.version, kMaterialId).resourceName(spec.name);
     builder.text(spec.description).text(spec.type);
     builder.u32(static_cast<std::uint32_t>(spec.properties.size()));
     for (const auto& [name, value] : spec.properties) builder.text(name).text(value);

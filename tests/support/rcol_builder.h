@@ -16,6 +16,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 enum class IndexWidth { Narrow, Wide }; // u16 entries, or the u32 entries of old mesh versions
 
+// A block's first class record carries the block's type id, which is how the lean readers find it.
 struct RcolBuilder {
     Bytes bytes{};
 
