@@ -8,14 +8,12 @@
 #include <algorithm>
 #include <bit>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace wrn::effects;
-using wrn::test::EffectsWriter;
 using wrn::test::sampleMetaParticleBlock;
 using wrn::test::sampleParticleBlock;
 using wrn::test::writeEffectsFile;
@@ -120,15 +118,6 @@ TEST(MetaParticleVersion, takesExtraNumberFromAfterTheRadialCentre) {
     EXPECT_EQ(file.metaParticles[0].spawnMax, block.spawnMax);
 }
 
-std::string parseError(const std::vector<std::uint8_t>& bytes) {
-    try {
-        parse(bytes);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(parsed)";
-}
-
 TEST(MetaParticleVersion, refusesAWaveCountLongerThanTheData) {
     constexpr std::uint32_t kMarker = 0x13572468;
     MetaParticleBlock block = sampleMetaParticleBlock();
@@ -142,7 +131,7 @@ TEST(MetaParticleVersion, refusesAWaveCountLongerThanTheData) {
     std::size_t count = static_cast<std::size_t>(at - bytes.begin()) + 4;
     std::uint32_t waves = static_cast<std::uint32_t>((bytes.size() - count - 4) / 28 + 1);
     for (int shift = 0; shift < 32; shift += 8) bytes[count + shift / 8] = static_cast<std::uint8_t>(waves >> shift);
-    EXPECT_EQ(parseError(bytes), "BinaryReader: bad count " + std::to_string(waves));
+    EXPECT_EQ(wrn::test::effectsParseError(bytes), "BinaryReader: bad count " + std::to_string(waves));
 }
 
 } // namespace

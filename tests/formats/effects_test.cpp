@@ -18,18 +18,10 @@ namespace {
 
 using namespace wrn::effects;
 using wrn::test::EffectsLayout;
+using wrn::test::effectsParseError;
 using wrn::test::EffectsWriter;
 using wrn::test::sampleEffectsFile;
 using wrn::test::writeEffectsFile;
-
-std::string parseError(const std::vector<std::uint8_t>& bytes) {
-    try {
-        parse(bytes);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(parsed)";
-}
 
 // The thirteen block counts of a file with no blocks, after its version.
 void noBlocks(EffectsWriter& writer) {
@@ -189,7 +181,7 @@ void PrintTo(const BadInput& row, std::ostream* out) { *out << row.name; }
 
 class EffectsBadInput : public testing::TestWithParam<BadInput> {};
 
-TEST_P(EffectsBadInput, failsWithItsMessage) { EXPECT_EQ(parseError(GetParam().bytes), GetParam().message); }
+TEST_P(EffectsBadInput, failsWithItsMessage) { EXPECT_EQ(effectsParseError(GetParam().bytes), GetParam().message); }
 
 INSTANTIATE_TEST_SUITE_P(Effects, EffectsBadInput, testing::ValuesIn(badInputs()),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -325,25 +317,16 @@ bool isKnownMessage(const std::string& message) {
            message.starts_with("BinaryReader: bad count ");
 }
 
-std::string outcome(const std::vector<std::uint8_t>& bytes) {
-    try {
-        parse(bytes);
-        return "";
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-}
-
 TEST(Effects, truncationsFailOnlyWithItsMessages) {
     auto bytes = writeEffectsFile(sampleEffectsFile(2), {.particleVersion = 11, .trailingLists = true});
     for (std::size_t size = 0; size < bytes.size(); ++size) {
         std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        std::string message = outcome(cut);
+        std::string message = effectsParseError(cut);
         // A cut inside the trailing lists can still leave a whole file before them.
         if (message.empty()) continue;
         ASSERT_TRUE(isKnownMessage(message)) << "cut at " << size << ": " << message;
     }
-    EXPECT_EQ(outcome(bytes), "");
+    EXPECT_EQ(effectsParseError(bytes), "");
 }
 
 TEST(Effects, bitFlipsFailOnlyWithItsMessages) {
@@ -353,7 +336,7 @@ TEST(Effects, bitFlipsFailOnlyWithItsMessages) {
         for (std::size_t index = 0; index < bytes.size(); ++index) {
             auto flipped = bytes;
             flipped[index] ^= static_cast<std::uint8_t>(1u << (index * 5 % 8));
-            std::string message = outcome(flipped);
+            std::string message = effectsParseError(flipped);
             ASSERT_TRUE(message.empty() || isKnownMessage(message)) << "flip at " << index << ": " << message;
         }
     }

@@ -27,12 +27,8 @@ struct Distinct {
     Curve sine() { return Curve{{(*this)(), (*this)(), (*this)(), (*this)()}, true}; }
 };
 
-} // namespace
-
-ParticleBlock sampleParticleBlock() {
-    Distinct next;
-    ParticleBlock block;
-    block.flags = 0x0000002A'08000003; // high word 0x2A; bits 0, 1 and 27 in the low word
+// The emission settings both kinds of emitter start with.
+void fillEmitterStart(Distinct& next, auto& block) {
     block.lifeMin = next();
     block.lifeMax = next();
     block.warmUp = next();
@@ -46,6 +42,15 @@ ParticleBlock sampleParticleBlock() {
     block.speedMax = next();
     block.spawnMin = next.many<3>();
     block.spawnMax = next.many<3>();
+}
+
+} // namespace
+
+ParticleBlock sampleParticleBlock() {
+    Distinct next;
+    ParticleBlock block;
+    block.flags = 0x0000002A'08000003; // high word 0x2A; bits 0, 1 and 27 in the low word
+    fillEmitterStart(next, block);
     block.spawnShell = next();
     block.rateCurve = next.curve(3);
     block.cycleLength = next();
@@ -99,20 +104,8 @@ MetaParticleBlock sampleMetaParticleBlock() {
     Distinct next{1000};
     MetaParticleBlock block;
     block.flags = 0x00000005'01800001;
-    block.lifeMin = next();
-    block.lifeMax = next();
-    block.warmUp = next();
-    block.startDelayMin = next();
-    block.startDelayMax = next();
-    block.pauseMin = next();
-    block.pauseMax = next();
-    block.directionMin = next.many<3>();
-    block.directionMax = next.many<3>();
-    block.speedMin = next();
-    block.speedMax = next();
     block.extraNumber = next();
-    block.spawnMin = next.many<3>();
-    block.spawnMax = next.many<3>();
+    fillEmitterStart(next, block);
     block.spawnShell = next();
     block.rateCurve = next.curve(2);
     block.cycleLength = next();

@@ -443,4 +443,13 @@ std::vector<std::uint8_t> writeEffectsFile(const File& file, const EffectsLayout
     return std::move(writer.out.bytes);
 }
 
+std::string effectsParseError(std::span<const std::uint8_t> bytes) {
+    try {
+        parse(bytes);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
 } // namespace wrn::test

@@ -4,6 +4,7 @@
 #include "formats/effects.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -52,5 +53,8 @@ struct EffectsWriter {
 // A whole resource: the retained blocks of `file`, `file.counts` filler blocks of each kind that isn't
 // retained, its effects, the layout's name pairs and the closing pair.
 std::vector<std::uint8_t> writeEffectsFile(const effects::File& file, const EffectsLayout& layout = {});
+
+// The message effects::parse fails with, or an empty text when the bytes parse.
+std::string effectsParseError(std::span<const std::uint8_t> bytes);
 
 } // namespace wrn::test
