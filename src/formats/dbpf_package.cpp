@@ -48,6 +48,9 @@ Package::Package(std::span<const std::uint8_t> bytes) : fileSize(bytes.size()) {
 
 Package::Package(const std::filesystem::path& path, std::uint64_t fileSize) : path(path), fileSize(fileSize) {}
 
+Package::Package(const std::filesystem::path& path, FileStamp indexed)
+    : path(path), fileSize(indexed.size), indexed(indexed) {}
+
 Header Package::readHeaderOnly(const std::filesystem::path& path) {
     Package package(path, 0);
     package.stream = package.openFile();
@@ -146,7 +149,11 @@ void Package::applyCompressionDirectory() {
 
 std::vector<std::uint8_t> Package::readBytes(std::uint64_t offset, std::size_t count) {
     if (offset > fileSize || count > fileSize - offset) fail("read lies outside the file");
-    if (!stream) stream = openFile();
+    if (!stream) {
+        if (indexed && stampOf(path) != indexed)
+            fail(fmt::format("{} changed since its index was read", path.string()));
+        stream = openFile();
+    }
     stream->clear();
     stream->seekg(static_cast<std::streamoff>(offset));
     std::vector<std::uint8_t> bytes(count);

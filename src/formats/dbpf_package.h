@@ -1,10 +1,13 @@
 #pragma once
 
+#include "formats/file_stamp.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -68,6 +71,9 @@ public:
     explicit Package(std::span<const std::uint8_t> bytes);
     // For callers that already hold the index: nothing is read until the first resource is.
     Package(const std::filesystem::path& path, std::uint64_t fileSize);
+    // As above, for an index read in an earlier run: a file whose stamp no longer matches is refused when it is
+    // opened, instead of reading wrong bytes at the old offsets.
+    Package(const std::filesystem::path& path, FileStamp indexed);
 
     Package(Package&&) noexcept = default;
     Package& operator=(Package&&) noexcept = default;
@@ -89,8 +95,9 @@ public:
     std::unique_ptr<std::istream> stream; // null while a file-backed package is closed
     std::uint64_t fileSize = 0;           // every read is checked against it
     Header header;
-    std::vector<IndexEntry> entries; // in file order, duplicates kept, directory applied
-    bool appleDouble = false;        // AppleDouble metadata, not a package; nothing past its magic was read
+    std::vector<IndexEntry> entries;  // in file order, duplicates kept, directory applied
+    bool appleDouble = false;         // AppleDouble metadata, not a package; nothing past its magic was read
+    std::optional<FileStamp> indexed; // the stamp the caller's index belongs to, checked at every open
 
 private:
     void load();
