@@ -199,6 +199,9 @@ dbpf::Package& ResourceIndex::packageAt(std::uint64_t package) {
     std::uint64_t download = package & ~kDownloadBit;
     if (download >= sharedHandles.size()) unknownPackage(package);
     auto& handle = sharedHandles[download];
+    if (!handle && download < shared->writeTimes.size())
+        handle = std::make_unique<dbpf::Package>(
+            shared->paths[download], dbpf::FileStamp{shared->sizes[download], shared->writeTimes[download]});
     if (!handle) handle = std::make_unique<dbpf::Package>(shared->paths[download], shared->sizes[download]);
     return *handle;
 }

@@ -35,6 +35,9 @@ public:
     struct SharedPackages {
         std::vector<std::filesystem::path> paths;
         std::vector<std::uint64_t> sizes; // file sizes in bytes
+        // Last-write times (nanoseconds since 1970) of the files the entries were read from, one per package when
+        // known; a handle then refuses a file that a save rewrote since, instead of reading at stale offsets.
+        std::vector<std::int64_t> writeTimes;
         std::vector<Resource> entries;
         SlotMap slotOf;
 

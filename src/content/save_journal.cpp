@@ -27,12 +27,12 @@ std::string lowerAscii(std::string text) {
 
 std::string hexOf(std::uint64_t value) {
     std::string text(kHashDigits, '0');
-    for (std::size_t i = kHashDigits; i-- > 0; value >>= 4) text[i] = "0123456789abcdef"[value & 0xF];
+    for (std::size_t i = kHashDigits; i-- > 0; value >>= 4)
+        text[i] = "0123456789abcdef"[value & 0xF];
     return text;
 }
 
-template <typename Number>
-std::optional<Number> numberOf(std::string_view text, int base) {
+template <typename Number> std::optional<Number> numberOf(std::string_view text, int base) {
     Number value{};
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
@@ -48,9 +48,10 @@ std::optional<PackageIdentity> splitIdentity(std::string_view& rest) {
     std::size_t sizeStart = rest.rfind(' ', hashStart - 1);
     if (sizeStart == std::string_view::npos) return std::nullopt;
     std::string_view hashText = rest.substr(hashStart + 1);
-    std::optional<std::uint64_t> size = numberOf<std::uint64_t>(rest.substr(sizeStart + 1, hashStart - sizeStart - 1), 10);
-    std::optional<std::uint64_t> hash = hashText.size() == kHashDigits ? numberOf<std::uint64_t>(hashText, 16)
-                                                                       : std::nullopt;
+    std::optional<std::uint64_t> size =
+        numberOf<std::uint64_t>(rest.substr(sizeStart + 1, hashStart - sizeStart - 1), 10);
+    std::optional<std::uint64_t> hash =
+        hashText.size() == kHashDigits ? numberOf<std::uint64_t>(hashText, 16) : std::nullopt;
     if (!size || !hash) return std::nullopt;
     rest = rest.substr(0, sizeStart);
     return PackageIdentity{*size, *hash};
@@ -153,8 +154,7 @@ ParsedJournal parseJournal(std::string_view text, const path& neighborhoods) {
     return parsed;
 }
 
-bool restoreTarget(const JournalEntry& entry, const path& neighborhoods, std::int32_t& putBack,
-                   std::int32_t& removed) {
+bool restoreTarget(const JournalEntry& entry, const path& neighborhoods, std::int32_t& putBack, std::int32_t& removed) {
     const path& target = entry.file;
     const path newFile = withSuffix(target, kNewSuffix);
     const path oldFile = withSuffix(target, kOldSuffix);

@@ -52,7 +52,6 @@ std::string journalText(const std::vector<JournalEntry>& entries, const path& ne
 ParsedJournal parseJournal(std::string_view text, const path& neighborhoods);
 
 // Brings one target back to its state before the save; true when that worked.
-bool restoreTarget(const JournalEntry& entry, const path& neighborhoods, std::int32_t& putBack,
-                   std::int32_t& removed);
+bool restoreTarget(const JournalEntry& entry, const path& neighborhoods, std::int32_t& putBack, std::int32_t& removed);
 
 } // namespace wrn::content

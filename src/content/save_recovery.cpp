@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kUnreadableJournal =
     "A save that stopped part way left a journal Wrenhold can't read, so nothing was changed.";
-constexpr const char* kNotUndone = "A save that stopped part way could not be fully undone. Its files were left as they are.";
+constexpr const char* kNotUndone =
+    "A save that stopped part way could not be fully undone. Its files were left as they are.";
 constexpr const char* kJournalStays = "The journal of the last save could not be removed.";
 
 std::optional<std::string> readJournal(const path& journal) {
@@ -99,8 +100,8 @@ RecoveryResult recoverInterruptedSave(const paths::SaveFolderLock& lock) {
     }
     result.workFilesRemoved += sweepWorkFiles(neighborhoods);
     if (result.workFilesRemoved > 0)
-        diag::write(diag::Level::info, "save recovery: removed " + std::to_string(result.workFilesRemoved) +
-                                           " leftover save work files");
+        diag::write(diag::Level::info,
+                    "save recovery: removed " + std::to_string(result.workFilesRemoved) + " leftover save work files");
     return result;
 }
 

@@ -48,7 +48,8 @@ bool isExistingPackage(const path& file) {
 void checkPackage(std::span<const std::uint8_t> bytes) {
     dbpf::Package package(bytes);
     if (package.appleDouble) throw std::runtime_error("DBPF: not a package");
-    for (const dbpf::IndexEntry& entry : package.entries) package.read(entry);
+    for (const dbpf::IndexEntry& entry : package.entries)
+        package.read(entry);
 }
 
 // "done" and its line end, appended and synced; true only when every call worked and all of it was written.
@@ -101,7 +102,8 @@ void SaveWriter::commit() {
     checkUnchanged();
     writeWorkFiles();
     std::vector<JournalEntry> entries;
-    for (const Item& item : items) entries.push_back({item.target, item.path, PackageIdentity::of(item.bytes)});
+    for (const Item& item : items)
+        entries.push_back({item.target, item.path, PackageIdentity::of(item.bytes)});
     writeJournal(entries);
     swap(entries);
     finish(entries);
@@ -215,11 +217,13 @@ void SaveWriter::undo(const std::vector<JournalEntry>& entries, std::size_t star
         undone = !fileExists(journal) || removeFile(journal);
     }
     if (!undone)
-        diag::write(diag::Level::error, "save: undoing a failed save left files behind, the next start puts them right");
+        diag::write(diag::Level::error,
+                    "save: undoing a failed save left files behind, the next start puts them right");
 }
 
 void SaveWriter::removeNewFiles(std::size_t count) const {
-    for (std::size_t i = 0; i < count && i < items.size(); ++i) saveFileCalls().unlink(newFileOf(items[i].path).c_str());
+    for (std::size_t i = 0; i < count && i < items.size(); ++i)
+        saveFileCalls().unlink(newFileOf(items[i].path).c_str());
 }
 
 } // namespace wrn::content
