@@ -26,4 +26,39 @@ SDL_MouseButtonFlags SDL_GetMouseState(float* x, float* y) {
 
 SDL_Window* SDL_GetMouseFocus() { return static_cast<SDL_Window*>(sdl2::mouseFocus()); }
 
+SDL_Cursor* SDL_CreateColorCursor(SDL_Surface* surface, int hot_x, int hot_y) {
+    if (surface == nullptr) {
+        SDL_SetError("Invalid surface");
+        return nullptr;
+    }
+    return static_cast<SDL_Cursor*>(sdl2::createColorCursor(surface->reserved, hot_x, hot_y));
+}
+
+void SDL_DestroyCursor(SDL_Cursor* cursor) {
+    if (cursor != nullptr) {
+        sdl2::destroyCursor(cursor);
+    }
+}
+
+// SDL2 takes a null cursor as "show the current one again"; SDL3 does too.
+bool SDL_SetCursor(SDL_Cursor* cursor) {
+    sdl2::setCursor(cursor);
+    return true;
+}
+
+SDL_Cursor* SDL_GetCursor() { return static_cast<SDL_Cursor*>(sdl2::cursor()); }
+SDL_Cursor* SDL_GetDefaultCursor() { return static_cast<SDL_Cursor*>(sdl2::defaultCursor()); }
+
+bool SDL_ShowCursor() {
+    sdl2::setCursorShown(true);
+    return true;
+}
+
+bool SDL_HideCursor() {
+    sdl2::setCursorShown(false);
+    return true;
+}
+
+bool SDL_CursorVisible() { return sdl2::cursorShown(); }
+
 } // namespace wrn::sdl3

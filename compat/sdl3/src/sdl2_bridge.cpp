@@ -194,6 +194,36 @@ void pumpEvents() { SDL_PumpEvents(); }
 
 void warpMouse(void* window, int x, int y) { SDL_WarpMouseInWindow(sdlWindow(window), x, y); }
 
+static_assert(SDL_PIXELFORMAT_ABGR8888 == 0x16762004u && SDL_PIXELFORMAT_ARGB8888 == 0x16362004u,
+              "SDL2's pixel formats are SDL3's");
+
+void* createSurfaceFrom(int w, int h, std::uint32_t format, void* pixels, int pitch) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, SDL_BITSPERPIXEL(format), pitch, format);
+}
+
+void destroySurface(void* surface) { SDL_FreeSurface(static_cast<SDL_Surface*>(surface)); }
+
+void* createColorCursor(void* surface, int hotX, int hotY) {
+    return SDL_CreateColorCursor(static_cast<SDL_Surface*>(surface), hotX, hotY);
+}
+
+void destroyCursor(void* cursor) { SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor)); }
+void setCursor(void* cursor) { SDL_SetCursor(static_cast<SDL_Cursor*>(cursor)); }
+void* cursor() { return SDL_GetCursor(); }
+void* defaultCursor() { return SDL_GetDefaultCursor(); }
+void setCursorShown(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+bool cursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+static_assert(SDL_MESSAGEBOX_ERROR == kMessageBoxError && SDL_MESSAGEBOX_WARNING == kMessageBoxWarning &&
+              SDL_MESSAGEBOX_INFORMATION == kMessageBoxInformation);
+
+bool showSimpleMessageBox(std::uint32_t flags, const char* title, const char* message, void* window) {
+    return SDL_ShowSimpleMessageBox(flags, title, message, sdlWindow(window)) == 0;
+}
+
+char* basePath() { return SDL_GetBasePath(); }
+char* prefPath(const char* org, const char* app) { return SDL_GetPrefPath(org, app); }
+
 int displayForWindow(void* window) { return SDL_GetWindowDisplayIndex(sdlWindow(window)); }
 
 static Bounds toBounds(const SDL_Rect& rect) { return {rect.x, rect.y, rect.w, rect.h}; }

@@ -87,6 +87,27 @@ float xftDpi(void* window);
 
 void warpMouse(void* window, int x, int y);
 
+// Surfaces and cursors are SDL2's own pointers.
+void* createSurfaceFrom(int w, int h, std::uint32_t format, void* pixels, int pitch);
+void destroySurface(void* surface);
+void* createColorCursor(void* surface, int hotX, int hotY);
+void destroyCursor(void* cursor);
+void setCursor(void* cursor);
+void* cursor();
+void* defaultCursor();
+void setCursorShown(bool shown);
+bool cursorShown();
+
+// Message box flags with SDL3's values, which are SDL2's too.
+constexpr std::uint32_t kMessageBoxError = 0x10;
+constexpr std::uint32_t kMessageBoxWarning = 0x20;
+constexpr std::uint32_t kMessageBoxInformation = 0x40;
+bool showSimpleMessageBox(std::uint32_t flags, const char* title, const char* message, void* window);
+
+// Both are SDL2's allocations, released with release().
+char* basePath();
+char* prefPath(const char* org, const char* app);
+
 bool glSetAttribute(GlAttribute attribute, int value);
 bool glGetAttribute(GlAttribute attribute, int& value);
 

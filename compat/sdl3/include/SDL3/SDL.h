@@ -5,3 +5,6 @@
 #include "SDL3/SDL_keyboard.h"
 #include "SDL3/SDL_mouse.h"
 #include "SDL3/SDL_events.h"
+#include "SDL3/SDL_surface.h"
+#include "SDL3/SDL_messagebox.h"
+#include "SDL3/SDL_filesystem.h"

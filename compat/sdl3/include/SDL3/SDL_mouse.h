@@ -1,6 +1,9 @@
 #pragma once
 
-#include "SDL3/SDL_video.h"
+#include "SDL3/SDL_surface.h"
+
+// Opaque, never defined: the layer hands out SDL2's own cursors under this name.
+struct SDL_Cursor;
 
 using SDL_MouseID = Uint32;
 using SDL_MouseButtonFlags = Uint32;
@@ -28,6 +31,16 @@ void SDL_WarpMouseInWindow(SDL_Window* window, float x, float y);
 SDL_MouseButtonFlags SDL_GetMouseState(float* x, float* y);
 SDL_Window* SDL_GetMouseFocus();
 
+// SDL keeps its own copy of the surface's pixels.
+SDL_Cursor* SDL_CreateColorCursor(SDL_Surface* surface, int hot_x, int hot_y);
+void SDL_DestroyCursor(SDL_Cursor* cursor);
+bool SDL_SetCursor(SDL_Cursor* cursor);
+SDL_Cursor* SDL_GetCursor();
+SDL_Cursor* SDL_GetDefaultCursor();
+bool SDL_ShowCursor();
+bool SDL_HideCursor();
+bool SDL_CursorVisible();
+
 } // namespace wrn::sdl3
 
 using wrn::sdl3::SDL_MouseWheelDirection;
@@ -35,3 +48,11 @@ using enum wrn::sdl3::SDL_MouseWheelDirection;
 using wrn::sdl3::SDL_WarpMouseInWindow;
 using wrn::sdl3::SDL_GetMouseState;
 using wrn::sdl3::SDL_GetMouseFocus;
+using wrn::sdl3::SDL_CreateColorCursor;
+using wrn::sdl3::SDL_DestroyCursor;
+using wrn::sdl3::SDL_SetCursor;
+using wrn::sdl3::SDL_GetCursor;
+using wrn::sdl3::SDL_GetDefaultCursor;
+using wrn::sdl3::SDL_ShowCursor;
+using wrn::sdl3::SDL_HideCursor;
+using wrn::sdl3::SDL_CursorVisible;

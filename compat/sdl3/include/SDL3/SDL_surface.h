@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SDL3/SDL_video.h"
+
+using SDL_SurfaceFlags = Uint32;
+
+namespace wrn::sdl3 {
+
+struct SDL_Surface {
+    SDL_SurfaceFlags flags;
+    SDL_PixelFormat format;
+    int w;
+    int h;
+    int pitch;
+    void* pixels;
+    int refcount;
+    void* reserved;
+};
+
+// Wraps the caller's pixels without copying them; they must outlive the surface.
+SDL_Surface* SDL_CreateSurfaceFrom(int width, int height, SDL_PixelFormat format, void* pixels, int pitch);
+void SDL_DestroySurface(SDL_Surface* surface);
+
+} // namespace wrn::sdl3
+
+using wrn::sdl3::SDL_Surface;
+using wrn::sdl3::SDL_CreateSurfaceFrom;
+using wrn::sdl3::SDL_DestroySurface;
