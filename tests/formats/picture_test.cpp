@@ -1,0 +1,215 @@
+#include "formats/picture.h"
+
+#include "formats/jpeg_alpha.h"
+#include "formats/jpeg_encoder.h"
+#include "formats/tga.h"
+
+#include "support/stb_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace wrn::image {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint32_t kAnySide = 16384;
+
+struct TgaHead {
+    std::uint8_t type = 2;
+    std::uint16_t width = 2;
+    std::uint16_t height = 2;
+    std::uint8_t depth = 24;
+    std::uint8_t descriptor = 0x20;
+    std::uint8_t idLength = 0;
+    std::uint8_t colourMapType = 0;
+};
+
+Bytes tga(const TgaHead& head, const Bytes& data) {
+    Bytes out(18, 0);
+    out[0] = head.idLength;
+    out[1] = head.colourMapType;
+    out[2] = head.type;
+    out[12] = std::uint8_t(head.width);
+    out[13] = std::uint8_t(head.width >> 8);
+    out[14] = std::uint8_t(head.height);
+    out[15] = std::uint8_t(head.height >> 8);
+    out[16] = head.depth;
+    out[17] = head.descriptor;
+    out.insert(out.end(), head.idLength, 'i');
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+// Four B, G, R pixels whose blue byte numbers them 1..4 in stored order.
+const Bytes kFourPixels = {1, 10, 20, 2, 10, 20, 3, 10, 20, 4, 10, 20};
+
+Bytes redsOf(const tga::Pixels& pixels) {
+    Bytes blues;
+    for (std::size_t i = 0; i < pixels.rgba.size(); i += 4) blues.push_back(pixels.rgba[i + 2]);
+    return blues;
+}
+
+TEST(Tga, descriptorSetsTheOrigin) {
+    auto order = [](std::uint8_t descriptor) {
+        auto pixels = tga::decode(tga({.descriptor = descriptor}, kFourPixels), kAnySide);
+        return pixels ? redsOf(*pixels) : Bytes{};
+    };
+    EXPECT_EQ(order(0x20), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(order(0x00), (Bytes{3, 4, 1, 2}));
+    EXPECT_EQ(order(0x30), (Bytes{2, 1, 4, 3}));
+    EXPECT_EQ(order(0x10), (Bytes{4, 3, 2, 1}));
+    auto pixels = tga::decode(tga({}, kFourPixels), kAnySide);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(Bytes(pixels->rgba.begin(), pixels->rgba.begin() + 4), (Bytes{20, 10, 1, 255}));
+}
+
+TEST(Tga, readsGreyAndAlphaPixels) {
+    auto grey = tga::decode(tga({.type = 3, .width = 1, .height = 1, .depth = 8, .idLength = 3}, {0x40}), kAnySide);
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey->rgba, (Bytes{0x40, 0x40, 0x40, 255}));
+    auto alpha = tga::decode(tga({.width = 1, .height = 1, .depth = 32}, {1, 2, 3, 4}), kAnySide);
+    ASSERT_TRUE(alpha);
+    EXPECT_EQ(alpha->rgba, (Bytes{3, 2, 1, 4}));
+}
+
+TEST(Tga, expandsRunLengthPacketsToExactlyThePicture) {
+    // 3 x 2: a literal of 3, then a run of 128 where only 3 pixels are missing.
+    Bytes data = {0x02, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0xFF, 9, 0, 0};
+    auto pixels = tga::decode(tga({.type = 10, .width = 3, .height = 2}, data), kAnySide);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(redsOf(*pixels), (Bytes{1, 2, 3, 9, 9, 9}));
+    auto grey = tga::decode(tga({.type = 11, .width = 2, .height = 1, .depth = 8}, {0x81, 7}), kAnySide);
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey->rgba, (Bytes{7, 7, 7, 255, 7, 7, 7, 255}));
+}
+
+TEST(Tga, refusesWhatItCannotRead) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::uint32_t maxSide = kAnySide;
+    };
+    Bytes longIdentification = tga({.idLength = 200}, {});
+    std::vector<Case> cases = {
+        {"three bytes", {0, 0, 2}},
+        {"colour map", tga({.colourMapType = 1}, kFourPixels)},
+        {"colour-mapped type", tga({.type = 1}, kFourPixels)},
+        {"grey of 16 bits", tga({.type = 3, .depth = 16}, Bytes(8, 0))},
+        {"colour of 8 bits", tga({.depth = 8}, Bytes(4, 0))},
+        {"zero width", tga({.width = 0}, kFourPixels)},
+        {"wider than allowed", tga({}, kFourPixels), 1},
+        {"more than 0x4000000 pixels", tga({.width = 8193, .height = 8193}, kFourPixels)},
+        {"pixels missing", tga({}, Bytes(kFourPixels.begin(), kFourPixels.end() - 1))},
+        {"identification past the end", Bytes(longIdentification.begin(), longIdentification.begin() + 100)},
+        {"run-length data that can't hold the picture", tga({.type = 10, .width = 300, .height = 1}, {0xFF, 1, 2, 3})},
+        {"run-length packet past the end", tga({.type = 10}, {0x03, 1, 2, 3, 4, 5})},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(tga::decode(c.file, c.maxSide)) << c.name;
+}
+
+TEST(PictureDecode, picksTheDecoderByTheFirstBytes) {
+    tga::Pixels picture = test::gradient(5, 3);
+    for (const Bytes& file : {test::stbPng(picture), test::stbBmp(picture)}) {
+        auto decoded = decode(file, kAnySide);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->rgba, picture.rgba);
+    }
+    // A TGA whose identification length makes it start with 0xFF or 0x89 is still a TGA.
+    for (std::uint8_t idLength : {0xFF, 0x89, 0x42}) {
+        auto decoded = decode(tga({.idLength = idLength}, kFourPixels), kAnySide);
+        ASSERT_TRUE(decoded) << int(idLength);
+        EXPECT_EQ(redsOf(*decoded), (Bytes{1, 2, 3, 4}));
+    }
+    Bytes bmp = test::stbBmp(picture);
+    bmp[1] = 'A';
+    EXPECT_FALSE(decode(bmp, kAnySide)) << "BA is no BMP";
+    EXPECT_FALSE(decode(Bytes{'B', 'M', 0}, kAnySide));
+}
+
+TEST(PictureDecode, appliesTheAlphaSegmentOfOurJpegs) {
+    tga::Pixels picture = test::gradient(12, 10);
+    auto decoded = decode(encodeJpegWithAlpha(picture), kAnySide);
+    ASSERT_TRUE(decoded);
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4) ASSERT_EQ(decoded->rgba[i], picture.rgba[i]);
+    EXPECT_LE(test::largestColourDifference(*decoded, picture), 24);
+}
+
+// An 8 x 8 four-component JPEG that stb reads and our decoder refuses. Every block is a DC difference of 0
+// ("00") and an end of block ("0"), so the entropy data is twelve zero bits and four fill bits.
+Bytes fourComponentJpegWithAlpha(std::uint8_t alpha) {
+    Bytes out = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x08, 'A', 'L', 'F', 'A', 0xC1, alpha, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    out.insert(out.end(), 64, 1);
+    out.insert(out.end(), {0xFF, 0xC0, 0x00, 0x14, 0x08, 0x00, 0x08, 0x00, 0x08, 0x04});
+    for (std::uint8_t id = 1; id <= 4; ++id) out.insert(out.end(), {id, 0x11, 0x00});
+    out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x1F, 0x00, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0});
+    for (std::uint8_t v = 0; v < 12; ++v) out.push_back(v);
+    out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x14, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00});
+    out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x0E, 0x04});
+    for (std::uint8_t id = 1; id <= 4; ++id) out.insert(out.end(), {id, 0x00});
+    out.insert(out.end(), {0x00, 0x3F, 0x00, 0x00, 0x0F, 0xFF, 0xD9});
+    return out;
+}
+
+TEST(PictureDecode, jpegsOurDecoderRefusesGoToStbAndKeepTheirAlpha) {
+    Bytes jpeg = fourComponentJpegWithAlpha(0x42);
+    auto decoded = decode(jpeg, kAnySide);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 8u);
+    for (std::size_t i = 3; i < decoded->rgba.size(); i += 4) ASSERT_EQ(decoded->rgba[i], 0x42);
+    EXPECT_FALSE(decode(jpeg, 7)) << "stb's route keeps the side limit";
+}
+
+TEST(PictureDecode, huffmanTablesOfMoreThan256CodesNeverReachStb) {
+    Bytes jpeg = fourComponentJpegWithAlpha(1);
+    Bytes table = {0xFF, 0xC4, 0x01, 0x13, 0x01}; // 2 + 17 + 256 bytes of content: the values fall short anyway
+    table.insert(table.end(), 14, 0);
+    table.insert(table.end(), {2, 255});
+    table.insert(table.end(), 256, 0);
+    jpeg.insert(jpeg.begin() + 2, table.begin(), table.end());
+    EXPECT_FALSE(decode(jpeg, kAnySide));
+}
+
+TEST(PictureDecode, refusesPicturesOverTheLimitsBeforeDecoding) {
+    auto wide = [](std::uint32_t width) { return decode(test::stbPng(test::gradient(width, 1)), kAnySide); };
+    EXPECT_FALSE(wide(16385));
+    EXPECT_TRUE(wide(16384));
+    EXPECT_FALSE(decode(test::stbPng(test::gradient(4, 4)), 3));
+
+    // A PNG header claiming 8000 x 8000 RGBA needs at least 248069 bytes.
+    Bytes png = test::stbPng(test::gradient(2, 2));
+    auto claim = [&](std::uint32_t side) {
+        for (int i = 0; i < 4; ++i) png[16 + i] = png[20 + i] = std::uint8_t(side >> (24 - 8 * i));
+    };
+    claim(8000);
+    png.resize(248000, 0);
+    EXPECT_FALSE(decode(png, kAnySide));
+
+    // A BMP claiming 4096 x 4096 needs 131072 bytes.
+    Bytes bmp = test::stbBmp(test::gradient(2, 2));
+    for (int at : {18, 22}) bmp[at + 1] = 0x10, bmp[at] = 0;
+    EXPECT_FALSE(decode(bmp, kAnySide));
+}
+
+TEST(PictureDecode, damagedPicturesOfEveryKindNeverCrash) {
+    tga::Pixels picture = test::gradient(9, 7);
+    std::vector<Bytes> files = {test::stbPng(picture), test::stbBmp(picture), test::stbJpeg(picture, 80),
+                                encodeJpegWithAlpha(picture), fourComponentJpegWithAlpha(9),
+                                tga({.type = 10, .width = 3, .height = 2}, {0x02, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0xFF, 9, 0, 0}),
+                                tga({.depth = 24}, kFourPixels)};
+    int decoded = 0;
+    for (const Bytes& file : files) {
+        ASSERT_TRUE(decode(file, kAnySide));
+        for (std::size_t size = 0; size < file.size(); ++size) decoded += decode(std::span(file).first(size), kAnySide).has_value();
+        for (std::size_t i = 0; i < file.size(); i += 3) {
+            Bytes flipped = file;
+            flipped[i] ^= 0xA5;
+            decoded += decode(flipped, kAnySide).has_value();
+        }
+    }
+    EXPECT_GT(decoded, 0) << "some damage is tolerated, the rest refused, none crashes";
+}
+
+} // namespace
+} // namespace wrn::image
