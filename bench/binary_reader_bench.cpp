@@ -15,7 +15,8 @@ void readU32Fields(benchmark::State& state) {
     for (auto _ : state) {
         wrn::BinaryReader reader{bytes};
         std::uint32_t sum = 0;
-        while (reader.left() >= 4) sum += reader.u32();
+        while (reader.left() >= 4)
+            sum += reader.u32();
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));

@@ -19,6 +19,8 @@ void fail(std::string_view text) { throw std::runtime_error(fmt::format("DBPF: {
 
 namespace {
 
+constexpr std::size_t kReadAheadSize = 256 * 1024;
+
 bool isAppleDouble(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 4 && bytes[0] == 0x00 && bytes[1] == 0x05 && bytes[2] == 0x16 && bytes[3] == 0x07;
 }
@@ -38,7 +40,7 @@ Package::Package(const std::filesystem::path& path) : path(path) {
     stream = openFile();
     fileSize = std::filesystem::file_size(path);
     load();
-    stream.reset();
+    close();
 }
 
 Package::Package(std::span<const std::uint8_t> bytes) : fileSize(bytes.size()) {
@@ -154,12 +156,35 @@ std::vector<std::uint8_t> Package::readBytes(std::uint64_t offset, std::size_t c
             fail(fmt::format("{} changed since its index was read", path.string()));
         stream = openFile();
     }
+    std::vector<std::uint8_t> bytes(count);
+    bool followsOn = offset == lastReadEnd && !path.empty() && count < kReadAheadSize;
+    if (!followsOn || !readAhead(offset, bytes)) readInto(offset, bytes);
+    lastReadEnd = offset + count;
+    return bytes;
+}
+
+void Package::readInto(std::uint64_t offset, std::span<std::uint8_t> bytes) {
     stream->clear();
     stream->seekg(static_cast<std::streamoff>(offset));
-    std::vector<std::uint8_t> bytes(count);
-    stream->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    stream->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!*stream) fail(fmt::format("read failed at offset {}", offset));
-    return bytes;
+}
+
+// Returns false when the window can't be filled; the caller then reads the bytes on their own.
+bool Package::readAhead(std::uint64_t offset, std::span<std::uint8_t> bytes) {
+    bool inWindow = offset >= windowOffset && offset - windowOffset + bytes.size() <= window.size();
+    if (!inWindow) {
+        window.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kReadAheadSize, fileSize - offset)));
+        windowOffset = offset;
+        try {
+            readInto(offset, window);
+        } catch (const std::runtime_error&) {
+            window.clear();
+            return false;
+        }
+    }
+    std::copy_n(window.begin() + static_cast<std::ptrdiff_t>(offset - windowOffset), bytes.size(), bytes.begin());
+    return true;
 }
 
 std::vector<std::uint8_t> Package::readRaw(const IndexEntry& entry) { return readBytes(entry.offset, entry.size); }
@@ -173,7 +198,10 @@ std::vector<std::uint8_t> Package::read(const IndexEntry& entry) {
 }
 
 void Package::close() {
-    if (!path.empty()) stream.reset();
+    if (path.empty()) return;
+    stream.reset();
+    window = {};
+    lastReadEnd = 0;
 }
 
 } // namespace wrn::dbpf

@@ -101,6 +101,14 @@ public:
 
 private:
     void load();
+    void readInto(std::uint64_t offset, std::span<std::uint8_t> bytes);
+    bool readAhead(std::uint64_t offset, std::span<std::uint8_t> bytes);
+
+    // Reads that follow on from the last one are served from a read-ahead window, so reading a package's
+    // resources in file order costs a few large reads instead of one small read per resource.
+    std::uint64_t lastReadEnd = 0;
+    std::uint64_t windowOffset = 0;
+    std::vector<std::uint8_t> window;
 };
 
 } // namespace wrn::dbpf

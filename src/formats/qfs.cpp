@@ -16,11 +16,77 @@ namespace {
 [[noreturn]] void fail(std::string_view text) { throw std::runtime_error(fmt::format("QFS: {}", text)); }
 
 constexpr std::string_view kEndsTooEarly = "compressed data ends too early";
+constexpr std::string_view kBeforeStart = "back-reference points before start of output";
 
-// The command loop checks each command's input and output needs once, with the codec's own messages, and
-// then copies without further checks. Where at least 16 bytes of slack remain, copies move whole 4-, 8- or
-// 16-byte blocks; the bytes they write past the run are overwritten by the next command before anything
-// reads them.
+struct CopyCommand {
+    std::size_t bytes;    // the command's own bytes
+    std::size_t literals; // 0 to 3
+    std::size_t length;
+    std::size_t offset; // 1 repeats the last byte
+};
+
+std::size_t copyCommandBytes(std::uint8_t control) { return control < 0x80 ? 2 : control < 0xC0 ? 3 : 4; }
+
+// Control bytes 00-DF; all of the command's bytes must be there.
+// Control bytes 00-DF; all four bytes that the longest form takes must be readable. The three forms are
+// decoded side by side and picked without branches, since their mix in real data is unpredictable.
+[[gnu::always_inline]] inline CopyCommand decodeCopy(const std::uint8_t* command) {
+    std::size_t control = command[0], b1 = command[1], b2 = command[2], b3 = command[3];
+    bool twoBytes = control < 0x80;
+    bool threeBytes = !twoBytes && control < 0xC0;
+    CopyCommand decoded;
+    decoded.bytes = twoBytes ? 2 : threeBytes ? 3 : 4;
+    decoded.literals = threeBytes ? b1 >> 6 : control & 0x03;
+    decoded.length = twoBytes     ? ((control >> 2) & 0x07) + 3
+                     : threeBytes ? (control & 0x3F) + 4
+                                  : ((control & 0x0C) << 6 | b3) + 5;
+    decoded.offset = 1 + (twoBytes     ? (control & 0x60) << 3 | b1
+                          : threeBytes ? (b1 & 0x3F) << 8 | b2
+                                       : (control & 0x10) << 12 | b1 << 8 | b2);
+    return decoded;
+}
+
+// Control bytes E0-FB carry 4 to 112 literals, FC-FF (the stop command) 0 to 3.
+inline std::size_t literalRunLength(std::uint8_t control) {
+    return control >= 0xFC ? control & 0x03u : (control & 0x1Fu) * 4 + 4;
+}
+
+enum class Slack { None, ThirtyTwoBytes };
+
+// Copies `length` bytes from `offset` back. With 32 bytes of slack it moves whole 8- or 16-byte blocks, the
+// first 32 or 16 bytes unconditionally, and may write up to 31 bytes past the run; the next command
+// overwrites them before anything reads them. Each block reads only bytes already written, since the
+// offset is at least the block size.
+[[gnu::always_inline]] inline void copyMatch(std::uint8_t* out, std::size_t offset, std::size_t length, Slack slack) {
+    const std::uint8_t* from = out - offset;
+    if (slack == Slack::ThirtyTwoBytes && offset >= 16) {
+        std::memcpy(out, from, 16);
+        std::memcpy(out + 16, from + 16, 16);
+        for (std::size_t i = 32; i < length; i += 16)
+            std::memcpy(out + i, from + i, 16);
+    } else if (slack == Slack::ThirtyTwoBytes && offset >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + 8, from + 8, 8);
+        for (std::size_t i = 16; i < length; i += 8)
+            std::memcpy(out + i, from + i, 8);
+    } else if (offset == 1) {
+        std::memset(out, *from, length);
+    } else {
+        // Each step copies at most `offset` bytes, so source and destination never overlap and a copy
+        // longer than its offset repeats the pattern.
+        for (std::size_t done = 0; done < length;) {
+            std::size_t step = std::min(offset, length - done);
+            std::memcpy(out + done, from + done, step);
+            done += step;
+        }
+    }
+}
+
+// Far from both ends of input and output no command can run past either, so the fast loop checks only
+// back-references; the last commands go through the checked path with the codec's own messages.
+constexpr std::size_t kFastInput = 1 + 112;        // a full literal run, or a copy command and 4 literal bytes
+constexpr std::size_t kFastOutput = 4 + 1028 + 32; // 4 literal bytes, the longest copy and its slack
+
 class Decoder {
 public:
     Decoder(std::span<const std::uint8_t> commands, std::vector<std::uint8_t>& output)
@@ -29,89 +95,75 @@ public:
 
     void run() {
         while (out != end) {
-            std::size_t inLeft = static_cast<std::size_t>(inEnd - in);
-            if (inLeft == 0) fail(kEndsTooEarly);
-            std::uint8_t control = in[0];
-            if (control >= 0xE0) {
-                if (!literalCommand(control, inLeft)) break;
-                continue;
-            }
-            copyCommand(control, inLeft);
+            fastCommands();
+            if (out == end || !checkedCommand()) break;
         }
-        if (out != end) {
-            fail(fmt::format("stream ended after {} of {} bytes", out - begin, end - begin));
-        }
+        if (out != end) fail(fmt::format("stream ended after {} of {} bytes", out - begin, end - begin));
     }
 
 private:
-    // E0-FB: a run of 4 to 112 literals; FC-FF: 0 to 3 literals and the end. Returns false at the end.
-    bool literalCommand(std::uint8_t control, std::size_t inLeft) {
-        bool stop = control >= 0xFC;
-        std::size_t literals = stop ? (control & 0x03u) : (control & 0x1Fu) * 4 + 4;
-        ++in;
-        copyLiterals(literals, inLeft - 1);
-        return !stop;
-    }
-
-    void copyCommand(std::uint8_t control, std::size_t inLeft) {
-        std::size_t commandSize = control < 0x80 ? 2 : control < 0xC0 ? 3 : 4;
-        if (inLeft < commandSize) fail(kEndsTooEarly);
-        std::size_t literals, length, offset;
-        if (control < 0x80) {
-            literals = control & 0x03u;
-            length = ((control >> 2) & 0x07u) + 3;
-            offset = ((control & 0x60u) << 3 | in[1]) + 1;
-        } else if (control < 0xC0) {
-            literals = in[1] >> 6;
-            length = (control & 0x3Fu) + 4;
-            offset = ((in[1] & 0x3Fu) << 8 | in[2]) + 1;
-        } else {
-            literals = control & 0x03u;
-            length = ((control & 0x0Cu) << 6 | in[3]) + 5;
-            offset = ((control & 0x10u) << 12 | std::size_t(in[1]) << 8 | in[2]) + 1;
+    // Works on local copies of the cursors: the byte stores could otherwise alias the members.
+    void fastCommands() {
+        const std::uint8_t* input = in;
+        const std::uint8_t* const inputEnd = inEnd;
+        std::uint8_t* output = out;
+        std::uint8_t* const outputBegin = begin;
+        std::uint8_t* const outputEnd = end;
+        while (std::size_t(inputEnd - input) >= kFastInput && std::size_t(outputEnd - output) >= kFastOutput) {
+            std::uint8_t control = *input;
+            if (control >= 0xFC) break;
+            if (control >= 0xE0) {
+                std::size_t literals = literalRunLength(control);
+                std::memcpy(output, input + 1, literals);
+                input += 1 + literals;
+                output += literals;
+                continue;
+            }
+            CopyCommand command = decodeCopy(input);
+            input += command.bytes;
+            std::memcpy(output, input, 4);
+            input += command.literals;
+            output += command.literals;
+            if (std::size_t(output - outputBegin) < command.offset) fail(kBeforeStart);
+            copyMatch(output, command.offset, command.length, Slack::ThirtyTwoBytes);
+            output += command.length;
         }
-        in += commandSize;
-        copyLiterals(literals, inLeft - commandSize);
-        copyMatch(offset, length);
+        in = input;
+        out = output;
     }
 
-    void copyLiterals(std::size_t count, std::size_t inLeft) {
-        if (inLeft < count) fail(kEndsTooEarly);
+    // One command with every check; returns false after the stop command.
+    bool checkedCommand() {
+        std::size_t inLeft = static_cast<std::size_t>(inEnd - in);
+        if (inLeft == 0) fail(kEndsTooEarly);
+        std::uint8_t control = in[0];
+        if (control >= 0xE0) {
+            ++in;
+            copyLiterals(literalRunLength(control));
+            return control < 0xFC;
+        }
+        std::size_t commandBytes = copyCommandBytes(control);
+        if (inLeft < commandBytes) fail(kEndsTooEarly);
+        std::uint8_t padded[4] = {};
+        std::memcpy(padded, in, commandBytes);
+        CopyCommand command = decodeCopy(padded);
+        in += command.bytes;
+        copyLiterals(command.literals);
+        if (static_cast<std::size_t>(out - begin) < command.offset) fail(kBeforeStart);
         std::size_t outLeft = static_cast<std::size_t>(end - out);
-        if (outLeft < count) fail("literal run overflows output");
-        if (count <= 4 && inLeft >= 4 && outLeft >= 4) {
-            std::memcpy(out, in, 4);
-        } else {
-            std::memcpy(out, in, count);
-        }
+        if (outLeft < command.length) fail("back-reference overflows output");
+        copyMatch(out, command.offset, command.length,
+                  outLeft - command.length >= 32 ? Slack::ThirtyTwoBytes : Slack::None);
+        out += command.length;
+        return true;
+    }
+
+    void copyLiterals(std::size_t count) {
+        if (static_cast<std::size_t>(inEnd - in) < count) fail(kEndsTooEarly);
+        if (static_cast<std::size_t>(end - out) < count) fail("literal run overflows output");
+        std::memcpy(out, in, count);
         in += count;
         out += count;
-    }
-
-    void copyMatch(std::size_t offset, std::size_t length) {
-        if (static_cast<std::size_t>(out - begin) < offset) fail("back-reference points before start of output");
-        std::size_t outLeft = static_cast<std::size_t>(end - out);
-        if (outLeft < length) fail("back-reference overflows output");
-        const std::uint8_t* from = out - offset;
-        bool slack = outLeft - length >= 16;
-        if (offset >= 16 && slack) {
-            for (std::size_t i = 0; i < length; i += 16)
-                std::memcpy(out + i, from + i, 16);
-        } else if (offset >= 8 && slack) {
-            for (std::size_t i = 0; i < length; i += 8)
-                std::memcpy(out + i, from + i, 8);
-        } else if (offset == 1) {
-            std::memset(out, *from, length);
-        } else {
-            // Each step copies at most `offset` bytes, so source and destination never overlap and a copy
-            // longer than its offset repeats the pattern.
-            for (std::size_t done = 0; done < length;) {
-                std::size_t step = std::min(offset, length - done);
-                std::memcpy(out + done, from + done, step);
-                done += step;
-            }
-        }
-        out += length;
     }
 
     const std::uint8_t* in;

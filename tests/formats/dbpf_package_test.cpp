@@ -176,6 +176,23 @@ TEST(DbpfPackage, holdsNoFileBetweenOpeningAndReadingOrAfterClose) {
     EXPECT_EQ(openDescriptors(), before);
 }
 
+TEST(DbpfPackage, readsAFileInAnyOrderAcrossReadAheadWindows) {
+    test::TempFolder folder;
+    RawPackageBuilder builder;
+    std::vector<Bytes> resources;
+    for (std::uint32_t i = 0; i < 300; ++i) {
+        resources.push_back(Bytes(1000 + (i * 37) % 2000, static_cast<std::uint8_t>(i)));
+        builder.add(1, 1, i, resources.back());
+    }
+    test::writeFile(folder / "a.package", builder.build());
+    Package package(folder / "a.package");
+    ASSERT_EQ(package.entries.size(), resources.size());
+    for (std::size_t i = 0; i < resources.size(); ++i)
+        EXPECT_EQ(package.read(package.entries[i]), resources[i]) << i;
+    for (std::size_t i = resources.size(); i-- > 0;)
+        EXPECT_EQ(package.read(package.entries[i]), resources[i]) << i;
+}
+
 TEST(DbpfPackage, readsThroughAKnownSizeWithoutTheIndex) {
     test::TempFolder folder;
     RawPackageBuilder builder;

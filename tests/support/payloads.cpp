@@ -1,5 +1,6 @@
 #include "support/payloads.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 
@@ -52,7 +53,8 @@ std::vector<std::uint8_t> makePayload(Payload kind, std::size_t size, std::uint3
         break;
     }
     }
-    bytes.resize(size);
+    // The generators stop after a word or run that may pass the size.
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(size, bytes.size())), bytes.end());
     return bytes;
 }
 
