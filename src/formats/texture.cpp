@@ -1,6 +1,7 @@
 #include "formats/texture.h"
 
 #include "formats/binary_reader.h"
+#include "formats/scenegraph_container.h"
 
 #include <fmt/format.h>
 
@@ -12,38 +13,6 @@ namespace wrn::scenegraph {
 namespace {
 
 constexpr std::uint32_t kMaxSide = 16384;
-constexpr std::uint32_t kMaxCount = 1048576;
-constexpr std::uint32_t kMaxLinks = 4096;
-constexpr std::uint32_t kVersionedMarker = 0xFFFF0000;
-
-[[noreturn]] void fail(const std::string& reason) {
-    throw std::runtime_error("scenegraph: " + reason);
-}
-
-std::uint32_t count(BinaryReader& reader, std::size_t minimumBytes) {
-    std::uint32_t value = reader.u32();
-    reader.checkedCount(value, minimumBytes);
-    if (value > kMaxCount) fail(fmt::format("bad count {}", value));
-    return value;
-}
-
-// The texture readers need nothing of the container head; it is read only to reach the first block.
-void skipContainer(BinaryReader& reader) {
-    std::uint32_t first = reader.u32();
-    bool versioned = first >= kVersionedMarker;
-    std::uint32_t links = versioned ? reader.u32() : first;
-    if (links > kMaxLinks) fail("too many links");
-    for (std::uint32_t i = 0; i < links; ++i) reader.skip(versioned ? 16 : 12);
-    std::uint32_t blocks = count(reader, 4);
-    reader.skip(std::size_t(blocks) * 4);
-}
-
-std::uint32_t blockHeader(BinaryReader& reader, std::string_view expectedName) {
-    std::string name = reader.varString();
-    if (name != expectedName) fail(fmt::format("expected {}, found {}", expectedName, name));
-    reader.u32(); // type id
-    return reader.u32();
-}
 
 void checkSize(std::uint32_t width, std::uint32_t height) {
     if (width > kMaxSide || height > kMaxSide) fail(fmt::format("texture size {} x {} too large", width, height));
@@ -199,9 +168,9 @@ void decodeBlocks(std::span<const std::uint8_t> bytes, std::uint32_t width, std:
 
 Image parseImage(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
-    skipContainer(reader);
+    readContainer(reader);
     Image image;
-    image.version = blockHeader(reader, "cImageData");
+    image.version = blockHeader(reader, "cImageData").version;
     if (image.version > 9) fail(fmt::format("image version {} not supported", image.version));
     blockHeader(reader, "cSGResource");
     image.name = reader.varString();
@@ -228,7 +197,7 @@ Image parseImage(std::span<const std::uint8_t> bytes) {
 
 LevelInfo parseLevelInfo(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
-    skipContainer(reader);
+    readContainer(reader);
     blockHeader(reader, "cLevelInfo");
     blockHeader(reader, "cSGResource");
     reader.varString();
