@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
+#include <unordered_map>
 
 namespace wrn::content {
 
@@ -18,16 +19,16 @@ dbpf::IndexEntry withLocalGroup(dbpf::IndexEntry entry, std::optional<std::uint3
 }
 
 // Later entries of a key overwrite its slot in place, so the slot keeps the place where the key first appeared.
-void takeIn(std::vector<Resource>& slots, ResourceIndex::SlotMap& slotOf, std::uint64_t package,
+void takeIn(std::vector<Resource>& slots, KeyTable& slotOf, std::uint64_t package,
             std::span<const dbpf::IndexEntry> entries, std::optional<std::uint32_t> localGroup) {
     slotOf.reserve(slotOf.size() + entries.size());
     for (const dbpf::IndexEntry& stored : entries) {
         Resource resource{withLocalGroup(stored, localGroup), package};
-        auto [place, isNew] = slotOf.try_emplace(resource.entry.key, slots.size());
+        auto [slot, isNew] = slotOf.tryEmplace(resource.entry.key, static_cast<KeyTable::Slot>(slots.size()));
         if (isNew) {
             slots.push_back(resource);
         } else {
-            slots[place->second] = resource;
+            slots[slot] = resource;
         }
     }
 }
@@ -55,7 +56,7 @@ void ResourceIndex::SharedPackages::add(const std::filesystem::path& path, std::
     sizes.push_back(fileSize);
 }
 
-ResourceIndex::ResourceIndex() : mutex(std::make_unique<std::mutex>()) { slotOf.max_load_factor(1.0f); }
+ResourceIndex::ResourceIndex() : mutex(std::make_unique<std::mutex>()) {}
 
 bool ResourceIndex::addPackage(const std::filesystem::path& path, std::optional<std::uint32_t> localGroup) {
     auto package = std::make_unique<dbpf::Package>(path);
@@ -119,7 +120,7 @@ void ResourceIndex::refreshPackage(const std::filesystem::path& path) {
             auto entry = now.find(withLocalGroup(stored, localGroups[number]).key);
             if (entry == now.end()) continue;
             auto slot = slotOf.find(entry->first);
-            if (slot == slotOf.end() || entries[slot->second].package < number) gained.push_back(entry->second);
+            if (!slot || entries[*slot].package < number) gained.push_back(entry->second);
             now.erase(entry);
         }
         addEntriesOf(number, gained, std::nullopt);
@@ -128,15 +129,18 @@ void ResourceIndex::refreshPackage(const std::filesystem::path& path) {
     }
 }
 
+// With a download set, both tables are fetched together, and the local slot is only read when both hold the key.
 const ResourceIndex::Resource* ResourceIndex::find(const dbpf::ResourceKey& key) const {
-    auto slot = slotOf.find(key);
-    const Resource* local = slot == slotOf.end() ? nullptr : &entries[slot->second];
-    if (shared) {
-        if (local && local->package >= packagesBeforeShared) return local;
-        auto download = shared->slotOf.find(key);
-        if (download != shared->slotOf.end()) return &shared->entries[download->second];
+    if (!shared) {
+        auto local = slotOf.find(key);
+        return local ? &entries[*local] : nullptr;
     }
-    return local;
+    shared->slotOf.prefetch(key);
+    auto local = slotOf.find(key);
+    auto download = shared->slotOf.find(key);
+    if (!download) return local ? &entries[*local] : nullptr;
+    if (local && entries[*local].package >= packagesBeforeShared) return &entries[*local];
+    return &shared->entries[*download];
 }
 
 const std::vector<const ResourceIndex::Resource*>& ResourceIndex::resources() const {
@@ -160,9 +164,9 @@ void ResourceIndex::buildMerged() const {
     if (!shared) return;
     for (const Resource& download : shared->entries) {
         auto local = slotOf.find(download.entry.key);
-        if (local == slotOf.end()) {
+        if (!local) {
             merged.push_back(&download);
-        } else if (local->second >= slotsBeforeShared) {
+        } else if (*local >= slotsBeforeShared) {
             merged.push_back(find(download.entry.key));
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/key_table.h"
 #include "formats/dbpf_package.h"
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace wrn::content {
@@ -28,8 +28,6 @@ public:
         std::uint64_t package = 0;
     };
 
-    using SlotMap = std::unordered_map<dbpf::ResourceKey, std::size_t, dbpf::ResourceKeyHash>;
-
     // The run's downloads, built once and shared read-only by every index that attaches them. It opens no file:
     // each index reads the downloads through handles of its own.
     struct SharedPackages {
@@ -39,7 +37,7 @@ public:
         // known; a handle then refuses a file that a save rewrote since, instead of reading at stale offsets.
         std::vector<std::int64_t> writeTimes;
         std::vector<Resource> entries;
-        SlotMap slotOf;
+        KeyTable slotOf;
 
         void add(const std::filesystem::path& path, std::uint64_t fileSize, std::span<const dbpf::IndexEntry> entries,
                  std::uint32_t localGroup);
@@ -78,7 +76,7 @@ private:
     std::vector<std::filesystem::path> paths;
     std::vector<std::optional<std::uint32_t>> localGroups;
     std::vector<Resource> entries;
-    SlotMap slotOf;
+    KeyTable slotOf;
     std::shared_ptr<const SharedPackages> shared;
     std::size_t slotsBeforeShared = 0;
     std::size_t packagesBeforeShared = 0;
