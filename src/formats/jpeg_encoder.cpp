@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::size_t kMaxExtra = 65533;
 constexpr std::uint32_t kMaxSide = 65535;
+constexpr std::size_t kHeadersRoom = 1024; // more than all headers take, apart from the extra segment's content
 
 constexpr std::array<std::uint8_t, 64> kZigzag = {
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
@@ -274,6 +275,8 @@ std::vector<std::uint8_t> encode(const tga::Pixels& pixels, int quality, std::sp
     Table chroma{scaledQuant(kChrominanceQuant, quality), canonicalCodes(kChrominanceDc),
                  canonicalCodes(kChrominanceAc)};
     std::vector<std::uint8_t> out;
+    // Room for all the headers up front, so none of their appends has to move the buffer.
+    out.reserve(kHeadersRoom + extra.size());
     putHeaders(out, pixels, extra, luma, chroma);
     BitWriter writer{out};
     std::array<int, 3> predictors{};

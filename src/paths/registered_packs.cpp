@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <unordered_map>
+#include <utility>
 
 namespace wrn::paths {
 
@@ -58,23 +59,22 @@ bool isHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDB
 bool isLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // A "\x" escape: one to four hex digits giving a UTF-16 unit; surrogate pairs are joined across two escapes.
-void appendUtf16Escape(std::string& out, std::string_view text, std::size_t& pos,
-                       std::optional<std::uint32_t>& highSurrogate) {
+// `highSurrogate` carries the first half of a pair to the next escape; 0, which no surrogate is, when none waits.
+void appendUtf16Escape(std::string& out, std::string_view text, std::size_t& pos, std::uint32_t& highSurrogate) {
     std::uint32_t unit = 0;
     std::size_t digits = 0;
     for (; digits < 4 && pos < text.size() && hexDigit(text[pos]) >= 0; ++digits, ++pos)
         unit = unit * 16 + static_cast<std::uint32_t>(hexDigit(text[pos]));
     if (digits == 0) {
-        highSurrogate.reset();
+        highSurrogate = 0;
         out.push_back('x');
         return;
     }
-    std::optional<std::uint32_t> high = highSurrogate;
-    highSurrogate.reset();
+    std::uint32_t high = std::exchange(highSurrogate, 0);
     if (isHighSurrogate(unit)) {
         highSurrogate = unit;
     } else if (isLowSurrogate(unit)) {
-        if (high) appendUtf8(out, 0x10000 + (*high - 0xD800) * 0x400 + (unit - 0xDC00));
+        if (high) appendUtf8(out, 0x10000 + (high - 0xD800) * 0x400 + (unit - 0xDC00));
     } else {
         appendUtf8(out, unit);
     }
@@ -93,7 +93,7 @@ char simpleEscape(char c) {
 // Decodes the quoted text that begins at `pos` (just past its opening quote); leaves `pos` past the closing one.
 std::optional<std::string> quoted(std::string_view text, std::size_t& pos) {
     std::string out;
-    std::optional<std::uint32_t> highSurrogate;
+    std::uint32_t highSurrogate = 0;
     while (pos < text.size()) {
         char c = text[pos++];
         if (c == '"') return out;
@@ -106,7 +106,7 @@ std::optional<std::string> quoted(std::string_view text, std::size_t& pos) {
         if (escaped == 'x') {
             appendUtf16Escape(out, text, pos, highSurrogate);
         } else {
-            highSurrogate.reset();
+            highSurrogate = 0;
             out.push_back(simpleEscape(escaped));
         }
     }
