@@ -1,5 +1,7 @@
 #include "formats/binary_reader.h"
 
+#include "support/failure.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -11,14 +13,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string failureOf(auto&& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
+using test::failureOf;
 
 TEST(BinaryReader, readsLittleEndianValues) {
     Bytes bytes{0x01, 0x02, 0x01, 0x78, 0x56, 0x34, 0x12};

@@ -3,6 +3,7 @@
 #include "formats/qfs.h"
 #include "support/raw_package.h"
 #include "support/temp_folder.h"
+#include "support/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 using test::getU32;
 using test::RawPackageBuilder;
 
-std::string failureOf(auto&& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
+using test::failureOf;
 
 StoredResource plain(std::uint32_t instance, std::string_view text, std::uint32_t instanceHigh = 0) {
     Bytes bytes = test::bytesOf(text);

@@ -2,6 +2,7 @@
 
 #include "formats/qfs.h"
 #include "support/raw_package.h"
+#include "support/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using test::getU32;
 
-std::string failureOf(auto&& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
+using test::failureOf;
 
 Bytes bytesOf(const std::ostringstream& out) {
     std::string text = out.str();

@@ -2,6 +2,7 @@
 
 #include "support/payloads.h"
 #include "support/raw_package.h"
+#include "support/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string failureOf(auto&& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
+using test::failureOf;
 
 TEST(Qfs, compressesAnEmptyInputToTheStopCommandAlone) {
     Bytes stream = compress(Bytes{});

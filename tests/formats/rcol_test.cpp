@@ -2,6 +2,7 @@
 
 #include "support/raw_package.h"
 #include "support/rcol_builder.h"
+#include "support/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@
 
 namespace wrn::test {
 namespace {
-
-std::string failureOf(auto&& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
 
 RenderableSpec someRenderable() {
     return {.transform = {.name = "joint", .children = {1}, .extensions = {2}, .position = {1, 2, 3}},

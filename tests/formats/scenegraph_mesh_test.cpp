@@ -1,6 +1,7 @@
 #include "formats/scenegraph_mesh.h"
 
 #include "support/rcol_builder.h"
+#include "support/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,6 @@ namespace wrn::test {
 namespace {
 
 using scenegraph::parseMesh;
-
-std::string failureOf(auto&& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
 
 MeshSpec meshOfVersion(std::uint32_t version) {
     return {.version = version,

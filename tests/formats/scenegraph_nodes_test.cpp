@@ -2,6 +2,7 @@
 
 #include "support/raw_package.h"
 #include "support/rcol_builder.h"
+#include "support/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@ namespace {
 
 using scenegraph::parseDataLists;
 using scenegraph::parseResourceNode;
-
-std::string failureOf(auto&& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
 
 Bytes withLinks(std::size_t count) {
     std::vector<LinkSpec> links(count, LinkSpec{1, 2, 3, 0});

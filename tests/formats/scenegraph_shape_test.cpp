@@ -2,6 +2,7 @@
 #include "formats/scenegraph_shape.h"
 
 #include "support/rcol_builder.h"
+#include "support/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,6 @@
 
 namespace wrn::test {
 namespace {
-
-std::string failureOf(auto&& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
 
 ShapeSpec shapeOfVersion(std::uint32_t version) {
     return {.version = version,

@@ -1,5 +1,7 @@
 #include "formats/texture.h"
 
+#include "support/failure.h"
+
 #include "formats/binary_reader.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +15,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string failureOf(auto&& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "(no failure)";
-}
+using test::failureOf;
 
 struct TextureHead {
     std::uint32_t version = 9;
