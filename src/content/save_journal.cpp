@@ -127,7 +127,12 @@ std::string journalText(const std::vector<JournalEntry>& entries, const path& ne
     for (const JournalEntry& entry : entries) {
         text += entry.target == SaveTarget::replace ? kReplaceWord : kCreateWord;
         text += paths::utf8Text(entry.file.lexically_relative(neighborhoods).generic_string());
-        if (entry.made) text += " " + std::to_string(entry.made->size) + " " + hexOf(entry.made->hash);
+        if (entry.made) {
+            text += ' ';
+            text += std::to_string(entry.made->size);
+            text += ' ';
+            text += hexOf(entry.made->hash);
+        }
         text += "\n";
     }
     return text + std::string(kEndLine) + "\n";
