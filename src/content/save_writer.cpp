@@ -2,7 +2,7 @@
 
 #include "content/save_journal.h"
 #include "diag/log.h"
-#include "formats/dbpf_package.h"
+#include "formats/package_image.h"
 #include "paths/save_folder.h"
 
 #include <algorithm>
@@ -43,14 +43,9 @@ bool isExistingPackage(const path& file) {
     return in.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == kPackageMagic;
 }
 
-// Reads every resource back, decompressing the compressed ones, so a package that the game can't read is never
-// put in place of a good one.
-void checkPackage(std::span<const std::uint8_t> bytes) {
-    dbpf::Package package(bytes);
-    if (package.appleDouble) throw std::runtime_error("DBPF: not a package");
-    for (const dbpf::IndexEntry& entry : package.entries)
-        package.read(entry);
-}
+// Reads the package as the save code reads one to rewrite it, and proves its bytes against that image, so a
+// package that can't be read or rewritten is never put in place of a good one.
+void checkPackage(std::span<const std::uint8_t> bytes) { dbpf::verifyImage(bytes, dbpf::readImage(bytes)); }
 
 // "done" and its line end, appended and synced; true only when every call worked and all of it was written.
 bool markDone(const path& journal) {

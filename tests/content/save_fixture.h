@@ -3,6 +3,7 @@
 #include "content/save_files.h"
 #include "content/save_writer.h"
 #include "diag/log.h"
+#include "formats/package_image.h"
 #include "support/raw_package.h"
 #include "support/temp_folder.h"
 
@@ -16,9 +17,15 @@ namespace wrn::content {
 
 namespace fs = std::filesystem;
 
-// A package of one small resource whose bytes are the text, so tests tell old and new packages apart.
+// A package as a save writes it, of one small resource whose bytes are the text, so tests tell old and new
+// packages apart.
 inline std::vector<std::uint8_t> packageOf(std::string_view text) {
-    return test::RawPackageBuilder().add(0x10000000, 0x20000000, 0x1, test::bytesOf(text)).build();
+    dbpf::PackageImage image;
+    image.resources.push_back(
+        {{0x10000000, 0x20000000, 0x1, 0}, test::bytesOf(text), false, static_cast<std::uint32_t>(text.size())});
+    image.dataOrder = {0};
+    image.directoryIndexPlace = image.directoryDataPlace = 1;
+    return dbpf::writeImage(image);
 }
 
 // What a journal line adds after the path to identify the package of that text.

@@ -79,6 +79,53 @@ TEST_F(SaveWriterTest, addRefusesWhatASaveMayNotWrite) {
     EXPECT_EQ(writer.items.size(), 1u) << "refused packages are not queued";
 }
 
+TEST_F(SaveWriterTest, addRefusesAPackageThatDoesNotReadBackAsItsOwnImage) {
+    constexpr std::uint32_t kType = 0x10000000, kGroup = 0x20000000;
+    auto saved = [] { // what a save writes: minor version 2
+        test::RawPackageBuilder builder;
+        builder.minorVersion = 2;
+        return builder;
+    };
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        // The package reader takes both entries; the image reader refuses a key named twice.
+        {"one key twice",
+         saved().add(kType, kGroup, 1, test::bytesOf("a")).add(kType, kGroup, 1, test::bytesOf("b")).build(),
+         "two resources have one key"},
+        {"two compression directories",
+         saved()
+             .add(kType, kGroup, 1, test::bytesOf("a"))
+             .addCompressionDirectory({})
+             .addCompressionDirectory({})
+             .build(),
+         "more than one compression directory"},
+        {"compressed resource without a QFS stream",
+         saved()
+             .add(kType, kGroup, 1, test::bytesOf("plain bytes"))
+             .addCompressionDirectory({{kType, kGroup, 1, 0, 11}})
+             .build(),
+         "a compressed resource does not unpack to its listed size"},
+        {"minor version 1", test::RawPackageBuilder().add(kType, kGroup, 1, test::bytesOf("a")).build(),
+         "check: the written header is not the one meant"},
+        {"a directory listing nothing held",
+         saved().add(kType, kGroup, 1, test::bytesOf("a")).addCompressionDirectory({{kType, kGroup, 9, 0, 5}}).build(),
+         "check: the written package holds a different number of resources"},
+    };
+    SaveWriter writer(*lock);
+    for (const Case& c : cases) {
+        EXPECT_EQ(refusalOf(writer, neighborhood / "New.package", c.bytes, SaveTarget::create),
+                  "New.package failed its check: DBPF: " + c.refusal)
+            << c.name;
+    }
+    EXPECT_TRUE(writer.items.empty()) << "refused packages are not queued";
+    writer.add(neighborhood / "New.package", packageOf("new"), SaveTarget::create);
+    EXPECT_EQ(writer.items.size(), 1u) << "a package as a save writes it passes the check";
+}
+
 TEST_F(SaveWriterTest, refusesToWriteWithoutHoldingTheLock) {
     lock.reset();
     test::WaitingChild child([this] {
