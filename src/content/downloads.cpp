@@ -2,6 +2,7 @@
 
 #include "diag/log.h"
 #include "formats/hash.h"
+#include "paths/path_text.h"
 
 #include <dirent.h>
 #include <fmt/format.h>
@@ -40,11 +41,7 @@ DownloadState& downloadState() {
 }
 
 // ASCII letters lower-cased, every other byte as it is.
-std::string folded(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
+std::string folded(std::string text) { return paths::lowerAscii(std::move(text)); }
 
 std::string folded(const fs::path& path) { return folded(path.native()); }
 

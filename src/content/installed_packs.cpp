@@ -19,11 +19,7 @@ namespace {
 constexpr std::size_t kSysEntriesLooked = 1000;
 constexpr std::int32_t kFirstUnidentified = static_cast<std::int32_t>(kReleaseOrder.size());
 
-std::string lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
+std::string lower(std::string text) { return paths::lowerAscii(std::move(text)); }
 
 std::string lowerName(const fs::path& path) { return lower(diag::utf8(path.filename())); }
 

@@ -18,13 +18,6 @@ constexpr std::string_view kDoneLine = "done";
 constexpr std::string_view kPackageEnding = ".package";
 constexpr std::size_t kHashDigits = 16;
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
 std::string hexOf(std::uint64_t value) {
     std::string text(kHashDigits, '0');
     for (std::size_t i = kHashDigits; i-- > 0; value >>= 4)
@@ -42,7 +35,7 @@ template <typename Number> std::optional<Number> numberOf(std::string_view text,
 // A line of this version ends in " <size> <hash>" after the path; an older line ends with the path itself,
 // whose name always ends in ".package", so the two never look alike.
 std::optional<PackageIdentity> splitIdentity(std::string_view& rest) {
-    if (lowerAscii(std::string(rest)).ends_with(kPackageEnding)) return std::nullopt;
+    if (paths::lowerAscii(std::string(rest)).ends_with(kPackageEnding)) return std::nullopt;
     std::size_t hashStart = rest.rfind(' ');
     if (hashStart == std::string_view::npos || hashStart == 0) return std::nullopt;
     std::size_t sizeStart = rest.rfind(' ', hashStart - 1);
@@ -105,7 +98,7 @@ path journalPathFor(const paths::SaveFolderLock& lock) {
 }
 
 bool nameIsPackage(const path& file) {
-    std::string name = lowerAscii(paths::utf8Text(file.filename()));
+    std::string name = paths::lowerAscii(paths::utf8Text(file.filename()));
     return name.size() >= 9 && name.ends_with(kPackageEnding) && !name.starts_with('.');
 }
 

@@ -1,6 +1,7 @@
 #include "content/save_journal.h"
 #include "content/save_writer.h"
 #include "diag/log.h"
+#include "paths/path_text.h"
 
 #include <sys/stat.h>
 
@@ -30,10 +31,7 @@ std::optional<std::string> readJournal(const path& journal) {
 }
 
 bool isWorkFileName(const path& file) {
-    std::string name = nameOf(file);
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string name = paths::lowerAscii(nameOf(file));
     return name.ends_with(kNewSuffix) || name.ends_with(kOldSuffix);
 }
 

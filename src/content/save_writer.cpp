@@ -3,6 +3,7 @@
 #include "content/save_journal.h"
 #include "diag/log.h"
 #include "formats/package_image.h"
+#include "paths/path_text.h"
 #include "paths/save_folder.h"
 
 #include <algorithm>
@@ -22,13 +23,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kDoneText = "done\n";
 constexpr std::string_view kPackageMagic = "DBPF";
 
-std::string lowerName(const path& file) {
-    std::string name = nameOf(file);
-    for (char& c : name) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return name;
-}
+std::string lowerName(const path& file) { return paths::lowerAscii(nameOf(file)); }
 
 bool isFollowedFolder(const path& folder) {
     std::error_code error;

@@ -19,10 +19,7 @@ std::optional<std::string> utf8Of(const path& p) {
 
 std::string foldText(std::string text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
+    return lowerAscii(std::move(text));
 }
 
 // The weakly canonical form, or the lexical normal form when links can't be resolved.
@@ -34,6 +31,13 @@ path comparableForm(const path& p) {
 }
 
 } // namespace
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
 
 std::optional<path> pathFromUtf8(std::string_view text) {
     try {

@@ -18,6 +18,9 @@ std::optional<path> pathFromUtf8(std::string_view text);
 // The path's text as UTF-8, for messages and settings; a fixed placeholder when it can't be converted.
 std::string utf8Text(const path& p);
 
+// The text with A to Z lower-cased and every other byte as it is: the one case rule for names, never the locale's.
+std::string lowerAscii(std::string text);
+
 // The whole text of the path with trailing spaces and dots removed and A to Z lower-cased; empty when the
 // text can't be converted.
 std::string foldedName(const path& p);

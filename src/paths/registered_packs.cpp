@@ -21,14 +21,6 @@ constexpr std::string_view kWow64Prefix = "software\\wow6432node\\";
 constexpr std::string_view kDwordPrefix = "dword:";
 constexpr std::size_t kDwordDigits = 8;
 
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -130,13 +122,14 @@ public:
         for (std::size_t start = 0; start < text.size();) {
             std::string_view line = lineAt(text, start);
             std::size_t next = start + line.size() + 1;
-            if (line.starts_with('[')) index.try_emplace(lowerAscii(keyName(line)), std::min(next, text.size()));
+            if (line.starts_with('['))
+                index.try_emplace(lowerAscii(std::string(keyName(line))), std::min(next, text.size()));
             start = next;
         }
     }
 
     std::optional<std::string> raw(const std::string& key, const char* name) const {
-        std::string lower = lowerAscii(key);
+        std::string lower = lowerAscii(std::string(key));
         if (lower.size() > kSoftwarePrefix.size() && lower.starts_with(kSoftwarePrefix)) {
             std::string wow64 = std::string(kWow64Prefix) + lower.substr(kSoftwarePrefix.size());
             if (std::optional<std::string> value = rawIn(wow64, name)) return value;
@@ -159,7 +152,7 @@ private:
     std::optional<std::string> rawIn(const std::string& lowerKey, const char* name) const {
         auto found = index.find(lowerKey);
         if (found == index.end()) return std::nullopt;
-        std::string wanted = lowerAscii(name);
+        std::string wanted = lowerAscii(std::string(name));
         for (std::size_t start = found->second; start < text.size();) {
             std::string_view line = lineAt(text, start);
             start += line.size() + 1;
@@ -168,7 +161,7 @@ private:
             std::size_t pos = 1;
             std::optional<std::string> valueName = quoted(line, pos);
             if (!valueName || pos >= line.size() || line[pos] != '=') continue;
-            if (lowerAscii(*valueName) == wanted) return std::string(trimValueEnd(line.substr(pos + 1)));
+            if (lowerAscii(std::string(*valueName)) == wanted) return std::string(trimValueEnd(line.substr(pos + 1)));
         }
         return std::nullopt;
     }
@@ -194,7 +187,7 @@ bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 path prefixPathOf(const std::string& windowsPath, const path& prefix) {
     if (windowsPath.size() < 3 || !isAsciiLetter(windowsPath[0]) || windowsPath[1] != ':' || windowsPath[2] != '\\')
         return {};
-    char drive = lowerAscii(windowsPath.substr(0, 1))[0];
+    char drive = lowerAscii(std::string(windowsPath.substr(0, 1)))[0];
     path local = drive == 'c' ? prefix / "drive_c" : prefix / "dosdevices" / (std::string(1, drive) + ":");
     std::string_view rest = std::string_view(windowsPath).substr(3);
     while (!rest.empty()) {
