@@ -1,9 +1,7 @@
 #include "formats/jpeg_entropy.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
-#include <cstring>
 
 namespace wrn::jpeg {
 namespace {
@@ -32,7 +30,7 @@ void fillFastAc(Huffman& table, int code, int length, std::uint8_t symbol) {
 }
 
 // The next symbol, or -1 when no code matches within 16 bits.
-int decodeSymbol(Bits& bits, const Huffman& table) {
+[[gnu::always_inline]] inline int decodeSymbol(Bits& bits, const Huffman& table) {
     if (bits.count < 16) bits.fill();
     std::uint16_t fast = table.fast[bits.buffer >> (64 - kFastBits)];
     if (fast) {
@@ -50,13 +48,6 @@ int decodeSymbol(Bits& bits, const Huffman& table) {
     }
     bits.consume(16);
     return -1;
-}
-
-// True when any byte of the word is 0xFF.
-bool holdsFfByte(std::uint64_t word) {
-    constexpr std::uint64_t kLow = 0x0101010101010101, kHigh = 0x8080808080808080;
-    std::uint64_t inverted = ~word;
-    return ((inverted - kLow) & word & kHigh) != 0;
 }
 
 } // namespace
@@ -89,39 +80,6 @@ bool build(Huffman& table, const std::uint8_t* counts, std::vector<std::uint8_t>
     return true;
 }
 
-void Bits::fill() {
-    if (count > 56) return;
-    // Eight bytes at once when none of them is 0xFF: neither a stuffed byte nor a marker is near.
-    if (!hitMarker && end - pos >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, pos, sizeof word);
-        if (!holdsFfByte(word)) {
-            if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-            int bytes = (64 - count) >> 3;
-            word &= ~std::uint64_t(0) << (64 - 8 * bytes);
-            buffer |= word >> count;
-            count += 8 * bytes;
-            pos += bytes;
-            return;
-        }
-    }
-    while (count <= 56) {
-        std::uint64_t byte = 0;
-        if (!hitMarker && pos < end) {
-            if (*pos != 0xFF) {
-                byte = *pos++;
-            } else if (end - pos >= 2 && pos[1] == 0x00) {
-                byte = 0xFF;
-                pos += 2;
-            } else {
-                hitMarker = true;
-            }
-        }
-        buffer |= byte << (56 - count);
-        count += 8;
-    }
-}
-
 void Bits::restart() {
     buffer = 0;
     count = 0;
@@ -135,8 +93,10 @@ void Bits::restart() {
     pos = end;
 }
 
-unsigned decodeBlock(Bits& bits, std::uint32_t& dcPredictor, const Huffman& dc, const Huffman& ac,
+unsigned decodeBlock(Bits& stream, std::uint32_t& dcPredictor, const Huffman& dc, const Huffman& ac,
                      const std::array<std::uint16_t, 64>& quant, std::int16_t* coefficients) {
+    // A copy whose address never leaves this function, so the compiler keeps the bit state in registers.
+    Bits bits = stream;
     std::fill_n(coefficients, 64, 0);
     int symbol = decodeSymbol(bits, dc);
     int bitCount = symbol < 0 ? 0 : symbol & 15;
@@ -172,6 +132,7 @@ unsigned decodeBlock(Bits& bits, std::uint32_t& dcPredictor, const Huffman& dc, 
         rows |= 1u << (natural >> 3);
         ++k;
     }
+    stream = bits;
     return rows;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // The entropy-coded data of a baseline JPEG scan: Huffman tables, the bit reader and block decoding.
@@ -47,7 +49,23 @@ struct Bits {
     bool hitMarker = false;
 
     // Leaves more than 56 bits in the buffer.
-    void fill();
+    void fill() {
+        if (count > 56) return;
+        // Eight bytes at once when none of them is 0xFF: neither a stuffed byte nor a marker is near.
+        if (!hitMarker && end - pos >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, pos, sizeof word);
+            if (!holdsFfByte(word)) {
+                if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+                int bytes = (64 - count) >> 3;
+                buffer |= (word & ~std::uint64_t(0) << (64 - 8 * bytes)) >> count;
+                count += 8 * bytes;
+                pos += bytes;
+                return;
+            }
+        }
+        fillByBytes();
+    }
     void consume(int n) {
         buffer <<= n;
         count -= n;
@@ -61,6 +79,31 @@ struct Bits {
     }
     // Continues after the next restart marker, or at the end when there is none.
     void restart();
+
+private:
+    // True when any byte of the word is 0xFF.
+    static bool holdsFfByte(std::uint64_t word) {
+        constexpr std::uint64_t kLow = 0x0101010101010101, kHigh = 0x8080808080808080;
+        return ((~word - kLow) & word & kHigh) != 0;
+    }
+    // Byte by byte: unstuffs 0xFF 0x00, stops at a marker and gives zeros after it and past the end.
+    void fillByBytes() {
+        while (count <= 56) {
+            std::uint64_t byte = 0;
+            if (!hitMarker && pos < end) {
+                if (*pos != 0xFF) {
+                    byte = *pos++;
+                } else if (end - pos >= 2 && pos[1] == 0x00) {
+                    byte = 0xFF;
+                    pos += 2;
+                } else {
+                    hitMarker = true;
+                }
+            }
+            buffer |= byte << (56 - count);
+            count += 8;
+        }
+    }
 };
 
 // Decodes one block into `coefficients` (natural order, dequantised in 16-bit arithmetic) and returns the
