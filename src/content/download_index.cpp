@@ -1,3 +1,5 @@
+#include "content/download_index.h"
+
 #include "content/downloads.h"
 
 #include "formats/binary_reader.h"
@@ -46,27 +48,30 @@ dbpf::IndexEntry getEntry(BinaryReader& reader) {
 
 // Checks every length against the bytes left before reading, so bad data refuses the record instead of
 // throwing.
-bool readRecord(BinaryReader& reader, IndexedPackage& package) {
+bool readRecord(BinaryReader& reader, DownloadRecordView& record) {
     if (reader.left() < 4) return false;
     std::uint32_t pathLength = reader.u32();
     if (pathLength > kMaxDownloadIndexPath || pathLength > reader.left()) return false;
-    package.path = std::filesystem::path(reader.text(pathLength));
+    std::span<const std::uint8_t> path = reader.bytes(pathLength);
+    record.path = std::string_view(reinterpret_cast<const char*>(path.data()), path.size());
     if (reader.left() < kRecordFieldBytes) return false;
-    package.size = get64(reader);
-    package.writeTime = static_cast<std::int64_t>(get64(reader));
-    package.usable = reader.u32() != 0;
+    record.size = get64(reader);
+    record.writeTime = static_cast<std::int64_t>(get64(reader));
+    record.usable = reader.u32() != 0;
     std::uint64_t entryCount = reader.u32();
     if (entryCount * kEntryBytes > reader.left()) return false;
-    package.entries.reserve(entryCount);
-    for (std::uint64_t i = 0; i < entryCount; ++i)
-        package.entries.push_back(getEntry(reader));
+    record.entries = reader.bytes(static_cast<std::size_t>(entryCount * kEntryBytes));
     return true;
 }
 
 } // namespace
 
 std::vector<std::uint8_t> writeDownloadIndex(std::span<const IndexedPackage> packages) {
+    std::size_t total = kFileHeaderBytes;
+    for (const IndexedPackage& package : packages)
+        total += kSmallestRecordBytes + package.path.native().size() + package.entries.size() * kEntryBytes;
     BinaryWriter writer;
+    writer.bytes.reserve(total);
     writer.bytes.assign(kMagic.begin(), kMagic.end());
     writer.u32(kVersion);
     writer.u32(static_cast<std::uint32_t>(packages.size()));
@@ -84,18 +89,36 @@ std::vector<std::uint8_t> writeDownloadIndex(std::span<const IndexedPackage> pac
     return std::move(writer.bytes);
 }
 
-std::vector<IndexedPackage> readDownloadIndex(std::span<const std::uint8_t> bytes) {
+std::vector<dbpf::IndexEntry> DownloadRecordView::decodeEntries() const {
+    std::vector<dbpf::IndexEntry> decoded;
+    decoded.reserve(entries.size() / kEntryBytes);
+    BinaryReader reader{entries};
+    while (reader.left() >= kEntryBytes)
+        decoded.push_back(getEntry(reader));
+    return decoded;
+}
+
+std::vector<DownloadRecordView> viewDownloadIndex(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kFileHeaderBytes) return {};
     BinaryReader reader{bytes};
     if (reader.text(kMagic.size()) != kMagic || reader.u32() != kVersion) return {};
     std::uint32_t count = reader.u32();
     if (count == 0 || count > (bytes.size() - kFileHeaderBytes) / kSmallestRecordBytes) return {};
 
-    std::vector<IndexedPackage> packages(count);
+    std::vector<DownloadRecordView> records(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!readRecord(reader, packages[i])) return {};
+        if (!readRecord(reader, records[i])) return {};
         if (i + 1 < count && reader.left() < 4) return {};
     }
+    return records;
+}
+
+std::vector<IndexedPackage> readDownloadIndex(std::span<const std::uint8_t> bytes) {
+    std::vector<DownloadRecordView> views = viewDownloadIndex(bytes);
+    std::vector<IndexedPackage> packages(views.size());
+    for (std::size_t i = 0; i < views.size(); ++i)
+        packages[i] = {std::filesystem::path(views[i].path), views[i].size, views[i].writeTime, views[i].usable,
+                       views[i].decodeEntries()};
     return packages;
 }
 

@@ -103,14 +103,8 @@ private:
 struct BinaryWriter {
     std::vector<std::uint8_t> bytes;
 
-    void u16(std::uint16_t value) {
-        bytes.push_back(static_cast<std::uint8_t>(value));
-        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-    }
-
-    void u32(std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-    }
+    void u16(std::uint16_t value) { put<2>(value); }
+    void u32(std::uint32_t value) { put<4>(value); }
 
     void text(std::string_view value) {
         std::uint64_t count = value.size();
@@ -126,6 +120,16 @@ struct BinaryWriter {
     void className(std::string_view value) {
         if (value.size() >= 128) binary_detail::throwClassNameTooLong();
         text(value);
+    }
+
+private:
+    // One resize per value: four separate appends each check the capacity and cost several times as much.
+    template <int kBytes>
+    void put(std::uint32_t value) {
+        std::size_t at = bytes.size();
+        bytes.resize(at + kBytes);
+        for (int i = 0; i < kBytes; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 };
 
