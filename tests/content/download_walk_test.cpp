@@ -1,0 +1,68 @@
+#include "content/download_cache.h"
+#include "content/download_walk.h"
+
+#include "support/raw_package.h"
+#include "support/temp_folder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace wrn::content {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+using testing::ElementsAre;
+
+std::vector<std::string> walkedWith(std::size_t threads, const fs::path& save) {
+    WorkerPool pool(threads);
+    DownloadWalk walk(pool);
+    walk.walk(save);
+    std::vector<std::string> walked;
+    for (const IndexedPackage& package : walk.found)
+        walked.push_back(package.path.lexically_relative(save).generic_string() + " " + std::to_string(package.size));
+    return walked;
+}
+
+// The pool lists folders ahead of the walk; the order and the sizes must not depend on how many threads do.
+TEST(DownloadWalk, GivesTheSameListWithAnyNumberOfThreads) {
+    TempFolder root;
+    fs::path save = root / "Save";
+    for (std::string_view name : {"b/2.package", "b/c/3.package", "B2/4.package", "a.package", "b/Lots/x.package",
+                                  "d/e/f/5.package", "d/6.package", "z.package"})
+        test::writeFile(save / name, std::string(name.size(), 'x'));
+    fs::create_directory_symlink(save / "d", save / "b/c/link");
+
+    std::vector<std::string> alone = walkedWith(0, save);
+    EXPECT_THAT(alone, ElementsAre("a.package 9", "b/2.package 11", "b/c/3.package 13", "b/c/link/6.package 11",
+                                   "b/c/link/e/f/5.package 15", "B2/4.package 12", "z.package 9"));
+    for (std::size_t threads : {1u, 3u, 7u})
+        EXPECT_EQ(walkedWith(threads, save), alone) << threads << " threads";
+}
+
+// The cache's lookup keys point into its own buffers; a short path must survive the cache being moved.
+TEST(DownloadCache, TakesRecordsByFoldedPathAfterBeingMoved) {
+    TempFolder root;
+    IndexedPackage record{"/d/A.package", 96, 1234, true, {{{1, 2, 3, 0}, 96, 4, false, 4}}};
+    fs::path file = root / "cache.index";
+    test::writeFile(file, writeDownloadIndex(std::span(&record, 1)));
+
+    DownloadCache read = DownloadCache::read(file);
+    DownloadCache cache = std::move(read);
+    std::vector<IndexedPackage> found = {{"/d/a.package", 96, 1234, false, {}},
+                                         {"/D/a.PACKAGE", 96, 1234, false, {}},
+                                         {"/d/A.package", 96, 999, false, {}}};
+    WorkerPool pool(2);
+    std::vector<IndexedPackage*> readAnew = cache.takeUnchanged(found, pool);
+
+    EXPECT_THAT(readAnew, ElementsAre(&found[2]));
+    for (int i : {0, 1}) {
+        EXPECT_TRUE(found[i].usable);
+        ASSERT_EQ(found[i].entries.size(), 1u);
+        EXPECT_EQ(found[i].entries[0].key, (dbpf::ResourceKey{1, 2, 3, 0}));
+        EXPECT_EQ(found[i].entries[0].decompressedSize, 4u);
+    }
+}
+
+} // namespace
+} // namespace wrn::content
