@@ -1,8 +1,11 @@
 #include "formats/jpeg_encoder.h"
 
+#include "formats/jpeg_entropy.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace wrn::jpeg {
 namespace {
@@ -11,10 +14,8 @@ constexpr std::size_t kMaxExtra = 65533;
 constexpr std::uint32_t kMaxSide = 65535;
 constexpr std::size_t kHeadersRoom = 1024; // more than all headers take, apart from the extra segment's content
 
-constexpr std::array<std::uint8_t, 64> kZigzag = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+// Zigzag position to natural index, shared with the decoder (whose table runs on past the last coefficient).
+constexpr std::span<const std::uint8_t, 64> kZigzag(kNaturalOrder.data(), 64);
 
 // The standard's example quantisation tables (luminance, chrominance), natural order.
 constexpr std::array<int, 64> kLuminanceQuant = {
