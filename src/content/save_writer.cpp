@@ -67,6 +67,9 @@ void SaveWriter::add(const path& file, std::vector<std::uint8_t> bytes, SaveTarg
     if (!isFollowedFolder(neighborhoods) || !isFollowedFolder(folder) || !paths::isWithin(folder, neighborhoods) ||
         !isConfinedFolder(folder, neighborhoods))
         throw SaveError(name + " is not inside the save folder's Neighborhoods");
+    // The journal names the target on one line of its own.
+    if (normal.lexically_relative(neighborhoods).native().find('\n') != std::string::npos)
+        throw SaveError("not a package a save can write: " + name);
     if (target == SaveTarget::replace && !isExistingPackage(normal))
         throw SaveError(name + " is not an existing package to replace");
     if (target != SaveTarget::replace && fileExists(normal)) throw SaveError(name + " already exists");

@@ -38,6 +38,7 @@ TEST_F(SaveWriterTest, addRefusesWhatASaveMayNotWrite) {
     test::writeFile(neighborhood / "Lots" / "Text.package", "not a package");
     test::writeFile(temp / "Outside" / "Out.package", packageOf("out"));
     fs::create_directory_symlink(temp / "Outside", neighborhood / "Linked");
+    fs::create_directory(neighborhood / "Two\nLines");
     std::vector<std::uint8_t> broken = packageOf("broken");
     broken.resize(broken.size() - 4);
 
@@ -52,6 +53,11 @@ TEST_F(SaveWriterTest, addRefusesWhatASaveMayNotWrite) {
         {neighborhood / ".hidden.package", SaveTarget::create, packageOf("a"),
          "not a package a save can write: .hidden.package"},
         {neighborhood / "Lot.txt", SaveTarget::create, packageOf("a"), "not a package a save can write: Lot.txt"},
+        // A journal line can't hold a line end.
+        {neighborhood / "Lot\nend.package", SaveTarget::create, packageOf("a"),
+         "not a package a save can write: Lot\nend.package"},
+        {neighborhood / "Two\nLines" / "Lot.package", SaveTarget::create, packageOf("a"),
+         "not a package a save can write: Lot.package"},
         {temp / "Outside" / "New.package", SaveTarget::create, packageOf("a"),
          "New.package is not inside the save folder's Neighborhoods"},
         {neighborhood / "Missing" / "New.package", SaveTarget::create, packageOf("a"),
