@@ -107,7 +107,9 @@ void SaveWriter::commit() {
 void SaveWriter::checkUnchanged() const {
     for (const Item& item : items) {
         bool exists = fileExists(item.path);
-        if ((item.target == SaveTarget::replace) != exists || fileExists(newFileOf(item.path)) ||
+        // A folder that became a link since `add` would carry the writes out of Neighborhoods.
+        if (!isConfinedFolder(item.path.parent_path(), neighborhoods) ||
+            (item.target == SaveTarget::replace) != exists || fileExists(newFileOf(item.path)) ||
             fileExists(oldFileOf(item.path)))
             throw SaveError(nameOf(item.path) + " changed since the save began");
     }

@@ -197,6 +197,25 @@ TEST_F(SaveWriterTest, anEmptyCommitDoesNothingNotEvenRecovery) {
     EXPECT_EQ(test::readFile(lot), packageOf("old lot"));
 }
 
+TEST_F(SaveWriterTest, refusesATargetWhoseFolderBecameALinkSinceItWasAdded) {
+    const fs::path sim = neighborhood / "Characters" / "N001_User00001.package";
+    SaveWriter writer(*lock);
+    writer.add(hood, packageOf("new hood"), SaveTarget::replace);
+    writer.add(sim, packageOf("new sim"), SaveTarget::create);
+    fs::create_directory(temp / "Elsewhere");
+    fs::rename(neighborhood / "Characters", temp / "Characters");
+    fs::create_directory_symlink(temp / "Elsewhere", neighborhood / "Characters");
+    try {
+        writer.commit();
+        FAIL() << "a folder that became a link refuses the save";
+    } catch (const SaveError& error) {
+        EXPECT_STREQ(error.what(), "N001_User00001.package changed since the save began");
+    }
+    EXPECT_TRUE(fs::is_empty(temp / "Elsewhere")) << "nothing is written through the link";
+    EXPECT_EQ(test::readFile(hood), packageOf("old hood"));
+    EXPECT_FALSE(fs::exists(journal));
+}
+
 TEST_F(SaveWriterTest, refusesATargetThatChangedSinceItWasAdded) {
     SaveWriter writer(*lock);
     writer.add(neighborhood / "Lots" / "N001_Lot2.package", packageOf("new lot"), SaveTarget::create);
