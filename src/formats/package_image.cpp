@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace wrn::dbpf {
@@ -81,10 +82,14 @@ std::vector<std::uint8_t> directoryBytes(const PackageImage& image, Width width)
             appendDirectoryRecord(records, resource.key, resource.decompressedSize, width);
         }
     };
+    // The first resource of each key, as a search from the front would find it, without searching per key.
+    std::unordered_map<ResourceKey, const StoredResource*, ResourceKeyHash> firstOfKey;
+    firstOfKey.reserve(image.resources.size());
+    for (const StoredResource& resource : image.resources)
+        firstOfKey.try_emplace(resource.key, &resource);
     for (const ResourceKey& key : image.directoryKeys) {
-        auto listed = std::find_if(image.resources.begin(), image.resources.end(),
-                                   [&](const StoredResource& resource) { return resource.key == key; });
-        if (listed != image.resources.end()) put(*listed);
+        auto listed = firstOfKey.find(key);
+        if (listed != firstOfKey.end()) put(*listed->second);
     }
     for (const StoredResource& resource : image.resources)
         put(resource);
