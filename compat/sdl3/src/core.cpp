@@ -7,15 +7,11 @@ namespace wrn::sdl3 {
 
 namespace {
 
-// The counter reading at the first SDL_Init: SDL3's clock counts from there.
-std::uint64_t gClockStart = 0;
-bool gClockStarted = false;
-
-void startClock() {
-    if (!gClockStarted) {
-        gClockStart = sdl2::counter();
-        gClockStarted = true;
-    }
+// The counter reading at the first SDL_Init (or the first reading of the clock): SDL3's clock counts from there.
+// Read once under the language's own guard, as the clock may be read from any thread.
+std::uint64_t clockStart() {
+    static const std::uint64_t start = sdl2::counter();
+    return start;
 }
 
 } // namespace
@@ -24,7 +20,7 @@ void* SDL_malloc(std::size_t size) { return sdl2::allocate(size); }
 void SDL_free(void* memory) { sdl2::release(memory); }
 
 bool SDL_Init(SDL_InitFlags flags) {
-    startClock();
+    clockStart();
     return sdl2::init(flags);
 }
 
@@ -41,8 +37,8 @@ bool SDL_SetHint(const char* name, const char* value) { return sdl2::setHint(nam
 const char* SDL_GetHint(const char* name) { return sdl2::hint(name); }
 
 Uint64 SDL_GetTicksNS() {
-    startClock();
-    const std::uint64_t elapsed = sdl2::counter() - gClockStart;
+    const std::uint64_t start = clockStart();
+    const std::uint64_t elapsed = sdl2::counter() - start;
     const std::uint64_t frequency = sdl2::counterFrequency();
     // Whole seconds and the remainder apart, so the product can't overflow.
     return elapsed / frequency * SDL_NS_PER_SECOND + elapsed % frequency * SDL_NS_PER_SECOND / frequency;

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -108,20 +110,24 @@ std::optional<std::string> userFolder(SDL_Folder folder, const std::string& home
 } // namespace
 
 const char* SDL_GetBasePath() {
-    static std::string basePath;
-    if (basePath.empty()) {
-        if (char* path = sdl2::basePath()) {
-            basePath = withSeparator(path);
-            sdl2::release(path);
+    // Made once under the language's own guard: the folder may be asked from any thread.
+    static const std::string basePath = [] {
+        std::string path;
+        if (char* text = sdl2::basePath()) {
+            path = withSeparator(text);
+            sdl2::release(text);
         }
-    }
+        return path;
+    }();
     return basePath.empty() ? nullptr : basePath.c_str();
 }
 
 char* SDL_GetPrefPath(const char* org, const char* app) { return sdl2::prefPath(org ? org : "", app); }
 
 const char* SDL_GetUserFolder(SDL_Folder folder) {
-    static std::string answer;
+    // Every answer is kept, so that a text handed out stays valid however the folders are asked later.
+    static std::mutex mutex;
+    static std::set<std::string> answers;
     // The home folder is the one variable the program reads from the environment; the user-dirs file is looked
     // for in its usual place under it.
     const char* home = std::getenv("HOME");
@@ -134,8 +140,8 @@ const char* SDL_GetUserFolder(SDL_Folder folder) {
         SDL_SetError("The user has no such folder");
         return nullptr;
     }
-    answer = withSeparator(std::move(*found));
-    return answer.c_str();
+    const std::lock_guard lock(mutex);
+    return answers.insert(withSeparator(std::move(*found))).first->c_str();
 }
 
 } // namespace wrn::sdl3

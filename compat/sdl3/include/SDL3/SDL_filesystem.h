@@ -23,7 +23,7 @@ enum SDL_Folder {
 const char* SDL_GetBasePath();
 // Created when missing and ending in a separator; free it with SDL_free. A null organisation is none.
 char* SDL_GetPrefPath(const char* org, const char* app);
-// Owned by SDL until the next call and ending in a separator; null when the user has no such folder.
+// Owned by SDL, valid until the program ends, and ending in a separator; null when the user has no such folder.
 const char* SDL_GetUserFolder(SDL_Folder folder);
 
 } // namespace wrn::sdl3
