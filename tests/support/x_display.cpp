@@ -18,7 +18,7 @@ namespace wrn::test {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
-constexpr int kWindowManagerStartMs = 5000;
+constexpr int kWindowManagerStartMs = 10000;
 
 // Starts a program with its output sent to /dev/null; -1 when it can't be started.
 int spawn(const std::vector<std::string>& arguments) {
@@ -72,16 +72,21 @@ std::string displayProblem() {
 }
 
 WindowManager::WindowManager() {
-    pid = spawn({"openbox", "--sm-disable"});
+    static int started = 0;
+    startedMark = std::filesystem::temp_directory_path() /
+                  ("wrn-window-manager-" + std::to_string(getpid()) + "-" + std::to_string(++started));
+    std::filesystem::remove(startedMark);
+    // The root window names the manager early in its start, while windows mapped then can still go unmanaged;
+    // the command it runs once started is the sign that it handles every window from now on.
+    pid = spawn({"openbox", "--sm-disable", "--startup", "touch '" + startedMark.string() + "'"});
     if (pid < 0) {
         return;
     }
-    // The manager has taken over once the root window names it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWindowManagerStartMs);
     while (!ready && std::chrono::steady_clock::now() < deadline) {
-        ready = runProgram({"sh", "-c", "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"}) == 0;
+        ready = std::filesystem::exists(startedMark);
         if (!ready) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(kPollInterval);
         }
     }
 }
@@ -94,6 +99,7 @@ WindowManager::~WindowManager() {
         }
         // openbox leaves its check window's property behind when it ends; the next manager replaces it.
     }
+    std::filesystem::remove(startedMark);
 }
 
 } // namespace wrn::test

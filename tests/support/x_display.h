@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ int runProgram(const std::vector<std::string>& arguments, int timeoutMs = 5000);
 std::string displayProblem();
 
 // A window manager (openbox) for the tests that need window frames; started on construction and stopped, by its
-// own process id, on destruction. running() tells whether it took over the display in time.
+// own process id, on destruction. running() tells whether it started in time.
 class WindowManager {
 public:
     WindowManager();
@@ -26,6 +27,7 @@ public:
 private:
     int pid = -1;
     bool ready = false;
+    std::filesystem::path startedMark; // made by the manager once it has started
 };
 
 } // namespace wrn::test
