@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -78,6 +79,28 @@ TEST_F(SdlEvents, keysCarryScanCodeKeyCodeAndDownFlagAndTextWaitsForStart) {
     ASSERT_EQ(events.back().type, SDL_EVENT_TEXT_INPUT);
     EXPECT_STREQ(events.back().text.text, "q");
     SDL_StopTextInput(window);
+}
+
+TEST_F(SdlEvents, pollingWithNoEventLooksWithoutTaking) {
+    ASSERT_EQ(runProgram({"xdotool", "key", "q"}), 0);
+    std::vector<SDL_Event> taken;
+    const Uint64 deadline = SDL_GetTicksNS() + 3000 * SDL_NS_PER_MS;
+    while ((taken.empty() || taken.back().type != SDL_EVENT_KEY_UP) && SDL_GetTicksNS() < deadline) {
+        if (!SDL_PollEvent(nullptr)) {
+            SDL_WaitEventTimeout(nullptr, 10);
+            continue;
+        }
+        EXPECT_TRUE(SDL_PollEvent(nullptr)) << "a second look finds it too";
+        SDL_Event event;
+        ASSERT_TRUE(SDL_PollEvent(&event)) << "the event looked at is gone";
+        taken.push_back(event);
+    }
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.back().type, SDL_EVENT_KEY_UP);
+    const auto down = std::find_if(taken.begin(), taken.end(), [](const SDL_Event& e) {
+        return e.type == SDL_EVENT_KEY_DOWN && e.key.scancode == SDL_SCANCODE_Q;
+    });
+    EXPECT_NE(down, taken.end()) << "the key-down was lost";
 }
 
 TEST_F(SdlEvents, mouseCoordinatesAreFloatsAndStateIsABoolArray) {

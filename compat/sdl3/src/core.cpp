@@ -1,6 +1,7 @@
 // Start and stop, errors, hints, memory, the clock and the machine's facts.
 
 #include "SDL3/SDL.h"
+#include "event_queue.h"
 #include "sdl2_bridge.h"
 
 namespace wrn::sdl3 {
@@ -24,7 +25,10 @@ bool SDL_Init(SDL_InitFlags flags) {
     return sdl2::init(flags);
 }
 
-void SDL_Quit() { sdl2::quit(); }
+void SDL_Quit() {
+    dropHeldEvent();
+    sdl2::quit();
+}
 
 const char* SDL_GetError() { return sdl2::error(); }
 

@@ -1,11 +1,13 @@
 // Events in SDL3's shape, the keyboard's state and text input.
 
 #include "SDL3/SDL.h"
+#include "event_queue.h"
 #include "sdl2_bridge.h"
 #include "text_input.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,27 +109,50 @@ void fill(const sdl2::InputEvent& in, SDL_Event& out) {
     }
 }
 
-} // namespace
+// An event that a look without taking (SDL_PollEvent with no event) took from SDL2; it comes next.
+std::optional<sdl2::InputEvent>& heldEvent() {
+    static std::optional<sdl2::InputEvent> event;
+    return event;
+}
 
-bool SDL_PollEvent(SDL_Event* event) {
-    sdl2::InputEvent in;
-    while (sdl2::pollEvent(in)) {
-        if (in.type == 0) {
-            continue; // an SDL2 event SDL3 has no counterpart for here
-        }
-        refreshKeyStates();
-        if (event) {
-            fill(in, *event);
-        }
+bool nextEvent(sdl2::InputEvent& in) {
+    if (heldEvent()) {
+        in = *heldEvent();
+        heldEvent().reset();
         return true;
     }
-    refreshKeyStates();
+    while (sdl2::pollEvent(in)) {
+        if (in.type != 0) {
+            return true;
+        }
+        // an SDL2 event SDL3 has no counterpart for here
+    }
     return false;
+}
+
+} // namespace
+
+void dropHeldEvent() { heldEvent().reset(); }
+
+// With a null event SDL3 only tells whether one is waiting and leaves it in the queue.
+bool SDL_PollEvent(SDL_Event* event) {
+    sdl2::InputEvent in;
+    const bool found = nextEvent(in);
+    refreshKeyStates();
+    if (!found) {
+        return false;
+    }
+    if (event) {
+        fill(in, *event);
+    } else {
+        heldEvent() = in;
+    }
+    return true;
 }
 
 bool SDL_WaitEventTimeout(SDL_Event* event, Sint32 timeoutMs) {
     if (event == nullptr) {
-        return sdl2::waitForEvent(timeoutMs);
+        return heldEvent() || sdl2::waitForEvent(timeoutMs);
     }
     const Uint64 deadline = SDL_GetTicksNS() + static_cast<Uint64>(std::max(timeoutMs, 0)) * SDL_NS_PER_MS;
     while (true) {

@@ -151,6 +151,7 @@ union SDL_Event {
 };
 static_assert(sizeof(SDL_Event) == 128);
 
+// With a null event it tells whether one is waiting and leaves it to be taken.
 bool SDL_PollEvent(SDL_Event* event);
 // With a null event it waits without taking the event.
 bool SDL_WaitEventTimeout(SDL_Event* event, Sint32 timeoutMs);
