@@ -2,6 +2,7 @@
 
 #include "formats/qfs.h"
 #include "support/raw_package.h"
+#include "support/stored_resources.h"
 #include "support/temp_folder.h"
 #include "support/failure.h"
 
@@ -19,15 +20,8 @@ using test::getU32;
 using test::RawPackageBuilder;
 
 using test::failureOf;
-
-StoredResource plain(std::uint32_t instance, std::string_view text, std::uint32_t instanceHigh = 0) {
-    Bytes bytes = test::bytesOf(text);
-    return {{0x20, 0x30, instance, instanceHigh}, bytes, false, static_cast<std::uint32_t>(bytes.size())};
-}
-
-StoredResource packed(std::uint32_t instance, std::size_t size) {
-    return {{0x20, 0x30, instance, 0}, qfs::compress(Bytes(size, 'p')), true, static_cast<std::uint32_t>(size)};
-}
+using test::packedResource;
+using test::plainResource;
 
 // Two plain resources and one compressed one, listed in a directory.
 Bytes packageWithDirectory() {
@@ -73,7 +67,7 @@ protected:
 
 TEST_F(PackageAppend, replacedResourceLeavesAHoleAndComesLastBeforeTheDirectory) {
     Bytes before = packageWithDirectory();
-    Bytes after = appendTo(before, {plain(1, "ONE, longer")});
+    Bytes after = appendTo(before, {plainResource(1, "ONE, longer")});
     Package package(path);
     ASSERT_EQ(package.entries.size(), 4u);
     EXPECT_EQ(package.entries[0].key.instance, 2u);
@@ -93,10 +87,10 @@ TEST_F(PackageAppend, replacedResourceLeavesAHoleAndComesLastBeforeTheDirectory)
 TEST_F(PackageAppend, compressedResourceOnAPackageWithoutDirectoryGetsOne) {
     RawPackageBuilder builder;
     builder.add(0x20, 0x30, 1, test::bytesOf("one"));
-    appendTo(builder.build(), {plain(2, "two")});
+    appendTo(builder.build(), {plainResource(2, "two")});
     EXPECT_EQ(Package(path).entries.size(), 2u);
 
-    appendToPackage(path, std::vector{packed(3, 70)});
+    appendToPackage(path, std::vector{packedResource(3, 70)});
     Package package(path);
     ASSERT_EQ(package.entries.size(), 4u);
     EXPECT_EQ(package.entries[3].key, kDirectoryKey);
@@ -108,7 +102,7 @@ TEST_F(PackageAppend, plainResourceOverTheOnlyCompressedOneDropsTheDirectory) {
     Bytes before = packageWithDirectory();
     Package old(before);
     const IndexEntry& oldDirectory = old.entries[3];
-    Bytes after = appendTo(before, {plain(3, "now plain")});
+    Bytes after = appendTo(before, {plainResource(3, "now plain")});
     Package package(path);
     ASSERT_EQ(package.entries.size(), 3u);
     EXPECT_FALSE(package.entries[2].compressed);
@@ -121,7 +115,7 @@ TEST_F(PackageAppend, plainResourceOverTheOnlyCompressedOneDropsTheDirectory) {
 TEST_F(PackageAppend, unlistedPlainResourceKeepsTheOldDirectory) {
     Bytes before = packageWithDirectory();
     Package old(before);
-    appendTo(before, {plain(9, "new")});
+    appendTo(before, {plainResource(9, "new")});
     Package package(path);
     ASSERT_EQ(package.entries.size(), 5u);
     EXPECT_EQ(package.entries[3].offset, old.entries[3].offset);
@@ -132,9 +126,9 @@ TEST_F(PackageAppend, unlistedPlainResourceKeepsTheOldDirectory) {
 TEST_F(PackageAppend, oldHoleListBecomesAHoleItself) {
     Bytes before = packageWithDirectory();
     test::writeFile(path, before);
-    appendToPackage(path, std::vector{plain(1, "first change")});
+    appendToPackage(path, std::vector{plainResource(1, "first change")});
     Bytes once = test::readFile(path);
-    appendToPackage(path, std::vector{plain(2, "second change")});
+    appendToPackage(path, std::vector{plainResource(2, "second change")});
     Bytes twice = test::readFile(path);
     expectOldBytesKept(once, twice);
     auto holes = holesOf(twice);
@@ -166,18 +160,18 @@ TEST_F(PackageAppend, refusesBrokenPackagesAndLeavesThemUnchanged) {
         std::string reason;
     };
     std::vector<Case> cases = {
-        {"short", Bytes(95, 0), {plain(1, "x")}, "it is missing or shorter than a header"},
-        {"twice", valid, {plain(1, "x"), plain(1, "y")}, "a resource is added twice"},
-        {"magic", withWord(0, 0x58504244), {plain(1, "x")}, "it is not a version 1 package"},
-        {"major", withWord(4, 2), {plain(1, "x")}, "it is not a version 1 package"},
-        {"index major", withWord(32, 6), {plain(1, "x")}, "its index is not version 7.1 or 7.2"},
-        {"index minor 0", withWord(60, 0), {plain(1, "x")}, "its index is not version 7.1 or 7.2"},
-        {"index past end", withWord(40, 0x10000), {plain(1, "x")}, "its index or hole list is broken"},
-        {"huge index", withWord(36, 3'355'444), {plain(1, "x")}, "its index or hole list is broken"},
-        {"too many holes", withWord(48, 8'388'609), {plain(1, "x")}, "its index or hole list is broken"},
-        {"holes past end", withWord(48, 100), {plain(1, "x")}, "its index or hole list is broken"},
-        {"no instance-high", valid, {plain(1, "x", 5)}, "its index has no instance-high fields"},
-        {"outside", outside, {plain(1, "x")}, "a resource lies outside the file"},
+        {"short", Bytes(95, 0), {plainResource(1, "x")}, "it is missing or shorter than a header"},
+        {"twice", valid, {plainResource(1, "x"), plainResource(1, "y")}, "a resource is added twice"},
+        {"magic", withWord(0, 0x58504244), {plainResource(1, "x")}, "it is not a version 1 package"},
+        {"major", withWord(4, 2), {plainResource(1, "x")}, "it is not a version 1 package"},
+        {"index major", withWord(32, 6), {plainResource(1, "x")}, "its index is not version 7.1 or 7.2"},
+        {"index minor 0", withWord(60, 0), {plainResource(1, "x")}, "its index is not version 7.1 or 7.2"},
+        {"index past end", withWord(40, 0x10000), {plainResource(1, "x")}, "its index or hole list is broken"},
+        {"huge index", withWord(36, 3'355'444), {plainResource(1, "x")}, "its index or hole list is broken"},
+        {"too many holes", withWord(48, 8'388'609), {plainResource(1, "x")}, "its index or hole list is broken"},
+        {"holes past end", withWord(48, 100), {plainResource(1, "x")}, "its index or hole list is broken"},
+        {"no instance-high", valid, {plainResource(1, "x", 5)}, "its index has no instance-high fields"},
+        {"outside", outside, {plainResource(1, "x")}, "a resource lies outside the file"},
         {"directory",
          valid,
          {{kDirectoryKey, {1}, false, 1}},
@@ -190,7 +184,7 @@ TEST_F(PackageAppend, refusesBrokenPackagesAndLeavesThemUnchanged) {
             << c.name;
         EXPECT_EQ(test::readFile(path), c.bytes) << c.name;
     }
-    EXPECT_EQ(failureOf([&] { appendToPackage(folder / "missing.package", std::vector{plain(1, "x")}); }),
+    EXPECT_EQ(failureOf([&] { appendToPackage(folder / "missing.package", std::vector{plainResource(1, "x")}); }),
               "package missing.package can't be added to: it is missing or shorter than a header");
 }
 
@@ -198,7 +192,7 @@ TEST_F(PackageAppend, wideIndexKeepsInstanceHigh) {
     RawPackageBuilder builder;
     builder.indexMinorVersion = 2;
     builder.add({0x20, 0x30, 1, 7, test::bytesOf("one"), {}, {}});
-    appendTo(builder.build(), {plain(2, "two", 0xBEEF)});
+    appendTo(builder.build(), {plainResource(2, "two", 0xBEEF)});
     Package package(path);
     ASSERT_EQ(package.entries.size(), 2u);
     EXPECT_EQ(package.entries[1].key, (ResourceKey{0x20, 0x30, 2, 0xBEEF}));

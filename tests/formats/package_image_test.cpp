@@ -2,6 +2,7 @@
 
 #include "formats/qfs.h"
 #include "support/raw_package.h"
+#include "support/stored_resources.h"
 #include "support/failure.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +21,8 @@ using test::getU32;
 using test::RawPackageBuilder;
 
 using test::failureOf;
-
-StoredResource plain(std::uint32_t instance, std::string_view text) {
-    Bytes bytes = test::bytesOf(text);
-    return {{0x20, 0x30, instance, 0}, bytes, false, static_cast<std::uint32_t>(bytes.size())};
-}
-
-StoredResource packed(std::uint32_t instance, std::size_t size) {
-    return {{0x20, 0x30, instance, 0}, qfs::compress(Bytes(size, 'p')), true, static_cast<std::uint32_t>(size)};
-}
+using test::packedResource;
+using test::plainResource;
 
 // Bytes lie in another order than the index, and the directory sits between resources in both.
 PackageImage mixedImage() {
@@ -37,7 +31,8 @@ PackageImage mixedImage() {
         image.header[i] = static_cast<std::uint8_t>(i);
     for (std::size_t i = 64; i < 96; ++i)
         image.header[i] = static_cast<std::uint8_t>(0xA0 + i);
-    image.resources = {plain(1, "first"), packed(2, 300), plain(3, "third"), packed(4, 200)};
+    image.resources = {plainResource(1, "first"), packedResource(2, 300), plainResource(3, "third"),
+                       packedResource(4, 200)};
     image.dataOrder = {2, 0, 3, 1};
     image.directoryIndexPlace = 1;
     image.directoryDataPlace = 3;
@@ -97,7 +92,7 @@ TEST(PackageImage, rewriteSetsMinorVersionTwoAndDropsHoles) {
 TEST(PackageImage, addedResourcesGoAfterTheDirectoryAndUnlistedKeysAreDropped) {
     PackageImage image = mixedImage();
     image.directoryKeys.push_back({0x20, 0x30, 99, 0}); // no such resource
-    image.resources.push_back(packed(5, 150));
+    image.resources.push_back(packedResource(5, 150));
     image.dataOrder.push_back(4);
     Bytes written = writeImage(image);
     PackageImage read = readImage(written);
@@ -200,7 +195,7 @@ TEST(PackageImage, verifyRefusesBytesThatDifferFromTheImage) {
         return bytes;
     };
     PackageImage plainOnly;
-    plainOnly.resources = {plain(1, "first")};
+    plainOnly.resources = {plainResource(1, "first")};
     plainOnly.dataOrder = {0};
     plainOnly.directoryIndexPlace = plainOnly.directoryDataPlace = 1;
     struct Case {
