@@ -141,23 +141,23 @@ void DownloadWalk::walk(const fs::path& folder, int depth, PendingListing& listi
     if (!contents.opened || !firstVisit(contents.identity, folder)) return;
 
     // Every subfolder this walk enters is handed to the pool now, in walk order, before entering the first.
-    std::vector<std::shared_ptr<PendingListing>> subfolders;
-    for (const Item& item : contents.items) {
+    std::vector<std::shared_ptr<PendingListing>> subfolders(contents.items.size());
+    for (std::size_t i = 0; i < contents.items.size(); ++i) {
+        const Item& item = contents.items[i];
         if (!item.isFolder || isSkippedFolder(item.foldedFileName) || depth + 1 > kMaxDownloadDepth) continue;
-        auto pending = std::make_shared<PendingListing>(item.path);
-        pool.submit([pending] { pending->listUnlessTaken(); });
-        subfolders.push_back(std::move(pending));
+        subfolders[i] = std::make_shared<PendingListing>(item.path);
+        pool.submit([pending = subfolders[i]] { pending->listUnlessTaken(); });
     }
 
-    std::size_t nextSubfolder = 0;
-    for (Item& item : contents.items) {
+    for (std::size_t i = 0; i < contents.items.size(); ++i) {
+        Item& item = contents.items[i];
+        if (subfolders[i]) {
+            walk(item.path, depth + 1, *subfolders[i]);
+            continue;
+        }
         if (item.isFolder) {
-            if (isSkippedFolder(item.foldedFileName)) continue;
-            if (depth + 1 > kMaxDownloadDepth) {
+            if (!isSkippedFolder(item.foldedFileName))
                 WRN_WARN_ONCE("downloads: folders nested more than 32 deep are left out");
-                continue;
-            }
-            walk(item.path, depth + 1, *subfolders[nextSubfolder++]);
             continue;
         }
         if (found.size() >= kMaxDownloadPackages) {
