@@ -1,0 +1,57 @@
+#include "fuzz_target.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+// Stands in for libFuzzer's main in the normal build: feeds every file under the given folders (and every file
+// named) through the target once, so the seeds and kept crashers run as tests under the sanitizers.
+namespace {
+
+std::vector<std::filesystem::path> inputsUnder(const std::filesystem::path& place) {
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_directory(place)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(place))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+    } else if (std::filesystem::is_regular_file(place)) {
+        files.push_back(place);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::vector<std::uint8_t> contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::size_t ran = 0;
+    for (int i = 1; i < argc; ++i) {
+        for (const std::filesystem::path& file : inputsUnder(argv[i])) {
+            std::vector<std::uint8_t> bytes = contentsOf(file);
+            // Named before it runs, so a crash's report says which input it was.
+            std::printf("%s (%zu bytes)\n", file.c_str(), bytes.size());
+            std::fflush(stdout);
+            // As libFuzzer does: a heap copy of exactly its size, so a read one byte past the input is caught,
+            // and a real pointer even for an empty input.
+            std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[bytes.size()]);
+            std::copy(bytes.begin(), bytes.end(), exact.get());
+            LLVMFuzzerTestOneInput(exact.get(), bytes.size());
+            ++ran;
+        }
+    }
+    if (ran == 0) {
+        std::fprintf(stderr, "%s: no inputs found, nothing was checked\n", argv[0]);
+        return 1;
+    }
+    std::printf("%zu inputs ran\n", ran);
+    return 0;
+}

@@ -1,0 +1,51 @@
+#include "seed_sink.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace wrn::fuzz {
+
+SeedSink::SeedSink(std::filesystem::path folderPath) : folder(std::move(folderPath)) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+}
+
+void SeedSink::add(std::string_view name, std::span<const std::uint8_t> bytes) {
+    std::filesystem::path file = folder / std::string(name);
+    if (std::filesystem::exists(file))
+        throw std::runtime_error("two seeds are named " + std::string(name));
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw std::runtime_error("can't write the seed " + file.string());
+    ++written;
+}
+
+void SeedSink::add(std::string_view name, std::string_view text) {
+    add(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+} // namespace wrn::fuzz
+
+// Usage: <generator> FOLDER. Writes the target's seeds into FOLDER, replacing what was there.
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    try {
+        wrn::fuzz::SeedSink seeds(argv[1]);
+        wrn::fuzz::writeSeeds(seeds);
+        if (seeds.count() == 0) {
+            std::fprintf(stderr, "%s: the generator made no seeds\n", argv[0]);
+            return 1;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+// The seed corpus of one target, written by that target's generator from the project's own writers.
+namespace wrn::fuzz {
+
+class SeedSink {
+public:
+    // Empties `folder` first, so a seed the generator no longer makes does not linger.
+    explicit SeedSink(std::filesystem::path folder);
+
+    void add(std::string_view name, std::span<const std::uint8_t> bytes);
+    void add(std::string_view name, std::string_view text);
+    std::size_t count() const { return written; }
+
+private:
+    std::filesystem::path folder;
+    std::size_t written = 0;
+};
+
+// Each target's seed file defines this.
+void writeSeeds(SeedSink& seeds);
+
+} // namespace wrn::fuzz
