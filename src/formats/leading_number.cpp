@@ -1,0 +1,71 @@
+#include "formats/leading_number.h"
+
+#include <charconv>
+#include <limits>
+
+namespace wrn::detail {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool startsWithWord(std::string_view text, std::string_view word) {
+    if (text.size() < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (lowerAscii(text[i]) != word[i]) return false;
+    return true;
+}
+
+std::size_t digitsAt(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && isDigit(text[end])) ++end;
+    return end - at;
+}
+
+// The length of digits [ "." digits ] [ exponent ] at the start, 0 when there is no digit at all.
+std::size_t decimalLength(std::string_view text) {
+    std::size_t length = digitsAt(text, 0);
+    std::size_t digits = length;
+    if (length < text.size() && text[length] == '.') {
+        std::size_t fraction = digitsAt(text, length + 1);
+        digits += fraction;
+        length += 1 + fraction;
+    }
+    if (digits == 0) return 0;
+    if (length < text.size() && (text[length] == 'e' || text[length] == 'E')) {
+        std::size_t at = length + 1;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        std::size_t exponent = digitsAt(text, at);
+        if (exponent > 0) length = at + exponent;
+    }
+    return length;
+}
+
+} // namespace
+
+template <>
+std::optional<float> parseLeading<float>(std::string_view text, std::size_t* used) {
+    bool negative = !text.empty() && text[0] == '-';
+    std::size_t signLength = negative ? 1 : 0;
+    std::string_view rest = text.substr(signLength);
+
+    auto give = [&](float value, std::size_t length) -> std::optional<float> {
+        if (used) *used = signLength + length;
+        return negative ? -value : value;
+    };
+    if (startsWithWord(rest, "infinity")) return give(std::numeric_limits<float>::infinity(), 8);
+    if (startsWithWord(rest, "inf")) return give(std::numeric_limits<float>::infinity(), 3);
+    if (startsWithWord(rest, "nan")) return give(std::numeric_limits<float>::quiet_NaN(), 3);
+
+    std::size_t length = decimalLength(rest);
+    if (length == 0) return std::nullopt;
+    // from_chars never consults the locale, so a comma-decimal locale can't change the result.
+    float value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + signLength + length, value);
+    if (error != std::errc() || end != text.data() + signLength + length) return std::nullopt;
+    if (used) *used = signLength + length;
+    return value;
+}
+
+} // namespace wrn::detail

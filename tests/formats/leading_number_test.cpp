@@ -1,0 +1,85 @@
+#include "formats/leading_number.h"
+
+#include "support/comma_locale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace wrn {
+namespace {
+
+struct LeadingCase {
+    std::string_view text;
+    std::optional<float> value; // NaN stands for any NaN
+    std::size_t used;           // checked only when there is a value
+};
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+
+const LeadingCase kLeadingCases[] = {
+    {"-2.5e3x", -2500.0f, 6},
+    {"1e", 1.0f, 1},
+    {"1e+", 1.0f, 1},
+    {"2E-2", 0.02f, 4},
+    {".5", 0.5f, 2},
+    {"5.", 5.0f, 2},
+    {"12abc", 12.0f, 2},
+    {"0.1", 0.1f, 3},
+    {".", std::nullopt, 0},
+    {"-", std::nullopt, 0},
+    {"", std::nullopt, 0},
+    {"+1", std::nullopt, 0},
+    {" 1", std::nullopt, 0},
+    {"-.e1", std::nullopt, 0},
+    {"-Infinity", -kInf, 9},
+    {"INFINITYx", kInf, 8},
+    {"infinit", kInf, 3},
+    {"-inf", -kInf, 4},
+    {"NaN", kNan, 3},
+    {"-nan", kNan, 4},
+    {"1e50", std::nullopt, 0},
+    {"-1e50", std::nullopt, 0},
+    {"1e-50", std::nullopt, 0},
+    {"3.4028235e38", 3.4028235e38f, 12},
+};
+
+class LeadingNumber : public testing::TestWithParam<LeadingCase> {};
+
+void expectLeading(const LeadingCase& row) {
+    std::size_t used = 999;
+    std::optional<float> value = detail::parseLeading<float>(row.text, &used);
+    ASSERT_EQ(value.has_value(), row.value.has_value()) << row.text;
+    if (!value) return;
+    if (std::isnan(*row.value)) {
+        EXPECT_TRUE(std::isnan(*value)) << row.text;
+        EXPECT_EQ(std::signbit(*value), row.text.starts_with('-')) << row.text;
+    } else {
+        EXPECT_EQ(*value, *row.value) << row.text;
+    }
+    EXPECT_EQ(used, row.used) << row.text;
+}
+
+TEST_P(LeadingNumber, ReadsTheLeadingNumberAndCountsItsCharacters) { expectLeading(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumber, testing::ValuesIn(kLeadingCases));
+
+TEST(LeadingNumberLocale, GivesTheSameResultsUnderACommaDecimalLocale) {
+    test::CommaDecimalLocale comma;
+    if (!comma.active()) GTEST_SKIP() << comma.why();
+    for (const LeadingCase& row : kLeadingCases)
+        expectLeading(row);
+    // A comma is no decimal mark in game texts, whatever the locale says.
+    std::size_t used = 0;
+    EXPECT_EQ(detail::parseLeading<float>("2,5", &used), 2.0f);
+    EXPECT_EQ(used, 1u);
+}
+
+TEST(LeadingNumberUsed, MayBeLeftOut) { EXPECT_EQ(detail::parseLeading<float>("7.25", nullptr), 7.25f); }
+
+} // namespace
+} // namespace wrn
