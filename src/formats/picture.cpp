@@ -2,6 +2,7 @@
 
 #include "formats/jpeg_alpha.h"
 #include "formats/jpeg_decoder.h"
+#include "formats/jpeg_segments.h"
 #include "formats/tga.h"
 
 #include <stb_image.h>
@@ -57,41 +58,9 @@ std::optional<tga::Pixels> decodeWithStb(std::span<const std::uint8_t> bytes, st
     return picture;
 }
 
-// stb_image writes past its tables when a Huffman table declares more than 256 codes, so such files,
-// in any scan of a progressive picture too, never reach it.
-bool huffmanTablesFit(std::span<const std::uint8_t> bytes) {
-    std::size_t pos = 2;
-    while (pos + 4 <= bytes.size()) {
-        std::uint8_t marker = bytes[pos + 1];
-        if (bytes[pos] != 0xFF || marker == 0xD9) return true;
-        if (marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7)) {
-            pos += marker == 0xFF ? 1 : 2;
-            continue;
-        }
-        std::size_t length = std::size_t(bytes[pos + 2]) << 8 | bytes[pos + 3];
-        if (length < 2 || pos + 2 + length > bytes.size()) return true; // stb refuses it on its own
-        auto content = bytes.subspan(pos + 4, length - 2);
-        for (std::size_t at = 0; marker == 0xC4 && at + 17 <= content.size();) {
-            std::size_t codes = 0;
-            for (std::size_t i = 1; i <= 16; ++i) codes += content[at + i];
-            if (codes > 256) return false;
-            at += 17 + codes;
-        }
-        pos += 2 + length;
-        if (marker == 0xDA) {
-            // Entropy data runs to the next marker that is neither a stuffed 0xFF nor a restart.
-            while (pos + 1 < bytes.size() && !(bytes[pos] == 0xFF && bytes[pos + 1] != 0x00 &&
-                                               (bytes[pos + 1] < 0xD0 || bytes[pos + 1] > 0xD7))) {
-                ++pos;
-            }
-        }
-    }
-    return true;
-}
-
 std::optional<tga::Pixels> decodeJpeg(std::span<const std::uint8_t> bytes, std::uint32_t maxSide) {
     auto picture = jpeg::decode(bytes, maxSide);
-    if (!picture && huffmanTablesFit(bytes)) picture = decodeWithStb(bytes, maxSide);
+    if (!picture && jpeg::segmentsAreSound(bytes)) picture = decodeWithStb(bytes, maxSide);
     if (picture) applyAlphaSegment(bytes, *picture);
     return picture;
 }

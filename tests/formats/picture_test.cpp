@@ -1,13 +1,18 @@
 #include "formats/picture.h"
 
 #include "formats/jpeg_alpha.h"
+#include "formats/jpeg_decoder.h"
 #include "formats/jpeg_encoder.h"
+#include "formats/jpeg_segments.h"
 #include "formats/tga.h"
 
+#include "support/guarded_bytes.h"
+#include "support/rcol_builder.h"
 #include "support/stb_pictures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace wrn::image {
@@ -136,6 +141,8 @@ TEST(PictureDecode, appliesTheAlphaSegmentOfOurJpegs) {
     EXPECT_LE(test::largestColourDifference(*decoded, picture), 24);
 }
 
+const Bytes kHuffmanHead = {0xFF, 0xC4};
+
 // An 8 x 8 four-component JPEG that stb reads and our decoder refuses. Every block is a DC difference of 0
 // ("00") and an end of block ("0"), so the entropy data is twelve zero bits and four fill bits.
 Bytes fourComponentJpegWithAlpha(std::uint8_t alpha) {
@@ -161,14 +168,93 @@ TEST(PictureDecode, jpegsOurDecoderRefusesGoToStbAndKeepTheirAlpha) {
     EXPECT_FALSE(decode(jpeg, 7)) << "stb's route keeps the side limit";
 }
 
-TEST(PictureDecode, huffmanTablesOfMoreThan256CodesNeverReachStb) {
+// An 8 x 8 grey progressive JPEG: a DC scan, then the AC table and an AC scan. Each scan codes its one
+// block with the only code of its table, "0", padded with ones.
+Bytes progressiveJpeg(const Bytes& acTable) {
+    Bytes out = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
+    out.insert(out.end(), 64, 1);
+    out.insert(out.end(), {0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00});
+    out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x14, 0x00, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00});
+    out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x7F});
+    std::size_t length = acTable.size() + 2;
+    out.insert(out.end(), {0xFF, 0xC4, std::uint8_t(length >> 8), std::uint8_t(length)});
+    out.insert(out.end(), acTable.begin(), acTable.end());
+    out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x01, 0x3F, 0x00, 0x7F, 0xFF, 0xD9});
+    return out;
+}
+
+const Bytes kEndOfBlockTable = {0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00};
+// Three codes of one bit.
+const Bytes kOversubscribedTable = {0x10, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x02};
+
+// A frame header, then a Huffman segment claiming 303 bytes of which 17 are there, their counts adding up to 272.
+const Bytes kTableRunningPastTheEnd =
+    test::fromHex("ffd8ffc0000b080001000101011100ffc4012f00 11111111111111111111111111111111");
+
+// Our baseline file whose luminance AC table has five codes of two bits, with the sixteen-bit count lowered so
+// that the symbols still fill the segment.
+Bytes oversubscribedBaselineJpeg() {
+    Bytes jpeg = encodeJpegWithAlpha(test::gradient(16, 16));
+    for (std::size_t at = 2; at + 5 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC4 && jpeg[at + 4] == 0x10) {
+            jpeg[at + 6] += 3;  // length 2: 2 codes become 5
+            jpeg[at + 20] -= 3; // length 16
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no luminance AC table";
+    return jpeg;
+}
+
+// stb's table builder writes past its tables for more than 256 symbols, even where all of them lie in the file.
+Bytes jpegWith257Symbols() {
     Bytes jpeg = fourComponentJpegWithAlpha(1);
-    Bytes table = {0xFF, 0xC4, 0x01, 0x13, 0x01}; // 2 + 17 + 256 bytes of content: the values fall short anyway
+    Bytes table = {0xFF, 0xC4, 0x01, 0x14, 0x01};
     table.insert(table.end(), 14, 0);
     table.insert(table.end(), {2, 255});
-    table.insert(table.end(), 256, 0);
+    table.insert(table.end(), 257, 0);
     jpeg.insert(jpeg.begin() + 2, table.begin(), table.end());
-    EXPECT_FALSE(decode(jpeg, kAnySide));
+    return jpeg;
+}
+
+TEST(JpegSegments, refusesSegmentsPastTheEndAndUnsoundHuffmanTables) {
+    Bytes shortTable = fourComponentJpegWithAlpha(1);
+    shortTable[std::size_t(std::search(shortTable.begin(), shortTable.end(), kHuffmanHead.begin(), kHuffmanHead.end()) -
+                           shortTable.begin()) + 3] += 1; // one byte past the table's symbols, taken from the next segment
+    Bytes truncated = encodeJpegWithAlpha(test::gradient(8, 8));
+    truncated.resize(40);
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool sound;
+    };
+    std::vector<Case> cases = {
+        {"our baseline file", encodeJpegWithAlpha(test::gradient(16, 16)), true},
+        {"stb's 4:4:4 file", test::stbJpeg(test::gradient(16, 16), 95), true},
+        {"a progressive file", progressiveJpeg(kEndOfBlockTable), true},
+        {"a table segment running past the end", kTableRunningPastTheEnd, false},
+        {"a header segment cut short", truncated, false},
+        {"an over-subscribed AC table", oversubscribedBaselineJpeg(), false},
+        {"an over-subscribed table after the first scan", progressiveJpeg(kOversubscribedTable), false},
+        {"a table of 257 symbols", jpegWith257Symbols(), false},
+        {"a segment longer than its tables", shortTable, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(jpeg::segmentsAreSound(c.file), c.sound) << c.name;
+}
+
+TEST(PictureDecode, unsoundJpegsNeverReachStb) {
+    test::GuardedBytes guarded(4096);
+    EXPECT_FALSE(decode(guarded.hold(kTableRunningPastTheEnd), kAnySide));
+    EXPECT_FALSE(decode(guarded.hold(jpegWith257Symbols()), kAnySide));
+
+    Bytes baseline = oversubscribedBaselineJpeg();
+    EXPECT_FALSE(jpeg::decode(baseline, kAnySide)) << "our decoder refuses the table too";
+    EXPECT_FALSE(decode(guarded.hold(baseline), kAnySide));
+
+    auto progressive = decode(guarded.hold(progressiveJpeg(kEndOfBlockTable)), kAnySide);
+    ASSERT_TRUE(progressive) << "stb reads a sound progressive file";
+    EXPECT_EQ(progressive->width, 8u);
+    EXPECT_FALSE(decode(guarded.hold(progressiveJpeg(kOversubscribedTable)), kAnySide));
 }
 
 TEST(PictureDecode, refusesPicturesOverTheLimitsBeforeDecoding) {
@@ -196,16 +282,20 @@ TEST(PictureDecode, damagedPicturesOfEveryKindNeverCrash) {
     tga::Pixels picture = test::gradient(9, 7);
     std::vector<Bytes> files = {test::stbPng(picture), test::stbBmp(picture), test::stbJpeg(picture, 80),
                                 encodeJpegWithAlpha(picture), fourComponentJpegWithAlpha(9),
+                                progressiveJpeg(kEndOfBlockTable),
                                 tga({.type = 10, .width = 3, .height = 2}, {0x02, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0xFF, 9, 0, 0}),
                                 tga({.depth = 24}, kFourPixels)};
+    // Each damaged file ends at an unreadable page, so reading past it fails the test without a sanitizer too.
+    test::GuardedBytes guarded(4096);
     int decoded = 0;
     for (const Bytes& file : files) {
-        ASSERT_TRUE(decode(file, kAnySide));
-        for (std::size_t size = 0; size < file.size(); ++size) decoded += decode(std::span(file).first(size), kAnySide).has_value();
+        ASSERT_TRUE(decode(guarded.hold(file), kAnySide));
+        for (std::size_t size = 0; size < file.size(); ++size)
+            decoded += decode(guarded.hold(std::span(file).first(size)), kAnySide).has_value();
         for (std::size_t i = 0; i < file.size(); i += 3) {
             Bytes flipped = file;
             flipped[i] ^= 0xA5;
-            decoded += decode(flipped, kAnySide).has_value();
+            decoded += decode(guarded.hold(flipped), kAnySide).has_value();
         }
     }
     EXPECT_GT(decoded, 0) << "some damage is tolerated, the rest refused, none crashes";
