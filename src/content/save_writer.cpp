@@ -38,9 +38,8 @@ bool isExistingPackage(const path& file) {
     return in.read(magic, sizeof magic) && std::string_view(magic, sizeof magic) == kPackageMagic;
 }
 
-// Reads the package as the save code reads one to rewrite it, and proves its bytes against that image, so a
-// package that can't be read or rewritten is never put in place of a good one.
-void checkPackage(std::span<const std::uint8_t> bytes) { dbpf::verifyImage(bytes, dbpf::readImage(bytes)); }
+// A package that can't be read back, or rewritten as the same bytes, is never put in place of a good one.
+void checkPackage(std::span<const std::uint8_t> bytes) { dbpf::verifyPackage(bytes); }
 
 // "done" and its line end, appended and synced; true only when every call worked and all of it was written.
 bool markDone(const path& journal) {

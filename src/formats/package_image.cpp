@@ -96,6 +96,36 @@ std::vector<std::uint8_t> directoryBytes(const PackageImage& image, Width width)
     return std::move(records.bytes);
 }
 
+struct Region {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+// The header, the index and every entry's bytes lie inside the file and apart from each other; the compression
+// directory holds whole records. An entry that covers another would pass every check of keys and bytes.
+void checkLayout(const Package& package) {
+    const Header& header = package.header;
+    std::size_t recordSize = header.indexMinorVersion == 2 ? 20 : 16;
+    std::vector<Region> regions = {{0, kHeaderSize}, {header.indexOffset, header.indexSize}};
+    for (const IndexEntry& entry : package.entries) {
+        if (entry.key.type == kCompressionDirectoryType && entry.size % recordSize != 0) {
+            fail("check: the compression directory is not a whole number of records");
+        }
+        regions.push_back({entry.offset, entry.size});
+    }
+    for (const Region& region : regions) {
+        if (region.offset + region.size > package.fileSize)
+            fail("check: a resource or the index lies outside the file");
+    }
+    std::sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) {
+        return std::pair(a.offset, a.size) < std::pair(b.offset, b.size);
+    });
+    for (std::size_t i = 1; i < regions.size(); ++i) {
+        if (regions[i - 1].offset + regions[i - 1].size > regions[i].offset)
+            fail("check: two regions of the package overlap");
+    }
+}
+
 } // namespace
 
 PackageImage readImage(std::span<const std::uint8_t> bytes) {
@@ -211,6 +241,7 @@ void verifyImage(std::span<const std::uint8_t> bytes, const PackageImage& image)
     if (header.indexMinorVersion != (anyWide(image.resources) ? 2u : 1u)) {
         fail("check: the written index version is not the one meant");
     }
+    checkLayout(package);
     bool withDirectory = anyCompressed(image.resources);
     if (package.entries.size() != image.resources.size() + (withDirectory ? 1 : 0)) {
         fail("check: the written package holds a different number of resources");
@@ -234,6 +265,15 @@ void verifyImage(std::span<const std::uint8_t> bytes, const PackageImage& image)
         ++i;
     }
     if (i < image.resources.size()) fail("check: the written index lacks entries");
+}
+
+void verifyPackage(std::span<const std::uint8_t> bytes) {
+    PackageImage image = readImage(bytes);
+    verifyImage(bytes, image);
+    std::vector<std::uint8_t> rewritten = writeImage(image);
+    if (!std::equal(rewritten.begin(), rewritten.end(), bytes.begin(), bytes.end())) {
+        fail("check: the package does not write back as the same bytes");
+    }
 }
 
 } // namespace wrn::dbpf

@@ -28,5 +28,8 @@ std::vector<std::uint8_t> writeImage(const PackageImage& image);
 // Returns normally only when `bytes` hold exactly what `image` says.
 void verifyImage(std::span<const std::uint8_t> bytes, const PackageImage& image);
 void checkImage(const PackageImage& image);
+// Returns normally only when `bytes` read as an image that they hold exactly and that writes back as them, so
+// that nothing the image does not carry (a gap, a region covering another) can hide in a package.
+void verifyPackage(std::span<const std::uint8_t> bytes);
 
 } // namespace wrn::dbpf

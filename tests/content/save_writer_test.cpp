@@ -2,6 +2,7 @@
 
 #include "save_fixture.h"
 #include "support/forked_child.h"
+#include "support/stored_resources.h"
 
 #include <gmock/gmock.h>
 
@@ -85,6 +86,11 @@ TEST_F(SaveWriterTest, addRefusesWhatASaveMayNotWrite) {
     EXPECT_EQ(writer.items.size(), 1u) << "refused packages are not queued";
 }
 
+std::vector<std::uint8_t> withTrailingBytes(std::vector<std::uint8_t> package) {
+    package.insert(package.end(), 8, 0);
+    return package;
+}
+
 TEST_F(SaveWriterTest, addRefusesAPackageThatDoesNotReadBackAsItsOwnImage) {
     constexpr std::uint32_t kType = 0x10000000, kGroup = 0x20000000;
     auto saved = [] { // what a save writes: minor version 2
@@ -117,6 +123,10 @@ TEST_F(SaveWriterTest, addRefusesAPackageThatDoesNotReadBackAsItsOwnImage) {
          "a compressed resource does not unpack to its listed size"},
         {"minor version 1", test::RawPackageBuilder().add(kType, kGroup, 1, test::bytesOf("a")).build(),
          "check: the written header is not the one meant"},
+        {"a directory also covering the next resource and the index", test::packageWithOverlappingDirectory(),
+         "check: two regions of the package overlap"},
+        {"bytes after the index", withTrailingBytes(packageOf("new")),
+         "check: the package does not write back as the same bytes"},
         {"a directory listing nothing held",
          saved().add(kType, kGroup, 1, test::bytesOf("a")).addCompressionDirectory({{kType, kGroup, 9, 0, 5}}).build(),
          "check: the written package holds a different number of resources"},

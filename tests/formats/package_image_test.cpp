@@ -230,5 +230,51 @@ TEST(PackageImage, verifyRefusesBytesThatDifferFromTheImage) {
         EXPECT_EQ(failureOf([&] { verifyImage(c.bytes, c.image); }), c.message) << c.name;
 }
 
+TEST(PackageImage, verifyRefusesRegionsThatOverlapOrLieOutsideTheFile) {
+    PackageImage image = test::directoryBetweenImage();
+    Bytes written = writeImage(image);
+    verifyImage(written, image);
+    auto withField = [&](std::uint32_t type, test::EntryField field, std::uint32_t value) {
+        Bytes bytes = written;
+        test::setEntryField(bytes, type, field, value);
+        return bytes;
+    };
+    auto size = static_cast<std::uint32_t>(written.size());
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {"directory over the next resource and the index", test::packageWithOverlappingDirectory(),
+         "DBPF: check: two regions of the package overlap"},
+        {"directory of a record and a byte", withField(kCompressionDirectoryType, test::EntryField::size, 17),
+         "DBPF: check: the compression directory is not a whole number of records"},
+        {"resource over the header", withField(0x20, test::EntryField::offset, 0),
+         "DBPF: check: two regions of the package overlap"},
+        {"resource past the end", withField(0x20, test::EntryField::size, size),
+         "DBPF: check: a resource or the index lies outside the file"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(failureOf([&] { verifyImage(c.bytes, image); }), c.message) << c.name;
+}
+
+TEST(PackageImage, verifyPackageRequiresTheBytesToWriteBackUnchanged) {
+    Bytes written = writeImage(test::directoryBetweenImage());
+    verifyPackage(written);
+    Bytes trailing = written;
+    trailing.insert(trailing.end(), 8, 0);
+    RawPackageBuilder padded;
+    padded.minorVersion = 2;
+    padded.indexPadding = 4;
+    padded.add(0x20, 0x30, 1, test::bytesOf("a"));
+    EXPECT_EQ(failureOf([&] { verifyPackage(trailing); }),
+              "DBPF: check: the package does not write back as the same bytes");
+    EXPECT_EQ(failureOf([&] { verifyPackage(padded.build()); }),
+              "DBPF: check: the package does not write back as the same bytes");
+    EXPECT_EQ(failureOf([&] { verifyPackage(test::packageWithOverlappingDirectory()); }),
+              "DBPF: check: two regions of the package overlap");
+}
+
 } // namespace
 } // namespace wrn::dbpf
