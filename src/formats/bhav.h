@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace wrn::bhav {
+
+// Targets that leave the tree instead of naming a node.
+inline constexpr std::uint16_t kErrorExit = 0xFFFC;
+inline constexpr std::uint16_t kReturnTrue = 0xFFFD;
+inline constexpr std::uint16_t kReturnFalse = 0xFFFE;
+
+// One node. Its operands are always in the current layout: the reader upgrades older ones.
+struct Instruction {
+    std::uint16_t opcode = 0;
+    std::uint16_t trueTarget = 0;
+    std::uint16_t falseTarget = 0;
+    std::uint8_t nodeVersion = 0;             // layout version of the operands
+    std::array<std::uint8_t, 16> operands{}; // bytes the stored layout lacks are zero
+};
+
+struct Behavior {
+    std::string name;
+    std::uint16_t format = 0; // 0x8000 to 0x8009
+    std::uint8_t type = 0;
+    std::uint8_t argumentCount = 0; // frames get max(argumentCount, 4) argument cells
+    std::uint8_t localCount = 0;
+    std::uint8_t headerFlag = 0;
+    std::uint32_t treeVersion = 0;
+    std::uint8_t cacheFlags = 0; // stored in format 0x8009 only
+    std::vector<Instruction> instructions; // index = node number
+    std::size_t trailingBytes = 0;         // bytes after the last instruction, not kept
+};
+
+// Throws "BinaryReader: ..." for short data, "BHAV: unknown format 0x...." and
+// "BHAV: data too short for N instructions".
+Behavior parse(std::span<const std::uint8_t> bytes);
+
+// Stored bytes per instruction for a header format.
+std::size_t instructionSize(std::uint16_t format);
+
+// Brings one instruction's operands from an older node version to the current layout, in place.
+void upgradeOperands(Instruction& instruction);
+
+// 0 primitive, 1 global tree, 2 tree of the object's own group, 3 semi-global tree.
+int opcodeKind(std::uint16_t opcode);
+
+// An expression's operands in one value: bits 0-31 the two data numbers, bit 32 operand byte 4 non-zero,
+// bits 40-47 the operator, 48-55 the left owner, 56-63 the right owner.
+std::uint64_t decodeExpression(const Instruction& instruction);
+
+} // namespace wrn::bhav

@@ -1,0 +1,75 @@
+#include "formats/bcon.h"
+#include "formats/bhav.h"
+
+#include "support/failure.h"
+#include "support/object_code_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Every object code fixture, cut at every length and with its counts set to extreme values, fails only with its
+// reader's own messages (and runs clean under the sanitizers).
+namespace wrn {
+namespace {
+
+using test::Bytes;
+using test::CodeBytes;
+
+const std::string kEndOfData = "BinaryReader: unexpected end of data";
+
+struct Fixture {
+    const char* name;
+    CodeBytes file;
+    std::function<void(std::span<const std::uint8_t>)> read;
+    std::vector<std::string> messages; // a message ending in a space stands for every message it begins
+};
+
+bool expected(const Fixture& fixture, const std::string& message) {
+    if (message == "(no failure)") return true;
+    for (const std::string& allowed : fixture.messages) {
+        bool isPrefix = !allowed.empty() && allowed.back() == ' ';
+        if (isPrefix ? message.starts_with(allowed) : message == allowed) return true;
+    }
+    return false;
+}
+
+std::vector<Fixture> fixtures() {
+    test::BhavNode node{.opcode = 26, .trueTarget = 1, .falseTarget = 253};
+    std::vector<Fixture> all;
+    auto bhavMessages = std::vector<std::string>{kEndOfData, "BHAV: data too short for "};
+    all.push_back({"old tree", test::bhavResource({.format = 0x8000, .nodes = {node, node}, .trailing = {1}}),
+                   [](auto bytes) { bhav::parse(bytes); }, bhavMessages});
+    all.push_back({"current tree", test::bhavResource({.format = 0x8009, .nodes = {node, node, node}}),
+                   [](auto bytes) { bhav::parse(bytes); }, bhavMessages});
+    all.push_back({"constants", test::bconResource({.flag = true, .values = {1, 2, 3}}),
+                   [](auto bytes) { bcon::parse(bytes); }, {kEndOfData}});
+    return all;
+}
+
+TEST(ObjectCodeDamage, everyTruncationFailsOnlyWithTheReadersMessages) {
+    for (const Fixture& fixture : fixtures()) {
+        EXPECT_EQ(test::failureOf([&] { fixture.read(fixture.file.bytes); }), "(no failure)") << fixture.name;
+        for (std::size_t size = 0; size < fixture.file.bytes.size(); ++size) {
+            Bytes cut(fixture.file.bytes.begin(), fixture.file.bytes.begin() + size);
+            std::string message = test::failureOf([&] { fixture.read(cut); });
+            EXPECT_TRUE(expected(fixture, message)) << fixture.name << " cut at " << size << ": " << message;
+        }
+    }
+}
+
+TEST(ObjectCodeDamage, extremeCountsFailOnlyWithTheReadersMessages) {
+    for (const Fixture& fixture : fixtures()) {
+        ASSERT_FALSE(fixture.file.counts.empty()) << fixture.name;
+        for (std::uint32_t value : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+            Bytes damaged = test::withCounts(fixture.file, value);
+            std::string message = test::failureOf([&] { fixture.read(damaged); });
+            EXPECT_TRUE(expected(fixture, message)) << fixture.name << " counts " << value << ": " << message;
+        }
+    }
+}
+
+} // namespace
+} // namespace wrn

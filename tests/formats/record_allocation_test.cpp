@@ -1,0 +1,85 @@
+#include "formats/bcon.h"
+#include "formats/bhav.h"
+
+#include "support/failure.h"
+#include "support/object_code_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+
+// This program replaces the global allocator to see that a record whose counts promise more than its bytes hold
+// is refused before any list is sized for them, so it runs apart from the other format tests.
+namespace {
+
+std::atomic<bool> watching{false};
+std::atomic<std::size_t> largestRequest{0};
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (watching.load()) {
+        std::size_t largest = largestRequest.load();
+        while (size > largest && !largestRequest.compare_exchange_weak(largest, size)) {
+        }
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+
+// The replacement new above takes its memory from malloc, so free is the matching release here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
+
+namespace wrn {
+namespace {
+
+using test::Bytes;
+
+// Room for the record's name, the error text and the like, far below what the stored counts ask for.
+constexpr std::size_t kSmallRequest = 1024;
+
+struct Watched {
+    std::string message;
+    std::size_t largest = 0;
+};
+
+Watched watch(const std::function<void()>& read) {
+    largestRequest = 0;
+    watching = true;
+    std::string message = test::failureOf(read);
+    watching = false;
+    return {message, largestRequest.load()};
+}
+
+struct Row {
+    const char* name;
+    Bytes bytes;
+    std::function<void(std::span<const std::uint8_t>)> read;
+    std::string message;
+};
+
+TEST(RecordAllocation, countsBeyondTheDataAreRefusedBeforeAnyListIsSized) {
+    const std::string end = "BinaryReader: unexpected end of data";
+    Row rows[] = {
+        {"tree", test::bhavResource({.format = 0x8009, .nodes = {{}}, .count = 0xFFFF}).bytes,
+         [](auto bytes) { bhav::parse(bytes); }, "BHAV: data too short for 65535 instructions"},
+        {"constants", test::bconResource({.values = {1}, .count = 0x7FFF}).bytes,
+         [](auto bytes) { bcon::parse(bytes); }, end},
+    };
+    for (const Row& row : rows) {
+        Watched watched = watch([&] { row.read(row.bytes); });
+        EXPECT_EQ(watched.message, row.message) << row.name;
+        EXPECT_LT(watched.largest, kSmallRequest) << row.name;
+    }
+}
+
+} // namespace
+} // namespace wrn

@@ -1,0 +1,83 @@
+#include "support/object_code_builder.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace wrn::test {
+
+CodeBytes& CodeBytes::u8(std::uint8_t value) {
+    bytes.push_back(value);
+    return *this;
+}
+
+CodeBytes& CodeBytes::u16(std::uint16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    return *this;
+}
+
+CodeBytes& CodeBytes::u32(std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    return *this;
+}
+
+CodeBytes& CodeBytes::f32(float value) { return u32(std::bit_cast<std::uint32_t>(value)); }
+
+CodeBytes& CodeBytes::raw(const Bytes& more) {
+    bytes.insert(bytes.end(), more.begin(), more.end());
+    return *this;
+}
+
+CodeBytes& CodeBytes::name(std::string_view text) {
+    Bytes field(64, 0);
+    std::copy_n(text.begin(), std::min<std::size_t>(text.size(), 64), field.begin());
+    return raw(field);
+}
+
+CodeBytes& CodeBytes::count16(std::uint16_t value) {
+    counts.push_back({bytes.size(), 2});
+    return u16(value);
+}
+
+CodeBytes& CodeBytes::count32(std::uint32_t value) {
+    counts.push_back({bytes.size(), 4});
+    return u32(value);
+}
+
+Bytes withCounts(const CodeBytes& fixture, std::uint32_t value) {
+    Bytes bytes = fixture.bytes;
+    for (const CodeBytes::Count& count : fixture.counts)
+        for (int i = 0; i < count.width; ++i) bytes.at(count.offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+    return bytes;
+}
+
+CodeBytes bhavResource(const BhavSpec& spec) {
+    CodeBytes out;
+    out.name(spec.name).u16(spec.format);
+    out.count16(spec.count.value_or(static_cast<std::uint16_t>(spec.nodes.size())));
+    out.u8(spec.type).u8(spec.argumentCount).u8(spec.localCount).u8(spec.headerFlag).u32(spec.treeVersion);
+    if (spec.format == 0x8009) out.u8(spec.cacheFlags);
+    for (const BhavNode& node : spec.nodes) {
+        out.u16(node.opcode);
+        if (spec.format < 0x8007) {
+            out.u8(static_cast<std::uint8_t>(node.trueTarget)).u8(static_cast<std::uint8_t>(node.falseTarget));
+        } else {
+            out.u16(node.trueTarget).u16(node.falseTarget);
+        }
+        if (spec.format >= 0x8005) out.u8(node.nodeVersion);
+        std::size_t operandCount = spec.format >= 0x8003 ? 16 : 8;
+        out.raw(Bytes(node.operands.begin(), node.operands.begin() + operandCount));
+    }
+    return out.raw(spec.trailing);
+}
+
+CodeBytes bconResource(const BconSpec& spec) {
+    CodeBytes out;
+    out.name(spec.name);
+    std::uint16_t count = spec.count.value_or(static_cast<std::uint16_t>(spec.values.size()));
+    out.count16(static_cast<std::uint16_t>((count & 0x7FFF) | (spec.flag ? 0x8000 : 0)));
+    for (std::int16_t value : spec.values) out.u16(static_cast<std::uint16_t>(value));
+    return out;
+}
+
+} // namespace wrn::test

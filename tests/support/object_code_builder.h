@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Object code resources laid out field by field from their layout tables, switching fields by version the way
+// the game's files do. Each record kind also has a hand-written hex fixture in its tests, so a mistake here
+// can't hide the same mistake in a reader.
+namespace wrn::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Bytes plus where their count fields lie, so damage tests can overwrite every count of a fixture.
+struct CodeBytes {
+    struct Count {
+        std::size_t offset = 0;
+        int width = 0; // 2 or 4 bytes
+    };
+    Bytes bytes{};
+    std::vector<Count> counts{};
+
+    CodeBytes& u8(std::uint8_t value);
+    CodeBytes& u16(std::uint16_t value);
+    CodeBytes& u32(std::uint32_t value);
+    CodeBytes& f32(float value);
+    CodeBytes& raw(const Bytes& more);
+    CodeBytes& name(std::string_view text); // the 64-byte file name field, zero-padded
+    CodeBytes& count16(std::uint16_t value);
+    CodeBytes& count32(std::uint32_t value);
+};
+
+// The fixture with every count field set to `value`, cut to the field's width.
+Bytes withCounts(const CodeBytes& fixture, std::uint32_t value);
+
+struct BhavNode {
+    std::uint16_t opcode = 0;
+    std::uint16_t trueTarget = 0;  // below format 0x8007 only the low byte is stored
+    std::uint16_t falseTarget = 0;
+    std::uint8_t nodeVersion = 0;  // stored from format 0x8005 on
+    std::array<std::uint8_t, 16> operands{}; // bytes 8 to 15 are stored from format 0x8003 on
+};
+
+struct BhavSpec {
+    std::string name = "tree";
+    std::uint16_t format = 0x8007;
+    std::uint8_t type = 0;
+    std::uint8_t argumentCount = 0;
+    std::uint8_t localCount = 0;
+    std::uint8_t headerFlag = 0;
+    std::uint32_t treeVersion = 0;
+    std::uint8_t cacheFlags = 0; // stored in format 0x8009 only
+    std::vector<BhavNode> nodes{};
+    std::optional<std::uint16_t> count{}; // stored instead of the node count when set
+    Bytes trailing{};
+};
+CodeBytes bhavResource(const BhavSpec& spec);
+
+struct BconSpec {
+    std::string name = "constants";
+    bool flag = false; // bit 15 of the count word
+    std::vector<std::int16_t> values{};
+    std::optional<std::uint16_t> count{}; // the low 15 bits, stored instead of the value count when set
+};
+CodeBytes bconResource(const BconSpec& spec);
+
+} // namespace wrn::test
