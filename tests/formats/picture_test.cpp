@@ -218,9 +218,10 @@ Bytes jpegWith257Symbols() {
 }
 
 TEST(JpegSegments, refusesSegmentsPastTheEndAndUnsoundHuffmanTables) {
+    // The first table's segment made one byte longer than its symbols, taking the next segment's first byte.
     Bytes shortTable = fourComponentJpegWithAlpha(1);
-    shortTable[std::size_t(std::search(shortTable.begin(), shortTable.end(), kHuffmanHead.begin(), kHuffmanHead.end()) -
-                           shortTable.begin()) + 3] += 1; // one byte past the table's symbols, taken from the next segment
+    auto firstTable = std::search(shortTable.begin(), shortTable.end(), kHuffmanHead.begin(), kHuffmanHead.end());
+    firstTable[3] += 1;
     Bytes truncated = encodeJpegWithAlpha(test::gradient(8, 8));
     truncated.resize(40);
     struct Case {
