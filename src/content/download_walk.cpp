@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -94,7 +95,8 @@ private:
     DIR* folder;
 };
 
-FolderContents list(const fs::path& folder) {
+FolderContents list(const fs::path& folder, const std::function<void(const fs::path&)>& beforeListing) {
+    if (beforeListing) beforeListing(folder);
     FolderContents contents;
     FolderListing listing(folder);
     if (!listing.isOpen()) return contents;
@@ -109,19 +111,28 @@ FolderContents list(const fs::path& folder) {
 // A folder the walk will enter: listed by whichever comes first, a pool thread or the walk itself.
 class PendingListing {
 public:
-    explicit PendingListing(fs::path folder) : folder(std::move(folder)) {}
+    // The hook is copied: a pool thread may still list a folder after a failed walk has ended.
+    PendingListing(fs::path folder, std::function<void(const fs::path&)> beforeListing)
+        : folder(std::move(folder)), beforeListing(std::move(beforeListing)) {}
 
+    // A failure goes to the walk, which takes it with the listing; the pool's thread would otherwise end the program.
     void listUnlessTaken() {
-        if (!claimed.exchange(true)) promise.set_value(list(folder));
+        if (claimed.exchange(true)) return;
+        try {
+            promise.set_value(list(folder, beforeListing));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
     }
 
     FolderContents take() {
-        if (!claimed.exchange(true)) return list(folder);
+        if (!claimed.exchange(true)) return list(folder, beforeListing);
         return future.get();
     }
 
 private:
     fs::path folder;
+    std::function<void(const fs::path&)> beforeListing;
     std::atomic<bool> claimed{false};
     std::promise<FolderContents> promise;
     std::future<FolderContents> future = promise.get_future();
@@ -132,7 +143,7 @@ std::string folded(std::string text) { return paths::lowerAscii(std::move(text))
 std::string folded(const fs::path& path) { return folded(path.native()); }
 
 void DownloadWalk::walk(const fs::path& saveFolder) {
-    PendingListing root(saveFolder);
+    PendingListing root(saveFolder, beforeListing);
     walk(saveFolder, 0, root);
 }
 
@@ -145,7 +156,7 @@ void DownloadWalk::walk(const fs::path& folder, int depth, PendingListing& listi
     for (std::size_t i = 0; i < contents.items.size(); ++i) {
         const Item& item = contents.items[i];
         if (!item.isFolder || isSkippedFolder(item.foldedFileName) || depth + 1 > kMaxDownloadDepth) continue;
-        subfolders[i] = std::make_shared<PendingListing>(item.path);
+        subfolders[i] = std::make_shared<PendingListing>(item.path, beforeListing);
         pool.submit([pending = subfolders[i]] { pending->listUnlessTaken(); });
     }
 

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,7 +30,10 @@ public:
     explicit DownloadWalk(WorkerPool& pool) : pool(pool) {}
 
     std::vector<IndexedPackage> found; // in walk order
+    // Called with each folder before it is listed, on whichever thread lists it; tests make listing fail with it.
+    std::function<void(const std::filesystem::path&)> beforeListing;
 
+    // A failure while listing, on the walk's thread or a pool's, ends the walk with that failure.
     void walk(const std::filesystem::path& saveFolder);
 
 private:

@@ -7,6 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <new>
+#include <thread>
+
 namespace wrn::content {
 namespace {
 
@@ -38,6 +44,31 @@ TEST(DownloadWalk, GivesTheSameListWithAnyNumberOfThreads) {
                                    "b/c/link/e/f/5.package 15", "B2/4.package 12", "z.package 9"));
     for (std::size_t threads : {1u, 3u, 7u})
         EXPECT_EQ(walkedWith(threads, save), alone) << threads << " threads";
+}
+
+// A failure on a pool thread, such as running out of memory, reaches the walk instead of ending the program.
+TEST(DownloadWalk, FailsWithAFailureThrownWhileAPoolThreadLists) {
+    TempFolder root;
+    fs::path save = root / "Save";
+    for (std::string_view name : {"a/1.package", "z/2.package"}) test::writeFile(save / name, "x");
+    std::thread::id walkThread = std::this_thread::get_id();
+    std::promise<void> zListed;
+    std::shared_future<void> zWasListed = zListed.get_future().share();
+    std::atomic<bool> failedOnPool{false};
+
+    WorkerPool pool(2);
+    DownloadWalk walk(pool);
+    // "a" is entered first; holding its listing until "z" is listed leaves "z" to a pool thread.
+    walk.beforeListing = [&](const fs::path& folder) {
+        if (folder.filename() == "a") zWasListed.wait_for(std::chrono::seconds(20));
+        if (folder.filename() != "z") return;
+        zListed.set_value();
+        if (std::this_thread::get_id() == walkThread) return;
+        failedOnPool = true;
+        throw std::bad_alloc();
+    };
+    EXPECT_THROW(walk.walk(save), std::bad_alloc);
+    EXPECT_TRUE(failedOnPool) << "the walk listed z itself";
 }
 
 // The cache's lookup keys point into its own buffers; a short path must survive the cache being moved.
