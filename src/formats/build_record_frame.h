@@ -1,0 +1,44 @@
+#pragma once
+
+#include "formats/binary_reader.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The frame the lot's build records share: a 64-byte prefix, a class id, a version and, for most, the class name.
+namespace wrn::buildframe {
+
+constexpr std::size_t kPrefixBytes = 64;
+
+struct Head {
+    std::uint32_t classId = 0;
+    std::uint32_t version = 0;
+};
+
+enum class NameLength { OneByte, SevenBit };
+
+// Passes over the prefix and reads the class id and version.
+Head readHead(BinaryReader& reader);
+
+// Reads the class name and throws "<expected>: unexpected class name" when it differs.
+void readClassName(BinaryReader& reader, std::string_view expected, NameLength form = NameLength::OneByte);
+
+// Reads a u32 count for a list whose elements take at least `elementSize` bytes each.
+std::size_t readSignedCount(BinaryReader& reader, std::size_t elementSize);
+
+// Zero prefix, class id and version, then the class name with a one-byte length unless it is empty.
+void writeHead(BinaryWriter& writer, std::uint32_t classId, std::uint32_t version, std::string_view className = {});
+
+// Throws "a list is too long to write" past what a signed 32-bit count holds.
+void writeCount(BinaryWriter& writer, std::size_t count);
+
+inline float readF32(BinaryReader& reader) { return std::bit_cast<float>(reader.u32()); }
+inline void writeF32(BinaryWriter& writer, float value) { writer.u32(std::bit_cast<std::uint32_t>(value)); }
+inline std::int32_t readI32(BinaryReader& reader) { return static_cast<std::int32_t>(reader.u32()); }
+inline void writeI32(BinaryWriter& writer, std::int32_t value) { writer.u32(static_cast<std::uint32_t>(value)); }
+inline std::int16_t readI16(BinaryReader& reader) { return static_cast<std::int16_t>(reader.u16()); }
+inline void writeI16(BinaryWriter& writer, std::int16_t value) { writer.u16(static_cast<std::uint16_t>(value)); }
+
+} // namespace wrn::buildframe

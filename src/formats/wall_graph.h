@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// One level's walls: corner points and the walls between them.
+namespace wrn::wallgraph {
+
+constexpr std::uint32_t kClassId = 0x0A284D0B;
+constexpr std::uint32_t kVersion = 3;
+
+struct Point {
+    std::int32_t id = 0;
+    float x = 0;
+    float y = 0;
+    std::int32_t level = 0; // negative below ground
+};
+
+struct Wall {
+    std::uint32_t id = 0; // what the wall layer keys its entries on
+    std::int32_t from = 0; // point id
+    std::int32_t fromValue = 0;
+    std::int32_t to = 0; // point id
+    std::int32_t toValue = 0;
+};
+
+struct WallGraph {
+    std::uint32_t classId = kClassId;
+    std::uint32_t version = kVersion;
+    std::string className;
+    std::array<std::uint32_t, 8> header{}; // words 2 to 5 hold the lowest level and the lot's size
+    std::vector<Point> points;
+    std::vector<std::int32_t> values; // ascending, so walls find theirs by binary search
+    std::vector<Wall> walls;
+
+    // A linear search for single lookups; many lookups go through a PointIndex.
+    const Point* point(int id) const;
+};
+
+WallGraph parse(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> write(const WallGraph& graph);
+
+// Finds points by id in one graph, which must outlive the index and stay unchanged while it is used.
+class PointIndex {
+public:
+    explicit PointIndex(const WallGraph& graph);
+    const Point* operator()(int id) const;
+
+private:
+    std::unordered_map<int, const Point*> byId_;
+};
+
+} // namespace wrn::wallgraph
