@@ -42,15 +42,12 @@ Array3D parse(std::span<const std::uint8_t> bytes) {
     grid.sizeY = header.sizeY;
     grid.levels = header.levels;
     std::size_t count = header.cellCount();
-    std::size_t left = reader.left();
     if (count == 0) {
-        if (left != 0) throw std::runtime_error("c3DArray: data in an empty grid");
+        if (reader.left() != 0) throw std::runtime_error("c3DArray: data in an empty grid");
         return grid;
     }
-    if (left == 0 || left % count != 0) throw std::runtime_error("c3DArray: data does not fill the grid evenly");
-    grid.cellSize = left / count;
-    auto rest = reader.bytes(left);
-    grid.cells.assign(rest.begin(), rest.end());
+    grid.cellSize =
+        buildframe::takeEvenCells(reader, count, grid.cells, "c3DArray: data does not fill the grid evenly");
     return grid;
 }
 
@@ -64,7 +61,8 @@ ListGrid parseLists(std::span<const std::uint8_t> bytes) {
     for (std::vector<std::uint32_t>& list : grid.lists) {
         std::size_t values = reader.checkedCount(reader.u32(), 4);
         list.reserve(values);
-        for (std::size_t i = 0; i < values; ++i) list.push_back(reader.u32());
+        for (std::size_t i = 0; i < values; ++i)
+            list.push_back(reader.u32());
     }
     if (reader.left() != 0) throw std::runtime_error("c3DArray: data left after the grid");
     return grid;

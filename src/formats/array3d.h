@@ -20,7 +20,7 @@ struct Array3D {
     std::uint32_t sizeX = 0;
     std::uint32_t sizeY = 0;
     std::uint32_t levels = 0;
-    std::size_t cellSize = 0; // bytes a cell
+    std::size_t cellSize = 0;        // bytes a cell
     std::vector<std::uint8_t> cells; // levels outermost, y fastest
 
     bool contains(int level, int x, int y) const {
@@ -63,13 +63,13 @@ private:
     }
 
     // Little-endian, whatever the machine.
-    template <typename Value>
-    Value value(int level, int x, int y, std::size_t index) const {
+    template <typename Value> Value value(int level, int x, int y, std::size_t index) const {
         std::size_t start = 0;
         if (index >= cellSize / sizeof(Value) || !cellStart(level, x, y, start)) return 0;
         const std::uint8_t* bytes = cells.data() + start + index * sizeof(Value);
         Value result = 0;
-        for (std::size_t i = 0; i < sizeof(Value); ++i) result = Value(result | Value(bytes[i]) << (8 * i));
+        for (std::size_t i = 0; i < sizeof(Value); ++i)
+            result = Value(result | Value(bytes[i]) << (8 * i));
         return result;
     }
 };

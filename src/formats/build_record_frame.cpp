@@ -22,6 +22,21 @@ std::size_t readSignedCount(BinaryReader& reader, std::size_t elementSize) {
     return reader.checkedCount(static_cast<std::int32_t>(reader.u32()), elementSize);
 }
 
+std::uint32_t readEntryCount(BinaryReader& reader, std::size_t entryBytes, const char* tooMany) {
+    std::uint32_t count = reader.u32();
+    if (reader.left() / entryBytes < count) throw std::runtime_error(tooMany);
+    return count;
+}
+
+std::size_t takeEvenCells(BinaryReader& reader, std::size_t cellCount, std::vector<std::uint8_t>& cells,
+                          const char* uneven) {
+    std::size_t left = reader.left();
+    if (left == 0 || left % cellCount != 0) throw std::runtime_error(uneven);
+    auto rest = reader.bytes(left);
+    cells.assign(rest.begin(), rest.end());
+    return left / cellCount;
+}
+
 void writeHead(BinaryWriter& writer, std::uint32_t classId, std::uint32_t version, std::string_view className) {
     writer.bytes.resize(writer.bytes.size() + kPrefixBytes, 0);
     writer.u32(classId);

@@ -3,8 +3,6 @@
 #include "formats/binary_reader.h"
 #include "formats/build_record_frame.h"
 
-#include <stdexcept>
-
 namespace wrn::fencepostlayer {
 
 using namespace buildframe;
@@ -18,9 +16,7 @@ std::vector<Post> parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     readHead(reader);
     readClassName(reader, kClassName);
-    std::uint32_t count = reader.u32();
-    if (reader.left() / kPostBytes < count) throw std::runtime_error("cFencePostLayer: too many posts");
-    std::vector<Post> posts(count);
+    std::vector<Post> posts(readEntryCount(reader, kPostBytes, "cFencePostLayer: too many posts"));
     for (Post& post : posts) {
         post.level = readI32(reader);
         post.x = readF32(reader);

@@ -29,8 +29,7 @@ std::optional<Grid> readGrid(std::span<const std::uint8_t> bytes) {
     try {
         BinaryReader reader{bytes};
         auto prefix = reader.bytes(buildframe::kPrefixBytes);
-        if (std::any_of(prefix.begin(), prefix.end(), [](std::uint8_t byte) { return byte != 0; }))
-            return std::nullopt;
+        if (std::any_of(prefix.begin(), prefix.end(), [](std::uint8_t byte) { return byte != 0; })) return std::nullopt;
         Grid grid;
         std::uint32_t classId = reader.u32();
         if (classId != k3DClassId && classId != k2DClassId) return std::nullopt;
@@ -50,8 +49,7 @@ std::optional<Grid> readGrid(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> writeGrid(const Grid& grid) {
-    if (!sizesFit(grid) || (!grid.threeD && grid.levels != 1))
-        throw std::runtime_error("lot grid: bad size to write");
+    if (!sizesFit(grid) || (!grid.threeD && grid.levels != 1)) throw std::runtime_error("lot grid: bad size to write");
     BinaryWriter writer;
     buildframe::writeHead(writer, grid.threeD ? k3DClassId : k2DClassId, kVersion, classNameOf(grid.threeD));
     writer.u32(grid.sizeX);

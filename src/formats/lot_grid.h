@@ -9,10 +9,10 @@
 namespace wrn::lotgrid {
 
 struct Grid {
-    bool threeD = false; // c3DArray, else c2DArray
-    std::uint32_t sizeX = 0; // at most 1024
-    std::uint32_t sizeY = 0; // at most 1024
-    std::uint32_t levels = 1; // at most 64; 1 for a c2DArray
+    bool threeD = false;             // c3DArray, else c2DArray
+    std::uint32_t sizeX = 0;         // at most 1024
+    std::uint32_t sizeY = 0;         // at most 1024
+    std::uint32_t levels = 1;        // at most 64; 1 for a c2DArray
     std::vector<std::uint8_t> cells; // as stored, not tied to the sizes
 };
 

@@ -19,7 +19,8 @@ constexpr std::uint32_t kFlagRecordWord = 3;
 
 std::size_t shortestPrefixBytes(std::size_t length) {
     std::size_t bytes = 1;
-    while (length >>= 7) ++bytes;
+    while (length >>= 7)
+        ++bytes;
     return bytes;
 }
 
@@ -120,9 +121,12 @@ Bytes writePairTable(const PairTable& table) {
 
 std::size_t entryWords(std::uint32_t kind) {
     switch (kind) {
-    case 0x0C900FDB: return 9;
-    case kPoolCornersKind: return 4;
-    default: return 0;
+    case 0x0C900FDB:
+        return 9;
+    case kPoolCornersKind:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -135,7 +139,8 @@ std::optional<WordTable> readWordTable(std::span<const std::uint8_t> bytes) {
         in.expect(1);
         std::size_t entries = in.count(4 * words);
         table.words.resize(entries * words);
-        for (std::uint32_t& word : table.words) word = in.u32();
+        for (std::uint32_t& word : table.words)
+            word = in.u32();
         return table;
     });
 }
@@ -148,7 +153,8 @@ Bytes writeWordTable(const WordTable& table) {
     out.u32(table.kind);
     out.u32(1);
     buildframe::writeCount(out, table.words.size() / words);
-    for (std::uint32_t word : table.words) out.u32(word);
+    for (std::uint32_t word : table.words)
+        out.u32(word);
     return std::move(out.bytes);
 }
 
@@ -162,7 +168,8 @@ std::optional<KeyedLists> readKeyedLists(std::span<const std::uint8_t> bytes) {
         for (KeyedList& list : record.lists) {
             list.key = in.u32();
             list.values.resize(in.count(2));
-            for (std::int16_t& value : list.values) value = in.i16();
+            for (std::int16_t& value : list.values)
+                value = in.i16();
         }
         return record;
     });
@@ -177,7 +184,8 @@ Bytes writeKeyedLists(const KeyedLists& record) {
     for (const KeyedList& list : record.lists) {
         out.u32(list.key);
         buildframe::writeCount(out, list.values.size());
-        for (std::int16_t value : list.values) buildframe::writeI16(out, value);
+        for (std::int16_t value : list.values)
+            buildframe::writeI16(out, value);
     }
     return std::move(out.bytes);
 }

@@ -28,7 +28,7 @@ struct PairTable {
 };
 
 struct WordTable {
-    std::uint32_t kind = 0; // the record's identifying word, which fixes the words an entry
+    std::uint32_t kind = 0;           // the record's identifying word, which fixes the words an entry
     std::vector<std::uint32_t> words; // all entries one after the other
 };
 

@@ -41,7 +41,8 @@ std::optional<std::vector<Vertex>> readVertexLayer(std::span<const std::uint8_t>
         expectHead(in, kVertexLayer);
         std::vector<Vertex> vertices(in.count(16));
         for (Vertex& vertex : vertices)
-            for (std::uint32_t& word : vertex.words) word = in.u32();
+            for (std::uint32_t& word : vertex.words)
+                word = in.u32();
         return vertices;
     });
 }
@@ -50,7 +51,8 @@ Bytes writeVertexLayer(const std::vector<Vertex>& vertices) {
     BinaryWriter out = startRecord(kVertexLayer);
     buildframe::writeCount(out, vertices.size());
     for (const Vertex& vertex : vertices)
-        for (std::uint32_t word : vertex.words) out.u32(word);
+        for (std::uint32_t word : vertex.words)
+            out.u32(word);
     return std::move(out.bytes);
 }
 
@@ -62,9 +64,11 @@ std::optional<RoutingAggregate> readRoutingAggregate(std::span<const std::uint8_
         aggregate.valueB = in.u32();
         aggregate.hasBox = in.flag();
         if (aggregate.hasBox)
-            for (std::int16_t& side : aggregate.box) side = in.i16();
+            for (std::int16_t& side : aggregate.box)
+                side = in.i16();
         aggregate.entries.resize(in.count(2));
-        for (std::int16_t& entry : aggregate.entries) entry = in.i16();
+        for (std::int16_t& entry : aggregate.entries)
+            entry = in.i16();
         aggregate.tailFlag = in.flag() ? 1 : 0;
         auto tail = in.bytes(in.left());
         aggregate.tail.assign(tail.begin(), tail.end());
@@ -81,9 +85,11 @@ Bytes writeRoutingAggregate(const RoutingAggregate& aggregate) {
     out.u32(aggregate.valueB);
     out.u32(aggregate.hasBox ? 1 : 0);
     if (aggregate.hasBox)
-        for (std::int16_t side : aggregate.box) buildframe::writeI16(out, side);
+        for (std::int16_t side : aggregate.box)
+            buildframe::writeI16(out, side);
     buildframe::writeCount(out, aggregate.entries.size());
-    for (std::int16_t entry : aggregate.entries) buildframe::writeI16(out, entry);
+    for (std::int16_t entry : aggregate.entries)
+        buildframe::writeI16(out, entry);
     out.u32(aggregate.tailFlag);
     out.bytes.insert(out.bytes.end(), aggregate.tail.begin(), aggregate.tail.end());
     return std::move(out.bytes);

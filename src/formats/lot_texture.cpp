@@ -17,7 +17,8 @@ LotTexture parseLotTexture(std::span<const std::uint8_t> bytes) {
     std::uint32_t count = reader.u32();
     if (count > kMaxPaints) throw std::runtime_error("lot texture: too many paints");
     texture.paints.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) texture.paints.push_back(reader.varString());
+    for (std::uint32_t i = 0; i < count; ++i)
+        texture.paints.push_back(reader.varString());
     return texture;
 }
 
@@ -28,7 +29,8 @@ std::vector<std::uint8_t> writeLotTexture(const LotTexture& texture) {
     writer.u32(texture.word2);
     writer.text(texture.firstName);
     buildframe::writeCount(writer, texture.paints.size());
-    for (const std::string& paint : texture.paints) writer.text(paint);
+    for (const std::string& paint : texture.paints)
+        writer.text(paint);
     return std::move(writer.bytes);
 }
 

@@ -38,11 +38,11 @@ std::vector<Roof> parse(std::span<const std::uint8_t> bytes) {
     std::uint32_t version = readHead(reader).version;
     if (version < 1 || version > 3)
         throw std::runtime_error("roofs: version " + std::to_string(version) + " not supported");
-    std::uint32_t count = reader.u32();
-    if (reader.left() / entryBytes(version) < count) throw std::runtime_error("roofs: too many entries");
+    std::uint32_t count = readEntryCount(reader, entryBytes(version), "roofs: too many entries");
     std::vector<Roof> roofs;
     roofs.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) roofs.push_back(readRoof(reader, version));
+    for (std::uint32_t i = 0; i < count; ++i)
+        roofs.push_back(readRoof(reader, version));
     return roofs;
 }
 

@@ -20,7 +20,7 @@ struct Roof {
     std::uint32_t word6 = 0;
     std::uint32_t shape = 0;
     std::uint32_t word8 = 0;
-    float slope = 0; // from version 2; the roof geometry takes 0.5 where it isn't positive
+    float slope = 0;          // from version 2; the roof geometry takes 0.5 where it isn't positive
     std::uint32_t word10 = 0; // from version 3
 };
 

@@ -24,9 +24,8 @@ unsigned char foldAscii(char c) {
 
 // Byte by byte with ASCII letters folded to lower case; a prefix sorts first.
 std::weak_ordering compareNames(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return foldAscii(x) <=> foldAscii(y);
-    });
+    return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end(),
+                                                  [](char x, char y) { return foldAscii(x) <=> foldAscii(y); });
 }
 
 } // namespace
@@ -35,8 +34,7 @@ std::map<std::uint16_t, Entry> parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     readHead(reader);
     readClassName(reader, kClassName, NameLength::SevenBit);
-    std::uint32_t count = reader.u32();
-    if (reader.left() / kSmallestEntryBytes < count) throw std::runtime_error("cStringMap: too many entries");
+    std::uint32_t count = readEntryCount(reader, kSmallestEntryBytes, "cStringMap: too many entries");
     std::map<std::uint16_t, Entry> entries;
     for (std::uint32_t i = 0; i < count; ++i) {
         Entry entry;
@@ -52,7 +50,8 @@ std::vector<std::uint8_t> write(const std::map<std::uint16_t, Entry>& entries) {
     using Item = std::map<std::uint16_t, Entry>::value_type;
     std::vector<const Item*> byName;
     byName.reserve(entries.size());
-    for (const Item& item : entries) byName.push_back(&item);
+    for (const Item& item : entries)
+        byName.push_back(&item);
     std::sort(byName.begin(), byName.end(),
               [](const Item* a, const Item* b) { return compareNames(a->second.name, b->second.name) < 0; });
     auto sameName = [](const Item* a, const Item* b) { return compareNames(a->second.name, b->second.name) == 0; };

@@ -27,11 +27,8 @@ Array2D parseArray2D(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     Array2D grid = readHeader(reader);
     std::size_t count = std::size_t(grid.width) * grid.height;
-    std::size_t left = reader.left();
-    if (left == 0 || left % count != 0) throw std::runtime_error("c2DArray: data does not fill the grid evenly");
-    grid.cellSize = left / count;
-    auto rest = reader.bytes(left);
-    grid.cells.assign(rest.begin(), rest.end());
+    grid.cellSize =
+        buildframe::takeEvenCells(reader, count, grid.cells, "c2DArray: data does not fill the grid evenly");
     return grid;
 }
 

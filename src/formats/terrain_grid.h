@@ -18,7 +18,7 @@ struct Array2D {
     std::uint32_t version = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::size_t cellSize = 0; // bytes a cell
+    std::size_t cellSize = 0;        // bytes a cell
     std::vector<std::uint8_t> cells; // rows of x
 
     std::uint8_t byte(int x, int y) const {

@@ -37,7 +37,8 @@ std::vector<Item> readList(BinaryReader& reader, std::size_t itemSize, ReadItem 
     std::size_t count = readSignedCount(reader, itemSize);
     std::vector<Item> items;
     items.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) items.push_back(readItem(reader));
+    for (std::size_t i = 0; i < count; ++i)
+        items.push_back(readItem(reader));
     return items;
 }
 
@@ -57,7 +58,8 @@ WallGraph parse(std::span<const std::uint8_t> bytes) {
     graph.version = head.version;
     readClassName(reader, kClassName);
     graph.className = kClassName;
-    for (std::uint32_t& word : graph.header) word = reader.u32();
+    for (std::uint32_t& word : graph.header)
+        word = reader.u32();
     graph.points = readList<Point>(reader, 16, readPoint);
     graph.values = readList<std::int32_t>(reader, 4, readI32);
     graph.walls = readList<Wall>(reader, 20, readWall);
@@ -68,7 +70,8 @@ WallGraph parse(std::span<const std::uint8_t> bytes) {
 std::vector<std::uint8_t> write(const WallGraph& graph) {
     BinaryWriter writer;
     writeHead(writer, kClassId, kVersion, kClassName);
-    for (std::uint32_t word : graph.header) writer.u32(word);
+    for (std::uint32_t word : graph.header)
+        writer.u32(word);
     writeCount(writer, graph.points.size());
     for (const Point& point : graph.points) {
         writeI32(writer, point.id);
@@ -77,7 +80,8 @@ std::vector<std::uint8_t> write(const WallGraph& graph) {
         writeI32(writer, point.level);
     }
     writeCount(writer, graph.values.size());
-    for (std::int32_t value : graph.values) writeI32(writer, value);
+    for (std::int32_t value : graph.values)
+        writeI32(writer, value);
     writeCount(writer, graph.walls.size());
     for (const Wall& wall : graph.walls) {
         writer.u32(wall.id);
@@ -92,7 +96,8 @@ std::vector<std::uint8_t> write(const WallGraph& graph) {
 PointIndex::PointIndex(const WallGraph& graph) {
     byId_.max_load_factor(1.0f);
     byId_.reserve(graph.points.size());
-    for (const Point& point : graph.points) byId_.emplace(point.id, &point);
+    for (const Point& point : graph.points)
+        byId_.emplace(point.id, &point);
 }
 
 const Point* PointIndex::operator()(int id) const {

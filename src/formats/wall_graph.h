@@ -21,7 +21,7 @@ struct Point {
 };
 
 struct Wall {
-    std::uint32_t id = 0; // what the wall layer keys its entries on
+    std::uint32_t id = 0;  // what the wall layer keys its entries on
     std::int32_t from = 0; // point id
     std::int32_t fromValue = 0;
     std::int32_t to = 0; // point id

@@ -3,8 +3,6 @@
 #include "formats/binary_reader.h"
 #include "formats/build_record_frame.h"
 
-#include <stdexcept>
-
 namespace wrn::walllayer {
 
 using namespace buildframe;
@@ -18,9 +16,7 @@ std::vector<Entry> parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     readHead(reader);
     readClassName(reader, kClassName);
-    std::uint32_t count = reader.u32();
-    if (reader.left() / kEntryBytes < count) throw std::runtime_error("cWallLayer: too many entries");
-    std::vector<Entry> entries(count);
+    std::vector<Entry> entries(readEntryCount(reader, kEntryBytes, "cWallLayer: too many entries"));
     for (Entry& entry : entries) {
         entry.wallId = reader.u32();
         entry.style = reader.u32();

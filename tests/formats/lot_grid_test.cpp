@@ -78,7 +78,8 @@ TEST(LotGrid, keepsOnlyRecordsOfExactlyItsForm) {
         {"levels cut short", BuildRecordBuilder().head(k3D, 1, "c3DArray").u32(1).u32(1).u8s({1}).bytes()},
         {"shorter than its name field", Bytes(63, 0)},
     };
-    for (const Case& c : cases) EXPECT_FALSE(readGrid(c.bytes)) << c.name;
+    for (const Case& c : cases)
+        EXPECT_FALSE(readGrid(c.bytes)) << c.name;
 }
 
 TEST(LotGrid, refusesToWriteSizesItCannotHold) {

@@ -34,7 +34,8 @@ BuildRecordBuilder grid2D(std::uint32_t width, std::uint32_t height, std::string
 
 // Cell i holds the float i + 0.5, so a read shows which cell it came from.
 BuildRecordBuilder numberedCells(BuildRecordBuilder record, int cells) {
-    for (int i = 0; i < cells; ++i) record.f32(float(i) + 0.5f);
+    for (int i = 0; i < cells; ++i)
+        record.f32(float(i) + 0.5f);
     return record;
 }
 
@@ -103,7 +104,8 @@ TEST(Array3D, refusesBadGrids) {
         {"sizes cut short", BuildRecordBuilder().head(array3d::kClassId, 1, "c3DArray").u32(1).bytes(),
          "BinaryReader: unexpected end of data"},
     };
-    for (const Case& c : cases) EXPECT_EQ(failureOf([&] { array3d::parse(c.bytes); }), c.message) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(failureOf([&] { array3d::parse(c.bytes); }), c.message) << c.name;
 }
 
 TEST(Array3D, readsListsOfValuesPerCell) {
@@ -124,7 +126,8 @@ TEST(Array3D, readsListsOfValuesPerCell) {
         {"byte after the lists", grid3D(1, 2, 1).u32(0).u32(0).u8s({1}).bytes(), "c3DArray: data left after the grid"},
         {"last count missing", grid3D(1, 2, 1).u32(1).u32(5).bytes(), "BinaryReader: unexpected end of data"},
     };
-    for (const Case& c : cases) EXPECT_EQ(failureOf([&] { array3d::parseLists(c.bytes); }), c.message) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(failureOf([&] { array3d::parseLists(c.bytes); }), c.message) << c.name;
 }
 
 TEST(Array2D, findsCellsInRowsOfX) {
@@ -142,7 +145,8 @@ TEST(Array2D, findsCellsInRowsOfX) {
     EXPECT_EQ(pairs.cellSize, 2u);
     EXPECT_EQ(pairs.byte(1, 1), 3);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) EXPECT_FALSE(pairs.f32(x, y)) << "2-byte cells have no float";
+        for (int x = 0; x < 2; ++x)
+            EXPECT_FALSE(pairs.f32(x, y)) << "2-byte cells have no float";
 }
 
 TEST(Array2D, readsUpToThreeBytesATile) {
@@ -175,9 +179,8 @@ TEST(Array2D, refusesBadGrids) {
          "c2DArray: data left after the grid"},
     };
     for (const Case& c : cases) {
-        std::string message = failureOf([&] {
-            c.reader == Cells ? terrain::parseArray2D(c.bytes) : terrain::parseByteLists(c.bytes);
-        });
+        std::string message =
+            failureOf([&] { c.reader == Cells ? terrain::parseArray2D(c.bytes) : terrain::parseByteLists(c.bytes); });
         EXPECT_EQ(message, c.message) << c.name;
     }
 }
@@ -185,7 +188,8 @@ TEST(Array2D, refusesBadGrids) {
 BuildRecordBuilder lotTexture(std::uint32_t paints) {
     BuildRecordBuilder record;
     record.head(terrain::kLotTextureClassId, 7).u32(11).u32(22).text("lttx_grass").u32(paints);
-    for (std::uint32_t i = 0; i < paints; ++i) record.text("paint" + std::to_string(i));
+    for (std::uint32_t i = 0; i < paints; ++i)
+        record.text("paint" + std::to_string(i));
     return record;
 }
 

@@ -29,7 +29,8 @@ BuildRecordBuilder house(std::uint32_t version = 85) {
 
 BuildRecordBuilder wordTable(std::uint32_t kind, std::uint32_t entries, std::uint32_t words) {
     BuildRecordBuilder record = named().u32(kind).u32(1).u32(entries);
-    for (std::uint32_t i = 0; i < entries * words; ++i) record.u32(i);
+    for (std::uint32_t i = 0; i < entries * words; ++i)
+        record.u32(i);
     return record;
 }
 
@@ -39,7 +40,8 @@ BuildRecordBuilder keyedLists(std::uint32_t third = 0) {
 
 BuildRecordBuilder vertexLayer(std::string_view className = "cVertexLayer") {
     BuildRecordBuilder record = named().u32(0xCB4387A1).u32(1).text(className).u32(2);
-    for (std::uint32_t i = 0; i < 8; ++i) record.u32(i * 3);
+    for (std::uint32_t i = 0; i < 8; ++i)
+        record.u32(i * 3);
     return record;
 }
 
@@ -48,21 +50,22 @@ BuildRecordBuilder routing(std::uint32_t hasBox, std::uint32_t tailFlag, std::ve
     record.u32(hasBox);
     if (hasBox == 1) record.u16(1).u16(2).u16(0xFFFD).u16(4);
     record.u32(3).u16(10).u16(11).u16(12).u32(tailFlag);
-    for (std::uint8_t byte : tail) record.u8s({byte});
+    for (std::uint8_t byte : tail)
+        record.u8s({byte});
     return record;
 }
 
 BuildRecordBuilder sgSystem(std::uint32_t pairWords) {
     BuildRecordBuilder record = named().u32(0xBA353CE1).u32(4).text("cTSSGSystem").u32(1).u32(2).u32(3);
-    for (std::uint32_t i = 0; i < pairWords; ++i) record.u32(100 + i);
+    for (std::uint32_t i = 0; i < pairWords; ++i)
+        record.u32(100 + i);
     return record;
 }
 
 // Reads with one pair's reader and writes back what it took, or gives nothing.
 using RoundTrip = std::function<std::optional<Bytes>(const Bytes&)>;
 
-template <typename Read, typename Write>
-RoundTrip through(Read read, Write write) {
+template <typename Read, typename Write> RoundTrip through(Read read, Write write) {
     return [read, write](const Bytes& bytes) -> std::optional<Bytes> {
         auto record = read(bytes);
         if (!record) return std::nullopt;
@@ -89,8 +92,10 @@ struct Kept {
 TEST(LotRecords, writeBackEveryRecordTheyTakeUnchanged) {
     Kept cases[] = {
         {"house", &kHouse, house().bytes()},
-        {"house with a 200-byte text", &kHouse, named().u32(0x484F5553).u32(85).u32(0).text(std::string(200, 'h')).bytes()},
-        {"number pairs", &kNumberPairs, named().u32(0xACE46235).u32(1).u32(9).u32(2).u32(1).u32(2).u32(3).u32(4).bytes()},
+        {"house with a 200-byte text", &kHouse,
+         named().u32(0x484F5553).u32(85).u32(0).text(std::string(200, 'h')).bytes()},
+        {"number pairs", &kNumberPairs,
+         named().u32(0xACE46235).u32(1).u32(9).u32(2).u32(1).u32(2).u32(3).u32(4).bytes()},
         {"text pairs", &kTextPairs, named().u32(0xACE46235).u32(1).u32(9).u32(1).text("a").text("").bytes()},
         {"pool corners", &kWords, wordTable(kPoolCornersKind, 3, 4).bytes()},
         {"nine-word table", &kWords, wordTable(0x0C900FDB, 2, 9).bytes()},
@@ -122,13 +127,16 @@ TEST(LotRecords, giveNothingForRecordsTheyWouldNotWriteBack) {
          named().u32(0x484F5553).u32(85).u32(0).u8s({0x80, 0x80, 0x80, 0x80, 0x80, 0x00}).bytes()},
         {"house shorter than its name field", &kHouse, Bytes(63, 0)},
         {"pair count past the data", &kNumberPairs, named().u32(0xACE46235).u32(1).u32(0).u32(2).u32(1).u32(2).bytes()},
-        {"text pairs read as numbers", &kNumberPairs, named().u32(0xACE46235).u32(1).u32(9).u32(1).text("ab").text("").bytes()},
+        {"text pairs read as numbers", &kNumberPairs,
+         named().u32(0xACE46235).u32(1).u32(9).u32(1).text("ab").text("").bytes()},
         {"pair table version 2", &kTextPairs, named().u32(0xACE46235).u32(2).u32(9).u32(0).bytes()},
         {"word table of another kind", &kWords, wordTable(5, 1, 4).bytes()},
-        {"word table entry cut short", &kWords, named().u32(kPoolCornersKind).u32(1).u32(1).u32(0).u32(0).u32(0).bytes()},
+        {"word table entry cut short", &kWords,
+         named().u32(kPoolCornersKind).u32(1).u32(1).u32(0).u32(0).u32(0).bytes()},
         {"word table count 0xFFFFFFFF", &kWords, named().u32(kPoolCornersKind).u32(1).u32(0xFFFFFFFF).bytes()},
         {"keyed lists third word 1", &kKeyed, keyedLists(1).bytes()},
-        {"keyed values past the data", &kKeyed, named().u32(0x54415454).u32(85).u32(0).u32(1).u32(7).u32(3).u16(1).bytes()},
+        {"keyed values past the data", &kKeyed,
+         named().u32(0x54415454).u32(85).u32(0).u32(1).u32(7).u32(3).u16(1).bytes()},
         {"flag word 2", &kFlag, named().u32(3).u32(2).u32(7).u32(8).bytes()},
         {"flag record of another word", &kFlag, named().u32(4).u32(1).u32(7).u32(8).bytes()},
         {"vertex class name with a space", &kVertices, vertexLayer("cVertexLayer ").bytes()},
@@ -140,7 +148,8 @@ TEST(LotRecords, giveNothingForRecordsTheyWouldNotWriteBack) {
         {"SG pairs 4 bytes short", &kSg, sgSystem(3).bytes()},
         {"SG system version 3", &kSg, named().u32(0xBA353CE1).u32(3).text("cTSSGSystem").u32(1).u32(2).u32(3).bytes()},
     };
-    for (const Kept& c : cases) EXPECT_FALSE((*c.pair)(c.bytes)) << c.name;
+    for (const Kept& c : cases)
+        EXPECT_FALSE((*c.pair)(c.bytes)) << c.name;
 }
 
 TEST(LotRecords, readTheFieldsOfEachKind) {
@@ -199,9 +208,15 @@ TEST(LotRecords, writersRefuseWhatTheyCannotStore) {
         std::function<void()> write;
         std::string message;
     } cases[] = {
-        {"pool corners of 6 words", [] { writeWordTable({kPoolCornersKind, std::vector<std::uint32_t>(6)}); },
+        {"pool corners of 6 words",
+         [] {
+             writeWordTable({kPoolCornersKind, std::vector<std::uint32_t>(6)});
+         },
          "lot record: not a table of whole entries"},
-        {"word table of kind 5", [] { writeWordTable({5, std::vector<std::uint32_t>(4)}); },
+        {"word table of kind 5",
+         [] {
+             writeWordTable({5, std::vector<std::uint32_t>(4)});
+         },
          "lot record: not a table of whole entries"},
         {"tail without its flag", [&] { writeRoutingAggregate(tailWithoutFlag); },
          "routing aggregate: objects that cannot be written"},
@@ -209,7 +224,8 @@ TEST(LotRecords, writersRefuseWhatTheyCannotStore) {
          "routing aggregate: objects that cannot be written"},
         {"tail flag 2", [&] { writeRoutingAggregate(flagTwo); }, "routing aggregate: objects that cannot be written"},
     };
-    for (const Case& c : cases) EXPECT_EQ(failureOf(c.write), c.message) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(failureOf(c.write), c.message) << c.name;
 
     Bytes flag = writeFlagRecord({true, 7, 8});
     EXPECT_EQ(flag, named().u32(3).u32(1).u32(7).u32(8).bytes());

@@ -24,13 +24,15 @@ struct PointSpec {
 };
 
 // Two points 7 and 9, two values and one wall between the points.
-BuildRecordBuilder smallGraph(std::uint32_t version = 3, std::vector<PointSpec> points = {{7, 1.5f, 2, 0},
-                                                                                          {9, 3, -4.25f, -1}}) {
+BuildRecordBuilder smallGraph(std::uint32_t version = 3,
+                              std::vector<PointSpec> points = {{7, 1.5f, 2, 0}, {9, 3, -4.25f, -1}}) {
     BuildRecordBuilder record;
     record.head(kClassId, version, "cWallGraph");
-    for (std::uint32_t word : {1u, 2u, 0xFFFFFFFFu, 16u, 24u, 3u, 0u, 0xABCDu}) record.u32(word);
+    for (std::uint32_t word : {1u, 2u, 0xFFFFFFFFu, 16u, 24u, 3u, 0u, 0xABCDu})
+        record.u32(word);
     record.u32(static_cast<std::uint32_t>(points.size()));
-    for (const PointSpec& point : points) record.i32(point.id).f32(point.x).f32(point.y).i32(point.level);
+    for (const PointSpec& point : points)
+        record.i32(point.id).f32(point.x).f32(point.y).i32(point.level);
     record.u32(2).i32(-5).i32(12);
     record.u32(1).u32(0x1234).i32(7).i32(-5).i32(9).i32(12);
     return record;
@@ -97,7 +99,8 @@ TEST(WallGraph, refusesBadRecords) {
         {"class name cut short", shortName, "BinaryReader: unexpected end of data"},
         {"shorter than its prefix", Bytes(63, 0), "BinaryReader: unexpected end of data"},
     };
-    for (const Case& c : cases) EXPECT_EQ(failureOf([&] { parse(c.bytes); }), c.message) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(failureOf([&] { parse(c.bytes); }), c.message) << c.name;
 }
 
 TEST(WallGraph, findsPointsByIdWithTheFirstOfDuplicatesWinning) {

@@ -93,7 +93,17 @@ TEST(Roofs, writesMissingWordsAsZero) {
     Bytes expected = BuildRecordBuilder()
                          .head(roofs::kClassId, 3)
                          .u32(1)
-                         .u32(100).f32(1).f32(2).i32(-3).f32(4).f32(5).u32(6).u32(7).u32(8).u32(0).u32(0)
+                         .u32(100)
+                         .f32(1)
+                         .f32(2)
+                         .i32(-3)
+                         .f32(4)
+                         .f32(5)
+                         .u32(6)
+                         .u32(7)
+                         .u32(8)
+                         .u32(0)
+                         .u32(0)
                          .bytes();
     EXPECT_EQ(written, expected);
 }
@@ -105,7 +115,8 @@ BuildRecordBuilder stringMap(std::uint32_t count, std::string_view className = "
 }
 
 TEST(StringMap, keepsTheLastEntryOfAKey) {
-    Bytes bytes = stringMap(3).text("brick").u16(5).u32(1).text("wood").u16(2).u32(2).text("tile").u16(5).u32(3).bytes();
+    Bytes bytes =
+        stringMap(3).text("brick").u16(5).u32(1).text("wood").u16(2).u32(2).text("tile").u16(5).u32(3).bytes();
     std::map<std::uint16_t, stringmap::Entry> entries = stringmap::parse(bytes);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries.at(5).name, "tile");
@@ -122,7 +133,8 @@ TEST(StringMap, writesInNameOrderIgnoringCase) {
     EXPECT_EQ(stringmap::write(stringmap::parse(written)), written);
 
     std::map<std::uint16_t, stringmap::Entry> highBytes{{1, {"\xC3\xA9", 0}}, {2, {"z", 0}}, {3, {"[", 0}}};
-    Bytes unsignedOrder = stringMap(3).text("[").u16(3).u32(0).text("z").u16(2).u32(0).text("\xC3\xA9").u16(1).u32(0).bytes();
+    Bytes unsignedOrder =
+        stringMap(3).text("[").u16(3).u32(0).text("z").u16(2).u32(0).text("\xC3\xA9").u16(1).u32(0).bytes();
     EXPECT_EQ(stringmap::write(highBytes), unsignedOrder) << "bytes past ASCII sort after it; '[' stays before 'a'";
 }
 
@@ -141,8 +153,10 @@ TEST(BuildLayers, refuseBadRecords) {
         std::string message;
     } cases[] = {
         {"wall layer, 3 entries in 35 bytes", Walls, wallLayer(3).zeros(35).bytes(), "cWallLayer: too many entries"},
-        {"wall layer, count 0xFFFFFFFF", Walls, wallLayer(0xFFFFFFFF).zeros(12).bytes(), "cWallLayer: too many entries"},
-        {"wall layer, other name", Walls, BuildRecordBuilder().head(walllayer::kClassId, 1, "cWallGraph").u32(0).bytes(),
+        {"wall layer, count 0xFFFFFFFF", Walls, wallLayer(0xFFFFFFFF).zeros(12).bytes(),
+         "cWallLayer: too many entries"},
+        {"wall layer, other name", Walls,
+         BuildRecordBuilder().head(walllayer::kClassId, 1, "cWallGraph").u32(0).bytes(),
          "cWallLayer: unexpected class name"},
         {"wall layer, name cut short", Walls, shortName, "BinaryReader: unexpected end of data"},
         {"wall layer, count missing", Walls, BuildRecordBuilder().head(walllayer::kClassId, 1, "cWallLayer").bytes(),
@@ -150,17 +164,19 @@ TEST(BuildLayers, refuseBadRecords) {
         {"fence posts, 2 posts in 31 bytes", Posts,
          BuildRecordBuilder().head(fencepostlayer::kClassId, 1, "cFencePostLayer").u32(2).zeros(31).bytes(),
          "cFencePostLayer: too many posts"},
-        {"fence posts, other name", Posts, BuildRecordBuilder().head(fencepostlayer::kClassId, 1, "cFencePost").u32(0).bytes(),
+        {"fence posts, other name", Posts,
+         BuildRecordBuilder().head(fencepostlayer::kClassId, 1, "cFencePost").u32(0).bytes(),
          "cFencePostLayer: unexpected class name"},
         {"roofs, version 4", Roofs, BuildRecordBuilder().head(roofs::kClassId, 4).u32(0).bytes(),
          "roofs: version 4 not supported"},
         {"roofs, version 0", Roofs, BuildRecordBuilder().head(roofs::kClassId, 0).u32(0).bytes(),
          "roofs: version 0 not supported"},
-        {"roofs, version 3 entry in 43 bytes", Roofs, BuildRecordBuilder().head(roofs::kClassId, 3).u32(1).zeros(43).bytes(),
-         "roofs: too many entries"},
-        {"roofs, version 1 entries in 71 bytes", Roofs, BuildRecordBuilder().head(roofs::kClassId, 1).u32(2).zeros(71).bytes(),
-         "roofs: too many entries"},
-        {"pattern map, 2 entries in 13 bytes", Patterns, stringMap(2).zeros(13).bytes(), "cStringMap: too many entries"},
+        {"roofs, version 3 entry in 43 bytes", Roofs,
+         BuildRecordBuilder().head(roofs::kClassId, 3).u32(1).zeros(43).bytes(), "roofs: too many entries"},
+        {"roofs, version 1 entries in 71 bytes", Roofs,
+         BuildRecordBuilder().head(roofs::kClassId, 1).u32(2).zeros(71).bytes(), "roofs: too many entries"},
+        {"pattern map, 2 entries in 13 bytes", Patterns, stringMap(2).zeros(13).bytes(),
+         "cStringMap: too many entries"},
         {"pattern map, other name", Patterns, stringMap(0, "cStringMaps").bytes(), "cStringMap: unexpected class name"},
         {"pattern map, name longer than its entry", Patterns, stringMap(1).u8s({9, 'a', 0, 0, 0, 0, 0, 0}).bytes(),
          "BinaryReader: unexpected end of data"},
@@ -168,10 +184,18 @@ TEST(BuildLayers, refuseBadRecords) {
     for (const Case& c : cases) {
         std::string message = failureOf([&] {
             switch (c.reader) {
-            case Walls: walllayer::parse(c.bytes); break;
-            case Posts: fencepostlayer::parse(c.bytes); break;
-            case Roofs: roofs::parse(c.bytes); break;
-            case Patterns: stringmap::parse(c.bytes); break;
+            case Walls:
+                walllayer::parse(c.bytes);
+                break;
+            case Posts:
+                fencepostlayer::parse(c.bytes);
+                break;
+            case Roofs:
+                roofs::parse(c.bytes);
+                break;
+            case Patterns:
+                stringmap::parse(c.bytes);
+                break;
             }
         });
         EXPECT_EQ(message, c.message) << c.name;
@@ -179,7 +203,12 @@ TEST(BuildLayers, refuseBadRecords) {
 }
 
 TEST(StringMap, readsItsClassNameWithASevenBitLength) {
-    Bytes bytes = BuildRecordBuilder().head(stringmap::kClassId, 1).u8s({0x8A, 0x00}).u8s({'c', 'S', 't', 'r', 'i', 'n', 'g', 'M', 'a', 'p'}).u32(0).bytes();
+    Bytes bytes = BuildRecordBuilder()
+                      .head(stringmap::kClassId, 1)
+                      .u8s({0x8A, 0x00})
+                      .u8s({'c', 'S', 't', 'r', 'i', 'n', 'g', 'M', 'a', 'p'})
+                      .u32(0)
+                      .bytes();
     EXPECT_TRUE(stringmap::parse(bytes).empty()) << "a longer length prefix than needed still names the class";
 }
 
