@@ -211,11 +211,11 @@ dbpf::Package& ResourceIndex::packageAt(std::uint64_t package) {
 }
 
 std::filesystem::path ResourceIndex::packagePath(std::uint64_t package) const {
-    std::uint64_t download = package & ~kDownloadBit;
     if (!(package & kDownloadBit)) {
-        if (package < paths.size()) return paths[package];
-        download = package - paths.size();
+        if (package >= paths.size()) unknownPackage(package);
+        return paths[package];
     }
+    std::uint64_t download = package & ~kDownloadBit;
     if (!shared || download >= shared->paths.size()) unknownPackage(package);
     return shared->paths[download];
 }

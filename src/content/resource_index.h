@@ -60,8 +60,9 @@ public:
 
     dbpf::Package& use(std::uint64_t package);
     dbpf::Package& packageAt(std::uint64_t package);
-    // Local packages first, then downloads: 0 to packageCount() - 1 walks them all.
+    // Of a package number `find` gave out; any other number ends the program, as in `packageAt`.
     std::filesystem::path packagePath(std::uint64_t package) const;
+    // Local packages and downloads together.
     std::size_t packageCount() const;
 
 private:

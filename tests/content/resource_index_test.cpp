@@ -1,5 +1,6 @@
 #include "content/resource_index.h"
 
+#include "support/forked_child.h"
 #include "support/raw_package.h"
 #include "support/temp_folder.h"
 
@@ -230,7 +231,7 @@ TEST(ResourceIndex, refreshOfAnotherPathChangesNothing) {
     EXPECT_THAT(listed(index), testing::ElementsAre("one"));
 }
 
-TEST(ResourceIndex, walksLocalPackagesFirstThenDownloads) {
+TEST(ResourceIndex, namesThePackageOfEveryNumberFindGivesOutAndNoOther) {
     TempFolder folder;
     ResourceIndex index;
     index.addPackage(writePackage(folder / "a.package", {{1, "a"}}));
@@ -239,10 +240,15 @@ TEST(ResourceIndex, walksLocalPackagesFirstThenDownloads) {
     index.addShared(downloadSet({writePackage(folder / "d1.package", {{3, "d1"}}),
                                  writePackage(folder / "d2.package", {{4, "d2"}})}));
     EXPECT_EQ(index.packageCount(), 4u);
-    EXPECT_EQ(index.packagePath(1), folder / "b.package");
-    EXPECT_EQ(index.packagePath(2), folder / "d1.package");
-    EXPECT_EQ(index.packagePath(index.packageCount() - 1), folder / "d2.package");
-    EXPECT_EQ(index.packagePath(ResourceIndex::kDownloadBit | 0), folder / "d1.package");
+    const char* names[] = {"a.package", "b.package", "d1.package", "d2.package"};
+    for (std::uint32_t instance = 1; instance <= 4; ++instance) {
+        const auto* found = index.find(key(instance));
+        ASSERT_TRUE(found) << instance;
+        EXPECT_EQ(index.packagePath(found->package), folder / names[instance - 1]);
+    }
+    // A local number past the installed packages is no second name for a download.
+    EXPECT_EQ(wrn::test::runInChild([&] { index.packagePath(2); }), -1);
+    EXPECT_EQ(wrn::test::runInChild([&] { index.packagePath(ResourceIndex::kDownloadBit | 2); }), -1);
 }
 
 } // namespace
