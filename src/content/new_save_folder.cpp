@@ -37,8 +37,6 @@ constexpr std::array<ShippedFolder, 10> kFolders{{
     {"Config", TakenFrom::EveryPack},
 }};
 
-constexpr std::string_view kNeighborhoodsStagingSuffix = ".wrenhold-neighborhoods";
-
 fs::path siblingNamed(const fs::path& folder, std::string_view suffix) {
     return folder.parent_path() / (folder.filename().native() + std::string(suffix));
 }
@@ -156,7 +154,7 @@ void addNeighborhoods(const fs::path& install, const paths::SaveFolderLock& lock
         return;
     }
     fs::path target = folder / "Neighborhoods";
-    fs::path staging = siblingNamed(folder, kNeighborhoodsStagingSuffix);
+    fs::path staging = siblingNamed(folder, paths::kNeighborhoodsStagingSuffix);
     std::optional<fs::path> canonical = canonicalInstall(install, result);
     if (!canonical) return;
 

@@ -2,6 +2,7 @@
 
 #include "content/exclusive_file.h"
 #include "paths/path_text.h"
+#include "paths/save_folder.h"
 
 #include <array>
 #include <cerrno>
@@ -39,7 +40,7 @@ std::error_code copyBytes(const fs::path& from, const fs::path& to) {
 } // namespace
 
 fs::path markFor(const fs::path& staging) {
-    return staging.parent_path() / (staging.filename().native() + std::string(kMarkSuffix));
+    return staging.parent_path() / (staging.filename().native() + std::string(paths::kMarkSuffix));
 }
 
 fs::file_type typeOf(const fs::path& path, std::error_code& error) {

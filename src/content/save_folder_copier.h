@@ -14,7 +14,6 @@
 // lot import. Every failure is stored once in the operation's result; nothing throws for file-system reasons.
 namespace wrn::content {
 
-inline constexpr std::string_view kMarkSuffix = ".wrenhold-mark";
 inline constexpr std::string_view kTooLargeText = "the install's shipped content is larger than any real install";
 
 // The mark that proves a staging folder of this name is ours.

@@ -94,7 +94,7 @@ bool isRealFolder(const path& folder) {
 } // namespace
 
 path journalPathFor(const paths::SaveFolderLock& lock) {
-    return withSuffix(paths::saveFolderPath(lock.folder), kJournalSuffix);
+    return withSuffix(paths::saveFolderPath(lock.folder), paths::kJournalSuffix);
 }
 
 bool nameIsPackage(const path& file) {
@@ -154,8 +154,8 @@ ParsedJournal parseJournal(std::string_view text, const path& neighborhoods) {
 
 bool restoreTarget(const JournalEntry& entry, const path& neighborhoods, std::int32_t& putBack, std::int32_t& removed) {
     const path& target = entry.file;
-    const path newFile = withSuffix(target, kNewSuffix);
-    const path oldFile = withSuffix(target, kOldSuffix);
+    const path newFile = withSuffix(target, paths::kNewSuffix);
+    const path oldFile = withSuffix(target, paths::kOldSuffix);
     const path folder = target.parent_path();
     if (!fileExists(folder)) return true; // none of the target's files can be there
     if (!isConfinedFolder(folder, neighborhoods)) return false;

@@ -13,9 +13,6 @@
 namespace wrn::content {
 
 inline constexpr std::string_view kJournalFirstLine = "Wrenhold save journal 1";
-inline constexpr std::string_view kJournalSuffix = ".wrenhold-journal";
-inline constexpr std::string_view kNewSuffix = ".wrenhold-new";
-inline constexpr std::string_view kOldSuffix = ".wrenhold-old";
 inline constexpr std::size_t kMaxJournalBytes = 1024 * 1024;
 
 struct JournalEntry {

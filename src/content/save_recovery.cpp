@@ -2,6 +2,7 @@
 #include "content/save_writer.h"
 #include "diag/log.h"
 #include "paths/path_text.h"
+#include "paths/save_folder.h"
 
 #include <sys/stat.h>
 
@@ -32,7 +33,7 @@ std::optional<std::string> readJournal(const path& journal) {
 
 bool isWorkFileName(const path& file) {
     std::string name = paths::lowerAscii(nameOf(file));
-    return name.ends_with(kNewSuffix) || name.ends_with(kOldSuffix);
+    return name.ends_with(paths::kNewSuffix) || name.ends_with(paths::kOldSuffix);
 }
 
 // Removes every leftover work file below the Neighborhoods folder, entering no linked folders.

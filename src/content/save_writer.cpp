@@ -50,8 +50,8 @@ bool markDone(const path& journal) {
     return ::close(fd) == 0 && marked;
 }
 
-path newFileOf(const path& target) { return withSuffix(target, kNewSuffix); }
-path oldFileOf(const path& target) { return withSuffix(target, kOldSuffix); }
+path newFileOf(const path& target) { return withSuffix(target, paths::kNewSuffix); }
+path oldFileOf(const path& target) { return withSuffix(target, paths::kOldSuffix); }
 
 } // namespace
 

@@ -12,8 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array<std::string_view, 7> kWorkNameSuffixes = {
-    kStagingSuffix,           ".wrenhold-neighborhoods", ".wrenhold-lock", ".wrenhold-mark",
-    ".wrenhold-journal",      ".wrenhold-new",           ".wrenhold-old",
+    kStagingSuffix, kNeighborhoodsStagingSuffix, kLockSuffix, kMarkSuffix, kJournalSuffix, kNewSuffix, kOldSuffix,
 };
 
 constexpr std::array<const char*, 12> kSystemFolders = {

@@ -17,8 +17,14 @@ enum class SaveFolderKind : int {
     Unusable = 3,       // a file, a link to a file, a broken link, an unlistable folder, or any error
 };
 
-// Names the sibling folder in which a new save folder is prepared.
-inline constexpr std::string_view kStagingSuffix = ".wrenhold-setup";
+// The name endings of the work files and folders this program makes beside or inside a save folder.
+inline constexpr std::string_view kStagingSuffix = ".wrenhold-setup"; // the sibling a new save folder is prepared in
+inline constexpr std::string_view kNeighborhoodsStagingSuffix = ".wrenhold-neighborhoods";
+inline constexpr std::string_view kLockSuffix = ".wrenhold-lock";
+inline constexpr std::string_view kMarkSuffix = ".wrenhold-mark"; // proves a staging folder is ours
+inline constexpr std::string_view kJournalSuffix = ".wrenhold-journal";
+inline constexpr std::string_view kNewSuffix = ".wrenhold-new";
+inline constexpr std::string_view kOldSuffix = ".wrenhold-old";
 
 // Absolute, lexically normal, no trailing separator; empty for a root or when no absolute form can be made.
 path saveFolderPath(const path& folder);

@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kLockSuffix = ".wrenhold-lock";
 constexpr int kLockFileOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 constexpr mode_t kLockFileMode = 0600;
 
