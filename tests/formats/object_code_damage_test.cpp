@@ -1,5 +1,6 @@
 #include "formats/bcon.h"
 #include "formats/bhav.h"
+#include "formats/ttab.h"
 
 #include "support/failure.h"
 #include "support/object_code_builder.h"
@@ -46,6 +47,21 @@ std::vector<Fixture> fixtures() {
                    [](auto bytes) { bhav::parse(bytes); }, bhavMessages});
     all.push_back({"constants", test::bconResource({.flag = true, .values = {1, 2, 3}}),
                    [](auto bytes) { bcon::parse(bytes); }, {kEndOfData}});
+    test::TtabInteractionSpec interaction{.number = 1, .groups = {{{1, 2, 3}}, {{4, 5, 6}}},
+                                          .petGroups = {{{{7, 8, 9}}}}};
+    auto ttabMessages = std::vector<std::string>{kEndOfData, "ttab: count too large", "ttab: unknown version",
+                                                 "BinaryReader: bad string length"};
+    auto readTtab = [](auto bytes) { ttab::parse(bytes); };
+    all.push_back({"classic interactions",
+                   test::ttabResource({.header = test::TtabHeader::Classic, .version = 0x45,
+                                       .interactions = {interaction, interaction}}),
+                   readTtab, ttabMessages});
+    all.push_back({"old interactions", test::ttabResource({.version = 0x43, .interactions = {interaction}}), readTtab,
+                   ttabMessages});
+    all.push_back({"counted interactions",
+                   test::ttabResource({.version = 0x54, .interactions = {interaction, interaction},
+                                       .trailer = {3, 'a', 'b', 'c'}}),
+                   readTtab, ttabMessages});
     return all;
 }
 

@@ -1,5 +1,6 @@
 #include "formats/bcon.h"
 #include "formats/bhav.h"
+#include "formats/ttab.h"
 
 #include "support/failure.h"
 #include "support/object_code_builder.h"
@@ -59,6 +60,14 @@ Watched watch(const std::function<void()>& read) {
     return {message, largestRequest.load()};
 }
 
+// The fixture with its count field number `index` set to `value`.
+Bytes withCount(const test::CodeBytes& fixture, std::size_t index, std::uint32_t value) {
+    Bytes bytes = fixture.bytes;
+    const test::CodeBytes::Count& count = fixture.counts.at(index);
+    for (int i = 0; i < count.width; ++i) bytes[count.offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    return bytes;
+}
+
 struct Row {
     const char* name;
     Bytes bytes;
@@ -73,6 +82,12 @@ TEST(RecordAllocation, countsBeyondTheDataAreRefusedBeforeAnyListIsSized) {
          [](auto bytes) { bhav::parse(bytes); }, "BHAV: data too short for 65535 instructions"},
         {"constants", test::bconResource({.values = {1}, .count = 0x7FFF}).bytes,
          [](auto bytes) { bcon::parse(bytes); }, end},
+        {"interactions", test::ttabResource({.interactions = {{}}, .count = 0xFFFF}).bytes,
+         [](auto bytes) { ttab::parse(bytes); }, end},
+        {"interaction entries", withCount(test::ttabResource({.version = 0x43, .interactions = {{}}}), 1, 65536),
+         [](auto bytes) { ttab::parse(bytes); }, end},
+        {"counted entries", withCount(test::ttabResource({.version = 0x54, .interactions = {{.groups = {{}}}}}), 2, 65536),
+         [](auto bytes) { ttab::parse(bytes); }, end},
     };
     for (const Row& row : rows) {
         Watched watched = watch([&] { row.read(row.bytes); });

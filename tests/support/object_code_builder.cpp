@@ -80,4 +80,65 @@ CodeBytes bconResource(const BconSpec& spec) {
     return out;
 }
 
+namespace {
+
+void appendEffects(CodeBytes& out, const TtabGroup& group, std::uint32_t version) {
+    for (const TtabEffect& effect : group) {
+        auto word = [](std::int16_t value) { return static_cast<std::uint16_t>(value); };
+        if (version >= 0x54) {
+            out.u16(word(effect.personalityType)).u16(word(effect.minimum)).u16(word(effect.delta));
+        } else {
+            out.u16(word(effect.minimum)).u16(word(effect.delta)).u16(word(effect.personalityType));
+        }
+    }
+}
+
+void appendInteraction(CodeBytes& out, const TtabInteractionSpec& spec, std::uint32_t version) {
+    std::vector<TtabGroup> groups = spec.groups;
+    if (version < 0x44) groups.resize(1);
+    else if (version < 0x54) groups.resize(version == 0x53 ? 11 : 7);
+    out.u16(spec.actionTree).u16(spec.checkTree);
+    if (version < 0x54)
+        for (const TtabGroup& group : groups) out.count32(static_cast<std::uint32_t>(group.size()));
+    out.u32(spec.storedFlags).u32(spec.number).u32(spec.attenuationCode).f32(spec.attenuationValue);
+    out.u32(spec.autonomy).u32(spec.joiningIndex);
+    if (version >= 0x45) out.u16(static_cast<std::uint16_t>(spec.displayType));
+    if (version >= 0x46) out.u32(spec.facialAnimation);
+    if (version >= 0x4A) out.f32(spec.repeatMultiplier);
+    if (version >= 0x4C) out.u32(spec.objectType).u32(spec.modelTable);
+    if (version < 0x54) {
+        for (const TtabGroup& group : groups) appendEffects(out, group, version);
+        return;
+    }
+    out.count32(static_cast<std::uint32_t>(groups.size()));
+    for (const TtabGroup& group : groups) {
+        out.count32(static_cast<std::uint32_t>(group.size()));
+        appendEffects(out, group, version);
+    }
+    out.count32(static_cast<std::uint32_t>(spec.petGroups.size()));
+    for (const auto& motives : spec.petGroups) {
+        out.count32(static_cast<std::uint32_t>(motives.size()));
+        for (const TtabGroup& group : motives) {
+            out.count32(static_cast<std::uint32_t>(group.size()));
+            appendEffects(out, group, version);
+        }
+    }
+}
+
+} // namespace
+
+CodeBytes ttabResource(const TtabSpec& spec) {
+    CodeBytes out;
+    out.name(spec.name);
+    std::uint16_t count = spec.count.value_or(static_cast<std::uint16_t>(spec.interactions.size()));
+    if (spec.header == TtabHeader::Extended) {
+        out.u16(0xFFFF).u16(0xFFFF).u32(spec.version).u32(0xA5A5A5A5).count16(count);
+    } else {
+        out.count16(count).u16(static_cast<std::uint16_t>(spec.version));
+        if (spec.version >= 9) out.u8(0xA5);
+    }
+    for (const TtabInteractionSpec& interaction : spec.interactions) appendInteraction(out, interaction, spec.version);
+    return out.raw(spec.trailer);
+}
+
 } // namespace wrn::test

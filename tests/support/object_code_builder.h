@@ -68,4 +68,43 @@ struct BconSpec {
 };
 CodeBytes bconResource(const BconSpec& spec);
 
+struct TtabEffect {
+    std::int16_t minimum = 0;
+    std::int16_t delta = 0;
+    std::int16_t personalityType = 0;
+};
+using TtabGroup = std::vector<TtabEffect>;
+
+struct TtabInteractionSpec {
+    std::uint16_t actionTree = 0;
+    std::uint16_t checkTree = 0;
+    std::uint32_t storedFlags = 0; // as stored; readers flip 0x50 below version 0x52
+    std::uint32_t number = 0;
+    std::uint32_t attenuationCode = 0;
+    float attenuationValue = 0.0f;
+    std::uint32_t autonomy = 0;
+    std::uint32_t joiningIndex = 0;
+    std::int16_t displayType = 0;     // from version 0x45
+    std::uint32_t facialAnimation = 0; // from 0x46
+    float repeatMultiplier = 0.0f;    // from 0x4A
+    std::uint32_t objectType = 0;     // from 0x4C, with the model table
+    std::uint32_t modelTable = 0;
+    // Below 0x44 only the first group is stored; 0x44 to 0x52 store 7 groups and 0x53 11, missing ones empty;
+    // from 0x54 every group is stored with its own count.
+    std::vector<TtabGroup> groups{};
+    std::vector<std::vector<TtabGroup>> petGroups{}; // from 0x54: by pet group, then motive
+};
+
+enum class TtabHeader { Classic, Extended };
+
+struct TtabSpec {
+    std::string name = "interactions";
+    TtabHeader header = TtabHeader::Extended;
+    std::uint32_t version = 0x54; // 16 bits in the classic header
+    std::vector<TtabInteractionSpec> interactions{};
+    std::optional<std::uint16_t> count{}; // stored instead of the interaction count when set
+    Bytes trailer{};                      // raw bytes after the interactions
+};
+CodeBytes ttabResource(const TtabSpec& spec);
+
 } // namespace wrn::test
