@@ -1,5 +1,6 @@
 #include "formats/bcon.h"
 #include "formats/bhav.h"
+#include "formats/objf.h"
 #include "formats/ttab.h"
 
 #include "support/failure.h"
@@ -86,6 +87,7 @@ TEST(RecordAllocation, countsBeyondTheDataAreRefusedBeforeAnyListIsSized) {
          [](auto bytes) { ttab::parse(bytes); }, end},
         {"interaction entries", withCount(test::ttabResource({.version = 0x43, .interactions = {{}}}), 1, 65536),
          [](auto bytes) { ttab::parse(bytes); }, end},
+        {"functions", test::objfResource({.count = 1024}).bytes, [](auto bytes) { objf::parse(bytes); }, end},
         {"counted entries", withCount(test::ttabResource({.version = 0x54, .interactions = {{.groups = {{}}}}}), 2, 65536),
          [](auto bytes) { ttab::parse(bytes); }, end},
     };

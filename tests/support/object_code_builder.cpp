@@ -34,6 +34,11 @@ CodeBytes& CodeBytes::name(std::string_view text) {
     return raw(field);
 }
 
+CodeBytes& CodeBytes::count8(std::uint8_t value) {
+    counts.push_back({bytes.size(), 1});
+    return u8(value);
+}
+
 CodeBytes& CodeBytes::count16(std::uint16_t value) {
     counts.push_back({bytes.size(), 2});
     return u16(value);
@@ -139,6 +144,28 @@ CodeBytes ttabResource(const TtabSpec& spec) {
     }
     for (const TtabInteractionSpec& interaction : spec.interactions) appendInteraction(out, interaction, spec.version);
     return out.raw(spec.trailer);
+}
+
+CodeBytes objdResource(std::string_view name, const std::vector<std::uint16_t>& words, const Bytes& extra) {
+    CodeBytes out;
+    out.name(name);
+    for (std::uint16_t word : words) out.u16(word);
+    return out.raw(extra);
+}
+
+CodeBytes objfResource(const ObjfSpec& spec) {
+    CodeBytes out;
+    out.name(spec.name);
+    for (std::uint32_t word : spec.headerWords) out.u32(word);
+    out.count32(spec.count.value_or(static_cast<std::uint32_t>(spec.functions.size())));
+    for (const ObjfFunction& function : spec.functions) out.u16(function.checkTree).u16(function.actionTree);
+    return out;
+}
+
+CodeBytes globResource(std::string_view name, std::string_view groupName) {
+    CodeBytes out;
+    out.name(name).count8(static_cast<std::uint8_t>(groupName.size()));
+    return out.raw(Bytes(groupName.begin(), groupName.end()));
 }
 
 } // namespace wrn::test

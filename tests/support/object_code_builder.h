@@ -19,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct CodeBytes {
     struct Count {
         std::size_t offset = 0;
-        int width = 0; // 2 or 4 bytes
+        int width = 0; // 1, 2 or 4 bytes
     };
     Bytes bytes{};
     std::vector<Count> counts{};
@@ -30,6 +30,7 @@ struct CodeBytes {
     CodeBytes& f32(float value);
     CodeBytes& raw(const Bytes& more);
     CodeBytes& name(std::string_view text); // the 64-byte file name field, zero-padded
+    CodeBytes& count8(std::uint8_t value);
     CodeBytes& count16(std::uint16_t value);
     CodeBytes& count32(std::uint32_t value);
 };
@@ -106,5 +107,23 @@ struct TtabSpec {
     Bytes trailer{};                      // raw bytes after the interactions
 };
 CodeBytes ttabResource(const TtabSpec& spec);
+
+// A definition of 64 + 2 × words + extra bytes.
+CodeBytes objdResource(std::string_view name, const std::vector<std::uint16_t>& words, const Bytes& extra = {});
+
+struct ObjfFunction {
+    std::uint16_t checkTree = 0;
+    std::uint16_t actionTree = 0;
+};
+struct ObjfSpec {
+    std::string name = "functions";
+    std::array<std::uint32_t, 3> headerWords{}; // after the name; readers skip them
+    std::vector<ObjfFunction> functions{};
+    std::optional<std::uint32_t> count{}; // stored instead of the function count when set
+};
+CodeBytes objfResource(const ObjfSpec& spec);
+
+// The group name with its one-byte length.
+CodeBytes globResource(std::string_view name, std::string_view groupName);
 
 } // namespace wrn::test
