@@ -1,0 +1,46 @@
+#include "formats/xobj.h"
+
+#include "fuzz_target.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+// The first byte picks the record kind and the next two the record version (the object map would give it); the
+// rest is the record. Whatever reads at version 216, or upgrades to it, must write and read back the same.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace wrn;
+    if (size < 3) return 0;
+    auto kind = static_cast<xobj::RecordKind>(data[0] % 3);
+    std::uint32_t version = (data[1] | data[2] << 8) % 256;
+    std::span<const std::uint8_t> bytes = fuzz::bytesOf(data + 3, size - 3);
+
+    try {
+        xobj::SavedObject object = xobj::parse(bytes, version, kind);
+        std::optional<xobj::SavedObject> upgraded = xobj::upgraded(object);
+        // An unreadable older person state stays in its own layout after an upgrade, so it can't read back.
+        bool oldStateKept = upgraded && upgraded->person && upgraded->person->stateUnreadable;
+        if (version == xobj::kWrittenVersion) upgraded = object;
+        if (upgraded && !oldStateKept) {
+            std::vector<std::uint8_t> written = xobj::write(*upgraded, kind);
+            fuzz::require(xobj::parse(written, xobj::kWrittenVersion, kind) == *upgraded,
+                          "a saved object does not read back as written");
+        }
+    } catch (const std::runtime_error&) {
+    }
+
+    std::size_t consumed = 0;
+    try {
+        xobj::SavedObject object = xobj::parseEmbedded(bytes, version, kind, consumed);
+        fuzz::require(consumed <= bytes.size(), "an embedded record reads past its bytes");
+    } catch (const std::runtime_error&) {
+    }
+
+    try {
+        xobj::SavedObject object = xobj::parseArchived(bytes, kind, consumed);
+        std::vector<std::uint8_t> written = xobj::writeArchived(object, kind);
+        fuzz::require(std::equal(written.begin(), written.end(), bytes.begin(), bytes.begin() + consumed),
+                      "an archived record does not write back to its bytes");
+    } catch (const std::runtime_error&) {
+    }
+    return 0;
+}
