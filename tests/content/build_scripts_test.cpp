@@ -101,6 +101,16 @@ TEST_F(BuildScriptsLoad, readsAFolderOnceAtItsFirstPackage) {
     EXPECT_FALSE(style.bearsLoad);
 }
 
+TEST_F(BuildScriptsLoad, keepsThePacksOrderWhenAnObjectPackageCantBeRanked) {
+    test::writeFile(install->addPack(kBase).parent_path() / "Objects" / "objects.package", "not a package");
+    script(kBase, "walls.txt", "wall 1\nnotRendered\n");
+    script(kLater, "walls.txt", "wall 1\nbearsLoad false\n");
+    BuildScripts scripts = load();
+    EXPECT_TRUE(scripts.wallStyles.at(1).rendered) << "the later pack still comes last";
+    EXPECT_FALSE(scripts.wallStyles.at(1).bearsLoad);
+    EXPECT_EQ(printed, "");
+}
+
 TEST_F(BuildScriptsLoad, carriesNoCurrentEntryIntoTheNextPacksFile) {
     script(kBase, "fences.txt", "fence 1\n");
     script(kBase, "fencearches.txt", "fenceArch 1\n");
