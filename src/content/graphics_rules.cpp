@@ -4,7 +4,6 @@
 #include "paths/path_text.h"
 
 #include <charconv>
-#include <fstream>
 #include <system_error>
 
 namespace wrn::content {
@@ -16,8 +15,6 @@ constexpr std::size_t kMaxTokens = 8;
 constexpr std::size_t kMaxCaptionFields = 19;
 
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-bool isAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // At most eight tokens of one line, after its comment is cut off.
 std::vector<std::string_view> tokensOf(std::string_view line) {
@@ -43,13 +40,6 @@ std::optional<std::int64_t> wholeInteger(std::string_view text) {
     return value;
 }
 
-bool isButtonText(std::string_view text) {
-    if (text.empty() || text.size() > kMaxPropText) return false;
-    for (unsigned char c : text)
-        if (!isAsciiAlnum(c)) return false;
-    return true;
-}
-
 bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
     return paths::lowerAscii(std::string(text)) == lower;
 }
@@ -62,10 +52,7 @@ std::string readGraphicsRules(const fs::path& installFolder) {
     std::error_code error;
     std::uintmax_t size = fs::file_size(*file, error);
     if (error || size > kMaxPropsFileSize) return {};
-    std::ifstream in(*file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(size))) return {};
-    return text;
+    return user_props_detail::readBytes(*file, size).value_or(std::string());
 }
 
 std::map<std::string, std::string> graphicsOptionProps(std::string_view rulesText, std::string_view optionName,
@@ -142,10 +129,10 @@ std::optional<OptionControl> parseOptionCaption(std::string_view caption) {
     } else if (!equalsIgnoringCase(fields[2], "int")) {
         return std::nullopt;
     }
-    if (!isButtonText(fields[1])) return std::nullopt;
+    if (!user_props_detail::isOptionText(fields[1])) return std::nullopt;
     control.name = fields[1];
     for (std::size_t index = 3; index < fields.size(); ++index) {
-        if (!isButtonText(fields[index]) || !wholeInteger(fields[index])) return std::nullopt;
+        if (!user_props_detail::isOptionText(fields[index]) || !wholeInteger(fields[index])) return std::nullopt;
         control.values.emplace_back(fields[index]);
     }
     return control;

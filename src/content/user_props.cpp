@@ -15,14 +15,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kKeyAttribute = " key=\"";
 constexpr std::string_view kRootClose = "</cGZPropertySetString>";
 
-bool isAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool allowedText(std::string_view text, bool allowPoint) {
-    if (text.empty() || text.size() > kMaxPropText) return false;
-    for (unsigned char c : text)
-        if (!isAsciiAlnum(c) && !(allowPoint && c == '.')) return false;
-    return true;
-}
+using user_props_detail::isOptionText;
 
 // A pagoda number counts only when it is the whole text and at most 64 in magnitude.
 std::optional<float> tuningNumber(const UserProps& props, const std::string& key) {
@@ -73,10 +66,8 @@ UserProps readPropsFile(const fs::path& file) {
         WRN_WARN_ONCE("user options: " + diag::utf8(file.filename()) + " is larger than 1 MB and is left out");
         return {};
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(size))) return {};
-    return parseUserProps(text);
+    std::optional<std::string> text = user_props_detail::readBytes(file, size);
+    return text ? parseUserProps(*text) : UserProps{};
 }
 
 UserProps parseUserProps(std::string_view text) {
@@ -124,17 +115,33 @@ PagodaTuning pagodaTuning(const UserProps& props) {
 }
 
 bool setUserProp(std::string& text, std::string_view key, std::string_view value, bool isBoolean) {
-    if (!allowedText(key, false) || !allowedText(value, false)) return false;
+    if (!isOptionText(key) || !isOptionText(value)) return false;
     return isBoolean ? changeOrAdd(text, key, value, "AnyBoolean", "0xcba908e1")
                      : changeOrAdd(text, key, value, "AnyUint32", "0xeb61e4f7");
 }
 
 bool setUserString(std::string& text, std::string_view key, std::string_view value) {
-    if (!allowedText(key, false) || !allowedText(value, true)) return false;
+    if (!isOptionText(key) || !isOptionText(value, true)) return false;
     return changeOrAdd(text, key, value, "AnyString", "0x0b8bea18");
 }
 
 namespace user_props_detail {
+
+bool isOptionText(std::string_view text, bool allowPoint) {
+    if (text.empty() || text.size() > kMaxPropText) return false;
+    for (unsigned char c : text) {
+        bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alnum && !(allowPoint && c == '.')) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> readBytes(const fs::path& file, std::uintmax_t size) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+    return text;
+}
 
 std::optional<std::pair<std::size_t, std::size_t>> findSetting(std::string_view text, std::string_view key) {
     std::string needle(kKeyAttribute);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +56,10 @@ bool saveZelProps(const std::filesystem::path& saveFolder, const PropsToSave& op
 bool saveUserString(const std::filesystem::path& saveFolder, std::string_view key, std::string_view value);
 
 namespace user_props_detail {
+// 1 to 1024 bytes, each an ASCII letter or digit (or a point, when allowed): what an option may be saved as.
+bool isOptionText(std::string_view text, bool allowPoint = false);
+// The file's first `size` bytes, read in binary mode; nothing when fewer can be read.
+std::optional<std::string> readBytes(const std::filesystem::path& file, std::uintmax_t size);
 // The byte range of the first matching option's value in the text.
 std::optional<std::pair<std::size_t, std::size_t>> findSetting(std::string_view text, std::string_view key);
 // Reads the file (or starts from the template when it does not exist), lets `edit` change the text and

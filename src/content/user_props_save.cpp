@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -40,10 +39,7 @@ std::optional<std::string> startingText(const fs::path& config, const fs::path& 
         WRN_WARN_ONCE(notSaved(fileName, "can't be read"));
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(size))) return std::nullopt;
-    return text;
+    return user_props_detail::readBytes(file, size);
 }
 
 // Writes the work file without following a link planted at its name, and syncs it.
