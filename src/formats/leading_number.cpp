@@ -1,7 +1,13 @@
 #include "formats/leading_number.h"
 
+#include <algorithm>
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
 #include <limits>
+#include <string>
+
+#include <locale.h>
 
 namespace wrn::detail {
 namespace {
@@ -66,6 +72,42 @@ std::optional<float> parseLeading<float>(std::string_view text, std::size_t* use
     if (error != std::errc() || end != text.data() + signLength + length) return std::nullopt;
     if (used) *used = signLength + length;
     return value;
+}
+
+} // namespace wrn::detail
+
+namespace wrn::detail {
+namespace {
+
+locale_t cLocale() {
+    static const locale_t locale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    return locale;
+}
+
+bool isCSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+} // namespace
+
+float strtofC(std::string_view text) {
+    std::string copy(text); // the C functions need the terminating zero
+    return ::strtof_l(copy.c_str(), nullptr, cLocale());
+}
+
+unsigned long strtoulC(std::string_view text) {
+    std::string copy(text);
+    return ::strtoul_l(copy.c_str(), nullptr, 0, cLocale());
+}
+
+std::int32_t atoiC(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && isCSpace(static_cast<unsigned char>(text[at]))) ++at;
+    bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    std::int64_t value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        value = std::min<std::int64_t>(value * 10 + (text[at] - '0'), std::int64_t(INT32_MAX) + 1);
+    value = negative ? -value : std::min<std::int64_t>(value, INT32_MAX);
+    return static_cast<std::int32_t>(value);
 }
 
 } // namespace wrn::detail

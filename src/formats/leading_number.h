@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -15,4 +16,13 @@ std::optional<T> parseLeading(std::string_view text, std::size_t* used = nullptr
 template <>
 std::optional<float> parseLeading<float>(std::string_view text, std::size_t* used);
 
+} // namespace wrn::detail
+
+// The C library's readings of game texts, always under the "C" locale: `strtof` (leading blanks, sign, decimal
+// or hexadecimal forms, "inf" and "nan"; 0 when nothing is a number), `strtoul` in base 0 and `atoi` (which
+// saturates at the 32-bit limits instead of overflowing).
+namespace wrn::detail {
+float strtofC(std::string_view text);
+unsigned long strtoulC(std::string_view text);
+std::int32_t atoiC(std::string_view text);
 } // namespace wrn::detail

@@ -83,3 +83,32 @@ TEST(LeadingNumberUsed, MayBeLeftOut) { EXPECT_EQ(detail::parseLeading<float>("7
 
 } // namespace
 } // namespace wrn
+
+namespace wrn {
+namespace {
+
+TEST(CNumbers, ReadAsTheCLibraryDoesUnderTheCLocale) {
+    test::CommaDecimalLocale comma; // the "C" rules hold whatever the process locale is
+    EXPECT_EQ(detail::strtofC(" -2.5e1x"), -25.0f);
+    EXPECT_EQ(detail::strtofC("0x1p4"), 16.0f);
+    EXPECT_EQ(detail::strtofC("+1.5"), 1.5f);
+    EXPECT_EQ(detail::strtofC("words"), 0.0f);
+    EXPECT_TRUE(std::isinf(detail::strtofC("inf")));
+    EXPECT_TRUE(std::isnan(detail::strtofC("nan")));
+
+    EXPECT_EQ(detail::strtoulC("0x10"), 16u);
+    EXPECT_EQ(detail::strtoulC("010"), 8u);
+    EXPECT_EQ(detail::strtoulC("12abc"), 12u);
+    EXPECT_EQ(detail::strtoulC("none"), 0u);
+
+    struct Row {
+        std::string_view text;
+        std::int32_t value;
+    };
+    for (const Row& row : {Row{" 42x", 42}, Row{"-7", -7}, Row{"+5", 5}, Row{"\t\n9", 9}, Row{"x1", 0}, Row{"", 0},
+                           Row{"99999999999", INT32_MAX}, Row{"-99999999999", INT32_MIN}, Row{"- 1", 0}})
+        EXPECT_EQ(detail::atoiC(row.text), row.value) << row.text;
+}
+
+} // namespace
+} // namespace wrn
