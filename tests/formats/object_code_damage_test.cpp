@@ -1,8 +1,10 @@
 #include "formats/bcon.h"
 #include "formats/bhav.h"
+#include "formats/fcns.h"
 #include "formats/glob.h"
 #include "formats/objd.h"
 #include "formats/objf.h"
+#include "formats/slot.h"
 #include "formats/ttab.h"
 
 #include "support/failure.h"
@@ -71,6 +73,23 @@ std::vector<Fixture> fixtures() {
                    [](auto bytes) { objf::parse(bytes); }, {kEndOfData, "OBJf: too many functions"}});
     all.push_back({"semi-global link", test::globResource("g", "Semis"), [](auto bytes) { glob::parse(bytes); },
                    {kEndOfData}});
+    auto slotMessages = std::vector<std::string>{kEndOfData, "slot: bad magic", "slot: unsupported version",
+                                                 "slot: too many entries", "slot: entries of unequal size",
+                                                 "slot: bad number"};
+    auto readSlots = [](auto bytes) {
+        slot::Slots slots = slot::parse(bytes);
+        for (slot::Entry entry : slots.entries) slot::settleContainerSlot(entry);
+        slots.containerBone(slots.containerCount());
+    };
+    test::SlotEntrySpec entry{.x = 1.0f, .height = 2.0f, .range1 = 1.5f, .stored18 = 1.0f, .bone = 1};
+    all.push_back({"slots", test::slotResource({.entries = {entry, entry}}), readSlots, slotMessages});
+    all.push_back({"late slots", test::slotResource({.magicAt = 72, .version = 0x42, .entries = {entry}}), readSlots,
+                   slotMessages});
+    all.push_back({"short slots", test::slotResource({.version = 0x40, .rawEntries = {{1, 0, 2}, {3, 0, 4}}}),
+                   readSlots, slotMessages});
+    all.push_back({"tunings", test::fcnsResource({.values = {{"a", 1.0f}, {"bc", 2.0f}}}),
+                   [](auto bytes) { fcns::parse(bytes).find("a"); },
+                   {kEndOfData, "FCNS: bad signature", "BinaryReader: bad count "}});
     return all;
 }
 

@@ -1,6 +1,8 @@
 #include "formats/bcon.h"
 #include "formats/bhav.h"
+#include "formats/fcns.h"
 #include "formats/objf.h"
+#include "formats/slot.h"
 #include "formats/ttab.h"
 
 #include "support/failure.h"
@@ -88,6 +90,10 @@ TEST(RecordAllocation, countsBeyondTheDataAreRefusedBeforeAnyListIsSized) {
         {"interaction entries", withCount(test::ttabResource({.version = 0x43, .interactions = {{}}}), 1, 65536),
          [](auto bytes) { ttab::parse(bytes); }, end},
         {"functions", test::objfResource({.count = 1024}).bytes, [](auto bytes) { objf::parse(bytes); }, end},
+        {"slots", test::slotResource({.rawEntries = {{0, 0}}, .count = 4096}).bytes,
+         [](auto bytes) { slot::parse(bytes); }, "slot: entries of unequal size"},
+        {"tunings", test::fcnsResource({.values = {{"a", 1.0f}}, .count = 0xFFFFFFFF}).bytes,
+         [](auto bytes) { fcns::parse(bytes); }, "BinaryReader: bad count 4294967295"},
         {"counted entries", withCount(test::ttabResource({.version = 0x54, .interactions = {{.groups = {{}}}}}), 2, 65536),
          [](auto bytes) { ttab::parse(bytes); }, end},
     };

@@ -168,4 +168,48 @@ CodeBytes globResource(std::string_view name, std::string_view groupName) {
     return out.raw(Bytes(groupName.begin(), groupName.end()));
 }
 
+namespace {
+
+void appendFixedOrFloat(CodeBytes& out, float value, bool isFloat) {
+    if (isFloat) {
+        out.f32(value);
+    } else {
+        out.u32(static_cast<std::uint32_t>(static_cast<std::int32_t>(value * 16.0f)));
+    }
+}
+
+void appendSlotEntry(CodeBytes& out, const SlotEntrySpec& entry, std::uint32_t version) {
+    out.u16(entry.type).f32(entry.x).f32(entry.y).f32(entry.height);
+    out.u32(static_cast<std::uint32_t>(entry.distance1)).u32(static_cast<std::uint32_t>(entry.distance2));
+    out.u32(static_cast<std::uint32_t>(entry.distance3)).u32(entry.routeFlags).u32(entry.stored9);
+    for (float range : {entry.range1, entry.range2, entry.range3}) appendFixedOrFloat(out, range, version >= 0x43);
+    out.u32(entry.stored13).u32(entry.targetFlags).f32(entry.stored15).u32(entry.containerKind).u32(entry.stored17);
+    appendFixedOrFloat(out, entry.stored18, version >= 0x47);
+    out.u32(entry.bone).u32(entry.stored20);
+}
+
+} // namespace
+
+CodeBytes slotResource(const SlotSpec& spec) {
+    CodeBytes out;
+    out.name("slots");
+    if (spec.magicAt == 72) out.u32(0x11111111).u32(0x22222222);
+    out.u32(0x534C4F54).u32(spec.version).u32(0x33333333);
+    out.count32(spec.count.value_or(static_cast<std::uint32_t>(spec.entries.size() + spec.rawEntries.size())));
+    for (const SlotEntrySpec& entry : spec.entries) appendSlotEntry(out, entry, spec.version);
+    for (const Bytes& entry : spec.rawEntries) out.raw(entry);
+    return out;
+}
+
+CodeBytes fcnsResource(const FcnsSpec& spec) {
+    CodeBytes out;
+    out.name(spec.name).u32(spec.signature).u32(spec.version).u32(0x44444444);
+    out.count32(spec.count.value_or(static_cast<std::uint32_t>(spec.values.size())));
+    for (const FcnsValueSpec& value : spec.values) {
+        out.u8(static_cast<std::uint8_t>(value.name.size())).raw(Bytes(value.name.begin(), value.name.end()));
+        out.f32(value.value).u8(0xEE);
+    }
+    return out;
+}
+
 } // namespace wrn::test

@@ -126,4 +126,51 @@ CodeBytes objfResource(const ObjfSpec& spec);
 // The group name with its one-byte length.
 CodeBytes globResource(std::string_view name, std::string_view groupName);
 
+// One slot in the full 78-byte form, by stored value. Fixed-point fields (the ranges below version 0x43,
+// stored18 below 0x47) are written as value × 16, truncated to an integer.
+struct SlotEntrySpec {
+    std::uint16_t type = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    float height = 0.0f;
+    std::int32_t distance1 = 0;
+    std::int32_t distance2 = 0;
+    std::int32_t distance3 = 0;
+    std::uint32_t routeFlags = 0;
+    std::uint32_t stored9 = 0;
+    float range1 = 0.0f;
+    float range2 = 0.0f;
+    float range3 = 0.0f;
+    std::uint32_t stored13 = 0;
+    std::uint32_t targetFlags = 0;
+    float stored15 = 0.0f;
+    std::uint32_t containerKind = 0;
+    std::uint32_t stored17 = 0;
+    float stored18 = 0.0f;
+    std::uint32_t bone = 0;
+    std::uint32_t stored20 = 0;
+};
+
+struct SlotSpec {
+    std::size_t magicAt = 64; // 72 puts 8 other bytes before the magic
+    std::uint32_t version = 0x47;
+    std::vector<SlotEntrySpec> entries{};
+    std::vector<Bytes> rawEntries{};      // written after `entries`, as given
+    std::optional<std::uint32_t> count{}; // stored instead of the entry count when set
+};
+CodeBytes slotResource(const SlotSpec& spec);
+
+struct FcnsValueSpec {
+    std::string name{};
+    float value = 0.0f;
+};
+struct FcnsSpec {
+    std::string name = "tunings";
+    std::uint32_t signature = 0x46434E53;
+    std::uint32_t version = 1;
+    std::vector<FcnsValueSpec> values{};
+    std::optional<std::uint32_t> count{}; // stored instead of the value count when set
+};
+CodeBytes fcnsResource(const FcnsSpec& spec);
+
 } // namespace wrn::test
