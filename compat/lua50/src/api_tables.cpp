@@ -49,7 +49,10 @@ void lua_rawset(lua_State* L, int idx) {
 void lua_rawseti(lua_State* L, int idx, int n) {
     Table* t = asTable(indexToSlot(L, idx));
     const Value* val = L->top - 1;
-    if (!isNil(val) || !isNil(tableGetInt(t, n))) {
+    if (n >= 1 && n <= t->sizearray) {
+        t->array[n - 1] = *val;
+        t->absentTags = 0;
+    } else if (!isNil(val) || !isNil(tableGetInt(t, n))) {
         *tableSetInt(L, t, n) = *val;
     }
     --L->top;

@@ -121,29 +121,24 @@ void resize(lua_State* L, Table* t, int newArraySize, int lnhash) {
     Node* oldNodes = t->node;
     int oldNodeCount = isDummy(t) ? 0 : sizeNode(t);
     bool hadNodes = !isDummy(t);
-    // Make every new part before changing the table, so that a refused allocation leaves it whole.
-    Value* newArray = nullptr;
-    if (newArraySize > oldArraySize) {
-        newArray = reallocArray<Value>(L, nullptr, 0, newArraySize);
-    }
+    // The new hash part comes first and the array grows in place last: a refused allocation then leaves the table
+    // as it was.
     Node* nodes = nullptr;
     if (lnhash >= 0) {
+        nodes = reallocArray<Node>(L, nullptr, 0, size_t(1) << lnhash);
+    }
+    if (newArraySize > oldArraySize) {
         try {
-            nodes = reallocArray<Node>(L, nullptr, 0, size_t(1) << lnhash);
+            t->array = reallocArray(L, t->array, oldArraySize, newArraySize);
         } catch (...) {
-            reallocArray(L, newArray, newArraySize, 0);
+            if (nodes != nullptr) {
+                reallocArray(L, nodes, size_t(1) << lnhash, 0);
+            }
             throw;
         }
-    }
-    if (newArray != nullptr) {
-        for (int i = 0; i < oldArraySize; ++i) {
-            newArray[i] = t->array[i];
-        }
         for (int i = oldArraySize; i < newArraySize; ++i) {
-            setNil(&newArray[i]);
+            setNil(&t->array[i]);
         }
-        reallocArray(L, t->array, oldArraySize, 0);
-        t->array = newArray;
         t->sizearray = newArraySize;
     }
     if (nodes != nullptr) {

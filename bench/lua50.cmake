@@ -1,0 +1,4 @@
+wrn_benchmark(bench_lua50_core
+    SOURCES lua50_core_bench.cpp
+    LINKS wrn_lua50
+)

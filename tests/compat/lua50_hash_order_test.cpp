@@ -1,0 +1,49 @@
+#include "compat/lua50_counting_alloc.h"
+#include "compat/lua50_order_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string runProbe(int spacers) {
+    std::string output;
+    std::string command = std::string(WRN_LUA50_ORDER_PROBE) + " " + std::to_string(spacers);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return output;
+    }
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        output += line;
+    }
+    pclose(pipe);
+    return output;
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string afterFirstLine(const std::string& text) { return text.substr(text.find('\n') + 1); }
+
+TEST(Lua50HashOrder, aMixedKeyTableTraversesAlikeInTwoProcesses) {
+    std::string first = runProbe(0);
+    std::string second = runProbe(0);
+    std::string shifted = runProbe(333);
+    ASSERT_NE(first.find("table 99"), std::string::npos) << first;
+    EXPECT_EQ(afterFirstLine(first), afterFirstLine(second));
+    EXPECT_EQ(afterFirstLine(first), afterFirstLine(shifted));
+    EXPECT_NE(firstLine(first), firstLine(shifted)) << "the spacers should have moved the tables";
+}
+
+TEST(Lua50HashOrder, twoStatesBuiltAlikeTraverseAlikeWhateverTheAddresses) {
+    wrn::test::LuaStateHolder one;
+    wrn::test::LuaStateHolder two;
+    wrn::test::pushMixedKeyTable(one.get());
+    wrn::test::pushMixedKeyTable(two.get());
+    std::vector<std::string> order = wrn::test::traversalOrder(one.get(), -1);
+    EXPECT_EQ(order.size(), 300u);
+    EXPECT_EQ(order, wrn::test::traversalOrder(two.get(), -1));
+}
+
+}  // namespace
