@@ -1,6 +1,7 @@
 #include "formats/texture.h"
 
 #include "support/failure.h"
+#include "support/texture_builder.h"
 
 #include "formats/binary_reader.h"
 
@@ -17,44 +18,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 using test::failureOf;
 
-struct TextureHead {
-    std::uint32_t version = 9;
-    std::uint32_t width = 4;
-    std::uint32_t height = 4;
-    std::uint32_t format = kFormatBgra;
-    std::uint32_t levelCount = 1;
-    std::uint32_t textureCount = 1;
-};
-
-// A TXTR resource up to where the textures' level data starts.
-BinaryWriter textureRecord(const TextureHead& head) {
-    BinaryWriter writer;
-    writer.u32(0); // no links
-    writer.u32(1); // one block type
-    writer.u32(0x1C4A276C);
-    writer.text("cImageData");
-    writer.u32(0x1C4A276C);
-    writer.u32(head.version);
-    writer.text("cSGResource");
-    writer.u32(0);
-    writer.u32(2);
-    writer.text("wall_txtr");
-    writer.u32(head.width);
-    writer.u32(head.height);
-    writer.u32(head.format);
-    writer.u32(head.levelCount);
-    writer.u32(0x3F800000); // not kept
-    writer.u32(head.textureCount);
-    writer.u32(0); // not kept
-    if (head.version >= 7) writer.text("filename");
-    return writer;
-}
-
-void storedLevel(BinaryWriter& writer, std::size_t size, std::uint8_t fill) {
-    writer.bytes.push_back(0); // kind: stored here
-    writer.u32(static_cast<std::uint32_t>(size));
-    writer.bytes.insert(writer.bytes.end(), size, fill);
-}
+using test::storedLevel;
+using test::TextureHead;
+using test::textureRecord;
 
 TEST(Texture, version9LevelsComeSmallestFirst) {
     BinaryWriter writer = textureRecord({.levelCount = 3});
@@ -172,22 +138,7 @@ TEST(Texture, refusesWithItsMessages) {
 }
 
 TEST(Texture, readsLevelInfo) {
-    BinaryWriter writer;
-    writer.u32(0);
-    writer.u32(1);
-    writer.u32(0xED534136);
-    writer.text("cLevelInfo");
-    writer.u32(0xED534136);
-    writer.u32(4);
-    writer.text("cSGResource");
-    writer.u32(0);
-    writer.u32(2);
-    writer.text("level");
-    writer.u32(8);
-    writer.u32(4);
-    writer.u32(0);
-    writer.u32(3);
-    writer.bytes.insert(writer.bytes.end(), {1, 2, 3});
+    BinaryWriter writer = test::levelInfoRecord(8, 4, {1, 2, 3});
     LevelInfo info = parseLevelInfo(writer.bytes);
     EXPECT_EQ(info.width, 8u);
     EXPECT_EQ(info.height, 4u);
