@@ -1,0 +1,60 @@
+#include "formats/dbpf_package.h"
+#include "formats/package_image.h"
+
+#include "fuzz_target.h"
+
+#include <stdexcept>
+
+// Opens the input as a package and reads every resource; then reads it as an image to rewrite. An image that
+// was read must write a package that the save's own check accepts and that reads back to the same image.
+namespace {
+
+using namespace wrn::dbpf;
+
+bool sameResources(const PackageImage& a, const PackageImage& b) {
+    if (a.resources.size() != b.resources.size()) return false;
+    for (std::size_t i = 0; i < a.resources.size(); ++i) {
+        const StoredResource& x = a.resources[i];
+        const StoredResource& y = b.resources[i];
+        if (x.key != y.key || x.bytes != y.bytes || x.compressed != y.compressed ||
+            x.decompressedSize != y.decompressedSize) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void readEveryResource(std::span<const std::uint8_t> bytes) {
+    Package package(bytes);
+    for (const IndexEntry& entry : package.entries) {
+        try {
+            package.read(entry);
+        } catch (const std::runtime_error&) {
+        }
+    }
+}
+
+void rewrite(std::span<const std::uint8_t> bytes) {
+    PackageImage image = readImage(bytes);
+    std::vector<std::uint8_t> written = writeImage(image);
+    verifyImage(written, image);
+    PackageImage again = readImage(written);
+    wrn::fuzz::require(sameResources(image, again), "a rewritten package reads back to other resources");
+    wrn::fuzz::require(again.dataOrder == image.dataOrder, "a rewritten package reads back in another data order");
+    wrn::fuzz::require(writeImage(again) == written, "a rewritten package does not write back byte for byte");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::span<const std::uint8_t> bytes = wrn::fuzz::bytesOf(data, size);
+    try {
+        readEveryResource(bytes);
+    } catch (const std::runtime_error&) {
+    }
+    try {
+        rewrite(bytes);
+    } catch (const std::runtime_error&) {
+    }
+    return 0;
+}
