@@ -1,6 +1,6 @@
 #include "formats/cursor.h"
 
-#include "formats/binary_reader.h"
+#include "support/cursor_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,71 +11,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct CurSpec {
-    std::uint16_t type = 2;
-    std::uint16_t images = 1;
-    std::uint16_t hotX = 3, hotY = 4;
-    std::int32_t width = 8;
-    std::int32_t heightField = 16;
-    std::uint16_t bits = 32;
-    std::uint32_t compression = 0;
-    std::uint32_t coloursUsed = 0;
-    std::uint8_t alpha = 0x80; // of every 32-bit pixel
-    std::uint8_t index = 1;    // of every paletted pixel
-    bool maskFirstPixel = true; // sets the mask bit of the top-left pixel
-};
-
-// A .cur file whose pixels are all (B, G, R) = (10, 20, 30) or palette entry `index` = (i, 2i, 3i).
-Bytes cur(const CurSpec& spec) {
-    std::uint32_t w = std::uint32_t(spec.width);
-    std::uint32_t h = std::uint32_t(spec.heightField) / 2;
-    BinaryWriter image;
-    for (std::uint32_t v : {40u, w, std::uint32_t(spec.heightField)}) image.u32(v);
-    image.u16(1);
-    image.u16(spec.bits);
-    image.u32(spec.compression);
-    image.bytes.insert(image.bytes.end(), 12, 0);
-    image.u32(spec.coloursUsed);
-    image.u32(0);
-    if (spec.bits <= 8) {
-        std::uint32_t entries = spec.coloursUsed ? spec.coloursUsed : 1u << spec.bits;
-        for (std::uint32_t i = 0; i < entries; ++i) image.bytes.insert(image.bytes.end(), {std::uint8_t(i), std::uint8_t(2 * i), std::uint8_t(3 * i), 0});
-    }
-    std::size_t colourRow = (spec.bits * w + 31) / 32 * 4;
-    std::size_t maskRow = (w + 31) / 32 * 4;
-    for (std::uint32_t row = 0; row < h; ++row) {
-        Bytes bytes(colourRow, 0);
-        for (std::uint32_t x = 0; x < w; ++x) {
-            if (spec.bits >= 24) {
-                std::uint8_t* p = &bytes[x * (spec.bits / 8)];
-                p[0] = 10, p[1] = 20, p[2] = 30;
-                if (spec.bits == 32) p[3] = spec.alpha;
-            } else if (spec.bits <= 8) {
-                std::size_t bit = x * spec.bits;
-                bytes[bit / 8] |= std::uint8_t(spec.index << (8 - spec.bits - bit % 8));
-            }
-        }
-        image.bytes.insert(image.bytes.end(), bytes.begin(), bytes.end());
-    }
-    for (std::uint32_t row = 0; row < h; ++row) {
-        Bytes mask(maskRow, 0);
-        if (spec.maskFirstPixel && row == h - 1) mask[0] = 0x80; // stored bottom row first: the last is the top
-        image.bytes.insert(image.bytes.end(), mask.begin(), mask.end());
-    }
-    BinaryWriter file;
-    file.u16(0);
-    file.u16(spec.type);
-    file.u16(spec.images);
-    for (std::uint16_t i = 0; i < spec.images; ++i) {
-        file.bytes.insert(file.bytes.end(), {std::uint8_t(w), std::uint8_t(h), 0, 0});
-        file.u16(spec.hotX);
-        file.u16(spec.hotY);
-        file.u32(std::uint32_t(image.bytes.size()));
-        file.u32(6 + 16u * spec.images);
-    }
-    file.bytes.insert(file.bytes.end(), image.bytes.begin(), image.bytes.end());
-    return file.bytes;
-}
+using test::cur;
+using test::CurSpec;
 
 Bytes pixelOf(const Cursor& cursor, std::uint32_t x, std::uint32_t y) {
     auto at = cursor.pixels.rgba.begin() + (y * cursor.pixels.width + x) * 4;
@@ -139,43 +76,8 @@ TEST(Cursor, refusesWhatIsNoCursor) {
     for (std::size_t size = 0; size < cutShort.size(); ++size) EXPECT_FALSE(decode(std::span(cutShort).first(size)));
 }
 
-struct AniSpec {
-    std::uint32_t frames = 2;
-    std::uint32_t steps = 2;
-    std::uint32_t defaultRate = 0;
-    std::uint32_t flags = 1;
-    std::vector<std::uint32_t> sequence = {};
-    std::vector<std::uint32_t> rates = {};
-    Bytes icon = cur({});
-};
-
-void chunk(BinaryWriter& writer, const char* id, const Bytes& content) {
-    writer.bytes.insert(writer.bytes.end(), id, id + 4);
-    writer.u32(std::uint32_t(content.size()));
-    writer.bytes.insert(writer.bytes.end(), content.begin(), content.end());
-    if (content.size() % 2) writer.bytes.push_back(0);
-}
-
-Bytes words(const std::vector<std::uint32_t>& values) {
-    BinaryWriter writer;
-    for (std::uint32_t v : values) writer.u32(v);
-    return writer.bytes;
-}
-
-Bytes ani(const AniSpec& spec) {
-    BinaryWriter body;
-    body.bytes = {'A', 'C', 'O', 'N'};
-    chunk(body, "anih", words({36, spec.frames, spec.steps, 0, 0, 0, 0, spec.defaultRate, spec.flags}));
-    if (!spec.sequence.empty()) chunk(body, "seq ", words(spec.sequence));
-    if (!spec.rates.empty()) chunk(body, "rate", words(spec.rates));
-    BinaryWriter list;
-    list.bytes = {'f', 'r', 'a', 'm'};
-    for (std::uint32_t i = 0; i < spec.frames; ++i) chunk(list, "icon", spec.icon);
-    chunk(body, "LIST", list.bytes);
-    BinaryWriter file;
-    chunk(file, "RIFF", body.bytes);
-    return file.bytes;
-}
+using test::ani;
+using test::AniSpec;
 
 TEST(AnimatedCursor, readsFramesAndSteps) {
     auto plain = decodeAnimated(ani({}));

@@ -9,6 +9,7 @@
 #include "support/guarded_bytes.h"
 #include "support/rcol_builder.h"
 #include "support/stb_pictures.h"
+#include "support/tga_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,31 +22,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kAnySide = 16384;
 
-struct TgaHead {
-    std::uint8_t type = 2;
-    std::uint16_t width = 2;
-    std::uint16_t height = 2;
-    std::uint8_t depth = 24;
-    std::uint8_t descriptor = 0x20;
-    std::uint8_t idLength = 0;
-    std::uint8_t colourMapType = 0;
-};
-
-Bytes tga(const TgaHead& head, const Bytes& data) {
-    Bytes out(18, 0);
-    out[0] = head.idLength;
-    out[1] = head.colourMapType;
-    out[2] = head.type;
-    out[12] = std::uint8_t(head.width);
-    out[13] = std::uint8_t(head.width >> 8);
-    out[14] = std::uint8_t(head.height);
-    out[15] = std::uint8_t(head.height >> 8);
-    out[16] = head.depth;
-    out[17] = head.descriptor;
-    out.insert(out.end(), head.idLength, 'i');
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
+using test::TgaHead;
+const auto tga = &test::tgaFile;
 
 // Four B, G, R pixels whose blue byte numbers them 1..4 in stored order.
 const Bytes kFourPixels = {1, 10, 20, 2, 10, 20, 3, 10, 20, 4, 10, 20};

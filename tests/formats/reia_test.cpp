@@ -1,6 +1,6 @@
 #include "formats/reia.h"
 
-#include "formats/binary_reader.h"
+#include "support/reia_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +11,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct ChunkSpec {
-    const char* id;
-    Bytes content;
-};
-
-Bytes riff(const std::vector<ChunkSpec>& chunks) {
-    BinaryWriter writer;
-    writer.bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'e', 'i', 'a'};
-    for (const ChunkSpec& chunk : chunks) {
-        writer.bytes.insert(writer.bytes.end(), chunk.id, chunk.id + 4);
-        writer.u32(static_cast<std::uint32_t>(chunk.content.size()));
-        writer.bytes.insert(writer.bytes.end(), chunk.content.begin(), chunk.content.end());
-        if (chunk.content.size() % 2) writer.bytes.push_back(0);
-    }
-    return writer.bytes;
-}
-
-Bytes head(std::uint32_t width, std::uint32_t height, std::uint32_t numerator, std::uint32_t denominator,
-           std::size_t size = 24) {
-    BinaryWriter writer;
-    for (std::uint32_t value : {0u, width, height, numerator, denominator}) writer.u32(value);
-    writer.bytes.resize(size, 0);
-    return writer.bytes;
-}
+using test::head;
+using test::riff;
 
 TEST(Reia, indexesTheFramesAndTheRate) {
     Bytes file = riff({{"head", head(64, 32, 15, 0)}, {"odd ", {1, 2, 3, 4, 5}}, {"frme", {0, 0}}, {"frme", {0}}});
