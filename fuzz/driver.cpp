@@ -32,6 +32,12 @@ std::vector<std::uint8_t> contentsOf(const std::filesystem::path& file) {
 
 } // namespace
 
+// Under ASan, one allocation past 1 GiB fails the run as memory growth fails a fuzzing run: the inputs are small,
+// so a reader that asks for that much was misled by a claimed size.
+extern "C" const char* __asan_default_options() {
+    return "max_allocation_size_mb=1024";
+}
+
 int main(int argc, char** argv) {
     std::size_t ran = 0;
     for (int i = 1; i < argc; ++i) {
