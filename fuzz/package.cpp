@@ -24,6 +24,14 @@ bool sameResources(const PackageImage& a, const PackageImage& b) {
     return true;
 }
 
+// Resources that hold bytes, in the order their bytes lie; empty ones lie nowhere, so their place is free.
+std::vector<std::size_t> orderOfBytes(const PackageImage& image) {
+    std::vector<std::size_t> order;
+    for (std::size_t index : image.dataOrder)
+        if (!image.resources[index].bytes.empty()) order.push_back(index);
+    return order;
+}
+
 void readEveryResource(std::span<const std::uint8_t> bytes) {
     Package package(bytes);
     for (const IndexEntry& entry : package.entries) {
@@ -40,7 +48,7 @@ void rewrite(std::span<const std::uint8_t> bytes) {
     verifyImage(written, image);
     PackageImage again = readImage(written);
     wrn::fuzz::require(sameResources(image, again), "a rewritten package reads back to other resources");
-    wrn::fuzz::require(again.dataOrder == image.dataOrder, "a rewritten package reads back in another data order");
+    wrn::fuzz::require(orderOfBytes(again) == orderOfBytes(image), "a rewritten package reads back in another data order");
     wrn::fuzz::require(writeImage(again) == written, "a rewritten package does not write back byte for byte");
 }
 
