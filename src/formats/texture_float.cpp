@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 // Built with -frounding-math: the writing side runs with rounding toward zero, as the game's encoder did, and
 // the compiler must not fold those steps in the default mode.
@@ -69,16 +70,22 @@ private:
     int saved_;
 };
 
-std::size_t sizeOfLevel(std::uint32_t width, std::uint32_t height, std::uint32_t format) {
-    std::size_t pixels = std::size_t(width) * height;
-    std::size_t blocks = std::size_t((width + 3) / 4) * ((height + 3) / 4);
+// In 64 bits and saturating: sides come from the record, and no pair of them may wrap the size below the bytes
+// given.
+std::uint64_t sizeOfLevel(std::uint32_t width, std::uint32_t height, std::uint32_t format) {
+    auto times = [](std::uint64_t count, std::uint64_t each) {
+        constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+        return count > kLargest / each ? kLargest : count * each;
+    };
+    std::uint64_t pixels = std::uint64_t(width) * height;
+    std::uint64_t blocks = (std::uint64_t(width) + 3) / 4 * ((std::uint64_t(height) + 3) / 4);
     switch (format) {
-    case kFormatBgra: return 4 * pixels;
+    case kFormatBgra: return times(pixels, 4);
     case kFormatBgr:
-    case kFormatBgrOld: return 3 * pixels;
+    case kFormatBgrOld: return times(pixels, 3);
     case kFormatAlpha: return pixels;
-    case kFormatDxt1: return 8 * blocks;
-    default: return 16 * blocks;
+    case kFormatDxt1: return times(blocks, 8);
+    default: return times(blocks, 16);
     }
 }
 

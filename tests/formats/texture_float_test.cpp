@@ -130,6 +130,15 @@ TEST(TextureFloat, readsLevels) {
     EXPECT_EQ(readImage(Bytes{51}, 1, 1, 3), (std::vector<float>{0, 0, 0, 0.2f}));
 }
 
+TEST(TextureFloat, refusesSidesWhoseLevelSizeWouldWrap) {
+    // Found by fuzzing: width + 3 wrapped to 0 blocks, so no bytes seemed needed for 2^32 pixels.
+    EXPECT_TRUE(readImage(Bytes(16, 0), 0xFFFFFFFD, 1, kFormatDxt1).empty());
+    EXPECT_TRUE(readImage(Bytes(16, 0), 2, 0xFFFFFFFE, kFormatDxt5).empty());
+    // 4 bytes a pixel times nearly 2^64 pixels wrapped as well.
+    EXPECT_TRUE(readImage(Bytes(16, 0), 0xFFFFFFFF, 0xFFFFFFFF, kFormatBgra).empty());
+    EXPECT_TRUE(readImage(Bytes(16, 0), 0x80000000, 0x80000000, 2).empty());
+}
+
 TEST(TextureFloat, writesLevels) {
     EXPECT_EQ(writeImage(std::vector<float>{1.2f, -0.1f, 0.5f, 1.0f}, 1, 1, kFormatBgra), (Bytes{128, 0, 255, 255}));
     EXPECT_EQ(writeImage(std::vector<float>{0.2f, 0.4f, 0.6f, 0.8f}, 1, 1, 2), (Bytes{153, 102, 51}));
