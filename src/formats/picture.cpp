@@ -3,6 +3,7 @@
 #include "formats/jpeg_alpha.h"
 #include "formats/jpeg_decoder.h"
 #include "formats/jpeg_segments.h"
+#include "formats/png_chunks.h"
 #include "formats/tga.h"
 
 #include <stb_image.h>
@@ -74,6 +75,7 @@ std::optional<tga::Pixels> decode(std::span<const std::uint8_t> bytes, std::uint
     bool jpeg = bytes[0] == 0xFF && bytes[1] == 0xD8;
     if (!bmp && !png && !jpeg) return tga::decode(bytes, maxSide);
     if (bytes.size() >= kMaxBytes) return std::nullopt;
+    if (png && !png::chunksLieInside(bytes)) return std::nullopt;
     return jpeg ? decodeJpeg(bytes, maxSide) : decodeWithStb(bytes, maxSide);
 }
 
