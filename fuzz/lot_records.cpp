@@ -1,3 +1,4 @@
+#include "formats/lot_counters.h"
 #include "formats/lot_records.h"
 
 #include "fuzz_target.h"
@@ -20,5 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::requireExactWriteBack(bytes, readRoutingAggregate, writeRoutingAggregate,
                                 "a routing aggregate does not write back");
     fuzz::requireExactWriteBack(bytes, readSgSystem, writeSgSystem, "an SG system does not write back");
+    fuzz::requireExactWriteBack(bytes, readDnaIndex, writeDnaIndex, "a DNA index does not write back");
+    fuzz::requireExactWriteBack(bytes, readShortRecord, writeShortRecord, "a neighbor counter does not write back");
+    fuzz::requireExactWriteBack(bytes, readArchiveCounter, writeArchiveCounter,
+                                "an archive counter does not write back");
+    fuzz::requireExactWriteBack(bytes, readNeighborhoodInfo, writeNeighborhoodInfo,
+                                "a neighborhood info does not write back");
     return 0;
 }

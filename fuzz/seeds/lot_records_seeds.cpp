@@ -1,3 +1,4 @@
+#include "formats/lot_counters.h"
 #include "formats/lot_records.h"
 #include "seed_sink.h"
 
@@ -15,4 +16,8 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     seeds.add("routing-with-box", writeRoutingAggregate({1, 2, {0, 0, 4, 4}, true, {5, 6}, 1, {1, 2, 3}}));
     seeds.add("routing-bare", writeRoutingAggregate({1, 2, {}, false, {}, 0, {}}));
     seeds.add("sg-system", writeSgSystem({1, 2, 3, {{4, 5}}}));
+    seeds.add("dna-index", writeDnaIndex({3, 8, 21}));
+    seeds.add("neighbor-counter", writeShortRecord(42));
+    seeds.add("archive-counter", writeArchiveCounter(7));
+    seeds.add("neighborhood-info", writeNeighborhoodInfo({"Pleasantview", 1, 2, "N001", 3, 4, 5, 6, {1, 2, 3, 4}}));
 }

@@ -26,7 +26,8 @@ std::size_t shortestPrefixBytes(std::size_t length) {
 
 } // namespace
 
-Reader::Reader(std::span<const std::uint8_t> bytes) : in_{bytes} {
+Reader::Reader(std::span<const std::uint8_t> bytes, NameHeader nameHeader) : in_{bytes} {
+    if (nameHeader == NameHeader::None) return;
     auto header = in_.bytes(buildframe::kPrefixBytes);
     if (std::any_of(header.begin(), header.end(), [](std::uint8_t byte) { return byte != 0; })) throw NotWritten{};
 }
@@ -55,6 +56,12 @@ BinaryWriter startRecord() {
     BinaryWriter writer;
     writer.bytes.resize(buildframe::kPrefixBytes, 0);
     return writer;
+}
+
+void putFullText(BinaryWriter& writer, std::string_view text, const char* tooLong) {
+    if (text.size() > 0xFFFFFFFFu) throw std::runtime_error(tooLong);
+    writer.u32(static_cast<std::uint32_t>(text.size()));
+    writer.bytes.insert(writer.bytes.end(), text.begin(), text.end());
 }
 
 std::optional<House> readHouse(std::span<const std::uint8_t> bytes) {

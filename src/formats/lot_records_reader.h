@@ -17,13 +17,16 @@ namespace wrn::lotrecords {
 // A record that reads but is not in the form this program writes back.
 struct NotWritten {};
 
-// Checks the all-zero name header on construction; every check that fails throws NotWritten, every short read
-// the byte reader's error, and `keep` turns both into an empty result.
+enum class NameHeader { Zero, None };
+
+// Checks the all-zero name header on construction (unless the record has none); every check that fails throws
+// NotWritten, every short read the byte reader's error, and `keep` turns both into an empty result.
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> bytes);
+    explicit Reader(std::span<const std::uint8_t> bytes, NameHeader header = NameHeader::Zero);
 
     std::uint32_t u32() { return in_.u32(); }
+    std::uint8_t u8() { return in_.u8(); }
     std::uint16_t u16() { return in_.u16(); }
     std::int16_t i16() { return static_cast<std::int16_t>(in_.u16()); }
     std::span<const std::uint8_t> bytes(std::size_t n) { return in_.bytes(n); }
@@ -54,9 +57,10 @@ private:
 };
 
 template <typename Read>
-auto keep(std::span<const std::uint8_t> bytes, Read read) -> std::optional<decltype(read(std::declval<Reader&>()))> {
+auto keep(std::span<const std::uint8_t> bytes, Read read, NameHeader header = NameHeader::Zero)
+    -> std::optional<decltype(read(std::declval<Reader&>()))> {
     try {
-        Reader reader(bytes);
+        Reader reader(bytes, header);
         auto record = read(reader);
         reader.finish();
         return record;
@@ -69,5 +73,8 @@ auto keep(std::span<const std::uint8_t> bytes, Read read) -> std::optional<declt
 
 // 64 zero bytes, then the record's fields are appended.
 BinaryWriter startRecord();
+
+// A u32 byte count and the bytes; throws `tooLong` past what the count can hold.
+void putFullText(BinaryWriter& writer, std::string_view text, const char* tooLong = "a text is too long to write");
 
 } // namespace wrn::lotrecords

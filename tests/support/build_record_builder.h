@@ -10,7 +10,8 @@
 
 namespace wrn::test {
 
-// Builds lot build records field by field: the 64-byte prefix, the class head, then the body.
+// Builds lot and neighborhood records field by field: the 64-byte prefix and class head where they have one,
+// then the body.
 struct BuildRecordBuilder {
     BinaryWriter out;
 
@@ -36,6 +37,10 @@ struct BuildRecordBuilder {
         out.bytes.insert(out.bytes.end(), values.begin(), values.end());
         return *this;
     }
+    BuildRecordBuilder& u8(std::uint8_t value) {
+        out.bytes.push_back(value);
+        return *this;
+    }
     BuildRecordBuilder& u16(std::uint16_t value) {
         out.u16(value);
         return *this;
@@ -49,6 +54,12 @@ struct BuildRecordBuilder {
     // A 7-bit length prefix, shortest form, then the bytes.
     BuildRecordBuilder& text(std::string_view value) {
         out.text(value);
+        return *this;
+    }
+    // A u32 byte count, then the bytes.
+    BuildRecordBuilder& countedText(std::string_view value) {
+        u32(static_cast<std::uint32_t>(value.size()));
+        out.bytes.insert(out.bytes.end(), value.begin(), value.end());
         return *this;
     }
     BuildRecordBuilder& zeros(std::size_t count) {
