@@ -9,45 +9,30 @@
 #include "formats/wall_graph.h"
 #include "formats/wall_layer.h"
 
+#include "record_damage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
-#include <functional>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
-// Cut and corrupted build records fail with the readers' own errors (or give nothing), never with a crash,
-// an out-of-bounds read or a huge allocation.
+// Cut and corrupted build records fail with the readers' own errors (or give nothing).
 namespace wrn {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Span = std::span<const std::uint8_t>;
 
-struct Reader {
-    const char* name;
-    std::function<Bytes()> valid;   // a record the reader takes, written by the project's writer
-    std::function<bool(Span)> read; // true when the record was taken
-    bool cutsFail;                  // whether every shorter copy must fail
-};
-
-bool parses(auto parse, Span bytes) {
-    try {
-        parse(bytes);
-        return true;
-    } catch (const std::runtime_error&) {
-        return false;
-    }
-}
+using test::DamagedReader;
+using test::parses;
 
 Bytes array3dRecord() { return lotgrid::writeGrid({true, 2, 3, 1, Bytes(24, 0x3F)}); }
 
 Bytes array2dRecord() { return lotgrid::writeGrid({false, 3, 2, 1, Bytes(24, 0x40)}); }
 
-const std::vector<Reader>& readers() {
-    static const std::vector<Reader> all = {
+const std::vector<DamagedReader>& readers() {
+    static const std::vector<DamagedReader> all = {
         {"wall graph",
          [] {
              wallgraph::WallGraph graph;
@@ -144,33 +129,9 @@ const std::vector<Reader>& readers() {
     return all;
 }
 
-TEST(LotBuildRecordsMalformed, cutRecordsFailCleanly) {
-    for (const Reader& reader : readers()) {
-        Bytes bytes = reader.valid();
-        ASSERT_TRUE(reader.read(bytes)) << reader.name;
-        for (std::size_t size = 0; size < bytes.size(); ++size) {
-            Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-            bool taken = reader.read(cut);
-            if (reader.cutsFail) {
-                EXPECT_FALSE(taken) << reader.name << " cut to " << size;
-            }
-        }
-    }
-}
+TEST(LotBuildRecordsMalformed, cutRecordsFailCleanly) { test::expectCutsFailCleanly(readers()); }
 
-TEST(LotBuildRecordsMalformed, extremeWordsAnywhereFailCleanly) {
-    for (const Reader& reader : readers()) {
-        Bytes bytes = reader.valid();
-        for (std::size_t at = 64; at + 4 <= bytes.size(); ++at) {
-            for (std::uint32_t word : {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 0x40000000u, 0x00010000u}) {
-                Bytes changed = bytes;
-                std::memcpy(changed.data() + at, &word, 4);
-                // Taken or refused, but only through the readers' own errors.
-                EXPECT_NO_THROW(reader.read(changed)) << reader.name << " at " << at;
-            }
-        }
-    }
-}
+TEST(LotBuildRecordsMalformed, extremeWordsAnywhereFailCleanly) { test::expectExtremeWordsFailCleanly(readers()); }
 
 } // namespace
 } // namespace wrn
