@@ -22,10 +22,14 @@ using Operands = std::array<std::uint8_t, 16>;
 // Older formats store targets in one byte, with the three exits at its top.
 std::uint16_t widenTarget(std::uint8_t stored) {
     switch (stored) {
-    case 253: return kErrorExit;
-    case 254: return kReturnTrue;
-    case 255: return kReturnFalse;
-    default: return stored;
+    case 253:
+        return kErrorExit;
+    case 254:
+        return kReturnTrue;
+    case 255:
+        return kReturnFalse;
+    default:
+        return stored;
     }
 }
 
@@ -42,11 +46,21 @@ void rebuildOpcode26(Operands& bytes) {
     std::uint8_t pairSecond = set ? 0x1F : 0x0B;
     std::array<std::uint8_t, 6> middle;
     switch (o1) {
-    case 0: middle = {pairFirst, pairSecond, 0x00, 0x0A, 0x00, 0x00}; break;
-    case 1: middle = {0x0A, 0x00, 0x00, pairFirst, pairSecond, 0x00}; break;
-    case 2: middle = {0x0A, 0x00, 0x00, 0x19, o3, 0x00}; break;
-    case 3: middle = {0x19, o3, 0x00, 0x0A, 0x00, 0x00}; break;
-    default: middle = {0x03, 0x0B, 0x00, 0x0A, 0x00, 0x00}; break;
+    case 0:
+        middle = {pairFirst, pairSecond, 0x00, 0x0A, 0x00, 0x00};
+        break;
+    case 1:
+        middle = {0x0A, 0x00, 0x00, pairFirst, pairSecond, 0x00};
+        break;
+    case 2:
+        middle = {0x0A, 0x00, 0x00, 0x19, o3, 0x00};
+        break;
+    case 3:
+        middle = {0x19, o3, 0x00, 0x0A, 0x00, 0x00};
+        break;
+    default:
+        middle = {0x03, 0x0B, 0x00, 0x0A, 0x00, 0x00};
+        break;
     }
     std::copy(middle.begin(), middle.end(), bytes.begin() + 2);
     std::uint8_t keptBits = o1 >= 4 ? 0x05 : 0x07;
@@ -83,13 +97,19 @@ void halveOpcode110(Operands& bytes) {
 bool upgradeFromVersion0(std::uint16_t opcode, Operands& bytes) {
     const Operands old = bytes;
     switch (opcode) {
-    case 16: clear(bytes, 12, 15); return true;
+    case 16:
+        clear(bytes, 12, 15);
+        return true;
     case 22:
         bytes[10] = old[8];
         clear(bytes, 6, 9);
         return true;
-    case 25: bytes[4] &= static_cast<std::uint8_t>(~0x08); return true;
-    case 26: rebuildOpcode26(bytes); return true;
+    case 25:
+        bytes[4] &= static_cast<std::uint8_t>(~0x08);
+        return true;
+    case 26:
+        rebuildOpcode26(bytes);
+        return true;
     case 31:
         bytes[8] &= 0xFC;
         clear(bytes, 9, 12);
@@ -113,7 +133,9 @@ bool upgradeFromVersion0(std::uint16_t opcode, Operands& bytes) {
         bytes[11] = old[12];
         clear(bytes, 12, 13);
         return true;
-    case 110: halveOpcode110(bytes); return true;
+    case 110:
+        halveOpcode110(bytes);
+        return true;
     case 113:
         bytes[11] = old[9];
         clear(bytes, 7, 10);

@@ -19,7 +19,7 @@ struct Instruction {
     std::uint16_t opcode = 0;
     std::uint16_t trueTarget = 0;
     std::uint16_t falseTarget = 0;
-    std::uint8_t nodeVersion = 0;             // layout version of the operands
+    std::uint8_t nodeVersion = 0;            // layout version of the operands
     std::array<std::uint8_t, 16> operands{}; // bytes the stored layout lacks are zero
 };
 
@@ -31,7 +31,7 @@ struct Behavior {
     std::uint8_t localCount = 0;
     std::uint8_t headerFlag = 0;
     std::uint32_t treeVersion = 0;
-    std::uint8_t cacheFlags = 0; // stored in format 0x8009 only
+    std::uint8_t cacheFlags = 0;           // stored in format 0x8009 only
     std::vector<Instruction> instructions; // index = node number
     std::size_t trailingBytes = 0;         // bytes after the last instruction, not kept
 };

@@ -16,7 +16,8 @@ constexpr std::size_t kSmallestValue = 6; // length byte, value and the skipped 
 } // namespace
 
 std::optional<float> Tunings::find(std::string_view valueName) const {
-    auto found = std::find_if(values.begin(), values.end(), [&](const Value& value) { return value.name == valueName; });
+    auto found =
+        std::find_if(values.begin(), values.end(), [&](const Value& value) { return value.name == valueName; });
     if (found == values.end()) return std::nullopt;
     return found->value;
 }

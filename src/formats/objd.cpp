@@ -30,7 +30,8 @@ ObjectDefinition parse(std::span<const std::uint8_t> bytes) {
     // Words past the last one that object code knows are not read, nor an odd last byte.
     std::size_t count = std::min(kMaxWords, reader.left() / 2);
     definition.words.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) definition.words.push_back(reader.u16());
+    for (std::size_t i = 0; i < count; ++i)
+        definition.words.push_back(reader.u16());
     return definition;
 }
 

@@ -17,9 +17,9 @@ constexpr std::size_t kLateMagicAt = 72; // some files carry 8 more bytes before
 constexpr std::uint32_t kNewestVersion = 0x47;
 constexpr std::uint32_t kMaxEntries = 4096;
 constexpr std::size_t kFullEntrySize = 78;
-constexpr std::uint32_t kFullForm = 0x41;   // first version whose 78-byte entries are read whole
+constexpr std::uint32_t kFullForm = 0x41;    // first version whose 78-byte entries are read whole
 constexpr std::uint32_t kFloatRanges = 0x43; // ranges are fixed-point before it
-constexpr float kFixedScale = 1.0f / 16.0f; // fixed-point numbers have 4 fraction bits
+constexpr float kFixedScale = 1.0f / 16.0f;  // fixed-point numbers have 4 fraction bits
 
 [[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string("slot: ") + what); }
 
@@ -29,7 +29,9 @@ float storedFloat(BinaryReader& reader) {
     return value;
 }
 
-float fixedPoint(BinaryReader& reader) { return static_cast<float>(static_cast<std::int32_t>(reader.u32())) * kFixedScale; }
+float fixedPoint(BinaryReader& reader) {
+    return static_cast<float>(static_cast<std::int32_t>(reader.u32())) * kFixedScale;
+}
 
 float rangeOrFixed(BinaryReader& reader, bool isFloat) { return isFloat ? storedFloat(reader) : fixedPoint(reader); }
 
@@ -119,12 +121,23 @@ Slots parse(std::span<const std::uint8_t> bytes) {
 void settleContainerSlot(Entry& entry) {
     if (entry.containerKind == 0) entry.containerKind = entry.height == 0.0f ? 1 : 5;
     switch (entry.containerKind) {
-    case 1: entry.height = 0.0f; break;
-    case 2: entry.height = 2.5f; break;
-    case 3: entry.height = 4.15f; break;
-    case 4: entry.height = 5.15f; break;
-    case 8: entry.height = 4.15f; break;
-    default: break;
+    case 1:
+        entry.height = 0.0f;
+        break;
+    case 2:
+        entry.height = 2.5f;
+        break;
+    case 3:
+        entry.height = 4.15f;
+        break;
+    case 4:
+        entry.height = 5.15f;
+        break;
+    case 8:
+        entry.height = 4.15f;
+        break;
+    default:
+        break;
     }
 }
 

@@ -48,7 +48,8 @@ MotiveEffect readEffect(BinaryReader& reader, std::uint32_t version) {
 std::vector<MotiveEffect> readEffects(BinaryReader& reader, std::uint32_t count, std::uint32_t version) {
     std::vector<MotiveEffect> effects;
     effects.reserve(std::min<std::size_t>(count, reader.left() / kEntrySize));
-    for (std::uint32_t i = 0; i < count; ++i) effects.push_back(readEffect(reader, version));
+    for (std::uint32_t i = 0; i < count; ++i)
+        effects.push_back(readEffect(reader, version));
     return effects;
 }
 
@@ -71,7 +72,8 @@ Interaction readInteraction(BinaryReader& reader, std::uint32_t version) {
         groupCounts.push_back(readCount(reader));
     } else if (version < kCountedGroups) {
         groupCounts.resize(version == kElevenGroups ? 11 : 7);
-        for (std::uint32_t& count : groupCounts) count = readCount(reader);
+        for (std::uint32_t& count : groupCounts)
+            count = readCount(reader);
     }
     interaction.flags = reader.u32();
     if (version < kPlainFlags) interaction.flags ^= 0x50;
@@ -90,7 +92,8 @@ Interaction readInteraction(BinaryReader& reader, std::uint32_t version) {
     if (version >= kCountedGroups) {
         readCountedGroups(reader, interaction, version);
     } else {
-        for (std::uint32_t count : groupCounts) interaction.motiveEffects.push_back(readEffects(reader, count, version));
+        for (std::uint32_t count : groupCounts)
+            interaction.motiveEffects.push_back(readEffects(reader, count, version));
     }
     return interaction;
 }
@@ -128,7 +131,8 @@ InteractionTable parse(std::span<const std::uint8_t> bytes) {
         if (table.version >= 9) reader.skip(1);
     }
     table.interactions.reserve(std::min<std::size_t>(count, reader.left() / kSmallestInteraction));
-    for (std::uint16_t i = 0; i < count; ++i) table.interactions.push_back(readInteraction(reader, table.version));
+    for (std::uint16_t i = 0; i < count; ++i)
+        table.interactions.push_back(readInteraction(reader, table.version));
     if (extended && table.version >= kTrailer && reader.left() > 0) readTrailer(reader, table);
     table.trailingBytes = reader.left();
     return table;

@@ -20,7 +20,7 @@ struct Interaction {
     std::uint16_t actionTree = 0;
     std::uint16_t checkTree = 0; // 0 for none
     std::uint32_t flags = 0;
-    std::uint32_t number = 0; // also the index of its name in the object's interaction texts
+    std::uint32_t number = 0;          // also the index of its name in the object's interaction texts
     std::uint32_t attenuationCode = 0; // 0: use attenuationValue; other codes pick tuning values
     float attenuationValue = 0.0f;
     std::uint32_t autonomy = 0;

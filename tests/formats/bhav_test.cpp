@@ -27,22 +27,21 @@ Operands operandsOf(std::string_view hex) {
     return operands;
 }
 
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 TEST(Bhav, readsTheHandWrittenFixture) {
-    Bytes file = concat({fromHex("6162"), Bytes(62, 0),
-                         fromHex("0080 0100 01 02 03 04 04030201"    // format, count, type, args, locals, flag, version
-                                 "0200 01 fe 1112131415161718"       // opcode, targets, 8 operand bytes
-                                 "aa")});                           // trailing
-    BhavSpec spec{.name = "ab", .format = 0x8000, .type = 1, .argumentCount = 2, .localCount = 3, .headerFlag = 4,
-                  .treeVersion = 0x01020304,
-                  .nodes = {{.opcode = 2, .trueTarget = 1, .falseTarget = 0xFE,
-                             .operands = operandsOf("1112131415161718")}},
-                  .trailing = {0xAA}};
+    Bytes file =
+        test::namedHex("ab", "0080 0100 01 02 03 04 04030201" // format, count, type, args, locals, flag, version
+                             "0200 01 fe 1112131415161718"    // opcode, targets, 8 operand bytes
+                             "aa");                           // trailing
+    BhavSpec spec{
+        .name = "ab",
+        .format = 0x8000,
+        .type = 1,
+        .argumentCount = 2,
+        .localCount = 3,
+        .headerFlag = 4,
+        .treeVersion = 0x01020304,
+        .nodes = {{.opcode = 2, .trueTarget = 1, .falseTarget = 0xFE, .operands = operandsOf("1112131415161718")}},
+        .trailing = {0xAA}};
     ASSERT_EQ(test::bhavResource(spec).bytes, file);
 
     Behavior tree = parse(file);
@@ -77,8 +76,13 @@ TEST_P(BhavFormat, readsHeaderAndInstructionsWithTheFormatsInstructionSize) {
     EXPECT_EQ(instructionSize(format), size);
 
     Operands stored = operandsOf("0102030405060708090a0b0c0d0e0f10");
-    BhavSpec spec{.format = format, .type = 7, .argumentCount = 5, .localCount = 6, .headerFlag = 1,
-                  .treeVersion = 0xDEADBEEF, .cacheFlags = 0x5A,
+    BhavSpec spec{.format = format,
+                  .type = 7,
+                  .argumentCount = 5,
+                  .localCount = 6,
+                  .headerFlag = 1,
+                  .treeVersion = 0xDEADBEEF,
+                  .cacheFlags = 0x5A,
                   .nodes = {{.opcode = 2, .trueTarget = 1, .falseTarget = 0, .nodeVersion = 9, .operands = stored},
                             {.opcode = 3, .trueTarget = 0, .falseTarget = 1, .nodeVersion = 9, .operands = stored}},
                   .trailing = {1, 2, 3}};
@@ -114,8 +118,8 @@ TEST(Bhav, widensOneByteTargetsAndTakesTwoByteTargetsAsStored) {
         std::uint16_t read;
     };
     for (Case c : {Case{0x8000, 0, 0}, Case{0x8000, 252, 252}, Case{0x8000, 253, kErrorExit},
-                   Case{0x8003, 254, kReturnTrue}, Case{0x8006, 255, kReturnFalse}, Case{0x8007, kReturnTrue, kReturnTrue},
-                   Case{0x8008, 253, 253}, Case{0x8009, 300, 300}}) {
+                   Case{0x8003, 254, kReturnTrue}, Case{0x8006, 255, kReturnFalse},
+                   Case{0x8007, kReturnTrue, kReturnTrue}, Case{0x8008, 253, 253}, Case{0x8009, 300, 300}}) {
         BhavSpec spec{.format = c.format, .nodes = {{.opcode = 2, .trueTarget = c.stored, .falseTarget = c.stored}}};
         Behavior tree = parse(test::bhavResource(spec).bytes);
         EXPECT_EQ(tree.instructions[0].trueTarget, c.read) << c.format << " " << c.stored;
@@ -230,11 +234,7 @@ TEST(Bhav, refusesBadDataWithItsMessages) {
     const std::string end = "BinaryReader: unexpected end of data";
     Bytes twoNodes = test::bhavResource({.format = 0x8009, .nodes = {{}, {}}}).bytes;
     Bytes threeDeclared = test::bhavResource({.format = 0x8007, .count = 3, .trailing = Bytes(68, 0)}).bytes;
-    struct Row {
-        const char* name;
-        Bytes bytes;
-        std::string message;
-    } rows[] = {
+    const test::BadInput rows[] = {
         {"shorter than the name", Bytes(63, 0), end},
         {"only the name", Bytes(64, 0), end},
         {"stops before the tree version", truncated(twoNodes, 72), end},
@@ -247,7 +247,8 @@ TEST(Bhav, refusesBadDataWithItsMessages) {
         {"largest count", test::bhavResource({.format = 0x8000, .nodes = {{}}, .count = 0xFFFF}).bytes,
          "BHAV: data too short for 65535 instructions"},
     };
-    for (const Row& row : rows) EXPECT_EQ(failureOf([&] { parse(row.bytes); }), row.message) << row.name;
+    for (const test::BadInput& row : rows)
+        EXPECT_EQ(failureOf([&] { parse(row.bytes); }), row.message) << row.name;
 }
 
 TEST(Bhav, classifiesOpcodes) {
@@ -255,8 +256,8 @@ TEST(Bhav, classifiesOpcodes) {
         std::uint16_t opcode;
         int kind;
     };
-    for (Case c : {Case{0, 0}, Case{255, 0}, Case{256, 1}, Case{4095, 1}, Case{4096, 2}, Case{8191, 2},
-                   Case{8192, 3}, Case{0xFFFF, 3}})
+    for (Case c : {Case{0, 0}, Case{255, 0}, Case{256, 1}, Case{4095, 1}, Case{4096, 2}, Case{8191, 2}, Case{8192, 3},
+                   Case{0xFFFF, 3}})
         EXPECT_EQ(opcodeKind(c.opcode), c.kind) << c.opcode;
 }
 
@@ -282,10 +283,7 @@ using test::Bytes;
 using test::failureOf;
 
 TEST(Bcon, readsTheHandWrittenFixture) {
-    Bytes file = test::fromHex("6b");
-    file.resize(64, 0);
-    Bytes rest = test::fromHex("0280 0100 ffff"); // count word 0x8002: flag and two values
-    file.insert(file.end(), rest.begin(), rest.end());
+    Bytes file = test::namedHex("k", "0280 0100 ffff"); // count word 0x8002: flag and two values
     ASSERT_EQ(test::bconResource({.name = "k", .flag = true, .values = {1, -1}}).bytes, file);
 
     Constants constants = parse(file);

@@ -2,7 +2,6 @@
 
 #include "support/failure.h"
 #include "support/object_code_builder.h"
-#include "support/rcol_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +15,9 @@ using test::Bytes;
 using test::failureOf;
 
 TEST(Fcns, readsTheHandWrittenFixture) {
-    Bytes file{'t'};
-    file.resize(64, 0);
-    Bytes rest = test::fromHex("534e4346 02000000 44444444 02000000" // signature, version, skipped word, count
-                               "03 616263 0000c03f ee"               // "abc" 1.5, skipped byte
-                               "00 000080bf ee");                    // "" -1.0
-    file.insert(file.end(), rest.begin(), rest.end());
+    Bytes file = test::namedHex("t", "534e4346 02000000 44444444 02000000" // signature, version, skipped word, count
+                                     "03 616263 0000c03f ee"               // "abc" 1.5, skipped byte
+                                     "00 000080bf ee");                    // "" -1.0
     ASSERT_EQ(test::fcnsResource({.name = "t", .version = 2, .values = {{"abc", 1.5f}, {"", -1.0f}}}).bytes, file);
 
     Tunings tunings = parse(file);
@@ -52,11 +48,7 @@ TEST(Fcns, refusesBadData) {
     tenPromised.resize(tenPromised.size() + 59, 0);
     Bytes shortValue = test::fcnsResource({.values = {{"abcdefgh", 1.0f}}}).bytes;
     shortValue.pop_back();
-    struct Row {
-        const char* name;
-        Bytes bytes;
-        std::string message;
-    } rows[] = {
+    const test::BadInput rows[] = {
         {"shorter than the name", Bytes(63, 0), end},
         {"no signature", Bytes(64, 0), end},
         {"wrong signature", test::fcnsResource({.signature = 0x534E4346}).bytes, "FCNS: bad signature"},
@@ -64,7 +56,8 @@ TEST(Fcns, refusesBadData) {
         {"largest count", test::fcnsResource({.count = 0xFFFFFFFF}).bytes, "BinaryReader: bad count 4294967295"},
         {"value cut short", shortValue, end},
     };
-    for (const Row& row : rows) EXPECT_EQ(failureOf([&] { parse(row.bytes); }), row.message) << row.name;
+    for (const test::BadInput& row : rows)
+        EXPECT_EQ(failureOf([&] { parse(row.bytes); }), row.message) << row.name;
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "support/failure.h"
 #include "support/object_code_builder.h"
-#include "support/rcol_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +13,7 @@ namespace {
 
 using test::Bytes;
 
-Bytes afterName(std::string_view hex) {
-    Bytes file = test::fromHex("67");
-    file.resize(64, 0);
-    Bytes rest = test::fromHex(hex);
-    file.insert(file.end(), rest.begin(), rest.end());
-    return file;
-}
+Bytes afterName(std::string_view hex) { return test::namedHex("g", hex); }
 
 TEST(Glob, readsTheHandWrittenFixture) {
     Bytes file = afterName("05 53656d6973"); // length 5, "Semis"
@@ -43,7 +36,8 @@ TEST(Glob, readsTheGroupNameByItsLengthOrElseAsZeroTerminatedText) {
         {"no zero byte", "47 616263", "Gabc"},
         {"zero right after", "09 00", "\t"},
     };
-    for (const Row& row : rows) EXPECT_EQ(parse(afterName(row.hex)).groupName, row.group) << row.name;
+    for (const Row& row : rows)
+        EXPECT_EQ(parse(afterName(row.hex)).groupName, row.group) << row.name;
 }
 
 TEST(Glob, refusesDataWithoutTheLengthByte) {

@@ -2,7 +2,6 @@
 
 #include "support/failure.h"
 #include "support/object_code_builder.h"
-#include "support/rcol_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +15,7 @@ using test::Bytes;
 using test::failureOf;
 
 TEST(Objd, readsTheHandWrittenFixture) {
-    Bytes file = test::fromHex("64");
-    file.resize(64, 0);
-    Bytes rest = test::fromHex("0100 ffff 77"); // two words and an odd byte that is not read
-    file.insert(file.end(), rest.begin(), rest.end());
+    Bytes file = test::namedHex("d", "0100 ffff 77"); // two words and an odd byte that is not read
     ASSERT_EQ(test::objdResource("d", {1, 0xFFFF}, {0x77}).bytes, file);
 
     ObjectDefinition definition = parse(file);
@@ -34,7 +30,8 @@ TEST(Objd, keepsAtMost108Words) {
     };
     for (Case c : {Case{0, 0}, Case{1, 0}, Case{31, 15}, Case{216, 108}, Case{217, 108}, Case{300, 108}}) {
         Bytes file(64 + c.bytesAfterName, 0);
-        for (std::size_t i = 64; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i);
+        for (std::size_t i = 64; i < file.size(); ++i)
+            file[i] = static_cast<std::uint8_t>(i);
         ObjectDefinition definition = parse(file);
         ASSERT_EQ(definition.words.size(), c.words) << c.bytesAfterName;
         if (c.words > 0) {
@@ -46,7 +43,8 @@ TEST(Objd, keepsAtMost108Words) {
 
 std::vector<std::uint16_t> numberedWords(std::size_t count) {
     std::vector<std::uint16_t> words;
-    for (std::size_t i = 0; i < count; ++i) words.push_back(static_cast<std::uint16_t>(0x100 + i));
+    for (std::size_t i = 0; i < count; ++i)
+        words.push_back(static_cast<std::uint16_t>(0x100 + i));
     return words;
 }
 
@@ -61,12 +59,28 @@ TEST(Objd, scriptFieldAnswersItsWholeTable) {
         std::optional<std::int32_t> value;
     };
     const Case cases[] = {
-        {0, 0x100},          {5, -1},             {6, -32768},         {107, 0x100 + 107},  {108, std::nullopt},
-        {150, std::nullopt}, {200, std::nullopt}, {201, pairOf(0)},    {202, pairOf(14)},   {203, pairOf(70)},
-        {204, pairOf(72)},   {205, pairOf(92)},   {206, pairOf(21)},   {207, pairOf(23)},   {208, pairOf(29)},
-        {209, pairOf(52)},   {210, pairOf(64)},   {211, std::nullopt}, {100000, std::nullopt},
+        {0, 0x100},
+        {5, -1},
+        {6, -32768},
+        {107, 0x100 + 107},
+        {108, std::nullopt},
+        {150, std::nullopt},
+        {200, std::nullopt},
+        {201, pairOf(0)},
+        {202, pairOf(14)},
+        {203, pairOf(70)},
+        {204, pairOf(72)},
+        {205, pairOf(92)},
+        {206, pairOf(21)},
+        {207, pairOf(23)},
+        {208, pairOf(29)},
+        {209, pairOf(52)},
+        {210, pairOf(64)},
+        {211, std::nullopt},
+        {100000, std::nullopt},
     };
-    for (Case c : cases) EXPECT_EQ(definition.scriptField(c.index), c.value) << c.index;
+    for (Case c : cases)
+        EXPECT_EQ(definition.scriptField(c.index), c.value) << c.index;
 }
 
 TEST(Objd, scriptFieldReadsMissingWordsAsZero) {

@@ -50,35 +50,46 @@ std::vector<Fixture> fixtures() {
                    [](auto bytes) { bhav::parse(bytes); }, bhavMessages});
     all.push_back({"current tree", test::bhavResource({.format = 0x8009, .nodes = {node, node, node}}),
                    [](auto bytes) { bhav::parse(bytes); }, bhavMessages});
-    all.push_back({"constants", test::bconResource({.flag = true, .values = {1, 2, 3}}),
-                   [](auto bytes) { bcon::parse(bytes); }, {kEndOfData}});
-    test::TtabInteractionSpec interaction{.number = 1, .groups = {{{1, 2, 3}}, {{4, 5, 6}}},
-                                          .petGroups = {{{{7, 8, 9}}}}};
+    all.push_back({"constants",
+                   test::bconResource({.flag = true, .values = {1, 2, 3}}),
+                   [](auto bytes) { bcon::parse(bytes); },
+                   {kEndOfData}});
+    test::TtabInteractionSpec interaction{
+        .number = 1, .groups = {{{1, 2, 3}}, {{4, 5, 6}}}, .petGroups = {{{{7, 8, 9}}}}};
     auto ttabMessages = std::vector<std::string>{kEndOfData, "ttab: count too large", "ttab: unknown version",
                                                  "BinaryReader: bad string length"};
     auto readTtab = [](auto bytes) { ttab::parse(bytes); };
-    all.push_back({"classic interactions",
-                   test::ttabResource({.header = test::TtabHeader::Classic, .version = 0x45,
-                                       .interactions = {interaction, interaction}}),
-                   readTtab, ttabMessages});
+    all.push_back(
+        {"classic interactions",
+         test::ttabResource(
+             {.header = test::TtabHeader::Classic, .version = 0x45, .interactions = {interaction, interaction}}),
+         readTtab, ttabMessages});
     all.push_back({"old interactions", test::ttabResource({.version = 0x43, .interactions = {interaction}}), readTtab,
                    ttabMessages});
     all.push_back({"counted interactions",
-                   test::ttabResource({.version = 0x54, .interactions = {interaction, interaction},
-                                       .trailer = {3, 'a', 'b', 'c'}}),
+                   test::ttabResource(
+                       {.version = 0x54, .interactions = {interaction, interaction}, .trailer = {3, 'a', 'b', 'c'}}),
                    readTtab, ttabMessages});
-    all.push_back({"definition", test::objdResource("d", {1, 2, 3, 4, 5}, {9}),
-                   [](auto bytes) { objd::parse(bytes).scriptField(202); }, {kEndOfData}});
-    all.push_back({"functions", test::objfResource({.functions = {{1, 2}, {3, 4}}}),
-                   [](auto bytes) { objf::parse(bytes); }, {kEndOfData, "OBJf: too many functions"}});
-    all.push_back({"semi-global link", test::globResource("g", "Semis"), [](auto bytes) { glob::parse(bytes); },
+    all.push_back({"definition",
+                   test::objdResource("d", {1, 2, 3, 4, 5}, {9}),
+                   [](auto bytes) { objd::parse(bytes).scriptField(202); },
                    {kEndOfData}});
-    auto slotMessages = std::vector<std::string>{kEndOfData, "slot: bad magic", "slot: unsupported version",
-                                                 "slot: too many entries", "slot: entries of unequal size",
+    all.push_back({"functions",
+                   test::objfResource({.functions = {{1, 2}, {3, 4}}}),
+                   [](auto bytes) { objf::parse(bytes); },
+                   {kEndOfData, "OBJf: too many functions"}});
+    all.push_back(
+        {"semi-global link", test::globResource("g", "Semis"), [](auto bytes) { glob::parse(bytes); }, {kEndOfData}});
+    auto slotMessages = std::vector<std::string>{kEndOfData,
+                                                 "slot: bad magic",
+                                                 "slot: unsupported version",
+                                                 "slot: too many entries",
+                                                 "slot: entries of unequal size",
                                                  "slot: bad number"};
     auto readSlots = [](auto bytes) {
         slot::Slots slots = slot::parse(bytes);
-        for (slot::Entry entry : slots.entries) slot::settleContainerSlot(entry);
+        for (slot::Entry entry : slots.entries)
+            slot::settleContainerSlot(entry);
         slots.containerBone(slots.containerCount());
     };
     test::SlotEntrySpec entry{.x = 1.0f, .height = 2.0f, .range1 = 1.5f, .stored18 = 1.0f, .bone = 1};
@@ -87,7 +98,8 @@ std::vector<Fixture> fixtures() {
                    slotMessages});
     all.push_back({"short slots", test::slotResource({.version = 0x40, .rawEntries = {{1, 0, 2}, {3, 0, 4}}}),
                    readSlots, slotMessages});
-    all.push_back({"tunings", test::fcnsResource({.values = {{"a", 1.0f}, {"bc", 2.0f}}}),
+    all.push_back({"tunings",
+                   test::fcnsResource({.values = {{"a", 1.0f}, {"bc", 2.0f}}}),
                    [](auto bytes) { fcns::parse(bytes).find("a"); },
                    {kEndOfData, "FCNS: bad signature", "BinaryReader: bad count "}});
     return all;

@@ -2,7 +2,6 @@
 
 #include "support/failure.h"
 #include "support/object_code_builder.h"
-#include "support/rcol_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +16,12 @@ using test::failureOf;
 using test::ObjfSpec;
 
 TEST(Objf, readsTheHandWrittenFixture) {
-    Bytes file = test::fromHex("66");
-    file.resize(64, 0);
-    Bytes rest = test::fromHex("01000000 02000000 03000000" // header words, not interpreted
-                               "02000000"                   // count
-                               "0110 0210 0000 0320");      // check and action tree of each function
-    file.insert(file.end(), rest.begin(), rest.end());
-    ASSERT_EQ(test::objfResource({.name = "f", .headerWords = {1, 2, 3},
-                                  .functions = {{0x1001, 0x1002}, {0, 0x2003}}})
-                  .bytes,
-              file);
+    Bytes file = test::namedHex("f", "01000000 02000000 03000000" // header words, not interpreted
+                                     "02000000"                   // count
+                                     "0110 0210 0000 0320");      // check and action tree of each function
+    ASSERT_EQ(
+        test::objfResource({.name = "f", .headerWords = {1, 2, 3}, .functions = {{0x1001, 0x1002}, {0, 0x2003}}}).bytes,
+        file);
 
     std::vector<Function> functions = parse(file);
     ASSERT_EQ(functions.size(), 2u);
@@ -48,11 +43,7 @@ TEST(Objf, refusesBadData) {
     const std::string end = "BinaryReader: unexpected end of data";
     Bytes shortEntries = test::objfResource({.functions = {{1, 2}}, .count = 2}).bytes;
     shortEntries.resize(shortEntries.size() + 2, 0); // 6 bytes of entries for two functions
-    struct Row {
-        const char* name;
-        Bytes bytes;
-        std::string message;
-    } rows[] = {
+    const test::BadInput rows[] = {
         {"header cut short", Bytes(75, 0), end},
         {"no count", Bytes(76, 0), end},
         {"count cut short", Bytes(79, 0), end},
@@ -60,7 +51,8 @@ TEST(Objf, refusesBadData) {
         {"1025 functions", test::objfResource({.count = 1025}).bytes, "OBJf: too many functions"},
         {"largest count", test::objfResource({.count = 0xFFFFFFFF}).bytes, "OBJf: too many functions"},
     };
-    for (const Row& row : rows) EXPECT_EQ(failureOf([&] { parse(row.bytes); }), row.message) << row.name;
+    for (const test::BadInput& row : rows)
+        EXPECT_EQ(failureOf([&] { parse(row.bytes); }), row.message) << row.name;
 }
 
 } // namespace

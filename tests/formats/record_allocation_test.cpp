@@ -8,40 +8,15 @@
 #include "support/failure.h"
 #include "support/object_code_builder.h"
 
+#include "support/allocation_watch.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 
 // This program replaces the global allocator to see that a record whose counts promise more than its bytes hold
 // is refused before any list is sized for them, so it runs apart from the other format tests.
-namespace {
-
-std::atomic<bool> watching{false};
-std::atomic<std::size_t> largestRequest{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (watching.load()) {
-        std::size_t largest = largestRequest.load();
-        while (size > largest && !largestRequest.compare_exchange_weak(largest, size)) {
-        }
-    }
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-
-// The replacement new above takes its memory from malloc, so free is the matching release here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
-
 namespace wrn {
 namespace {
 
@@ -56,18 +31,18 @@ struct Watched {
 };
 
 Watched watch(const std::function<void()>& read) {
-    largestRequest = 0;
-    watching = true;
+    test::allocation::start();
     std::string message = test::failureOf(read);
-    watching = false;
-    return {message, largestRequest.load()};
+    test::allocation::stop();
+    return {message, test::allocation::largestRequest.load()};
 }
 
 // The fixture with its count field number `index` set to `value`.
 Bytes withCount(const test::CodeBytes& fixture, std::size_t index, std::uint32_t value) {
     Bytes bytes = fixture.bytes;
     const test::CodeBytes::Count& count = fixture.counts.at(index);
-    for (int i = 0; i < count.width; ++i) bytes[count.offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < count.width; ++i)
+        bytes[count.offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
     return bytes;
 }
 
@@ -94,7 +69,8 @@ TEST(RecordAllocation, countsBeyondTheDataAreRefusedBeforeAnyListIsSized) {
          [](auto bytes) { slot::parse(bytes); }, "slot: entries of unequal size"},
         {"tunings", test::fcnsResource({.values = {{"a", 1.0f}}, .count = 0xFFFFFFFF}).bytes,
          [](auto bytes) { fcns::parse(bytes); }, "BinaryReader: bad count 4294967295"},
-        {"counted entries", withCount(test::ttabResource({.version = 0x54, .interactions = {{.groups = {{}}}}}), 2, 65536),
+        {"counted entries",
+         withCount(test::ttabResource({.version = 0x54, .interactions = {{.groups = {{}}}}}), 2, 65536),
          [](auto bytes) { ttab::parse(bytes); }, end},
     };
     for (const Row& row : rows) {

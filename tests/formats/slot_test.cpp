@@ -3,7 +3,6 @@
 #include "support/failure.h"
 #include "support/object_code_builder.h"
 #include "support/raw_package.h"
-#include "support/rcol_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +19,35 @@ using test::failureOf;
 using test::SlotEntrySpec;
 using test::SlotSpec;
 
-Bytes named(std::string_view hex) {
-    Bytes file{'s', 'l', 'o', 't', 's'};
-    file.resize(64, 0);
-    Bytes rest = test::fromHex(hex);
-    file.insert(file.end(), rest.begin(), rest.end());
-    return file;
-}
-
 TEST(Slot, readsTheHandWrittenFixture) {
-    Bytes file = named("544f4c53 47000000 33333333 01000000" // magic, version 0x47, skipped word, count
-                       "0000 0000803f 00000040 00002040"     // type, x 1.0, y 2.0, height 2.5
-                       "01000000 02000000 feffffff"          // distances 1, 2, -2
-                       "ff000000 09000000"                   // route flags, stored9
-                       "0000c03f 00000040 00004040"          // ranges 1.5, 2.0, 3.0
-                       "0d000000 00000200 0000803e"          // stored13, target flags 0x20000, stored15 0.25
-                       "03000000 11000000 00000041"          // container kind, stored17, stored18 8.0
-                       "05000000 14000000");                 // bone, stored20
-    SlotEntrySpec spec{.x = 1.0f, .y = 2.0f, .height = 2.5f, .distance1 = 1, .distance2 = 2, .distance3 = -2,
-                       .routeFlags = 0xFF, .stored9 = 9, .range1 = 1.5f, .range2 = 2.0f, .range3 = 3.0f,
-                       .stored13 = 13, .targetFlags = 0x20000, .stored15 = 0.25f, .containerKind = 3,
-                       .stored17 = 17, .stored18 = 8.0f, .bone = 5, .stored20 = 20};
+    Bytes file =
+        test::namedHex("slots", "544f4c53 47000000 33333333 01000000" // magic, version 0x47, skipped word, count
+                                "0000 0000803f 00000040 00002040"     // type, x 1.0, y 2.0, height 2.5
+                                "01000000 02000000 feffffff"          // distances 1, 2, -2
+                                "ff000000 09000000"                   // route flags, stored9
+                                "0000c03f 00000040 00004040"          // ranges 1.5, 2.0, 3.0
+                                "0d000000 00000200 0000803e"          // stored13, target flags 0x20000, stored15 0.25
+                                "03000000 11000000 00000041"          // container kind, stored17, stored18 8.0
+                                "05000000 14000000");                 // bone, stored20
+    SlotEntrySpec spec{.x = 1.0f,
+                       .y = 2.0f,
+                       .height = 2.5f,
+                       .distance1 = 1,
+                       .distance2 = 2,
+                       .distance3 = -2,
+                       .routeFlags = 0xFF,
+                       .stored9 = 9,
+                       .range1 = 1.5f,
+                       .range2 = 2.0f,
+                       .range3 = 3.0f,
+                       .stored13 = 13,
+                       .targetFlags = 0x20000,
+                       .stored15 = 0.25f,
+                       .containerKind = 3,
+                       .stored17 = 17,
+                       .stored18 = 8.0f,
+                       .bone = 5,
+                       .stored20 = 20};
     ASSERT_EQ(test::slotResource({.entries = {spec}}).bytes, file);
 
     Slots slots = parse(file);
@@ -74,8 +81,16 @@ class SlotVersion : public testing::TestWithParam<std::uint32_t> {};
 // Offsets are sixteenths before 0x47, ranges fixed-point before 0x43 and stored18 fixed-point before 0x47.
 TEST_P(SlotVersion, readsTheFullFormWithItsVersionsScaling) {
     std::uint32_t v = GetParam();
-    SlotEntrySpec spec{.type = 4, .x = 32.0f, .y = -16.0f, .height = 3.0f, .range1 = 1.5f, .range2 = -0.5f,
-                       .range3 = 1.0f, .stored15 = 0.5f, .stored18 = 2.25f, .bone = 7};
+    SlotEntrySpec spec{.type = 4,
+                       .x = 32.0f,
+                       .y = -16.0f,
+                       .height = 3.0f,
+                       .range1 = 1.5f,
+                       .range2 = -0.5f,
+                       .range3 = 1.0f,
+                       .stored15 = 0.5f,
+                       .stored18 = 2.25f,
+                       .bone = 7};
     Bytes file = test::slotResource({.version = v, .entries = {spec, spec}}).bytes;
     if (v < 0x43) {
         ASSERT_EQ(test::getU32(file, 80 + 34), 24u) << "a range of 1.5 is stored as 24 sixteenths";
@@ -130,7 +145,8 @@ TEST(Slot, readsOnlyTheTypeOfShortFormEntries) {
 }
 
 TEST(Slot, findsTheMagicEightBytesLater) {
-    Slots slots = parse(test::slotResource({.magicAt = 72, .version = 0x46, .entries = {{.type = 1, .bone = 3}}}).bytes);
+    Slots slots =
+        parse(test::slotResource({.magicAt = 72, .version = 0x46, .entries = {{.type = 1, .bone = 3}}}).bytes);
     EXPECT_EQ(slots.version, 0x46u);
     ASSERT_EQ(slots.entries.size(), 1u);
     EXPECT_EQ(slots.entries[0].type, 1);
@@ -158,11 +174,7 @@ TEST(Slot, refusesBadTables) {
     Bytes valid = test::slotResource({.entries = {{}}}).bytes;
     Bytes unequal = test::slotResource({.version = 0x46, .rawEntries = {Bytes(236, 0)}, .count = 3}).bytes;
     Bytes tooSmall = test::slotResource({.rawEntries = {{0, 0}}, .count = 3}).bytes;
-    struct Row {
-        const char* name;
-        Bytes bytes;
-        std::string message;
-    } rows[] = {
+    const test::BadInput rows[] = {
         {"shorter than a header", Bytes(valid.begin(), valid.begin() + 79), "slot: bad magic"},
         {"no magic, too short for the later one", withWordAt(Bytes(valid.begin(), valid.begin() + 87), 64, 0),
          "slot: bad magic"},
@@ -183,7 +195,8 @@ TEST(Slot, refusesBadTables) {
         {"NaN stored18", test::slotResource({.version = 0x47, .entries = {{.stored18 = nan}}}).bytes,
          "slot: bad number"},
     };
-    for (const Row& row : rows) EXPECT_EQ(failureOf([&] { parse(row.bytes); }), row.message) << row.name;
+    for (const test::BadInput& row : rows)
+        EXPECT_EQ(failureOf([&] { parse(row.bytes); }), row.message) << row.name;
 }
 
 TEST(Slot, fixedPointFieldsAreNeverRefusedAsNumbers) {

@@ -20,14 +20,6 @@ using test::TtabHeader;
 using test::TtabInteractionSpec;
 using test::TtabSpec;
 
-Bytes named(std::string_view name, std::string_view hex) {
-    Bytes bytes(name.begin(), name.end());
-    bytes.resize(64, 0);
-    Bytes rest = fromHex(hex);
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
-    return bytes;
-}
-
 void expectEffect(const MotiveEffect& effect, std::int16_t minimum, std::int16_t delta, std::int16_t type) {
     EXPECT_EQ(effect.minimum, minimum);
     EXPECT_EQ(effect.delta, delta);
@@ -35,17 +27,25 @@ void expectEffect(const MotiveEffect& effect, std::int16_t minimum, std::int16_t
 }
 
 TEST(Ttab, readsTheHandWrittenClassicFixture) {
-    Bytes file = named("t", "0100 4500 a5"                          // count, version 0x45, skipped byte
-                            "0101 0202"                              // action and check tree
-                            "01000000 00000000 00000000 00000000"    // seven group counts
-                            "00000000 00000000 00000000"
-                            "51000000 03000000 00000000 0000803f"    // flags, number, attenuation code and value
-                            "32000000 ffffffff ffff"                 // autonomy, joining index, display type
-                            "6400 fbff 0200");                       // minimum, delta, personality type
-    TtabSpec spec{.name = "t", .header = TtabHeader::Classic, .version = 0x45,
-                  .interactions = {{.actionTree = 0x0101, .checkTree = 0x0202, .storedFlags = 0x51, .number = 3,
-                                    .attenuationValue = 1.0f, .autonomy = 50, .joiningIndex = 0xFFFFFFFF,
-                                    .displayType = -1, .groups = {{{100, -5, 2}}}}}};
+    Bytes file = test::namedHex("t", "0100 4500 a5"                        // count, version 0x45, skipped byte
+                                     "0101 0202"                           // action and check tree
+                                     "01000000 00000000 00000000 00000000" // seven group counts
+                                     "00000000 00000000 00000000"
+                                     "51000000 03000000 00000000 0000803f" // flags, number, attenuation code and value
+                                     "32000000 ffffffff ffff"              // autonomy, joining index, display type
+                                     "6400 fbff 0200");                    // minimum, delta, personality type
+    TtabSpec spec{.name = "t",
+                  .header = TtabHeader::Classic,
+                  .version = 0x45,
+                  .interactions = {{.actionTree = 0x0101,
+                                    .checkTree = 0x0202,
+                                    .storedFlags = 0x51,
+                                    .number = 3,
+                                    .attenuationValue = 1.0f,
+                                    .autonomy = 50,
+                                    .joiningIndex = 0xFFFFFFFF,
+                                    .displayType = -1,
+                                    .groups = {{{100, -5, 2}}}}}};
     ASSERT_EQ(test::ttabResource(spec).bytes, file);
 
     InteractionTable table = parse(file);
@@ -71,16 +71,17 @@ TEST(Ttab, readsTheHandWrittenClassicFixture) {
 }
 
 TEST(Ttab, readsTheHandWrittenCountedGroupFixture) {
-    Bytes file = named("", "ffff ffff 54000000 a5a5a5a5 0100"        // extended header, version 0x54, count 1
-                           "0700 0000"                               // action and check tree
-                           "00000000 09000000 00000000 00000000"     // flags, number, attenuation code and value
-                           "00000000 00000000 0000"                  // autonomy, joining index, display type
-                           "00000000 00000000 00000000 00000000"     // facial, repeat, object type, model table
-                           "01000000 01000000 0500 6400 c800"        // one group of one entry: type 5, 100, 200
+    Bytes file =
+        test::namedHex("", "ffff ffff 54000000 a5a5a5a5 0100"            // extended header, version 0x54, count 1
+                           "0700 0000"                                   // action and check tree
+                           "00000000 09000000 00000000 00000000"         // flags, number, attenuation code and value
+                           "00000000 00000000 0000"                      // autonomy, joining index, display type
+                           "00000000 00000000 00000000 00000000"         // facial, repeat, object type, model table
+                           "01000000 01000000 0500 6400 c800"            // one group of one entry: type 5, 100, 200
                            "01000000 01000000 01000000 0100 0200 0300"); // one pet group, one motive, one entry
-    TtabSpec spec{.name = "",
-                  .interactions = {{.actionTree = 7, .number = 9, .groups = {{{100, 200, 5}}},
-                                    .petGroups = {{{{2, 3, 1}}}}}}};
+    TtabSpec spec{
+        .name = "",
+        .interactions = {{.actionTree = 7, .number = 9, .groups = {{{100, 200, 5}}}, .petGroups = {{{{2, 3, 1}}}}}}};
     ASSERT_EQ(test::ttabResource(spec).bytes, file);
 
     InteractionTable table = parse(file);
@@ -104,10 +105,19 @@ class TtabVersion : public testing::TestWithParam<VersionCase> {};
 // Every field stored with a value unlike its default, so what a version lacks shows as the default.
 TEST_P(TtabVersion, readsTheFieldsItsVersionStoresAndDefaultsTheRest) {
     auto [header, v] = GetParam();
-    TtabInteractionSpec stored{.actionTree = 11, .checkTree = 12, .storedFlags = 0x0000F0F0, .number = 13,
-                               .attenuationCode = 14, .attenuationValue = 2.5f, .autonomy = 15, .joiningIndex = 16,
-                               .displayType = -17, .facialAnimation = 18, .repeatMultiplier = 0.25f,
-                               .objectType = 19, .modelTable = 20,
+    TtabInteractionSpec stored{.actionTree = 11,
+                               .checkTree = 12,
+                               .storedFlags = 0x0000F0F0,
+                               .number = 13,
+                               .attenuationCode = 14,
+                               .attenuationValue = 2.5f,
+                               .autonomy = 15,
+                               .joiningIndex = 16,
+                               .displayType = -17,
+                               .facialAnimation = 18,
+                               .repeatMultiplier = 0.25f,
+                               .objectType = 19,
+                               .modelTable = 20,
                                .groups = {{{1, 2, 3}, {4, 5, 6}}, {{7, 8, 9}}},
                                .petGroups = {{{{10, 11, 12}}, {}}}};
     TtabInteractionSpec second = stored;
@@ -141,7 +151,8 @@ TEST_P(TtabVersion, readsTheFieldsItsVersionStoresAndDefaultsTheRest) {
     if (groups > 1) {
         ASSERT_EQ(read.motiveEffects[1].size(), 1u);
         expectEffect(read.motiveEffects[1][0], 7, 8, 9);
-        for (std::size_t g = 2; g < groups; ++g) EXPECT_TRUE(read.motiveEffects[g].empty()) << g;
+        for (std::size_t g = 2; g < groups; ++g)
+            EXPECT_TRUE(read.motiveEffects[g].empty()) << g;
     }
     if (v >= 0x54) {
         ASSERT_EQ(read.petMotiveEffects.size(), 1u);
@@ -155,9 +166,10 @@ TEST_P(TtabVersion, readsTheFieldsItsVersionStoresAndDefaultsTheRest) {
 
 std::vector<VersionCase> versionCases() {
     std::vector<VersionCase> cases;
-    for (std::uint32_t v : {8u, 9u, 0x43u, 0x44u, 0x45u, 0x46u, 0x49u, 0x4Au, 0x4Bu, 0x4Cu, 0x51u, 0x52u, 0x53u, 0x54u,
-                            0x60u})
-        for (TtabHeader header : {TtabHeader::Classic, TtabHeader::Extended}) cases.push_back({header, v});
+    for (std::uint32_t v :
+         {8u, 9u, 0x43u, 0x44u, 0x45u, 0x46u, 0x49u, 0x4Au, 0x4Bu, 0x4Cu, 0x51u, 0x52u, 0x53u, 0x54u, 0x60u})
+        for (TtabHeader header : {TtabHeader::Classic, TtabHeader::Extended})
+            cases.push_back({header, v});
     cases.push_back({TtabHeader::Extended, 5}); // the extended header refuses no version
     return cases;
 }
@@ -169,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(EveryLayout, TtabVersion, testing::ValuesIn(versionCase
 
 TEST(Ttab, skipsTheClassicHeadersByteOnlyFromVersion9) {
     // With nothing after the header, the skipped byte is the only difference between the two versions' reads.
-    EXPECT_EQ(parse(named("", "0000 0800 aabbcc")).trailingBytes, 3u);
-    EXPECT_EQ(parse(named("", "0000 0900 aabbcc")).trailingBytes, 2u);
-    EXPECT_EQ(failureOf([] { parse(named("", "0000 0900")); }), "BinaryReader: unexpected end of data");
+    EXPECT_EQ(parse(test::namedHex("", "0000 0800 aabbcc")).trailingBytes, 3u);
+    EXPECT_EQ(parse(test::namedHex("", "0000 0900 aabbcc")).trailingBytes, 2u);
+    EXPECT_EQ(failureOf([] { parse(test::namedHex("", "0000 0900")); }), "BinaryReader: unexpected end of data");
 }
 
 TEST(Ttab, refusesClassicVersionsUpTo7) {
@@ -190,18 +202,19 @@ struct CountRow {
 
 TEST(Ttab, refusesEveryCountAbove65536AsItIsRead) {
     TtabInteractionSpec interaction{.groups = {{{1, 2, 3}}}, .petGroups = {{{{4, 5, 6}}}}};
-    for (CountRow row : {CountRow{"motive count", 0x43, 1}, CountRow{"first group count", 0x44, 1},
-                         CountRow{"seventh group count", 0x52, 7}, CountRow{"eleventh group count", 0x53, 11},
-                         CountRow{"group count", 0x54, 1}, CountRow{"entry count", 0x54, 2},
-                         CountRow{"pet group count", 0x54, 3}, CountRow{"pet motive count", 0x54, 4},
-                         CountRow{"pet entry count", 0x54, 5}}) {
+    for (CountRow row :
+         {CountRow{"motive count", 0x43, 1}, CountRow{"first group count", 0x44, 1},
+          CountRow{"seventh group count", 0x52, 7}, CountRow{"eleventh group count", 0x53, 11},
+          CountRow{"group count", 0x54, 1}, CountRow{"entry count", 0x54, 2}, CountRow{"pet group count", 0x54, 3},
+          CountRow{"pet motive count", 0x54, 4}, CountRow{"pet entry count", 0x54, 5}}) {
         test::CodeBytes fixture = test::ttabResource({.version = row.version, .interactions = {interaction}});
         ASSERT_LT(row.countIndex, fixture.counts.size()) << row.name;
         test::CodeBytes::Count count = fixture.counts[row.countIndex];
         ASSERT_EQ(count.width, 4) << row.name;
         for (std::uint32_t value : {65537u, 0x80000000u, 0xFFFFFFFFu}) {
             Bytes bytes = fixture.bytes;
-            for (int i = 0; i < 4; ++i) bytes[count.offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+            for (int i = 0; i < 4; ++i)
+                bytes[count.offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
             EXPECT_EQ(failureOf([&] { parse(bytes); }), "ttab: count too large") << row.name << " " << value;
         }
     }
@@ -213,8 +226,7 @@ TEST(Ttab, acceptsCountsOfExactly65536) {
     ASSERT_EQ(table.interactions.at(0).motiveEffects.at(0).size(), 65536u);
     expectEffect(table.interactions[0].motiveEffects[0].back(), 1, 2, 3);
 
-    TtabInteractionSpec groups{.groups = std::vector<TtabGroup>(65536),
-                               .petGroups = {std::vector<TtabGroup>(65536)}};
+    TtabInteractionSpec groups{.groups = std::vector<TtabGroup>(65536), .petGroups = {std::vector<TtabGroup>(65536)}};
     table = parse(test::ttabResource({.version = 0x54, .interactions = {groups}}).bytes);
     EXPECT_EQ(table.interactions.at(0).motiveEffects.size(), 65536u);
     EXPECT_EQ(table.interactions[0].petMotiveEffects.at(0).size(), 65536u);
@@ -237,8 +249,8 @@ TEST(Ttab, readsTheTrailerOfExtendedTablesFromVersion0x47) {
         {"word not counting the rest", TtabHeader::Extended, 0x54, "02000000 616263", std::string(2, '\0'), 4},
     };
     for (const Row& row : rows) {
-        Bytes file = test::ttabResource({.header = row.header, .version = row.version, .trailer = fromHex(row.trailer)})
-                         .bytes;
+        Bytes file =
+            test::ttabResource({.header = row.header, .version = row.version, .trailer = fromHex(row.trailer)}).bytes;
         InteractionTable table = parse(file);
         EXPECT_EQ(table.trailerText, row.text) << row.name;
         EXPECT_EQ(table.trailingBytes, row.trailing) << row.name;
@@ -256,7 +268,8 @@ TEST(Ttab, refusesABrokenTrailerText) {
 TEST(Ttab, refusesShortData) {
     const std::string end = "BinaryReader: unexpected end of data";
     Bytes twoDeclared = test::ttabResource({.interactions = {{}}, .count = 2}).bytes;
-    for (const Bytes& bytes : {Bytes(63, 0), Bytes(66, 0), named("", "ffff ffff 54000000 00000000"), twoDeclared})
+    for (const Bytes& bytes :
+         {Bytes(63, 0), Bytes(66, 0), test::namedHex("", "ffff ffff 54000000 00000000"), twoDeclared})
         EXPECT_EQ(failureOf([&] { parse(bytes); }), end) << bytes.size();
 }
 

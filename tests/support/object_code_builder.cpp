@@ -1,5 +1,7 @@
 #include "support/object_code_builder.h"
 
+#include "support/rcol_builder.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -17,7 +19,8 @@ CodeBytes& CodeBytes::u16(std::uint16_t value) {
 }
 
 CodeBytes& CodeBytes::u32(std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
     return *this;
 }
 
@@ -52,8 +55,14 @@ CodeBytes& CodeBytes::count32(std::uint32_t value) {
 Bytes withCounts(const CodeBytes& fixture, std::uint32_t value) {
     Bytes bytes = fixture.bytes;
     for (const CodeBytes::Count& count : fixture.counts)
-        for (int i = 0; i < count.width; ++i) bytes.at(count.offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+        for (int i = 0; i < count.width; ++i)
+            bytes.at(count.offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
     return bytes;
+}
+
+Bytes namedHex(std::string_view name, std::string_view hex) {
+    CodeBytes out;
+    return out.name(name).raw(fromHex(hex)).bytes;
 }
 
 CodeBytes bhavResource(const BhavSpec& spec) {
@@ -81,7 +90,8 @@ CodeBytes bconResource(const BconSpec& spec) {
     out.name(spec.name);
     std::uint16_t count = spec.count.value_or(static_cast<std::uint16_t>(spec.values.size()));
     out.count16(static_cast<std::uint16_t>((count & 0x7FFF) | (spec.flag ? 0x8000 : 0)));
-    for (std::int16_t value : spec.values) out.u16(static_cast<std::uint16_t>(value));
+    for (std::int16_t value : spec.values)
+        out.u16(static_cast<std::uint16_t>(value));
     return out;
 }
 
@@ -100,11 +110,14 @@ void appendEffects(CodeBytes& out, const TtabGroup& group, std::uint32_t version
 
 void appendInteraction(CodeBytes& out, const TtabInteractionSpec& spec, std::uint32_t version) {
     std::vector<TtabGroup> groups = spec.groups;
-    if (version < 0x44) groups.resize(1);
-    else if (version < 0x54) groups.resize(version == 0x53 ? 11 : 7);
+    if (version < 0x44)
+        groups.resize(1);
+    else if (version < 0x54)
+        groups.resize(version == 0x53 ? 11 : 7);
     out.u16(spec.actionTree).u16(spec.checkTree);
     if (version < 0x54)
-        for (const TtabGroup& group : groups) out.count32(static_cast<std::uint32_t>(group.size()));
+        for (const TtabGroup& group : groups)
+            out.count32(static_cast<std::uint32_t>(group.size()));
     out.u32(spec.storedFlags).u32(spec.number).u32(spec.attenuationCode).f32(spec.attenuationValue);
     out.u32(spec.autonomy).u32(spec.joiningIndex);
     if (version >= 0x45) out.u16(static_cast<std::uint16_t>(spec.displayType));
@@ -112,7 +125,8 @@ void appendInteraction(CodeBytes& out, const TtabInteractionSpec& spec, std::uin
     if (version >= 0x4A) out.f32(spec.repeatMultiplier);
     if (version >= 0x4C) out.u32(spec.objectType).u32(spec.modelTable);
     if (version < 0x54) {
-        for (const TtabGroup& group : groups) appendEffects(out, group, version);
+        for (const TtabGroup& group : groups)
+            appendEffects(out, group, version);
         return;
     }
     out.count32(static_cast<std::uint32_t>(groups.size()));
@@ -142,23 +156,27 @@ CodeBytes ttabResource(const TtabSpec& spec) {
         out.count16(count).u16(static_cast<std::uint16_t>(spec.version));
         if (spec.version >= 9) out.u8(0xA5);
     }
-    for (const TtabInteractionSpec& interaction : spec.interactions) appendInteraction(out, interaction, spec.version);
+    for (const TtabInteractionSpec& interaction : spec.interactions)
+        appendInteraction(out, interaction, spec.version);
     return out.raw(spec.trailer);
 }
 
 CodeBytes objdResource(std::string_view name, const std::vector<std::uint16_t>& words, const Bytes& extra) {
     CodeBytes out;
     out.name(name);
-    for (std::uint16_t word : words) out.u16(word);
+    for (std::uint16_t word : words)
+        out.u16(word);
     return out.raw(extra);
 }
 
 CodeBytes objfResource(const ObjfSpec& spec) {
     CodeBytes out;
     out.name(spec.name);
-    for (std::uint32_t word : spec.headerWords) out.u32(word);
+    for (std::uint32_t word : spec.headerWords)
+        out.u32(word);
     out.count32(spec.count.value_or(static_cast<std::uint32_t>(spec.functions.size())));
-    for (const ObjfFunction& function : spec.functions) out.u16(function.checkTree).u16(function.actionTree);
+    for (const ObjfFunction& function : spec.functions)
+        out.u16(function.checkTree).u16(function.actionTree);
     return out;
 }
 
@@ -182,7 +200,8 @@ void appendSlotEntry(CodeBytes& out, const SlotEntrySpec& entry, std::uint32_t v
     out.u16(entry.type).f32(entry.x).f32(entry.y).f32(entry.height);
     out.u32(static_cast<std::uint32_t>(entry.distance1)).u32(static_cast<std::uint32_t>(entry.distance2));
     out.u32(static_cast<std::uint32_t>(entry.distance3)).u32(entry.routeFlags).u32(entry.stored9);
-    for (float range : {entry.range1, entry.range2, entry.range3}) appendFixedOrFloat(out, range, version >= 0x43);
+    for (float range : {entry.range1, entry.range2, entry.range3})
+        appendFixedOrFloat(out, range, version >= 0x43);
     out.u32(entry.stored13).u32(entry.targetFlags).f32(entry.stored15).u32(entry.containerKind).u32(entry.stored17);
     appendFixedOrFloat(out, entry.stored18, version >= 0x47);
     out.u32(entry.bone).u32(entry.stored20);
@@ -196,8 +215,10 @@ CodeBytes slotResource(const SlotSpec& spec) {
     if (spec.magicAt == 72) out.u32(0x11111111).u32(0x22222222);
     out.u32(0x534C4F54).u32(spec.version).u32(0x33333333);
     out.count32(spec.count.value_or(static_cast<std::uint32_t>(spec.entries.size() + spec.rawEntries.size())));
-    for (const SlotEntrySpec& entry : spec.entries) appendSlotEntry(out, entry, spec.version);
-    for (const Bytes& entry : spec.rawEntries) out.raw(entry);
+    for (const SlotEntrySpec& entry : spec.entries)
+        appendSlotEntry(out, entry, spec.version);
+    for (const Bytes& entry : spec.rawEntries)
+        out.raw(entry);
     return out;
 }
 

@@ -38,11 +38,21 @@ struct CodeBytes {
 // The fixture with every count field set to `value`, cut to the field's width.
 Bytes withCounts(const CodeBytes& fixture, std::uint32_t value);
 
+// A hand-written fixture: the 64-byte name field holding `name`, then the hex digits (as `fromHex` reads them).
+Bytes namedHex(std::string_view name, std::string_view hex);
+
+// One row of a table of bad inputs and the exact message each must fail with.
+struct BadInput {
+    const char* name;
+    Bytes bytes;
+    std::string message;
+};
+
 struct BhavNode {
     std::uint16_t opcode = 0;
-    std::uint16_t trueTarget = 0;  // below format 0x8007 only the low byte is stored
+    std::uint16_t trueTarget = 0; // below format 0x8007 only the low byte is stored
     std::uint16_t falseTarget = 0;
-    std::uint8_t nodeVersion = 0;  // stored from format 0x8005 on
+    std::uint8_t nodeVersion = 0;            // stored from format 0x8005 on
     std::array<std::uint8_t, 16> operands{}; // bytes 8 to 15 are stored from format 0x8003 on
 };
 
@@ -85,10 +95,10 @@ struct TtabInteractionSpec {
     float attenuationValue = 0.0f;
     std::uint32_t autonomy = 0;
     std::uint32_t joiningIndex = 0;
-    std::int16_t displayType = 0;     // from version 0x45
+    std::int16_t displayType = 0;      // from version 0x45
     std::uint32_t facialAnimation = 0; // from 0x46
-    float repeatMultiplier = 0.0f;    // from 0x4A
-    std::uint32_t objectType = 0;     // from 0x4C, with the model table
+    float repeatMultiplier = 0.0f;     // from 0x4A
+    std::uint32_t objectType = 0;      // from 0x4C, with the model table
     std::uint32_t modelTable = 0;
     // Below 0x44 only the first group is stored; 0x44 to 0x52 store 7 groups and 0x53 11, missing ones empty;
     // from 0x54 every group is stored with its own count.

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+// Replaces the global allocator so a test can see what a reader asks for. Include it in exactly one source of a
+// test program of its own: the replacement applies to the whole program.
+namespace wrn::test::allocation {
+
+inline std::atomic<bool> watching{false};
+inline std::atomic<std::size_t> largestRequest{0};
+inline std::atomic<std::size_t> totalRequested{0};
+
+// Starts watching afresh; `stop` ends it.
+inline void start() {
+    largestRequest = 0;
+    totalRequested = 0;
+    watching = true;
+}
+
+inline void stop() { watching = false; }
+
+} // namespace wrn::test::allocation
+
+void* operator new(std::size_t size) {
+    namespace watch = wrn::test::allocation;
+    if (watch::watching.load()) {
+        watch::totalRequested += size;
+        std::size_t largest = watch::largestRequest.load();
+        while (size > largest && !watch::largestRequest.compare_exchange_weak(largest, size)) {
+        }
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+
+// The replacement new above takes its memory from malloc, so free is the matching release here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
