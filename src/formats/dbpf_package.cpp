@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -43,8 +42,11 @@ Package::Package(const std::filesystem::path& path) : path(path) {
     close();
 }
 
-Package::Package(std::span<const std::uint8_t> bytes) : fileSize(bytes.size()) {
-    stream = std::make_unique<std::istringstream>(std::string(bytes.begin(), bytes.end()), std::ios::binary);
+Package::Package(std::span<const std::uint8_t> bytes) : fileSize(bytes.size()), memory(bytes) { load(); }
+
+// A moved vector keeps its buffer, so `memory` stays valid when the package itself is moved.
+Package::Package(std::vector<std::uint8_t>&& bytes)
+    : fileSize(bytes.size()), ownBytes(std::move(bytes)), memory(ownBytes) {
     load();
 }
 
@@ -151,6 +153,10 @@ void Package::applyCompressionDirectory() {
 
 std::vector<std::uint8_t> Package::readBytes(std::uint64_t offset, std::size_t count) {
     if (offset > fileSize || count > fileSize - offset) fail("read lies outside the file");
+    if (path.empty()) {
+        auto from = memory.begin() + static_cast<std::ptrdiff_t>(offset);
+        return std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(count));
+    }
     if (!stream) {
         if (indexed && stampOf(path) != indexed)
             fail(fmt::format("{} changed since its index was read", path.string()));

@@ -68,7 +68,10 @@ struct Header {
 class Package {
 public:
     explicit Package(const std::filesystem::path& path);
+    // Reads the bytes where they lie, without a copy: they must outlive the package.
     explicit Package(std::span<const std::uint8_t> bytes);
+    // Keeps the bytes, moved in, for as long as the package lives.
+    explicit Package(std::vector<std::uint8_t>&& bytes);
     // For callers that already hold the index: nothing is read until the first resource is.
     Package(const std::filesystem::path& path, std::uint64_t fileSize);
     // As above, for an index read in an earlier run: a file whose stamp no longer matches is refused when it is
@@ -92,7 +95,7 @@ public:
     void close();
 
     std::filesystem::path path;           // empty for a package made from bytes
-    std::unique_ptr<std::istream> stream; // null while a file-backed package is closed
+    std::unique_ptr<std::istream> stream; // null while a file-backed package is closed, and for one made from bytes
     std::uint64_t fileSize = 0;           // every read is checked against it
     Header header;
     std::vector<IndexEntry> entries;  // in file order, duplicates kept, directory applied
@@ -109,6 +112,9 @@ private:
     std::uint64_t lastReadEnd = 0;
     std::uint64_t windowOffset = 0;
     std::vector<std::uint8_t> window;
+
+    std::vector<std::uint8_t> ownBytes;     // the bytes of a package that was given them to keep
+    std::span<const std::uint8_t> memory;   // all the bytes of a package made from bytes
 };
 
 } // namespace wrn::dbpf

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +49,22 @@ TEST(DbpfPackage, readsStoredAndCompressedResources) {
     EXPECT_EQ(package.readRaw(package.entries[1]), packed);
     EXPECT_EQ(package.read(package.entries[1]), text);
     EXPECT_FALSE(package.entries[2].compressed);
+}
+
+// Made from a span it reads the caller's bytes where they lie; given a vector it keeps that vector's bytes.
+TEST(DbpfPackage, readsBytesItIsGivenWithoutCopyingThem) {
+    RawPackageBuilder builder;
+    builder.add(0x10, 0x20, 0x30, test::bytesOf("plain"));
+    Bytes bytes = builder.build();
+    Package inPlace{std::span<const std::uint8_t>(bytes)};
+    bytes[96] = 'P';
+    EXPECT_EQ(inPlace.read(inPlace.entries[0]), test::bytesOf("Plain")) << "read from the caller's bytes";
+
+    Package kept(std::move(bytes));
+    Package moved(std::move(kept));
+    EXPECT_EQ(moved.read(moved.entries[0]), test::bytesOf("Plain"));
+    EXPECT_EQ(failureOf([&] { moved.readBytes(moved.fileSize - 3, 4); }), "DBPF: read lies outside the file");
+    EXPECT_EQ(moved.readBytes(96, 0), Bytes{});
 }
 
 TEST(DbpfPackage, readsInstanceHighFromWideEntries) {
@@ -199,12 +216,10 @@ TEST(DbpfPackage, readsThroughAKnownSizeWithoutTheIndex) {
     EXPECT_EQ(failureOf([&] { package.readBytes(96, bytes.size()); }), "DBPF: read lies outside the file");
 }
 
-TEST(DbpfPackage, packageFromBytesKeepsItsCopyAfterClose) {
+TEST(DbpfPackage, packageFromBytesKeepsThemAfterClose) {
     RawPackageBuilder builder;
     builder.add(1, 1, 1, test::bytesOf("kept"));
-    Bytes bytes = builder.build();
-    Package package(bytes);
-    bytes.assign(bytes.size(), 0);
+    Package package(builder.build());
     package.close();
     EXPECT_EQ(package.read(package.entries[0]), test::bytesOf("kept"));
 }
