@@ -105,10 +105,30 @@ void writeNewFile(const path& file, std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> readWhole(const path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SaveError("could not open " + nameOf(file) + " to read it");
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw SaveError("could not read " + nameOf(file));
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw SaveError("could not open " + nameOf(file) + " to read it");
+    // Sized from the file's status and read in one call, instead of growing a buffer byte by byte.
+    struct stat info {};
+    std::vector<std::uint8_t> bytes(::fstat(fd, &info) == 0 && info.st_size > 0 ? std::size_t(info.st_size) : 0);
+    std::size_t filled = 0;
+    bool failed = false;
+    while (filled < bytes.size() && !failed) {
+        ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (got == 0) break;
+        failed = got < 0 && errno != EINTR;
+        if (got > 0) filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    // Whatever the file grew by since its status was read.
+    std::uint8_t more[4096];
+    while (!failed) {
+        ssize_t got = ::read(fd, more, sizeof more);
+        if (got == 0) break;
+        failed = got < 0 && errno != EINTR;
+        if (got > 0) bytes.insert(bytes.end(), more, more + got);
+    }
+    ::close(fd);
+    if (failed) throw SaveError("could not read " + nameOf(file));
     return bytes;
 }
 

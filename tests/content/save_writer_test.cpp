@@ -142,6 +142,19 @@ TEST_F(SaveWriterTest, addRefusesAPackageThatDoesNotReadBackAsItsOwnImage) {
     EXPECT_EQ(writer.items.size(), 1u) << "a package as a save writes it passes the check";
 }
 
+TEST(SaveFiles, readWholeReadsEveryByteOfAFileOfAnySize) {
+    test::TempFolder folder;
+    for (std::size_t size : {0u, 1u, 4096u, 4097u, 300001u}) {
+        std::vector<std::uint8_t> bytes(size);
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+        test::writeFile(folder / "file", bytes);
+        EXPECT_EQ(readWhole(folder / "file"), bytes) << size;
+    }
+    EXPECT_THROW(readWhole(folder / "missing"), SaveError);
+    std::filesystem::create_directory(folder / "folder");
+    EXPECT_THROW(readWhole(folder / "folder"), SaveError);
+}
+
 TEST_F(SaveWriterTest, refusesToWriteWithoutHoldingTheLock) {
     lock.reset();
     test::WaitingChild child([this] {
