@@ -61,17 +61,52 @@ std::vector<std::size_t> entriesInDataOrder(const std::vector<IndexEntry>& entri
     return order;
 }
 
+// Where a written image goes: into bytes of its own, or compared as it goes with the bytes it must equal, so
+// that checking a package never holds a second copy of it.
 class ImageOutput {
 public:
-    void append(std::span<const std::uint8_t> bytes) {
-        if (std::numeric_limits<std::uint32_t>::max() - this->bytes.size() < bytes.size()) {
+    ImageOutput() = default;
+    explicit ImageOutput(std::span<const std::uint8_t> expected) : expected(expected), comparing(true) {}
+
+    void reserve(std::uint64_t total) {
+        if (!comparing && total <= std::numeric_limits<std::uint32_t>::max()) bytes.reserve(total);
+    }
+    // The header goes in last, once the index's place is known.
+    void skipHeader() {
+        if (!comparing) bytes.resize(kHeaderSize);
+        position = kHeaderSize;
+    }
+    void append(std::span<const std::uint8_t> part) {
+        if (std::numeric_limits<std::uint32_t>::max() - position < part.size()) {
             fail("the package would be larger than 4 GB");
         }
-        this->bytes.insert(this->bytes.end(), bytes.begin(), bytes.end());
+        if (comparing) {
+            matches = matches && position + part.size() <= expected.size() &&
+                      std::equal(part.begin(), part.end(), expected.begin() + static_cast<std::ptrdiff_t>(position));
+        } else {
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        }
+        position += part.size();
     }
-    std::uint32_t size() const { return static_cast<std::uint32_t>(bytes.size()); }
+    void putHeader(std::span<const std::uint8_t, kHeaderSize> header) {
+        if (comparing) {
+            matches = matches && expected.size() >= kHeaderSize &&
+                      std::equal(header.begin(), header.end(), expected.begin());
+        } else {
+            std::copy(header.begin(), header.end(), bytes.begin());
+        }
+    }
+    std::uint32_t size() const { return static_cast<std::uint32_t>(position); }
+    // Only when comparing: whether everything written equals the expected bytes, and all of them.
+    bool matched() const { return matches && position == expected.size(); }
 
     std::vector<std::uint8_t> bytes;
+
+private:
+    std::span<const std::uint8_t> expected;
+    bool comparing = false;
+    bool matches = true;
+    std::uint64_t position = 0;
 };
 
 std::vector<std::uint8_t> directoryBytes(const PackageImage& image, Width width) {
@@ -189,15 +224,22 @@ void checkImage(const PackageImage& image) {
     }
 }
 
-std::vector<std::uint8_t> writeImage(const PackageImage& image) {
+namespace {
+
+void writeImageTo(const PackageImage& image, ImageOutput& output) {
     checkImage(image);
     Width width = anyWide(image.resources) ? Width::Wide : Width::Narrow;
     bool withDirectory = anyCompressed(image.resources);
     std::vector<std::uint8_t> directory = withDirectory ? directoryBytes(image, width) : std::vector<std::uint8_t>{};
     std::size_t count = image.resources.size();
+    std::size_t entryCount = count + (withDirectory ? 1 : 0);
+    std::size_t entrySize = width == Width::Wide ? 24 : 20;
 
-    ImageOutput output;
-    output.bytes.resize(kHeaderSize);
+    std::uint64_t total = kHeaderSize + directory.size() + std::uint64_t(entrySize) * entryCount;
+    for (const StoredResource& resource : image.resources)
+        total += resource.bytes.size();
+    output.reserve(total);
+    output.skipHeader();
     std::vector<std::uint32_t> offsets(count);
     std::uint32_t directoryOffset = 0;
     for (std::size_t i = 0; i <= count; ++i) {
@@ -225,9 +267,16 @@ std::vector<std::uint8_t> writeImage(const PackageImage& image) {
     output.append(index.bytes);
 
     std::array<std::uint8_t, kHeaderSize> header = image.header;
-    putHeaderWords(header, static_cast<std::uint32_t>(count + (withDirectory ? 1 : 0)), indexOffset,
+    putHeaderWords(header, static_cast<std::uint32_t>(entryCount), indexOffset,
                    static_cast<std::uint32_t>(index.bytes.size()), width);
-    std::copy(header.begin(), header.end(), output.bytes.begin());
+    output.putHeader(header);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> writeImage(const PackageImage& image) {
+    ImageOutput output;
+    writeImageTo(image, output);
     return std::move(output.bytes);
 }
 
@@ -270,10 +319,9 @@ void verifyImage(std::span<const std::uint8_t> bytes, const PackageImage& image)
 void verifyPackage(std::span<const std::uint8_t> bytes) {
     PackageImage image = readImage(bytes);
     verifyImage(bytes, image);
-    std::vector<std::uint8_t> rewritten = writeImage(image);
-    if (!std::equal(rewritten.begin(), rewritten.end(), bytes.begin(), bytes.end())) {
-        fail("check: the package does not write back as the same bytes");
-    }
+    ImageOutput rewritten(bytes);
+    writeImageTo(image, rewritten);
+    if (!rewritten.matched()) fail("check: the package does not write back as the same bytes");
 }
 
 } // namespace wrn::dbpf
