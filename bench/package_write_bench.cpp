@@ -6,11 +6,48 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <sstream>
 #include <vector>
 
+// Every allocation of the program is counted, so that a benchmark can say how much a package is held over.
+namespace {
+
+std::atomic<std::size_t> heldBytes{0};
+std::atomic<std::size_t> peakBytes{0};
+
+void noteAllocated(void* memory) {
+    std::size_t held = heldBytes += malloc_usable_size(memory);
+    std::size_t peak = peakBytes.load(std::memory_order_relaxed);
+    while (held > peak && !peakBytes.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (!memory) throw std::bad_alloc();
+    noteAllocated(memory);
+    return memory;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+// The replacement new above takes its memory from malloc, so free is the matching release here.
+void operator delete(void* memory) noexcept {
+    if (memory) heldBytes -= malloc_usable_size(memory);
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept { operator delete(memory); }
+void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { operator delete(memory); }
+
 // Writing a 100 MB package of mixed resources and verifying it from disk, beside a plain write of a file of the
-// same size.
+// same size; and the save's check of a package held in memory, with the most it holds besides the package.
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -65,5 +102,41 @@ void plainFileWrite(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size() * state.iterations()));
 }
 BENCHMARK(plainFileWrite)->Unit(benchmark::kMillisecond);
+
+// The heap held at the peak of `work` beyond what was held before it, as a multiple of `size`.
+template <class Work> double heldOver(std::size_t size, Work&& work) {
+    std::size_t before = heldBytes.load();
+    peakBytes = before;
+    work();
+    return static_cast<double>(peakBytes.load() - before) / static_cast<double>(size);
+}
+
+// What a save does before it may write a package: read it as an image, verify it, and write it again.
+void checkSavePackage(benchmark::State& state) {
+    const Bytes bytes = wrn::dbpf::writeImage(sharedImage());
+    double held = 0;
+    for (auto _ : state) held = std::max(held, heldOver(bytes.size(), [&] { wrn::dbpf::verifyPackage(bytes); }));
+    state.counters["held_over_package"] = held;
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size() * state.iterations()));
+}
+BENCHMARK(checkSavePackage)->Unit(benchmark::kMillisecond);
+
+// Opening a package held in memory and reading every resource's stored bytes: where they lie, and, as the
+// reference, from a copy of them (what a package made from bytes used to make).
+void readPackageFromBytes(benchmark::State& state, bool copied) {
+    const Bytes bytes = wrn::dbpf::writeImage(sharedImage());
+    double held = 0;
+    for (auto _ : state) {
+        held = std::max(held, heldOver(bytes.size(), [&] {
+            using wrn::dbpf::Package;
+            Package package = copied ? Package(Bytes(bytes)) : Package(std::span(bytes));
+            for (const wrn::dbpf::IndexEntry& entry : package.entries) benchmark::DoNotOptimize(package.readRaw(entry));
+        }));
+    }
+    state.counters["held_over_package"] = held;
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size() * state.iterations()));
+}
+BENCHMARK_CAPTURE(readPackageFromBytes, inPlace, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readPackageFromBytes, copiedReference, true)->Unit(benchmark::kMillisecond);
 
 } // namespace
