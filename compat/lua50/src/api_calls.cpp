@@ -2,6 +2,7 @@
 #include "api.h"
 
 #include "calls.h"
+#include "debuginfo.h"
 #include "lua50/wrn_lua.h"
 #include "values.h"
 
@@ -78,34 +79,78 @@ int lua_getstack(lua_State* L, int level, lua_Debug* ar) {
     return 1;
 }
 
+namespace {
+
+// The name a function was called by, from the instruction of the Lua frame below that called it.
+const char* calledName(lua_State* L, const CallInfo* ci, const char** name) {
+    *name = nullptr;
+    if (ci == L->base_ci || ci->tailcalls > 0) {
+        return nullptr;
+    }
+    const CallInfo* caller = ci - 1;
+    if (!isLuaFrame(caller)) {
+        return nullptr;
+    }
+    const Proto* p = asLClosure(caller->func)->p;
+    int pc = currentPc(caller);
+    if (pc < 0 || pc >= p->sizecode) {
+        return nullptr;
+    }
+    Instruction i = p->code[pc];
+    OpCode op = opOf(i);
+    if (op != OP_CALL && op != OP_TAILCALL && op != OP_TFORLOOP) {
+        return nullptr;
+    }
+    return objectName(p, pc, argA(i), name);
+}
+
+void describeSource(const Value* func, lua_Debug* ar) {
+    if (isLuaFunction(func)) {
+        const Proto* p = asLClosure(func)->p;
+        ar->source = p->source->data();
+        ar->linedefined = p->lineDefined;
+        ar->what = p->lineDefined == 0 ? "main" : "Lua";
+    } else {
+        ar->source = "=[C]";
+        ar->linedefined = -1;
+        ar->what = "C";
+    }
+    chunkId(ar->short_src, ar->source, sizeof ar->short_src);
+}
+
+}  // namespace
+
 int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar) {
     const Value* func;
+    const CallInfo* ci = nullptr;
     if (*what == '>') {
         func = L->top - 1;
         ++what;
         --L->top;
     } else {
-        func = L->base_ci[ar->i_ci].func;
+        ci = L->base_ci + ar->i_ci;
+        func = ci->func;
     }
-    // Only C functions run so far: they have no source, lines or names.
     for (; *what != '\0'; ++what) {
         switch (*what) {
         case 'S':
-            ar->source = "=[C]";
-            ar->what = "C";
-            ar->linedefined = -1;
-            std::strcpy(ar->short_src, "[C]");
+            describeSource(func, ar);
             break;
         case 'l':
-            ar->currentline = -1;
+            ar->currentline = ci != nullptr && isLuaFrame(ci) ? currentLine(ci) : -1;
             break;
         case 'u':
             ar->nups = func->tt == LUA_TFUNCTION ? asClosure(func)->nupvalues : 0;
             break;
-        case 'n':
-            ar->name = nullptr;
-            ar->namewhat = "";
+        case 'n': {
+            const char* kind = ci != nullptr ? calledName(L, ci, &ar->name) : nullptr;
+            if (kind == nullptr) {
+                ar->name = nullptr;
+                kind = "";
+            }
+            ar->namewhat = kind;
             break;
+        }
         case 'f':
             pushCopy(L, func);
             break;
@@ -115,3 +160,21 @@ int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar) {
     }
     return 1;
 }
+
+int lua_sethook(lua_State* L, lua_Hook func, int mask, int count) {
+    if (func == nullptr || mask == 0) {
+        func = nullptr;
+        mask = 0;
+    }
+    L->hook = func;
+    L->hookmask = static_cast<uint8_t>(mask);
+    L->basehookcount = count;
+    L->hookcount = count;
+    return 1;
+}
+
+lua_Hook lua_gethook(lua_State* L) { return L->hook; }
+
+int lua_gethookmask(lua_State* L) { return L->hookmask; }
+
+int lua_gethookcount(lua_State* L) { return L->basehookcount; }

@@ -2,6 +2,7 @@
 #include "api.h"
 
 #include "calls.h"
+#include "func.h"
 #include "gc.h"
 #include "memory.h"
 #include "meta.h"
@@ -12,9 +13,8 @@
 using namespace wrn::lua50;
 
 void lua_gettable(lua_State* L, int idx) {
-    Value t = *indexToSlot(L, idx);
     Value result;
-    getTable(L, t, L->top[-1], &result);
+    getTable(L, indexToSlot(L, idx), L->top - 1, &result);
     L->top[-1] = result;
 }
 
@@ -29,8 +29,7 @@ void lua_rawgeti(lua_State* L, int idx, int n) {
 }
 
 void lua_settable(lua_State* L, int idx) {
-    Value t = *indexToSlot(L, idx);
-    setTable(L, t, L->top[-2], L->top[-1]);
+    setTable(L, indexToSlot(L, idx), L->top - 2, L->top - 1);
     L->top -= 2;
 }
 
@@ -109,15 +108,26 @@ int lua_setmetatable(lua_State* L, int objindex) {
 }
 
 void lua_getfenv(lua_State* L, int idx) {
-    (void)indexToSlot(L, idx);
+    const Value* f = indexToSlot(L, idx);
     // Only Lua functions have an environment; every other value answers the thread's globals.
-    pushCopy(L, &L->globals);
+    if (isLuaFunction(f)) {
+        setObject(L->top, asLClosure(f)->env);
+        ++L->top;
+    } else {
+        pushCopy(L, &L->globals);
+    }
 }
 
 int lua_setfenv(lua_State* L, int idx) {
-    (void)indexToSlot(L, idx);
+    const Value* f = indexToSlot(L, idx);
+    const Value* env = L->top - 1;
+    int done = 0;
+    if (isLuaFunction(f) && env->tt == LUA_TTABLE) {
+        asLClosure(f)->env = asTable(env);
+        done = 1;
+    }
     --L->top;
-    return 0;
+    return done;
 }
 
 int lua_next(lua_State* L, int idx) {

@@ -1,10 +1,14 @@
 #include "calls.h"
 
+#include "debuginfo.h"
+#include "func.h"
 #include "lua50/wrn_lua.h"
 #include "memory.h"
 #include "meta.h"
 #include "strings.h"
+#include "table.h"
 #include "values.h"
+#include "vm.h"
 
 namespace wrn::lua50 {
 
@@ -12,6 +16,9 @@ void throwError(lua_State* L, int status) {
     if (status == LUA_ERRMEM && L->stack != nullptr) {
         setObject(L->top, L->g->memoryMessage);
         ++L->top;  // the kExtraStack reserve holds it
+    } else if (status == LUA_ERRERR) {
+        setObject(L->top, newString(L, "error in error handling"));
+        ++L->top;
     }
     throw LuaError(status);
 }
@@ -27,9 +34,7 @@ void raiseValue(lua_State* L) {
             ++L->top;
             call(L, L->top - 2, 1);
         } catch (const LuaError&) {
-            setObject(L->top, newString(L, "error in error handling"));
-            ++L->top;
-            throw LuaError(LUA_ERRERR);
+            throwError(L, LUA_ERRERR);
         }
     }
     throw LuaError(LUA_ERRRUN);
@@ -40,10 +45,20 @@ void runError(lua_State* L, const char* fmt, ...) {
     va_start(args, fmt);
     pushVFString(L, fmt, args);
     va_end(args);
+    addPosition(L);
     raiseValue(L);
 }
 
 void typeError(lua_State* L, const Value* v, const char* operation) {
+    CallInfo* ci = L->ci;
+    const char* name = nullptr;
+    const char* kind = nullptr;
+    if (isLuaFrame(ci) && v >= ci->base && v < ci->top) {
+        kind = objectName(asLClosure(ci->func)->p, currentPc(ci), static_cast<int>(v - ci->base), &name);
+    }
+    if (kind != nullptr) {
+        runError(L, "attempt to %s %s `%s' (a %s value)", operation, kind, name, typeName(v->tt));
+    }
     runError(L, "attempt to %s a %s value", operation, typeName(v->tt));
 }
 
@@ -71,6 +86,7 @@ void reallocStack(lua_State* L, int newSize) {
     auto move = [&](Value* p) { return stack + (p - oldStack); };
     L->top = move(L->top);
     L->base = move(L->base);
+    relocateUpvalues(L, oldStack, stack);
     for (CallInfo* ci = L->base_ci; ci <= L->ci; ++ci) {
         ci->func = move(ci->func);
         ci->base = move(ci->base);
@@ -82,21 +98,32 @@ void reallocStack(lua_State* L, int newSize) {
     L->stack_last = stack + newSize - 1;
 }
 
+void growCallInfos(lua_State* L) {
+    int size = L->size_ci;
+    CallInfo* cis = reallocArray<CallInfo>(L, nullptr, 0, size * 2);
+    for (int i = 0; i < size; ++i) {
+        cis[i] = L->base_ci[i];
+    }
+    L->ci = cis + (L->ci - L->base_ci);
+    reallocArray(L, L->base_ci, size, 0);
+    L->base_ci = cis;
+    L->size_ci = size * 2;
+    L->end_ci = cis + size * 2;
+}
+
 CallInfo* nextCallInfo(lua_State* L) {
-    if (L->ci + 1 == L->end_ci) {
-        int size = L->size_ci;
-        if (size >= kMaxCallInfos) {
-            runError(L, "stack overflow");
-        }
-        CallInfo* cis = reallocArray<CallInfo>(L, nullptr, 0, size * 2);
-        for (int i = 0; i < size; ++i) {
-            cis[i] = L->base_ci[i];
-        }
-        L->ci = cis + (L->ci - L->base_ci);
-        reallocArray(L, L->base_ci, size, 0);
-        L->base_ci = cis;
-        L->size_ci = size * 2;
-        L->end_ci = cis + size * 2;
+    if (L->ci + 2 >= L->end_ci) {
+        growCallInfos(L);
+    }
+    ptrdiff_t depth = L->ci - L->base_ci;
+    if (depth == kMaxCallInfos) {
+        // A copy of the running frame takes the depth past the limit, so that the error handler can still be called.
+        L->ci[1] = L->ci[0];
+        ++L->ci;
+        runError(L, "stack overflow");
+    }
+    if (depth > kMaxCallInfos + 100) {
+        throwError(L, LUA_ERRERR);
     }
     return ++L->ci;
 }
@@ -120,7 +147,8 @@ void resolveCallable(lua_State* L, Value*& func) {
     *func = *tm;
 }
 
-// Moves the results from `firstResult` up to the top into the frame's function slot, then drops the frame.
+}  // namespace
+
 void finishCall(lua_State* L, Value* firstResult, int wanted) {
     CallInfo* ci = L->ci;
     Value* res = ci->func;
@@ -136,7 +164,99 @@ void finishCall(lua_State* L, Value* firstResult, int wanted) {
     L->top = res;
 }
 
+namespace {
+
+Table* argTable(lua_State* L, Value* first, int count) {
+    Table* t = newTable(L, count, 1);
+    for (int i = 0; i < count; ++i) {
+        *tableSetInt(L, t, i + 1) = first[i];
+    }
+    Value n;
+    setNumber(&n, count);
+    *tableSetString(L, t, newString(L, "n")) = n;
+    return t;
+}
+
 }  // namespace
+
+CallKind precall(lua_State* L, Value* func, int nresults) {
+    resolveCallable(L, func);
+    Closure* cl = asClosure(func);
+    ptrdiff_t funcAt = saveStack(L, func);
+    if (!cl->isC) {
+        Proto* p = static_cast<LClosure*>(cl)->p;
+        checkStack(L, p->maxstacksize + 1);
+        func = restoreStack(L, funcAt);
+        Value* base = func + 1;
+        int nargs = static_cast<int>(L->top - base);
+        for (; nargs < p->numparams; ++nargs) {
+            setNil(L->top++);
+        }
+        if (p->isVararg) {
+            // The extra arguments become the table `arg' in the register after the parameters.
+            int extra = nargs - p->numparams;
+            Value* first = base + p->numparams;
+            Table* arg = argTable(L, first, extra);
+            func = restoreStack(L, funcAt);
+            base = func + 1;
+            setObject(base + p->numparams, arg);
+            L->top = base + p->numparams + 1;
+        } else {
+            L->top = base + p->numparams;
+        }
+        CallInfo* ci = nextCallInfo(L);
+        func = restoreStack(L, funcAt);
+        base = func + 1;
+        ci->func = func;
+        ci->base = base;
+        ci->top = base + p->maxstacksize;
+        ci->savedpc = p->code;
+        ci->nresults = nresults;
+        ci->tailcalls = 0;
+        L->base = base;
+        for (Value* v = L->top; v < ci->top; ++v) {
+            setNil(v);
+        }
+        L->top = ci->top;
+        return CallKind::Lua;
+    }
+    checkStack(L, LUA_MINSTACK);
+    func = restoreStack(L, funcAt);
+    CallInfo* ci = nextCallInfo(L);
+    func = restoreStack(L, funcAt);
+    ci->func = func;
+    ci->base = func + 1;
+    ci->top = L->top + LUA_MINSTACK;
+    ci->savedpc = nullptr;
+    ci->nresults = nresults;
+    ci->tailcalls = 0;
+    L->base = ci->base;
+    int n = static_cast<CClosure*>(cl)->f(L);
+    finishCall(L, L->top - n, nresults);
+    return CallKind::C;
+}
+
+CallKind tailcall(lua_State* L, Value* func) {
+    resolveCallable(L, func);
+    if (asClosure(func)->isC) {
+        // Not a proper tail call: the C function's results come back for the RETURN that follows.
+        return precall(L, func, LUA_MULTRET);
+    }
+    CallInfo* ci = L->ci;
+    Value* target = ci->func;
+    int n = static_cast<int>(L->top - func);
+    for (int i = 0; i < n; ++i) {
+        target[i] = func[i];
+    }
+    L->top = target + n;
+    int wanted = ci->nresults;
+    int tailcalls = ci->tailcalls + 1;
+    L->ci = ci - 1;
+    L->base = L->ci->base;
+    precall(L, target, wanted);
+    L->ci->tailcalls = tailcalls;
+    return CallKind::Lua;
+}
 
 void growStack(lua_State* L, int n) {
     int size = L->stacksize - kExtraStack;
@@ -154,6 +274,7 @@ void growStack(lua_State* L, int n) {
 void call(lua_State* L, Value* func, int nresults) {
     if (L->nCcalls >= kMaxCCalls) {
         if (L->nCcalls == kMaxCCalls) {
+            ++L->nCcalls;  // lets the error handler run; the protected call puts the count back
             runError(L, "C stack overflow");
         }
         if (L->nCcalls >= kMaxCCalls + (kMaxCCalls >> 3)) {
@@ -161,25 +282,9 @@ void call(lua_State* L, Value* func, int nresults) {
         }
     }
     ++L->nCcalls;
-    resolveCallable(L, func);
-    Closure* cl = asClosure(func);
-    if (!cl->isC) {
-        --L->nCcalls;
-        runError(L, "cannot run Lua functions yet");
+    if (precall(L, func, nresults) == CallKind::Lua) {
+        execute(L);
     }
-    ptrdiff_t funcAt = saveStack(L, func);
-    checkStack(L, LUA_MINSTACK);
-    func = restoreStack(L, funcAt);
-    CallInfo* ci = nextCallInfo(L);
-    ci->func = func;
-    ci->base = func + 1;
-    ci->top = L->top + LUA_MINSTACK;
-    ci->savedpc = nullptr;
-    ci->nresults = nresults;
-    ci->tailcalls = 0;
-    L->base = ci->base;
-    int n = static_cast<CClosure*>(cl)->f(L);
-    finishCall(L, L->top - n, nresults);
     --L->nCcalls;
 }
 
@@ -195,6 +300,7 @@ int protectedRun(lua_State* L, ProtectedBody body, void* context, ptrdiff_t oldT
     } catch (const LuaError& error) {
         status = error.status();
         Value* top = restoreStack(L, oldTop);
+        closeUpvalues(L, top);
         *top = L->top[-1];
         L->top = top + 1;
         L->nCcalls = nCcalls;

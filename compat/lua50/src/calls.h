@@ -29,6 +29,15 @@ inline void incrementTop(lua_State* L) {
 // `func` up.
 void call(lua_State* L, Value* func, int nresults);
 
+enum class CallKind { C, Lua };
+// Starts a call: a C function runs to its end and leaves its results; a Lua function gets its frame, for the
+// machine to run.
+CallKind precall(lua_State* L, Value* func, int nresults);
+// Replaces the running Lua frame by a call of `func` with the values above it.
+CallKind tailcall(lua_State* L, Value* func);
+// Moves the results from `firstResult` up to the top into the frame's function slot, then drops the frame.
+void finishCall(lua_State* L, Value* firstResult, int wanted);
+
 using ProtectedBody = void (*)(lua_State* L, void* context);
 // Runs `body`; on an error, unwinds to the frame that was current, puts the error value at `oldTop` (a stack
 // offset) with the top just above it, and returns its status.

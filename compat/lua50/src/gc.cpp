@@ -1,6 +1,7 @@
 #include "gc.h"
 
 #include "calls.h"
+#include "func.h"
 #include "lua50/wrn_lua.h"
 #include "memory.h"
 #include "strings.h"
@@ -38,6 +39,17 @@ void markObject(GlobalState* g, GCObject* o) {
     case LUA_TFUNCTION:
         pushGray(g, o, &static_cast<Closure*>(o)->gclist);
         break;
+    case kTProto:
+        pushGray(g, o, &static_cast<Proto*>(o)->gclist);
+        break;
+    case kTUpval: {
+        // An open upvalue's value is a stack slot, marked with its thread.
+        UpVal* uv = static_cast<UpVal*>(o);
+        if (uv->v == &uv->value && isCollectable(&uv->value)) {
+            markObject(g, uv->value.gc);
+        }
+        break;
+    }
     default:
         break;
     }
@@ -98,6 +110,37 @@ void traverseClosure(GlobalState* g, Closure* c) {
         for (int i = 0; i < cc->nupvalues; ++i) {
             markValue(g, &cc->upvalues()[i]);
         }
+        return;
+    }
+    LClosure* lc = static_cast<LClosure*>(c);
+    markObject(g, lc->env);
+    markObject(g, lc->p);
+    for (int i = 0; i < lc->nupvalues; ++i) {
+        if (lc->upvals()[i] != nullptr) {
+            markObject(g, lc->upvals()[i]);
+        }
+    }
+}
+
+void markIfAny(GlobalState* g, GCObject* o) {
+    if (o != nullptr) {
+        markObject(g, o);
+    }
+}
+
+void traverseProto(GlobalState* g, Proto* p) {
+    markIfAny(g, p->source);
+    for (int i = 0; i < p->sizek; ++i) {
+        markValue(g, &p->k[i]);
+    }
+    for (int i = 0; i < p->sizelocvars; ++i) {
+        markIfAny(g, p->locvars[i].name);
+    }
+    for (int i = 0; i < p->sizeupvalues; ++i) {
+        markIfAny(g, p->upvalueNames[i]);
+    }
+    for (int i = 0; i < p->sizep; ++i) {
+        markIfAny(g, p->p[i]);
     }
 }
 
@@ -112,6 +155,10 @@ void propagate(GlobalState* g) {
         case LUA_TFUNCTION:
             g->gray = static_cast<Closure*>(o)->gclist;
             traverseClosure(g, static_cast<Closure*>(o));
+            break;
+        case kTProto:
+            g->gray = static_cast<Proto*>(o)->gclist;
+            traverseProto(g, static_cast<Proto*>(o));
             break;
         default:
             g->gray = nullptr;  // nothing else is ever gray
@@ -198,11 +245,15 @@ void freeObject(lua_State* L, GCObject* o) {
     case LUA_TUSERDATA:
         freeBlock(L, o, sizeof(Udata) + static_cast<Udata*>(o)->len);
         break;
-    case LUA_TFUNCTION: {
-        Closure* c = static_cast<Closure*>(o);
-        freeBlock(L, o, sizeof(CClosure) + c->nupvalues * sizeof(Value));
+    case LUA_TFUNCTION:
+        freeBlock(L, o, closureSize(static_cast<Closure*>(o)));
         break;
-    }
+    case kTProto:
+        freeProto(L, static_cast<Proto*>(o));
+        break;
+    case kTUpval:
+        freeBlock(L, o, sizeof(UpVal));
+        break;
     default:
         break;
     }
@@ -311,6 +362,10 @@ void collectGarbage(lua_State* L) {
     sweepStrings(L);
     sweepList(L, &g->rootgc);
     sweepList(L, &g->rootudata);
+    // Open upvalues live on their thread's list and go when their frame closes.
+    for (GCObject* o = g->mainthread->openupval; o != nullptr; o = o->next) {
+        o->marked &= static_cast<uint8_t>(~kMarked);
+    }
     for (GCObject* o = g->tmudata; o != nullptr; o = o->next) {
         o->marked &= static_cast<uint8_t>(~kMarked);
     }
@@ -336,6 +391,9 @@ void finalizeAll(lua_State* L) {
 
 void freeAll(lua_State* L) {
     GlobalState* g = L->g;
+    if (L->stack != nullptr) {
+        closeUpvalues(L, L->stack);
+    }
     freeList(L, g->rootgc);
     freeList(L, g->rootudata);
     freeList(L, g->tmudata);

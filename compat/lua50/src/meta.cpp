@@ -58,7 +58,9 @@ Value callTM(lua_State* L, const Value* f, const Value* p1, const Value* p2) {
     return *L->top;
 }
 
-void getTable(lua_State* L, Value t, Value key, Value* result) {
+void getTable(lua_State* L, const Value* origin, const Value* keyAt, Value* result) {
+    Value t = *origin;
+    Value key = *keyAt;
     for (int loop = 0; loop < kMaxTagLoop; ++loop) {
         Value tm;
         if (t.tt == LUA_TTABLE) {
@@ -77,7 +79,7 @@ void getTable(lua_State* L, Value t, Value key, Value* result) {
         } else {
             const Value* handler = objectTM(L, &t, kTmIndex);
             if (isNil(handler)) {
-                typeError(L, &t, "index");
+                typeError(L, loop == 0 ? origin : &t, "index");
             }
             tm = *handler;
         }
@@ -90,7 +92,10 @@ void getTable(lua_State* L, Value t, Value key, Value* result) {
     runError(L, "loop in gettable");
 }
 
-void setTable(lua_State* L, Value t, Value key, Value val) {
+void setTable(lua_State* L, const Value* origin, const Value* keyAt, const Value* valAt) {
+    Value t = *origin;
+    Value key = *keyAt;
+    Value val = *valAt;
     for (int loop = 0; loop < kMaxTagLoop; ++loop) {
         Value tm;
         if (t.tt == LUA_TTABLE) {
@@ -105,7 +110,7 @@ void setTable(lua_State* L, Value t, Value key, Value val) {
         } else {
             const Value* handler = objectTM(L, &t, kTmNewIndex);
             if (isNil(handler)) {
-                typeError(L, &t, "index");
+                typeError(L, loop == 0 ? origin : &t, "index");
             }
             tm = *handler;
         }

@@ -11,8 +11,9 @@ const Value* objectTM(lua_State* L, const Value* o, TagMethod event);
 // For the events up to kTmEq: remembers in the metatable that the event is absent.
 const Value* fastTM(lua_State* L, Table* mt, TagMethod event);
 
-void getTable(lua_State* L, Value t, Value key, Value* result);
-void setTable(lua_State* L, Value t, Value key, Value val);
+// `t` is only read before anything runs, so that an error can name where it came from.
+void getTable(lua_State* L, const Value* t, const Value* key, Value* result);
+void setTable(lua_State* L, const Value* t, const Value* key, const Value* val);
 bool equalValues(lua_State* L, const Value* a, const Value* b);
 bool lessThan(lua_State* L, const Value* a, const Value* b);
 

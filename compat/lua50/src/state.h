@@ -73,8 +73,8 @@ constexpr int kBasicCallInfos = 8;
 constexpr int kMaxFrameSlots = 2048;
 // Nested C calls (API calls into functions, metamethods) before "C stack overflow".
 constexpr int kMaxCCalls = 200;
-// Frames of one thread.
-constexpr int kMaxCallInfos = 1 << 16;
+// Nested calls of one thread before "stack overflow".
+constexpr int kMaxCallInfos = 20000;
 // Whole stack of one thread, in slots.
 constexpr int kMaxStackSize = 1000000;
 

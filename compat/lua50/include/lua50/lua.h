@@ -143,6 +143,12 @@ struct lua_Debug {
 int lua_getstack(lua_State* L, int level, lua_Debug* ar);
 int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar);
 
+// Hooks: only the count hook is called by this runtime; the hook runs with hooks off and may raise.
+int lua_sethook(lua_State* L, lua_Hook func, int mask, int count);
+lua_Hook lua_gethook(lua_State* L);
+int lua_gethookmask(lua_State* L);
+int lua_gethookcount(lua_State* L);
+
 #define lua_boxpointer(L, u) (*(void**)(lua_newuserdata(L, sizeof(void*))) = (u))
 #define lua_unboxpointer(L, i) (*(void**)(lua_touserdata(L, i)))
 
