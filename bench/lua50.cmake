@@ -2,3 +2,8 @@ wrn_benchmark(bench_lua50_core
     SOURCES lua50_core_bench.cpp
     LINKS wrn_lua50
 )
+
+wrn_benchmark(bench_lua50_vm
+    SOURCES lua50_vm_bench.cpp
+    LINKS wrn_lua50
+)

@@ -5,7 +5,12 @@
 namespace {
 
 std::unordered_map<void*, size_t>& liveBlocks() {
-    static std::unordered_map<void*, size_t> blocks;
+    // Sized once for the largest test (a million objects), so that the map never rehashes on the way.
+    static std::unordered_map<void*, size_t> blocks = [] {
+        std::unordered_map<void*, size_t> map;
+        map.reserve(1u << 21);
+        return map;
+    }();
     return blocks;
 }
 

@@ -85,6 +85,10 @@ bool useDecimalCommaLocale() {
         return true;
     }
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "wrn_lua50_locale";
+    setenv("LOCPATH", folder.c_str(), 1);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
+        return true;  // made by an earlier run
+    }
     std::filesystem::create_directories(folder);
     std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {

@@ -149,12 +149,15 @@ reentry:
     const Instruction* pc = ci->savedpc;
     Value* base = L->base;
 
+    uint8_t hookmask = L->hookmask;  // a C function or metamethod may change it: read again after each
+
 // Anything that can call a metamethod or raise may move the stack.
 #define PROTECT(x)              \
     do {                        \
         ci->savedpc = pc;       \
         x;                      \
         base = L->base;         \
+        hookmask = L->hookmask; \
     } while (0)
 #define RA() (base + argA(i))
 #define RB() (base + argB(i))
@@ -163,7 +166,7 @@ reentry:
 
     for (;;) {
         const Instruction i = *pc++;
-        if ((L->hookmask & LUA_MASKCOUNT) != 0 && --L->hookcount == 0) {
+        if ((hookmask & LUA_MASKCOUNT) != 0 && --L->hookcount == 0) {
             PROTECT(countHook(L));
         }
         switch (opOf(i)) {
@@ -188,6 +191,12 @@ reentry:
             *RA() = *cl->upvals()[argB(i)]->v;
             break;
         case OP_GETGLOBAL: {
+            const Value* name = &k[argBx(i)];
+            const Value* hit = name->tt == LUA_TSTRING ? tableGetString(cl->env, asString(name)) : &kNilValue;
+            if (name->tt == LUA_TSTRING && (!isNil(hit) || cl->env->metatable == nullptr)) {
+                *RA() = *hit;
+                break;
+            }
             Value env;
             setObject(&env, cl->env);
             Value result;
@@ -196,6 +205,14 @@ reentry:
             break;
         }
         case OP_GETTABLE: {
+            const Value* t = RB();
+            if (t->tt == LUA_TTABLE) {
+                const Value* hit = tableGet(asTable(t), RKC());
+                if (!isNil(hit) || asTable(t)->metatable == nullptr) {
+                    *RA() = *hit;
+                    break;
+                }
+            }
             Value result;
             PROTECT(getTable(L, RB(), RKC(), &result));
             *RA() = result;
@@ -210,9 +227,17 @@ reentry:
         case OP_SETUPVAL:
             *cl->upvals()[argB(i)]->v = *RA();
             break;
-        case OP_SETTABLE:
+        case OP_SETTABLE: {
+            const Value* t = RA();
+            if (t->tt == LUA_TTABLE && asTable(t)->metatable == nullptr) {
+                Value* slot;
+                PROTECT(slot = tableSet(L, asTable(RA()), RKB()));
+                *slot = *RKC();
+                break;
+            }
             PROTECT(setTable(L, RA(), RKB(), RKC()));
             break;
+        }
         case OP_NEWTABLE: {
             int b = argB(i);
             int c = argC(i);
@@ -226,6 +251,24 @@ reentry:
         case OP_SELF: {
             Value object = *RB();
             base[argA(i) + 1] = object;
+            if (object.tt == LUA_TTABLE) {
+                // The method is usually one __index table away.
+                Table* t = asTable(&object);
+                const Value* hit = tableGet(t, RKC());
+                if (isNil(hit) && t->metatable != nullptr) {
+                    const Value* handler = fastTM(L, t->metatable, kTmIndex);
+                    if (handler->tt == LUA_TTABLE) {
+                        const Value* inherited = tableGet(asTable(handler), RKC());
+                        if (!isNil(inherited) || asTable(handler)->metatable == nullptr) {
+                            hit = inherited;
+                        }
+                    }
+                }
+                if (!isNil(hit) || t->metatable == nullptr) {
+                    *RA() = *hit;
+                    break;
+                }
+            }
             Value result;
             PROTECT(getTable(L, RB(), RKC(), &result));  // from its slot, which names it in an error
             *RA() = result;
@@ -338,6 +381,7 @@ reentry:
                 L->top = ci->top;
             }
             base = L->base;
+            hookmask = L->hookmask;
             break;
         }
         case OP_TAILCALL: {
