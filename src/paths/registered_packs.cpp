@@ -3,8 +3,10 @@
 #include "paths/path_text.h"
 
 #include <fstream>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace wrn::paths {
 
@@ -189,16 +191,25 @@ path prefixPathOf(const std::string& windowsPath, const path& prefix) {
         return {};
     char drive = lowerAscii(std::string(windowsPath.substr(0, 1)))[0];
     path local = drive == 'c' ? prefix / "drive_c" : prefix / "dosdevices" / (std::string(1, drive) + ":");
+    // Windows takes either slash as a separator and resolves "." and ".." by the spelling, never above the
+    // drive's root; so the folder stays inside the prefix whatever the registry says.
+    std::vector<path> elements;
     std::string_view rest = std::string_view(windowsPath).substr(3);
     while (!rest.empty()) {
-        std::size_t cut = rest.find('\\');
+        std::size_t cut = rest.find_first_of("\\/");
         std::string_view piece = rest.substr(0, cut);
         rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
-        if (piece.empty()) continue;
+        if (piece.empty() || piece == ".") continue;
+        if (piece == "..") {
+            if (!elements.empty()) elements.pop_back();
+            continue;
+        }
         std::optional<path> element = pathFromUtf8(piece);
         if (!element) return {};
-        local /= *element;
+        elements.push_back(std::move(*element));
     }
+    for (const path& element : elements)
+        local /= element;
     return local;
 }
 

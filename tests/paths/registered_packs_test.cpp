@@ -59,6 +59,11 @@ TEST(WineRegisteredPacks, mapsOnlyDriveLetterPaths) {
         {"C:", ""},
         {"1:\\Zora", ""},
         {"C:/Zora", ""},
+        // Windows resolves "." and ".." and takes either slash: none of them leads out of the prefix.
+        {"C:\\..\\..\\..\\etc", "drive_c/etc"},
+        {"D:\\Games\\..\\Zora\\.\\Base", "dosdevices/d:/Zora/Base"},
+        {"C:\\Games/Zora/../Base", "drive_c/Games/Base"},
+        {"C:\\x/../../../etc", "drive_c/etc"},
     };
     for (const Case& c : cases) {
         std::vector<Found> expected;
