@@ -23,20 +23,20 @@ namespace {
 
 using namespace wrn::test::lua50asm;
 using wrn::lua50::ProtoConstant;
-using wrn::lua50::ProtoSpec;
+using wrn::lua50::ProtoPlan;
 using Clock = std::chrono::steady_clock;
 
 ProtoConstant num(double n) { return ProtoConstant::of(n); }
 ProtoConstant str(const char* s) { return ProtoConstant::of(std::string(s)); }
 
-ProtoSpec function(std::vector<uint32_t> code, std::vector<ProtoConstant> constants, int maxstack, int params = 0) {
-    ProtoSpec spec;
-    spec.source = "=bench";
-    spec.code = std::move(code);
-    spec.constants = std::move(constants);
-    spec.maxstacksize = maxstack;
-    spec.numparams = params;
-    return spec;
+ProtoPlan function(std::vector<uint32_t> code, std::vector<ProtoConstant> constants, int maxstack, int params = 0) {
+    ProtoPlan plan;
+    plan.source = "=bench";
+    plan.code = std::move(code);
+    plan.constants = std::move(constants);
+    plan.maxstacksize = maxstack;
+    plan.numparams = params;
+    return plan;
 }
 
 double lua51Seconds(const std::string& script) {
@@ -57,7 +57,7 @@ double lua51Seconds(const std::string& script) {
 
 // Runs `main` (after `setup` prepared the state) and reports its time beside lua5.1's.
 template <typename Setup>
-void runBeside(benchmark::State& state, const ProtoSpec& main, Setup setup, const std::string& script) {
+void runBeside(benchmark::State& state, const ProtoPlan& main, Setup setup, const std::string& script) {
     double ours = 0;
     for (auto _ : state) {
         lua_State* L = lua_open();
@@ -82,18 +82,18 @@ void runBeside(benchmark::State& state, const ProtoSpec& main, Setup setup, cons
     state.counters["speed_vs_lua51"] = reference / ours;
 }
 
-void setGlobalProto(lua_State* L, const char* name, const ProtoSpec& spec) {
+void setGlobalProto(lua_State* L, const char* name, const ProtoPlan& plan) {
     lua_pushstring(L, name);
-    wrn::lua50::pushPrototype(L, spec);
+    wrn::lua50::pushPrototype(L, plan);
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
 void fibonacci(benchmark::State& state) {
     // function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end
-    ProtoSpec fib = function({lt(0, 0, k(0)), jmp(1), ret(0, 2), getglobal(1, 1), sub(2, 0, k(2)), call(1, 2, 2),
+    ProtoPlan fib = function({lt(0, 0, k(0)), jmp(1), ret(0, 2), getglobal(1, 1), sub(2, 0, k(2)), call(1, 2, 2),
                               getglobal(2, 1), sub(3, 0, k(0)), call(2, 2, 2), add(1, 1, 2), ret(1, 2)},
                              {num(2), str("fib"), num(1)}, 4, 1);
-    ProtoSpec main = function({getglobal(0, 0), loadk(1, 1), call(0, 2, 2), ret(0, 2)}, {str("fib"), num(27)}, 2);
+    ProtoPlan main = function({getglobal(0, 0), loadk(1, 1), call(0, 2, 2), ret(0, 2)}, {str("fib"), num(27)}, 2);
     runBeside(state, main, [&](lua_State* L) { setGlobalProto(L, "fib", fib); },
               "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
               "local start = os.clock()\n"
@@ -103,7 +103,7 @@ void fibonacci(benchmark::State& state) {
 
 void numericLoop(benchmark::State& state) {
     // local s = 0 for i = 1, 1e8 do s = s + i end
-    ProtoSpec main = function({loadk(0, 0), loadk(1, 1), loadk(2, 0), loadk(3, 2), sub(0, 0, 2), jmp(1), add(3, 3, 0),
+    ProtoPlan main = function({loadk(0, 0), loadk(1, 1), loadk(2, 0), loadk(3, 2), sub(0, 0, 2), jmp(1), add(3, 3, 0),
                                forloop(0, -2), ret(3, 2)},
                               {num(1), num(1e8), num(0)}, 4);
     runBeside(state, main, [](lua_State*) {},
@@ -114,8 +114,8 @@ void numericLoop(benchmark::State& state) {
 
 void methodCalls(benchmark::State& state) {
     // obj:m() a million times, m found through __index
-    ProtoSpec method = function({loadk(1, 0), ret(1, 2)}, {num(1)}, 2, 1);
-    ProtoSpec main = function({loadk(0, 0), loadk(1, 1), loadk(2, 0), loadk(3, 2), getglobal(4, 3), sub(0, 0, 2),
+    ProtoPlan method = function({loadk(1, 0), ret(1, 2)}, {num(1)}, 2, 1);
+    ProtoPlan main = function({loadk(0, 0), loadk(1, 1), loadk(2, 0), loadk(3, 2), getglobal(4, 3), sub(0, 0, 2),
                                jmp(3), self(5, 4, k(4)), call(5, 2, 2), add(3, 3, 5), forloop(0, -4), ret(3, 2)},
                               {num(1), num(1e6), num(0), str("obj"), str("m")}, 8);
     auto setup = [&](lua_State* L) {
@@ -140,10 +140,10 @@ void methodCalls(benchmark::State& state) {
 
 void closures(benchmark::State& state) {
     // for i = 1, 1e6 do local x = i; local f = function() return x end end
-    ProtoSpec inner = function({getupval(0, 0), ret(0, 2)}, {}, 2);
+    ProtoPlan inner = function({getupval(0, 0), ret(0, 2)}, {}, 2);
     inner.nups = 1;
     inner.source = "";
-    ProtoSpec main = function({loadk(0, 0), loadk(1, 1), loadk(2, 0), sub(0, 0, 2), jmp(4), move(3, 0), closure(4, 0),
+    ProtoPlan main = function({loadk(0, 0), loadk(1, 1), loadk(2, 0), sub(0, 0, 2), jmp(4), move(3, 0), closure(4, 0),
                                move(0, 3), closeOp(3), forloop(0, -5), ret(0, 1)},
                               {num(1), num(1e6)}, 6);
     main.protos = {inner};

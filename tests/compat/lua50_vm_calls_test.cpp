@@ -7,22 +7,14 @@ namespace {
 using namespace wrn::test::lua50asm;
 using wrn::test::LuaStateHolder;
 using wrn::test::ProtoConstant;
-using wrn::test::ProtoSpec;
+using wrn::test::ProtoPlan;
 using wrn::test::RunResult;
+using wrn::test::function;
+using wrn::test::num;
 using wrn::test::runProto;
+using wrn::test::str;
 using wrn::test::runTop;
 
-ProtoConstant num(double n) { return ProtoConstant::of(n); }
-ProtoConstant str(const char* s) { return ProtoConstant::of(std::string(s)); }
-
-ProtoSpec function(std::vector<uint32_t> code, std::vector<ProtoConstant> constants = {}, int maxstack = 8) {
-    ProtoSpec spec;
-    spec.source = "=test";
-    spec.code = std::move(code);
-    spec.constants = std::move(constants);
-    spec.maxstacksize = maxstack;
-    return spec;
-}
 
 void setGlobalFunction(lua_State* L, const char* name, lua_CFunction f) {
     lua_pushstring(L, name);
@@ -30,8 +22,8 @@ void setGlobalFunction(lua_State* L, const char* name, lua_CFunction f) {
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
-RunResult callWith(lua_State* L, const ProtoSpec& spec, std::initializer_list<double> args) {
-    wrn::lua50::pushPrototype(L, spec);
+RunResult callWith(lua_State* L, const ProtoPlan& plan, std::initializer_list<double> args) {
+    wrn::lua50::pushPrototype(L, plan);
     for (double a : args) {
         lua_pushnumber(L, a);
     }
@@ -39,7 +31,7 @@ RunResult callWith(lua_State* L, const ProtoSpec& spec, std::initializer_list<do
 }
 
 TEST(Lua50VmCalls, missingParametersAreNilAndExtraOnesDropped) {
-    ProtoSpec two = function({ret(0, 3)}, {}, 2);
+    ProtoPlan two = function({ret(0, 3)}, {}, 2);
     two.numparams = 2;
     LuaStateHolder state;
     EXPECT_EQ(callWith(state.get(), two, {1}).values, (std::vector<std::string>{"1", "nil"}));
@@ -48,14 +40,14 @@ TEST(Lua50VmCalls, missingParametersAreNilAndExtraOnesDropped) {
 
 TEST(Lua50VmCalls, aVarargFunctionFindsItsExtraArgumentsInArg) {
     // function(a, ...) return a, arg[1], arg[2], arg.n end
-    ProtoSpec spec = function({gettable(2, 1, k(0)), gettable(3, 1, k(1)), gettable(4, 1, k(2)), move(5, 0),
+    ProtoPlan plan = function({gettable(2, 1, k(0)), gettable(3, 1, k(1)), gettable(4, 1, k(2)), move(5, 0),
                                move(6, 2), move(7, 3), move(8, 4), ret(5, 5)},
                               {num(1), num(2), str("n")}, 10);
-    spec.numparams = 1;
-    spec.vararg = true;
+    plan.numparams = 1;
+    plan.vararg = true;
     LuaStateHolder state;
-    EXPECT_EQ(callWith(state.get(), spec, {1, 2, 3}).values, (std::vector<std::string>{"1", "2", "3", "2"}));
-    EXPECT_EQ(callWith(state.get(), spec, {}).values, (std::vector<std::string>{"nil", "nil", "nil", "0"}));
+    EXPECT_EQ(callWith(state.get(), plan, {1, 2, 3}).values, (std::vector<std::string>{"1", "2", "3", "2"}));
+    EXPECT_EQ(callWith(state.get(), plan, {}).values, (std::vector<std::string>{"nil", "nil", "nil", "0"}));
 }
 
 int returnThree(lua_State* L) {
@@ -76,15 +68,15 @@ TEST(Lua50VmCalls, openCallsPassEveryResultOn) {
     setGlobalFunction(L, "three", returnThree);
     setGlobalFunction(L, "count", countArguments);
     // return count(three()), three()
-    ProtoSpec spec = function({getglobal(0, 0), getglobal(1, 1), call(1, 1, 0), call(0, 0, 2),
+    ProtoPlan plan = function({getglobal(0, 0), getglobal(1, 1), call(1, 1, 0), call(0, 0, 2),
                                getglobal(1, 1), call(1, 1, 0), ret(0, 0)},
                               {str("count"), str("three")});
-    EXPECT_EQ(runProto(L, spec).values, (std::vector<std::string>{"3", "1", "2", "3"}));
+    EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"3", "1", "2", "3"}));
 }
 
 TEST(Lua50VmCalls, aHundredThousandNestedTailCallsRunInConstantStack) {
     // f(n): if n == 0 then return "done" end; return f(n - 1)   (f is the global "f")
-    ProtoSpec f = function({eq(0, 0, k(0)), jmp(2), loadk(1, 3), ret(1, 2),
+    ProtoPlan f = function({eq(0, 0, k(0)), jmp(2), loadk(1, 3), ret(1, 2),
                             getglobal(1, 1), sub(2, 0, k(2)), tailcall(1, 2), ret(1, 0)},
                            {num(0), str("f"), num(1), str("done")}, 4);
     f.numparams = 1;
@@ -107,8 +99,8 @@ TEST(Lua50VmCalls, aTailCallOfACFunctionReturnsItsResults) {
     LuaStateHolder state;
     lua_State* L = state.get();
     setGlobalFunction(L, "three", returnThree);
-    ProtoSpec spec = function({getglobal(0, 0), tailcall(0, 1), ret(0, 0)}, {str("three")});
-    EXPECT_EQ(runProto(L, spec).values, (std::vector<std::string>{"1", "2", "3"}));
+    ProtoPlan plan = function({getglobal(0, 0), tailcall(0, 1), ret(0, 0)}, {str("three")});
+    EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST(Lua50VmCalls, aValueWithACallMetamethodIsCalledThroughIt) {
@@ -122,9 +114,9 @@ TEST(Lua50VmCalls, aValueWithACallMetamethodIsCalledThroughIt) {
     lua_rawset(L, -3);
     lua_setmetatable(L, -2);
     lua_rawset(L, LUA_GLOBALSINDEX);
-    ProtoSpec spec = function({getglobal(0, 0), loadk(1, 1), loadk(2, 1), call(0, 3, 2), ret(0, 2)},
+    ProtoPlan plan = function({getglobal(0, 0), loadk(1, 1), loadk(2, 1), call(0, 3, 2), ret(0, 2)},
                               {str("callable"), num(5)});
-    EXPECT_EQ(runProto(L, spec).values, (std::vector<std::string>{"3"}));  // the table and two arguments
+    EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"3"}));  // the table and two arguments
 }
 
 int powCalls = 0;
@@ -144,8 +136,8 @@ TEST(Lua50VmPow, powCallsTheGlobalPowOfTheThreadsGlobals) {
     lua_State* L = state.get();
     setGlobalFunction(L, "__pow", countingPow);
     powCalls = 0;
-    ProtoSpec spec = function({pow(0, k(0), k(1)), loadk(1, 2), pow(1, 1, k(1)), ret(0, 3)}, {num(2), num(10), str("3")});
-    EXPECT_EQ(runProto(L, spec).values, (std::vector<std::string>{"1024", "59049"}));
+    ProtoPlan plan = function({pow(0, k(0), k(1)), loadk(1, 2), pow(1, 1, k(1)), ret(0, 3)}, {num(2), num(10), str("3")});
+    EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"1024", "59049"}));
     EXPECT_EQ(powCalls, 2);
 }
 
@@ -174,8 +166,8 @@ TEST(Lua50VmPow, aTableOperandUsesItsPowMetamethod) {
     lua_rawset(L, -3);
     lua_setmetatable(L, -2);
     lua_rawset(L, LUA_GLOBALSINDEX);
-    ProtoSpec spec = function({getglobal(0, 0), pow(1, 0, k(1)), pow(2, k(1), 0), ret(1, 3)}, {str("t"), num(2)});
-    EXPECT_EQ(runProto(L, spec).values, (std::vector<std::string>{"\"metamethod\"", "\"metamethod\""}));
+    ProtoPlan plan = function({getglobal(0, 0), pow(1, 0, k(1)), pow(2, k(1), 0), ret(1, 3)}, {str("t"), num(2)});
+    EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"\"metamethod\"", "\"metamethod\""}));
     EXPECT_EQ(powCalls, 0);
 }
 

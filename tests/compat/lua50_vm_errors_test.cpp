@@ -8,32 +8,33 @@ using namespace wrn::test::lua50asm;
 using wrn::lua50::ProtoLocal;
 using wrn::test::LuaStateHolder;
 using wrn::test::ProtoConstant;
-using wrn::test::ProtoSpec;
+using wrn::test::ProtoPlan;
 using wrn::test::RunResult;
+using wrn::test::function;
+using wrn::test::num;
 using wrn::test::runProto;
+using wrn::test::str;
 
-ProtoConstant num(double n) { return ProtoConstant::of(n); }
-ProtoConstant str(const char* s) { return ProtoConstant::of(std::string(s)); }
 
 // A function whose instruction i is on line i + 1, unless lines are given.
-ProtoSpec function(const char* source, std::vector<uint32_t> code, std::vector<ProtoConstant> constants = {},
+ProtoPlan function(const char* source, std::vector<uint32_t> code, std::vector<ProtoConstant> constants = {},
                    std::vector<ProtoLocal> locals = {}) {
-    ProtoSpec spec;
-    spec.source = source;
-    spec.code = std::move(code);
-    for (size_t i = 0; i < spec.code.size(); ++i) {
-        spec.lines.push_back(static_cast<int>(i) + 1);
+    ProtoPlan plan;
+    plan.source = source;
+    plan.code = std::move(code);
+    for (size_t i = 0; i < plan.code.size(); ++i) {
+        plan.lines.push_back(static_cast<int>(i) + 1);
     }
-    spec.constants = std::move(constants);
-    spec.locals = std::move(locals);
-    spec.maxstacksize = 8;
-    return spec;
+    plan.constants = std::move(constants);
+    plan.locals = std::move(locals);
+    plan.maxstacksize = 8;
+    return plan;
 }
 
 TEST(Lua50VmErrors, runtimeErrorsNameTheValueAndThePlace) {
     struct Case {
         const char* name;
-        ProtoSpec spec;
+        ProtoPlan plan;
         const char* message;
     };
     const Case cases[] = {
@@ -50,9 +51,9 @@ TEST(Lua50VmErrors, runtimeErrorsNameTheValueAndThePlace) {
          "[string \"N\"]:3: attempt to call global `f' (a nil value)"},
         {"an upvalue is not named",
          [] {
-             ProtoSpec inner = function("", {getupval(0, 0), gettable(0, 0, k(0)), ret(0, 1)}, {str("x")});
+             ProtoPlan inner = function("", {getupval(0, 0), gettable(0, 0, k(0)), ret(0, 1)}, {str("x")});
              inner.nups = 1;
-             ProtoSpec outer = function("N", {loadnil(0, 0), closure(1, 0), move(0, 0), call(1, 1, 1), ret(0, 1)});
+             ProtoPlan outer = function("N", {loadnil(0, 0), closure(1, 0), move(0, 0), call(1, 1, 1), ret(0, 1)});
              outer.protos = {inner};
              return outer;
          }(),
@@ -90,17 +91,17 @@ TEST(Lua50VmErrors, runtimeErrorsNameTheValueAndThePlace) {
     };
     for (const Case& c : cases) {
         LuaStateHolder state;
-        RunResult result = runProto(state.get(), c.spec);
+        RunResult result = runProto(state.get(), c.plan);
         EXPECT_EQ(result.status, LUA_ERRRUN) << c.name;
         EXPECT_EQ(result.error(), c.message) << c.name;
     }
 }
 
 TEST(Lua50VmErrors, aFunctionWithoutLineInformationGetsNoPosition) {
-    ProtoSpec spec = function("=?", {getglobal(0, 0), call(0, 1, 1), ret(0, 1)}, {str("f")});
-    spec.lines.clear();
+    ProtoPlan plan = function("=?", {getglobal(0, 0), call(0, 1, 1), ret(0, 1)}, {str("f")});
+    plan.lines.clear();
     LuaStateHolder state;
-    EXPECT_EQ(runProto(state.get(), spec).error(), "attempt to call global `f' (a nil value)");
+    EXPECT_EQ(runProto(state.get(), plan).error(), "attempt to call global `f' (a nil value)");
 }
 
 int failWithLuaLError(lua_State* L) { luaL_error(L, "bad %s", "input"); }
@@ -119,11 +120,11 @@ TEST(Lua50VmErrors, luaLErrorFromACFunctionTakesTheCallersLine) {
     lua_pushliteral(L, "plain");
     lua_pushcfunction(L, failWithLuaError);
     lua_rawset(L, LUA_GLOBALSINDEX);
-    ProtoSpec spec = function("N", {getglobal(0, 0), call(0, 1, 1), ret(0, 1)}, {str("fail")});
-    spec.lines = {5, 7, 8};
-    EXPECT_EQ(runProto(L, spec).error(), "[string \"N\"]:7: bad input");
-    spec.constants = {str("plain")};
-    EXPECT_EQ(runProto(L, spec).error(), "plain");
+    ProtoPlan plan = function("N", {getglobal(0, 0), call(0, 1, 1), ret(0, 1)}, {str("fail")});
+    plan.lines = {5, 7, 8};
+    EXPECT_EQ(runProto(L, plan).error(), "[string \"N\"]:7: bad input");
+    plan.constants = {str("plain")};
+    EXPECT_EQ(runProto(L, plan).error(), "plain");
 }
 
 int badArgument(lua_State* L) {
@@ -137,8 +138,8 @@ TEST(Lua50VmErrors, argumentErrorsNameTheFunctionAsItWasCalled) {
     lua_pushliteral(L, "check");
     lua_pushcfunction(L, badArgument);
     lua_rawset(L, LUA_GLOBALSINDEX);
-    ProtoSpec spec = function("N", {getglobal(0, 0), loadbool(1, 1, 0), call(0, 2, 1), ret(0, 1)}, {str("check")});
-    EXPECT_EQ(runProto(L, spec).error(), "[string \"N\"]:3: bad argument #1 to `check' (number expected, got boolean)");
+    ProtoPlan plan = function("N", {getglobal(0, 0), loadbool(1, 1, 0), call(0, 2, 1), ret(0, 1)}, {str("check")});
+    EXPECT_EQ(runProto(L, plan).error(), "[string \"N\"]:3: bad argument #1 to `check' (number expected, got boolean)");
 }
 
 }  // namespace

@@ -7,25 +7,17 @@ namespace {
 using namespace wrn::test::lua50asm;
 using wrn::test::LuaStateHolder;
 using wrn::test::ProtoConstant;
-using wrn::test::ProtoSpec;
+using wrn::test::ProtoPlan;
 using wrn::test::RunResult;
+using wrn::test::function;
+using wrn::test::num;
 using wrn::test::runProto;
+using wrn::test::str;
 
-ProtoConstant num(double n) { return ProtoConstant::of(n); }
-ProtoConstant str(const char* s) { return ProtoConstant::of(std::string(s)); }
-
-ProtoSpec function(std::vector<uint32_t> code, std::vector<ProtoConstant> constants = {}, int maxstack = 8) {
-    ProtoSpec spec;
-    spec.source = "=test";
-    spec.code = std::move(code);
-    spec.constants = std::move(constants);
-    spec.maxstacksize = maxstack;
-    return spec;
-}
 
 // for i = init, limit, step do sum = sum + i end, in the compiled 5.0 layout; returns the sum, the counter and the
 // iterations.
-ProtoSpec numericLoop(ProtoConstant init, ProtoConstant limit, ProtoConstant step) {
+ProtoPlan numericLoop(ProtoConstant init, ProtoConstant limit, ProtoConstant step) {
     return function({loadk(0, 0), loadk(1, 1), loadk(2, 2), loadk(3, 3), loadk(4, 3),
                      sub(0, 0, 2),            // pre-decrement
                      jmp(2),                  // to the FORLOOP
@@ -39,7 +31,7 @@ ProtoSpec numericLoop(ProtoConstant init, ProtoConstant limit, ProtoConstant ste
 TEST(Lua50VmLoops, theNumericLoopCountsWithItsStepAndKeepsTheLastValue) {
     struct Case {
         const char* name;
-        ProtoSpec spec;
+        ProtoPlan plan;
         std::vector<std::string> results;  // sum, iterations
         std::string error;
     };
@@ -55,9 +47,9 @@ TEST(Lua50VmLoops, theNumericLoopCountsWithItsStepAndKeepsTheLastValue) {
          "test:1: attempt to perform arithmetic on a string value"},
     };
     for (Case c : cases) {
-        c.spec.lines.assign(c.spec.code.size(), 1);
+        c.plan.lines.assign(c.plan.code.size(), 1);
         LuaStateHolder state;
-        RunResult result = runProto(state.get(), c.spec);
+        RunResult result = runProto(state.get(), c.plan);
         if (c.error.empty()) {
             EXPECT_EQ(result.status, 0) << c.name << ": " << result.error();
             EXPECT_EQ(result.values, c.results) << c.name;
@@ -69,10 +61,10 @@ TEST(Lua50VmLoops, theNumericLoopCountsWithItsStepAndKeepsTheLastValue) {
 }
 
 TEST(Lua50VmLoops, theCounterKeepsItsLastValueAfterTheLoop) {
-    ProtoSpec spec = function({loadk(0, 0), loadk(1, 1), loadk(2, 2), sub(0, 0, 2), jmp(0), forloop(0, -1), ret(0, 2)},
+    ProtoPlan plan = function({loadk(0, 0), loadk(1, 1), loadk(2, 2), sub(0, 0, 2), jmp(0), forloop(0, -1), ret(0, 2)},
                               {num(1), num(3.5), num(1)});
     LuaStateHolder state;
-    EXPECT_EQ(runProto(state.get(), spec).values, (std::vector<std::string>{"3"}));
+    EXPECT_EQ(runProto(state.get(), plan).values, (std::vector<std::string>{"3"}));
 }
 
 TEST(Lua50VmLoops, forloopChecksItsThreeSlots) {
@@ -111,7 +103,7 @@ int countingNext(lua_State* L) {
 
 // keys = ""; for k, v in t do keys = keys .. k end, in the compiled layout with TFORPREP (loop base R1). The
 // slots above the loop variables belong to the call, so the body's temporaries start there.
-ProtoSpec pairsOverTable() {
+ProtoPlan pairsOverTable() {
     return function({newtable(1, 0, 0), settable(1, k(0), k(1)), settable(1, k(1), k(2)), settable(1, k(2), k(3)),
                      loadk(0, 4),
                      loadnil(2, 3),
@@ -160,26 +152,26 @@ TEST(Lua50VmLoops, aGenericForWithFiveVariablesReachesPastTheFrame) {
     lua_rawset(L, LUA_GLOBALSINDEX);
     // R0 the sum of the fifth variable; R1 f, R2 s, R3..R7 the five variables; the call's slots (R8 up, with five
     // results) lie past maxstacksize 8.
-    ProtoSpec spec = function({getglobal(1, 0), loadnil(2, 2), loadk(3, 1), loadk(0, 1), jmp(1),
+    ProtoPlan plan = function({getglobal(1, 0), loadnil(2, 2), loadk(3, 1), loadk(0, 1), jmp(1),
                                add(0, 0, 7),   // body
                                tforloop(1, 4), jmp(-3), ret(0, 2)},
                               {str("five"), num(0)}, 8);
-    RunResult result = runProto(L, spec);
+    RunResult result = runProto(L, plan);
     ASSERT_EQ(result.status, 0) << result.error();
     EXPECT_EQ(result.values, (std::vector<std::string>{"126"}));  // 41 + 42 + 43
 }
 
 TEST(Lua50VmLoops, aLuaIteratorDrivesTheGenericFor) {
     // The iterator: function(s, c) if c < 3 then return c + 1 end end, as a nested prototype.
-    ProtoSpec iterator = function({lt(1, 1, k(0)), jmp(1), ret(0, 1), add(2, 1, k(1)), ret(2, 2)}, {num(3), num(1)}, 4);
+    ProtoPlan iterator = function({lt(1, 1, k(0)), jmp(1), ret(0, 1), add(2, 1, k(1)), ret(2, 2)}, {num(3), num(1)}, 4);
     iterator.numparams = 2;
     iterator.source = "";
-    ProtoSpec spec = function({closure(1, 0), loadnil(2, 2), loadk(3, 0), loadk(0, 0), jmp(1), add(0, 0, 3),
+    ProtoPlan plan = function({closure(1, 0), loadnil(2, 2), loadk(3, 0), loadk(0, 0), jmp(1), add(0, 0, 3),
                                tforloop(1, 0), jmp(-3), ret(0, 2)},
                               {num(0)}, 6);
-    spec.protos.push_back(iterator);
+    plan.protos.push_back(iterator);
     LuaStateHolder state;
-    RunResult result = runProto(state.get(), spec);
+    RunResult result = runProto(state.get(), plan);
     ASSERT_EQ(result.status, 0) << result.error();
     EXPECT_EQ(result.values, (std::vector<std::string>{"6"}));
 }
@@ -265,16 +257,16 @@ TEST(Lua50VmLists, aListStoreIntoANonTableFails) {
     }
 }
 
-ProtoSpec nested(std::vector<uint32_t> code, int nups, int numparams, int maxstack = 4) {
-    ProtoSpec spec = function(std::move(code), {}, maxstack);
-    spec.nups = nups;
-    spec.numparams = numparams;
-    spec.source = "";  // the parent's
-    return spec;
+ProtoPlan nested(std::vector<uint32_t> code, int nups, int numparams, int maxstack = 4) {
+    ProtoPlan plan = function(std::move(code), {}, maxstack);
+    plan.nups = nups;
+    plan.numparams = numparams;
+    plan.source = "";  // the parent's
+    return plan;
 }
 
 TEST(Lua50VmClosures, closuresShareACapturedRegisterBeforeAndAfterItCloses) {
-    ProtoSpec outer = function({loadk(0, 0),                            // x = 1
+    ProtoPlan outer = function({loadk(0, 0),                            // x = 1
                                 closure(1, 0), move(0, 0),              // get, its upvalue R0
                                 closure(2, 1), move(0, 0),              // set, the same upvalue
                                 move(3, 2), loadk(4, 1), call(3, 2, 1),  // set(5)
@@ -295,10 +287,10 @@ TEST(Lua50VmClosures, closuresShareACapturedRegisterBeforeAndAfterItCloses) {
 
 TEST(Lua50VmClosures, aClosureTakesAnUpvalueOfItsMakerThroughGetupval) {
     // maker = function() return function() return x end end, both reaching the outer x.
-    ProtoSpec inner = nested({getupval(0, 0), ret(0, 2)}, 1, 0);
-    ProtoSpec maker = nested({closure(0, 0), getupval(0, 0), ret(0, 2)}, 1, 0);
+    ProtoPlan inner = nested({getupval(0, 0), ret(0, 2)}, 1, 0);
+    ProtoPlan maker = nested({closure(0, 0), getupval(0, 0), ret(0, 2)}, 1, 0);
     maker.protos = {inner};
-    ProtoSpec outer = function({loadk(0, 0), closure(1, 0), move(0, 0),
+    ProtoPlan outer = function({loadk(0, 0), closure(1, 0), move(0, 0),
                                 move(2, 1), call(2, 1, 2),   // R2 = maker()
                                 loadk(0, 1),                 // x = 2, seen through the open upvalue
                                 move(3, 2), call(3, 1, 2),   // R3 = inner()

@@ -7,26 +7,18 @@ namespace {
 using namespace wrn::test::lua50asm;
 using wrn::test::LuaStateHolder;
 using wrn::test::ProtoConstant;
-using wrn::test::ProtoSpec;
+using wrn::test::ProtoPlan;
 using wrn::test::RunResult;
+using wrn::test::function;
+using wrn::test::num;
 using wrn::test::runProto;
+using wrn::test::str;
 using wrn::test::runTop;
 
-ProtoConstant num(double n) { return ProtoConstant::of(n); }
-ProtoConstant str(const char* s) { return ProtoConstant::of(std::string(s)); }
-
-ProtoSpec function(std::vector<uint32_t> code, std::vector<ProtoConstant> constants = {}, int maxstack = 8) {
-    ProtoSpec spec;
-    spec.source = "=test";
-    spec.code = std::move(code);
-    spec.constants = std::move(constants);
-    spec.maxstacksize = maxstack;
-    return spec;
-}
 
 // A loop of plain instructions that runs exactly `total` instructions: four to set up, maybe one MOVE to even the
 // count, the JMP, the body's MOVE and the FORLOOP once per turn, the FORLOOP that ends it, and the RETURN.
-ProtoSpec instructionsInAll(long total) {
+ProtoPlan instructionsInAll(long total) {
     long turns = (total - 7) / 2;
     long rest = (total - 7) % 2;
     std::vector<uint32_t> code = {loadk(0, 0), loadk(1, 1), loadk(2, 0), sub(0, 0, 2)};
@@ -133,7 +125,7 @@ TEST(Lua50VmDepth, endlessLuaRecursionIsAStackOverflowAndTheStateGoesOn) {
     LuaStateHolder state;
     lua_State* L = state.get();
     // f() calls the global f, not in tail position.
-    ProtoSpec f = function({getglobal(0, 0), call(0, 1, 2), ret(0, 2)}, {str("f")}, 2);
+    ProtoPlan f = function({getglobal(0, 0), call(0, 1, 2), ret(0, 2)}, {str("f")}, 2);
     lua_pushliteral(L, "f");
     wrn::lua50::pushPrototype(L, f);
     lua_rawset(L, LUA_GLOBALSINDEX);
@@ -148,7 +140,7 @@ TEST(Lua50VmDepth, endlessLuaRecursionIsAStackOverflowAndTheStateGoesOn) {
 int callLuaAgain(lua_State* L);
 
 // The Lua side of the ping-pong: calls the global "c" (a C function that calls back into Lua).
-ProtoSpec luaSide() { return function({getglobal(0, 0), call(0, 1, 2), ret(0, 2)}, {str("c")}, 2); }
+ProtoPlan luaSide() { return function({getglobal(0, 0), call(0, 1, 2), ret(0, 2)}, {str("c")}, 2); }
 
 int callLuaAgain(lua_State* L) {
     wrn::lua50::pushPrototype(L, luaSide());

@@ -7,21 +7,13 @@ namespace {
 using namespace wrn::test::lua50asm;
 using wrn::test::LuaStateHolder;
 using wrn::test::ProtoConstant;
-using wrn::test::ProtoSpec;
+using wrn::test::ProtoPlan;
 using wrn::test::RunResult;
+using wrn::test::function;
+using wrn::test::num;
 using wrn::test::runProto;
+using wrn::test::str;
 
-ProtoConstant num(double n) { return ProtoConstant::of(n); }
-ProtoConstant str(const char* s) { return ProtoConstant::of(std::string(s)); }
-
-ProtoSpec function(std::vector<uint32_t> code, std::vector<ProtoConstant> constants = {}, int maxstack = 8) {
-    ProtoSpec spec;
-    spec.source = "=test";
-    spec.code = std::move(code);
-    spec.constants = std::move(constants);
-    spec.maxstacksize = maxstack;
-    return spec;
-}
 
 // Gives the global table `name` a metatable with one C function under `event`.
 void globalWithMetamethod(lua_State* L, const char* name, const char* event, lua_CFunction f) {
@@ -54,10 +46,10 @@ TEST(Lua50VmMeta, indexAndNewindexFunctionsAnswerForMissingKeys) {
     lua_State* L = state.get();
     globalWithMetamethod(L, "t", "__index", indexAnswersKeyTwice);
     globalWithMetamethod(L, "u", "__newindex", newindexStoresDoubled);
-    ProtoSpec spec = function({getglobal(0, 0), gettable(1, 0, k(2)),
+    ProtoPlan plan = function({getglobal(0, 0), gettable(1, 0, k(2)),
                                getglobal(2, 1), settable(2, k(2), k(3)), gettable(2, 2, k(2)), ret(1, 3)},
                               {str("t"), str("u"), str("ab"), num(21)});
-    EXPECT_EQ(runProto(L, spec).values, (std::vector<std::string>{"\"abab\"", "42"}));
+    EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"\"abab\"", "42"}));
 }
 
 // A chain of `length` tables, each the __index and __newindex of the one before; the last has "end" = 1.
@@ -134,11 +126,11 @@ TEST(Lua50VmMeta, eqIsTriedOnlyWithTheSameHandler) {
     }
     globalWithMetamethod(L, "c", "__eq", alsoAlwaysEqual);
     // Returns (a == b), (a == c) as booleans.
-    ProtoSpec spec = function({getglobal(0, 0), getglobal(1, 1), getglobal(2, 2),
+    ProtoPlan plan = function({getglobal(0, 0), getglobal(1, 1), getglobal(2, 2),
                                eq(1, 0, 1), jmp(1), loadbool(3, 0, 1), loadbool(3, 1, 0),
                                eq(1, 0, 2), jmp(1), loadbool(4, 0, 1), loadbool(4, 1, 0), ret(3, 3)},
                               {str("a"), str("b"), str("c")});
-    EXPECT_EQ(runProto(L, spec).values, (std::vector<std::string>{"true", "false"}));
+    EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"true", "false"}));
 }
 
 int lessByField(lua_State* L) {
@@ -169,12 +161,12 @@ TEST(Lua50VmMeta, leFallsBackToNotLtWithTheOperandsSwapped) {
         lua_rawset(L, LUA_GLOBALSINDEX);
     }
     // small < big, big <= small, small <= big
-    ProtoSpec spec = function({getglobal(0, 0), getglobal(1, 1),
+    ProtoPlan plan = function({getglobal(0, 0), getglobal(1, 1),
                                lt(1, 0, 1), jmp(1), loadbool(2, 0, 1), loadbool(2, 1, 0),
                                le(1, 1, 0), jmp(1), loadbool(3, 0, 1), loadbool(3, 1, 0),
                                le(1, 0, 1), jmp(1), loadbool(4, 0, 1), loadbool(4, 1, 0), ret(2, 4)},
                               {str("small"), str("big")});
-    EXPECT_EQ(runProto(L, spec).values, (std::vector<std::string>{"true", "false", "true"}));
+    EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"true", "false", "true"}));
 }
 
 int concatNames(lua_State* L) {
@@ -192,19 +184,19 @@ TEST(Lua50VmMeta, concatAndUnmUseTheirMetamethods) {
     lua_State* L = state.get();
     globalWithMetamethod(L, "t", "__concat", concatNames);
     globalWithMetamethod(L, "u", "__unm", negate);
-    ProtoSpec spec = function({loadk(0, 2), getglobal(1, 0), loadk(2, 2), concat(3, 0, 2),
+    ProtoPlan plan = function({loadk(0, 2), getglobal(1, 0), loadk(2, 2), concat(3, 0, 2),
                                getglobal(4, 1), unm(4, 4), ret(3, 2 + 1)},
                               {str("t"), str("u"), str("s")});
-    EXPECT_EQ(runProto(L, spec).values, (std::vector<std::string>{"\"sjoined\"", "\"negated\""}));
+    EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"\"sjoined\"", "\"negated\""}));
 }
 
 TEST(Lua50VmMeta, theEnvironmentAnswersGlobalsAndNewClosuresInheritIt) {
     LuaStateHolder state;
     lua_State* L = state.get();
     // inner() returns the global "x"; outer makes it and calls it.
-    ProtoSpec inner = function({getglobal(0, 0), ret(0, 2)}, {str("x")}, 2);
+    ProtoPlan inner = function({getglobal(0, 0), ret(0, 2)}, {str("x")}, 2);
     inner.source = "";
-    ProtoSpec outer = function({closure(0, 0), call(0, 1, 2), getglobal(1, 0), ret(0, 3)}, {str("x")});
+    ProtoPlan outer = function({closure(0, 0), call(0, 1, 2), getglobal(1, 0), ret(0, 3)}, {str("x")});
     outer.protos = {inner};
     wrn::lua50::pushPrototype(L, outer);
     lua_getfenv(L, -1);

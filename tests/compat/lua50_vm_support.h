@@ -11,7 +11,7 @@
 namespace wrn::test {
 
 using lua50::ProtoConstant;
-using lua50::ProtoSpec;
+using lua50::ProtoPlan;
 
 // A value as text: numbers "%.14g", strings quoted, others by type name (tables "table").
 inline std::string luaValueText(lua_State* L, int index) {
@@ -37,7 +37,7 @@ struct RunResult {
     std::string error() const { return values.empty() ? "" : values.front(); }
 };
 
-// Calls the function on the top of the stack with `nargs` arguments below it... pushed before it is called.
+// Calls the function with the `nargs` arguments above it, which sit on the top of the stack.
 inline RunResult runTop(lua_State* L, int nargs) {
     int base = lua_gettop(L) - nargs - 1;
     RunResult result;
@@ -50,13 +50,26 @@ inline RunResult runTop(lua_State* L, int nargs) {
     return result;
 }
 
-inline RunResult runProto(lua_State* L, const ProtoSpec& spec) {
-    lua50::pushPrototype(L, spec);
+inline RunResult runProto(lua_State* L, const ProtoPlan& plan) {
+    lua50::pushPrototype(L, plan);
     return runTop(L, 0);
 }
 
 inline std::vector<std::string> texts(std::initializer_list<const char*> items) {
     return std::vector<std::string>(items.begin(), items.end());
+}
+
+inline ProtoConstant num(double n) { return ProtoConstant::of(n); }
+inline ProtoConstant str(const char* s) { return ProtoConstant::of(std::string(s)); }
+
+// A prototype named "=test" without line information.
+inline ProtoPlan function(std::vector<uint32_t> code, std::vector<ProtoConstant> constants = {}, int maxstack = 8) {
+    ProtoPlan plan;
+    plan.source = "=test";
+    plan.code = std::move(code);
+    plan.constants = std::move(constants);
+    plan.maxstacksize = maxstack;
+    return plan;
 }
 
 }  // namespace wrn::test

@@ -7,21 +7,13 @@ namespace {
 using namespace wrn::test::lua50asm;
 using wrn::test::LuaStateHolder;
 using wrn::test::ProtoConstant;
-using wrn::test::ProtoSpec;
+using wrn::test::ProtoPlan;
+using wrn::test::function;
+using wrn::test::num;
 using wrn::test::runProto;
+using wrn::test::str;
 using wrn::test::texts;
 
-ProtoConstant num(double n) { return ProtoConstant::of(n); }
-ProtoConstant str(const char* s) { return ProtoConstant::of(std::string(s)); }
-
-ProtoSpec function(std::vector<uint32_t> code, std::vector<ProtoConstant> constants = {}, int maxstack = 8) {
-    ProtoSpec spec;
-    spec.source = "=test";
-    spec.code = std::move(code);
-    spec.constants = std::move(constants);
-    spec.maxstacksize = maxstack;
-    return spec;
-}
 
 TEST(Lua50Vm, instructionWordsHaveTheFiveZeroLayout) {
     EXPECT_EQ(loadk(0, 0), 0x00000001u);
@@ -41,8 +33,6 @@ std::vector<ProtoConstant> manyConstants() {
 // Jumps to "jumped" when the test before the JMP holds, else falls to "fell".
 std::vector<uint32_t> branch(uint32_t test, std::vector<uint32_t> setup = {}) {
     std::vector<uint32_t> code = std::move(setup);
-    int at = static_cast<int>(code.size());
-    (void)at;
     code.push_back(test);
     code.push_back(jmp(2));
     code.push_back(loadk(0, 0));
@@ -55,7 +45,7 @@ std::vector<uint32_t> branch(uint32_t test, std::vector<uint32_t> setup = {}) {
 TEST(Lua50Vm, eachInstructionDoesWhatItsFieldsSay) {
     struct Case {
         const char* name;
-        ProtoSpec spec;
+        ProtoPlan plan;
         std::vector<std::string> results;
     };
     const std::vector<ProtoConstant> fellJumped = {str("fell"), str("jumped"), num(1), num(2), num(3)};
@@ -119,7 +109,7 @@ TEST(Lua50Vm, eachInstructionDoesWhatItsFieldsSay) {
     };
     for (const Case& c : cases) {
         LuaStateHolder state;
-        wrn::test::RunResult result = runProto(state.get(), c.spec);
+        wrn::test::RunResult result = runProto(state.get(), c.plan);
         EXPECT_EQ(result.status, 0) << c.name << ": " << result.error();
         EXPECT_EQ(result.values, c.results) << c.name;
     }

@@ -26,7 +26,7 @@ struct ProtoLocal {
     int endpc = 0;    // first instruction where it no longer is
 };
 
-struct ProtoSpec {
+struct ProtoPlan {
     std::string source;  // empty in a nested prototype: the parent's
     int lineDefined = 0;
     int nups = 0;
@@ -38,10 +38,10 @@ struct ProtoSpec {
     std::vector<ProtoConstant> constants;
     std::vector<ProtoLocal> locals;
     std::vector<std::string> upvalueNames;
-    std::vector<ProtoSpec> protos;
+    std::vector<ProtoPlan> protos;
 };
 
 // Pushes a closure of the prototype, which must have no upvalues; its environment is the thread's globals.
-void pushPrototype(lua_State* L, const ProtoSpec& spec);
+void pushPrototype(lua_State* L, const ProtoPlan& plan);
 
 }  // namespace wrn::lua50
