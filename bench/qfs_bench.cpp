@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // QFS decoding beside LZ4's decoding of the same payload and a plain memcpy, all three timed in one run;
@@ -18,7 +20,33 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-enum class Kind { Text, Binary };
+enum class Kind { Text, Binary, Words };
+
+// Word-like text: words of 2 to 10 letters from a vocabulary of 4000, between spaces and punctuation, so that
+// most matches are 3 to 10 bytes long.
+Bytes words(std::size_t size) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> letter('a', 'z'), length(2, 10), punctuation(0, 15);
+    std::vector<std::string> vocabulary(4000);
+    for (std::string& word : vocabulary) {
+        word.resize(static_cast<std::size_t>(length(random)));
+        for (char& c : word) c = static_cast<char>(letter(random));
+    }
+    // Frequent words come up far more often than rare ones, as in real text.
+    std::geometric_distribution<std::size_t> rank(0.004);
+    const char* separators[] = {", ", ". ", "; ", "! ", "? ", ": ", " - ", ".\n"};
+    Bytes bytes;
+    bytes.reserve(size + 16);
+    while (bytes.size() < size) {
+        const std::string& word = vocabulary[rank(random) % vocabulary.size()];
+        bytes.insert(bytes.end(), word.begin(), word.end());
+        int mark = punctuation(random);
+        std::string_view separator = mark < 8 ? std::string_view(separators[mark]) : std::string_view(" ");
+        bytes.insert(bytes.end(), separator.begin(), separator.end());
+    }
+    bytes.resize(size);
+    return bytes;
+}
 
 // Binary resources look like records: small counters, a few floats, repeated flags and ids.
 Bytes binaryRecords(std::size_t size) {
@@ -42,6 +70,7 @@ Bytes binaryRecords(std::size_t size) {
 }
 
 Bytes payload(Kind kind, std::size_t size) {
+    if (kind == Kind::Words) return words(size);
     return kind == Kind::Text ? wrn::test::makePayload(wrn::test::Payload::TextLike, size, 1) : binaryRecords(size);
 }
 
@@ -58,6 +87,7 @@ void decodeBesideLz4(benchmark::State& state, Kind kind) {
     int lz4Size = LZ4_compress_default(reinterpret_cast<const char*>(input.data()), lz4Stream.data(),
                                        static_cast<int>(size), static_cast<int>(lz4Stream.size()));
     Bytes copy(size);
+    if (wrn::qfs::decompress(qfsStream) != input) state.SkipWithError("QFS decodes other bytes");
 
     double qfsSeconds = 0, lz4Seconds = 0, memcpySeconds = 0;
     for (auto _ : state) {
@@ -94,6 +124,11 @@ BENCHMARK_CAPTURE(decodeBesideLz4, text, Kind::Text)
     ->Arg(kLargestPayload)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decodeBesideLz4, binary, Kind::Binary)
+    ->Arg(1 << 20)
+    ->Arg(4 << 20)
+    ->Arg(kLargestPayload)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decodeBesideLz4, words, Kind::Words)
     ->Arg(1 << 20)
     ->Arg(4 << 20)
     ->Arg(kLargestPayload)

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -27,22 +28,52 @@ struct CopyCommand {
 
 std::size_t copyCommandBytes(std::uint8_t control) { return control < 0x80 ? 2 : control < 0xC0 ? 3 : 4; }
 
-// Control bytes 00-DF; all of the command's bytes must be there.
-// Control bytes 00-DF; all four bytes that the longest form takes must be readable. The three forms are
-// decoded side by side and picked without branches, since their mix in real data is unpredictable.
-[[gnu::always_inline]] inline CopyCommand decodeCopy(const std::uint8_t* command) {
-    std::size_t control = command[0], b1 = command[1], b2 = command[2], b3 = command[3];
-    bool twoBytes = control < 0x80;
-    bool threeBytes = !twoBytes && control < 0xC0;
+// What a control byte 00-FB fixes of its command: a copy command of 2, 3 or 4 bytes, or a literal run (E0-FB)
+// whose copy is empty and whose offset is 0. The rest comes from the next bytes: w16 is bytes 1 and 2
+// big-endian, b3 is byte 3.
+struct CommandForm {
+    std::uint8_t bytes = 1;
+    std::uint8_t literals = 0;       // plus (w16 >> 14) & literalMask
+    std::uint8_t literalMask = 0;
+    std::uint8_t offsetShift = 0;    // offset = offsetBase + ((w16 >> offsetShift) & offsetMask)
+    std::uint16_t length = 0;        // plus b3 & lengthMask
+    std::uint16_t lengthMask = 0;
+    std::uint32_t offsetBase = 0;
+    std::uint32_t offsetMask = 0;
+};
+
+constexpr CommandForm formOf(std::size_t control) {
+    CommandForm form;
+    if (control < 0x80) {
+        form = {2, std::uint8_t(control & 0x03), 0, 8, std::uint16_t(((control >> 2) & 0x07) + 3), 0,
+                std::uint32_t(((control & 0x60) << 3) + 1), 0xFF};
+    } else if (control < 0xC0) {
+        form = {3, 0, 0x03, 0, std::uint16_t((control & 0x3F) + 4), 0, 1, 0x3FFF};
+    } else if (control < 0xE0) {
+        form = {4, std::uint8_t(control & 0x03), 0, 0, std::uint16_t(((control & 0x0C) << 6) + 5), 0xFF,
+                std::uint32_t(((control & 0x10) << 12) + 1), 0xFFFF};
+    } else if (control < 0xFC) {
+        form.literals = std::uint8_t((control & 0x1F) * 4 + 4);
+    }
+    return form;
+}
+
+constexpr std::array<CommandForm, 256> kForms = [] {
+    std::array<CommandForm, 256> forms{};
+    for (std::size_t control = 0; control < 256; ++control) forms[control] = formOf(control);
+    return forms;
+}();
+
+// Control bytes 00-FB; all four bytes that the longest form takes must be readable. One table look-up and no
+// branch: the mix of forms in real data is unpredictable.
+[[gnu::always_inline]] inline CopyCommand decodeCommand(const std::uint8_t* command) {
+    const CommandForm& form = kForms[command[0]];
+    std::size_t w16 = std::size_t(command[1]) << 8 | command[2];
     CopyCommand decoded;
-    decoded.bytes = twoBytes ? 2 : threeBytes ? 3 : 4;
-    decoded.literals = threeBytes ? b1 >> 6 : control & 0x03;
-    decoded.length = twoBytes     ? ((control >> 2) & 0x07) + 3
-                     : threeBytes ? (control & 0x3F) + 4
-                                  : ((control & 0x0C) << 6 | b3) + 5;
-    decoded.offset = 1 + (twoBytes     ? (control & 0x60) << 3 | b1
-                          : threeBytes ? (b1 & 0x3F) << 8 | b2
-                                       : (control & 0x10) << 12 | b1 << 8 | b2);
+    decoded.bytes = form.bytes;
+    decoded.literals = form.literals + ((w16 >> 14) & form.literalMask);
+    decoded.length = form.length + (command[3] & form.lengthMask);
+    decoded.offset = form.offsetBase + ((w16 >> form.offsetShift) & form.offsetMask);
     return decoded;
 }
 
@@ -53,17 +84,32 @@ inline std::size_t literalRunLength(std::uint8_t control) {
 
 enum class Slack { None, ThirtyTwoBytes };
 
+// 8 bytes through a register, so that source and destination may be the same.
+[[gnu::always_inline]] inline void copyWord(std::uint8_t* to, const std::uint8_t* from) {
+    std::uint64_t word;
+    std::memcpy(&word, from, 8);
+    std::memcpy(to, &word, 8);
+}
+
+// 16 bytes through a register, so that source and destination may be the same.
+[[gnu::always_inline]] inline void copyBlock(std::uint8_t* to, const std::uint8_t* from) {
+    std::uint8_t block[16];
+    std::memcpy(block, from, 16);
+    std::memcpy(to, block, 16);
+}
+
 // Copies `length` bytes from `offset` back. With 32 bytes of slack it moves whole 8- or 16-byte blocks, the
 // first 32 or 16 bytes unconditionally, and may write up to 31 bytes past the run; the next command
 // overwrites them before anything reads them. Each block reads only bytes already written, since the
-// offset is at least the block size.
+// offset is at least the block size. With slack, an offset of 0 and a length of 0 (a literal run's) rewrite
+// 32 bytes past the output with themselves, through registers.
 [[gnu::always_inline]] inline void copyMatch(std::uint8_t* out, std::size_t offset, std::size_t length, Slack slack) {
     const std::uint8_t* from = out - offset;
-    if (slack == Slack::ThirtyTwoBytes && offset >= 16) {
-        std::memcpy(out, from, 16);
-        std::memcpy(out + 16, from + 16, 16);
+    if (slack == Slack::ThirtyTwoBytes && offset - 1 >= 15) {
+        copyBlock(out, from);
+        copyBlock(out + 16, from + 16);
         for (std::size_t i = 32; i < length; i += 16)
-            std::memcpy(out + i, from + i, 16);
+            copyBlock(out + i, from + i);
     } else if (slack == Slack::ThirtyTwoBytes && offset >= 8) {
         std::memcpy(out, from, 8);
         std::memcpy(out + 8, from + 8, 8);
@@ -109,19 +155,18 @@ private:
         std::uint8_t* output = out;
         std::uint8_t* const outputBegin = begin;
         std::uint8_t* const outputEnd = end;
-        while (std::size_t(inputEnd - input) >= kFastInput && std::size_t(outputEnd - output) >= kFastOutput) {
-            std::uint8_t control = *input;
-            if (control >= 0xFC) break;
-            if (control >= 0xE0) {
-                std::size_t literals = literalRunLength(control);
-                std::memcpy(output, input + 1, literals);
-                input += 1 + literals;
-                output += literals;
-                continue;
-            }
-            CopyCommand command = decodeCopy(input);
+        if (std::size_t(inputEnd - input) < kFastInput || std::size_t(outputEnd - output) < kFastOutput) return;
+        const std::uint8_t* const inputLimit = inputEnd - kFastInput;
+        std::uint8_t* const outputLimit = outputEnd - kFastOutput;
+        while (input <= inputLimit && output <= outputLimit) {
+            if (*input >= 0xFC) break;
+            // Literal runs and copy commands take one path, so which comes next is never guessed.
+            CopyCommand command = decodeCommand(input);
             input += command.bytes;
-            std::memcpy(output, input, 4);
+            // A copy command's 0 to 3 literals take one small store, which later loads rarely straddle.
+            copyWord(output, input);
+            for (std::size_t i = 8; i < command.literals; i += 16)
+                copyBlock(output + i, input + i);
             input += command.literals;
             output += command.literals;
             if (std::size_t(output - outputBegin) < command.offset) fail(kBeforeStart);
@@ -146,7 +191,7 @@ private:
         if (inLeft < commandBytes) fail(kEndsTooEarly);
         std::uint8_t padded[4] = {};
         std::memcpy(padded, in, commandBytes);
-        CopyCommand command = decodeCopy(padded);
+        CopyCommand command = decodeCommand(padded);
         in += command.bytes;
         copyLiterals(command.literals);
         if (static_cast<std::size_t>(out - begin) < command.offset) fail(kBeforeStart);
