@@ -1,6 +1,7 @@
 #include "formats/fami.h"
 #include "formats/famt.h"
 
+#include "support/byte_builder.h"
 #include "support/failure.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using test::failureOf;
 
-struct Out {
-    Bytes bytes;
-    Out& u8(std::uint8_t value) {
-        bytes.push_back(value);
-        return *this;
-    }
-    Out& u16(std::uint16_t value) { return u8(value & 0xFF).u8(value >> 8); }
-    Out& u32(std::uint32_t value) { return u16(value & 0xFFFF).u16(value >> 16); }
-};
+using Out = test::ByteBuilder;
 
 // A FAMI record in the layout of `version`; each stored value is 0x100 + its field number.
 Bytes family(std::uint32_t version, std::vector<std::uint32_t> members = {7, 8}) {

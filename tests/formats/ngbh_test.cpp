@@ -1,5 +1,6 @@
 #include "formats/ngbh.h"
 
+#include "support/byte_builder.h"
 #include "support/failure.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using test::failureOf;
 
-struct Out {
-    Bytes bytes;
-    Out& u8(std::uint8_t value) {
-        bytes.push_back(value);
-        return *this;
-    }
-    Out& u16(std::uint16_t value) { return u8(value & 0xFF).u8(value >> 8); }
-    Out& u32(std::uint32_t value) { return u16(value & 0xFFFF).u16(value >> 16); }
-    Out& raw(const Bytes& more) {
-        bytes.insert(bytes.end(), more.begin(), more.end());
-        return *this;
-    }
-};
+using Out = test::ByteBuilder;
 
 // A token in the layout of `version`: id, value1, then the fields that version stores, then the properties.
 Bytes tokenAt(std::uint32_t version, std::uint32_t id, std::vector<std::int16_t> properties) {

@@ -1,5 +1,6 @@
 #include "formats/object_map.h"
 
+#include "support/byte_builder.h"
 #include "support/failure.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +15,15 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using test::failureOf;
 
-struct Out {
-    Bytes bytes = Bytes(64, 0);
-    Out& u32(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-        return *this;
-    }
-    Out& u16(std::uint16_t value) {
-        bytes.push_back(value & 0xFF);
-        bytes.push_back(value >> 8);
-        return *this;
-    }
-    Out& raw(Bytes more) {
-        bytes.insert(bytes.end(), more.begin(), more.end());
-        return *this;
-    }
-};
+using Out = test::ByteBuilder;
+
+// A record starts with its 64-byte name field.
+Out named() { return Out{Bytes(64, 0)}; }
 
 // Header and objects: first value, version, magic, then (id, type) pairs.
 Out mapHead(std::uint32_t version, std::vector<std::pair<std::uint32_t, std::uint32_t>> objects,
             std::uint32_t firstValue = 0) {
-    Out out;
+    Out out = named();
     out.u32(firstValue).u32(version).u32(objm::kResourceType).u32(static_cast<std::uint32_t>(objects.size()));
     for (auto [id, type] : objects)
         out.u32(id).u32(type);
@@ -84,7 +72,7 @@ TEST(ObjectMap, refusesBadMapsWithTheirMessages) {
         Bytes bytes;
         std::string message;
     };
-    Out badMagic;
+    Out badMagic = named();
     badMagic.u32(0).u32(216).u32(0x4F626A4E).u32(0);
     Out tooManyObjects = mapHead(216, {{1, 2}});
     tooManyObjects.bytes[64 + 12] = 2; // two objects, the bytes of one
@@ -157,7 +145,7 @@ TEST(ObjectMap, keepsNothingThatWouldNotWriteBackExactly) {
 }
 
 Out groups(std::uint32_t version) {
-    Out out;
+    Out out = named();
     out.u32(version).u32(2);
     out.u32(9).u32(2).u16(1).u16(0xFFFE);
     out.u32(3).u32(0);
@@ -178,17 +166,17 @@ TEST(ObjectGroups, readsGroupsByKeyAndVersion1sExtraList) {
     cut.u32(2).u32(5);
     EXPECT_EQ(failureOf([&] { objm::parseGroups(cut.bytes); }), "BinaryReader: bad count 2");
 
-    Out repeated;
+    Out repeated = named();
     repeated.u32(2).u32(2).u32(4).u32(1).u16(1).u32(4).u32(1).u16(2);
     EXPECT_EQ(objm::parseGroups(repeated.bytes).groups.at(4), std::vector<std::int16_t>{2});
 }
 
 TEST(ObjectGroups, refusesUnknownVersionsAndImpossibleCounts) {
     EXPECT_EQ(failureOf([&] { objm::parseGroups(groups(3).bytes); }), "ObjM groups: unknown version 3");
-    Out manyGroups;
+    Out manyGroups = named();
     manyGroups.u32(2).u32(100);
     EXPECT_EQ(failureOf([&] { objm::parseGroups(manyGroups.bytes); }), "BinaryReader: bad count 100");
-    Out manyValues;
+    Out manyValues = named();
     manyValues.u32(2).u32(1).u32(7).u32(50);
     EXPECT_EQ(failureOf([&] { objm::parseGroups(manyValues.bytes); }), "BinaryReader: bad count 50");
 }

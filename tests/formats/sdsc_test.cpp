@@ -1,5 +1,6 @@
 #include "formats/sdsc.h"
 
+#include "support/byte_builder.h"
 #include "support/failure.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using test::failureOf;
 
-struct Out {
-    Bytes bytes;
-    Out& u16(std::uint16_t value) {
-        bytes.push_back(value & 0xFF);
-        bytes.push_back(value >> 8);
-        return *this;
-    }
-    Out& u32(std::uint32_t value) { return u16(value & 0xFFFF).u16(value >> 16); }
-};
+using Out = test::ByteBuilder;
 
 // The head of a description: version, the data versions as stored, `count` person-data values 1, 2, 3 ...,
 // neighbor id 0x0102 and Zora id 0xA0B0C0D0.
