@@ -2,6 +2,7 @@
 
 #include "formats/binary_reader.h"
 #include "formats/build_record_frame.h"
+#include "formats/lossless_read.h"
 
 #include <stdexcept>
 
@@ -102,12 +103,7 @@ std::vector<std::uint8_t> write(const Family& family) {
 }
 
 std::optional<History> readHistory(std::span<const std::uint8_t> bytes) {
-    try {
-        BinaryReader reader{bytes};
-        return readWholeHistory(reader);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
+    return readOrNothing(bytes, readWholeHistory);
 }
 
 std::vector<std::uint8_t> writeHistory(const History& history) {

@@ -2,6 +2,7 @@
 
 #include "formats/binary_reader.h"
 #include "formats/build_record_frame.h"
+#include "formats/lossless_read.h"
 
 #include <stdexcept>
 #include <string>
@@ -152,14 +153,7 @@ Neighborhood parse(std::span<const std::uint8_t> bytes) {
     return hood;
 }
 
-std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
-    try {
-        BinaryReader reader{bytes};
-        return readWholeRecord(reader);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
-}
+std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) { return readOrNothing(bytes, readWholeRecord); }
 
 std::vector<std::uint8_t> writeRecord(const Record& record) {
     if (record.text.size() > 0xFFFFFFFFu) throw std::runtime_error("a text is too long to write");
@@ -182,15 +176,12 @@ std::vector<std::uint8_t> writeRecord(const Record& record) {
 }
 
 std::optional<Inventory> readGameWideRecord(std::span<const std::uint8_t> bytes) {
-    try {
-        BinaryReader reader{bytes};
+    return readOrNothing(bytes, [](BinaryReader& reader) -> std::optional<Inventory> {
         if (reader.u32() != kGameWideVersion) return std::nullopt;
         std::optional<Inventory> inventory = readStoredInventory(reader, kGameWideVersion);
         if (!inventory || reader.left() != 0) return std::nullopt;
         return inventory;
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
+    });
 }
 
 std::vector<std::uint8_t> writeGameWideRecord(const Inventory& inventory) {

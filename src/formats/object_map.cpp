@@ -1,9 +1,9 @@
 #include "formats/object_map.h"
 
 #include "formats/binary_reader.h"
+#include "formats/lossless_read.h"
 
 #include <algorithm>
-#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -132,14 +132,7 @@ ObjectGroups parseGroups(std::span<const std::uint8_t> bytes) {
     return groups;
 }
 
-std::optional<MapRecord> readMapRecord(std::span<const std::uint8_t> bytes) {
-    try {
-        BinaryReader reader{bytes};
-        return mapRecord(reader);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
+std::optional<MapRecord> readMapRecord(std::span<const std::uint8_t> bytes) { return readOrNothing(bytes, mapRecord); }
 
 std::vector<std::uint8_t> writeMapRecord(const MapRecord& record) {
     BinaryWriter writer;
@@ -174,8 +167,7 @@ std::vector<std::uint8_t> writeMapRecord(const MapRecord& record) {
 }
 
 std::optional<GroupsRecord> readGroupsRecord(std::span<const std::uint8_t> bytes) {
-    try {
-        BinaryReader reader{bytes};
+    return readOrNothing(bytes, [](BinaryReader& reader) -> std::optional<GroupsRecord> {
         GroupsRecord record;
         copyName(reader, record.name);
         if (reader.u32() != 2) return std::nullopt;
@@ -186,9 +178,7 @@ std::optional<GroupsRecord> readGroupsRecord(std::span<const std::uint8_t> bytes
         }
         if (reader.left() != 0) return std::nullopt;
         return record;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    });
 }
 
 std::vector<std::uint8_t> writeGroupsRecord(const GroupsRecord& record) {

@@ -2,6 +2,7 @@
 
 #include "formats/binary_reader.h"
 #include "formats/build_record_frame.h"
+#include "formats/lossless_read.h"
 
 #include <stdexcept>
 
@@ -72,14 +73,7 @@ ZoraDescription parse(std::span<const std::uint8_t> bytes) {
     return description;
 }
 
-std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
-    try {
-        BinaryReader reader{bytes};
-        return readWholeRecord(reader);
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
-}
+std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) { return readOrNothing(bytes, readWholeRecord); }
 
 std::vector<std::uint8_t> writeRecord(const Record& record) {
     BinaryWriter writer;
