@@ -55,6 +55,15 @@ std::int64_t readInteger(std::string_view item) {
     return magnitude == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
 }
 
+// A decimal number too large or too small for a float reads as strtof gives it: infinity or a value toward 0.
+std::optional<float> outOfFloatRange(std::string_view text) {
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end == text.data()) return 0.0f;
+    if (std::fabs(value) > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
 // A float as strtof reads it, through the locale-independent reader; 0 when the item holds no number.
 float readFloat(std::string_view item) {
     bool negative = !item.empty() && item.front() == '-';
@@ -67,7 +76,7 @@ float readFloat(std::string_view item) {
     }
     if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) return 0.0f;
     std::optional<float> value = detail::parseLeading<float>(rest);
-    if (!value) return 0.0f;
+    if (!value) value = outOfFloatRange(rest);
     return negative ? -*value : *value;
 }
 

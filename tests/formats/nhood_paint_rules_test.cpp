@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace wrn::nhood {
@@ -37,6 +38,7 @@ TEST(PaintRules, clampsTheTunables) {
         {"HeightRangeForTemperatureDistribution = 0", 2, 20, 500},
         {"HeightRangeForTemperatureDistribution = -1", 2, 20, 500},
         {"HeightRangeForTemperatureDistribution = inf", 2, 20, 500},
+        {"HeightRangeForTemperatureDistribution = 1e39", 2, 20, 500},
         {"HeightRangeForTemperatureDistribution = 250.5", 2, 20, 250.5f},
     };
     for (const Case& c : cases) {
@@ -47,9 +49,10 @@ TEST(PaintRules, clampsTheTunables) {
     }
     PaintRules others = parsePaintRules("[NHoodTerrainTunables]\r\nMaxBeachAltitude=7.5\r\nCliffAngleMin = 40\r\n"
                                         "CliffAngleMax = 0x10\nWaterDepthThresholdForPaint = 1e1\n"
-                                        "TextureVariantGridSize = 9\n[NHoodTerrainRenderTunables]\n"
+                                        "TextureVariantGridSize = 9\nMaxBeachAltitude = -1e39\n"
+                                        "[NHoodTerrainRenderTunables]\n"
                                         "TextureVariantGridSize = 0x10\n[nhoodterraintunables]\nCliffAngleMin = 1\n");
-    EXPECT_EQ(others.maxBeachAltitude, 7.5f) << "a carriage return is trimmed";
+    EXPECT_EQ(others.maxBeachAltitude, -std::numeric_limits<float>::infinity()) << "past a float, as strtof reads it";
     EXPECT_EQ(others.cliffAngleMin, 40.0f) << "section names are compared with their case";
     EXPECT_EQ(others.cliffAngleMax, 16.0f) << "strtof reads hexadecimal floats";
     EXPECT_EQ(others.waterDepthThresholdForPaint, 10.0f);
@@ -80,8 +83,9 @@ TEST(PaintRules, readsPaintInfosWithTheirSpread) {
     EXPECT_EQ(hex.firstText, "hex") << "0x105 cut to 8 bits";
     EXPECT_EQ(hex.spread, (std::vector<std::pair<float, float>>{{5, 6}}));
 
-    PaintRules levels = parsePaintRules("[PaintInfos]\n1 = 1, a, 1, b\n2 = 1, a, 017, b\n3 = 1, a, 0x, b\n");
+    PaintRules levels = parsePaintRules("[PaintInfos]\r\n1 = 1, a, 1, b\r\n2 = 1, a, 017, b\n3 = 1, a, 0x, b\n");
     EXPECT_EQ(levels.paintInfos.at(1).level, 1);
+    EXPECT_EQ(levels.paintInfos.at(1).secondText, "b") << "a carriage return before the line feed is trimmed";
     EXPECT_EQ(levels.paintInfos.at(2).level, 15) << "a leading 0 reads octal";
     EXPECT_EQ(levels.paintInfos.at(3).level, 1) << "0x with no digit reads as 0";
 }
