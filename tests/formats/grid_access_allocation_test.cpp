@@ -1,0 +1,66 @@
+#include "formats/array3d.h"
+#include "formats/terrain_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+// This program replaces the global allocator to count what the grid accessors ask for, so it runs apart from
+// the other format tests.
+namespace {
+
+std::atomic<bool> watching{false};
+std::atomic<std::size_t> allocations{0};
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (watching.load()) ++allocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+
+// The replacement new above takes its memory from malloc, so free is the matching release here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
+
+namespace wrn {
+namespace {
+
+TEST(GridAccessAllocation, accessorsNeverAllocateInsideOrOutsideTheGrid) {
+    array3d::Array3D cube;
+    cube.sizeX = 3;
+    cube.sizeY = 2;
+    cube.levels = 2;
+    cube.cellSize = 4;
+    cube.cells.assign(4 * 11, 7); // one cell short, so the last cell lies past the bytes
+    terrain::Array2D flat;
+    flat.width = 3;
+    flat.height = 2;
+    flat.cellSize = 4;
+    flat.cells.assign(4 * 6, 9);
+
+    std::uint64_t sum = 0;
+    allocations = 0;
+    watching = true;
+    for (int level = -1; level <= 2; ++level)
+        for (int x = -1; x <= 3; ++x)
+            for (int y = -1; y <= 2; ++y) {
+                sum += cube.contains(level, x, y) + cube.at(level, x, y).size() + cube.u32(level, x, y, 0);
+                sum += static_cast<std::uint64_t>(cube.i16(level, x, y, 1) + cube.f32(level, x, y, 0));
+                sum += cube.u32(level, x, y, 1) + std::as_const(cube).at(level, x, y).size();
+                sum += flat.byte(x, y) + flat.f32(x, y).value_or(0.0f);
+            }
+    watching = false;
+    EXPECT_EQ(allocations.load(), 0u);
+    EXPECT_GT(sum, 0u);
+}
+
+} // namespace
+} // namespace wrn
