@@ -1,8 +1,9 @@
 #include "formats/nhood_paint_rules.h"
 
+#include "support/comma_locale.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -124,13 +125,14 @@ TEST(PaintRules, fillsTerrainTypesAndTheirPaintMaps) {
     EXPECT_EQ(dry.paintMap[2][1], 0) << "a comma at the end adds no item";
 }
 
-TEST(PaintRules, readsNumbersTheSameInAnyLocale) {
-    const char* text = "[NHoodTerrainTunables]\nMaxBeachAltitude = 2.75\n";
-    std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-    float altitude = parsePaintRules(text).maxBeachAltitude;
-    std::setlocale(LC_NUMERIC, previous.c_str());
-    EXPECT_EQ(altitude, 2.75f) << (switched ? "under a comma-decimal locale" : "no comma-decimal locale installed");
+TEST(PaintRules, readsNumbersTheSameUnderADecimalCommaLocale) {
+    test::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active()) << comma.why();
+    PaintRules rules = parsePaintRules("[NHoodTerrainTunables]\nMaxBeachAltitude = 2.75\n[PaintInfos]\n"
+                                       "1 = 0.5, a, 1, b, 1.5, 0.25\n");
+    EXPECT_EQ(rules.maxBeachAltitude, 2.75f);
+    EXPECT_EQ(rules.paintInfos.at(1).strength, 0.5f);
+    EXPECT_EQ(rules.paintInfos.at(1).spread, (std::vector<std::pair<float, float>>{{1.5f, 0.25f}}));
 }
 
 TEST(PaintRules, spreadsAlongTheCurveInTheGivenOrder) {
