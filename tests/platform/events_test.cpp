@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 
@@ -23,6 +24,9 @@ constexpr int kEventTimeoutMs = 3000;
 class InputEvents : public test::PlatformSession {
 protected:
     void SetUp() override {
+        // SDL drops a click whose press it reads together with the focus change, which a loaded machine can
+        // delay until the test presses; the tests are about what a click becomes, not about that rule.
+        setenv("SDL_MOUSE_FOCUS_CLICKTHROUGH", "1", 1);
         PlatformSession::SetUp();
         if (HasFatalFailure()) {
             return;
