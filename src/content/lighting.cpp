@@ -21,18 +21,21 @@ constexpr std::uintmax_t kMaxFileRead = kMaxLightingBytes + 1;
 
 const std::string kTooLong = "lighting: the settings files are too long, the rest is left out";
 
-// Replaces every occurrence, left to right; nothing when the result would pass `limit` bytes.
-std::optional<std::string> replacedWithin(const std::string& text, const std::string& needle,
-                                          const std::string& replacement, std::size_t limit) {
+// Replaces every occurrence in place, left to right; false (the text then partly replaced) when the result
+// would pass `limit` bytes, which is checked before each piece is added.
+bool replaceWithin(std::string& text, const std::string& needle, const std::string& replacement, std::size_t limit) {
+    std::size_t found = text.find(needle);
+    if (found == std::string::npos) return text.size() <= limit;
     std::string out;
     std::size_t at = 0;
-    for (std::size_t found = text.find(needle); found != std::string::npos; found = text.find(needle, at)) {
-        if (out.size() + (found - at) + replacement.size() > limit) return std::nullopt;
+    for (; found != std::string::npos; found = text.find(needle, at)) {
+        if (out.size() + (found - at) + replacement.size() > limit) return false;
         out.append(text, at, found - at).append(replacement);
         at = found + needle.size();
     }
-    if (out.size() + (text.size() - at) > limit) return std::nullopt;
-    return out.append(text, at, std::string::npos);
+    if (out.size() + (text.size() - at) > limit) return false;
+    text = std::move(out.append(text, at, std::string::npos));
+    return true;
 }
 
 } // namespace
@@ -93,7 +96,7 @@ void Reader::handleLine(std::string_view line, const fs::path& file, int depth) 
 bool Reader::recordLine(const Tokens& tokens, std::string_view line) {
     if (!recording) return false;
     if (tokens[0] == "enddef") {
-        macros.insert_or_assign(recording->first, std::move(recording->second));
+        macros.insert_or_assign(recording->first, std::make_shared<const Macro>(std::move(recording->second)));
         recording.reset();
     } else if (recording->second.lines.size() < kMaxMacroLines) {
         recording->second.lines.emplace_back(line);
@@ -149,18 +152,19 @@ void Reader::expand(const std::string& name, const std::string& argument, const 
     if (depth > kMaxLightingDepth) return;
     auto found = macros.find(name);
     if (found == macros.end()) return;
-    Macro macro = found->second; // a recorded line may redefine or remove the macro
-    for (const std::string& recorded : macro.lines) {
-        std::optional<std::string> line = replacedWithin(recorded, "&{" + macro.params + "}", argument, kMaxMacroLine);
-        if (line) line = replacedWithin(*line, "&" + macro.params, argument, kMaxMacroLine);
-        if (!line) {
+    std::shared_ptr<const Macro> macro = found->second; // a recorded line may redefine or remove the macro
+    std::string braced = "&{" + macro->params + "}";
+    std::string plain = "&" + macro->params;
+    for (const std::string& recorded : macro->lines) {
+        std::string line = recorded;
+        if (!replaceWithin(line, braced, argument, kMaxMacroLine) || !replaceWithin(line, plain, argument, kMaxMacroLine)) {
             WRN_WARN_ONCE("lighting: a macro line expanding past 64 KB is left out");
             byteCount += kMaxMacroLine;
             if (pastLimits()) return stopForLimits();
             continue;
         }
         if (pastLimits()) return stopForLimits();
-        handleLine(*line, file, depth + 1);
+        handleLine(line, file, depth + 1);
     }
 }
 

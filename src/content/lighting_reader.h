@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,7 +54,7 @@ private:
 
     Lighting lighting;
     std::set<std::filesystem::path> reading; // against include loops
-    std::map<std::string, Macro> macros;
+    std::map<std::string, std::shared_ptr<const Macro>> macros; // shared, so an expansion copies no lines
     Lighting::State* current = nullptr;
     std::optional<std::pair<std::string, Macro>> recording;
     std::vector<Condition> conditions;
