@@ -13,8 +13,8 @@ constexpr int kCurvesPerJoint = 7;
 constexpr std::uint16_t kLengthMs = 4000;
 
 const wrn::anim::Animation& animation() {
-    static const wrn::anim::Animation parsed =
-        wrn::anim::parse(wrn::test::buildAnimation(wrn::test::sampleAnimation(kJoints, kCurvesPerJoint, 30, kLengthMs)));
+    static const wrn::anim::Animation parsed = wrn::anim::parse(
+        wrn::test::buildAnimation(wrn::test::sampleAnimation(kJoints, kCurvesPerJoint, 30, kLengthMs)));
     return parsed;
 }
 

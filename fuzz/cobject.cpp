@@ -17,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (written.size() == bytes.size())
             fuzz::require(std::equal(written.begin(), written.end(), bytes.begin()),
                           "a scene record does not write back to its bytes");
-        fuzz::require(cobject::readRecord(written) == record, "a written scene record reads back differently");
+        // Compared as bytes: a NaN in a float field never equals itself.
+        std::optional<cobject::Record> again = cobject::readRecord(written);
+        fuzz::require(again && cobject::writeRecord(*again) == written,
+                      "a written scene record reads back differently");
     }
 
     std::size_t used = 0;

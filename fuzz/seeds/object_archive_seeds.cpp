@@ -13,12 +13,12 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
         return made;
     };
     Value inner{5, 0, {}, {Value{0, 8, {}, {}}, Value{4, 0, "inner", {}}}};
-    std::vector<Value> values{Value{0, 1, {}, {}}, Value{1, 2, {}, {}}, Value{2, 3, {}, {}},
+    std::vector<Value> values{Value{0, 1, {}, {}}, Value{1, 2, {}, {}},    Value{2, 3, {}, {}},
                               Value{3, 1, {}, {}}, Value{4, 0, "key", {}}, inner};
     Record record;
     record.keys = {{1, 2, 3}};
-    record.objects.push_back({0x44, 9, {part({{5, "state", values}}), part({})},
-                              wrn::test::sampleCObject(wrn::cobject::Chain::Animatable)});
+    record.objects.push_back(
+        {0x44, 9, {part({{5, "state", values}}), part({})}, wrn::test::sampleCObject(wrn::cobject::Chain::Animatable)});
     record.objects.push_back({0x45, 0, {part({})}, wrn::test::sampleCObject(wrn::cobject::Chain::Person)});
     seeds.add("two_objects.archive", writeRecord(record));
     Record plain;

@@ -64,17 +64,23 @@ float bakedTime(std::size_t index) {
 
 float valueScale(std::uint32_t format) {
     switch (format) {
-    case 0: return 1.0f / 128;
-    case 1: return 1.0f / 1024;
-    default: return 1.0f / 4096;
+    case 0:
+        return 1.0f / 128;
+    case 1:
+        return 1.0f / 1024;
+    default:
+        return 1.0f / 4096;
     }
 }
 
 float packedScale(std::uint32_t format) {
     switch (format) {
-    case 0: return 1.0f / 128;
-    case 1: return 1.0f / 2048;
-    default: return 1.0f / 8192;
+    case 0:
+        return 1.0f / 128;
+    case 1:
+        return 1.0f / 2048;
+    default:
+        return 1.0f / 8192;
     }
 }
 
@@ -165,8 +171,8 @@ struct AnimReader {
             Key& key = keys[at];
             if (header.kind == 0) {
                 key.time = bakedTime(at);
-                key.value = header.format == 4 ? f32()
-                                               : static_cast<std::int16_t>(reader.u16()) * valueScale(header.format);
+                key.value =
+                    header.format == 4 ? f32() : static_cast<std::int16_t>(reader.u16()) * valueScale(header.format);
                 continue;
             }
             if (header.format == 4) {
@@ -320,8 +326,7 @@ Animation parse(std::span<const std::uint8_t> bytes) {
 
     for (Target& target : targets) {
         animation.targetTypes.push_back(target.type);
-        if (isMorph(target.type))
-            animation.morphTargets.push_back({target.type, target.name, target.channels});
+        if (isMorph(target.type)) animation.morphTargets.push_back({target.type, target.name, target.channels});
     }
     if (!targets.empty() && !isMorph(targets.front().type)) {
         animation.channels = std::move(targets.front().channels);

@@ -75,7 +75,7 @@ struct Animation {
     std::string headerName; // the name in the animation header
     float length = 0;       // milliseconds
     std::uint16_t headerCode = 0;
-    float turn = 0; // 0 unless finite and at most 8 in magnitude
+    float turn = 0;                         // 0 unless finite and at most 8 in magnitude
     std::vector<std::uint16_t> targetTypes; // every target, those whose channels are dropped too
     std::array<float, 7> headerFloats{0, 0, 0, 0, 0, 1, 0};
     std::vector<Channel> channels; // the first target's, unless it is a morph target
@@ -87,7 +87,7 @@ struct Animation {
 // Throws std::runtime_error "animation: ..." or "BinaryReader: unexpected end of data".
 Animation parse(std::span<const std::uint8_t> bytes);
 
-std::optional<EffectEvent> effectEvent(const Event& event);      // kind 8 with an effect name
+std::optional<EffectEvent> effectEvent(const Event& event);       // kind 8 with an effect name
 std::optional<std::int32_t> rurAzirurEventId(const Event& event); // kind 1005 with "event=" and a number
 std::optional<std::string> soundEventName(const Event& event);    // kind 1014 with a "sound_name=" value
 

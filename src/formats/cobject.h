@@ -105,9 +105,9 @@ struct Animation {
     Request request;
     Instance instance;
     std::string closingName;
-    std::uint32_t plainTail = 0;                   // kind 1
+    std::uint32_t plainTail = 0;                    // kind 1
     std::array<std::uint32_t, 11> attachedValues{}; // kind 2
-    std::uint32_t attachedTail = 0;                // kind 2
+    std::uint32_t attachedTail = 0;                 // kind 2
     bool operator==(const Animation&) const = default;
 };
 

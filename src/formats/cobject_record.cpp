@@ -233,8 +233,7 @@ struct Writer {
 
     void word(std::uint32_t value) { out.u32(value); }
     void f32(float value) { out.u32(std::bit_cast<std::uint32_t>(value)); }
-    template <std::size_t N>
-    void words(const std::array<std::uint32_t, N>& values) {
+    template <std::size_t N> void words(const std::array<std::uint32_t, N>& values) {
         for (std::uint32_t value : values)
             out.u32(value);
     }

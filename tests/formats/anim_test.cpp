@@ -45,8 +45,8 @@ TEST(Animation, readsNamesChannelsCurvesChainsAndEvents) {
     spec.headerName = "a2o_sit";
     spec.extraText = "x";
     spec.length = 1500;
-    AnimTargetSpec target = boneTarget({AnimCurveSpec{2, 4, {{0, 1.0f, 0, 0, 0}, {750, 2.0f, 0, 0, 0}}},
-                                        AnimCurveSpec{0, 4, {{0, 5.0f}}}});
+    AnimTargetSpec target =
+        boneTarget({AnimCurveSpec{2, 4, {{0, 1.0f, 0, 0, 0}, {750, 2.0f, 0, 0, 0}}}, AnimCurveSpec{0, 4, {{0, 5.0f}}}});
     target.channels.push_back({"head", 0x01000000, {}});
     anim::IkChain chain;
     for (std::uint32_t at = 0; at < 11; ++at)
@@ -119,8 +119,14 @@ TEST(Animation, remapsTheHeaderCodeOfOldVersions) {
         std::uint16_t expected;
     };
     const Case cases[] = {
-        {7, std::nullopt, 175, 175}, {6, std::nullopt, 175, 10}, {0, 7, 176, 176}, {0, 6, 175, 10},
-        {0, 6, 176, 100},            {0, 6, 479, 118},           {0, 6, 480, 200}, {0, std::nullopt, 480, 200},
+        {7, std::nullopt, 175, 175},
+        {6, std::nullopt, 175, 10},
+        {0, 7, 176, 176},
+        {0, 6, 175, 10},
+        {0, 6, 176, 100},
+        {0, 6, 479, 118},
+        {0, 6, 480, 200},
+        {0, std::nullopt, 480, 200},
         {1, 9, 4095, 425},
     };
     for (const Case& c : cases) {
@@ -128,8 +134,7 @@ TEST(Animation, remapsTheHeaderCodeOfOldVersions) {
         spec.version = c.version;
         spec.constBlockVersion = c.block;
         spec.rawCode = c.code;
-        EXPECT_EQ(anim::parse(test::buildAnimation(spec)).headerCode, c.expected)
-            << int(c.version) << " " << c.code;
+        EXPECT_EQ(anim::parse(test::buildAnimation(spec)).headerCode, c.expected) << int(c.version) << " " << c.code;
     }
     // A block whose version runs past the end of the resource counts as old.
     AnimSpec spec = withCurve({1, 4, {}});
@@ -155,8 +160,10 @@ TEST(Animation, keepsHeaderNumbersOnlyWhenTheyAreUsable) {
         float keptOther;
     };
     const Case cases[] = {
-        {8.0f, 2.0f, 3.0f, 8.0f, 2.0f, 3.0f}, {8.5f, 0.0f, nan, 0.0f, 1.0f, 0.0f},
-        {nan, -1.0f, inf, 0.0f, 1.0f, 0.0f},  {-8.0f, inf, -inf, -8.0f, 1.0f, 0.0f},
+        {8.0f, 2.0f, 3.0f, 8.0f, 2.0f, 3.0f},
+        {8.5f, 0.0f, nan, 0.0f, 1.0f, 0.0f},
+        {nan, -1.0f, inf, 0.0f, 1.0f, 0.0f},
+        {-8.0f, inf, -inf, -8.0f, 1.0f, 0.0f},
         {-8.5f, subnormal, -2.0f, 0.0f, subnormal, -2.0f},
     };
     for (const Case& c : cases) {
@@ -165,9 +172,8 @@ TEST(Animation, keepsHeaderNumbersOnlyWhenTheyAreUsable) {
         spec.headerFloats = {c.other, c.other, c.other, c.other, c.other, c.scale, c.other};
         anim::Animation animation = anim::parse(test::buildAnimation(spec));
         EXPECT_EQ(animation.turn, c.keptTurn);
-        EXPECT_EQ(animation.headerFloats,
-                  (std::array<float, 7>{c.keptOther, c.keptOther, c.keptOther, c.keptOther, c.keptOther, c.keptScale,
-                                        c.keptOther}));
+        EXPECT_EQ(animation.headerFloats, (std::array<float, 7>{c.keptOther, c.keptOther, c.keptOther, c.keptOther,
+                                                                c.keptOther, c.keptScale, c.keptOther}));
     }
 }
 
@@ -221,7 +227,7 @@ TEST(Animation, fixedPointValuesUseTheFormatsScale) {
         float value;
     };
     const Case cases[] = {
-        {0, 0, -256, -2.0f},   {0, 1, -256, -0.25f},        {0, 3, 256, 0.0625f},
+        {0, 0, -256, -2.0f},    {0, 1, -256, -0.25f},          {0, 3, 256, 0.0625f},
         {1, 0, -3, -3 / 128.f}, {2, 1, 65535, 65535 / 2048.f}, {1, 3, -65536, -8.0f},
     };
     for (const Case& c : cases) {
@@ -238,7 +244,7 @@ TEST(Animation, keyedTangentsAreSlopesTimesTheInterval) {
         float slope;
     };
     const Case cases[] = {{0x7C00, 0.0f}, {0x0401, std::ldexp(1.0f, -30)}, {0x8401, -std::ldexp(1.0f, -30)},
-                          {0x7C01, 1.0f}, {0x7BFF, 1023.0f / 2},          {0xFC03, -3.0f}};
+                          {0x7C01, 1.0f}, {0x7BFF, 1023.0f / 2},           {0xFC03, -3.0f}};
     for (const Case& c : cases) {
         // Kind 2 keeps separate codes: the first key's out code and the second key's in code.
         AnimCurveSpec two{2, 4, {{0, 0, 0, 0x7C00, c.code}, {100, 1, 0, c.code, 0x7C00}}};
@@ -286,7 +292,7 @@ TEST(AnimationCurve, outOfOrderKeyTimesStayInsideTheKeyList) {
         EXPECT_TRUE(std::isfinite(value)) << x;
     }
     curve.keys.resize(2);
-    curve.keys[1].time = -5; // the last before the first
+    curve.keys[1].time = -5;          // the last before the first
     EXPECT_EQ(curve.sample(2), 1.0f); // past the first and at or after the last: the last value
 }
 
@@ -314,7 +320,8 @@ Bytes withMarkerBroken(Bytes bytes, int fromEnd) {
     std::vector<std::size_t> places;
     for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), marker, marker + 4)) != bytes.end(); ++at)
         places.push_back(static_cast<std::size_t>(at - bytes.begin()));
-    std::size_t index = fromEnd < 0 ? static_cast<std::size_t>(-fromEnd - 1) : places.size() - 1 - static_cast<std::size_t>(fromEnd);
+    std::size_t index =
+        fromEnd < 0 ? static_cast<std::size_t>(-fromEnd - 1) : places.size() - 1 - static_cast<std::size_t>(fromEnd);
     bytes.at(places.at(index)) ^= 1;
     return bytes;
 }
@@ -356,11 +363,13 @@ TEST(Animation, eachFailureHasItsMessage) {
     const Case cases[] = {
         {"no resource name", renamed, "animation: no name"},
         {"the name length byte at the end", nameCut, "BinaryReader: unexpected end of data"},
-        {"a cut-off header", Bytes(good_bytes.begin(), good_bytes.begin() + 60), "BinaryReader: unexpected end of data"},
+        {"a cut-off header", Bytes(good_bytes.begin(), good_bytes.begin() + 60),
+         "BinaryReader: unexpected end of data"},
         {"a broken header marker", withMarkerBroken(good_bytes, -1), "animation: layout not as expected"},
         {"a broken event marker", withMarkerBroken(good_bytes, 0), "animation: layout not as expected"},
         {"a broken IK target marker", withMarkerBroken(good_bytes, 2), "animation: layout not as expected"},
-        {"too many targets", with([](AnimSpec& s) { s.storedTargetCount = 2000; }), "animation: more records than data"},
+        {"too many targets", with([](AnimSpec& s) { s.storedTargetCount = 2000; }),
+         "animation: more records than data"},
         {"too many channels", with([](AnimSpec& s) { s.targets[0].storedChannelCount = 60000; }),
          "animation: more records than data"},
         {"too many IK targets", with([](AnimSpec& s) { s.targets[0].storedIkTargetCount = 3; }),
@@ -399,7 +408,9 @@ TEST(AnimationEvents, readsEffectRurAzirurAndSoundTexts) {
     ASSERT_TRUE(noBone);
     EXPECT_EQ(noBone->boneName, "");
 
-    auto rurAzirur = [](std::string text) { return anim::rurAzirurEventId({0, anim::kRurAzirurEvent, std::move(text)}); };
+    auto rurAzirur = [](std::string text) {
+        return anim::rurAzirurEventId({0, anim::kRurAzirurEvent, std::move(text)});
+    };
     EXPECT_EQ(rurAzirur("event=42;x"), 42);
     EXPECT_EQ(rurAzirur("xevent=-7"), -7);
     EXPECT_EQ(rurAzirur("event=2147483647"), 2147483647);

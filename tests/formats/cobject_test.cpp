@@ -156,13 +156,31 @@ struct Refusal {
     Bytes (*change)(Bytes);
 };
 
-Bytes withWordReplaced(Bytes bytes, std::uint32_t from, std::uint32_t to) { return replaced(bytes, le32(from), le32(to)); }
+Bytes withWordReplaced(Bytes bytes, std::uint32_t from, std::uint32_t to) {
+    return replaced(bytes, le32(from), le32(to));
+}
 
 const Refusal kRefusals[] = {
-    {"a non-zero byte in the name field", [](Bytes b) { b[17] = 1; return b; }},
-    {"fewer than 64 bytes", [](Bytes b) { b.resize(63); return b; }},
-    {"a byte after the last part", [](Bytes b) { b.push_back(0); return b; }},
-    {"a cut-off record", [](Bytes b) { b.pop_back(); return b; }},
+    {"a non-zero byte in the name field",
+     [](Bytes b) {
+         b[17] = 1;
+         return b;
+     }},
+    {"fewer than 64 bytes",
+     [](Bytes b) {
+         b.resize(63);
+         return b;
+     }},
+    {"a byte after the last part",
+     [](Bytes b) {
+         b.push_back(0);
+         return b;
+     }},
+    {"a cut-off record",
+     [](Bytes b) {
+         b.pop_back();
+         return b;
+     }},
     {"cAnimatable version 15",
      [](Bytes b) {
          Bytes from = le32(0x7D4F2BB8), to = le32(0x7D4F2BB8);
@@ -172,7 +190,9 @@ const Refusal kRefusals[] = {
          return replaced(b, from, to);
      }},
     {"a class name of another length",
-     [](Bytes b) { return replaced(b, {11, 'c', 'A', 'n', 'i', 'm'}, {10, 'c', 'A', 'n', 'i', 'm'}); }},
+     [](Bytes b) {
+         return replaced(b, {11, 'c', 'A', 'n', 'i', 'm'}, {10, 'c', 'A', 'n', 'i', 'm'});
+     }},
     {"a wrong request tag", [](Bytes b) { return replaced(b, withTag(1, 0x09D0CE69), withTag(1, 0x09D0CE68)); }},
     {"a wrong attachment tag", [](Bytes b) { return withWordReplaced(b, 0x2A6F2E97, 0x2A6F2E96); }},
     {"a wrong curve tag", [](Bytes b) { return withWordReplaced(b, 0x8B969D64, 0x8B969D65); }},
@@ -222,7 +242,6 @@ TEST(CObjectRecord, aJointCountBeyondTheDataFailsTheCountCheck) {
     EXPECT_FALSE(cobject::readRecord(bytes));
     EXPECT_EQ(test::failureOf([&] { cobject::parse(bytes); }), "BinaryReader: bad count 1073741824");
 }
-
 
 // The game-state reader.
 
@@ -289,9 +308,8 @@ TEST_P(CObjectStateVersions, readsWhatEachVersionStores) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, CObjectStateVersions,
                          ::testing::Values(StateVersions{17, 16, 11}, StateVersions{16, 15, 10},
-                                           StateVersions{15, 14, 9}, StateVersions{14, 12, 7},
-                                           StateVersions{13, 10, 3}, StateVersions{12, 8, 1},
-                                           StateVersions{17, 9, 2}, StateVersions{17, 11, 5},
+                                           StateVersions{15, 14, 9}, StateVersions{14, 12, 7}, StateVersions{13, 10, 3},
+                                           StateVersions{12, 8, 1}, StateVersions{17, 9, 2}, StateVersions{17, 11, 5},
                                            StateVersions{17, 13, 8}),
                          [](const auto& info) {
                              return "object" + std::to_string(info.param.object) + "animatable" +
@@ -407,9 +425,13 @@ TEST(CObjectState, eachFailureHasItsMessage) {
          "cObject: unknown cLocomotable version"},
         {"cPerson version 2", replaced(person, header(0xFA34F3EB, 3), header(0xFA34F3EB, 2)),
          "cObject: unknown cPerson version"},
-        {"an unknown class", replaced(person, header(0xFA34F3EB, 3), header(0x12345678, 3)),
-         "cObject: unknown class"},
-        {"a byte after the end", [&] { Bytes b = person; b.push_back(0); return b; }(),
+        {"an unknown class", replaced(person, header(0xFA34F3EB, 3), header(0x12345678, 3)), "cObject: unknown class"},
+        {"a byte after the end",
+         [&] {
+             Bytes b = person;
+             b.push_back(0);
+             return b;
+         }(),
          "cObject: data after the end"},
         {"a wrong instance tag", replaced(person, withTag(5, 0xC9DE69B6), withTag(5, 0xC9DE69B7)),
          "cObject: bad animation instance"},
@@ -422,8 +444,7 @@ TEST(CObjectState, eachFailureHasItsMessage) {
          "cObject: bad animation kind"},
         {"a wrong request tag", replaced(person, withTag(1, 0x09D0CE69), withTag(1, 0x09D0CE6A)),
          "cObject: bad request"},
-        {"a wrong request part tag", replaced(person, le32(0x6C9EAF29), le32(0x6C9EAF2A)),
-         "cObject: bad request part"},
+        {"a wrong request part tag", replaced(person, le32(0x6C9EAF29), le32(0x6C9EAF2A)), "cObject: bad request part"},
         {"a cut-off record", Bytes(person.begin(), person.end() - 1), "BinaryReader: unexpected end of data"},
     };
     for (const Case& c : cases)

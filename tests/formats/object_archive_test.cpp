@@ -53,8 +53,8 @@ archive::Part part(std::vector<archive::NamedValues> groups) {
     archive::Part part{test::sampleSavedObject(xobj::kWrittenVersion, xobj::RecordKind::Object), std::move(groups)};
     part.object.floats[0] = 0;
     std::size_t used = 0; // as the archived reader gives it back, with what the form doesn't store left out
-    part.object = xobj::parseArchived(xobj::writeArchived(part.object, xobj::RecordKind::Object),
-                                      xobj::RecordKind::Object, used);
+    part.object =
+        xobj::parseArchived(xobj::writeArchived(part.object, xobj::RecordKind::Object), xobj::RecordKind::Object, used);
     return part;
 }
 
@@ -62,9 +62,10 @@ archive::Record sampleArchive() {
     archive::Record record;
     record.keys = {{1, 2, 3}, {0xFFFFFFFF, 0, 7}};
     archive::Object first{0x44, 9, {}, test::sampleCObject(cobject::Chain::Animatable)};
-    first.parts.push_back(part({{5, "state", {number(1), number(2, 1), number(3, 2), number(0xB0B0B0B0),
-                                               number(1, 3), text("key"), text("value"),
-                                               nested({number(8), text("inner")})}},
+    first.parts.push_back(part({{5,
+                                 "state",
+                                 {number(1), number(2, 1), number(3, 2), number(0xB0B0B0B0), number(1, 3), text("key"),
+                                  text("value"), nested({number(8), text("inner")})}},
                                 {6, "", {}}}));
     first.parts.push_back(part({}));
     archive::Object second{0x45, 0, {part({{1, "deep", deepValues(16)}})}, test::sampleCObject(cobject::Chain::Person)};
@@ -120,11 +121,27 @@ TEST(ObjectArchive, givesNothingForWhatDoesNotWriteBack) {
         {"a body id other than the listed one", changed(single, firstBody, 8)},
         {"a part not followed by 1", changed(single, afterSavedObject, 2)},
         {"an object without parts", partless},
-        {"a byte after the last object", [&] { Bytes b = good; b.push_back(0); return b; }()},
+        {"a byte after the last object",
+         [&] {
+             Bytes b = good;
+             b.push_back(0);
+             return b;
+         }()},
         {"a cut-off scene record", Bytes(good.begin(), good.end() - 1)},
-        {"a boolean stored as 2",
-         replaced(good, [] { Bytes b = typed(0, 0xB0B0B0B0); Bytes v = typed(3, 1); b.insert(b.end(), v.begin(), v.end()); return b; }(),
-                  [] { Bytes b = typed(0, 0xB0B0B0B0); Bytes v = typed(3, 2); b.insert(b.end(), v.begin(), v.end()); return b; }())},
+        {"a boolean stored as 2", replaced(
+                                      good,
+                                      [] {
+                                          Bytes b = typed(0, 0xB0B0B0B0);
+                                          Bytes v = typed(3, 1);
+                                          b.insert(b.end(), v.begin(), v.end());
+                                          return b;
+                                      }(),
+                                      [] {
+                                          Bytes b = typed(0, 0xB0B0B0B0);
+                                          Bytes v = typed(3, 2);
+                                          b.insert(b.end(), v.begin(), v.end());
+                                          return b;
+                                      }())},
         {"pairs nested 17 deep", replaced(good, typed(0, 0xC0FFEE02), typed(5, 0))},
         {"a value type of 6", replaced(good, typed(0, 0xC0FFEE02), typed(6, 0xC0FFEE02))},
         {"a pair count beyond the data", replaced(good, typed(5, 1), typed(5, 0x40000000))},

@@ -49,7 +49,7 @@ struct AnimSpec {
     std::string extraText;
     std::uint16_t length = 1000;
     std::uint8_t version = 7;
-    std::uint16_t rawCode = 0; // 12 bits
+    std::uint16_t rawCode = 0;                      // 12 bits
     std::optional<std::uint32_t> constBlockVersion; // writes a "cAnimResourceConst" block of that version
     float turn = 0;
     std::array<float, 7> headerFloats{0, 0, 0, 0, 0, 1, 0};

@@ -32,8 +32,7 @@ struct Builder {
         u32(version);
         text(header.name);
     }
-    template <std::size_t N>
-    void words(const std::array<std::uint32_t, N>& values, std::size_t from, std::size_t to) {
+    template <std::size_t N> void words(const std::array<std::uint32_t, N>& values, std::size_t from, std::size_t to) {
         for (std::size_t at = from; at < to; ++at)
             u32(at < N ? values[at] : 0);
     }
@@ -221,8 +220,8 @@ Record sampleCObject(Chain chain) {
     plain.request.tail = {0x401, 0x402, 0x403};
     for (std::uint32_t at = 0; at < 9; ++at)
         plain.instance.head[at] = 0x500 + at;
-    plain.instance.curve = Curve{0x601, 0x602, {{0, 1, 2, std::bit_cast<std::uint32_t>(2.0f)},
-                                                {2, 3, 4, std::bit_cast<std::uint32_t>(5.0f)}}};
+    plain.instance.curve = Curve{
+        0x601, 0x602, {{0, 1, 2, std::bit_cast<std::uint32_t>(2.0f)}, {2, 3, 4, std::bit_cast<std::uint32_t>(5.0f)}}};
     for (std::uint32_t at = 0; at < 36; ++at)
         plain.instance.body[at] = 0x700 + at;
     plain.closingName = "closing";
