@@ -31,6 +31,11 @@ int luaL_newmetatable(lua_State* L, const char* tname);
 void luaL_getmetatable(lua_State* L, const char* tname);
 void* luaL_checkudata(lua_State* L, int ud, const char* tname);
 
+// Compiles the source text (a binary chunk starts with byte 27) and pushes its main function, or pushes the
+// error text and returns LUA_ERRSYNTAX (or LUA_ERRMEM).
+int luaL_loadbuffer(lua_State* L, const char* buff, size_t size, const char* name);
+int luaL_loadstring(lua_State* L, const char* s);
+
 void luaL_where(lua_State* L, int lvl);
 [[noreturn]] int luaL_error(lua_State* L, const char* fmt, ...);
 
