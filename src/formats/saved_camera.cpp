@@ -1,6 +1,7 @@
 #include "formats/saved_camera.h"
 
 #include "formats/binary_reader.h"
+#include "formats/lossless_read.h"
 #include "formats/hash.h"
 
 #include <algorithm>
@@ -67,8 +68,7 @@ std::uint16_t instanceOf(std::string_view name) {
 }
 
 std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
-    try {
-        BinaryReader reader{bytes};
+    return readOrNothing(bytes, [](BinaryReader& reader) -> std::optional<Record> {
         auto name = reader.bytes(kNameSize);
         if (std::any_of(name.begin(), name.end(), [](std::uint8_t byte) { return byte != 0; })) return std::nullopt;
         Record record;
@@ -89,9 +89,7 @@ std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
         }
         if (reader.left() != 0) return std::nullopt;
         return record;
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
+    });
 }
 
 std::vector<std::uint8_t> writeRecord(const Record& record) {

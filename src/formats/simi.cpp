@@ -1,6 +1,7 @@
 #include "formats/simi.h"
 
 #include "formats/binary_reader.h"
+#include "formats/lossless_read.h"
 
 #include <algorithm>
 #include <bit>
@@ -102,8 +103,7 @@ std::int32_t lotValue(const LotValue& value, bool leaveOutSecond) {
 }
 
 std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
-    try {
-        BinaryReader reader{bytes};
+    return readOrNothing(bytes, [](BinaryReader& reader) -> std::optional<Record> {
         Record record;
         readBytes(reader, record.header);
         if (reader.u32() != kMagic) return std::nullopt;
@@ -132,9 +132,7 @@ std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
         }
         if (reader.left() != 0) return std::nullopt;
         return record;
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
+    });
 }
 
 std::vector<std::uint8_t> writeRecord(const Record& record) {

@@ -3,32 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <utility>
 
-// This program replaces the global allocator to count what the grid accessors ask for, so it runs apart from
-// the other format tests.
-namespace {
-
-std::atomic<bool> watching{false};
-std::atomic<std::size_t> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (watching.load()) ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-
-// The replacement new above takes its memory from malloc, so free is the matching release here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
+// Counts what the grid accessors ask of the allocator, so this runs as a program of its own.
+#include "support/allocation_watch.h"
 
 namespace wrn {
 namespace {
@@ -47,8 +26,7 @@ TEST(GridAccessAllocation, accessorsNeverAllocateInsideOrOutsideTheGrid) {
     flat.cells.assign(4 * 6, 9);
 
     std::uint64_t sum = 0;
-    allocations = 0;
-    watching = true;
+    test::allocation::start();
     for (int level = -1; level <= 2; ++level)
         for (int x = -1; x <= 3; ++x)
             for (int y = -1; y <= 2; ++y) {
@@ -57,8 +35,8 @@ TEST(GridAccessAllocation, accessorsNeverAllocateInsideOrOutsideTheGrid) {
                 sum += cube.u32(level, x, y, 1) + std::as_const(cube).at(level, x, y).size();
                 sum += flat.byte(x, y) + flat.f32(x, y).value_or(0.0f);
             }
-    watching = false;
-    EXPECT_EQ(allocations.load(), 0u);
+    test::allocation::stop();
+    EXPECT_EQ(test::allocation::requests.load(), 0u);
     EXPECT_GT(sum, 0u);
 }
 

@@ -12,11 +12,13 @@ namespace wrn::test::allocation {
 inline std::atomic<bool> watching{false};
 inline std::atomic<std::size_t> largestRequest{0};
 inline std::atomic<std::size_t> totalRequested{0};
+inline std::atomic<std::size_t> requests{0};
 
 // Starts watching afresh; `stop` ends it.
 inline void start() {
     largestRequest = 0;
     totalRequested = 0;
+    requests = 0;
     watching = true;
 }
 
@@ -28,6 +30,7 @@ void* operator new(std::size_t size) {
     namespace watch = wrn::test::allocation;
     if (watch::watching.load()) {
         watch::totalRequested += size;
+        ++watch::requests;
         std::size_t largest = watch::largestRequest.load();
         while (size > largest && !watch::largestRequest.compare_exchange_weak(largest, size)) {
         }
