@@ -7,3 +7,8 @@ wrn_benchmark(bench_lua50_vm
     SOURCES lua50_vm_bench.cpp
     LINKS wrn_lua50
 )
+
+wrn_benchmark(bench_lua50_compile
+    SOURCES lua50_compile_bench.cpp
+    LINKS wrn_lua50
+)
