@@ -46,6 +46,12 @@ const char* const kCorpus[] = {
     "local t = {} t[1.5] = 'a' t['1.5'] = 'b' t[true] = 'c' print(t[1.5], t['1.5'], t[true], t[false])",
     "local s = 0 for i = 1, 3 do for j = i, 3 do s = s + i * j end end print(s)",
     "local function f() return 1, 2, 3 end local t = {f(), f()} print(t[1], t[2], t[3], t[4], t[5]) print((f()))",
+    "local a, b, c = nil, 2, 3 local x = a and b or c local y = not (a or b) local z = (b > 1) == true "
+    "print(x, y, z, a or b and c, not not a, a == nil and b ~= nil)",
+    "local t = {} local i = 1 t.x, t.y = 1 i, t[i] = i + 1, 'v' print(t.x, t.y, i, t[1], t[2])",
+    "local function id(...) return arg[1], arg.n end print(id(nil, 2), id())",
+    "local s = '' for i = 1, 5 do if i == 2 or i == 4 then s = s .. '-' elseif not (i > 4) then s = s .. i end end print(s)",
+    "local v = 0 local function up() v = v + 1 return v end local w = up() + up() * up() print(w, v)",
     "print(2 ^ 0.5 > 1.41 and 2 ^ 0.5 < 1.42, 10 / 4, 3 - -3, - - 2)",
 };
 
