@@ -1,5 +1,6 @@
 // Loading source text: compile outside the state, then build the function inside a protected run.
 #include "calls.h"
+#include "chunk_load.h"
 #include "lua50/lauxlib.h"
 #include "lua50/wrn_compile.h"
 #include "lua50/wrn_lua.h"
@@ -19,6 +20,9 @@ void pushPlan(lua_State* L, void* context) { pushPrototype(L, *static_cast<const
 
 int luaL_loadbuffer(lua_State* L, const char* buff, size_t size, const char* name) {
     using namespace wrn::lua50;
+    if (size > 0 && buff[0] == kChunkSignature) {
+        return loadCompiledChunk(L, buff, size, name);
+    }
     ProtoPlan plan;
     try {
         plan = compileSource(std::string_view(buff, size), name != nullptr ? name : "?");

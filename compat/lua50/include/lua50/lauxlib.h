@@ -31,8 +31,8 @@ int luaL_newmetatable(lua_State* L, const char* tname);
 void luaL_getmetatable(lua_State* L, const char* tname);
 void* luaL_checkudata(lua_State* L, int ud, const char* tname);
 
-// Compiles the source text (a binary chunk starts with byte 27) and pushes its main function, or pushes the
-// error text and returns LUA_ERRSYNTAX (or LUA_ERRMEM).
+// Loads a compiled chunk (first byte 27) or compiles the source text, and pushes its main function; on failure
+// pushes the error text and returns LUA_ERRRUN (a compiled chunk), LUA_ERRSYNTAX or LUA_ERRMEM.
 int luaL_loadbuffer(lua_State* L, const char* buff, size_t size, const char* name);
 int luaL_loadstring(lua_State* L, const char* s);
 

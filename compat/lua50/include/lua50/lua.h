@@ -48,6 +48,8 @@ struct lua_Debug;
 
 typedef double lua_Number;
 typedef int (*lua_CFunction)(lua_State* L);
+typedef const char* (*lua_Chunkreader)(lua_State* L, void* ud, size_t* sz);
+typedef int (*lua_Chunkwriter)(lua_State* L, const void* p, size_t sz, void* ud);
 typedef void (*lua_Hook)(lua_State* L, lua_Debug* ar);
 
 // State.
@@ -115,6 +117,11 @@ void lua_call(lua_State* L, int nargs, int nresults);
 int lua_pcall(lua_State* L, int nargs, int nresults, int errfunc);
 int lua_cpcall(lua_State* L, lua_CFunction func, void* ud);
 [[noreturn]] int lua_error(lua_State* L);
+
+// Chunks: a chunk whose first byte is 27 is compiled, in the native layout; on failure the text is on the top.
+int lua_load(lua_State* L, lua_Chunkreader reader, void* data, const char* chunkname);
+// Writes the Lua function on the top; answers 0 for anything else and for a function with upvalues.
+int lua_dump(lua_State* L, lua_Chunkwriter writer, void* data);
 
 int lua_next(lua_State* L, int idx);
 void lua_concat(lua_State* L, int n);

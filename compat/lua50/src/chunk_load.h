@@ -1,0 +1,24 @@
+// Compiled chunks: reading the native layout into a checked function, and writing a function back.
+#pragma once
+
+#include "func.h"
+
+#include <string>
+
+namespace wrn::lua50 {
+
+// The chunk's signature byte: a chunk that starts with it is compiled, anything else is source text.
+constexpr char kChunkSignature = '\x1b';
+
+// Pushes a closure of the compiled chunk, or raises LUA_ERRRUN with 5.0's load texts. `chunkname` names the
+// chunk in those texts (without a leading "=" or "@") and is the source of a main function stored without one.
+void loadBinary(lua_State* L, const char* bytes, size_t size, const char* chunkname);
+
+// loadBinary in a protected run: answers 0, or LUA_ERRRUN (LUA_ERRMEM) with the text on the top and the state
+// ready for the next load.
+int loadCompiledChunk(lua_State* L, const char* bytes, size_t size, const char* chunkname);
+
+// The function in the native layout; nested functions that share their parent's source store none.
+std::string dumpProto(const Proto* p);
+
+}  // namespace wrn::lua50
