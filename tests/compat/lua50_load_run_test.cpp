@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "lua50/wrn_compile.h"
+
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -220,6 +223,50 @@ TEST(Lua50LoadRun, everyBitFlippedChunkIsRefusedWithALoadTextOrRunsInsideItsFram
         }
     }
     EXPECT_GT(loaded, 0) << "some flips keep a chunk loadable, and those ran";
+}
+
+}  // namespace
+
+namespace {
+
+int powOf(lua_State* L) {
+    lua_pushnumber(L, std::pow(lua_tonumber(L, 1), lua_tonumber(L, 2)));
+    return 1;
+}
+
+// What the compiler makes passes the check: each text compiles, dumps, loads through the check and runs alike.
+TEST(Lua50LoadRun, everyCompiledFunctionPassesTheCheck) {
+    const char* const texts[] = {
+        "local s = 0 for i = 1, 10, 2 do s = s + i end return s",
+        "local t = {} for i = 1, 40 do t[i] = i end local s = 0 for k, v in t do s = s + v end return s",
+        "local function f(...) return arg.n, arg[1] end return f(7, 8, 9)",
+        "local x = 1 local function g() local function h() x = x + 1 return x end return h() end return g()",
+        "local t = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,"
+        " 28, 29, 30, 31, 32, 33, 34} return t[34]",
+        "local function three() return 1, 2, 3 end local t = {three()} return t[3], three()",
+        "local a = nil local b = a == nil and 'yes' or 'no' return b, not a, 2 ^ 3",
+        "local n = 0 while true do n = n + 1 if n > 5 then break end end repeat n = n - 1 until n < 3 return n",
+        "local function f(n) if n == 0 then return 'done' end return f(n - 1) end return f(10)",
+        "local s = '' for i = 1, 3 do local j = i s = s .. j .. ',' end return s",
+    };
+    for (const char* text : texts) {
+        LuaStateHolder state;
+        lua_State* L = state.get();
+        lua_pushliteral(L, "__pow");
+        lua_pushcfunction(L, powOf);
+        lua_rawset(L, LUA_GLOBALSINDEX);
+        lua_pushliteral(L, "next");
+        lua_pushcfunction(L, nextOf);
+        lua_rawset(L, LUA_GLOBALSINDEX);
+        wrn::lua50::pushPrototype(L, wrn::lua50::compileSource(text, "=text"));
+        Bytes dumped = wrn::test::dumpTop(L);
+        RunResult direct = wrn::test::runTop(L, 0);
+        ASSERT_FALSE(dumped.empty()) << text;
+        RunResult loaded = runChunk(L, dumped);
+        EXPECT_EQ(loaded.status, 0) << text << ": " << loaded.error();
+        EXPECT_EQ(loaded.values, direct.values) << text;
+        EXPECT_EQ(direct.status, 0) << text << ": " << direct.error();
+    }
 }
 
 }  // namespace
