@@ -4,6 +4,8 @@
 #include "compat/lua50_vm_support.h"
 #include "lua50/wrn_compile.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace wrn::test {
@@ -56,9 +58,22 @@ inline std::string takeOutput(lua_State* L) {
     return out;
 }
 
-// The load status with the error text, or the run's results.
+inline int appendDumped(lua_State*, const void* bytes, size_t size, void* out) {
+    static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size);
+    return 0;
+}
+
+// The load status with the error text, or the run's results. What compiles runs from its own dump, so every
+// program the tests compile also passes the compiled-chunk check and must behave the same after the round trip.
 inline RunResult runSource(lua_State* L, const std::string& source, const char* name = "S") {
     int status = luaL_loadbuffer(L, source.data(), source.size(), name);
+    if (status == 0) {
+        std::string dumped;
+        EXPECT_EQ(lua_dump(L, appendDumped, &dumped), 1);
+        lua_pop(L, 1);
+        status = luaL_loadbuffer(L, dumped.data(), dumped.size(), name);
+        EXPECT_EQ(status, 0) << "the compiled chunk of " << source << " fails the check: " << lua_tostring(L, -1);
+    }
     if (status != 0) {
         RunResult failed;
         failed.status = status;
