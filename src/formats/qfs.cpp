@@ -130,7 +130,9 @@ enum class Slack { None, ThirtyTwoBytes };
 
 // Far from both ends of input and output no command can run past either, so the fast loop checks only
 // back-references; the last commands go through the checked path with the codec's own messages.
-constexpr std::size_t kFastInput = 1 + 112;        // a full literal run, or a copy command and 4 literal bytes
+// A literal run's bytes are read as one 8-byte word and then 16-byte blocks, so the longest run (112) reads
+// 120 bytes after its control byte.
+constexpr std::size_t kFastInput = 1 + 8 + 16 * 7;
 constexpr std::size_t kFastOutput = 4 + 1028 + 32; // 4 literal bytes, the longest copy and its slack
 
 class Decoder {
