@@ -21,6 +21,8 @@ public:
 
     // Adds the pack and returns its UserData folder, which is not made.
     std::filesystem::path addPack(std::string_view folderName);
+    // Adds the pack and returns its Res folder, for files that lie below it.
+    std::filesystem::path addRes(std::string_view folderName) { return addPack(folderName).parent_path(); }
     // Adds a pack and writes one shipped file below its UserData folder.
     void ship(std::string_view pack, const std::filesystem::path& relative, std::string_view content);
 
