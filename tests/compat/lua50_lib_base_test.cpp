@@ -110,6 +110,7 @@ TEST(Lua50BaseLib, tostringAndType) {
          "\"1e+15\", \"0.1\", \"-0\", \"inf\", \"-inf\""},
         {"return tostring(nil), tostring(true), tostring(false), tostring('s'), tostring(12)",
          "\"nil\", \"true\", \"false\", \"s\", \"12\""},
+        {"return string.sub(tostring({}), 1, 7), string.sub(tostring(print), 1, 10)", "\"table: \", \"function: \""},
         {"return tostring(setmetatable({}, {__tostring = function() return 'mine' end}))", "\"mine\""},
         {"return type(nil), type(1), type('s'), type({}), type(print), type(true)",
          "\"nil\", \"number\", \"string\", \"table\", \"function\", \"boolean\""},
