@@ -12,7 +12,9 @@ namespace wrn::test {
 // The libraries the sandbox keeps, then the names it removes set to nil, in its order.
 inline void openSandboxLibraries(lua_State* L) {
     luaopen_base(L);
+    luaopen_table(L);
     luaopen_string(L);
+    luaopen_math(L);
     lua_settop(L, 0);
     for (const char* name : {"dofile", "loadfile", "loadlib", "loadstring", "require", "coroutine", "newproxy"}) {
         lua_pushstring(L, name);

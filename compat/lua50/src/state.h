@@ -62,6 +62,7 @@ struct GlobalState {
     TString* memoryMessage = nullptr;
     TString* tmNames[kTmCount] = {};
     ByteBuffer buffer;
+    uint32_t randomState = 1;  // math.random's generator, one per state so that states never move each other's
     lua_State* mainthread = nullptr;
 };
 
