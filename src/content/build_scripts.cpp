@@ -1,9 +1,9 @@
 #include "content/build_scripts.h"
 
 #include "content/build_script_lines.h"
+#include "content/catalog_folders.h"
 
 #include <algorithm>
-#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -40,37 +40,11 @@ void addScriptsFolder(BuildScripts& scripts, const fs::path& folder) {
     scripts.addSculptBrushes(text("terrainSculptBrushes.txt"));
 }
 
-// The object packages in load order. A package whose header can't be read stops the ranked order, so the packs'
-// own order stands in: a damaged package must not cost the other packs their scripts.
-std::vector<fs::path> objectPackagesInLoadOrder(const std::vector<Product>& products) {
-    std::vector<fs::path> objectPackages;
-    for (const Product& product : products) {
-        objectPackages.insert(objectPackages.end(), product.objectPackages.begin(), product.objectPackages.end());
-    }
-    std::vector<fs::path> order;
-    try {
-        order = objectLoadOrder(products);
-    } catch (const std::exception&) {
-        return objectPackages;
-    }
-    // The load order holds the bundle packages too; only object packages stand beside a pack's catalog.
-    std::erase_if(order, [&](const fs::path& package) {
-        return std::find(objectPackages.begin(), objectPackages.end(), package) == objectPackages.end();
-    });
-    return order;
-}
-
 } // namespace
 
 BuildScripts loadBuildScripts(const std::vector<Product>& products) {
     BuildScripts scripts;
-    std::vector<fs::path> folders;
-    for (const fs::path& package : objectPackagesInLoadOrder(products)) {
-        fs::path folder = package.parent_path().parent_path() / "Catalog" / "Scripts";
-        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
-        folders.push_back(folder);
-        addScriptsFolder(scripts, folder);
-    }
+    for (const fs::path& folder : catalogFolders(products, "Scripts")) addScriptsFolder(scripts, folder);
     return scripts;
 }
 

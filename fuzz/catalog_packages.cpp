@@ -1,0 +1,37 @@
+#include "content/genetics_catalog.h"
+
+#include "fuzz_target.h"
+
+#include <cmath>
+#include <set>
+#include <stdexcept>
+
+// The input as a catalog package of each kind in turn; what each catalog keeps must hold its rules.
+namespace {
+
+void checkColours(const std::vector<wrn::content::GeneticColour>& colours) {
+    std::set<std::string> families;
+    for (const auto& colour : colours) {
+        wrn::fuzz::require(std::isfinite(colour.genetic), "a colour kept with a value that is not finite");
+        wrn::fuzz::require(families.insert(colour.family).second, "a colour family kept twice");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::span<const std::uint8_t> bytes = wrn::fuzz::bytesOf(data, size);
+    try {
+        wrn::dbpf::Package package(bytes);
+        wrn::content::GeneticsCatalog genetics;
+        try {
+            wrn::content::addSkinCatalog(genetics, package);
+        } catch (const std::runtime_error&) {
+        }
+        checkColours(genetics.skins);
+        checkColours(genetics.hairs);
+        checkColours(genetics.eyes);
+    } catch (const std::runtime_error&) {
+    }
+    return 0;
+}

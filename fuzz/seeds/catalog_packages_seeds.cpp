@@ -1,0 +1,13 @@
+#include "seed_sink.h"
+
+#include "support/catalog_package.h"
+
+// One small package of each catalog: skins, hairs and eyes.
+void wrn::fuzz::writeSeeds(SeedSink& seeds) {
+    using wrn::test::catalogPackage;
+    seeds.add("skins.package",
+              catalogPackage({{0x4C158081, 1, {{"family", "Tan"}, {"genetic", "0.5"}}},
+                              {0x8C1580B5, 2, {{"family", "Black"}, {"genetic", "1e3"}}},
+                              {0x2C1FD8A1, 3, {{"family", "Blue"}, {"genetic", "2"}, {"subtype", "3"}}},
+                              {0x4C158081, 4, {{"family", "tan"}, {"genetic", "nan"}}}}));
+}
