@@ -1,4 +1,5 @@
 #include "content/genetics_catalog.h"
+#include "content/recolour_catalog.h"
 
 #include "fuzz_target.h"
 
@@ -31,6 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkColours(genetics.skins);
         checkColours(genetics.hairs);
         checkColours(genetics.eyes);
+
+        wrn::content::RecolourCatalog recolours;
+        try {
+            wrn::content::addMaterialCatalog(recolours, package);
+        } catch (const std::runtime_error&) {
+        }
+        std::vector<wrn::content::DesignSubset> subsets;
+        for (const auto& material : recolours.entries) {
+            wrn::fuzz::require(!material.model.empty() && !material.name.empty() && !material.family.empty(),
+                               "an incomplete material kept");
+            subsets.push_back({material.subset, material.model, material.model, material.objectGuid});
+        }
+        for (const auto& strip : wrn::content::recolourStrips(recolours, subsets))
+            wrn::fuzz::require(!strip.choices.empty() && strip.selected < strip.choices.size(),
+                               "a strip selecting no choice of its own");
     } catch (const std::runtime_error&) {
     }
     return 0;

@@ -2,7 +2,7 @@
 
 #include "support/catalog_package.h"
 
-// One small package of each catalog: skins, hairs and eyes.
+// One small package of each catalog: skins, hairs and eyes; materials with defaults and flags.
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     using wrn::test::catalogPackage;
     seeds.add("skins.package",
@@ -10,4 +10,10 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                               {0x8C1580B5, 2, {{"family", "Black"}, {"genetic", "1e3"}}},
                               {0x2C1FD8A1, 3, {{"family", "Blue"}, {"genetic", "2"}, {"subtype", "3"}}},
                               {0x4C158081, 4, {{"family", "tan"}, {"genetic", "nan"}}}}));
+    seeds.add("materials.package",
+              catalogPackage({{0x4C697E5A, 9, {{"modelName", "Chair_cres"}, {"subsetName", "frame"},
+                                               {"name", "Oak"}, {"family", "wood"}, {"materialStateFlags", "0x3"},
+                                               {"defaultMaterial", "true"}, {"objectGUID", "010"}}},
+                              {0x4C697E5A, 2, {{"modelName", "chair"}, {"subsetName", "Frame"}, {"name", "Ash"},
+                                               {"family", "wood"}, {"defaultMaterial", "1"}}}}));
 }
