@@ -1,3 +1,4 @@
+#include "content/fence_catalog.h"
 #include "content/genetics_catalog.h"
 #include "content/recolour_catalog.h"
 
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& strip : wrn::content::recolourStrips(recolours, subsets))
             wrn::fuzz::require(!strip.choices.empty() && strip.selected < strip.choices.size(),
                                "a strip selecting no choice of its own");
+
+        std::set<std::uint32_t> fences;
+        wrn::content::addFencesWith(fences, package, "isgreenhouse");
     } catch (const std::runtime_error&) {
     }
     return 0;

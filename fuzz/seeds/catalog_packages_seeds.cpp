@@ -2,7 +2,7 @@
 
 #include "support/catalog_package.h"
 
-// One small package of each catalog: skins, hairs and eyes; materials with defaults and flags.
+// One small package of each catalog: skins, hairs and eyes; materials with defaults and flags; fences.
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     using wrn::test::catalogPackage;
     seeds.add("skins.package",
@@ -16,4 +16,6 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                                {"defaultMaterial", "true"}, {"objectGUID", "010"}}},
                               {0x4C697E5A, 2, {{"modelName", "chair"}, {"subsetName", "Frame"}, {"name", "Ash"},
                                                {"family", "wood"}, {"defaultMaterial", "1"}}}}));
+    seeds.add("fences.package", catalogPackage({{0x2CB230B8, 1, {{"guid", "0x10"}, {"isgreenhouse", "true"}}},
+                                                {0x2CB230B8, 2, {{"guid", "12"}, {"isgreenhouse", "0"}}}}));
 }
