@@ -1,0 +1,4 @@
+wrn_benchmark(bench_room_split
+    SOURCES room_split_bench.cpp
+    LINKS wrn_content
+)
