@@ -12,3 +12,8 @@ wrn_benchmark(bench_lua50_compile
     SOURCES lua50_compile_bench.cpp
     LINKS wrn_lua50
 )
+
+wrn_benchmark(bench_lua50_libs
+    SOURCES lua50_libs_bench.cpp
+    LINKS wrn_lua50
+)

@@ -1,17 +1,14 @@
 #include "compat/lua50_compile_support.h"
+#include "compat/lua50_oracle.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sys/wait.h>
 
 namespace {
 
 using wrn::test::installPrint;
+using wrn::test::lua51Of;
 using wrn::test::LuaStateHolder;
 using wrn::test::runSource;
 using wrn::test::takeOutput;
@@ -67,29 +64,6 @@ std::string oursOf(const std::string& source) {
     lua_register(L, "__pow", testPow);
     auto result = runSource(holder.get(), source, "corpus");
     return result.status == 0 ? takeOutput(L) : "error: " + result.error();
-}
-
-// Runs lua5.1 in its own process; nullopt when it is not installed.
-std::optional<std::string> lua51Of(const std::string& source) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "wrn_lua50_differential.lua";
-    std::ofstream(file, std::ios::binary) << source;
-    std::string command = "lua5.1 '" + file.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return std::nullopt;
-    }
-    std::string out;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.append(buffer, n);
-    }
-    int status = pclose(pipe);
-    std::filesystem::remove(file);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-        return std::nullopt;
-    }
-    return out;
 }
 
 TEST(Lua50Differential, corpusPrintsWhatLua51Prints) {
