@@ -7,6 +7,7 @@
 #include "formats/package_writer.h"
 #include "formats/qfs.h"
 #include "formats/srel.h"
+#include "support/xobj_builder.h"
 
 #include <fstream>
 #include <sstream>
@@ -202,6 +203,29 @@ terrain::Array2D sampleFlatGrid(std::uint32_t width, std::uint32_t height) {
     for (std::size_t i = 0; i < grid.cells.size(); ++i)
         grid.cells[i] = static_cast<std::uint8_t>(i * 7);
     return grid;
+}
+
+objt::Entry sampleTypeEntry(std::uint16_t id, std::uint16_t kind, std::uint32_t flags) {
+    objt::Entry entry;
+    entry.guid = 0x1000u + id;
+    entry.id = id;
+    entry.kind = kind;
+    entry.name = "type " + std::to_string(id);
+    entry.flags = flags;
+    return entry;
+}
+
+objm::MapRecord sampleObjectMap(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& objects) {
+    objm::MapRecord map;
+    map.objects = objects;
+    map.version = objm::kWrittenVersion;
+    return map;
+}
+
+xobj::SavedObject sampleLotObject(std::uint16_t id, xobj::RecordKind kind) {
+    xobj::SavedObject object = sampleSavedObject(xobj::kWrittenVersion, kind);
+    object.data[0x0B] = static_cast<std::int16_t>(id);
+    return object;
 }
 
 } // namespace wrn::test

@@ -93,5 +93,11 @@ wallgraph::WallGraph sampleWallGraph(std::int32_t lowestStorey, std::uint32_t st
 // One level of `cellSize`-byte cells, each byte its own index.
 array3d::Array3D sampleGrid(std::uint32_t sizeX, std::uint32_t sizeY, std::uint32_t levels, std::size_t cellSize);
 terrain::Array2D sampleFlatGrid(std::uint32_t width, std::uint32_t height);
+// A type table entry: its id, kPersonKind for a person, and its flags (objt::kXmtoFlag for XMTO records).
+objt::Entry sampleTypeEntry(std::uint16_t id, std::uint16_t kind = 0, std::uint32_t flags = 0);
+// An object map listing (object instance, type entry id) pairs.
+objm::MapRecord sampleObjectMap(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& objects);
+// A version-216 saved object whose data field 0x0B holds `id`.
+xobj::SavedObject sampleLotObject(std::uint16_t id, xobj::RecordKind kind);
 
 } // namespace wrn::test

@@ -1,0 +1,94 @@
+#include "content/lot_reading.h"
+
+#include <exception>
+#include <set>
+#include <stdexcept>
+
+namespace wrn::content::detail {
+
+namespace {
+
+constexpr std::size_t kObjectIdField = 0x0B;
+
+struct Expected {
+    std::uint32_t type = xobj::kObjectResourceType;
+    xobj::RecordKind kind = xobj::RecordKind::Object;
+};
+
+bool isPerson(const objt::Entry& entry) { return entry.kind == objt::kPersonKind; }
+
+Expected expectedRecord(const objt::Entry& entry) {
+    if (isPerson(entry)) return {xobj::kPersonResourceType, xobj::RecordKind::Person};
+    if (entry.flags & objt::kXmtoFlag) return {xobj::kXmtoResourceType, xobj::RecordKind::Xmto};
+    return {xobj::kObjectResourceType, xobj::RecordKind::Object};
+}
+
+// The last record of the expected type that reads is the object's state.
+void matchInstance(LotReading& reading, std::uint32_t instance, const std::vector<const dbpf::IndexEntry*>& records) {
+    Lot& lot = reading.lot;
+    auto listed = lot.objectMap.typeIds.find(static_cast<std::int32_t>(instance));
+    if (listed == lot.objectMap.typeIds.end()) {
+        lot.skippedRecords += records.size();
+        return;
+    }
+    const objt::Entry* type = lot.objectTypes.find(static_cast<std::uint16_t>(listed->second));
+    if (!type) {
+        lot.problems.push_back({instance, "object map points at a missing type"});
+        lot.skippedRecords += records.size();
+        return;
+    }
+    Expected expected = expectedRecord(*type);
+    std::optional<LotObject> candidate;
+    for (const dbpf::IndexEntry* record : records) {
+        if (record->key.type != expected.type) {
+            ++lot.skippedRecords;
+            continue;
+        }
+        try {
+            xobj::SavedObject saved = xobj::parse(reading.package.read(*record), lot.objectMap.version, expected.kind);
+            if (std::uint32_t(std::uint16_t(saved.data[kObjectIdField])) != instance)
+                lot.problems.push_back({instance, "object data field 0x0B is not the object's id"});
+            candidate = LotObject{instance, record->key.type, *type, std::move(saved)};
+        } catch (const std::exception& error) {
+            lot.problems.push_back({instance, error.what()});
+        }
+    }
+    if (candidate)
+        lot.objects.push_back(std::move(*candidate));
+    else
+        lot.problems.push_back({instance, "no record of the type the object table asks for"});
+}
+
+// A scene record that calls the object a person when its type doesn't, or the other way round, belongs to
+// something else: its scene data is dropped, its saved position kept.
+void dropMismatchedSceneData(Lot& lot, const std::map<std::uint32_t, bool>& personMarks) {
+    for (const LotObject& object : lot.objects) {
+        auto mark = personMarks.find(object.instance);
+        if (mark == personMarks.end() || mark->second == isPerson(*object.type)) continue;
+        lot.sceneObjectNames.erase(object.instance);
+        lot.savedJoints.erase(object.instance);
+        lot.savedBlends.erase(object.instance);
+        lot.savedAnimations.erase(object.instance);
+        ++lot.skippedRecords;
+    }
+}
+
+} // namespace
+
+void matchObjects(LotReading& reading) {
+    Lot& lot = reading.lot;
+    if (!reading.readObjectTypes && !reading.readObjectMap && reading.savedRecords.empty()) return;
+    if (!reading.readObjectTypes || !reading.readObjectMap)
+        throw std::runtime_error("lot: missing object type table or object map");
+    for (const auto& [instance, records] : reading.savedRecords)
+        matchInstance(reading, instance, records);
+    if (!lot.objects.empty() && reading.hadSceneObjects) dropMismatchedSceneData(lot, reading.personMarks);
+    std::set<std::uint32_t> reported;
+    for (std::int32_t listed : lot.objectMap.order) {
+        auto instance = static_cast<std::uint32_t>(listed);
+        if (!reading.savedRecords.contains(instance) && reported.insert(instance).second)
+            lot.problems.push_back({instance, "listed object has no saved record"});
+    }
+}
+
+} // namespace wrn::content::detail
