@@ -1,5 +1,6 @@
 #include "content/fence_catalog.h"
 #include "content/genetics_catalog.h"
+#include "content/nhood_catalog.h"
 #include "content/recolour_catalog.h"
 
 #include "fuzz_target.h"
@@ -51,6 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         std::set<std::uint32_t> fences;
         wrn::content::addFencesWith(fences, package, "isgreenhouse");
+
+        wrn::content::NeighborhoodObjectTypes types;
+        wrn::content::addNeighborhoodObjects(types, package);
     } catch (const std::runtime_error&) {
     }
     return 0;

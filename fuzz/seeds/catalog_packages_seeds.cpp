@@ -2,7 +2,8 @@
 
 #include "support/catalog_package.h"
 
-// One small package of each catalog: skins, hairs and eyes; materials with defaults and flags; fences.
+// One small package of each catalog: skins, hairs and eyes; materials with defaults and flags; fences; neighborhood
+// objects.
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     using wrn::test::catalogPackage;
     seeds.add("skins.package",
@@ -18,4 +19,8 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                                {"family", "wood"}, {"defaultMaterial", "1"}}}}));
     seeds.add("fences.package", catalogPackage({{0x2CB230B8, 1, {{"guid", "0x10"}, {"isgreenhouse", "true"}}},
                                                 {0x2CB230B8, 2, {{"guid", "12"}, {"isgreenhouse", "0"}}}}));
+    seeds.add("nhood_objects.package",
+              catalogPackage({{0x6D619378, 1, {{"guid", "42"}, {"modelname", "oak"}, {"sort", "trees"}}},
+                              {0x6D619378, 2, {{"guid", "abc"}}},
+                              {0x6D619378, 3, {{"guid", "4294967338"}, {"modelname", "wrapped"}}}}));
 }
