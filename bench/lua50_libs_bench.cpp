@@ -13,7 +13,9 @@
 
 // The standard libraries at work from source (a string workload over a 1 MB text, a sort of 10^6 numbers, an
 // insert/remove loop), beside Debian's lua5.1 running the same source in a separate process (each side times only
-// the program with its own clock). Target: speed_vs_lua51 at least 0.5 on each.
+// the program with its own clock). Target: speed_vs_lua51 at least 0.5 on each. The *_hook_cost benchmarks run the
+// string and sort work with and without a count hook that is set but never stops the run: the charging of library
+// work may cost at most 5% (hook_slowdown at most 0.05).
 void* wrn_lua_realloc(lua_State* L, void* block, size_t oldSize, size_t newSize) {
     return wrn_lua_cappedrealloc(L, block, oldSize, newSize);
 }
@@ -105,12 +107,57 @@ void runBeside(benchmark::State& state, const char* body) {
     state.counters["speed_vs_lua51"] = reference / ours;
 }
 
+void idleHook(lua_State*, lua_Debug*) {}
+
+// The best of a few runs, so that one slow run does not decide.
+double bestSeconds(const std::string& source, bool hooked) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        lua_State* L = openWithLibraries();
+        if (hooked) {
+            lua_sethook(L, idleHook, LUA_MASKCOUNT, 1000);
+        }
+        luaL_loadbuffer(L, source.data(), source.size(), "=bench");
+        auto start = Clock::now();
+        int status = lua_pcall(L, 0, 0, 0);
+        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        lua_close(L);
+        if (status != 0) {
+            return -1;
+        }
+        best = seconds < best ? seconds : best;
+    }
+    return best;
+}
+
+void runHookCost(benchmark::State& state, const char* body) {
+    std::string source = std::string("do\n") + body + "end\n";
+    double plain = 0;
+    double hooked = 0;
+    for (auto _ : state) {
+        plain = bestSeconds(source, false);
+        hooked = bestSeconds(source, true);
+        state.SetIterationTime(hooked);
+    }
+    if (plain < 0 || hooked < 0) {
+        state.SkipWithError("the workload failed");
+        return;
+    }
+    state.counters["plain_s"] = plain;
+    state.counters["hooked_s"] = hooked;
+    state.counters["hook_slowdown"] = hooked / plain - 1;
+}
+
 void stringWork(benchmark::State& state) { runBeside(state, kStringWork); }
+void stringHookCost(benchmark::State& state) { runHookCost(state, kStringWork); }
+void sortHookCost(benchmark::State& state) { runHookCost(state, kSortWork); }
 void sortWork(benchmark::State& state) { runBeside(state, kSortWork); }
 void insertRemoveWork(benchmark::State& state) { runBeside(state, kInsertRemoveWork); }
 
 BENCHMARK(stringWork)->Name("lua50_libs/string_1mb")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(sortWork)->Name("lua50_libs/sort_1e6")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(stringHookCost)->Name("lua50_libs/string_hook_cost")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(sortHookCost)->Name("lua50_libs/sort_hook_cost")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(insertRemoveWork)
     ->Name("lua50_libs/insert_remove")
     ->UseManualTime()

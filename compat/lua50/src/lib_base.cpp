@@ -1,6 +1,7 @@
 // The base library: the global functions every script sees.
 #include "lua50/lauxlib.h"
 #include "lua50/lualib.h"
+#include "work_charge.h"
 
 #include <cstdio>
 #include <cstring>
@@ -276,7 +277,13 @@ int baseXpcall(lua_State* L) {
 }
 
 int baseCollectgarbage(lua_State* L) {
-    lua_setgcthreshold(L, luaL_optint(L, 1, 0));
+    int limit = luaL_optint(L, 1, 0);
+    bool collects = limit <= 0 || static_cast<size_t>(limit) <= (L->g->totalbytes >> 10);
+    lua_setgcthreshold(L, limit);
+    if (collects) {
+        // What survives is what the collection marked.
+        wrn::lua50::chargeWork(L, L->g->totalbytes / wrn::lua50::kMarkedBytesPerUnit);
+    }
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // string.format: 5.0's options, with integer conversions by the library's int rule.
 #include "lib_string.h"
 #include "lua50/lauxlib.h"
+#include "work_charge.h"
 
 #include <clocale>
 #include <cstdint>
@@ -151,6 +152,7 @@ int stringFormat(lua_State* L) {
         luaL_addlstring(&b, item, written < kMaxItemSize ? written : kMaxItemSize - 1);
     }
     luaL_pushresult(&b);
+    chargeBytes(L, lua_strlen(L, -1));
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "lib_pattern.h"
 
 #include "lua50/lauxlib.h"
+#include "work_charge.h"
 
 #include <cstring>
 
@@ -41,6 +42,27 @@ bool matchClass(int c, int cl) {
 }
 
 int byteAt(const char* p) { return static_cast<unsigned char>(*p); }
+
+// Steps are charged in batches, so that counting costs little while no hook is hit.
+constexpr size_t kStepBatch = 1024;
+
+void countStep(MatchState* ms) {
+    if (++ms->steps >= kStepBatch) {
+        chargeSteps(ms);
+    }
+}
+
+struct DepthGuard {
+    explicit DepthGuard(MatchState* state) : ms(state) {
+        if (++ms->depth > kMaxMatchDepth) {
+            luaL_error(ms->L, "pattern too complex");
+        }
+    }
+    ~DepthGuard() { --ms->depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    MatchState* ms;
+};
 
 // `p` is at '[' and `ec` at the closing ']'.
 bool matchBracketClass(int c, const char* p, const char* ec) {
@@ -117,6 +139,7 @@ const char* matchBalance(MatchState* ms, const char* s, const char* p) {
     char close = p[1];
     int depth = 1;
     while (++s < ms->subjectEnd) {
+        countStep(ms);
         if (*s == close) {
             if (--depth == 0) {
                 return s + 1;
@@ -131,6 +154,7 @@ const char* matchBalance(MatchState* ms, const char* s, const char* p) {
 const char* maxExpand(MatchState* ms, const char* s, const char* p, const char* ep) {
     ptrdiff_t i = 0;
     while (itemMatchesAt(ms, s + i, p, ep)) {
+        countStep(ms);
         ++i;
     }
     for (; i >= 0; --i) {
@@ -214,8 +238,16 @@ MatchState newMatchState(lua_State* L, const char* subject, size_t subjectLen, c
     return ms;
 }
 
+void chargeSteps(MatchState* ms) {
+    size_t steps = ms->steps;
+    ms->steps = 0;
+    chargeWork(ms->L, steps / kPatternStepsPerUnit);
+}
+
 const char* matchPattern(MatchState* ms, const char* s, const char* p) {
+    DepthGuard guard(ms);
     while (true) {
+        countStep(ms);
         if (p >= ms->patternEnd) {
             return s;
         }

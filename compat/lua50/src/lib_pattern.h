@@ -8,6 +8,8 @@
 namespace wrn::lua50 {
 
 constexpr int kMaxCaptures = 32;
+// Deeper nesting of the matcher is "pattern too complex", before the C stack can run out.
+constexpr int kMaxMatchDepth = 200;
 
 struct MatchState {
     const char* subject;     // the whole subject, for position captures
@@ -15,6 +17,8 @@ struct MatchState {
     const char* patternEnd;  // patterns end at their first zero byte, as in 5.0
     lua_State* L;
     int level = 0;           // captures opened so far
+    int depth = 0;           // nested calls of matchPattern
+    size_t steps = 0;        // steps not yet charged to the count hook
     struct {
         const char* init;
         ptrdiff_t len;       // or kCapUnfinished / kCapPosition
@@ -25,6 +29,9 @@ MatchState newMatchState(lua_State* L, const char* subject, size_t subjectLen, c
 
 // Where a match of `p` starting at `s` ends, or null; captures are left in the state.
 const char* matchPattern(MatchState* ms, const char* s, const char* p);
+
+// Charges the steps taken so far to the count hook.
+void chargeSteps(MatchState* ms);
 
 // Pushes capture i, or the whole match s..e when there are no captures and i is 0.
 void pushOneCapture(MatchState* ms, int i, const char* s, const char* e);

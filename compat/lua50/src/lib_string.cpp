@@ -3,6 +3,7 @@
 #include "lib_string.h"
 #include "lua50/lauxlib.h"
 #include "lua50/lualib.h"
+#include "work_charge.h"
 
 #include <cstring>
 #include <string>
@@ -21,6 +22,9 @@ ptrdiff_t relativePosition(ptrdiff_t pos, size_t len) {
     }
     return static_cast<ptrdiff_t>(len) + pos + 1;
 }
+
+// Bytes string.rep builds between two charges.
+constexpr size_t kRepChargeBatch = 64 * 1024;
 
 int strLen(lua_State* L) {
     size_t len;
@@ -67,11 +71,24 @@ int strRep(lua_State* L) {
     size_t len;
     const char* s = luaL_checklstring(L, 1, &len);
     int n = luaL_checkint(L, 2);
+    if (len == 0) {
+        // Nothing to build, but each copy still counts as a byte of work.
+        chargeBytes(L, n > 0 ? static_cast<size_t>(n) : 0);
+        lua_pushliteral(L, "");
+        return 1;
+    }
     luaL_Buffer b;
     luaL_buffinit(L, &b);
+    size_t pending = 0;
     for (; n > 0; --n) {
         luaL_addlstring(&b, s, len);
+        pending += len;
+        if (pending >= kRepChargeBatch) {
+            chargeBytes(L, pending);
+            pending = 0;
+        }
     }
+    chargeBytes(L, pending);
     luaL_pushresult(&b);
     return 1;
 }
@@ -166,11 +183,13 @@ int strFind(lua_State* L) {
     do {
         ms.level = 0;
         if (const char* e = matchPattern(&ms, start, p)) {
+            chargeSteps(&ms);
             lua_pushnumber(L, static_cast<lua_Number>(start - s + 1));
             lua_pushnumber(L, static_cast<lua_Number>(e - s));
             return pushCaptures(&ms, nullptr, nullptr) + 2;
         }
     } while (start++ < ms.subjectEnd && !anchored);
+    chargeSteps(&ms);
     lua_pushnil(L);
     return 1;
 }
@@ -190,11 +209,13 @@ int gfindStep(lua_State* L) {
             if (e == src) {
                 ++next;  // an empty match moves on by one
             }
+            chargeSteps(&ms);
             lua_pushnumber(L, static_cast<lua_Number>(next));
             lua_replace(L, lua_upvalueindex(3));
             return pushCaptures(&ms, src, e);
         }
     }
+    chargeSteps(&ms);
     return 0;
 }
 
@@ -284,6 +305,8 @@ int strGsub(lua_State* L) {
     }
     luaL_addlstring(&b, src, static_cast<size_t>(ms.subjectEnd - src));
     luaL_pushresult(&b);
+    chargeSteps(&ms);
+    chargeBytes(L, lua_strlen(L, -1));
     lua_pushnumber(L, n);
     return 2;
 }

@@ -2,6 +2,9 @@
 // insert, remove, concat and sort all follow a size a script set.
 #include "lua50/lauxlib.h"
 #include "lua50/lualib.h"
+#include "work_charge.h"
+
+using namespace wrn::lua50;
 
 namespace {
 
@@ -77,6 +80,7 @@ int tabConcat(lua_State* L) {
         }
     }
     luaL_pushresult(&b);
+    chargeBytes(L, lua_strlen(L, -1));
     return 1;
 }
 
@@ -121,8 +125,25 @@ void setBoth(lua_State* L, int i, int j) {
     lua_rawseti(L, 1, j);
 }
 
+// Comparisons are charged in batches, so that counting costs little while no hook is hit.
+constexpr size_t kComparisonBatch = 256;
+
+struct Sorter {
+    lua_State* L;
+    size_t comparisons = 0;  // not yet charged
+
+    void charge() {
+        chargeWork(L, comparisons / kComparisonsPerUnit);
+        comparisons = 0;
+    }
+};
+
 // a < b for the values at the two stack indices, by the comparator at 2 when there is one.
-bool sortLess(lua_State* L, int a, int b) {
+bool sortLess(Sorter& sorter, int a, int b) {
+    lua_State* L = sorter.L;
+    if (++sorter.comparisons >= kComparisonBatch) {
+        sorter.charge();
+    }
     if (lua_isnil(L, 2)) {
         return lua_lessthan(L, a, b) != 0;
     }
@@ -138,11 +159,12 @@ bool sortLess(lua_State* L, int a, int b) {
 [[noreturn]] void badOrder(lua_State* L) { luaL_error(L, "invalid order function for sorting"); }
 
 // Quicksort with the median of three as pivot; recursion only into the smaller part.
-void sortRange(lua_State* L, int lo, int up) {
+void sortRange(Sorter& sorter, int lo, int up) {
+    lua_State* L = sorter.L;
     while (lo < up) {
         lua_rawgeti(L, 1, lo);
         lua_rawgeti(L, 1, up);
-        if (sortLess(L, -1, -2)) {
+        if (sortLess(sorter, -1, -2)) {
             setBoth(L, lo, up);
         } else {
             lua_pop(L, 2);
@@ -153,12 +175,12 @@ void sortRange(lua_State* L, int lo, int up) {
         int i = lo + (up - lo) / 2;
         lua_rawgeti(L, 1, i);
         lua_rawgeti(L, 1, lo);
-        if (sortLess(L, -2, -1)) {
+        if (sortLess(sorter, -2, -1)) {
             setBoth(L, i, lo);
         } else {
             lua_pop(L, 1);
             lua_rawgeti(L, 1, up);
-            if (sortLess(L, -1, -2)) {
+            if (sortLess(sorter, -1, -2)) {
                 setBoth(L, i, up);
             } else {
                 lua_pop(L, 2);
@@ -176,7 +198,7 @@ void sortRange(lua_State* L, int lo, int up) {
         int j = up - 1;
         while (true) {
             lua_rawgeti(L, 1, ++i);
-            while (sortLess(L, -1, -2)) {
+            while (sortLess(sorter, -1, -2)) {
                 if (i > up) {
                     badOrder(L);
                 }
@@ -184,7 +206,7 @@ void sortRange(lua_State* L, int lo, int up) {
                 lua_rawgeti(L, 1, ++i);
             }
             lua_rawgeti(L, 1, --j);
-            while (sortLess(L, -3, -1)) {
+            while (sortLess(sorter, -3, -1)) {
                 if (j < lo) {
                     badOrder(L);
                 }
@@ -201,10 +223,10 @@ void sortRange(lua_State* L, int lo, int up) {
         lua_rawgeti(L, 1, i);
         setBoth(L, up - 1, i);
         if (i - lo < up - i) {
-            sortRange(L, lo, i - 1);
+            sortRange(sorter, lo, i - 1);
             lo = i + 1;
         } else {
-            sortRange(L, i + 1, up);
+            sortRange(sorter, i + 1, up);
             up = i - 1;
         }
     }
@@ -218,7 +240,9 @@ int tabSort(lua_State* L) {
         luaL_checktype(L, 2, LUA_TFUNCTION);
     }
     lua_settop(L, 2);
-    sortRange(L, 1, n);
+    Sorter sorter{L};
+    sortRange(sorter, 1, n);
+    sorter.charge();
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "strings.h"
 #include "table.h"
 #include "values.h"
+#include "work_charge.h"
 
 #include <cmath>
 
@@ -98,6 +99,8 @@ bool forNumber(Value* v) {
     return true;
 }
 
+}  // namespace
+
 void countHook(lua_State* L) {
     L->hookcount = L->basehookcount;
     if (!L->allowhook || L->hook == nullptr) {
@@ -117,8 +120,6 @@ void countHook(lua_State* L) {
     L->ci->top = restoreStack(L, ciTop);
     L->top = restoreStack(L, top);
 }
-
-}  // namespace
 
 bool lessEqual(lua_State* L, const Value* a, const Value* b) {
     if (a->tt == b->tt) {
@@ -324,6 +325,9 @@ reentry:
             int b = argB(i);
             int c = argC(i);
             PROTECT(concatValues(L, c - b + 1, saveStack(L, base + c)));
+            if (base[b].tt == LUA_TSTRING) {
+                PROTECT(chargeBytes(L, asString(base + b)->len));
+            }
             base[argA(i)] = base[b];
             PROTECT(checkGC(L));
             break;

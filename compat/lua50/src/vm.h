@@ -9,6 +9,9 @@ namespace wrn::lua50 {
 void execute(lua_State* L);
 
 // a <= b with the 5.0 rules: __le, else not (b < a) through __lt.
+// Resets the countdown and calls the count hook, if hooks are allowed; the hook may raise.
+void countHook(lua_State* L);
+
 bool lessEqual(lua_State* L, const Value* a, const Value* b);
 
 }  // namespace wrn::lua50
