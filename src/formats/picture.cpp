@@ -2,6 +2,7 @@
 
 #include "formats/jpeg_alpha.h"
 #include "formats/jpeg_decoder.h"
+#include "formats/jpeg_scans.h"
 #include "formats/jpeg_segments.h"
 #include "formats/png_chunks.h"
 #include "formats/tga.h"
@@ -50,6 +51,7 @@ std::optional<tga::Pixels> decodeWithStb(std::span<const std::uint8_t> bytes, st
                           : bytes[0] == 0x89 ? pngRawBytes(bytes) / kPngRawBytesPerByte
                                              : pixels / kJpegPixelsPerByte;
     if (bytes.size() < least) return std::nullopt;
+    if (bytes[0] == 0xFF && !jpeg::scansAreWhole(bytes)) return std::nullopt;
 
     stbi_uc* data = stbi_load_from_memory(bytes.data(), size, &width, &height, &channels, 4);
     if (!data) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "formats/jpeg_alpha.h"
 #include "formats/jpeg_decoder.h"
 #include "formats/jpeg_encoder.h"
+#include "formats/jpeg_scans.h"
 
 #include "support/stb_pictures.h"
 
@@ -145,6 +146,25 @@ TEST(JpegDecoder, missingRestartMarkerLeavesTheRestToZeroBits) {
     ASSERT_TRUE(pixels);
     EXPECT_EQ(greyAt(*pixels, 0, 0), 136);
     EXPECT_EQ(greyAt(*pixels, 8, 0), 128);
+}
+
+// stb leaves a scan when a restart interval ends without a restart marker, so the blocks after it are never
+// written; with the markers in place every block is.
+TEST(JpegScans, followRestartIntervalsTheWayStbDoes) {
+    GreyBuilder grey;
+    for (int block = 0; block < 3; ++block) {
+        grey.blockOfDc64();
+        grey.pad();
+        if (block < 2) grey.entropy.insert(grey.entropy.end(), {0xFF, std::uint8_t(0xD0 + block)});
+    }
+    EXPECT_TRUE(scansAreWhole(grey.file(24, 8, 1)));
+    EXPECT_FALSE(scansAreWhole(grey.file(24, 8, 2))) << "a restart marker inside an interval ends its data";
+    GreyBuilder unmarked;
+    unmarked.blockOfDc64();
+    unmarked.blockOfDc64();
+    unmarked.pad();
+    EXPECT_TRUE(scansAreWhole(unmarked.file(16, 8, 0)));
+    EXPECT_FALSE(scansAreWhole(unmarked.file(16, 8, 1)));
 }
 
 TEST(JpegDecoder, greyWithDoubleSamplingUsesSingleBlockMcus) {

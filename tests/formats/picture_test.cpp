@@ -3,6 +3,7 @@
 #include "formats/jpeg_alpha.h"
 #include "formats/jpeg_decoder.h"
 #include "formats/jpeg_encoder.h"
+#include "formats/jpeg_scans.h"
 #include "formats/jpeg_segments.h"
 #include "formats/tga.h"
 
@@ -120,21 +121,45 @@ TEST(PictureDecode, appliesTheAlphaSegmentOfOurJpegs) {
 }
 
 const Bytes kHuffmanHead = {0xFF, 0xC4};
+const Bytes kScanHead = {0xFF, 0xDA};
 
-// An 8 x 8 four-component JPEG that stb reads and our decoder refuses. Every block is a DC difference of 0
-// ("00") and an end of block ("0"), so the entropy data is twelve zero bits and four fill bits.
-Bytes fourComponentJpegWithAlpha(std::uint8_t alpha) {
+// An 8 x 8 four-component JPEG that stb reads and our decoder refuses: one DC and one AC table (counts and
+// symbols), both used by every component, and the entropy data of its one scan.
+Bytes fourComponentJpeg(std::uint8_t alpha, const Bytes& dcTable, const Bytes& acTable, const Bytes& entropy) {
     Bytes out = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x08, 'A', 'L', 'F', 'A', 0xC1, alpha, 0xFF, 0xDB, 0x00, 0x43, 0x00};
     out.insert(out.end(), 64, 1);
     out.insert(out.end(), {0xFF, 0xC0, 0x00, 0x14, 0x08, 0x00, 0x08, 0x00, 0x08, 0x04});
     for (std::uint8_t id = 1; id <= 4; ++id) out.insert(out.end(), {id, 0x11, 0x00});
-    out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x1F, 0x00, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0});
-    for (std::uint8_t v = 0; v < 12; ++v) out.push_back(v);
-    out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x14, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00});
+    for (std::uint8_t kind : {0x00, 0x10}) {
+        const Bytes& table = kind == 0 ? dcTable : acTable;
+        std::size_t length = table.size() + 3;
+        out.insert(out.end(), {0xFF, 0xC4, std::uint8_t(length >> 8), std::uint8_t(length), kind});
+        out.insert(out.end(), table.begin(), table.end());
+    }
     out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x0E, 0x04});
     for (std::uint8_t id = 1; id <= 4; ++id) out.insert(out.end(), {id, 0x00});
-    out.insert(out.end(), {0x00, 0x3F, 0x00, 0x00, 0x0F, 0xFF, 0xD9});
+    out.insert(out.end(), {0x00, 0x3F, 0x00});
+    out.insert(out.end(), entropy.begin(), entropy.end());
+    out.insert(out.end(), {0xFF, 0xD9});
     return out;
+}
+
+// Every block is a DC difference of 0 ("00") and an end of block ("0"), so the entropy data is twelve zero
+// bits and four fill bits.
+Bytes fourComponentJpegWithAlpha(std::uint8_t alpha) {
+    const Bytes dcTable = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    const Bytes endOfBlockOnly = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00};
+    return fourComponentJpeg(alpha, dcTable, endOfBlockOnly, {0x00, 0x0F});
+}
+
+// The first block's DC code and magnitude take 31 of the scan's 32 bits, and its first AC coefficient needs
+// nine more: the data ends inside the block. stb's bit count went below zero there.
+Bytes jpegWhoseDataEndsInsideABlock() {
+    Bytes sixteenBitCode(17, 0);
+    sixteenBitCode[15] = 1;
+    sixteenBitCode[16] = 15; // a DC difference of 15 bits
+    const Bytes twoBitCode = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x07}; // an AC value of 7 bits
+    return fourComponentJpeg(1, sixteenBitCode, twoBitCode, {0, 0, 0, 0});
 }
 
 TEST(PictureDecode, jpegsOurDecoderRefusesGoToStbAndKeepTheirAlpha) {
@@ -234,6 +259,43 @@ TEST(PictureDecode, unsoundJpegsNeverReachStb) {
     ASSERT_TRUE(progressive) << "stb reads a sound progressive file";
     EXPECT_EQ(progressive->width, 8u);
     EXPECT_FALSE(decode(guarded.hold(progressiveJpeg(kOversubscribedTable)), kAnySide));
+}
+
+Bytes withoutBytes(Bytes file, std::size_t at, std::size_t count) {
+    file.erase(file.begin() + std::ptrdiff_t(at), file.begin() + std::ptrdiff_t(at + count));
+    return file;
+}
+
+TEST(JpegScans, refusesScansStbWouldDecodeFromBitsOrTablesThatAreNotThere) {
+    Bytes fourComponents = fourComponentJpegWithAlpha(1);
+    Bytes undefinedTable = fourComponents;
+    undefinedTable[undefinedTable.size() - 12] = 0x11; // the second component's scan tables
+    Bytes progressive = progressiveJpeg(kEndOfBlockTable);
+    auto firstScan = std::search(progressive.begin(), progressive.end(), kScanHead.begin(), kScanHead.end());
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool whole;
+    };
+    std::vector<Case> cases = {
+        {"our baseline file", encodeJpegWithAlpha(test::gradient(16, 16)), true},
+        {"stb's 4:4:4 file", test::stbJpeg(test::gradient(17, 9), 95), true},
+        {"stb's 4:2:0 file", test::stbJpeg(test::gradient(17, 9), 80), true},
+        {"a progressive file", progressive, true},
+        {"a four-component file", fourComponents, true},
+        {"data ending inside a block", jpegWhoseDataEndsInsideABlock(), false},
+        {"data cut inside a block", withoutBytes(fourComponents, fourComponents.size() - 3, 1), false},
+        {"no quantisation table", withoutBytes(fourComponents, 12, 69), false},
+        {"a scan naming a Huffman table never defined", undefinedTable, false},
+        {"an AC scan before any DC scan", withoutBytes(progressive, std::size_t(firstScan - progressive.begin()), 11),
+         false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(jpeg::segmentsAreSound(c.file)) << c.name;
+        EXPECT_EQ(jpeg::scansAreWhole(c.file), c.whole) << c.name;
+    }
+    test::GuardedBytes guarded(4096);
+    EXPECT_FALSE(decode(guarded.hold(jpegWhoseDataEndsInsideABlock()), kAnySide));
 }
 
 TEST(PictureDecode, refusesPicturesOverTheLimitsBeforeDecoding) {
