@@ -21,20 +21,19 @@ constexpr std::uintmax_t kMaxFileRead = kMaxLightingBytes + 1;
 
 const std::string kTooLong = "lighting: the settings files are too long, the rest is left out";
 
-// Replaces every occurrence in place, left to right; false (the text then partly replaced) when the result
-// would pass `limit` bytes, which is checked before each piece is added.
-bool replaceWithin(std::string& text, const std::string& needle, const std::string& replacement, std::size_t limit) {
-    std::size_t found = text.find(needle);
-    if (found == std::string::npos) return text.size() <= limit;
-    std::string out;
+// `text` with every occurrence replaced, left to right, into `out`; false when the result would pass `limit`
+// bytes, which is checked before each piece is added.
+bool replaceWithin(std::string_view text, const std::string& needle, const std::string& replacement, std::size_t limit,
+                   std::string& out) {
+    out.clear();
     std::size_t at = 0;
-    for (; found != std::string::npos; found = text.find(needle, at)) {
+    for (std::size_t found = text.find(needle); found != std::string_view::npos; found = text.find(needle, at)) {
         if (out.size() + (found - at) + replacement.size() > limit) return false;
         out.append(text, at, found - at).append(replacement);
         at = found + needle.size();
     }
     if (out.size() + (text.size() - at) > limit) return false;
-    text = std::move(out.append(text, at, std::string::npos));
+    out.append(text, at, std::string_view::npos);
     return true;
 }
 
@@ -87,7 +86,8 @@ void Reader::handleLine(std::string_view line, const fs::path& file, int depth) 
     ++lineCount;
     byteCount += line.size();
     line = line.substr(0, line.find('#'));
-    Tokens tokens = tokensOf(line);
+    Tokens& tokens = tokensByDepth.at(std::size_t(depth));
+    tokensOf(line, tokens);
     if (tokens.empty() || recordLine(tokens, line) || handleCondition(tokens) || !conditionsActive()) return;
     statement(tokens, file, depth);
 }
@@ -155,9 +155,17 @@ void Reader::expand(const std::string& name, const std::string& argument, const 
     std::shared_ptr<const Macro> macro = found->second; // a recorded line may redefine or remove the macro
     std::string braced = "&{" + macro->params + "}";
     std::string plain = "&" + macro->params;
+    // Lines are expanded into room kept by depth, as the line's tokens are, so a deep expansion allocates little.
+    auto& [once, twice] = expansionsByDepth.at(std::size_t(depth));
     for (const std::string& recorded : macro->lines) {
-        std::string line = recorded;
-        if (!replaceWithin(line, braced, argument, kMaxMacroLine) || !replaceWithin(line, plain, argument, kMaxMacroLine)) {
+        std::string_view line = recorded;
+        bool fits = line.size() <= kMaxMacroLine;
+        if (fits && line.find('&') != std::string_view::npos) {
+            fits = replaceWithin(line, braced, argument, kMaxMacroLine, once) &&
+                   replaceWithin(once, plain, argument, kMaxMacroLine, twice);
+            line = twice;
+        }
+        if (!fits) {
             WRN_WARN_ONCE("lighting: a macro line expanding past 64 KB is left out");
             byteCount += kMaxMacroLine;
             if (pastLimits()) return stopForLimits();

@@ -2,6 +2,7 @@
 
 #include "content/lighting.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -58,6 +59,9 @@ private:
     Lighting::State* current = nullptr;
     std::optional<std::pair<std::string, Macro>> recording;
     std::vector<Condition> conditions;
+    // Each line's tokens, kept by depth so that their room is reused: a nested line is always one deeper.
+    std::array<Tokens, kMaxLightingDepth + 2> tokensByDepth;
+    std::array<std::pair<std::string, std::string>, kMaxLightingDepth + 2> expansionsByDepth; // after each replacement
     std::uint64_t lineCount = 0;
     std::uint64_t byteCount = 0;
     std::filesystem::path installRoot;
@@ -65,7 +69,7 @@ private:
 };
 
 // The conversions of the lighting language.
-Tokens tokensOf(std::string_view line);
+void tokensOf(std::string_view line, Tokens& tokens); // replaces what `tokens` held
 float numberOf(std::string_view text);  // strtof; infinite or NaN gives 0
 Triple tripleOf(std::string_view text); // up to three decimal floats, "(", ")" and "," as blanks
 bool truthOf(std::string_view text);

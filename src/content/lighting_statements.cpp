@@ -37,12 +37,12 @@ void optionPairs(const Tokens& tokens, Apply apply) {
 
 } // namespace
 
-Tokens tokensOf(std::string_view line) {
-    Tokens tokens;
+void tokensOf(std::string_view line, Tokens& tokens) {
+    tokens.clear();
     std::size_t at = 0;
     while (true) {
         while (at < line.size() && isBlank(static_cast<unsigned char>(line[at]))) ++at;
-        if (at == line.size()) return tokens;
+        if (at == line.size()) return;
         std::size_t end;
         if (line[at] == '"') {
             end = line.find('"', at + 1);
