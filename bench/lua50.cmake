@@ -17,3 +17,8 @@ wrn_benchmark(bench_lua50_libs
     SOURCES lua50_libs_bench.cpp
     LINKS wrn_lua50
 )
+
+wrn_benchmark(bench_lua50_load
+    SOURCES lua50_load_bench.cpp
+    LINKS wrn_lua50
+)
