@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -118,10 +120,12 @@ TEST(Lua50Load, eachWrongHeaderByteGivesFiveZerosText) {
 
 TEST(Lua50Load, theTestNumberIsComparedByItsIntegerPart) {
     LuaStateHolder state;
-    for (double test : {314159265.0, 314159265.9, 3.14159265358979, 314159266.0}) {
+    const double huge = 1.05511e257, infinity = std::numeric_limits<double>::infinity();
+    for (double test : {314159265.0, 314159265.9, 3.14159265358979, 314159266.0, huge, -huge, infinity,
+                        std::numeric_limits<double>::quiet_NaN()}) {
         Bytes chunk = smallestChunk();
         std::memcpy(&chunk[14], &test, 8);
-        bool same = static_cast<long long>(test) == 314159265;
+        bool same = std::trunc(test) == 314159265.0;
         LoadResult result = loadChunk(state.get(), chunk);
         EXPECT_EQ(result.status == 0, same) << test << ": " << result.text;
         if (!same) {

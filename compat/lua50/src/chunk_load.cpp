@@ -6,6 +6,7 @@
 #include "memory.h"
 #include "strings.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace wrn::lua50 {
@@ -55,7 +56,8 @@ public:
         size("B", 9);
         size("C", 9);
         size("number", 8);
-        if (static_cast<long long>(number()) != static_cast<long long>(kTestNumber)) {
+        // Compared by its integer part; truncating in floating point keeps huge, infinite and NaN numbers defined.
+        if (std::trunc(number()) != std::trunc(kTestNumber)) {
             fail("unknown number format in " + name_);
         }
     }
