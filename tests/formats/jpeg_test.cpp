@@ -3,6 +3,9 @@
 #include "formats/jpeg_encoder.h"
 #include "formats/jpeg_scans.h"
 
+#include "formats/hash.h"
+
+#include "support/photo.h"
 #include "support/stb_pictures.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +69,42 @@ TEST(JpegDecoder, decodesBaselinePicturesCloseToStb) {
     tga::Pixels grey = test::gradient(33, 17);
     for (std::size_t i = 0; i < grey.rgba.size(); i += 4) grey.rgba[i + 1] = grey.rgba[i + 2] = grey.rgba[i];
     expectCloseToStb(encode(grey, 90, {}), 33, 17, 3);
+}
+
+std::uint32_t digestOf(const tga::Pixels& pixels) {
+    return hash::crc32(std::string_view(reinterpret_cast<const char*>(pixels.rgba.data()), pixels.rgba.size()));
+}
+
+Bytes withSampling(Bytes jpeg, std::uint8_t sampling) {
+    jpeg[segmentAt(jpeg, 0xC0) + 11] = sampling; // the first component's factors
+    return jpeg;
+}
+
+// The decoder's output, pinned byte for byte (by checksum) over the sampling layouts, odd sides, sparse blocks
+// and damaged data, so that making it faster can't change a single pixel.
+TEST(JpegDecoder, outputStaysByteForByteWhatItWas) {
+    Bytes subsampled = test::stbJpeg(test::detailedPhoto(77, 53, 1), 90);
+    Bytes damaged = encode(test::detailedPhoto(130, 66, 3), 92, {});
+    for (std::size_t i = segmentAt(damaged, 0xDA) + 20; i + 2 < damaged.size(); i += 41) damaged[i] ^= 0x24;
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::uint32_t digest;
+    };
+    std::vector<Case> cases = {
+        {"stb 4:2:0", subsampled, 3828939875u},
+        {"stb 4:4:4", test::stbJpeg(test::detailedPhoto(77, 53, 2), 95), 3648604762u},
+        {"ours 4:2:0", encode(test::detailedPhoto(130, 66, 3), 92, {}), 2054882777u},
+        {"stb 4:2:0 of low quality", test::stbJpeg(test::detailedPhoto(64, 40, 4), 30), 2420919164u},
+        {"relabelled 4:2:2", withSampling(subsampled, 0x21), 231638885u},
+        {"relabelled 4:4:0", withSampling(subsampled, 0x12), 545146754u},
+        {"damaged", damaged, 818214558u},
+    };
+    for (const Case& c : cases) {
+        auto pixels = decode(c.file, kAnySide);
+        ASSERT_TRUE(pixels) << c.name;
+        EXPECT_EQ(digestOf(*pixels), c.digest) << c.name;
+    }
 }
 
 TEST(JpegDecoder, oddSizedPictureHasPaddedPlanesButExactOutput) {
