@@ -22,3 +22,8 @@ wrn_benchmark(bench_lua50_load
     SOURCES lua50_load_bench.cpp
     LINKS wrn_lua50
 )
+
+wrn_benchmark(bench_lua50_suite
+    SOURCES lua50_suite_bench.cpp
+    LINKS wrn_lua50
+)

@@ -7,13 +7,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 // The standard libraries at work from source (a string workload over a 1 MB text, a sort of 10^6 numbers, an
 // insert/remove loop), beside Debian's lua5.1 running the same source in a separate process (each side times only
-// the program with its own clock). Target: speed_vs_lua51 at least 0.5 on each. The *_hook_cost benchmarks run the
+// the program, in processor time: os.clock there, std::clock here). Target: speed_vs_lua51 at least 0.5 on each. The *_hook_cost benchmarks run the
 // string and sort work with and without a count hook that is set but never stops the run: the charging of library
 // work may cost at most 5% (hook_slowdown at most 0.05).
 void* wrn_lua_realloc(lua_State* L, void* block, size_t oldSize, size_t newSize) {
@@ -88,9 +89,9 @@ void runBeside(benchmark::State& state, const char* body) {
             lua_close(L);
             return;
         }
-        auto start = Clock::now();
+        std::clock_t start = std::clock();
         int status = lua_pcall(L, 0, 0, 0);
-        ours = std::chrono::duration<double>(Clock::now() - start).count();
+        ours = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         if (status != 0) {
             state.SkipWithError(lua_tostring(L, -1));
         }
@@ -118,9 +119,9 @@ double bestSeconds(const std::string& source, bool hooked) {
             lua_sethook(L, idleHook, LUA_MASKCOUNT, 1000);
         }
         luaL_loadbuffer(L, source.data(), source.size(), "=bench");
-        auto start = Clock::now();
+        std::clock_t start = std::clock();
         int status = lua_pcall(L, 0, 0, 0);
-        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         lua_close(L);
         if (status != 0) {
             return -1;
