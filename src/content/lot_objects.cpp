@@ -38,7 +38,8 @@ void matchInstance(LotReading& reading, std::uint32_t instance, const std::vecto
         return;
     }
     Expected expected = expectedRecord(*type);
-    std::optional<LotObject> candidate;
+    std::optional<xobj::SavedObject> candidate;
+    std::uint32_t candidateType = 0;
     for (const dbpf::IndexEntry* record : records) {
         if (record->key.type != expected.type) {
             ++lot.skippedRecords;
@@ -48,13 +49,14 @@ void matchInstance(LotReading& reading, std::uint32_t instance, const std::vecto
             xobj::SavedObject saved = xobj::parse(reading.package.read(*record), lot.objectMap.version, expected.kind);
             if (std::uint32_t(std::uint16_t(saved.data[kObjectIdField])) != instance)
                 lot.problems.push_back({instance, "object data field 0x0B is not the object's id"});
-            candidate = LotObject{instance, record->key.type, *type, std::move(saved)};
+            candidate = std::move(saved);
+            candidateType = record->key.type;
         } catch (const std::exception& error) {
             lot.problems.push_back({instance, error.what()});
         }
     }
     if (candidate)
-        lot.objects.push_back(std::move(*candidate));
+        lot.objects.push_back({instance, candidateType, *type, std::move(*candidate)});
     else
         lot.problems.push_back({instance, "no record of the type the object table asks for"});
 }
@@ -80,6 +82,7 @@ void matchObjects(LotReading& reading) {
     if (!reading.readObjectTypes && !reading.readObjectMap && reading.savedRecords.empty()) return;
     if (!reading.readObjectTypes || !reading.readObjectMap)
         throw std::runtime_error("lot: missing object type table or object map");
+    lot.objects.reserve(reading.savedRecords.size());
     for (const auto& [instance, records] : reading.savedRecords)
         matchInstance(reading, instance, records);
     if (!lot.objects.empty() && reading.hadSceneObjects) dropMismatchedSceneData(lot, reading.personMarks);
