@@ -111,11 +111,14 @@ RoomGrid::RoomGrid(array3d::Array3D& rooms, int baseLevel, WallBounds bounds)
     : rooms_(&rooms), baseLevel_(baseLevel), bounds_(bounds) {}
 
 const std::uint8_t* RoomGrid::cell(int level, int x, int y) const {
+    // Looked up for every quarter a flood or a room question touches, so the index is worked out here at once.
     if (rooms_->cellSize != kCellBytes) return nullptr;
     std::int64_t layer = std::int64_t(level) - baseLevel_;
-    if (layer < 0 || layer > kIntMax) return nullptr;
-    std::span<const std::uint8_t> bytes = std::as_const(*rooms_).at(static_cast<int>(layer), x, y);
-    return bytes.empty() ? nullptr : bytes.data();
+    if (layer < 0 || layer >= std::int64_t(rooms_->levels)) return nullptr;
+    if (std::uint32_t(x) >= rooms_->sizeX || std::uint32_t(y) >= rooms_->sizeY) return nullptr;
+    std::size_t index = (std::size_t(layer) * rooms_->sizeX + std::size_t(x)) * rooms_->sizeY + std::size_t(y);
+    if (index >= rooms_->cells.size() / kCellBytes) return nullptr;
+    return rooms_->cells.data() + index * kCellBytes;
 }
 
 std::uint8_t* RoomGrid::cell(int level, int x, int y) {

@@ -97,6 +97,9 @@ WallLayer::WallLayer(const wallgraph::WallGraph& graph) : header_(graph) {
 
 wallgraph::WallGraph WallLayer::saved() const {
     wallgraph::WallGraph graph = header_;
+    graph.points.reserve(vertices_.size());
+    graph.values.reserve(faces_.size());
+    graph.walls.reserve(edges_.size());
     for (const auto& vertex : vertices_)
         graph.points.push_back({vertex->id, vertex->x, vertex->y, vertex->level});
     for (const auto& room : faces_)
