@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : entries) {
         wrn::fuzz::require(!entry.name.empty(), "a station without a name");
         wrn::fuzz::require(names.insert(entry.name).second, "a station listed twice");
-        for (char c : entry.name) wrn::fuzz::require(c < 'A' || c > 'Z', "a station name with a capital");
+        for (char c : entry.name)
+            wrn::fuzz::require(c < 'A' || c > 'Z', "a station name with a capital");
     }
     wrn::content::MoviesByFolder movies{{"news", {"a.movie"}}};
     wrn::content::Broadcasts broadcasts = wrn::content::Broadcasts::make(entries, movies);

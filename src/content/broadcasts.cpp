@@ -58,15 +58,15 @@ std::vector<fs::path> gameIniFiles(const fs::path& folder) {
         std::error_code kind;
         if (it->is_regular_file(kind) && lowerExtension(it->path()) == ".ini") files.push_back(it->path());
     }
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
-        return diag::utf8(a.filename()) < diag::utf8(b.filename());
-    });
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return diag::utf8(a.filename()) < diag::utf8(b.filename()); });
     return files;
 }
 
 // The last part of a folder text across both separators, trailing ones ignored, lower-cased.
 std::string folderKey(std::string_view folder) {
-    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.remove_suffix(1);
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
+        folder.remove_suffix(1);
     std::size_t separator = folder.find_last_of("/\\");
     if (separator != std::string_view::npos) folder.remove_prefix(separator + 1);
     return paths::lowerAscii(std::string(folder));
@@ -96,13 +96,16 @@ Station stationOf(const BroadcastEntry& entry, const MoviesByFolder& moviesByFol
 
 std::vector<fs::path> resFolders(const std::vector<Product>& products) {
     std::vector<const Product*> packs;
-    for (const Product& product : products) packs.push_back(&product);
-    std::stable_sort(packs.begin(), packs.end(), [](const Product* a, const Product* b) { return a->number < b->number; });
+    for (const Product& product : products)
+        packs.push_back(&product);
+    std::stable_sort(packs.begin(), packs.end(),
+                     [](const Product* a, const Product* b) { return a->number < b->number; });
     std::vector<fs::path> folders;
     for (const Product* pack : packs) {
         for (const fs::path& package : pack->objectPackages) {
             fs::path folder = package.parent_path();
-            while (lowerName(folder) != "tzdata" && !folder.relative_path().empty()) folder = folder.parent_path();
+            while (lowerName(folder) != "tzdata" && !folder.relative_path().empty())
+                folder = folder.parent_path();
             fs::path res = folder / "Res";
             if (isFolder(res) && std::find(folders.begin(), folders.end(), res) == folders.end())
                 folders.push_back(std::move(res));
@@ -146,7 +149,8 @@ Broadcasts Broadcasts::load(const std::vector<Product>& products, const fs::path
     for (const fs::path& res : folders) {
         fs::path iniFolder = res / "Movies" / "Games" / "INI";
         if (!isFolder(iniFolder)) continue;
-        for (const fs::path& ini : gameIniFiles(iniFolder)) append(entries, readIni(ini));
+        for (const fs::path& ini : gameIniFiles(iniFolder))
+            append(entries, readIni(ini));
     }
     Broadcasts broadcasts = make(entries, findMovies(folders));
     diag::write(diag::Level::info, "broadcasts: " + std::to_string(broadcasts.stations.size()) + " stations");

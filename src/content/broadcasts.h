@@ -13,8 +13,8 @@
 // game, from the station file "Broadcast.ini", the packs' game INI files and every pack's "Movies" folders.
 namespace wrn::content {
 
-inline constexpr std::size_t kMaxIniBytes = 1 << 20;  // the rest of a larger file is not read
-inline constexpr std::size_t kMaxIniStations = 4096;  // station names one file lists
+inline constexpr std::size_t kMaxIniBytes = 1 << 20; // the rest of a larger file is not read
+inline constexpr std::size_t kMaxIniStations = 4096; // station names one file lists
 inline constexpr std::size_t kMaxIniSections = 4096;
 inline constexpr std::size_t kMaxFolderMovies = 4096; // movie files kept under one folder name
 inline constexpr int kMaxMovieDepth = 8;              // folders this deep below "Movies" are not entered

@@ -43,4 +43,14 @@ std::vector<fs::path> packageFiles(const fs::path& folder) {
     return packages;
 }
 
+std::vector<fs::path> catalogPackages(const std::vector<Product>& products, std::string_view leaf) {
+    std::vector<fs::path> packages;
+    for (const fs::path& folder : catalogFolders(products, leaf)) {
+        std::vector<fs::path> files = packageFiles(folder);
+        std::sort(files.begin(), files.end());
+        packages.insert(packages.end(), files.begin(), files.end());
+    }
+    return packages;
+}
+
 } // namespace wrn::content

@@ -23,4 +23,8 @@ std::vector<std::filesystem::path> catalogFolders(const std::vector<Product>& pr
 // folder lists nothing; a listing error ends the list quietly.
 std::vector<std::filesystem::path> packageFiles(const std::filesystem::path& folder);
 
+// The ".package" files of every pack's "Catalog"/`leaf` folder: folders as catalogFolders gives them, each
+// folder's packages sorted by path.
+std::vector<std::filesystem::path> catalogPackages(const std::vector<Product>& products, std::string_view leaf);
+
 } // namespace wrn::content

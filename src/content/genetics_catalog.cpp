@@ -18,10 +18,14 @@ namespace {
 
 std::vector<GeneticColour>* listOf(GeneticsCatalog& catalog, std::uint32_t type) {
     switch (type) {
-    case kSkinToneType: return &catalog.skins;
-    case kHairColourType: return &catalog.hairs;
-    case kTextureOverlayType: return &catalog.eyes;
-    default: return nullptr;
+    case kSkinToneType:
+        return &catalog.skins;
+    case kHairColourType:
+        return &catalog.hairs;
+    case kTextureOverlayType:
+        return &catalog.eyes;
+    default:
+        return nullptr;
     }
 }
 
@@ -52,16 +56,12 @@ void addSkinCatalog(GeneticsCatalog& catalog, dbpf::Package& package) {
 
 GeneticsCatalog loadGeneticsCatalog(const std::vector<Product>& products) {
     GeneticsCatalog catalog;
-    for (const fs::path& folder : catalogFolders(products, "Skins")) {
-        std::vector<fs::path> packages = packageFiles(folder);
-        std::sort(packages.begin(), packages.end());
-        for (const fs::path& path : packages) {
-            try {
-                dbpf::Package package(path);
-                addSkinCatalog(catalog, package);
-            } catch (const std::exception& error) {
-                WRN_WARN_ONCE(std::string("genetics: a skin catalog that can't be read is left out: ") + error.what());
-            }
+    for (const fs::path& path : catalogPackages(products, "Skins")) {
+        try {
+            dbpf::Package package(path);
+            addSkinCatalog(catalog, package);
+        } catch (const std::exception& error) {
+            WRN_WARN_ONCE(std::string("genetics: a skin catalog that can't be read is left out: ") + error.what());
         }
     }
     return catalog;

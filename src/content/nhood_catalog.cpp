@@ -54,7 +54,8 @@ void addNeighborhoodObjects(NeighborhoodObjectTypes& types, dbpf::Package& packa
 
 NeighborhoodObjectTypes neighborhoodObjectTypes(const std::vector<Product>& products) {
     std::vector<Product> packs = products;
-    std::stable_sort(packs.begin(), packs.end(), [](const Product& a, const Product& b) { return a.number < b.number; });
+    std::stable_sort(packs.begin(), packs.end(),
+                     [](const Product& a, const Product& b) { return a.number < b.number; });
     NeighborhoodObjectTypes types;
     std::vector<fs::path> read;
     for (const Product& pack : packs) {

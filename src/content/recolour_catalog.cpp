@@ -5,7 +5,6 @@
 #include "formats/propset.h"
 #include "paths/path_text.h"
 
-#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -71,8 +70,7 @@ std::vector<const RecolourMaterial*> pick(const RecolourCatalog& catalog, const 
     return picked;
 }
 
-template <typename Map, typename Key>
-const std::vector<std::size_t>* listed(const Map& map, const Key& key) {
+template <typename Map, typename Key> const std::vector<std::size_t>* listed(const Map& map, const Key& key) {
     auto found = map.find(key);
     return found == map.end() ? nullptr : &found->second;
 }
@@ -117,7 +115,8 @@ std::vector<const RecolourMaterial*> RecolourCatalog::materials(std::string_view
 std::vector<const RecolourMaterial*> RecolourCatalog::materialsOf(std::uint32_t guid) const {
     if (guid != 0) return pick(*this, listed(byGuid, guid), [](const RecolourMaterial&) { return true; });
     std::vector<const RecolourMaterial*> all;
-    for (const RecolourMaterial& material : entries) all.push_back(&material);
+    for (const RecolourMaterial& material : entries)
+        all.push_back(&material);
     return all;
 }
 
@@ -133,17 +132,12 @@ void addMaterialCatalog(RecolourCatalog& catalog, dbpf::Package& package) {
 
 RecolourCatalog loadRecolourCatalog(const std::vector<Product>& products) {
     RecolourCatalog catalog;
-    for (const fs::path& folder : catalogFolders(products, "Materials")) {
-        std::vector<fs::path> packages = packageFiles(folder);
-        std::sort(packages.begin(), packages.end());
-        for (const fs::path& path : packages) {
-            try {
-                dbpf::Package package(path);
-                addMaterialCatalog(catalog, package);
-            } catch (const std::exception& error) {
-                WRN_WARN_ONCE(std::string("recolours: a material catalog that can't be read is left out: ") +
-                              error.what());
-            }
+    for (const fs::path& path : catalogPackages(products, "Materials")) {
+        try {
+            dbpf::Package package(path);
+            addMaterialCatalog(catalog, package);
+        } catch (const std::exception& error) {
+            WRN_WARN_ONCE(std::string("recolours: a material catalog that can't be read is left out: ") + error.what());
         }
     }
     return catalog;

@@ -21,10 +21,10 @@ inline constexpr std::uint32_t kMaterialOverrideType = 0x4C697E5A;
 std::string bareModelName(std::string_view model);
 
 struct RecolourMaterial {
-    std::string model;  // "modelName" as written
-    std::string subset; // "subsetName" as written; may be empty
-    std::string name;   // "name", the material's name, as written
-    std::string family; // "family", lower-cased
+    std::string model;            // "modelName" as written
+    std::string subset;           // "subsetName" as written; may be empty
+    std::string name;             // "name", the material's name, as written
+    std::string family;           // "family", lower-cased
     std::uint32_t instance = 0;   // of the property set in its package
     std::uint32_t stateFlags = 0; // "materialStateFlags"
     bool isDefault = false;       // "defaultMaterial"
@@ -33,9 +33,9 @@ struct RecolourMaterial {
 
 // Read-only once loaded; the lookups' pointers stay valid while the catalog is unchanged.
 struct RecolourCatalog {
-    std::vector<RecolourMaterial> entries;                                  // in the order added
-    std::unordered_map<std::string, std::vector<std::size_t>> byModel;      // bare model → entries
-    std::unordered_map<std::uint32_t, std::vector<std::size_t>> byGuid;     // objectGuid → entries, 0 included
+    std::vector<RecolourMaterial> entries;                              // in the order added
+    std::unordered_map<std::string, std::vector<std::size_t>> byModel;  // bare model → entries
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>> byGuid; // objectGuid → entries, 0 included
 
     const RecolourMaterial& add(RecolourMaterial material);
 
@@ -72,7 +72,7 @@ struct RecolourChoice {
 };
 
 struct RecolourStrip {
-    std::string subset; // lower-cased
+    std::string subset;                  // lower-cased
     std::vector<RecolourChoice> choices; // one per family
     std::size_t selected = 0;            // the choice a default material names; 0 when none does
 };

@@ -45,9 +45,8 @@ std::vector<RecolourStrip> recolourStrips(const RecolourCatalog& catalog, std::s
     std::vector<RecolourStrip> strips;
     for (const DesignSubset& subset : subsets) {
         std::string name = paths::lowerAscii(subset.subset);
-        std::vector<const RecolourMaterial*> candidates = subset.materialsModel.empty()
-                                                              ? catalog.materialsOf(subset.guid)
-                                                              : catalog.materials(subset.materialsModel);
+        std::vector<const RecolourMaterial*> candidates =
+            subset.materialsModel.empty() ? catalog.materialsOf(subset.guid) : catalog.materials(subset.materialsModel);
         std::erase_if(candidates,
                       [&](const RecolourMaterial* material) { return paths::lowerAscii(material->subset) != name; });
         if (candidates.empty()) continue;

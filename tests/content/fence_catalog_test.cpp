@@ -59,15 +59,16 @@ TEST_F(FenceCatalog, selectsTheFencesWhosePropertyIsTrue) {
 
 TEST_F(FenceCatalog, passesOverWhatCantBeReadAndGoesOn) {
     fs::path folder = test::resOf(pack) / "Catalog" / "Patterns";
+    std::vector<std::uint8_t> selected = test::propertySet({{"guid", "5"}, {"isgreenhouse", "1"}});
     test::writeFile(folder / "a.package",
-                    test::rawCatalogPackage({{kFenceEntryType, test::cutPropertySet()},
-                                             {kFenceEntryType, test::propertySet({{"guid", "5"}, {"isgreenhouse", "1"}})}}));
+                    test::rawCatalogPackage({{kFenceEntryType, test::cutPropertySet()}, {kFenceEntryType, selected}}));
     test::writeFile(folder / "b.package", "not a package");
     testing::internal::CaptureStderr();
-    Guids selected = loadGreenhouseFences({pack});
+    Guids fences = loadGreenhouseFences({pack});
     std::string printed = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(selected, (Guids{5}));
-    EXPECT_THAT(printed, HasSubstr("fences: a fence that can't be read is left out: BinaryReader: unexpected end of data"));
+    EXPECT_EQ(fences, (Guids{5}));
+    EXPECT_THAT(printed,
+                HasSubstr("fences: a fence that can't be read is left out: BinaryReader: unexpected end of data"));
     EXPECT_THAT(printed, HasSubstr("fences: " + (folder / "b.package").string() + " can't be read and is passed over: "
                                    "DBPF: file is smaller than the 96-byte header"));
 }

@@ -83,7 +83,8 @@ TEST(RecolourCatalog, convertsNumbersInBaseZeroAndDefaultsByTextOrNumber) {
         test::TempFolder temp;
         Product pack = test::catalogPack(temp.path(), "Base", 0);
         test::TextValues values = chair("Oak");
-        values.insert(values.end(), {{"materialStateFlags", c.text}, {"objectGUID", c.text}, {"defaultMaterial", c.text}});
+        values.insert(values.end(),
+                      {{"materialStateFlags", c.text}, {"objectGUID", c.text}, {"defaultMaterial", c.text}});
         test::writeCatalog(pack, "Materials", "a.package", {material(1, values)});
         RecolourCatalog catalog = loadRecolourCatalog({pack});
         ASSERT_EQ(catalog.entries.size(), 1u);
@@ -126,11 +127,14 @@ TEST(RecolourCatalog, dropsAPackageFromItsFirstBadEntryAndReadsTheNext) {
     test::TempFolder temp;
     Product pack = test::catalogPack(temp.path(), "Base", 0);
     fs::path folder = test::resOf(pack) / "Catalog" / "Materials";
-    test::writeFile(folder / "a.package", test::rawCatalogPackage({{kMaterialOverrideType, test::propertySet(chair("Kept"))},
+    auto entry = [](const char* name) {
+        return test::RawCatalogEntry{kMaterialOverrideType, test::propertySet(chair(name))};
+    };
+    test::writeFile(folder / "a.package", test::rawCatalogPackage({entry("Kept"),
                                                                    {kMaterialOverrideType, test::cutPropertySet()},
-                                                                   {kMaterialOverrideType, test::propertySet(chair("Lost"))}}));
+                                                                   entry("Lost")}));
     test::writeFile(folder / "b.package", "not a package");
-    test::writeFile(folder / "c.package", test::rawCatalogPackage({{kMaterialOverrideType, test::propertySet(chair("Next"))}}));
+    test::writeFile(folder / "c.package", test::rawCatalogPackage({entry("Next")}));
     testing::internal::CaptureStderr();
     RecolourCatalog catalog = loadRecolourCatalog({pack});
     std::string printed = testing::internal::GetCapturedStderr();

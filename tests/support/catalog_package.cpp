@@ -23,7 +23,7 @@ std::vector<std::uint8_t> catalogPackage(const std::vector<CatalogEntry>& entrie
     return builder.build();
 }
 
-std::vector<std::uint8_t> rawCatalogPackage(const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& raw) {
+std::vector<std::uint8_t> rawCatalogPackage(const std::vector<RawCatalogEntry>& raw) {
     RawPackageBuilder builder;
     std::uint32_t instance = 0;
     for (const auto& [type, bytes] : raw) builder.add(type, 0, ++instance, bytes);

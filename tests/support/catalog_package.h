@@ -22,8 +22,10 @@ std::vector<std::uint8_t> propertySet(const TextValues& values);
 // A package of the entries' binary property sets, in the given order.
 std::vector<std::uint8_t> catalogPackage(const std::vector<CatalogEntry>& entries);
 
-// A package whose entries (a type and bytes, instances counting from 1) hold the bytes as they stand.
-std::vector<std::uint8_t> rawCatalogPackage(const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& raw);
+using RawCatalogEntry = std::pair<std::uint32_t, std::vector<std::uint8_t>>; // a type and the bytes as they stand
+
+// A package of the raw entries, instances counting from 1.
+std::vector<std::uint8_t> rawCatalogPackage(const std::vector<RawCatalogEntry>& raw);
 
 // The binary form's magic and version, then nothing: the property set reader throws on it.
 std::vector<std::uint8_t> cutPropertySet();
