@@ -86,6 +86,8 @@ TEST(Lua50BaseLib, unpackFollowsTheRecordedSize) {
         {"return unpack({1, nil, 3})", "1"},
         {"return unpack({})", ""},
         {"return unpack({n = 3})", "nil, nil, nil"},
+        {"return unpack({1, n = -1})", ""},
+        {"unpack({n = 100000})", "error: [string \"N\"]:1: stack overflow (table too big to unpack)"},
         {"local t = setmetatable({}, {__index = function() return 1 end}) return unpack(t)", ""},
     });
 }

@@ -137,11 +137,14 @@ int baseIpairs(lua_State* L) {
 int baseUnpack(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     int n = luaL_getn(L, 1);
+    if (n <= 0) {
+        return 0;  // a size set below zero unpacks nothing
+    }
     luaL_checkstack(L, n, "table too big to unpack");
     for (int i = 1; i <= n; ++i) {
         lua_rawgeti(L, 1, i);
     }
-    return n < 0 ? 0 : n;
+    return n;
 }
 
 int baseRawequal(lua_State* L) {
