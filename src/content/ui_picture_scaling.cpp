@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace wrn::content {
 namespace {
@@ -9,23 +10,87 @@ namespace {
 constexpr float kShadowDarkest = 0.8235294f; // 210 / 255
 constexpr std::int32_t kOne = 16384;         // 1.0 in the cubic filter's fixed point
 
-// A box of 2r + 1 samples over `count` values `stride` apart, edges repeated; a running sum keeps the cost
-// independent of r. The sum is kept in double so a long row collects no drift.
-void boxBlur(std::vector<float>& values, std::vector<float>& scratch, std::size_t start, std::size_t count,
-             std::size_t stride, std::int64_t r) {
-    auto at = [&](std::int64_t i) {
-        return values[start + std::size_t(std::clamp<std::int64_t>(i, 0, std::int64_t(count) - 1)) * stride];
-    };
-    double window = double(2 * r + 1);
-    double sum = 0;
-    for (std::int64_t i = -r; i <= r; ++i)
-        sum += at(i);
-    for (std::size_t x = 0; x < count; ++x) {
-        scratch[x] = float(sum / window);
-        sum += double(at(std::int64_t(x) + r + 1)) - double(at(std::int64_t(x) - r));
+// The silhouette keeps each pixel's blurred alpha as a float in the four bytes of that pixel of its own result,
+// so a large portrait costs no second picture-sized buffer.
+float loadFloat(const std::uint8_t* bytes) {
+    float value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+void storeFloat(std::uint8_t* bytes, float value) { std::memcpy(bytes, &value, sizeof value); }
+
+// Boxes of 2r + 1 samples with the edge samples repeated, as running sums so the cost doesn't grow with r. Sums
+// are kept in double so that a long row or column collects no drift. One pass blurs the rows and then the columns;
+// rows are blurred into a ring as the column window reaches them, so the picture is read and written once a pass.
+class BoxBlur {
+public:
+    BoxBlur(std::size_t width, std::size_t height, std::int64_t r)
+        : width(width), height(height), r(r), window(double(2 * r + 1)), padded(width + 2 * std::size_t(r) + 1),
+          ringRows(2 * std::size_t(r) + 2), ring(ringRows * width), sums(width) {}
+
+    // Over a picture of one float per 4-byte pixel.
+    void pass(std::uint8_t* image) {
+        nextRow = 0;
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (std::int64_t k = -r; k <= r; ++k) {
+            const float* samples = blurredRow(image, k);
+            for (std::size_t x = 0; x < width; ++x)
+                sums[x] += samples[x];
+        }
+        for (std::size_t y = 0; y < height; ++y) {
+            // The entering row is blurred before row y is overwritten; it lies at or below y.
+            const float* entering = blurredRow(image, std::int64_t(y) + r + 1);
+            const float* leaving = blurredRow(image, std::int64_t(y) - r);
+            std::uint8_t* out = image + y * width * 4;
+            for (std::size_t x = 0; x < width; ++x) {
+                storeFloat(out + x * 4, float(sums[x] / window));
+                sums[x] += double(entering[x]) - double(leaving[x]);
+            }
+        }
     }
-    for (std::size_t x = 0; x < count; ++x)
-        values[start + x * stride] = scratch[x];
+
+private:
+    // Row y (clamped) blurred along x; rows are blurred in order and kept until the window has passed them.
+    const float* blurredRow(const std::uint8_t* image, std::int64_t y) {
+        auto row = std::size_t(std::clamp<std::int64_t>(y, 0, std::int64_t(height) - 1));
+        for (; nextRow <= row; ++nextRow)
+            blurRow(image + nextRow * width * 4, &ring[(nextRow % ringRows) * width]);
+        return &ring[(row % ringRows) * width];
+    }
+
+    void blurRow(const std::uint8_t* row, float* out) {
+        auto edge = std::size_t(r);
+        for (std::size_t x = 0; x < width; ++x)
+            padded[edge + x] = loadFloat(row + x * 4);
+        std::fill_n(padded.begin(), edge, padded[edge]);
+        std::fill(padded.begin() + std::int64_t(edge + width), padded.end(), padded[edge + width - 1]);
+        double sum = 0;
+        for (std::size_t i = 0; i <= 2 * edge; ++i)
+            sum += padded[i];
+        for (std::size_t x = 0; x < width; ++x) {
+            out[x] = float(sum / window);
+            sum += double(padded[x + 2 * edge + 1]) - double(padded[x]);
+        }
+    }
+
+    std::size_t width;
+    std::size_t height;
+    std::int64_t r;
+    double window;
+    std::vector<float> padded;
+    std::size_t ringRows;
+    std::vector<float> ring;
+    std::vector<double> sums;
+    std::size_t nextRow = 0;
+};
+
+// Rounded half away from zero and clamped; on a clamped, non-negative value truncation is the floor, and this
+// stays inline where a call to roundf would not.
+std::uint8_t shadowByte(float blurred) {
+    float value = std::clamp(blurred * kShadowDarkest, 0.0f, 255.0f);
+    auto whole = static_cast<std::uint32_t>(value);
+    return static_cast<std::uint8_t>(whole + (value - float(whole) >= 0.5f ? 1 : 0));
 }
 
 double catmullRom(double x) {
@@ -36,26 +101,55 @@ double catmullRom(double x) {
 
 std::uint8_t fixedToByte(std::int32_t sum) { return static_cast<std::uint8_t>(std::clamp((sum + 8192) >> 14, 0, 255)); }
 
-// One pass of the cubic filter along x (across) or y (down); the other side keeps its size.
-tga::Pixels cubicPass(const tga::Pixels& source, const std::vector<CubicTaps>& taps, bool across) {
-    std::uint32_t width = across ? std::uint32_t(taps.size()) : source.width;
-    std::uint32_t height = across ? source.height : std::uint32_t(taps.size());
-    std::int64_t last = std::int64_t(across ? source.width : source.height) - 1;
-    tga::Pixels out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const CubicTaps& tap = taps[across ? x : y];
+// The taps of one output index with their source indices clamped once, ahead of the filtering.
+struct ClampedTap {
+    std::size_t source;
+    std::int32_t weight;
+};
+
+std::vector<std::vector<ClampedTap>> clampedTaps(const std::vector<CubicTaps>& taps, std::uint32_t size) {
+    std::vector<std::vector<ClampedTap>> all(taps.size());
+    for (std::size_t i = 0; i < taps.size(); ++i)
+        for (std::size_t k = 0; k < taps[i].weights.size(); ++k)
+            all[i].push_back({std::size_t(std::clamp<std::int64_t>(taps[i].first + std::int64_t(k), 0, size - 1)),
+                              taps[i].weights[k]});
+    return all;
+}
+
+tga::Pixels cubicAcross(const tga::Pixels& source, std::uint32_t width) {
+    std::vector<std::vector<ClampedTap>> taps = clampedTaps(cubicTaps(source.width, width), source.width);
+    tga::Pixels out{width, source.height, std::vector<std::uint8_t>(std::size_t(width) * source.height * 4)};
+    for (std::size_t y = 0; y < source.height; ++y) {
+        const std::uint8_t* row = &source.rgba[y * source.width * 4];
+        std::uint8_t* to = &out.rgba[y * width * 4];
+        for (std::size_t x = 0; x < width; ++x) {
             std::int32_t sums[4] = {0, 0, 0, 0};
-            for (std::size_t k = 0; k < tap.weights.size(); ++k) {
-                auto s = std::size_t(std::clamp<std::int64_t>(tap.first + std::int64_t(k), 0, last));
-                std::size_t from = across ? (std::size_t(y) * source.width + s) * 4 : (s * source.width + x) * 4;
+            for (const ClampedTap& tap : taps[x])
                 for (int c = 0; c < 4; ++c)
-                    sums[c] += tap.weights[k] * source.rgba[from + c];
-            }
-            std::size_t to = (std::size_t(y) * width + x) * 4;
+                    sums[c] += tap.weight * row[tap.source * 4 + c];
             for (int c = 0; c < 4; ++c)
-                out.rgba[to + c] = fixedToByte(sums[c]);
+                to[x * 4 + c] = fixedToByte(sums[c]);
         }
+    }
+    return out;
+}
+
+// Whole rows at a time, so every tap reads its source row in order.
+tga::Pixels cubicDown(const tga::Pixels& source, std::uint32_t height) {
+    std::vector<std::vector<ClampedTap>> taps = clampedTaps(cubicTaps(source.height, height), source.height);
+    std::size_t rowBytes = std::size_t(source.width) * 4;
+    tga::Pixels out{source.width, height, std::vector<std::uint8_t>(rowBytes * height)};
+    std::vector<std::int32_t> sums(rowBytes);
+    for (std::size_t y = 0; y < height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (const ClampedTap& tap : taps[y]) {
+            const std::uint8_t* row = &source.rgba[tap.source * rowBytes];
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                sums[i] += tap.weight * row[i];
+        }
+        std::uint8_t* to = &out.rgba[y * rowBytes];
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            to[i] = fixedToByte(sums[i]);
     }
     return out;
 }
@@ -88,20 +182,19 @@ tga::Pixels portraitSilhouette(const tga::Pixels& picture) {
     if (!isWellFormed(picture) || picture.width > kMaxPortraitSide || picture.height > kMaxPortraitSide) return {};
     std::size_t width = picture.width;
     std::size_t height = picture.height;
-    std::vector<float> alpha(width * height);
-    for (std::size_t i = 0; i < alpha.size(); ++i)
-        alpha[i] = picture.rgba[i * 4 + 3];
+    tga::Pixels out{picture.width, picture.height, std::vector<std::uint8_t>(width * height * 4)};
+    std::uint8_t* image = out.rgba.data();
+    for (std::size_t i = 0; i < width * height; ++i)
+        storeFloat(image + i * 4, float(picture.rgba[i * 4 + 3]));
     std::int64_t r = std::max<std::int64_t>(1, std::int64_t(width) * 9 / 256);
-    std::vector<float> scratch(std::max(width, height));
-    for (int pass = 0; pass < 3; ++pass) {
-        for (std::size_t y = 0; y < height; ++y)
-            boxBlur(alpha, scratch, y * width, width, 1, r);
-        for (std::size_t x = 0; x < width; ++x)
-            boxBlur(alpha, scratch, x, height, width, r);
+    BoxBlur blur(width, height, r);
+    for (int pass = 0; pass < 3; ++pass)
+        blur.pass(image);
+    for (std::size_t i = 0; i < width * height; ++i) {
+        std::uint8_t alpha = shadowByte(loadFloat(image + i * 4));
+        image[i * 4] = image[i * 4 + 1] = image[i * 4 + 2] = 0;
+        image[i * 4 + 3] = alpha;
     }
-    tga::Pixels out{picture.width, picture.height, std::vector<std::uint8_t>(width * height * 4, 0)};
-    for (std::size_t i = 0; i < alpha.size(); ++i)
-        out.rgba[i * 4 + 3] = static_cast<std::uint8_t>(std::clamp(std::round(alpha[i] * kShadowDarkest), 0.0f, 255.0f));
     return out;
 }
 
@@ -144,8 +237,7 @@ tga::Pixels cubicScaled(const tga::Pixels& picture, std::uint32_t width, std::ui
     if (!fits(picture.width) || !fits(picture.height) || !fits(width) || !fits(height) ||
         picture.rgba.size() < std::size_t(picture.width) * picture.height * 4)
         return {};
-    tga::Pixels across = cubicPass(picture, cubicTaps(picture.width, width), true);
-    return cubicPass(across, cubicTaps(picture.height, height), false);
+    return cubicDown(cubicAcross(picture, width), height);
 }
 
 tga::Pixels scaled(const tga::Pixels& picture, std::uint32_t width, std::uint32_t height) {
