@@ -196,6 +196,52 @@ TEST(WallLayerRooms, aFreeStandingWallTakesTheRoomClosedAroundIt) {
     EXPECT_EQ(storey.room(4, 4), 1);
 }
 
+TEST(WallLayerRooms, roomsSplitOnTheirOwnStoreyOnly) {
+    // Storeys -1 and 0: the grid's first layer is the lowest storey.
+    array3d::Array3D rooms = roomArray(2, 6, 6, 0);
+    RoomGrid grid(rooms, -1, {0, 0, -1, 5, 5, 0});
+    WallLayer layer(wallGraph({}, {0}, {}));
+    auto roomOf = [&](const WallSegment& s) { return grid.roomAt(leftQuarter(s)); };
+    for (WallSegment wall : ring(1, 1, 3, 3, true)) {
+        wall.level = 0;
+        ASSERT_NE(layer.add(wall, &grid, roomOf), nullptr);
+    }
+    EXPECT_EQ(roomsOf(rooms, 1, 2, 2), std::vector<std::uint16_t>(4, 1));
+    EXPECT_EQ(roomsOf(rooms, 0, 2, 2), std::vector<std::uint16_t>(4, 0));
+    EXPECT_EQ(roomsOf(rooms, 1, 4, 4), std::vector<std::uint16_t>(4, 0));
+    // The same walls a storey down are another cycle and another room.
+    for (WallSegment wall : ring(1, 1, 3, 3, false)) {
+        wall.level = -1;
+        ASSERT_NE(layer.add(wall, &grid, roomOf), nullptr);
+    }
+    EXPECT_EQ(roomsOf(rooms, 0, 1, 1), std::vector<std::uint16_t>(4, 2));
+    EXPECT_EQ(roomsOf(rooms, 1, 1, 1), std::vector<std::uint16_t>(4, 1));
+    ASSERT_TRUE(layer.remove({1, 1, 2, 1, 0}, &grid, roomOf));
+    EXPECT_EQ(roomsOf(rooms, 1, 1, 1), std::vector<std::uint16_t>(4, 0));
+    EXPECT_EQ(roomsOf(rooms, 0, 1, 1), std::vector<std::uint16_t>(4, 2));
+    ASSERT_NE(layer.faceById(2), nullptr);
+    EXPECT_EQ(layer.faceById(1), nullptr);
+}
+
+TEST(WallLayerRooms, recordsWrittenElsewhereStillEditSafely) {
+    // Two walls between one pair of corners, a room listed twice, a wall naming a room the record lacks, and no
+    // outside room.
+    Storey storey(6, wallGraph({{1, 1, 1}, {2, 2, 1}, {3, 2, 2}, {4, 1, 2}}, {5, 5, 2},
+                               {{10, 1, 5, 2, 9}, {11, 2, 5, 1, 2}, {12, 2, 2, 3, 9}, {13, 3, 2, 4, 5}}));
+    EXPECT_EQ(storey.layer.findVertex(1, 1, 0)->degree, 2);
+    EXPECT_EQ(storey.edge({2, 2, 2, 1, 0})->faces[1], nullptr);
+    ASSERT_TRUE(storey.add({1, 2, 1, 1, 0})); // closes a cycle against the record's rooms
+    ASSERT_TRUE(storey.remove({1, 1, 2, 1, 0}));
+    ASSERT_TRUE(storey.remove({1, 1, 2, 1, 0}));
+    EXPECT_FALSE(storey.remove({1, 1, 2, 1, 0}));
+    ASSERT_TRUE(storey.add({1, 1, 2, 1, 0}));
+    wallgraph::WallGraph saved = storey.layer.saved();
+    EXPECT_EQ(saved.walls.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(saved.values.begin(), saved.values.end()));
+    WallLayer reread(saved);
+    EXPECT_EQ(reread.edges().size(), 4u);
+}
+
 TEST(WallLayerRooms, evenCrossingsTellsTheOutsideOfACycle) {
     // A square and a diamond: every Ref round them, in both directions, is asked whether its left lies outside.
     struct Shape {
