@@ -1,15 +1,8 @@
-#include "lua50/lauxlib.h"
-#include "lua50/lua.h"
-#include "lua50/lualib.h"
+#include "lua50_beside.h"
 #include "lua50/wrn_lua.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 // The standard libraries at work from source (a string workload over a 1 MB text, a sort of 10^6 numbers, an
@@ -22,8 +15,6 @@ void* wrn_lua_realloc(lua_State* L, void* block, size_t oldSize, size_t newSize)
 }
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const char* const kStringWork =
     "local parts = {}\n"
@@ -53,77 +44,14 @@ const char* const kInsertRemoveWork =
     "for i = 1, 3000 do table.insert(t, 1, i) end\n"
     "for i = 1, 3000 do table.remove(t, 1) end\n";
 
-double lua51Seconds(const std::string& body) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "wrn_lua50_libs_bench.lua";
-    std::ofstream(file) << "local start = os.clock()\ndo\n" << body << "end\nprint(os.clock() - start)\n";
-    std::string command = "lua5.1 '" + file.string() + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    double result = -1;
-    if (pipe != nullptr) {
-        if (std::fscanf(pipe, "%lf", &result) != 1) {
-            result = -1;
-        }
-        pclose(pipe);
-    }
-    std::filesystem::remove(file);
-    return result;
-}
-
-lua_State* openWithLibraries() {
-    lua_State* L = lua_open();
-    luaopen_base(L);
-    luaopen_table(L);
-    luaopen_string(L);
-    luaopen_math(L);
-    lua_settop(L, 0);
-    return L;
-}
-
-void runBeside(benchmark::State& state, const char* body) {
-    std::string source = std::string("do\n") + body + "end\n";
-    double ours = 0;
-    for (auto _ : state) {
-        lua_State* L = openWithLibraries();
-        if (luaL_loadbuffer(L, source.data(), source.size(), "=bench") != 0) {
-            state.SkipWithError(lua_tostring(L, -1));
-            lua_close(L);
-            return;
-        }
-        std::clock_t start = std::clock();
-        int status = lua_pcall(L, 0, 0, 0);
-        ours = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        if (status != 0) {
-            state.SkipWithError(lua_tostring(L, -1));
-        }
-        state.SetIterationTime(ours);
-        lua_close(L);
-    }
-    double reference = lua51Seconds(body);
-    if (reference < 0) {
-        state.SkipWithError("lua5.1 is not installed (scripts/setup installs it)");
-        return;
-    }
-    state.counters["ours_s"] = ours;
-    state.counters["lua51_s"] = reference;
-    state.counters["speed_vs_lua51"] = reference / ours;
-}
-
 void idleHook(lua_State*, lua_Debug*) {}
 
 // The best of a few runs, so that one slow run does not decide.
-double bestSeconds(const std::string& source, bool hooked) {
+double bestSeconds(const std::string& body, lua_Hook hook) {
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
-        lua_State* L = openWithLibraries();
-        if (hooked) {
-            lua_sethook(L, idleHook, LUA_MASKCOUNT, 1000);
-        }
-        luaL_loadbuffer(L, source.data(), source.size(), "=bench");
-        std::clock_t start = std::clock();
-        int status = lua_pcall(L, 0, 0, 0);
-        double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        lua_close(L);
-        if (status != 0) {
+        double seconds = wrn::bench::oursSeconds(body, hook);
+        if (seconds < 0) {
             return -1;
         }
         best = seconds < best ? seconds : best;
@@ -132,12 +60,11 @@ double bestSeconds(const std::string& source, bool hooked) {
 }
 
 void runHookCost(benchmark::State& state, const char* body) {
-    std::string source = std::string("do\n") + body + "end\n";
     double plain = 0;
     double hooked = 0;
     for (auto _ : state) {
-        plain = bestSeconds(source, false);
-        hooked = bestSeconds(source, true);
+        plain = bestSeconds(body, nullptr);
+        hooked = bestSeconds(body, idleHook);
         state.SetIterationTime(hooked);
     }
     if (plain < 0 || hooked < 0) {
@@ -149,11 +76,11 @@ void runHookCost(benchmark::State& state, const char* body) {
     state.counters["hook_slowdown"] = hooked / plain - 1;
 }
 
-void stringWork(benchmark::State& state) { runBeside(state, kStringWork); }
+void stringWork(benchmark::State& state) { wrn::bench::runBeside(state, kStringWork); }
 void stringHookCost(benchmark::State& state) { runHookCost(state, kStringWork); }
 void sortHookCost(benchmark::State& state) { runHookCost(state, kSortWork); }
-void sortWork(benchmark::State& state) { runBeside(state, kSortWork); }
-void insertRemoveWork(benchmark::State& state) { runBeside(state, kInsertRemoveWork); }
+void sortWork(benchmark::State& state) { wrn::bench::runBeside(state, kSortWork); }
+void insertRemoveWork(benchmark::State& state) { wrn::bench::runBeside(state, kInsertRemoveWork); }
 
 BENCHMARK(stringWork)->Name("lua50_libs/string_1mb")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(sortWork)->Name("lua50_libs/sort_1e6")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,16 +1,10 @@
-#include "lua50/lauxlib.h"
-#include "lua50/lua.h"
-#include "lua50/lualib.h"
+#include "lua50_beside.h"
 #include "lua50/wrn_lua.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -80,60 +74,11 @@ std::vector<double>& ratios() {
     return collected;
 }
 
-double lua51Seconds(const std::string& body) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "wrn_lua50_suite_bench.lua";
-    std::ofstream(file) << "local start = os.clock()\ndo\n" << body << "end\nprint(os.clock() - start)\n";
-    std::string command = "lua5.1 '" + file.string() + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    double result = -1;
-    if (pipe != nullptr) {
-        if (std::fscanf(pipe, "%lf", &result) != 1) {
-            result = -1;
-        }
-        pclose(pipe);
-    }
-    std::filesystem::remove(file);
-    return result;
-}
-
-lua_State* openWithLibraries() {
-    lua_State* L = lua_open();
-    luaopen_base(L);
-    luaopen_table(L);
-    luaopen_string(L);
-    luaopen_math(L);
-    lua_settop(L, 0);
-    return L;
-}
-
 void runProgram(benchmark::State& state, const Program& program) {
-    std::string source = std::string("do\n") + program.body + "end\n";
-    double ours = 0;
-    for (auto _ : state) {
-        lua_State* L = openWithLibraries();
-        if (luaL_loadbuffer(L, source.data(), source.size(), "=suite") != 0) {
-            state.SkipWithError(lua_tostring(L, -1));
-            lua_close(L);
-            return;
-        }
-        std::clock_t start = std::clock();
-        int status = lua_pcall(L, 0, 0, 0);
-        ours = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        if (status != 0) {
-            state.SkipWithError(lua_tostring(L, -1));
-        }
-        state.SetIterationTime(ours);
-        lua_close(L);
+    double ratio = wrn::bench::runBeside(state, program.body);
+    if (ratio > 0) {
+        ratios().push_back(ratio);
     }
-    double reference = lua51Seconds(program.body);
-    if (reference < 0) {
-        state.SkipWithError("lua5.1 is not installed (scripts/setup installs it)");
-        return;
-    }
-    ratios().push_back(reference / ours);
-    state.counters["ours_s"] = ours;
-    state.counters["lua51_s"] = reference;
-    state.counters["speed_vs_lua51"] = reference / ours;
 }
 
 void geometricMean(benchmark::State& state) {
@@ -173,7 +118,7 @@ std::string objectScriptChunk(lua_State* L, int n) {
 }
 
 void loadThousandChunks(benchmark::State& state) {
-    lua_State* maker = openWithLibraries();
+    lua_State* maker = wrn::bench::openWithLibraries();
     std::vector<std::string> chunks;
     for (int i = 0; i < 1000; ++i) {
         chunks.push_back(objectScriptChunk(maker, i));
@@ -181,7 +126,7 @@ void loadThousandChunks(benchmark::State& state) {
     lua_close(maker);
     double seconds = 0;
     for (auto _ : state) {
-        lua_State* L = openWithLibraries();
+        lua_State* L = wrn::bench::openWithLibraries();
         auto start = Clock::now();
         for (size_t i = 0; i < chunks.size(); ++i) {
             if (luaL_loadbuffer(L, chunks[i].data(), chunks[i].size(), "object") != 0) {
