@@ -1,6 +1,6 @@
 #include "compat/lua50_lib_support.h"
 #include "compat/lua50_load_support.h"
-#include "compat/lua50_program_gen.h"
+#include "support/lua50_program_gen.h"
 #include "lua50/wrn_compile.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,8 @@
 #include <vector>
 
 // Seeded mutation runs over the chunk loader, the compiler and the pattern functions: the same inputs every run,
-// so that a failure found here stays found. An input that once failed is kept as a named row below.
+// so that a failure found here stays found. An input that fails is kept as a named row of patternBadInputs or of
+// its component's bad-input table.
 namespace {
 
 using wrn::test::LibState;
@@ -258,13 +259,13 @@ TEST(Lua50Mutation, randomPatternsAgainstRandomSubjects) {
     }
 }
 
-// Inputs that once went wrong, kept so that they stay right.
-TEST(Lua50Mutation, keptFindings) {
+// Pattern inputs that reach the matcher's edges, with the error each must give.
+TEST(Lua50Mutation, patternBadInputs) {
     LibState state;
     state.expectAll({
-        // A long run of optional items recursed without bound.
+        // A long run of optional items would nest the matcher 5000 deep.
         {"return pcall(string.find, string.rep('a', 5000), string.rep('a?', 5000))", "false, \"pattern too complex\""},
-        // A set left open at the end of the pattern read past it.
+        // A set left open at the very end of the pattern.
         {"return pcall(string.find, 'a', '[%')", "false, \"malformed pattern (missing `]')\""},
         {"return pcall(string.find, 'a', '[^')", "false, \"malformed pattern (missing `]')\""},
     });
