@@ -1,5 +1,7 @@
 #include "content/lot_ground.h"
 
+#include "content/lot_problems.h"
+
 #include "formats/lot_records.h"
 #include "support/build_record_builder.h"
 #include "support/failure.h"
@@ -12,6 +14,8 @@
 namespace wrn::content {
 namespace {
 
+using lotfixture::problemsOf;
+
 using test::LotPackageBuilder;
 using test::sampleFlatGrid;
 using test::sampleGrid;
@@ -22,13 +26,6 @@ Lot groundOf(const LotPackageBuilder& builder) {
     test::TempFolder temp;
     builder.write(temp / "lot.package");
     return loadLotGround(temp / "lot.package");
-}
-
-std::vector<std::string> messagesOf(const Lot& lot) {
-    std::vector<std::string> messages;
-    for (const LotProblem& problem : lot.problems)
-        messages.push_back(std::to_string(problem.instance) + " " + problem.message);
-    return messages;
 }
 
 // Everything the ground reader must pass over, each stored as a QFS stream that stops halfway.
@@ -54,7 +51,7 @@ TEST(LotGround, readsOnlyTheGroundRecords) {
     builder.poolCorners({0, 3, 4, 2}, 7);
 
     Lot lot = groundOf(builder);
-    EXPECT_TRUE(lot.problems.empty()) << messagesOf(lot).front();
+    EXPECT_TRUE(lot.problems.empty()) << problemsOf(lot).front();
     ASSERT_TRUE(lot.wallGraph);
     EXPECT_EQ(wallgraph::write(*lot.wallGraph), wallgraph::write(sampleWallGraph(-1, 2)));
     ASSERT_EQ(lot.grids.size(), 3u);
@@ -103,7 +100,7 @@ TEST(LotGround, duplicatesKeepTheFirstGridAndTheLastGraphAndCorners) {
     EXPECT_EQ(lot.flatGrids.at(15222).width, 2u);
     ASSERT_EQ(lot.curvedPoolCorners.size(), 2u);
     EXPECT_EQ(lot.curvedPoolCorners[1].x, 7);
-    EXPECT_EQ(messagesOf(lot), (std::vector<std::string>{"1 ground: BinaryReader: unexpected end of data"}));
+    EXPECT_EQ(problemsOf(lot), (std::vector<std::string>{"1 ground: BinaryReader: unexpected end of data"}));
 }
 
 TEST(LotGround, failingRecordsBecomeProblemsAndTheRestIsRead) {
@@ -116,7 +113,7 @@ TEST(LotGround, failingRecordsBecomeProblemsAndTheRestIsRead) {
     builder.flatGrid(15222, sampleFlatGrid(2, 2)).cut(60);
 
     Lot lot = groundOf(builder);
-    std::vector<std::string> messages = messagesOf(lot);
+    std::vector<std::string> messages = problemsOf(lot);
     ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0], "0 ground: c3DArray: data does not fill the grid evenly");
     EXPECT_EQ(messages[1].rfind("21 ground: QFS", 0), 0u) << messages[1];

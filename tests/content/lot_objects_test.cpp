@@ -1,5 +1,7 @@
 #include "content/lot_reader.h"
 
+#include "content/lot_problems.h"
+
 #include "support/cobject_builder.h"
 #include "support/lot_package_builder.h"
 
@@ -9,6 +11,9 @@
 
 namespace wrn::content {
 namespace {
+
+using lotfixture::problemsOf;
+using lotfixture::readLot;
 
 using test::LotPackageBuilder;
 using test::sampleLotObject;
@@ -26,18 +31,6 @@ LotPackageBuilder lotListing(const std::vector<std::pair<std::uint32_t, std::uin
                           test::sampleTypeEntry(kXmtoType, 0, objt::kXmtoFlag)}});
     builder.objectMap(test::sampleObjectMap(objects));
     return builder;
-}
-
-Lot readLot(const LotPackageBuilder& builder) {
-    dbpf::Package package(builder.build());
-    return loadLot(package);
-}
-
-std::vector<std::string> problemsOf(const Lot& lot) {
-    std::vector<std::string> problems;
-    for (const LotProblem& problem : lot.problems)
-        problems.push_back(std::to_string(problem.instance) + " " + problem.message);
-    return problems;
 }
 
 TEST(LotObjects, eachTypeAsksForItsRecordKind) {

@@ -1,5 +1,7 @@
 #include "content/lot_reader.h"
 
+#include "content/lot_problems.h"
+
 #include "formats/simi.h"
 #include "support/build_record_builder.h"
 #include "support/cobject_builder.h"
@@ -15,6 +17,9 @@
 namespace wrn::content {
 namespace {
 
+using lotfixture::problemsOf;
+using lotfixture::readLot;
+
 using test::LotPackageBuilder;
 using test::sampleFlatGrid;
 using test::sampleGrid;
@@ -23,18 +28,6 @@ namespace lottype = test::lottype;
 
 using Build = std::function<void(LotPackageBuilder&)>;
 using Check = std::function<void(const Lot&)>;
-
-Lot readLot(const LotPackageBuilder& builder) {
-    dbpf::Package package(builder.build());
-    return loadLot(package);
-}
-
-std::vector<std::string> problemsOf(const Lot& lot) {
-    std::vector<std::string> problems;
-    for (const LotProblem& problem : lot.problems)
-        problems.push_back(std::to_string(problem.instance) + " " + problem.message);
-    return problems;
-}
 
 const std::string kEnd = "BinaryReader: unexpected end of data";
 
