@@ -116,9 +116,11 @@ void rowTail(std::span<const SamplePlane> planes, const std::uint8_t* const* row
 } // namespace
 
 void toRgba(std::span<const SamplePlane> planes, tga::Pixels& pixels) {
-    const std::uint32_t width = pixels.width;
-    for (std::uint32_t y = 0; y < pixels.height; ++y) {
-        std::uint8_t* out = pixels.rgba.data() + std::size_t(y) * width * 4;
+    toRgba(planes, pixels.width, pixels.height, pixels.rgba.data());
+}
+
+void toRgba(std::span<const SamplePlane> planes, std::uint32_t width, std::uint32_t rowCount, std::uint8_t* out) {
+    for (std::uint32_t y = 0; y < rowCount; ++y, out += std::size_t(width) * 4) {
         const std::uint8_t* rows[3] = {};
         for (std::size_t i = 0; i < planes.size(); ++i) rows[i] = sampleRow(planes[i], y);
         rowTail(planes, rows, rowVectors(planes, rows, width, out), width, out);

@@ -20,5 +20,7 @@ struct SamplePlane {
 
 // One plane gives grey, three give Y, Cb, Cr; alpha is 255. `pixels` is already sized.
 void toRgba(std::span<const SamplePlane> planes, tga::Pixels& pixels);
+// The same for `rowCount` rows of `width` pixels written to `out`, whose samples the planes hold from their first row.
+void toRgba(std::span<const SamplePlane> planes, std::uint32_t width, std::uint32_t rowCount, std::uint8_t* out);
 
 } // namespace wrn::jpeg

@@ -135,13 +135,24 @@ std::optional<tga::Pixels> Decoder::decodeScan(std::size_t start) {
     // Every block takes at least two bits, so a small file can't make us decode a huge picture.
     if (4 * std::uint64_t(data.size() - start) < blocksPerMcu * across * down) return std::nullopt;
 
+    // One row of MCUs at a time: its samples become pixels while they are still in the cache.
     for (Component& c : components) {
         if (single) c.h = c.v = 1;
         c.stride = c.h * across * 8;
-        c.rows = c.v * down * 8;
+        c.rows = c.v * 8;
         c.plane.assign(c.stride * c.rows, 0);
     }
     if (single) hMax = vMax = 1;
+    // The picture grows by whole MCU rows converted in a small buffer, so its memory is written once, not
+    // cleared first.
+    tga::Pixels pixels{width, height, {}};
+    pixels.rgba.reserve(std::size_t(width) * height * 4);
+    std::vector<std::uint8_t> converted(std::size_t(width) * mcuHeight * 4);
+    std::array<SamplePlane, 3> planes;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const Component& c = components[i];
+        planes[i] = {c.plane.data(), c.stride, c.rows, hMax / c.h == 2 ? 1 : 0, std::uint32_t(vMax / c.v)};
+    }
     Bits bits{data.data() + start, data.data() + data.size()};
     std::int16_t coefficients[64];
     std::uint64_t mcu = 0;
@@ -157,20 +168,16 @@ std::optional<tga::Pixels> Decoder::decodeScan(std::size_t start) {
                         unsigned rows = decodeBlock(bits, c.dcPredictor, dcTables[c.dcTable], acTables[c.acTable],
                                                     quant[c.quant].values, coefficients);
                         std::size_t x0 = (mx * c.h + bx) * 8;
-                        std::size_t y0 = (my * c.v + by) * 8;
-                        inverseDct(coefficients, rows, c.plane.data() + y0 * c.stride + x0, c.stride);
+                        inverseDct(coefficients, rows, c.plane.data() + std::size_t(by) * 8 * c.stride + x0,
+                                   c.stride);
                     }
                 }
             }
         }
+        std::uint32_t rows = std::min(mcuHeight, height - std::uint32_t(my * mcuHeight));
+        toRgba(std::span(planes.data(), components.size()), width, rows, converted.data());
+        pixels.rgba.insert(pixels.rgba.end(), converted.begin(), converted.begin() + std::ptrdiff_t(width) * rows * 4);
     }
-    tga::Pixels pixels{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
-    std::array<SamplePlane, 3> planes;
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        const Component& c = components[i];
-        planes[i] = {c.plane.data(), c.stride, c.rows, hMax / c.h == 2 ? 1 : 0, std::uint32_t(vMax / c.v)};
-    }
-    toRgba(std::span(planes.data(), components.size()), pixels);
     return pixels;
 }
 
