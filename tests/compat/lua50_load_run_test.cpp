@@ -225,6 +225,33 @@ TEST(Lua50LoadRun, everyBitFlippedChunkIsRefusedWithALoadTextOrRunsInsideItsFram
     EXPECT_GT(loaded, 0) << "some flips keep a chunk loadable, and those ran";
 }
 
+int hookCalls = 0;
+
+void countHookCalls(lua_State*, lua_Debug*) { ++hookCalls; }
+
+TEST(Lua50LoadRun, theRoomATableIsMadeWithIsChargedToTheCountHook) {
+    struct Case {
+        const char* name;
+        int b, c;
+        int calls; // (array slots + hash nodes) / 4 / 1000
+    };
+    const Case cases[] = {
+        {"no hints", 0, 0, 0},
+        {"2^20 array slots and 2^20 nodes", 1 | 20 << 3, 21, 524},
+        {"2^20 array slots", 1 | 20 << 3, 0, 262},
+        {"7 * 2^17 array slots", 7 | 17 << 3, 0, 229},
+    };
+    LuaStateHolder state;
+    lua_State* L = state.get();
+    lua_sethook(L, countHookCalls, LUA_MASKCOUNT, 1000);
+    for (const Case& c : cases) {
+        hookCalls = 0;
+        RunResult result = runChunk(L, lua50Chunk(function({newtable(0, c.b, c.c), ret(0, 2), ret(0, 1)})));
+        EXPECT_EQ(result.status, 0) << c.name << ": " << result.error();
+        EXPECT_EQ(hookCalls, c.calls) << c.name;
+    }
+}
+
 }  // namespace
 
 namespace {

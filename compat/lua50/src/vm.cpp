@@ -245,7 +245,11 @@ reentry:
             // Only hints: sizes beyond what any table here reaches are cut down.
             int narray = (b & 7) << (b >> 3 > 24 ? 24 : b >> 3);
             int lnhash = c == 0 ? -1 : (c - 1 > 24 ? 24 : c - 1);
-            PROTECT(setObject(RA(), newTable(L, narray > (1 << 24) ? 1 << 24 : narray, lnhash)));
+            narray = narray > (1 << 24) ? 1 << 24 : narray;
+            // The room is cleared at once, so it is charged first: a loop of huge hints stops at its count hook.
+            size_t slots = size_t(narray) + (lnhash < 0 ? 0 : size_t(1) << lnhash);
+            PROTECT(chargeWork(L, slots / kTableSlotsPerUnit));
+            PROTECT(setObject(RA(), newTable(L, narray, lnhash)));
             PROTECT(checkGC(L));
             break;
         }
