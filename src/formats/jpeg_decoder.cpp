@@ -28,6 +28,30 @@ struct QuantTable {
     std::array<std::uint16_t, 64> values{}; // natural order
 };
 
+// Decoded blocks wait in pairs for the inverse DCT, which transforms two at once.
+struct BlockPairs {
+    alignas(32) std::int16_t coefficients[2][64];
+    unsigned waitingRows = 0;
+    std::uint8_t* waitingOut = nullptr;
+    std::size_t waitingStride = 0;
+    bool waiting = false;
+
+    std::int16_t* next() { return coefficients[waiting ? 1 : 0]; }
+    // The block just decoded into next().
+    void add(unsigned rows, std::uint8_t* out, std::size_t stride) {
+        if (!waiting) {
+            waitingRows = rows, waitingOut = out, waitingStride = stride, waiting = true;
+            return;
+        }
+        inverseDctPair(coefficients[0], waitingRows, waitingOut, waitingStride, coefficients[1], rows, out, stride);
+        waiting = false;
+    }
+    void flush() {
+        if (waiting) inverseDct(coefficients[0], waitingRows, waitingOut, waitingStride);
+        waiting = false;
+    }
+};
+
 struct Decoder {
     std::span<const std::uint8_t> data;
     std::uint32_t maxSide = 0;
@@ -147,14 +171,15 @@ std::optional<tga::Pixels> Decoder::decodeScan(std::size_t start) {
     // cleared first.
     tga::Pixels pixels{width, height, {}};
     pixels.rgba.reserve(std::size_t(width) * height * 4);
-    std::vector<std::uint8_t> converted(std::size_t(width) * mcuHeight * 4);
+    constexpr std::uint32_t kRowsAtOnce = 2; // two rows share a chroma row at most
+    std::vector<std::uint8_t> converted(std::size_t(width) * kRowsAtOnce * 4);
     std::array<SamplePlane, 3> planes;
     for (std::size_t i = 0; i < components.size(); ++i) {
         const Component& c = components[i];
         planes[i] = {c.plane.data(), c.stride, c.rows, hMax / c.h == 2 ? 1 : 0, std::uint32_t(vMax / c.v)};
     }
     Bits bits{data.data() + start, data.data() + data.size()};
-    std::int16_t coefficients[64];
+    BlockPairs blocks;
     std::uint64_t mcu = 0;
     for (std::uint64_t my = 0; my < down; ++my) {
         for (std::uint64_t mx = 0; mx < across; ++mx, ++mcu) {
@@ -166,17 +191,26 @@ std::optional<tga::Pixels> Decoder::decodeScan(std::size_t start) {
                 for (int by = 0; by < c.v; ++by) {
                     for (int bx = 0; bx < c.h; ++bx) {
                         unsigned rows = decodeBlock(bits, c.dcPredictor, dcTables[c.dcTable], acTables[c.acTable],
-                                                    quant[c.quant].values, coefficients);
+                                                    quant[c.quant].values, blocks.next());
                         std::size_t x0 = (mx * c.h + bx) * 8;
-                        inverseDct(coefficients, rows, c.plane.data() + std::size_t(by) * 8 * c.stride + x0,
-                                   c.stride);
+                        blocks.add(rows, c.plane.data() + std::size_t(by) * 8 * c.stride + x0, c.stride);
                     }
                 }
             }
         }
+        blocks.flush();
         std::uint32_t rows = std::min(mcuHeight, height - std::uint32_t(my * mcuHeight));
-        toRgba(std::span(planes.data(), components.size()), width, rows, converted.data());
-        pixels.rgba.insert(pixels.rgba.end(), converted.begin(), converted.begin() + std::ptrdiff_t(width) * rows * 4);
+        for (std::uint32_t first = 0; first < rows; first += kRowsAtOnce) {
+            std::array<SamplePlane, 3> from = planes;
+            for (std::size_t i = 0; i < components.size(); ++i) {
+                std::size_t skipped = first / from[i].rowRepeat;
+                from[i].samples += skipped * from[i].stride;
+                from[i].rows -= skipped;
+            }
+            std::uint32_t count = std::min(kRowsAtOnce, rows - first);
+            toRgba(std::span(from.data(), components.size()), width, count, converted.data());
+            pixels.rgba.insert(pixels.rgba.end(), converted.begin(), converted.begin() + std::ptrdiff_t(width) * count * 4);
+        }
     }
     return pixels;
 }

@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace wrn::jpeg {
 namespace {
@@ -168,6 +171,100 @@ void columnTransformVector(const __m128i* y, std::uint8_t* out, std::size_t stri
 
 #endif
 
+#if defined(__x86_64__)
+#define WRN_JPEG_PAIRS 1
+
+// Two blocks in the two halves of the AVX2 registers, every step the SSE2 one applied to each half.
+[[gnu::target("avx2")]] inline __m256i bothHalves(const __m128i* weights) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(weights));
+}
+
+[[gnu::target("avx2")]] inline __m256i timesT3(__m256i x) {
+    return _mm256_adds_epi16(x, _mm256_mulhi_epi16(x, _mm256_set1_epi16(kT3)));
+}
+
+[[gnu::target("avx2")]] inline __m256i timesC4(__m256i x) {
+    return _mm256_adds_epi16(x, _mm256_mulhi_epi16(x, _mm256_set1_epi16(kC4)));
+}
+
+[[gnu::target("avx2")]] __m256i rowTransformPair(__m256i row, const RowWeights& weights) {
+    const __m128i* w = reinterpret_cast<const __m128i*>(weights.values);
+    __m256i paired = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(row, 0xD8), 0xD8);
+    __m256i even = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi32(paired, 0x00), bothHalves(w)),
+                                    _mm256_madd_epi16(_mm256_shuffle_epi32(paired, 0xAA), bothHalves(w + 1)));
+    __m256i odd = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi32(paired, 0x55), bothHalves(w + 2)),
+                                   _mm256_madd_epi16(_mm256_shuffle_epi32(paired, 0xFF), bothHalves(w + 3)));
+    even = _mm256_add_epi32(even, _mm256_set1_epi32(2048));
+    __m256i front = _mm256_srai_epi32(_mm256_add_epi32(even, odd), 12);
+    __m256i back = _mm256_srai_epi32(_mm256_shuffle_epi32(_mm256_sub_epi32(even, odd), 0x1B), 12);
+    return _mm256_packs_epi32(front, back);
+}
+
+[[gnu::target("avx2")]] void columnTransformPair(const __m256i* y, std::uint8_t* firstOut, std::size_t firstStride,
+                                                 std::uint8_t* secondOut, std::size_t secondStride) {
+    const __m256i one = _mm256_set1_epi16(1);
+    __m256i a = _mm256_adds_epi16(y[3], timesT3(y[5]));
+    __m256i b = _mm256_subs_epi16(y[5], timesT3(y[3]));
+    __m256i c = _mm256_adds_epi16(y[1], _mm256_mulhi_epi16(y[7], _mm256_set1_epi16(kT1)));
+    __m256i d = _mm256_subs_epi16(_mm256_mulhi_epi16(y[1], _mm256_set1_epi16(kT1)), y[7]);
+    __m256i e = _mm256_adds_epi16(y[2], _mm256_mulhi_epi16(y[6], _mm256_set1_epi16(kT2)));
+    __m256i f = _mm256_subs_epi16(_mm256_mulhi_epi16(y[2], _mm256_set1_epi16(kT2)), y[6]);
+    __m256i g = _mm256_adds_epi16(_mm256_adds_epi16(a, c), one);
+    __m256i h = _mm256_subs_epi16(c, a);
+    __m256i i = _mm256_adds_epi16(d, b);
+    __m256i j = _mm256_adds_epi16(_mm256_subs_epi16(d, b), one);
+    __m256i k = _mm256_or_si256(timesC4(_mm256_adds_epi16(h, j)), one);
+    __m256i l = _mm256_or_si256(timesC4(_mm256_subs_epi16(h, j)), one);
+    __m256i m = _mm256_adds_epi16(y[0], y[4]);
+    __m256i n = _mm256_subs_epi16(y[0], y[4]);
+    __m256i s0 = _mm256_adds_epi16(_mm256_adds_epi16(m, e), _mm256_set1_epi16(16));
+    __m256i s3 = _mm256_adds_epi16(_mm256_subs_epi16(m, e), _mm256_set1_epi16(15));
+    __m256i s1 = _mm256_adds_epi16(_mm256_adds_epi16(n, f), _mm256_set1_epi16(16));
+    __m256i s2 = _mm256_adds_epi16(_mm256_subs_epi16(n, f), _mm256_set1_epi16(15));
+    __m256i results[8] = {_mm256_adds_epi16(s0, g), _mm256_adds_epi16(s1, k), _mm256_adds_epi16(s2, l),
+                          _mm256_adds_epi16(s3, i), _mm256_subs_epi16(s3, i), _mm256_subs_epi16(s2, l),
+                          _mm256_subs_epi16(s1, k), _mm256_subs_epi16(s0, g)};
+    for (int row = 0; row < 8; ++row) {
+        __m256i samples = _mm256_add_epi16(_mm256_srai_epi16(results[row], 5), _mm256_set1_epi16(128));
+        __m256i packed = _mm256_packus_epi16(samples, samples);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(firstOut + row * firstStride), _mm256_castsi256_si128(packed));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(secondOut + row * secondStride),
+                         _mm256_extracti128_si256(packed, 1));
+    }
+}
+
+// False when a coefficient needs the exact wide sums; nothing is written then.
+[[gnu::target("avx2")]] bool inverseDctPairAvx2(const std::int16_t* first, const std::int16_t* second, unsigned rows,
+                                                std::uint8_t* firstOut, std::size_t firstStride,
+                                                std::uint8_t* secondOut, std::size_t secondStride) {
+    const __m256i largest = _mm256_set1_epi16(kLargestExactCoefficient);
+    const __m256i smallest = _mm256_set1_epi16(-kLargestExactCoefficient);
+    __m256i tooLarge = _mm256_setzero_si256();
+    __m256i y[8];
+    for (int row = 0; row < 8; ++row) {
+        if (!(rows >> row & 1)) {
+            y[row] = _mm256_setzero_si256();
+            continue;
+        }
+        __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + row * 8));
+        __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + row * 8));
+        __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+        tooLarge = _mm256_or_si256(tooLarge, _mm256_or_si256(_mm256_cmpgt_epi16(x, largest),
+                                                             _mm256_cmpgt_epi16(smallest, x)));
+        y[row] = rowTransformPair(x, kRowWeights[kRowTableOf[row]]);
+    }
+    if (!_mm256_testz_si256(tooLarge, tooLarge)) return false;
+    columnTransformPair(y, firstOut, firstStride, secondOut, secondStride);
+    return true;
+}
+
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+#endif
+
 } // namespace
 
 void inverseDctScalar(const std::int16_t* coefficients, unsigned rows, std::uint8_t* out, std::size_t stride) {
@@ -212,5 +309,18 @@ void inverseDct(const std::int16_t* coefficients, unsigned rows, std::uint8_t* o
 }
 
 #endif
+
+void inverseDctPair(const std::int16_t* first, unsigned firstRows, std::uint8_t* firstOut, std::size_t firstStride,
+                    const std::int16_t* second, unsigned secondRows, std::uint8_t* secondOut, std::size_t secondStride) {
+#if defined(WRN_JPEG_PAIRS)
+    // A row flagged in one block only is zero in the other, so loading both is exact.
+    if (kHasAvx2 &&
+        inverseDctPairAvx2(first, second, firstRows | secondRows, firstOut, firstStride, secondOut, secondStride)) {
+        return;
+    }
+#endif
+    inverseDct(first, firstRows, firstOut, firstStride);
+    inverseDct(second, secondRows, secondOut, secondStride);
+}
 
 } // namespace wrn::jpeg

@@ -11,5 +11,8 @@ namespace wrn::jpeg {
 // Uses the vector unit where there is one and gives exactly what inverseDctScalar gives.
 void inverseDct(const std::int16_t* coefficients, unsigned rows, std::uint8_t* out, std::size_t stride);
 void inverseDctScalar(const std::int16_t* coefficients, unsigned rows, std::uint8_t* out, std::size_t stride);
+// Two blocks at once where the vector unit is wide enough (AVX2), each exactly as inverseDct gives it.
+void inverseDctPair(const std::int16_t* first, unsigned firstRows, std::uint8_t* firstOut, std::size_t firstStride,
+                    const std::int16_t* second, unsigned secondRows, std::uint8_t* secondOut, std::size_t secondStride);
 
 } // namespace wrn::jpeg

@@ -246,6 +246,25 @@ TEST(JpegInverseDct, vectorPathGivesExactlyTheScalarSamples) {
     }
 }
 
+TEST(JpegInverseDct, pairsGiveExactlyWhatEachBlockGivesAlone) {
+    constexpr std::size_t kFirstStride = 13, kSecondStride = 21;
+    std::vector<CoefficientBlock> blocks = coefficientBlocks();
+    // Each block beside the next, so that sparse blocks meet dense ones and blocks that need the wide sums.
+    for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+        const auto& first = blocks[i].values;
+        const auto& second = blocks[i + 1].values;
+        SCOPED_TRACE(blocks[i].name + " beside " + blocks[i + 1].name);
+        std::vector<std::uint8_t> expectedFirst(8 * kFirstStride, 0xEE), expectedSecond(8 * kSecondStride, 0xEE);
+        inverseDctScalar(first.data(), 0xFF, expectedFirst.data(), kFirstStride);
+        inverseDctScalar(second.data(), 0xFF, expectedSecond.data(), kSecondStride);
+        std::vector<std::uint8_t> actualFirst(8 * kFirstStride, 0xEE), actualSecond(8 * kSecondStride, 0xEE);
+        inverseDctPair(first.data(), nonZeroRows(first), actualFirst.data(), kFirstStride, second.data(),
+                       nonZeroRows(second), actualSecond.data(), kSecondStride);
+        ASSERT_EQ(actualFirst, expectedFirst);
+        ASSERT_EQ(actualSecond, expectedSecond);
+    }
+}
+
 TEST(JpegInverseDct, dcOnlyBlockFollowsTheColumnRounding) {
     // The row pass makes 4 · 4 = 16 of the DC; the column pass adds 17, 17, 14, 15, 15, 16, 15, 15 by row
     // before the shift by 5, so rows 0, 1 and 5 cross into the next step.
@@ -268,7 +287,8 @@ struct ColourLayout {
 
 TEST(JpegColour, convertsEveryPixelByTheIntegerFormula) {
     constexpr std::uint32_t kWidth = 37, kHeight = 5; // two vectors of sixteen and a tail of five
-    const ColourLayout layouts[] = {{"grey", 1, 0, 1}, {"4:4:4", 3, 0, 1}, {"4:2:0", 3, 1, 2}, {"4:2:2", 3, 1, 1}};
+    const ColourLayout layouts[] = {{"grey", 1, 0, 1}, {"4:4:4", 3, 0, 1}, {"4:2:0", 3, 1, 2}, {"4:2:2", 3, 1, 1},
+                                   {"4:4:0", 3, 0, 2}};
     std::mt19937 random(11);
     for (const ColourLayout& layout : layouts) {
         SCOPED_TRACE(layout.name);
