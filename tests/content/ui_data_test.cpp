@@ -176,6 +176,17 @@ TEST_F(UiDataTest, throwsThePackageReadersErrorForAnUnreadablePackage) {
         std::runtime_error);
 }
 
+TEST_F(UiDataTest, passesOverTextFoldersThatAreFilesButThrowsWhenTheFileSystemFails) {
+    fs::path res = install.addRes(kBase);
+    test::writeFile(res / "StuffPack" / "Text", "a file, not a folder");
+    writeTexts(res / "Text" / "t.package", {{kGroup, 1, "text"}});
+    EXPECT_THAT(open()->texts(kGroup, 1, 1), ElementsAre("text"));
+
+    fs::create_directories(res / "UI");
+    fs::create_symlink("ui.package", res / "UI" / "ui.package"); // a link to itself can't be looked into
+    EXPECT_THROW(UiData{install.install()}, fs::filesystem_error);
+}
+
 TEST_F(UiDataTest, readsScriptsAndPicturesByGroupAndInstance) {
     fs::path res = install.addRes(kBase);
     std::string script = "<LEGACY clsid=GZWinGen iid=IGZWinGen id=0x10 caption=\"Hi\">\n";

@@ -35,6 +35,10 @@ inline tga::Pixels noise(std::uint32_t width, std::uint32_t height, std::uint32_
     return picture;
 }
 
+inline bool isEmptyPicture(const tga::Pixels& picture) {
+    return picture.width == 0 && picture.height == 0 && picture.rgba.empty();
+}
+
 inline Rgba at(const tga::Pixels& picture, std::uint32_t x, std::uint32_t y) {
     std::size_t offset = (std::size_t(y) * picture.width + x) * 4;
     return {picture.rgba[offset], picture.rgba[offset + 1], picture.rgba[offset + 2], picture.rgba[offset + 3]};

@@ -13,15 +13,12 @@ namespace {
 
 using test::at;
 using test::filled;
+using test::isEmptyPicture;
 using test::noise;
 using test::pictureOf;
 using test::Rgba;
 using testing::ElementsAre;
 using testing::Each;
-
-bool isEmptyPicture(const tga::Pixels& picture) {
-    return picture.width == 0 && picture.height == 0 && picture.rgba.empty();
-}
 
 std::vector<std::uint8_t> alphaOf(const tga::Pixels& picture) {
     std::vector<std::uint8_t> alpha;

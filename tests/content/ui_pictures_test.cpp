@@ -10,13 +10,10 @@ namespace {
 
 using test::at;
 using test::filled;
+using test::isEmptyPicture;
 using test::pictureOf;
 using test::Rgba;
 using testing::ElementsAre;
-
-bool isEmptyPicture(const tga::Pixels& picture) {
-    return picture.width == 0 && picture.height == 0 && picture.rgba.empty();
-}
 
 bool samePicture(const tga::Pixels& a, const tga::Pixels& b) {
     return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
