@@ -83,4 +83,4 @@ inline double runBeside(benchmark::State& state, const std::string& body) {
     return reference / ours;
 }
 
-}  // namespace wrn::bench
+} // namespace wrn::bench

@@ -1,5 +1,5 @@
-#include "lua50_beside.h"
 #include "lua50/wrn_lua.h"
+#include "lua50_beside.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,9 +9,10 @@
 #include <vector>
 
 // The whole runtime on ten programs of the 5.0/5.1 common subset, from source, beside Debian's lua5.1 running the
-// same source in a separate process (each side times only the program, in processor time: os.clock there, std::clock here). Targets:
-// speed_vs_lua51 at least 0.5 on each program and at least 0.7 as their geometric mean (lua50_suite/geomean);
-// loading 1,000 compiled object-script chunks within 100 ms (lua50_suite/load_1000_chunks, load_ms).
+// same source in a separate process (each side times only the program, in processor time: os.clock there, std::clock
+// here). Targets: speed_vs_lua51 at least 0.5 on each program and at least 0.7 as their geometric mean
+// (lua50_suite/geomean); loading 1,000 compiled object-script chunks within 100 ms (lua50_suite/load_1000_chunks,
+// load_ms).
 void* wrn_lua_realloc(lua_State* L, void* block, size_t oldSize, size_t newSize) {
     return wrn_lua_cappedrealloc(L, block, oldSize, newSize);
 }
@@ -30,10 +31,11 @@ const Program kPrograms[] = {
             "local r = fib(27)\n"},
     {"numeric_loops", "local s = 0\n"
                       "for i = 1, 3000 do for j = 1, 1000 do s = s + i * j - j / 3 end end\n"},
-    {"table_fill_lookup", "local t, u = {}, {}\n"
-                          "for i = 1, 500000 do t[i] = i * 2 u['k' .. math.mod(i, 1000)] = i end\n"
-                          "local s = 0\n"
-                          "for r = 1, 4 do for i = 1, 500000 do s = s + t[i] end for i = 1, 1000 do s = s + u['k' .. i - 1] end end\n"},
+    {"table_fill_lookup",
+     "local t, u = {}, {}\n"
+     "for i = 1, 500000 do t[i] = i * 2 u['k' .. math.mod(i, 1000)] = i end\n"
+     "local s = 0\n"
+     "for r = 1, 4 do for i = 1, 500000 do s = s + t[i] end for i = 1, 1000 do s = s + u['k' .. i - 1] end end\n"},
     {"string_building", "local parts = {}\n"
                         "for i = 1, 200000 do parts[i] = 'item ' .. i .. ';' end\n"
                         "local text = table.concat(parts, ',')\n"
@@ -106,10 +108,15 @@ int appendBytes(lua_State*, const void* p, size_t size, void* out) {
 std::string objectScriptChunk(lua_State* L, int n) {
     std::string id = std::to_string(n);
     std::string source = "local M = {}\n"
-                         "function M.init(self) self.state = " + id + " self.items = {1, 2, 3} end\n"
+                         "function M.init(self) self.state = " +
+                         id +
+                         " self.items = {1, 2, 3} end\n"
                          "function M.update(self, dt) if self.state > 10 then self.state = self.state - dt end end\n"
-                         "function M.describe(self) return 'object " + id + ": ' .. self.state end\n"
-                         "Object" + id + " = M\n";
+                         "function M.describe(self) return 'object " +
+                         id +
+                         ": ' .. self.state end\n"
+                         "Object" +
+                         id + " = M\n";
     luaL_loadbuffer(L, source.data(), source.size(), ("=object" + id).c_str());
     std::string chunk;
     lua_dump(L, appendBytes, &chunk);
@@ -161,4 +168,4 @@ const bool kRegistered = [] {
     return true;
 }();
 
-}  // namespace
+} // namespace

@@ -32,7 +32,7 @@ const char* const kCalls[] = {
     "local n = 0 for a, b in string.gfind(S, P) do n = n + 1 if n > 1000 then break end end return n",
 };
 
-}  // namespace
+} // namespace
 
 // Byte 0 picks the call, byte 1 is the subject's length, the subject follows and the pattern is the rest. Every call
 // ends with results or a Lua error whose value is a text, and find's positions lie inside the subject.

@@ -21,13 +21,13 @@ void limitHook(lua_State* L, lua_Debug*) {
     }
 }
 
-}  // namespace
+} // namespace
 
 // A source text that compiles runs with the sandbox's libraries under the limit, ends with a status of a Lua call,
 // and leaves the state usable for a second run.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 0 && data[0] == 27) {
-        return 0;  // compiled chunks are the loader's target
+        return 0; // compiled chunks are the loader's target
     }
     lua_State* L = lua_open();
     luaopen_base(L);

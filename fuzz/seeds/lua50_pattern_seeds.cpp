@@ -9,7 +9,7 @@ std::string patternInput(char call, const std::string& subject, const std::strin
     return std::string(1, call) + static_cast<char>(subject.size()) + subject + pattern;
 }
 
-}  // namespace
+} // namespace
 
 // One input per pattern feature: classes, sets, quantifiers, anchors, captures, back references and balances.
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {

@@ -48,7 +48,7 @@ long hookCallsFor(const std::string& source) {
 TEST(Lua50Budget, libraryWorkIsChargedAtItsRates) {
     struct Case {
         const char* source;
-        long calls;  // units / 1000
+        long calls; // units / 1000
     };
     const Case cases[] = {
         // 64 bytes a unit: 640,000 bytes are 10 hook calls.
@@ -162,7 +162,8 @@ TEST(Lua50Budget, memoryCapAndInstructionLimitTogether) {
     lua_State* L = state.get();
     size_t start = wrn_lua_totalbytes(L);
     wrn::test::setLuaTestCap(start + 16 * 1024 * 1024);
-    EXPECT_EQ(luaL_loadstring(L, "local t, i = {}, 0 while true do i = i + 1 t[i] = string.rep('x', 1000) .. i end"), 0);
+    EXPECT_EQ(luaL_loadstring(L, "local t, i = {}, 0 while true do i = i + 1 t[i] = string.rep('x', 1000) .. i end"),
+              0);
     hookCalls = 0;
     EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRMEM);
     EXPECT_STREQ(lua_tostring(L, -1), "not enough memory");
@@ -177,4 +178,4 @@ TEST(Lua50Budget, memoryCapAndInstructionLimitTogether) {
     wrn::test::setLuaTestCap(0);
 }
 
-}  // namespace
+} // namespace

@@ -50,8 +50,7 @@ TEST(Lua50BaseLib, environmentsOfFunctionsAndLevels) {
         {"local function f() return getfenv(2) end local e = {} local function g() return f() end "
          "setfenv(g, e) return g() == e",
          "false"},
-        {"local f = function() end setfenv(f, setmetatable({}, {__fenv = 'hidden'})) return getfenv(f)",
-         "\"hidden\""},
+        {"local f = function() end setfenv(f, setmetatable({}, {__fenv = 'hidden'})) return getfenv(f)", "\"hidden\""},
         {"setfenv(print, {})", "error: [string \"N\"]:1: `setfenv' cannot change environment of given function"},
         {"getfenv(-1)", "error: [string \"N\"]:1: bad argument #1 to `getfenv' (level must be non-negative)"},
         {"getfenv(50)", "error: [string \"N\"]:1: bad argument #1 to `getfenv' (invalid level)"},
@@ -154,7 +153,8 @@ TEST(Lua50BaseLib, collectgarbageCollectsAndGcinfoAnswersKilobytes) {
         {"local used, threshold = gcinfo() return used > 0, threshold >= used", "true, true"},
         {"collectgarbage(100000) local _, threshold = gcinfo() return threshold", "100000"},
         {"local t = {} for i = 1, 20000 do t[i] = {} end local before = gcinfo() t = nil collectgarbage() "
-         "local after, threshold = gcinfo() return after < before / 2, threshold == 2 * after or threshold == 2 * after + 1",
+         "local after, threshold = gcinfo() return after < before / 2, threshold == 2 * after or threshold == 2 * "
+         "after + 1",
          "true, true"},
     });
     EXPECT_LT(lua_getgccount(state.get()), 100);
@@ -167,4 +167,4 @@ TEST(Lua50BaseLib, globalsNameTheTableAndTheVersion) {
     });
 }
 
-}  // namespace
+} // namespace

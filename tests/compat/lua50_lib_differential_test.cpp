@@ -42,10 +42,7 @@ private:
         return state_ >> 8;
     }
     int between(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint32_t>(hi - lo + 1)); }
-    template <typename T, size_t N>
-    const T& pick(const T (&items)[N]) {
-        return items[next() % N];
-    }
+    template <typename T, size_t N> const T& pick(const T (&items)[N]) { return items[next() % N]; }
 
     static std::string quoted(const std::string& s) {
         std::string out = "'";
@@ -60,19 +57,31 @@ private:
 
     std::string subject() {
         static const char* const kSubjects[] = {
-            "hello world", "", "a,b,,c", "  key = value  ", "The (quick) [brown] fox 123", "aaa", "x=1, y=22, z=333",
-            "one two  three\nfour", "f(a(b)c)d", "%d and 50%", "ABCdef012", "mississippi", "a.b.c", "tab\there",
+            "hello world",
+            "",
+            "a,b,,c",
+            "  key = value  ",
+            "The (quick) [brown] fox 123",
+            "aaa",
+            "x=1, y=22, z=333",
+            "one two  three\nfour",
+            "f(a(b)c)d",
+            "%d and 50%",
+            "ABCdef012",
+            "mississippi",
+            "a.b.c",
+            "tab\there",
         };
         return pick(kSubjects);
     }
     std::string pattern(bool* captures) {
         static const char* const kPlain[] = {
-            "%a+", "%d+", "[aeiou]", "[^%s]+", "%b()", "a-", "a*", ".", "%s", "l+", "ss", "i.", "%p", "[%d,]+",
-            "^%s*", "%w+$", "x?y", "[A-Z]", "%u%l", "[%]]", "%.", "b*", "", "%x+", "[^a-z]",
+            "%a+",    "%d+",  "[aeiou]", "[^%s]+", "%b()",  "a-",   "a*",   ".",  "%s", "l+", "ss",  "i.",     "%p",
+            "[%d,]+", "^%s*", "%w+$",    "x?y",    "[A-Z]", "%u%l", "[%]]", "%.", "b*", "",   "%x+", "[^a-z]",
         };
         static const char* const kCaptured[] = {
-            "(%w+)=(%w+)", "^%s*(.-)%s*$", "()o", "(%a)%1", "(%d)(%d?)", "(s+)(i)", "((%a)%a)", "(.)", "(%s*)",
-            "(a)()", "%((%a)%)",
+            "(%w+)=(%w+)", "^%s*(.-)%s*$", "()o",   "(%a)%1", "(%d)(%d?)", "(s+)(i)",
+            "((%a)%a)",    "(.)",          "(%s*)", "(a)()",  "%((%a)%)",
         };
         *captures = next() % 2 == 0;
         return *captures ? pick(kCaptured) : pick(kPlain);
@@ -105,12 +114,12 @@ private:
         case 4: {
             bool captures;
             std::string p = pattern(&captures);
-            return call("string.find", quoted(subject()) + ", " + quoted(p) +
-                                           (next() % 2 ? ", " + integer(-12, 14) : std::string()));
+            return call("string.find",
+                        quoted(subject()) + ", " + quoted(p) + (next() % 2 ? ", " + integer(-12, 14) : std::string()));
         }
         case 5:
-            return call("string.find", quoted(subject()) + ", " + quoted(pick(kLiterals)) + ", " + integer(-5, 8) +
-                                           ", true");
+            return call("string.find",
+                        quoted(subject()) + ", " + quoted(pick(kLiterals)) + ", " + integer(-5, 8) + ", true");
         case 6:
             return format();
         case 7: {
@@ -151,14 +160,14 @@ private:
         case 4:
             return call("string.format", "'%c%c', " + integer(65, 90) + ", " + integer(97, 122));
         default:
-            return call("string.format", "'%5.1f%% of %s is %d', " + real() + ", " + quoted(subject()) + ", " +
-                                             integer(-50, 50));
+            return call("string.format",
+                        "'%5.1f%% of %s is %d', " + real() + ", " + quoted(subject()) + ", " + integer(-50, 50));
         }
     }
     static constexpr const char* kIntFormats[] = {"%d", "%5d", "%-5d|", "%05d", "%+d", "% d", "%i", "%.3d"};
     static constexpr const char* kUnsignedFormats[] = {"%x", "%X", "%o", "%#x", "%#o", "%8.4x", "%u"};
-    static constexpr const char* kRealFormats[] = {"%5.2f", "%e", "%.3e", "%g", "%10.4g", "%G", "%E", "%-12.1f|",
-                                                   "%+.0f", "%#g", "%f"};
+    static constexpr const char* kRealFormats[] = {"%5.2f", "%e",       "%.3e",  "%g",  "%10.4g", "%G",
+                                                   "%E",    "%-12.1f|", "%+.0f", "%#g", "%f"};
     static constexpr const char* kStringFormats[] = {"%s", "%-10s|", "%.3s", "%12s", "%q", "[%5.2s]"};
 
     std::string list(int n) {
@@ -189,9 +198,9 @@ private:
                                    : " table.insert(t, " + std::to_string(between(1, n + 1)) + ", 'i')";
                 ++n;
             } else if (n > 0) {
-                body += next() % 2 ? " table.insert(out, tostring(table.remove(t)))"
-                                   : " table.insert(out, tostring(table.remove(t, " + std::to_string(between(1, n)) +
-                                         ")))";
+                body += next() % 2
+                            ? " table.insert(out, tostring(table.remove(t)))"
+                            : " table.insert(out, tostring(table.remove(t, " + std::to_string(between(1, n)) + ")))";
                 --n;
             }
         }
@@ -223,9 +232,8 @@ private:
     }
 
     std::string math() {
-        static const char* const kUnary[] = {"math.abs", "math.sin", "math.cos", "math.tan", "math.atan",
-                                             "math.ceil", "math.floor", "math.exp", "math.deg",
-                                             "math.rad", "math.frexp"};
+        static const char* const kUnary[] = {"math.abs",   "math.sin", "math.cos", "math.tan", "math.atan", "math.ceil",
+                                             "math.floor", "math.exp", "math.deg", "math.rad", "math.frexp"};
         static const char* const kPositive[] = {"math.log", "math.log10", "math.sqrt"};
         static const char* const kUnit[] = {"math.asin", "math.acos"};
         static const char* const kBinary[] = {"math.mod", "math.atan2", "math.min", "math.max"};
@@ -290,4 +298,4 @@ TEST(Lua50LibDifferential, sharedLibraryCallsPrintWhatLua51Prints) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -26,16 +26,35 @@ TEST(Lua50MathLib, functionsAnswerWhatTheCLibraryAnswers) {
         double expected;
     };
     const Case cases[] = {
-        {"math.abs(-3.5)", 3.5},         {"math.sin(0.5)", std::sin(0.5)},      {"math.cos(0.5)", std::cos(0.5)},
-        {"math.tan(0.5)", std::tan(0.5)}, {"math.asin(0.5)", std::asin(0.5)},   {"math.acos(0.5)", std::acos(0.5)},
-        {"math.atan(0.5)", std::atan(0.5)}, {"math.atan2(1, -2)", std::atan2(1, -2)},
-        {"math.ceil(-1.5)", -1},         {"math.floor(-1.5)", -2},             {"math.sqrt(2)", std::sqrt(2.0)},
-        {"math.pow(2, 0.5)", std::pow(2, 0.5)}, {"math.exp(1.5)", std::exp(1.5)}, {"math.log(10)", std::log(10.0)},
-        {"math.log10(1000)", 3},         {"math.deg(math.pi)", 180},           {"math.rad(180)", M_PI},
-        {"math.pi", M_PI},               {"math.mod(-5, 3)", -2},              {"math.mod(5.5, 2)", 1.5},
-        {"math.mod(5, -3)", 2},          {"math.min(3, 1, 2)", 1},             {"math.max(3, 1, 2)", 3},
-        {"math.min(4)", 4},              {"math.ldexp(0.5, 4)", 8},            {"math.ldexp(1, 4294967296 + 3)", 8},
-        {"math.frexp(8)", 0.5},          {"2 ^ 0.5", std::pow(2, 0.5)},        {"-2 ^ 2", -4},
+        {"math.abs(-3.5)", 3.5},
+        {"math.sin(0.5)", std::sin(0.5)},
+        {"math.cos(0.5)", std::cos(0.5)},
+        {"math.tan(0.5)", std::tan(0.5)},
+        {"math.asin(0.5)", std::asin(0.5)},
+        {"math.acos(0.5)", std::acos(0.5)},
+        {"math.atan(0.5)", std::atan(0.5)},
+        {"math.atan2(1, -2)", std::atan2(1, -2)},
+        {"math.ceil(-1.5)", -1},
+        {"math.floor(-1.5)", -2},
+        {"math.sqrt(2)", std::sqrt(2.0)},
+        {"math.pow(2, 0.5)", std::pow(2, 0.5)},
+        {"math.exp(1.5)", std::exp(1.5)},
+        {"math.log(10)", std::log(10.0)},
+        {"math.log10(1000)", 3},
+        {"math.deg(math.pi)", 180},
+        {"math.rad(180)", M_PI},
+        {"math.pi", M_PI},
+        {"math.mod(-5, 3)", -2},
+        {"math.mod(5.5, 2)", 1.5},
+        {"math.mod(5, -3)", 2},
+        {"math.min(3, 1, 2)", 1},
+        {"math.max(3, 1, 2)", 3},
+        {"math.min(4)", 4},
+        {"math.ldexp(0.5, 4)", 8},
+        {"math.ldexp(1, 4294967296 + 3)", 8},
+        {"math.frexp(8)", 0.5},
+        {"2 ^ 0.5", std::pow(2, 0.5)},
+        {"-2 ^ 2", -4},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(numberOf(state.get(), c.expression), c.expected) << c.expression;
@@ -105,4 +124,4 @@ TEST(Lua50MathLib, randomFollowsTheFifteenBitGenerator) {
     });
 }
 
-}  // namespace
+} // namespace

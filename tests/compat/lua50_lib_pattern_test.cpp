@@ -157,4 +157,4 @@ TEST(Lua50Patterns, gsubWithFunctionReplacements) {
     });
 }
 
-}  // namespace
+} // namespace

@@ -36,20 +36,19 @@ TEST(Lua50Sandbox, theGlobalsAreTheKeptLibrariesAndNothingElse) {
     EXPECT_EQ(lua_gettop(L), 0);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     const std::vector<std::string> globals = {
-        "_G",      "_VERSION", "__pow",    "assert",  "collectgarbage", "error",   "gcinfo",
-        "getfenv", "getmetatable", "ipairs", "math",   "next",           "pairs",   "pcall",
-        "print",   "rawequal", "rawget",   "rawset",  "setfenv",        "setmetatable", "string",
-        "table",   "tonumber", "tostring", "type",    "unpack",         "xpcall"};
+        "_G",      "_VERSION",     "__pow",    "assert", "collectgarbage", "error",        "gcinfo",
+        "getfenv", "getmetatable", "ipairs",   "math",   "next",           "pairs",        "pcall",
+        "print",   "rawequal",     "rawget",   "rawset", "setfenv",        "setmetatable", "string",
+        "table",   "tonumber",     "tostring", "type",   "unpack",         "xpcall"};
     EXPECT_EQ(keysOf(L), globals);
-    EXPECT_EQ(keysOfGlobal(L, "string"),
-              (std::vector<std::string>{"byte", "char", "dump", "find", "format", "gfind", "gsub", "len", "lower",
-                                        "rep", "sub", "upper"}));
-    EXPECT_EQ(keysOfGlobal(L, "table"), (std::vector<std::string>{"concat", "foreach", "foreachi", "getn", "insert",
-                                                                  "remove", "setn", "sort"}));
+    EXPECT_EQ(keysOfGlobal(L, "string"), (std::vector<std::string>{"byte", "char", "dump", "find", "format", "gfind",
+                                                                   "gsub", "len", "lower", "rep", "sub", "upper"}));
+    EXPECT_EQ(keysOfGlobal(L, "table"),
+              (std::vector<std::string>{"concat", "foreach", "foreachi", "getn", "insert", "remove", "setn", "sort"}));
     EXPECT_EQ(keysOfGlobal(L, "math"),
-              (std::vector<std::string>{"abs", "acos", "asin", "atan", "atan2", "ceil", "cos", "deg", "exp",
-                                        "floor", "frexp", "ldexp", "log", "log10", "max", "min", "mod", "pi",
-                                        "pow", "rad", "random", "randomseed", "sin", "sqrt", "tan"}));
+              (std::vector<std::string>{"abs",   "acos",  "asin",   "atan",       "atan2", "ceil", "cos", "deg", "exp",
+                                        "floor", "frexp", "ldexp",  "log",        "log10", "max",  "min", "mod", "pi",
+                                        "pow",   "rad",   "random", "randomseed", "sin",   "sqrt", "tan"}));
 }
 
 TEST(Lua50Sandbox, removedNamesAreAbsentInsideScripts) {
@@ -62,4 +61,4 @@ TEST(Lua50Sandbox, removedNamesAreAbsentInsideScripts) {
     });
 }
 
-}  // namespace
+} // namespace

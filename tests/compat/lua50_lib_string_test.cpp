@@ -20,7 +20,8 @@ TEST(Lua50StringLib, byteSubCharRepAndCase) {
         {"return string.byte('\\255')", "255"},
         {"return string.sub('hello', 2, 4), string.sub('hello', -3), string.sub('hello', -100, 2)",
          "\"ell\", \"llo\", \"he\""},
-        {"return string.sub('hello', 4, 100), string.sub('hello', 0), string.sub('hello', 3, 2), string.sub('hello', 6)",
+        {"return string.sub('hello', 4, 100), string.sub('hello', 0), string.sub('hello', 3, 2), string.sub('hello', "
+         "6)",
          "\"lo\", \"hello\", \"\", \"\""},
         {"return string.sub('hello', -2, -1), string.sub('hello', 2, -2)", "\"lo\", \"ell\""},
         {"return string.char(72, 105), string.char()", "\"Hi\", \"\""},
@@ -74,7 +75,8 @@ TEST(Lua50StringLib, formatOptionsFlagsWidthsAndPrecisions) {
         {"string.format('%d')", "error: [string \"N\"]:1: bad argument #2 to `format' (number expected, got no value)"},
         {"string.format('%s %d', 'a', 'x')",
          "error: [string \"N\"]:1: bad argument #3 to `format' (number expected, got string)"},
-        {"string.format('%s', {})", "error: [string \"N\"]:1: bad argument #2 to `format' (string expected, got table)"},
+        {"string.format('%s', {})",
+         "error: [string \"N\"]:1: bad argument #2 to `format' (string expected, got table)"},
     });
 }
 
@@ -129,4 +131,4 @@ TEST(Lua50StringLib, dumpWritesAFunctionWithoutUpvalues) {
     });
 }
 
-}  // namespace
+} // namespace

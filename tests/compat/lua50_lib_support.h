@@ -38,7 +38,7 @@ inline std::string outcomeOf(lua_State* L, const std::string& source, const char
 
 struct LibCase {
     const char* source;
-    const char* expected;  // outcomeOf's text
+    const char* expected; // outcomeOf's text
 };
 
 class LibState {
@@ -56,4 +56,4 @@ private:
     LuaStateHolder holder_;
 };
 
-}  // namespace wrn::test
+} // namespace wrn::test

@@ -37,7 +37,8 @@ TEST(Lua50TableLib, insertAndRemoveKeepTheSize) {
         {"local t = {n = 0} table.insert(t, 'a') return t.n, t[1]", "1, \"a\""},
         {"local t = {} table.setn(t, 3) table.insert(t, 'x') return t[4], table.getn(t)", "\"x\", 4"},
         {"table.insert(nil, 1)", "error: [string \"N\"]:1: bad argument #1 to `insert' (table expected, got nil)"},
-        {"table.insert({}, 'x', 1)", "error: [string \"N\"]:1: bad argument #2 to `insert' (number expected, got string)"},
+        {"table.insert({}, 'x', 1)",
+         "error: [string \"N\"]:1: bad argument #2 to `insert' (number expected, got string)"},
         {"local t = {1, 2, 3} return table.remove(t), table.getn(t), t[3]", "3, 2, nil"},
         {"local t = {1, 2, 3} return table.remove(t, 1), t[1], t[2], t[3], table.getn(t)", "1, 2, 3, nil, 2"},
         {"return table.remove({})", ""},
@@ -50,9 +51,11 @@ TEST(Lua50TableLib, concatJoinsARange) {
     LibState state;
     state.expectAll({
         {"return table.concat({1, 2, 3}, ', '), table.concat({'a', 'b', 'c'}, '-', 2, 3)", "\"1, 2, 3\", \"b-c\""},
-        {"return table.concat({}), table.concat({'a', 'b'}), table.concat({'a', 'b'}, '', 1, 0)", "\"\", \"ab\", \"ab\""},
+        {"return table.concat({}), table.concat({'a', 'b'}), table.concat({'a', 'b'}, '', 1, 0)",
+         "\"\", \"ab\", \"ab\""},
         {"return table.concat({'a', 'b', 'c', n = 2}), table.concat({'a'}, 'x', 3, 2)", "\"ab\", \"\""},
-        {"table.concat({1, {}, 3})", "error: [string \"N\"]:1: bad argument #1 to `concat' (table contains non-strings)"},
+        {"table.concat({1, {}, 3})",
+         "error: [string \"N\"]:1: bad argument #1 to `concat' (table contains non-strings)"},
         {"table.concat({1, 2}, ',', 1, 3)",
          "error: [string \"N\"]:1: bad argument #1 to `concat' (table contains non-strings)"},
     });
@@ -68,7 +71,8 @@ TEST(Lua50TableLib, foreachAndForeachiStopOnAResult) {
         {"local s = '' table.foreachi({1, 2, 3, n = 2}, function(i, v) s = s .. v end) return s", "\"12\""},
         {"return table.foreachi({5, 6, 7}, function(i, v) if i == 2 then return v end end)", "6"},
         {"return table.foreachi({}, function() return 1 end)", ""},
-        {"table.foreach({}, 1)", "error: [string \"N\"]:1: bad argument #2 to `foreach' (function expected, got number)"},
+        {"table.foreach({}, 1)",
+         "error: [string \"N\"]:1: bad argument #2 to `foreach' (function expected, got number)"},
     });
 }
 
@@ -95,4 +99,4 @@ TEST(Lua50TableLib, sortWithAndWithoutAComparator) {
     });
 }
 
-}  // namespace
+} // namespace

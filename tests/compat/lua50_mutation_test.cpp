@@ -1,7 +1,7 @@
 #include "compat/lua50_lib_support.h"
 #include "compat/lua50_load_support.h"
-#include "support/lua50_program_gen.h"
 #include "lua50/wrn_compile.h"
+#include "support/lua50_program_gen.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +62,8 @@ public:
 
     // A count, size or length field set to a value of the kind that breaks readers.
     std::vector<uint8_t> mutateField(std::vector<uint8_t> bytes) {
-        static const uint64_t kValues[] = {0, 1, 2, 0xFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF,
-                                           0x10000, 250, 251};
+        static const uint64_t kValues[] = {
+            0, 1, 2, 0xFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0x10000, 250, 251};
         size_t width = below(2) ? 4 : 8;
         if (bytes.size() < width) {
             return bytes;
@@ -196,15 +196,21 @@ std::string randomText(Mutator& mutate, const char* alphabet, size_t maxLength) 
 }
 
 const char* const kPatternErrors[] = {
-    "malformed pattern (ends with `%')", "malformed pattern (missing `]')", "unbalanced pattern",
-    "invalid pattern capture", "invalid capture index", "unfinished capture", "too many captures",
-    "pattern too complex", "script ran too long (an endless loop?)",
+    "malformed pattern (ends with `%')",
+    "malformed pattern (missing `]')",
+    "unbalanced pattern",
+    "invalid pattern capture",
+    "invalid capture index",
+    "unfinished capture",
+    "too many captures",
+    "pattern too complex",
+    "script ran too long (an endless loop?)",
 };
 
 bool isPatternError(const std::string& text) {
     for (const char* known : kPatternErrors) {
-        if (text.size() >= std::strlen(known) && text.compare(text.size() - std::strlen(known), std::string::npos,
-                                                              known) == 0) {
+        if (text.size() >= std::strlen(known) &&
+            text.compare(text.size() - std::strlen(known), std::string::npos, known) == 0) {
             return true;
         }
     }
@@ -213,8 +219,8 @@ bool isPatternError(const std::string& text) {
 
 // Calls string.<function>(subject, pattern[, "%1"]) under the limits and checks what comes back.
 void checkPatternCall(lua_State* L, const char* function, const std::string& subject, const std::string& pattern) {
-    std::string call = std::string("return string.") + function + "(S, P" +
-                       (std::strcmp(function, "gsub") == 0 ? ", R)" : ")");
+    std::string call =
+        std::string("return string.") + function + "(S, P" + (std::strcmp(function, "gsub") == 0 ? ", R)" : ")");
     if (std::strcmp(function, "gfind") == 0) {
         call = "local n = 0 for a in string.gfind(S, P) do n = n + 1 if n > 10000 then return -1 end end return n";
     }
@@ -271,4 +277,4 @@ TEST(Lua50Mutation, patternBadInputs) {
     });
 }
 
-}  // namespace
+} // namespace

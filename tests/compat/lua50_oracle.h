@@ -33,4 +33,4 @@ inline std::optional<std::string> lua51Of(const std::string& source) {
     return out;
 }
 
-}  // namespace wrn::test
+} // namespace wrn::test

@@ -29,7 +29,7 @@ private:
     int lines_ = 0;
     int maxLines_ = 0;
     int serial_ = 0;
-    std::vector<std::string> names_;  // variables in scope
+    std::vector<std::string> names_; // variables in scope
 
     int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
     std::string fresh(const char* stem) { return stem + std::to_string(++serial_); }
@@ -89,8 +89,8 @@ private:
         case 7: {
             std::string counter = fresh("r");
             return pad + "local " + counter + " = 0\n" + pad + "repeat\n" + indent(depth + 1) + counter + " = " +
-                   counter + " + 1\n" + block(depth + 1) + pad + "until " + counter + " >= " +
-                   std::to_string(1 + below(3)) + "\n";
+                   counter + " + 1\n" + block(depth + 1) + pad + "until " + counter +
+                   " >= " + std::to_string(1 + below(3)) + "\n";
         }
         case 8: {
             std::string f = fresh("f");
@@ -115,8 +115,8 @@ private:
         if (depth <= 0) {
             return atom();
         }
-        static const char* const kBinary[] = {" + ", " - ", " * ", " / ", " ^ ", " .. ", " == ", " ~= ", " < ",
-                                              " <= ", " > ", " >= ", " and ", " or "};
+        static const char* const kBinary[] = {
+            " + ", " - ", " * ", " / ", " ^ ", " .. ", " == ", " ~= ", " < ", " <= ", " > ", " >= ", " and ", " or "};
         switch (below(7)) {
         case 0:
         case 1:
@@ -124,8 +124,7 @@ private:
         case 2:
             return (below(2) ? "(not " : "(-") + expression(depth - 1) + ")";
         case 3:
-            return "{" + expression(depth - 1) + ", [" + expression(depth - 1) + "] = " + expression(depth - 1) +
-                   "}";
+            return "{" + expression(depth - 1) + ", [" + expression(depth - 1) + "] = " + expression(depth - 1) + "}";
         case 4:
             return "string.len(tostring(" + expression(depth - 1) + "))";
         case 5:
@@ -151,4 +150,4 @@ private:
     }
 };
 
-}  // namespace wrn::test
+} // namespace wrn::test

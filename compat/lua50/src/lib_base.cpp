@@ -138,7 +138,7 @@ int baseUnpack(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     int n = luaL_getn(L, 1);
     if (n <= 0) {
-        return 0;  // a size set below zero unpacks nothing
+        return 0; // a size set below zero unpacks nothing
     }
     luaL_checkstack(L, n, "table too big to unpack");
     for (int i = 1; i <= n; ++i) {
@@ -272,7 +272,7 @@ int basePcall(lua_State* L) {
 int baseXpcall(lua_State* L) {
     luaL_checkany(L, 2);
     lua_settop(L, 2);
-    lua_insert(L, 1);  // the handler goes below the function
+    lua_insert(L, 1); // the handler goes below the function
     int status = lua_pcall(L, 0, LUA_MULTRET, 1);
     lua_pushboolean(L, status == 0);
     lua_replace(L, 1);
@@ -344,7 +344,7 @@ const luaL_reg kBaseFunctions[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
 int luaopen_base(lua_State* L) {
     lua_pushvalue(L, LUA_GLOBALSINDEX);

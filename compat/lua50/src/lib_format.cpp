@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kFlags = "-+ #0";
 // "%" + flags + two width digits + "." + two precision digits + the option, and a zero.
-constexpr size_t kMaxSpecSize = 16;
+constexpr size_t kMaxConversionSize = 16;
 // Enough for any number under the two-digit width and precision limits ("%99.99f" of 1e308 needs ~410).
 constexpr size_t kMaxItemSize = 512;
 
@@ -27,8 +27,8 @@ locale_t cLocale() {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Copies one specification "%...X" into `spec` and answers the option's position.
-const char* scanSpec(lua_State* L, const char* f, char* spec) {
+// Copies one conversion "%...X" into `conversion` and answers the option's position.
+const char* scanConversion(lua_State* L, const char* f, char* conversion) {
     const char* start = f;
     size_t flags = std::strspn(f, kFlags);
     if (flags >= std::strlen(kFlags) + 1) {
@@ -51,9 +51,9 @@ const char* scanSpec(lua_State* L, const char* f, char* spec) {
             break;
         }
     }
-    spec[0] = '%';
-    std::memcpy(spec + 1, start, static_cast<size_t>(f - start) + 1);
-    spec[f - start + 2] = '\0';
+    conversion[0] = '%';
+    std::memcpy(conversion + 1, start, static_cast<size_t>(f - start) + 1);
+    conversion[f - start + 2] = '\0';
     return f;
 }
 
@@ -72,7 +72,7 @@ void addQuoted(lua_State* L, luaL_Buffer* b, int arg) {
         case '\0':
             luaL_addlstring(b, "\\000", 4);
             break;
-        default:  // 5.0 leaves a carriage return raw
+        default: // 5.0 leaves a carriage return raw
             luaL_putchar(b, s[i]);
             break;
         }
@@ -80,15 +80,14 @@ void addQuoted(lua_State* L, luaL_Buffer* b, int arg) {
     luaL_putchar(b, '"');
 }
 
-template <typename... Args>
-int formatItem(char* out, const char* spec, Args... args) {
+template <typename... Args> int formatItem(char* out, const char* conversion, Args... args) {
     locale_t previous = uselocale(cLocale());
-    int n = std::snprintf(out, kMaxItemSize, spec, args...);
+    int n = std::snprintf(out, kMaxItemSize, conversion, args...);
     uselocale(previous);
     return n;
 }
 
-}  // namespace
+} // namespace
 
 int stringFormat(lua_State* L) {
     int arg = 1;
@@ -106,29 +105,29 @@ int stringFormat(lua_State* L) {
             luaL_putchar(&b, *f++);
             continue;
         }
-        char spec[kMaxSpecSize];
+        char conversion[kMaxConversionSize];
         char item[kMaxItemSize];
         int n = 0;
         ++arg;
-        f = scanSpec(L, f, spec);
+        f = scanConversion(L, f, conversion);
         switch (*f++) {
         case 'c':
         case 'd':
         case 'i':
-            n = formatItem(item, spec, luaL_checkint(L, arg));
+            n = formatItem(item, conversion, luaL_checkint(L, arg));
             break;
         case 'o':
         case 'u':
         case 'x':
         case 'X':
-            n = formatItem(item, spec, static_cast<unsigned>(luaL_checkint(L, arg)));
+            n = formatItem(item, conversion, static_cast<unsigned>(luaL_checkint(L, arg)));
             break;
         case 'e':
         case 'E':
         case 'f':
         case 'g':
         case 'G':
-            n = formatItem(item, spec, luaL_checknumber(L, arg));
+            n = formatItem(item, conversion, luaL_checknumber(L, arg));
             break;
         case 'q':
             addQuoted(L, &b, arg);
@@ -136,13 +135,13 @@ int stringFormat(lua_State* L) {
         case 's': {
             size_t slen;
             const char* s = luaL_checklstring(L, arg, &slen);
-            if (std::strchr(spec, '.') == nullptr && slen >= 100) {
+            if (std::strchr(conversion, '.') == nullptr && slen >= 100) {
                 // Too long to go through the item buffer, and nothing to cut: kept whole.
                 lua_pushvalue(L, arg);
                 luaL_addvalue(&b);
                 continue;
             }
-            n = formatItem(item, spec, s);
+            n = formatItem(item, conversion, s);
             break;
         }
         default:
@@ -156,4 +155,4 @@ int stringFormat(lua_State* L) {
     return 1;
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

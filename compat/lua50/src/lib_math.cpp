@@ -11,14 +11,12 @@ constexpr lua_Number kPi = 3.14159265358979323846;
 // The generator of the C library the game was built with: 32-bit linear congruential, 15 bits out.
 constexpr uint32_t kRandMax = 32767;
 
-template <double (*F)(double)>
-int mathUnary(lua_State* L) {
+template <double (*F)(double)> int mathUnary(lua_State* L) {
     lua_pushnumber(L, F(luaL_checknumber(L, 1)));
     return 1;
 }
 
-template <double (*F)(double, double)>
-int mathBinary(lua_State* L) {
+template <double (*F)(double, double)> int mathBinary(lua_State* L) {
     lua_pushnumber(L, F(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
     return 1;
 }
@@ -54,8 +52,7 @@ int mathLdexp(lua_State* L) {
     return 1;
 }
 
-template <bool Smallest>
-int mathExtreme(lua_State* L) {
+template <bool Smallest> int mathExtreme(lua_State* L) {
     int n = lua_gettop(L);
     lua_Number best = luaL_checknumber(L, 1);
     for (int i = 2; i <= n; ++i) {
@@ -131,7 +128,7 @@ const luaL_reg kMathFunctions[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
 int luaopen_math(lua_State* L) {
     luaL_openlib(L, LUA_MATHLIBNAME, kMathFunctions, 0);

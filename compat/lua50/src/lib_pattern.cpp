@@ -26,17 +26,38 @@ int toLower(int c) { return isUpper(c) ? c + ('a' - 'A') : c; }
 bool matchClass(int c, int cl) {
     bool result;
     switch (toLower(cl)) {
-    case 'a': result = isAlpha(c); break;
-    case 'c': result = isCntrl(c); break;
-    case 'd': result = isDigit(c); break;
-    case 'l': result = isLower(c); break;
-    case 'p': result = isPunct(c); break;
-    case 's': result = isSpace(c); break;
-    case 'u': result = isUpper(c); break;
-    case 'w': result = isAlpha(c) || isDigit(c); break;
-    case 'x': result = isXDigit(c); break;
-    case 'z': result = c == 0; break;
-    default: return cl == c;  // %f, %. and the like stand for the character itself
+    case 'a':
+        result = isAlpha(c);
+        break;
+    case 'c':
+        result = isCntrl(c);
+        break;
+    case 'd':
+        result = isDigit(c);
+        break;
+    case 'l':
+        result = isLower(c);
+        break;
+    case 'p':
+        result = isPunct(c);
+        break;
+    case 's':
+        result = isSpace(c);
+        break;
+    case 'u':
+        result = isUpper(c);
+        break;
+    case 'w':
+        result = isAlpha(c) || isDigit(c);
+        break;
+    case 'x':
+        result = isXDigit(c);
+        break;
+    case 'z':
+        result = c == 0;
+        break;
+    default:
+        return cl == c; // %f, %. and the like stand for the character itself
     }
     return isUpper(cl) ? !result : result;
 }
@@ -102,7 +123,7 @@ const char* classEnd(MatchState* ms, const char* p) {
         if (*p == '^') {
             ++p;
         }
-        do {  // a ']' right after '[' or '[^' is part of the set
+        do { // a ']' right after '[' or '[^' is part of the set
             if (p >= ms->patternEnd) {
                 luaL_error(ms->L, "malformed pattern (missing `]')");
             }
@@ -117,10 +138,14 @@ const char* classEnd(MatchState* ms, const char* p) {
 
 bool singleMatch(int c, const char* p, const char* ep) {
     switch (*p) {
-    case '.': return true;
-    case '%': return matchClass(c, byteAt(p + 1));
-    case '[': return matchBracketClass(c, p, ep - 1);
-    default: return byteAt(p) == c;
+    case '.':
+        return true;
+    case '%':
+        return matchClass(c, byteAt(p + 1));
+    case '[':
+        return matchBracketClass(c, p, ep - 1);
+    default:
+        return byteAt(p) == c;
     }
 }
 
@@ -227,7 +252,7 @@ const char* matchCapture(MatchState* ms, const char* s, int l) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 MatchState newMatchState(lua_State* L, const char* subject, size_t subjectLen, const char* pattern) {
     MatchState ms;
@@ -341,4 +366,4 @@ int pushCaptures(MatchState* ms, const char* s, const char* e) {
     return n;
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -12,16 +12,16 @@ constexpr int kMaxCaptures = 32;
 constexpr int kMaxMatchDepth = 200;
 
 struct MatchState {
-    const char* subject;     // the whole subject, for position captures
+    const char* subject; // the whole subject, for position captures
     const char* subjectEnd;
-    const char* patternEnd;  // patterns end at their first zero byte, as in 5.0
+    const char* patternEnd; // patterns end at their first zero byte, as in 5.0
     lua_State* L;
-    int level = 0;           // captures opened so far
-    int depth = 0;           // nested calls of matchPattern
-    size_t steps = 0;        // steps not yet charged to the count hook
+    int level = 0;    // captures opened so far
+    int depth = 0;    // nested calls of matchPattern
+    size_t steps = 0; // steps not yet charged to the count hook
     struct {
         const char* init;
-        ptrdiff_t len;       // or kCapUnfinished / kCapPosition
+        ptrdiff_t len; // or kCapUnfinished / kCapPosition
     } capture[kMaxCaptures];
 };
 
@@ -38,4 +38,4 @@ void pushOneCapture(MatchState* ms, int i, const char* s, const char* e);
 // Pushes every capture (the whole match when there are none, if `s` is given) and answers how many.
 int pushCaptures(MatchState* ms, const char* s, const char* e);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

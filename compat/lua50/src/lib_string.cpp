@@ -1,6 +1,6 @@
 // The string library: 5.0's functions, with gfind for iteration and no table replacement in gsub.
-#include "lib_pattern.h"
 #include "lib_string.h"
+#include "lib_pattern.h"
 #include "lua50/lauxlib.h"
 #include "lua50/lualib.h"
 #include "work_charge.h"
@@ -53,8 +53,7 @@ int strSub(lua_State* L) {
 }
 
 // Byte by byte in the C locale: only ASCII letters change.
-template <char From, char To>
-int strMapCase(lua_State* L) {
+template <char From, char To> int strMapCase(lua_State* L) {
     size_t len;
     const char* s = luaL_checklstring(L, 1, &len);
     std::string out(s, len);
@@ -201,13 +200,12 @@ int gfindStep(lua_State* L) {
     len = lua_strlen(L, lua_upvalueindex(1));
     const char* p = lua_tostring(L, lua_upvalueindex(2));
     MatchState ms = newMatchState(L, s, len, p);
-    for (const char* src = s + static_cast<size_t>(lua_tonumber(L, lua_upvalueindex(3))); src <= ms.subjectEnd;
-         ++src) {
+    for (const char* src = s + static_cast<size_t>(lua_tonumber(L, lua_upvalueindex(3))); src <= ms.subjectEnd; ++src) {
         ms.level = 0;
         if (const char* e = matchPattern(&ms, src, p)) {
             ptrdiff_t next = e - s;
             if (e == src) {
-                ++next;  // an empty match moves on by one
+                ++next; // an empty match moves on by one
             }
             chargeSteps(&ms);
             lua_pushnumber(L, static_cast<lua_Number>(next));
@@ -238,7 +236,7 @@ void addStringReplacement(MatchState* ms, luaL_Buffer* b, const char* s, const c
             luaL_putchar(b, repl[i]);
             continue;
         }
-        ++i;  // past the end this reads the terminating zero, as 5.0 does
+        ++i; // past the end this reads the terminating zero, as 5.0 does
         char c = repl[i];
         if (c < '0' || c > '9') {
             luaL_putchar(b, c);
@@ -266,7 +264,7 @@ void addReplacement(MatchState* ms, luaL_Buffer* b, const char* s, const char* e
     if (lua_isstring(L, -1)) {
         luaL_addvalue(b);
     } else {
-        lua_pop(L, 1);  // anything else, nil and false included, deletes the match
+        lua_pop(L, 1); // anything else, nil and false included, deletes the match
     }
 }
 
@@ -327,7 +325,7 @@ const luaL_reg kStringFunctions[] = {
     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
 int luaopen_string(lua_State* L) {
     luaL_openlib(L, LUA_STRLIBNAME, kStringFunctions, 0);

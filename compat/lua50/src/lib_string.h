@@ -7,4 +7,4 @@ namespace wrn::lua50 {
 
 int stringFormat(lua_State* L);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -29,7 +29,7 @@ int tabInsert(lua_State* L) {
     } else {
         pos = luaL_checkint(L, 2);
         if (pos > n) {
-            n = pos;  // inserting past the end grows the size to the new position
+            n = pos; // inserting past the end grows the size to the new position
         }
         lua_settop(L, 3);
     }
@@ -96,7 +96,7 @@ int tabForeach(lua_State* L) {
         if (!lua_isnil(L, -1)) {
             return 1;
         }
-        lua_pop(L, 2);  // the result and the value; the key stays for lua_next
+        lua_pop(L, 2); // the result and the value; the key stays for lua_next
     }
     return 0;
 }
@@ -130,7 +130,7 @@ constexpr size_t kComparisonBatch = 256;
 
 struct Sorter {
     lua_State* L;
-    size_t comparisons = 0;  // not yet charged
+    size_t comparisons = 0; // not yet charged
 
     void charge() {
         chargeWork(L, comparisons / kComparisonsPerUnit);
@@ -247,18 +247,11 @@ int tabSort(lua_State* L) {
 }
 
 const luaL_reg kTableFunctions[] = {
-    {"concat", tabConcat},
-    {"foreach", tabForeach},
-    {"foreachi", tabForeachi},
-    {"getn", tabGetn},
-    {"setn", tabSetn},
-    {"sort", tabSort},
-    {"insert", tabInsert},
-    {"remove", tabRemove},
-    {nullptr, nullptr},
+    {"concat", tabConcat}, {"foreach", tabForeach}, {"foreachi", tabForeachi}, {"getn", tabGetn},  {"setn", tabSetn},
+    {"sort", tabSort},     {"insert", tabInsert},   {"remove", tabRemove},     {nullptr, nullptr},
 };
 
-}  // namespace
+} // namespace
 
 int luaopen_table(lua_State* L) {
     luaL_openlib(L, LUA_TABLIBNAME, kTableFunctions, 0);
