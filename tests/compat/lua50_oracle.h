@@ -7,12 +7,15 @@
 #include <optional>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace wrn::test {
 
 // What lua5.1 prints (stderr included) for the program; nullopt when it is not installed.
 inline std::optional<std::string> lua51Of(const std::string& source) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "wrn_lua50_differential.lua";
+    // One file per process: test programs run side by side, in this tree and in others on the same machine.
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("wrn_lua50_differential_" + std::to_string(getpid()) + ".lua");
     std::ofstream(file, std::ios::binary) << source;
     std::string command = "lua5.1 '" + file.string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
