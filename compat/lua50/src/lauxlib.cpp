@@ -321,7 +321,8 @@ void luaL_unref(lua_State* L, int t, int ref) {
 
 namespace {
 
-// Joining pieces once this many are pushed keeps the stack use of a long buffer small.
+// Pieces on the stack are kept shorter the higher they sit, so that each byte is copied by a join only a
+// logarithmic number of times; past this many pieces they are joined whatever their lengths.
 constexpr int kMaxPieces = 16;
 
 size_t bufferLength(const luaL_Buffer* B) { return static_cast<size_t>(B->p - B->buffer); }
@@ -338,9 +339,10 @@ bool flushBuffer(luaL_Buffer* B) {
 }
 
 void joinPieces(luaL_Buffer* B) {
-    if (B->lvl > 1 && B->lvl >= kMaxPieces) {
-        lua_concat(B->L, B->lvl);
-        B->lvl = 1;
+    lua_State* L = B->L;
+    while (B->lvl > 1 && (B->lvl >= kMaxPieces || lua_strlen(L, -1) >= lua_strlen(L, -2))) {
+        lua_concat(L, 2);
+        --B->lvl;
     }
 }
 
