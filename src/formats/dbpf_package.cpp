@@ -16,13 +16,13 @@ namespace wrn::dbpf {
 
 void fail(std::string_view text) { throw std::runtime_error(fmt::format("DBPF: {}", text)); }
 
-namespace {
-
-constexpr std::size_t kReadAheadSize = 256 * 1024;
-
 bool isAppleDouble(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 4 && bytes[0] == 0x00 && bytes[1] == 0x05 && bytes[2] == 0x16 && bytes[3] == 0x07;
 }
+
+namespace {
+
+constexpr std::size_t kReadAheadSize = 256 * 1024;
 
 ResourceKey readKey(BinaryReader& reader, bool withInstanceHigh) {
     ResourceKey key;

@@ -47,6 +47,10 @@ struct IndexEntry {
     std::uint32_t decompressedSize = 0; // the listed unpacked size; `size` when not listed
 };
 
+// Whether the bytes begin with the AppleDouble magic 00 05 16 07: metadata that copies from a Mac leave beside a
+// file as "._" + its name.
+bool isAppleDouble(std::span<const std::uint8_t> bytes);
+
 // The header words the reader keeps.
 struct Header {
     std::uint32_t majorVersion = 0;      // offset 4
