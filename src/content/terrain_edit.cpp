@@ -47,6 +47,11 @@ const terrain::Array2D* TerrainEdit::waterArray() const {
     return found != lot_.flatGrids.end() && found->second.cellSize == 4 ? &found->second : nullptr;
 }
 
+terrain::Array2D* TerrainEdit::waterArray() {
+    const auto found = lot_.flatGrids.find(kWaterHeights);
+    return found != lot_.flatGrids.end() && found->second.cellSize == 4 ? &found->second : nullptr;
+}
+
 float TerrainEdit::height(TerrainCorner corner) const {
     const array3d::Array3D* heights = grid(kCornerHeightGrid, 4);
     const std::optional<Cell> cell = cellOf(corner);

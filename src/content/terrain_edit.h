@@ -53,6 +53,16 @@ struct TerrainObject {
     bool stretches = false;     // to the ceiling
 };
 
+// What the piece being built asks of its place.
+struct WallRules {
+    std::int32_t kind = 0; // 0 wall, 1 fence, 2 arch, 3 half wall, 4 style 300, 5 style 301
+    bool mayPlaceDiagonally = false;
+    bool submersible = false;
+    bool requiresFlatBottom = false;
+    bool requiresSupportUnderneath = false;
+    bool blocksLocomotion = false;
+};
+
 class TerrainEdit {
 public:
     using Refusals = std::vector<TerrainRefusal>;
@@ -112,6 +122,30 @@ public:
     // The ground at a point with the corner moved to the height: bilinear over the point's tile.
     float groundAt(TerrainCorner corner, float height, float px, float py, int storey) const;
 
+    // Moves. Cells outside the grids are skipped; nothing fails.
+    void put(TerrainCorner corner, float height);
+    void write(TerrainCorner corner, float height);
+    void push(TerrainCorner corner, float height);
+    void setHeight(TerrainCorner corner, float height, bool withFloorHeld);
+    void putGround(TerrainCorner corner, float height);
+    void putCorner(TerrainCorner corner, float height, bool withFloorHeld);
+    void reflood(TerrainCorner corner, float oldHeight);
+
+    // Flattening: true when every corner that had to be flattened passed its checks.
+    bool flattenOne(TerrainCorner corner, float height, Refusals& refusals);
+    bool flattenCorner(TerrainCorner corner, float height, std::uint32_t style, Refusals& refusals);
+    bool flattenSection(const WallSegment& segment, float height, std::uint32_t style, Refusals& refusals);
+    bool flattenBox(TerrainCorner corner1, TerrainCorner corner2, float height, std::uint32_t style,
+                    Refusals& refusals);
+    bool flattenDiamond(TerrainCorner corner1, TerrainCorner corner2, float height, std::uint32_t style,
+                        Refusals& refusals);
+    void flattenFloorBox(TerrainCorner corner1, TerrainCorner corner2, float height);
+
+    // Terrain under platform corners.
+    void platformAdded(TerrainCorner corner, float height);
+    void platformRemoved(TerrainCorner corner);
+    bool platformNear(TerrainCorner corner) const;
+
     // Asked of a tile (by its lowest corner): whether a floor there forbids moving its corners.
     FloorHeld floorHeld;
 
@@ -125,6 +159,7 @@ private:
     std::optional<Cell> cellOf(TerrainCorner corner) const;
     const array3d::Array3D* grid(std::uint32_t instance, std::size_t cellSize) const;
     const terrain::Array2D* waterArray() const;
+    terrain::Array2D* waterArray();
     bool boundsNonEmpty() const;
     bool tileLockedAt(TerrainCorner tile) const;
     bool objectsOnTileBad(TerrainCorner corner, TerrainCorner tile, float height, bool smallGap,
@@ -132,6 +167,7 @@ private:
     bool wallsNeedFlat(TerrainCorner corner, int storey, bool top, int reason, Refusals* refusals) const;
     bool followBad(TerrainCorner corner, float height, std::uint32_t flags, int step) const;
     int regionOf(const array3d::Array3D& platforms, TerrainCorner tile, std::uint8_t quarters) const;
+    void storeWater(terrain::Array2D& water, int x, int y, float value);
 
     Lot& lot_;
     const WallManager& walls_;

@@ -4,10 +4,19 @@
 #include "content/wall_manager_fixture.h"
 
 #include <bit>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <tuple>
 #include <vector>
+
+namespace wrn::content {
+
+inline void PrintTo(const TerrainRefusal& refusal, std::ostream* out) {
+    *out << "{" << refusal.reason << " at " << refusal.x << ", " << refusal.y << ", storey " << refusal.level << "}";
+}
+
+} // namespace wrn::content
 
 // A small played lot for the terrain editor's tests: square tiles on storeys minLevel..maxLevel, every corner of
 // storey s at height 3s, the wall manager's layers, room grids and styles, and objects by tile.
