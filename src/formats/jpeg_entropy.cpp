@@ -93,6 +93,8 @@ void Bits::restart() {
     pos = end;
 }
 
+// Built twice: where the machine has BMI2, its shifts by a register take one step instead of three.
+[[gnu::target_clones("default", "arch=x86-64-v3")]]
 unsigned decodeBlock(Bits& stream, std::uint32_t& dcPredictor, const Huffman& dc, const Huffman& ac,
                      const std::array<std::uint16_t, 64>& quant, std::int16_t* coefficients) {
     // A copy whose address never leaves this function, so the compiler keeps the bit state in registers.
