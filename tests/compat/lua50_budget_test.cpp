@@ -118,6 +118,8 @@ TEST(Lua50Budget, runawayLibraryWorkEndsTheRunAndTheStateGoesOn) {
     const char* const runaway[] = {
         "string.find(string.rep('a', 100000), '.-.-.-.-b')",
         "string.rep('', 2^31 - 1)",
+        // Charged before it is built, so the limit ends it before any copying or the memory cap.
+        "string.rep('ab', 2^30)",
         "local s = string.rep('x', 10^6) while true do string.gsub(s, 'x', 'yy') end",
         "local t = {} for i = 1, 10^6 do t[i] = math.mod(i * 7919, 1000003) end while true do table.sort(t) end",
         "local s = string.rep('x', 10^6) while true do local t = s .. 'y' end",

@@ -23,8 +23,10 @@ ptrdiff_t relativePosition(ptrdiff_t pos, size_t len) {
     return static_cast<ptrdiff_t>(len) + pos + 1;
 }
 
-// Bytes string.rep builds between two charges.
-constexpr size_t kRepChargeBatch = 64 * 1024;
+// Bytes of output charged at once by rep and gsub: rep charges its whole result (up to kMaxUpfrontCharge) before
+// building it, so that a limit stops a huge one before any copying; gsub charges as it goes.
+constexpr size_t kMaxUpfrontCharge = size_t(1) << 30;  // no longer result fits a state's memory anyway
+constexpr size_t kGsubChargeBatch = 64 * 1024;
 
 int strLen(lua_State* L) {
     size_t len;
@@ -76,18 +78,13 @@ int strRep(lua_State* L) {
         lua_pushliteral(L, "");
         return 1;
     }
+    size_t total = n > 0 ? len * static_cast<size_t>(n) : 0;
+    chargeBytes(L, total < kMaxUpfrontCharge ? total : kMaxUpfrontCharge);
     luaL_Buffer b;
     luaL_buffinit(L, &b);
-    size_t pending = 0;
     for (; n > 0; --n) {
         luaL_addlstring(&b, s, len);
-        pending += len;
-        if (pending >= kRepChargeBatch) {
-            chargeBytes(L, pending);
-            pending = 0;
-        }
     }
-    chargeBytes(L, pending);
     luaL_pushresult(&b);
     return 1;
 }
@@ -226,20 +223,24 @@ int strGfind(lua_State* L) {
     return 1;
 }
 
-void addStringReplacement(MatchState* ms, luaL_Buffer* b, const char* s, const char* e) {
+// Answers the bytes added.
+size_t addStringReplacement(MatchState* ms, luaL_Buffer* b, const char* s, const char* e) {
     lua_State* L = ms->L;
+    size_t added = 0;
     size_t len;
     const char* repl = lua_tostring(L, 3);
     len = lua_strlen(L, 3);
     for (size_t i = 0; i < len; ++i) {
         if (repl[i] != '%') {
             luaL_putchar(b, repl[i]);
+            ++added;
             continue;
         }
         ++i; // past the end this reads the terminating zero, as 5.0 does
         char c = repl[i];
         if (c < '0' || c > '9') {
             luaL_putchar(b, c);
+            ++added;
             continue;
         }
         // %0, and %1 without captures, are errors in 5.0.
@@ -248,24 +249,28 @@ void addStringReplacement(MatchState* ms, luaL_Buffer* b, const char* s, const c
             luaL_error(L, "invalid capture index");
         }
         pushOneCapture(ms, index, s, e);
+        added += lua_strlen(L, -1);
         luaL_addvalue(b);
     }
+    return added;
 }
 
-void addReplacement(MatchState* ms, luaL_Buffer* b, const char* s, const char* e) {
+// Answers the bytes added.
+size_t addReplacement(MatchState* ms, luaL_Buffer* b, const char* s, const char* e) {
     lua_State* L = ms->L;
     if (lua_isstring(L, 3)) {
-        addStringReplacement(ms, b, s, e);
-        return;
+        return addStringReplacement(ms, b, s, e);
     }
     lua_pushvalue(L, 3);
     int n = pushCaptures(ms, s, e);
     lua_call(L, n, 1);
-    if (lua_isstring(L, -1)) {
-        luaL_addvalue(b);
-    } else {
+    if (!lua_isstring(L, -1)) {
         lua_pop(L, 1); // anything else, nil and false included, deletes the match
+        return 0;
     }
+    size_t added = lua_strlen(L, -1);
+    luaL_addvalue(b);
+    return added;
 }
 
 int strGsub(lua_State* L) {
@@ -283,19 +288,25 @@ int strGsub(lua_State* L) {
     luaL_Buffer b;
     luaL_buffinit(L, &b);
     int n = 0;
+    size_t produced = 0;  // not yet charged
     while (n < maxN) {
         ms.level = 0;
         const char* e = matchPattern(&ms, src, p);
         if (e != nullptr) {
             ++n;
-            addReplacement(&ms, &b, src, e);
+            produced += addReplacement(&ms, &b, src, e);
         }
         if (e != nullptr && e > src) {
             src = e;
         } else if (src < ms.subjectEnd) {
             luaL_putchar(&b, *src++);
+            ++produced;
         } else {
             break;
+        }
+        if (produced >= kGsubChargeBatch) {
+            chargeBytes(L, produced);
+            produced = 0;
         }
         if (anchored) {
             break;
@@ -304,7 +315,7 @@ int strGsub(lua_State* L) {
     luaL_addlstring(&b, src, static_cast<size_t>(ms.subjectEnd - src));
     luaL_pushresult(&b);
     chargeSteps(&ms);
-    chargeBytes(L, lua_strlen(L, -1));
+    chargeBytes(L, produced + static_cast<size_t>(ms.subjectEnd - src));
     lua_pushnumber(L, n);
     return 2;
 }
