@@ -21,6 +21,7 @@ struct LotDescription {
         std::uint32_t family = 0;
         std::uint32_t controlRoom = 0;
         std::uint32_t roommate = 0;
+        bool operator==(const Tenant&) const = default;
     };
 
     std::uint16_t version = 0;
