@@ -10,7 +10,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 
 namespace wrn::dbpf {
 
@@ -31,6 +30,24 @@ ResourceKey readKey(BinaryReader& reader, bool withInstanceHigh) {
     key.instance = reader.u32();
     if (withInstanceHigh) key.instanceHigh = reader.u32();
     return key;
+}
+
+// The word at `at` of bytes the caller has already taken from a reader.
+std::uint32_t wordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
+           std::uint32_t(bytes[at + 3]) << 24;
+}
+
+// One range check an entry instead of one a word: the index is the bulk of opening a big package.
+template <bool kWide> void readEntries(BinaryReader& reader, std::vector<IndexEntry>& entries) {
+    constexpr std::size_t kKeySize = kWide ? 16 : 12;
+    for (IndexEntry& entry : entries) {
+        std::span<const std::uint8_t> record = reader.bytes(kKeySize + 8);
+        entry.key = {wordAt(record, 0), wordAt(record, 4), wordAt(record, 8), kWide ? wordAt(record, 12) : 0};
+        entry.offset = wordAt(record, kKeySize);
+        entry.size = wordAt(record, kKeySize + 4);
+        entry.decompressedSize = entry.size;
+    }
 }
 
 } // namespace
@@ -119,16 +136,72 @@ void Package::readIndex() {
         fail("index is smaller than its entry count says");
     }
     BinaryReader reader{bytes};
-    entries.reserve(header.indexCount);
-    for (std::uint32_t i = 0; i < header.indexCount; ++i) {
-        IndexEntry entry;
-        entry.key = readKey(reader, entrySize == 24);
-        entry.offset = reader.u32();
-        entry.size = reader.u32();
-        entry.decompressedSize = entry.size;
-        entries.push_back(entry);
-    }
+    entries.resize(header.indexCount);
+    if (entrySize == 24)
+        readEntries<true>(reader, entries);
+    else
+        readEntries<false>(reader, entries);
 }
+
+namespace {
+
+// The directory's unpacked sizes by key, in one open-addressed table: a node per listing costs more than the
+// rest of opening a package.
+class UnpackedSizes {
+public:
+    explicit UnpackedSizes(std::size_t most) {
+        std::size_t slotCount = 16;
+        while (slotCount < 2 * most)
+            slotCount *= 2;
+        slots.assign(slotCount, kEmpty);
+        mask = slotCount - 1;
+        listings.reserve(most);
+    }
+
+    // A later listing of a key replaces the earlier one.
+    void list(const ResourceKey& key, std::uint32_t unpackedSize) {
+        std::uint32_t& slot = slotOf(key);
+        if (slot != kEmpty) {
+            listings[slot].unpackedSize = unpackedSize;
+            return;
+        }
+        slot = static_cast<std::uint32_t>(listings.size());
+        listings.push_back({key, unpackedSize});
+    }
+
+    const std::uint32_t* find(const ResourceKey& key) {
+        std::uint32_t slot = slotOf(key);
+        return slot == kEmpty ? nullptr : &listings[slot].unpackedSize;
+    }
+
+private:
+    struct Listing {
+        ResourceKey key;
+        std::uint32_t unpackedSize = 0;
+    };
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+    // The key's slot, or the empty slot where it would go.
+    std::uint32_t& slotOf(const ResourceKey& key) {
+        for (std::size_t at = spread(key) & mask;; at = (at + 1) & mask) {
+            std::uint32_t& slot = slots[at];
+            if (slot == kEmpty || listings[slot].key == key) return slot;
+        }
+    }
+
+    // Every bit of the key reaches the low bits the table uses.
+    static std::size_t spread(const ResourceKey& key) {
+        std::uint64_t state = (std::uint64_t(key.type) << 32 | key.group) * 0x9E3779B97F4A7C15ull;
+        state = (state ^ (std::uint64_t(key.instance) << 32 | key.instanceHigh)) * 0xBF58476D1CE4E5B9ull;
+        return static_cast<std::size_t>(state >> 32);
+    }
+
+    std::vector<std::uint32_t> slots;
+    std::vector<Listing> listings;
+    std::size_t mask = 0;
+};
+
+} // namespace
 
 void Package::applyCompressionDirectory() {
     auto directory = std::find_if(entries.begin(), entries.end(),
@@ -137,17 +210,17 @@ void Package::applyCompressionDirectory() {
     std::vector<std::uint8_t> bytes = readRaw(*directory);
     bool wide = header.indexMinorVersion == 2;
     std::size_t recordSize = wide ? 20 : 16;
-    std::unordered_map<ResourceKey, std::uint32_t, ResourceKeyHash> unpackedSizes;
+    UnpackedSizes unpackedSizes(bytes.size() / recordSize);
     BinaryReader reader{bytes};
     while (reader.left() >= recordSize) {
         ResourceKey key = readKey(reader, wide);
-        unpackedSizes[key] = reader.u32();
+        unpackedSizes.list(key, reader.u32());
     }
     for (IndexEntry& entry : entries) {
-        auto listed = unpackedSizes.find(entry.key);
-        if (listed == unpackedSizes.end()) continue;
+        const std::uint32_t* listed = unpackedSizes.find(entry.key);
+        if (!listed) continue;
         entry.compressed = true;
-        entry.decompressedSize = listed->second;
+        entry.decompressedSize = *listed;
     }
 }
 
@@ -207,7 +280,7 @@ void Package::close() {
     if (path.empty()) return;
     stream.reset();
     window = {};
-    lastReadEnd = 0;
+    lastReadEnd = kNoRead;
 }
 
 } // namespace wrn::dbpf

@@ -113,7 +113,9 @@ private:
 
     // Reads that follow on from the last one are served from a read-ahead window, so reading a package's
     // resources in file order costs a few large reads instead of one small read per resource.
-    std::uint64_t lastReadEnd = 0;
+    // No read follows on from none, so the header read at offset 0 doesn't fill a window.
+    static constexpr std::uint64_t kNoRead = UINT64_MAX;
+    std::uint64_t lastReadEnd = kNoRead;
     std::uint64_t windowOffset = 0;
     std::vector<std::uint8_t> window;
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <span>
 #include <stdexcept>
@@ -137,6 +138,43 @@ TEST(DbpfPackage, onlyTheFirstCompressionDirectoryCounts) {
     EXPECT_FALSE(package.entries[1].compressed);
     EXPECT_EQ(package.read(package.entries[1]), packed);
     EXPECT_FALSE(package.entries[3].compressed);
+}
+
+// Keys that differ in one word only, high bits included, listed out of index order and some twice: each
+// entry takes the last listing of exactly its own key.
+TEST(DbpfPackage, eachEntryTakesTheLastListingOfItsOwnKey) {
+    RawPackageBuilder builder;
+    builder.indexMinorVersion = 2;
+    std::vector<ResourceKey> keys;
+    for (std::uint32_t bit : {0u, 1u, 16u, 31u})
+        for (std::uint32_t word = 0; word < 4; ++word) {
+            std::array<std::uint32_t, 4> values{7, 7, 7, 7};
+            values[word] ^= 1u << bit;
+            keys.push_back({values[0], values[1], values[2], values[3]});
+        }
+    keys.push_back({7, 7, 7, 7});
+    for (const ResourceKey& key : keys)
+        builder.add({key.type, key.group, key.instance, key.instanceHigh, test::bytesOf("stored"), {}, {}});
+    std::vector<test::RawCompressionRecord> listed;
+    auto list = [&](std::size_t at, std::uint32_t size) {
+        listed.push_back({keys[at].type, keys[at].group, keys[at].instance, keys[at].instanceHigh, size});
+    };
+    // Every third key, from the back, then again for every sixth with a new size.
+    for (std::size_t at = keys.size(); at-- > 0;)
+        if (at % 3 == 0) list(at, 100 + std::uint32_t(at));
+    for (std::size_t at = 0; at < keys.size(); at += 6)
+        list(at, 500 + std::uint32_t(at));
+    listed.push_back({8, 8, 8, 8, 9}); // no entry has it
+    builder.addCompressionDirectory(listed);
+    Package package(builder.build());
+    ASSERT_EQ(package.entries.size(), keys.size() + 1);
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        const IndexEntry& entry = package.entries[at];
+        ASSERT_EQ(entry.key, keys[at]);
+        std::uint32_t expected = at % 6 == 0 ? 500 + std::uint32_t(at) : at % 3 == 0 ? 100 + std::uint32_t(at) : 6;
+        EXPECT_EQ(entry.compressed, at % 3 == 0) << at;
+        EXPECT_EQ(entry.decompressedSize, expected) << at;
+    }
 }
 
 TEST(DbpfPackage, listedEntryWithoutTheSignatureReadsAsStored) {
