@@ -12,10 +12,10 @@ namespace {
 
 int hookCalls = 0;
 
-// The script runtime's limit, a tenth of it: library work is charged to the same count, so nothing a text asks of
-// the libraries may run on past it.
+// The script runtime's limit, a hundredth of it (sanitized copying is slow): library work is charged to the same count,
+// so nothing a text asks of the libraries may run on past it.
 void limitHook(lua_State* L, lua_Debug*) {
-    if (++hookCalls > 1000) {
+    if (++hookCalls > 100) {
         lua_pushliteral(L, "script ran too long (an endless loop?)");
         lua_error(L);
     }
