@@ -146,6 +146,20 @@ public:
     void platformRemoved(TerrainCorner corner);
     bool platformNear(TerrainCorner corner) const;
 
+    // Wall building: whether a one-tile piece may stand on the segment, with every refusal.
+    bool checkWall(const WallSegment& segment, const WallRules& rules, Refusals& refusals) const;
+    bool supported(const WallSegment& segment) const;
+    bool boxCutByWall(const TerrainObject& object, int storey) const;
+    bool crossesDiagonal(const TileQuarter& quarter, bool stagePiece) const;
+    bool overPool(const WallSegment& segment, Refusals& refusals) const;
+    bool poolUnder(const TileQuarter& quarter) const;
+    bool tileInside(TerrainCorner tile) const; // in the lot and off its border tiles
+    bool tileWet(TerrainCorner tile) const;
+    bool tileLocked(TerrainCorner tile) const;
+    bool pieceOn(TerrainCorner tile) const;
+    // 0 a wall, 1 a fence, 3 a half wall, 4 style 300, 5 style 301.
+    int kindOf(std::uint32_t style) const;
+
     // Asked of a tile (by its lowest corner): whether a floor there forbids moving its corners.
     FloorHeld floorHeld;
 
@@ -167,6 +181,9 @@ private:
     bool wallsNeedFlat(TerrainCorner corner, int storey, bool top, int reason, Refusals* refusals) const;
     bool followBad(TerrainCorner corner, float height, std::uint32_t flags, int step) const;
     int regionOf(const array3d::Array3D& platforms, TerrainCorner tile, std::uint8_t quarters) const;
+    bool objectForbids(const TerrainObject& object, const WallSegment& segment) const;
+    void objectsBeside(const WallSegment& segment, const WallRules& rules, Refusals& refusals) const;
+    void piecesOnAndAtEnds(const WallSegment& segment, const WallRules& rules, Refusals& refusals) const;
     void storeWater(terrain::Array2D& water, int x, int y, float value);
 
     Lot& lot_;
