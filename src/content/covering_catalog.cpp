@@ -1,5 +1,7 @@
 #include "content/covering_catalog.h"
 
+#include "content/catalog_folders.h"
+
 #include "diag/log.h"
 #include "formats/dbpf_package.h"
 #include "formats/hash.h"
@@ -33,13 +35,9 @@ fs::path patternFolderOf(const fs::path& package) {
     return package.parent_path().parent_path() / "Catalog" / "Patterns";
 }
 
-// The folder's ".package" entries (exact case) in path order; a folder that can't be listed gives what was met.
+// The pattern folder's ".package" files in path order; a folder that can't be listed gives what was met.
 std::vector<fs::path> packagesBeside(const fs::path& objectPackage) {
-    std::vector<fs::path> packages;
-    std::error_code error;
-    fs::directory_iterator entry(patternFolderOf(objectPackage), error);
-    for (; !error && entry != fs::directory_iterator(); entry.increment(error))
-        if (entry->path().extension() == ".package") packages.push_back(entry->path());
+    std::vector<fs::path> packages = packageFiles(patternFolderOf(objectPackage));
     std::sort(packages.begin(), packages.end());
     return packages;
 }
