@@ -104,9 +104,7 @@ bool Reader::recordLine(const Tokens& tokens, std::string_view line) {
     return true;
 }
 
-bool Reader::conditionsActive() const {
-    return std::all_of(conditions.begin(), conditions.end(), [](const Condition& c) { return c.active; });
-}
+bool Reader::conditionsActive() const { return inactiveConditions == 0; }
 
 // Conditions are followed on every line, inside skipped regions too, so the stack stays balanced.
 bool Reader::handleCondition(const Tokens& tokens) {
@@ -114,10 +112,12 @@ bool Reader::handleCondition(const Tokens& tokens) {
     if (word == "if" && tokens.size() >= 2) {
         bool condition = conditionsActive() && truthOf(valueOf(insideOf(tokens[1])));
         conditions.push_back({condition, condition});
+        inactiveConditions += condition ? 0 : 1;
         return true;
     }
     if ((word == "elseif" || word == "else") && !conditions.empty()) {
         Condition& top = conditions.back();
+        inactiveConditions -= top.active ? 0 : 1;
         if (top.taken) {
             top.active = false;
         } else if (word == "else") {
@@ -126,10 +126,14 @@ bool Reader::handleCondition(const Tokens& tokens) {
             top.active = tokens.size() >= 2 && truthOf(valueOf(insideOf(tokens[1])));
         }
         top.taken = top.taken || top.active;
+        inactiveConditions += top.active ? 0 : 1;
         return true;
     }
     if (word == "endif") {
-        if (!conditions.empty()) conditions.pop_back();
+        if (!conditions.empty()) {
+            inactiveConditions -= conditions.back().active ? 0 : 1;
+            conditions.pop_back();
+        }
         return true;
     }
     return false;

@@ -59,6 +59,7 @@ private:
     Lighting::State* current = nullptr;
     std::optional<std::pair<std::string, Macro>> recording;
     std::vector<Condition> conditions;
+    std::size_t inactiveConditions = 0; // how many of them are not active, so a line needn't look at them all
     // Each line's tokens, kept by depth so that their room is reused: a nested line is always one deeper.
     std::array<Tokens, kMaxLightingDepth + 2> tokensByDepth;
     std::array<std::pair<std::string, std::string>, kMaxLightingDepth + 2> expansionsByDepth; // after each replacement
