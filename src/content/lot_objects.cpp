@@ -1,7 +1,9 @@
 #include "content/lot_reading.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
+#include <span>
 #include <stdexcept>
 
 namespace wrn::content::detail {
@@ -15,6 +17,8 @@ struct Expected {
     xobj::RecordKind kind = xobj::RecordKind::Object;
 };
 
+bool byInstance(const SavedRecord& left, const SavedRecord& right) { return left.instance < right.instance; }
+
 bool isPerson(const objt::Entry& entry) { return entry.kind == objt::kPersonKind; }
 
 Expected expectedRecord(const objt::Entry& entry) {
@@ -24,7 +28,7 @@ Expected expectedRecord(const objt::Entry& entry) {
 }
 
 // The last record of the expected type that reads is the object's state.
-void matchInstance(LotReading& reading, std::uint32_t instance, const std::vector<const dbpf::IndexEntry*>& records) {
+void matchInstance(LotReading& reading, std::uint32_t instance, std::span<const SavedRecord> records) {
     Lot& lot = reading.lot;
     auto listed = lot.objectMap.typeIds.find(static_cast<std::int32_t>(instance));
     if (listed == lot.objectMap.typeIds.end()) {
@@ -38,27 +42,36 @@ void matchInstance(LotReading& reading, std::uint32_t instance, const std::vecto
         return;
     }
     Expected expected = expectedRecord(*type);
-    std::optional<xobj::SavedObject> candidate;
-    std::uint32_t candidateType = 0;
-    for (const dbpf::IndexEntry* record : records) {
-        if (record->key.type != expected.type) {
+    // Read straight into the lot's last object, which goes again if no record reads.
+    LotObject& object = lot.objects.emplace_back();
+    bool read = false;
+    for (const SavedRecord& record : records) {
+        const dbpf::IndexEntry& entry = *record.entry;
+        if (entry.key.type != expected.type) {
             ++lot.skippedRecords;
             continue;
         }
         try {
-            xobj::SavedObject saved = xobj::parse(reading.package.read(*record), lot.objectMap.version, expected.kind);
-            if (std::uint32_t(std::uint16_t(saved.data[kObjectIdField])) != instance)
+            object.saved = xobj::parse(reading.package.read(entry), lot.objectMap.version, expected.kind);
+            if (std::uint32_t(std::uint16_t(object.saved.data[kObjectIdField])) != instance)
                 lot.problems.push_back({instance, "object data field 0x0B is not the object's id"});
-            candidate = std::move(saved);
-            candidateType = record->key.type;
+            object.recordType = entry.key.type;
+            read = true;
         } catch (const std::exception& error) {
             lot.problems.push_back({instance, error.what()});
         }
     }
-    if (candidate)
-        lot.objects.push_back({instance, candidateType, *type, std::move(*candidate)});
-    else
+    if (read) {
+        object.instance = instance;
+        object.type = *type;
+    } else {
+        lot.objects.pop_back();
         lot.problems.push_back({instance, "no record of the type the object table asks for"});
+    }
+}
+
+bool hasSavedRecord(std::span<const SavedRecord> records, std::uint32_t instance) {
+    return std::binary_search(records.begin(), records.end(), SavedRecord{instance, nullptr}, byInstance);
 }
 
 // A scene record that calls the object a person when its type doesn't, or the other way round, belongs to
@@ -82,14 +95,21 @@ void matchObjects(LotReading& reading) {
     if (!reading.readObjectTypes && !reading.readObjectMap && reading.savedRecords.empty()) return;
     if (!reading.readObjectTypes || !reading.readObjectMap)
         throw std::runtime_error("lot: missing object type table or object map");
-    lot.objects.reserve(reading.savedRecords.size());
-    for (const auto& [instance, records] : reading.savedRecords)
-        matchInstance(reading, instance, records);
+    std::vector<SavedRecord>& records = reading.savedRecords;
+    // By instance, each instance's records still in index order.
+    std::stable_sort(records.begin(), records.end(), byInstance);
+    lot.objects.reserve(records.size());
+    for (auto first = records.begin(); first != records.end();) {
+        auto last = std::find_if(first, records.end(),
+                                 [&](const SavedRecord& record) { return record.instance != first->instance; });
+        matchInstance(reading, first->instance, {first, last});
+        first = last;
+    }
     if (!lot.objects.empty() && reading.hadSceneObjects) dropMismatchedSceneData(lot, reading.personMarks);
     std::set<std::uint32_t> reported;
     for (std::int32_t listed : lot.objectMap.order) {
         auto instance = static_cast<std::uint32_t>(listed);
-        if (!reading.savedRecords.contains(instance) && reported.insert(instance).second)
+        if (!hasSavedRecord(records, instance) && reported.insert(instance).second)
             lot.problems.push_back({instance, "listed object has no saved record"});
     }
 }

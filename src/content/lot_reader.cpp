@@ -234,7 +234,7 @@ void readEntry(LotReading& reading, const dbpf::IndexEntry& entry) {
     case cobject::kResourceType: readSceneObject(reading, entry); break;
     case xobj::kObjectResourceType:
     case xobj::kXmtoResourceType:
-    case xobj::kPersonResourceType: reading.savedRecords[instance].push_back(&entry); break;
+    case xobj::kPersonResourceType: reading.savedRecords.push_back({instance, &entry}); break;
     default: break;
     }
 }

@@ -11,12 +11,18 @@
 // What the lot reader gathers beside the lot while it walks the package, for the steps after the walk.
 namespace wrn::content::detail {
 
+// A saved-object record and the instance it belongs to.
+struct SavedRecord {
+    std::uint32_t instance = 0;
+    const dbpf::IndexEntry* entry = nullptr;
+};
+
 struct LotReading {
     dbpf::Package& package;
     Lot lot;
     std::optional<wallgraph::WallGraph> coveredGraph; // wall graph 0x18
-    // Index entries of the XOBJ, XMTO and PERS records of each instance, in index order.
-    std::map<std::uint32_t, std::vector<const dbpf::IndexEntry*>> savedRecords;
+    // The XOBJ, XMTO and PERS records in index order: one flat list, not a list for each of a lot's objects.
+    std::vector<SavedRecord> savedRecords;
     std::map<std::uint32_t, bool> personMarks; // whether an instance's scene record is a person's
     bool readObjectTypes = false;
     bool readObjectMap = false;
