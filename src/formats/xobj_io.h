@@ -23,6 +23,8 @@ inline std::int16_t i16(BinaryReader& reader) { return static_cast<std::int16_t>
 // A 32-bit count read as signed, so that 0x80000000 and above are refused as negative.
 inline std::int64_t signedCount(BinaryReader& reader) { return static_cast<std::int32_t>(reader.u32()); }
 
+// One range check for the whole run of values.
+void fill16(BinaryReader& reader, std::span<std::int16_t> values);
 std::vector<std::int16_t> values16(BinaryReader& reader, std::size_t count);
 // A signed 16-bit count, then that many values.
 std::vector<std::int16_t> counted16(BinaryReader& reader);

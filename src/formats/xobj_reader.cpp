@@ -11,10 +11,15 @@ namespace detail {
 
 void fail(const char* message) { throw std::runtime_error(message); }
 
+void fill16(BinaryReader& reader, std::span<std::int16_t> values) {
+    std::span<const std::uint8_t> bytes = reader.bytes(2 * values.size());
+    for (std::size_t at = 0; at < values.size(); ++at)
+        values[at] = static_cast<std::int16_t>(bytes[2 * at] | bytes[2 * at + 1] << 8);
+}
+
 std::vector<std::int16_t> values16(BinaryReader& reader, std::size_t count) {
     std::vector<std::int16_t> values(count);
-    for (std::int16_t& value : values)
-        value = i16(reader);
+    fill16(reader, values);
     return values;
 }
 
@@ -69,11 +74,8 @@ struct BodyReader {
         if (version >= 215) object.valueF = reader.u32();
         if (version >= 24) object.attributes = detail::counted16(reader);
         if (version >= 122) object.semiAttributes = detail::counted16(reader);
-        for (std::int16_t& value : object.blockA)
-            value = i16(reader);
-        std::size_t count = dataCountForVersion(version);
-        for (std::size_t slot = 0; slot < count; ++slot)
-            object.data[slot] = i16(reader);
+        detail::fill16(reader, object.blockA);
+        detail::fill16(reader, std::span(object.data).first(dataCountForVersion(version)));
     }
 
     StackFrame readFrame() {
@@ -144,8 +146,8 @@ struct BodyReader {
         tail.effects = list<Effect>(detail::signedCount(reader), 10, [&] { return readEffect(tail.effectVersion); });
     }
 
-    Tail readTail() {
-        Tail tail;
+    // Filled where it lies: a tail built aside costs a move of every list it holds.
+    void readTail(Tail& tail) {
         tail.token = readToken(reader, version);
         tail.lists = list<std::vector<std::int16_t>>(i16(reader), 2, [&] { return detail::counted16(reader); });
         tail.listValues = detail::counted16(reader);
@@ -175,7 +177,6 @@ struct BodyReader {
             auto block = reader.bytes(kMaterialBlockSize);
             tail.materialBlock.assign(block.begin(), block.end());
         }
-        return tail;
     }
 
     SavedObject readBody() {
@@ -193,10 +194,9 @@ struct BodyReader {
         readValues(object);
         if (version < 177) object.data[57] = 255;
         if (version < 102) return object;
-        for (std::int16_t& value : object.blockB)
-            value = i16(reader);
+        detail::fill16(reader, object.blockB);
         if (version < 147) return object;
-        object.tail = readTail();
+        readTail(object.tail.emplace());
         if (kind == RecordKind::Person) object.person = detail::readPersonPart(reader, version);
         return object;
     }
