@@ -15,12 +15,16 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace wrn::bench {
 
-// lua5.1's processor seconds for the body, or -1 when it is not installed or failed.
-inline double lua51Seconds(const std::string& body) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "wrn_lua50_beside.lua";
-    std::ofstream(file) << "local start = os.clock()\ndo\n" << body << "end\nprint(os.clock() - start)\n";
+// The number a whole script prints when run by lua5.1, or -1 when lua5.1 is not installed or failed.
+inline double lua51Number(const std::string& script) {
+    // The process id keeps benchmarks running side by side off each other's files.
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("wrn_lua50_beside_" + std::to_string(getpid()) + ".lua");
+    std::ofstream(file) << script;
     std::string command = "lua5.1 '" + file.string() + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     double result = -1;
@@ -32,6 +36,11 @@ inline double lua51Seconds(const std::string& body) {
     }
     std::filesystem::remove(file);
     return result;
+}
+
+// lua5.1's processor seconds for the body, or -1 when it is not installed or failed.
+inline double lua51Seconds(const std::string& body) {
+    return lua51Number("local start = os.clock()\ndo\n" + body + "end\nprint(os.clock() - start)\n");
 }
 
 inline lua_State* openWithLibraries() {

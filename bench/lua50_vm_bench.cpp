@@ -1,3 +1,4 @@
+#include "lua50_beside.h"
 #include "lua50/lua.h"
 #include "lua50/wrn_lua.h"
 #include "lua50/wrn_proto.h"
@@ -6,10 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 // The Lua machine running hand-built prototypes, beside Debian's lua5.1 running the same program from source in a
@@ -39,22 +37,6 @@ ProtoPlan function(std::vector<uint32_t> code, std::vector<ProtoConstant> consta
     return plan;
 }
 
-double lua51Seconds(const std::string& script) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "wrn_lua50_vm_bench.lua";
-    std::ofstream(file) << script;
-    std::string command = "lua5.1 '" + file.string() + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    double result = -1;
-    if (pipe != nullptr) {
-        if (std::fscanf(pipe, "%lf", &result) != 1) {
-            result = -1;
-        }
-        pclose(pipe);
-    }
-    std::filesystem::remove(file);
-    return result;
-}
-
 // Runs `main` (after `setup` prepared the state) and reports its time beside lua5.1's.
 template <typename Setup>
 void runBeside(benchmark::State& state, const ProtoPlan& main, Setup setup, const std::string& script) {
@@ -72,7 +54,7 @@ void runBeside(benchmark::State& state, const ProtoPlan& main, Setup setup, cons
         state.SetIterationTime(ours);
         lua_close(L);
     }
-    double reference = lua51Seconds(script);
+    double reference = wrn::bench::lua51Number(script);
     if (reference < 0) {
         state.SkipWithError("lua5.1 is not installed (scripts/setup installs it)");
         return;

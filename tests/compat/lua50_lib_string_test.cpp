@@ -1,4 +1,5 @@
 #include "compat/lua50_lib_support.h"
+#include "support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -89,14 +90,10 @@ TEST(Lua50StringLib, formatQuotesLikeFiveZero) {
 }
 
 TEST(Lua50StringLib, formatWritesNumbersWithAPointUnderAnyLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = previous != nullptr ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr) {
-        GTEST_SKIP() << "no decimal-comma locale installed";
-    }
+    wrn::test::CommaDecimalLocale comma;
+    if (!comma.active()) GTEST_SKIP() << comma.why();
     LibState state;
     EXPECT_EQ(state.outcome("return string.format('%.2f|%g|%e', 1.5, 0.25, 2.5)"), "\"1.50|0.25|2.500000e+00\"");
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 // The function string.dump gives back, loaded again and called with 21.
