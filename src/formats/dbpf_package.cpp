@@ -169,9 +169,14 @@ public:
         listings.push_back({key, unpackedSize});
     }
 
+    // Directories usually list their keys in index order, so the listing after the last one found is tried
+    // before the table; each key is listed once, so a match there is the key's listing.
     const std::uint32_t* find(const ResourceKey& key) {
+        if (next < listings.size() && listings[next].key == key) return &listings[next++].unpackedSize;
         std::uint32_t slot = slotOf(key);
-        return slot == kEmpty ? nullptr : &listings[slot].unpackedSize;
+        if (slot == kEmpty) return nullptr;
+        next = slot + 1;
+        return &listings[slot].unpackedSize;
     }
 
 private:
@@ -197,8 +202,9 @@ private:
     }
 
     std::vector<std::uint32_t> slots;
-    std::vector<Listing> listings;
+    std::vector<Listing> listings; // in order of first listing, one a key
     std::size_t mask = 0;
+    std::size_t next = 0; // the listing after the one found last
 };
 
 } // namespace
