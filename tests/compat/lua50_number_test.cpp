@@ -1,11 +1,10 @@
 #include "compat/lua50_counting_alloc.h"
+#include "support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -79,27 +78,9 @@ TEST(Lua50Number, onlyDecimalNumeralsWithSurroundingSpaceConvertToNumbers) {
     }
 }
 
-// Makes a locale with a decimal comma in a private folder, since the machine may have none installed.
-bool useDecimalCommaLocale() {
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
-        return true;
-    }
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "wrn_lua50_locale";
-    setenv("LOCPATH", folder.c_str(), 1);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
-        return true;  // made by an earlier run
-    }
-    std::filesystem::create_directories(folder);
-    std::string command = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) {
-        return false;
-    }
-    setenv("LOCPATH", folder.c_str(), 1);
-    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-}
-
 TEST(Lua50Number, conversionsIgnoreALocaleWithADecimalComma) {
-    ASSERT_TRUE(useDecimalCommaLocale()) << "no locale with a decimal comma could be made";
+    wrn::test::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active()) << comma.why();
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 3.5);
     EXPECT_STREQ(probe, "3,5");  // the locale is really in force
@@ -110,8 +91,6 @@ TEST(Lua50Number, conversionsIgnoreALocaleWithADecimalComma) {
     EXPECT_EQ(lua_tonumber(L, -1), 2.25);
     lua_pushliteral(L, "2,25");
     EXPECT_FALSE(lua_isnumber(L, -1));
-    std::setlocale(LC_NUMERIC, "C");
-    unsetenv("LOCPATH");
 }
 
 }  // namespace
