@@ -27,6 +27,21 @@ Expected expectedRecord(const objt::Entry& entry) {
     return {xobj::kObjectResourceType, xobj::RecordKind::Object};
 }
 
+// The first state is read where it lies; a later one aside, so that its failure keeps the state already read.
+void readState(xobj::SavedObject& state, bool alreadyRead, std::span<const std::uint8_t> bytes,
+               std::uint32_t version, xobj::RecordKind kind) {
+    if (alreadyRead) {
+        state = xobj::parse(bytes, version, kind);
+        return;
+    }
+    try {
+        xobj::parseInto(state, bytes, version, kind);
+    } catch (...) {
+        state = {};
+        throw;
+    }
+}
+
 // The last record of the expected type that reads is the object's state.
 void matchInstance(LotReading& reading, std::uint32_t instance, std::span<const SavedRecord> records) {
     Lot& lot = reading.lot;
@@ -52,7 +67,7 @@ void matchInstance(LotReading& reading, std::uint32_t instance, std::span<const 
             continue;
         }
         try {
-            object.saved = xobj::parse(reading.package.read(entry), lot.objectMap.version, expected.kind);
+            readState(object.saved, read, reading.package.read(entry), lot.objectMap.version, expected.kind);
             if (std::uint32_t(std::uint16_t(object.saved.data[kObjectIdField])) != instance)
                 lot.problems.push_back({instance, "object data field 0x0B is not the object's id"});
             object.recordType = entry.key.type;

@@ -186,6 +186,8 @@ struct SavedObject {
 
 // A whole record: the 64-byte name, then the body.
 SavedObject parse(std::span<const std::uint8_t> bytes, std::uint32_t version, RecordKind kind);
+// The same into a fresh record where it lies, saving the move of a large record; a failure leaves it part read.
+void parseInto(SavedObject& object, std::span<const std::uint8_t> bytes, std::uint32_t version, RecordKind kind);
 // A body without the name at the start of `bytes`; versions 147 and above, objects and XMTO only.
 SavedObject parseEmbedded(std::span<const std::uint8_t> bytes, std::uint32_t version, RecordKind kind,
                           std::size_t& consumed);

@@ -179,8 +179,8 @@ struct BodyReader {
         }
     }
 
-    SavedObject readBody() {
-        SavedObject object;
+    // Into a fresh record.
+    void readBody(SavedObject& object) {
         object.version = version;
         readFloats(object);
         if (version >= 25) object.valueA = reader.u32();
@@ -189,21 +189,22 @@ struct BodyReader {
         if (version == 55) reader.skip(4);
         if (version <= 10) {
             readOldLayout(object);
-            return object;
+            return;
         }
         readValues(object);
         if (version < 177) object.data[57] = 255;
-        if (version < 102) return object;
+        if (version < 102) return;
         detail::fill16(reader, object.blockB);
-        if (version < 147) return object;
+        if (version < 147) return;
         readTail(object.tail.emplace());
         if (kind == RecordKind::Person) object.person = detail::readPersonPart(reader, version);
-        return object;
     }
 };
 
 SavedObject readBody(BinaryReader& reader, std::uint32_t version, RecordKind kind, TextForm textForm) {
-    return BodyReader{reader, version, kind, textForm}.readBody();
+    SavedObject object;
+    BodyReader{reader, version, kind, textForm}.readBody(object);
+    return object;
 }
 
 } // namespace
@@ -223,9 +224,15 @@ std::size_t dataCountForVersion(std::uint32_t version) {
 }
 
 SavedObject parse(std::span<const std::uint8_t> bytes, std::uint32_t version, RecordKind kind) {
+    SavedObject object;
+    parseInto(object, bytes, version, kind);
+    return object;
+}
+
+void parseInto(SavedObject& object, std::span<const std::uint8_t> bytes, std::uint32_t version, RecordKind kind) {
     BinaryReader reader{bytes};
     auto name = reader.bytes(64);
-    SavedObject object = readBody(reader, version, kind, TextForm::SevenBit);
+    BodyReader{reader, version, kind, TextForm::SevenBit}.readBody(object);
     std::copy(name.begin(), name.end(), object.name.begin());
     if (version < 147 || kind == RecordKind::Person) {
         auto rest = reader.bytes(reader.left());
@@ -233,7 +240,6 @@ SavedObject parse(std::span<const std::uint8_t> bytes, std::uint32_t version, Re
     } else if (reader.left() != 0) {
         detail::fail("XOBJ: data left after the record");
     }
-    return object;
 }
 
 SavedObject parseEmbedded(std::span<const std::uint8_t> bytes, std::uint32_t version, RecordKind kind,

@@ -77,6 +77,21 @@ TEST(LotObjects, theLastReadableRecordWinsAndFailuresGiveTheirBareText) {
     EXPECT_EQ(problems[3], "6 no record of the type the object table asks for");
 }
 
+TEST(LotObjects, aRecordThatFailsAtItsLastByteLeavesNothingInTheNextOnesState) {
+    xobj::SavedObject failing = sampleLotObject(7, RecordKind::Object);
+    failing.floats[0] = 9;
+    failing.tail->texts = {"left over"};
+    failing.trailing = {1}; // read whole, then refused for the byte after it
+    LotPackageBuilder builder = lotListing({{7, kPlainType}});
+    builder.savedObject(7, failing, RecordKind::Object);
+    builder.savedObject(7, sampleLotObject(7, RecordKind::Object), RecordKind::Object);
+    Lot lot = readLot(builder);
+
+    ASSERT_EQ(lot.objects.size(), 1u);
+    EXPECT_EQ(lot.objects[0].saved, sampleLotObject(7, RecordKind::Object));
+    EXPECT_EQ(problemsOf(lot), std::vector<std::string>{"7 XOBJ: data left after the record"});
+}
+
 TEST(LotObjects, recordsThatFitNoListedObjectAreCountedOrReported) {
     LotPackageBuilder builder = lotListing({{3, kPlainType}, {4, 9}, {8, kPlainType}, {12, kPlainType}, {8, kPlainType}});
     builder.savedObject(3, sampleLotObject(3, RecordKind::Object), RecordKind::Object);
