@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <stdexcept>
 
 namespace wrn::xobj {
@@ -13,8 +14,13 @@ void fail(const char* message) { throw std::runtime_error(message); }
 
 void fill16(BinaryReader& reader, std::span<std::int16_t> values) {
     std::span<const std::uint8_t> bytes = reader.bytes(2 * values.size());
-    for (std::size_t at = 0; at < values.size(); ++at)
-        values[at] = static_cast<std::int16_t>(bytes[2 * at] | bytes[2 * at + 1] << 8);
+    // A byte loop isn't vectorized, as its bytes may alias the values; the stored order is the host's here.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!bytes.empty()) std::memcpy(values.data(), bytes.data(), bytes.size());
+    } else {
+        for (std::size_t at = 0; at < values.size(); ++at)
+            values[at] = static_cast<std::int16_t>(bytes[2 * at] | bytes[2 * at + 1] << 8);
+    }
 }
 
 std::vector<std::int16_t> values16(BinaryReader& reader, std::size_t count) {
