@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -64,6 +65,33 @@ constexpr std::array<CommandForm, 256> kForms = [] {
     return forms;
 }();
 
+// The copy forms (control bytes 00-DF) once more, one array per field, so that the fast loop reaches each
+// field with the control byte as a plain index. The offset is kept less 16, so that one comparison finds both
+// offsets below 16 and offsets reaching before the start.
+struct CopyForms {
+    std::int32_t offsetLess16[0xE0];
+    std::uint32_t offsetMask[0xE0];   // for the big-endian 16 bits at offsetAt
+    std::uint32_t length[0xE0];
+    std::uint32_t lengthMask[0xE0];   // for byte 3
+    std::uint8_t offsetAt[0xE0];      // byte 0 for the 2-byte form, whose offset takes byte 1 alone; else byte 1
+    std::uint8_t bytes[0xE0];
+};
+
+constexpr CopyForms kCopyForms = [] {
+    CopyForms forms{};
+    for (std::size_t control = 0; control < 0xE0; ++control) {
+        CommandForm form = formOf(control);
+        bool twoBytes = form.bytes == 2;
+        forms.offsetLess16[control] = std::int32_t(form.offsetBase) - 16;
+        forms.offsetMask[control] = twoBytes ? 0xFF : form.offsetMask;
+        forms.length[control] = form.length;
+        forms.lengthMask[control] = form.lengthMask;
+        forms.offsetAt[control] = twoBytes ? 0 : 1;
+        forms.bytes[control] = form.bytes;
+    }
+    return forms;
+}();
+
 // Control bytes 00-FB; all four bytes that the longest form takes must be readable. One table look-up and no
 // branch: the mix of forms in real data is unpredictable.
 [[gnu::always_inline]] inline CopyCommand decodeCommand(const std::uint8_t* command) {
@@ -80,6 +108,29 @@ constexpr std::array<CommandForm, 256> kForms = [] {
 // Control bytes E0-FB carry 4 to 112 literals, FC-FF (the stop command) 0 to 3.
 inline std::size_t literalRunLength(std::uint8_t control) {
     return control >= 0xFC ? control & 0x03u : (control & 0x1Fu) * 4 + 4;
+}
+
+// Which command form comes next is unpredictable, so the fast loop picks between forms without a branch.
+[[gnu::always_inline]] inline std::size_t pickBelow(std::size_t value, std::size_t limit, std::size_t ifBelow,
+                                                    std::size_t otherwise) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Compilers turn the plain choice into a branch here.
+    asm("cmp %[limit], %[value]\n\tcmovb %[below], %[result]"
+        : [result] "+r"(otherwise)
+        : [value] "r"(value), [limit] "er"(limit), [below] "r"(ifBelow)
+        : "cc");
+    return otherwise;
+#else
+    return value < limit ? ifBelow : otherwise;
+#endif
+}
+
+// Eight bytes with the first in the lowest bits.
+[[gnu::always_inline]] inline std::uint64_t loadLittleEndian64(const std::uint8_t* from) {
+    std::uint64_t word;
+    std::memcpy(&word, from, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
 }
 
 enum class Slack { None, ThirtyTwoBytes };
@@ -128,11 +179,18 @@ enum class Slack { None, ThirtyTwoBytes };
     }
 }
 
+// The rest of a copy longer than 32 bytes whose offset is at least 16, in 16-byte blocks; kept out of the fast
+// loop, where it is rare.
+[[gnu::noinline]] void copyLongMatch(std::uint8_t* out, const std::uint8_t* from, std::size_t length) {
+    for (std::size_t i = 32; i < length; i += 16)
+        copyBlock(out + i, from + i);
+}
+
 // Far from both ends of input and output no command can run past either, so the fast loop checks only
 // back-references; the last commands go through the checked path with the codec's own messages.
-// A literal run's bytes are read as one 8-byte word and then 16-byte blocks, so the longest run (112) reads
-// 120 bytes after its control byte.
-constexpr std::size_t kFastInput = 1 + 8 + 16 * 7;
+// A literal run's bytes are copied in 16-byte blocks, so the longest run (112) reads 113 bytes from its control
+// byte, and the next command's first 10 bytes are read before the loop knows whether it will run.
+constexpr std::size_t kFastInput = 1 + 112 + 10;
 constexpr std::size_t kFastOutput = 4 + 1028 + 32; // 4 literal bytes, the longest copy and its slack
 
 class Decoder {
@@ -153,27 +211,68 @@ private:
     // Works on local copies of the cursors: the byte stores could otherwise alias the members.
     void fastCommands() {
         const std::uint8_t* input = in;
-        const std::uint8_t* const inputEnd = inEnd;
         std::uint8_t* output = out;
         std::uint8_t* const outputBegin = begin;
-        std::uint8_t* const outputEnd = end;
-        if (std::size_t(inputEnd - input) < kFastInput || std::size_t(outputEnd - output) < kFastOutput) return;
-        const std::uint8_t* const inputLimit = inputEnd - kFastInput;
-        std::uint8_t* const outputLimit = outputEnd - kFastOutput;
-        while (input <= inputLimit && output <= outputLimit) {
-            if (*input >= 0xFC) break;
-            // Literal runs and copy commands take one path, so which comes next is never guessed.
-            CopyCommand command = decodeCommand(input);
-            input += command.bytes;
-            // A copy command's 0 to 3 literals take one small store, which later loads rarely straddle.
-            copyWord(output, input);
-            for (std::size_t i = 8; i < command.literals; i += 16)
-                copyBlock(output + i, input + i);
-            input += command.literals;
-            output += command.literals;
-            if (std::size_t(output - outputBegin) < command.offset) fail(kBeforeStart);
-            copyMatch(output, command.offset, command.length, Slack::ThirtyTwoBytes);
-            output += command.length;
+        // From 16 bytes of output on, a copy's offset is checked by one comparison.
+        if (std::size_t(inEnd - input) < kFastInput || std::size_t(end - output) < kFastOutput ||
+            output - outputBegin < 16)
+            return;
+        // No command reads more than 5 bytes for every 4 that it writes, so a bound on the output keeps the input
+        // in bounds too, and the loop tests one bound a command.
+        std::size_t inputRoom = std::size_t(inEnd - input) - kFastInput;
+        std::size_t outputRoom = std::min(std::size_t(end - output) - kFastOutput, inputRoom / 5 * 4);
+        std::uint8_t* const outputLimit = output + outputRoom;
+        // The next command's first bytes come from the bytes after the current one's first two, shifted by the
+        // current one's size, so that finding the next command never waits on a load.
+        std::uint64_t head = loadLittleEndian64(input);
+        std::uint64_t window = loadLittleEndian64(input + 2);
+        while (output <= outputLimit) {
+            std::size_t control = head & 0xFF;
+            if (control >= 0xE0) {
+                if (control >= 0xFC) break;
+                std::size_t count = literalRunLength(std::uint8_t(control));
+                for (std::size_t i = 0; i < count; i += 16)
+                    copyBlock(output + i, input + 1 + i);
+                input += 1 + count;
+                output += count;
+                head = loadLittleEndian64(input);
+                window = loadLittleEndian64(input + 2);
+                continue;
+            }
+            // Eight times the command's size less 2: its form's bytes and its 0 to 3 literals.
+            std::size_t twoByteShift = (head << 3) & 0x18;
+            std::size_t threeByteShift = ((head >> 11) & 0x18) + 8;
+            std::size_t fourByteShift = twoByteShift + 16;
+            std::size_t shift =
+                pickBelow(control, 0x80, twoByteShift, pickBelow(control, 0xC0, threeByteShift, fourByteShift));
+            std::uint64_t nextHead = window >> shift;
+            window = loadLittleEndian64(input + (shift >> 3) + 4);
+
+            std::uint8_t pair[2];
+            std::memcpy(pair, input + kCopyForms.offsetAt[control], 2);
+            std::size_t offsetLess16 = std::size_t(std::int64_t(kCopyForms.offsetLess16[control])) +
+                                       ((std::size_t(pair[0]) << 8 | pair[1]) & kCopyForms.offsetMask[control]);
+            std::size_t length = kCopyForms.length[control] + (input[3] & kCopyForms.lengthMask[control]);
+            std::size_t commandBytes = kCopyForms.bytes[control];
+            std::size_t size = (shift >> 3) + 2;
+            std::size_t literals = size - commandBytes;
+            // 0 to 3 literals take one small store, which later loads rarely straddle.
+            copyWord(output, input + commandBytes);
+            input += size;
+            output += literals;
+            // Offsets below 16 wrap around to huge values here and take the careful path with the faulty ones.
+            if (offsetLess16 > std::size_t(output - outputBegin) - 16) {
+                std::size_t offset = offsetLess16 + 16;
+                if (std::size_t(output - outputBegin) < offset) fail(kBeforeStart);
+                copyMatch(output, offset, length, Slack::ThirtyTwoBytes);
+            } else {
+                const std::uint8_t* from = output - offsetLess16 - 16;
+                copyBlock(output, from);
+                copyBlock(output + 16, from + 16);
+                if (length > 32) copyLongMatch(output, from, length);
+            }
+            output += length;
+            head = nextHead;
         }
         in = input;
         out = output;
