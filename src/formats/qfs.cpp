@@ -125,6 +125,14 @@ inline std::size_t literalRunLength(std::uint8_t control) {
 #endif
 }
 
+// Two bytes with the first in the highest bits, in one load.
+[[gnu::always_inline]] inline std::uint16_t loadBigEndian16(const std::uint8_t* from) {
+    std::uint16_t pair;
+    std::memcpy(&pair, from, 2);
+    if constexpr (std::endian::native == std::endian::little) pair = __builtin_bswap16(pair);
+    return pair;
+}
+
 // Eight bytes with the first in the lowest bits.
 [[gnu::always_inline]] inline std::uint64_t loadLittleEndian64(const std::uint8_t* from) {
     std::uint64_t word;
@@ -228,7 +236,8 @@ private:
         std::uint64_t window = loadLittleEndian64(input + 2);
         while (output <= outputLimit) {
             std::size_t control = head & 0xFF;
-            if (control >= 0xE0) {
+            // Literal runs, the stop command, small offsets and long copies are rare: the compiler lays them aside.
+            if (__builtin_expect(control >= 0xE0, 0)) {
                 if (control >= 0xFC) break;
                 std::size_t count = literalRunLength(std::uint8_t(control));
                 for (std::size_t i = 0; i < count; i += 16)
@@ -248,10 +257,9 @@ private:
             std::uint64_t nextHead = window >> shift;
             window = loadLittleEndian64(input + (shift >> 3) + 4);
 
-            std::uint8_t pair[2];
-            std::memcpy(pair, input + kCopyForms.offsetAt[control], 2);
             std::size_t offsetLess16 = std::size_t(std::int64_t(kCopyForms.offsetLess16[control])) +
-                                       ((std::size_t(pair[0]) << 8 | pair[1]) & kCopyForms.offsetMask[control]);
+                                       (loadBigEndian16(input + kCopyForms.offsetAt[control]) &
+                                        kCopyForms.offsetMask[control]);
             std::size_t length = kCopyForms.length[control] + (input[3] & kCopyForms.lengthMask[control]);
             std::size_t commandBytes = kCopyForms.bytes[control];
             std::size_t size = (shift >> 3) + 2;
@@ -261,7 +269,7 @@ private:
             input += size;
             output += literals;
             // Offsets below 16 wrap around to huge values here and take the careful path with the faulty ones.
-            if (offsetLess16 > std::size_t(output - outputBegin) - 16) {
+            if (__builtin_expect(offsetLess16 > std::size_t(output - outputBegin) - 16, 0)) {
                 std::size_t offset = offsetLess16 + 16;
                 if (std::size_t(output - outputBegin) < offset) fail(kBeforeStart);
                 copyMatch(output, offset, length, Slack::ThirtyTwoBytes);
@@ -269,7 +277,7 @@ private:
                 const std::uint8_t* from = output - offsetLess16 - 16;
                 copyBlock(output, from);
                 copyBlock(output + 16, from + 16);
-                if (length > 32) copyLongMatch(output, from, length);
+                if (__builtin_expect(length > 32, 0)) copyLongMatch(output, from, length);
             }
             output += length;
             head = nextHead;
