@@ -51,6 +51,9 @@ TEST(Lua50BaseLib, environmentsOfFunctionsAndLevels) {
          "setfenv(g, e) return g() == e",
          "false"},
         {"local f = function() end setfenv(f, setmetatable({}, {__fenv = 'hidden'})) return getfenv(f)", "\"hidden\""},
+        {"local function f() return x end setfenv(f, setmetatable({x = 1}, {__fenv = 0})) "
+         "local ok, e = pcall(setfenv, f, {x = 2}) return ok, e, f()",
+         "false, \"`setfenv' cannot change a protected environment\", 1"},
         {"setfenv(print, {})", "error: [string \"N\"]:1: `setfenv' cannot change environment of given function"},
         {"getfenv(-1)", "error: [string \"N\"]:1: bad argument #1 to `getfenv' (level must be non-negative)"},
         {"getfenv(50)", "error: [string \"N\"]:1: bad argument #1 to `getfenv' (invalid level)"},
