@@ -8,8 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace wrn::content {
@@ -94,6 +99,103 @@ TEST_F(WantFinders, findsInstallFilesThroughALinkedInstallFolder) {
     fs::create_symlink("../Shared/wants.bytes", temp / "Real/wants/WANTS.package");
     fs::create_directory_symlink(temp / "Real", temp / "Linked");
     EXPECT_EQ(wantsPackage(temp / "Linked"), temp / "Linked/wants/WANTS.package");
+}
+
+// Pack folders made first and listed in the walk's own order, so that a fixture can put a fault in the middle of
+// the walk and files on both sides of it.
+std::vector<fs::path> packsInWalkOrder(const fs::path& install) {
+    for (int pack = 0; pack < 7; ++pack) fs::create_directories(install / ("Pack" + std::to_string(pack)));
+    std::vector<fs::path> packs;
+    for (const fs::directory_entry& entry : fs::directory_iterator(install)) packs.push_back(entry.path());
+    return packs;
+}
+
+// A wants file and an object scripts file in every pack but the fourth, where the fault goes; larger the later the
+// walk meets them.
+void writePacksAroundTheFault(const std::vector<fs::path>& packs) {
+    for (std::size_t pack = 0; pack < packs.size(); ++pack) {
+        if (pack == 3) continue;
+        writeBytes(packs[pack] / "wants/wants.package", 10 * (pack + 1));
+        writeBytes(packs[pack] / "objectscripts.package", 10 * (pack + 1));
+    }
+}
+
+// Folders nested below `folder` through descriptors, so that the whole path may grow past what the system takes
+// as one name; the descriptor of the innermost folder.
+int nestFolders(const fs::path& folder, const std::vector<std::string>& names) {
+    int at = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    for (const std::string& name : names) {
+        EXPECT_EQ(mkdirat(at, name.c_str(), 0755), 0) << name;
+        const int inner = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(at);
+        at = inner;
+    }
+    return at;
+}
+
+void writeBytesAt(int folder, const char* name, std::size_t size) {
+    const int file = openat(folder, name, O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    const std::string bytes(size, 'w');
+    EXPECT_EQ(write(file, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(file);
+}
+
+// Lets the process open only `free` more descriptors while it lives: a walk that goes deeper than that fails even
+// for root, whom folder permissions don't stop.
+class FewDescriptors {
+public:
+    explicit FewDescriptors(int free) {
+        getrlimit(RLIMIT_NOFILE, &saved);
+        int fd = 0;
+        for (int left = free; left > 0; ++fd)
+            if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) --left;
+        rlimit lowered = saved;
+        lowered.rlim_cur = static_cast<rlim_t>(fd);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~FewDescriptors() { setrlimit(RLIMIT_NOFILE, &saved); }
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
+
+private:
+    rlimit saved{};
+};
+
+TEST_F(WantFinders, endAtAFolderTheWalkCannotOpenKeepingWhatTheyFound) {
+    const std::vector<fs::path> packs = packsInWalkOrder(install);
+    writePacksAroundTheFault(packs);
+    // The walk holds the install, a pack and its wants folder open at most, except in this chain.
+    close(nestFolders(packs[3], std::vector<std::string>(8, "deeper")));
+
+    std::optional<fs::path> wants, scripts;
+    {
+        const FewDescriptors few(4);
+        wants = wantsPackage(install);
+        scripts = objectScriptsPackage(install);
+    }
+    EXPECT_EQ(wants, packs[2] / "wants/wants.package");
+    EXPECT_EQ(scripts, packs[2] / "objectscripts.package");
+    EXPECT_EQ(wantsPackage(install), packs[6] / "wants/wants.package") << "the same walk without the fault";
+}
+
+TEST_F(WantFinders, onAFileWhoseSizeCannotBeAskedForWantsSkipItAndObjectScriptsStop) {
+    const std::vector<fs::path> packs = packsInWalkOrder(install);
+    writePacksAroundTheFault(packs);
+    // The walk reaches these through its open folders, but their whole names are too long to ask about.
+    std::vector<std::string> names(18, std::string(240, 'n'));
+    names.push_back("wants");
+    const int deep = nestFolders(packs[3], names);
+    writeBytesAt(deep, "wants.package", 500);
+    writeBytesAt(deep, "objectscripts.package", 500);
+    close(deep);
+    fs::path deepFolder = packs[3];
+    for (const std::string& name : names) deepFolder /= name;
+    std::error_code sizeError;
+    static_cast<void>(fs::file_size(deepFolder / "wants.package", sizeError));
+    ASSERT_EQ(sizeError, std::errc::filename_too_long);
+
+    EXPECT_EQ(wantsPackage(install), packs[6] / "wants/wants.package");
+    EXPECT_EQ(objectScriptsPackage(install), packs[2] / "objectscripts.package");
 }
 
 std::vector<std::uint8_t> propertySet(const Properties& properties) {
