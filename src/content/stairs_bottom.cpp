@@ -179,6 +179,7 @@ std::optional<StairPoint> findStairBottom(const StairWorld& world, const StairPr
                     } else if (frontMayLower(world, c, K)) {
                         cutting = true;
                     } else {
+                        // Never the reason given in the end: the first tile in front has left one pending by now.
                         pending.offer(stair_reason::kCannotFit, cur);
                         break;
                     }
