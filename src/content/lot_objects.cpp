@@ -85,9 +85,27 @@ void matchInstance(LotReading& reading, std::uint32_t instance, std::span<const 
     }
 }
 
-bool hasSavedRecord(std::span<const SavedRecord> records, std::uint32_t instance) {
-    return std::binary_search(records.begin(), records.end(), SavedRecord{instance, nullptr}, byInstance);
-}
+// Whether an instance has saved records, over records sorted by instance. Listed objects mostly come in
+// instance order, so a search first steps on from where the last one ended.
+class RecordFinder {
+public:
+    explicit RecordFinder(std::span<const SavedRecord> records) : records(records), next(records.begin()) {}
+
+    bool has(std::uint32_t instance) {
+        constexpr int kSteps = 4;
+        auto at = next != records.begin() && std::prev(next)->instance >= instance ? records.begin() : next;
+        for (int step = 0; step < kSteps && at != records.end() && at->instance < instance; ++step)
+            ++at;
+        if (at != records.end() && at->instance < instance)
+            at = std::lower_bound(at, records.end(), SavedRecord{instance, nullptr}, byInstance);
+        next = at;
+        return at != records.end() && at->instance == instance;
+    }
+
+private:
+    std::span<const SavedRecord> records;
+    std::span<const SavedRecord>::iterator next; // just past every record below the last instance looked for
+};
 
 // A scene record that calls the object a person when its type doesn't, or the other way round, belongs to
 // something else: its scene data is dropped, its saved position kept.
@@ -122,9 +140,10 @@ void matchObjects(LotReading& reading) {
     }
     if (!lot.objects.empty() && reading.hadSceneObjects) dropMismatchedSceneData(lot, reading.personMarks);
     std::set<std::uint32_t> reported;
+    RecordFinder finder(records);
     for (std::int32_t listed : lot.objectMap.order) {
         auto instance = static_cast<std::uint32_t>(listed);
-        if (!hasSavedRecord(records, instance) && reported.insert(instance).second)
+        if (!finder.has(instance) && reported.insert(instance).second)
             lot.problems.push_back({instance, "listed object has no saved record"});
     }
 }

@@ -111,6 +111,24 @@ TEST(LotObjects, recordsThatFitNoListedObjectAreCountedOrReported) {
                                                          "8 listed object has no saved record"}));
 }
 
+TEST(LotObjects, listedObjectsWithoutRecordsAreFoundInAnyListedOrder) {
+    // Jumps back, far ahead, repeats and past the last record.
+    std::vector<std::uint32_t> order{20, 1, 17, 2, 3, 5, 19, 17, 25, 6, 5, 14, 18};
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> listed;
+    for (std::uint32_t instance : order)
+        listed.emplace_back(instance, kPlainType);
+    LotPackageBuilder builder = lotListing(listed);
+    for (std::uint32_t instance = 1; instance <= 20; ++instance)
+        if (instance != 5 && instance != 17)
+            builder.savedObject(instance, sampleLotObject(std::uint16_t(instance), RecordKind::Object),
+                                RecordKind::Object);
+    Lot lot = readLot(builder);
+
+    EXPECT_EQ(problemsOf(lot), (std::vector<std::string>{"17 listed object has no saved record",
+                                                         "5 listed object has no saved record",
+                                                         "25 listed object has no saved record"}));
+}
+
 TEST(LotObjects, noObjectRecordsNeedNoTables) {
     Lot lot = readLot(LotPackageBuilder{}.roofs({}));
     EXPECT_TRUE(lot.objects.empty());
