@@ -278,6 +278,55 @@ TEST(TerrainEditChecks, storeysThatCannotFollowGive106And107) {
     }
 }
 
+// Bounds read from a hostile lot file: sides at the ends of the coordinates and storey ranges of the whole int32
+// range. The walks of the storeys that have to follow stop at storey 64 and -64, however far the bounds say.
+TEST(TerrainEditChecks, boundsAtTheEndsOfTheCoordinatesAreWalkedWithoutOverflowAndStoreysStopAt64) {
+    constexpr std::int32_t kMax = INT32_MAX;
+    constexpr std::int32_t kMin = INT32_MIN;
+    constexpr float kFar = 2147483648.0f; // every coordinate near the top as a float
+    constexpr std::uint32_t kNoLimits = kMove & ~TerrainEdit::kHeightLimits;
+    struct Row {
+        const char* name;
+        WorldBounds bounds;
+        TerrainCorner corner;
+        float height;
+        std::uint32_t flags;
+        int pinnedStorey; // a pinned object on tile (4, 4) of this storey; 0 for none
+        Refusals expected;
+    };
+    const Row rows[] = {
+        {"the far corner at the top", {kMax - 8, kMax - 8, 0, kMax - 1, kMax - 1, 1}, {kMax, kMax, 0}, 1,
+         TerrainEdit::kTiles, 0, {{99, kFar, kFar, 0}, {99, kFar, kFar, 0}, {99, kFar, kFar, 0}, {99, kFar, kFar, 0}}},
+        {"the last tile at the top: its corner is inside", {kMax - 7, kMax - 7, 0, kMax, kMax, 1}, {kMax, kMax, 0},
+         0.5f, kMove, 0, {}},
+        {"the first tile at the bottom", {kMin, kMin, 0, kMin + 7, kMin + 7, 1}, {kMin + 1, kMin + 1, 0}, 0.5f,
+         kMove, 0, {}},
+        {"far off a lot at the bottom", {kMin, kMin, 0, kMin + 7, kMin + 7, 1}, {kMax, kMax, 0}, 0.5f, kMove, 0,
+         {{90, kFar, kFar, 0}}},
+        {"up to the top storey", {0, 0, kMin, 7, 7, kMax}, {4, 4, 0}, 2.5f, kNoLimits, 64, {{106, 4, 4, 1}}},
+        {"not beyond it", {0, 0, kMin, 7, 7, kMax}, {4, 4, 0}, 2.5f, kNoLimits, 65, {}},
+        {"down to the lowest storey", {0, 0, kMin, 7, 7, kMax}, {4, 4, 0}, -0.5f, kNoLimits, -64, {{107, 4, 4, -1}}},
+        {"not beyond it", {0, 0, kMin, 7, 7, kMax}, {4, 4, 0}, -0.5f, kNoLimits, -65, {}},
+        {"a hundred storeys up", {0, 0, 0, 7, 7, 100}, {4, 4, 0}, 2.5f, kNoLimits, 65, {}},
+        {"a hundred storeys down", {0, 0, -100, 7, 7, 1}, {4, 4, 0}, -0.5f, kNoLimits, -65, {}},
+    };
+    for (const Row& row : rows) {
+        TerrainLot terrain(0, 1);
+        terrain.lot().worldBounds = row.bounds;
+        if (row.pinnedStorey != 0) {
+            TerrainObject pinned = object(4.5f, 4.5f, 0);
+            pinned.pinned = true;
+            terrain.objects[{4, 4, row.pinnedStorey}] = {pinned};
+        }
+        TerrainEdit& edit = terrain.make();
+        bool passed = false;
+        EXPECT_EQ(checked(edit, row.corner, row.height, row.flags, &passed), row.expected) << row.name;
+        EXPECT_EQ(passed, row.expected.empty()) << row.name;
+        EXPECT_GE(edit.bounds().minLevel, -TerrainEdit::kStoreyLimit) << row.name;
+        EXPECT_LE(edit.bounds().maxLevel, TerrainEdit::kStoreyLimit) << row.name;
+    }
+}
+
 TEST(TerrainEditChecks, theFloorHeldTestIsPassedToTheStoreysAboveAndBelow) {
     EXPECT_EQ(TerrainEdit::gapFlags(0x40), 0x48u);
     EXPECT_EQ(TerrainEdit::gapFlags(kMove), kMove);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace wrn::content {
@@ -112,6 +113,62 @@ TEST(TerrainEditMoves, setHeightMovesTheBasementAndShiftsUpperStoreysUntilOneIsR
     TerrainLot same;
     same.make().setHeight({4, 4, 0}, 0, false);
     EXPECT_TRUE(same.changes.heights().empty());
+}
+
+struct HeightCell {
+    int x, y, storey; // in the grid
+    float height;
+    friend bool operator==(const HeightCell&, const HeightCell&) = default;
+};
+
+// Bounds read from a hostile lot file: the storeys pushed apart stop at storey 64 and -64, coordinates at the ends
+// of the int32 range reach their grid cells and no others, and the record still undoes the move.
+TEST(TerrainEditMoves, movesOnHostileBoundsWriteOnlyTheirCellsAndNoteNoStoreyBeyond64) {
+    constexpr std::int32_t kMax = INT32_MAX;
+    constexpr std::int32_t kMin = INT32_MIN;
+    struct Row {
+        const char* name;
+        WorldBounds bounds;
+        TerrainCorner corner;
+        float height;
+        std::vector<HeightCell> changed;
+        int lowestNoted, highestNoted;
+    };
+    const Row rows[] = {
+        // Storeys the grids lack read 0, so each one above is pushed up; the shift of storey 2 is refused.
+        {"a hundred storeys up", {0, 0, 0, 7, 7, 100}, {4, 4, 1}, 3.5f, {{4, 4, 1, 3.5f}}, 1, 64},
+        {"the whole range up", {0, 0, 0, 7, 7, kMax}, {4, 4, 1}, 3.5f, {{4, 4, 1, 3.5f}}, 1, 64},
+        // Those below are pushed down; storey 1, the top, shifts by the change.
+        {"a hundred storeys down", {0, 0, -100, 7, 7, 1}, {4, 4, 0}, -1, {{4, 4, 0, -1}, {4, 4, 1, 2}}, -64, 1},
+        {"the whole range both ways", {0, 0, kMin, 7, 7, kMax}, {4, 4, 0}, -1, {{4, 4, 0, -1}}, -64, 0},
+        {"the last corner at the top", {kMax - 7, kMax - 7, 0, kMax, kMax, 1}, {kMax, kMax - 3, 0}, 1,
+         {{7, 4, 0, 1}, {7, 4, 1, 4}}, 0, 1},
+        {"a corner of a lot at the bottom", {kMin, kMin, 0, kMin + 7, kMin + 7, 1}, {kMin + 2, kMin + 3, 0}, 1,
+         {{2, 3, 0, 1}, {2, 3, 1, 4}}, 0, 1},
+        {"far off a lot at the bottom", {kMin, kMin, 0, kMin + 7, kMin + 7, 1}, {kMax, kMax, 0}, 1, {}, 0, 1},
+    };
+    for (const Row& row : rows) {
+        TerrainLot terrain(0, 1);
+        terrain.lot().worldBounds = row.bounds;
+        const std::vector<std::uint8_t> before = terrainBytes(terrain.lot());
+        TerrainEdit& edit = terrain.make();
+        edit.putCorner(row.corner, row.height, false);
+        std::vector<HeightCell> changed;
+        for (int storey = 0; storey <= 1; ++storey)
+            for (int x = 0; x <= terrain.tiles; ++x)
+                for (int y = 0; y <= terrain.tiles; ++y)
+                    if (const float h = terrain.heightAt(x, y, storey); h != 3.0f * float(storey))
+                        changed.push_back({x, y, storey, h});
+        EXPECT_EQ(changed, row.changed) << row.name;
+        const std::vector<TerrainChanges::Height> noted = terrain.changes.heights();
+        ASSERT_FALSE(noted.empty()) << row.name;
+        const auto [lowest, highest] = std::minmax_element(
+            noted.begin(), noted.end(), [](const auto& a, const auto& b) { return a.corner.level < b.corner.level; });
+        EXPECT_EQ(lowest->corner.level, row.lowestNoted) << row.name;
+        EXPECT_EQ(highest->corner.level, row.highestNoted) << row.name;
+        terrain.changes.toggle(terrain.lot());
+        EXPECT_EQ(terrainBytes(terrain.lot()), before) << row.name;
+    }
 }
 
 // A pond of corners 3..5 x 3..5 on ground -1 with its water at -0.2; the shore around on ground 0 with water 0.5
