@@ -359,8 +359,11 @@ bool TerrainEdit::checkWall(const WallSegment& segment, const WallRules& rules, 
     const WallSegment middle = middleOf(segment);
     const bool in1 = tileInLot(tile1);
     const bool in2 = tileInLot(tile2);
-    // An unknown kind is built as nothing.
-    if (rules.kind < kWall || rules.kind > kStagePiece) return false;
+    // A kind that names no piece may stand nowhere: refused as a piece off the lot, with nothing else tested.
+    if (rules.kind < kWall || rules.kind > kStagePiece) {
+        refuse(&refusals, 64, float(tile1.x) + 0.5f, float(tile1.y) + 0.5f, tile1.level);
+        return false;
+    }
 
     if (!in1 && !fenceLike(rules)) {
         refuse(&refusals, 64, float(tile1.x) + 0.5f, float(tile1.y) + 0.5f, tile1.level);

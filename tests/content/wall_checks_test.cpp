@@ -85,6 +85,9 @@ TEST(WallChecks, piecesWithASideOutsideTheLotGive64AndNothingElse) {
         {"an arch along the edge", kArchPiece, {3, 8, 4, 8, 0}, {{64, 3.5f, 8.5f, 0}}},
         {"a wall reaching far out", kWallPiece, {3, 3, 3, 1e30f, 0}, {{64, 3.5f, 3.5f, 0}}},
         {"a wall of NaN", kWallPiece, {kNan, 3, kNan, 4, 0}, {{64, float(INT32_MIN) + 0.5f, 3.5f, 0}}},
+        {"a kind past the last, inside", 6, {3, 3, 3, 4, 0}, {{64, 3.5f, 3.5f, 0}}},
+        {"a negative kind, inside", -1, {3, 4, 3, 3, 0}, {{64, 2.5f, 3.5f, 0}}},
+        {"the lowest kind along the edge", INT32_MIN, {0, 4, 0, 3, 0}, {{64, -0.5f, 3.5f, 0}}},
     };
     for (const Row& row : rows) {
         TerrainLot terrain(0, 1);
