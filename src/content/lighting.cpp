@@ -49,7 +49,7 @@ std::optional<fs::path> dataFolderOf(const fs::path& package) {
     return std::nullopt;
 }
 
-bool Reader::pastLimits() const { return lineCount >= kMaxLightingLines || byteCount > kMaxLightingBytes; }
+bool Reader::pastLimits() const { return lineCount >= limits.lines || byteCount > limits.bytes; }
 
 void Reader::stopForLimits() { WRN_WARN_ONCE(kTooLong); }
 

@@ -29,11 +29,17 @@ struct Condition {
 
 using Tokens = std::vector<std::string_view>;
 
+// What one whole read may take before the rest is left out. Smaller ones only stop it sooner.
+struct ReadLimits {
+    std::uint64_t lines = kMaxLightingLines;
+    std::uint64_t bytes = kMaxLightingBytes;
+};
+
 class Reader {
 public:
     // `installRoot` bounds includes; empty when includes are not followed.
-    explicit Reader(std::filesystem::path installRoot, bool followIncludes)
-        : installRoot(std::move(installRoot)), followIncludes(followIncludes) {}
+    explicit Reader(std::filesystem::path installRoot, bool followIncludes, ReadLimits limits = {})
+        : installRoot(std::move(installRoot)), followIncludes(followIncludes), limits(limits) {}
 
     void readFile(const std::filesystem::path& file, int depth);
     void readText(std::string_view text, const std::filesystem::path& file, int depth);
@@ -67,6 +73,7 @@ private:
     std::uint64_t byteCount = 0;
     std::filesystem::path installRoot;
     bool followIncludes;
+    ReadLimits limits;
 };
 
 // The conversions of the lighting language.

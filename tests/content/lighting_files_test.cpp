@@ -1,4 +1,5 @@
 #include "content/lighting.h"
+#include "content/lighting_reader.h"
 
 #include "support/raw_package.h"
 #include "support/temp_folder.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace wrn::content {
 namespace {
@@ -142,6 +144,26 @@ TEST(LightingLimits, StopsAfterTheLineLimitWithALineOnce) {
                 HasSubstr("lighting: the settings files are too long, the rest is left out"));
     EXPECT_TRUE(lighting.values.contains("last"));
     EXPECT_FALSE(lighting.values.contains("past"));
+}
+
+TEST(LightingLimits, StopsAtSmallerLimitsWhenGivenThem) {
+    struct Row {
+        lighting_detail::ReadLimits limits;
+        std::vector<std::string> kept;
+    };
+    const Row rows[] = {
+        {{3, kMaxLightingBytes}, {"a", "b", "c"}},
+        {{kMaxLightingLines, 13}, {"a", "b"}}, // each line is 7 bytes
+        {{}, {"a", "b", "c", "d"}},
+    };
+    for (const Row& row : rows) {
+        lighting_detail::Reader reader({}, false, row.limits);
+        reader.readText("set a 1\nset b 2\nset c 3\nset d 4\n", {}, 0);
+        std::vector<std::string> kept;
+        for (const auto& [name, value] : reader.take().values)
+            kept.push_back(name);
+        EXPECT_EQ(kept, row.kept) << row.limits.lines << " lines, " << row.limits.bytes << " bytes";
+    }
 }
 
 TEST(LightingLimits, LeavesOutAMacroLineGrowingPast64KBWithoutBuildingIt) {
