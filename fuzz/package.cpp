@@ -2,11 +2,17 @@
 #include "formats/package_image.h"
 
 #include "fuzz_target.h"
+#include "input_file.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 // Opens the input as a package and reads every resource; then reads it as an image to rewrite. An image that
-// was read must write a package that the save's own check accepts and that reads back to the same image.
+// was read must write a package that the save's own check accepts and that reads back to the same image. Opened
+// from a file for some types only, it must keep the whole package's entries of those types.
 namespace {
 
 using namespace wrn::dbpf;
@@ -42,6 +48,43 @@ void readEveryResource(std::span<const std::uint8_t> bytes) {
     }
 }
 
+bool sameEntry(const IndexEntry& a, const IndexEntry& b) {
+    return a.key == b.key && a.offset == b.offset && a.size == b.size && a.compressed == b.compressed &&
+           a.decompressedSize == b.decompressedSize;
+}
+
+std::string failureOf(auto&& open) {
+    try {
+        open();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return {};
+}
+
+// Opened for some types (the first entry's, the middle one's and one hardly any package has), a package
+// fails as the whole package does, or keeps exactly the whole package's entries of those types and the
+// directory's, each the same.
+void openForSomeTypes(const std::uint8_t* data, std::size_t size) {
+    static wrn::fuzz::InputFile file("package");
+    const std::filesystem::path& path = file.hold(data, size);
+    std::optional<Package> whole;
+    std::string wholeFailure = failureOf([&] { whole.emplace(path); });
+    std::vector<std::uint32_t> types{0x12345678};
+    if (whole && !whole->entries.empty())
+        types = {whole->entries.front().key.type, whole->entries[whole->entries.size() / 2].key.type, 0x12345678};
+    std::optional<Package> some;
+    std::string someFailure = failureOf([&] { some.emplace(Package::withTypes(path, types)); });
+    wrn::fuzz::require(someFailure == wholeFailure, "opened for some types, a package fails otherwise");
+    if (!whole) return;
+    std::vector<IndexEntry> expected;
+    for (const IndexEntry& entry : whole->entries)
+        if (entry.key.type == kCompressionDirectoryType || std::ranges::count(types, entry.key.type))
+            expected.push_back(entry);
+    wrn::fuzz::require(std::ranges::equal(some->entries, expected, sameEntry),
+                       "opened for some types, a package keeps other entries than the whole package's");
+}
+
 void rewrite(std::span<const std::uint8_t> bytes) {
     PackageImage image = readImage(bytes);
     std::vector<std::uint8_t> written = writeImage(image);
@@ -64,5 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rewrite(bytes);
     } catch (const std::runtime_error&) {
     }
+    openForSomeTypes(data, size);
     return 0;
 }

@@ -7,7 +7,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -23,30 +26,52 @@ namespace {
 
 constexpr std::size_t kReadAheadSize = 256 * 1024;
 
-ResourceKey readKey(BinaryReader& reader, bool withInstanceHigh) {
-    ResourceKey key;
-    key.type = reader.u32();
-    key.group = reader.u32();
-    key.instance = reader.u32();
-    if (withInstanceHigh) key.instanceHigh = reader.u32();
-    return key;
+// A little-endian word of bytes whose length the caller has checked; one load on a little-endian machine.
+std::uint32_t wordAt(const std::uint8_t* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = word >> 24 | (word >> 8 & 0xFF00) | (word << 8 & 0xFF0000) | word << 24;
+    return word;
 }
 
-// The word at `at` of bytes the caller has already taken from a reader.
-std::uint32_t wordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
-           std::uint32_t(bytes[at + 3]) << 24;
+ResourceKey keyAt(const std::uint8_t* at, bool wide) {
+    return {wordAt(at), wordAt(at + 4), wordAt(at + 8), wide ? wordAt(at + 12) : 0};
 }
 
-// One range check an entry instead of one a word: the index is the bulk of opening a big package.
-template <bool kWide> void readEntries(BinaryReader& reader, std::vector<IndexEntry>& entries) {
+// Whether a package opened for some types keeps a type; every type is kept when none are given. The directory
+// is kept with any types, so that it can be applied to them. Neighbouring entries mostly share a type, so the
+// last answer is given again first.
+class TypeFilter {
+public:
+    explicit TypeFilter(std::optional<std::span<const std::uint32_t>> types) : types(types) {}
+
+    bool keeps(std::uint32_t type) {
+        if (!types) return true;
+        if (type != lastType) {
+            lastType = type;
+            lastKept =
+                type == kCompressionDirectoryType || std::find(types->begin(), types->end(), type) != types->end();
+        }
+        return lastKept;
+    }
+
+private:
+    std::optional<std::span<const std::uint32_t>> types;
+    std::uint32_t lastType = kCompressionDirectoryType;
+    bool lastKept = true;
+};
+
+// The index is the bulk of opening a big package: its length is checked once, and an entry is only made for
+// a kept type.
+template <bool kWide>
+void readEntries(const std::uint8_t* index, std::size_t count, TypeFilter filter, std::vector<IndexEntry>& entries) {
     constexpr std::size_t kKeySize = kWide ? 16 : 12;
-    for (IndexEntry& entry : entries) {
-        std::span<const std::uint8_t> record = reader.bytes(kKeySize + 8);
-        entry.key = {wordAt(record, 0), wordAt(record, 4), wordAt(record, 8), kWide ? wordAt(record, 12) : 0};
-        entry.offset = wordAt(record, kKeySize);
-        entry.size = wordAt(record, kKeySize + 4);
-        entry.decompressedSize = entry.size;
+    const std::uint8_t* end = index + count * (kKeySize + 8);
+    for (const std::uint8_t* record = index; record != end; record += kKeySize + 8) {
+        if (!filter.keeps(wordAt(record))) continue;
+        std::uint32_t size = wordAt(record + kKeySize + 4);
+        entries.push_back({keyAt(record, kWide), wordAt(record + kKeySize), size, false, size});
     }
 }
 
@@ -65,6 +90,15 @@ Package::Package(std::span<const std::uint8_t> bytes) : fileSize(bytes.size()), 
 Package::Package(std::vector<std::uint8_t>&& bytes)
     : fileSize(bytes.size()), ownBytes(std::move(bytes)), memory(ownBytes) {
     load();
+}
+
+Package Package::withTypes(const std::filesystem::path& path, std::span<const std::uint32_t> types) {
+    Package package(path, 0);
+    package.stream = package.openFile();
+    package.fileSize = std::filesystem::file_size(path);
+    package.load(types);
+    package.close();
+    return package;
 }
 
 Package::Package(const std::filesystem::path& path, std::uint64_t fileSize) : path(path), fileSize(fileSize) {}
@@ -89,11 +123,11 @@ std::unique_ptr<std::istream> Package::openFile() const {
     return file;
 }
 
-void Package::load() {
+void Package::load(KeptTypes kept) {
     readHeader();
     if (appleDouble) return;
-    readIndex();
-    applyCompressionDirectory();
+    readIndex(kept);
+    applyCompressionDirectory(kept);
 }
 
 void Package::readHeader() {
@@ -127,7 +161,9 @@ void Package::readHeader() {
     header = read;
 }
 
-void Package::readIndex() {
+void Package::readIndex() { readIndex(std::nullopt); }
+
+void Package::readIndex(KeptTypes kept) {
     entries.clear();
     if (header.indexCount == 0) return;
     std::vector<std::uint8_t> bytes = readBytes(header.indexOffset, header.indexSize);
@@ -135,12 +171,11 @@ void Package::readIndex() {
     if (header.indexSize < std::uint64_t(entrySize) * header.indexCount) {
         fail("index is smaller than its entry count says");
     }
-    BinaryReader reader{bytes};
-    entries.resize(header.indexCount);
+    if (!kept) entries.reserve(header.indexCount);
     if (entrySize == 24)
-        readEntries<true>(reader, entries);
+        readEntries<true>(bytes.data(), header.indexCount, TypeFilter(kept), entries);
     else
-        readEntries<false>(reader, entries);
+        readEntries<false>(bytes.data(), header.indexCount, TypeFilter(kept), entries);
 }
 
 namespace {
@@ -209,19 +244,25 @@ private:
 
 } // namespace
 
-void Package::applyCompressionDirectory() {
+void Package::applyCompressionDirectory() { applyCompressionDirectory(std::nullopt); }
+
+// Listings of types that no kept entry has can't match one, so they are passed over.
+void Package::applyCompressionDirectory(KeptTypes kept) {
     auto directory = std::find_if(entries.begin(), entries.end(),
                                   [](const IndexEntry& entry) { return entry.key.type == kCompressionDirectoryType; });
     if (directory == entries.end()) return;
     std::vector<std::uint8_t> bytes = readRaw(*directory);
     bool wide = header.indexMinorVersion == 2;
     std::size_t recordSize = wide ? 20 : 16;
-    UnpackedSizes unpackedSizes(bytes.size() / recordSize);
-    BinaryReader reader{bytes};
-    while (reader.left() >= recordSize) {
-        ResourceKey key = readKey(reader, wide);
-        unpackedSizes.list(key, reader.u32());
-    }
+    const std::uint8_t* end = bytes.data() + bytes.size() / recordSize * recordSize;
+    std::vector<const std::uint8_t*> records; // those of kept types, in order
+    records.reserve(kept ? 0 : bytes.size() / recordSize);
+    TypeFilter filter(kept);
+    for (const std::uint8_t* record = bytes.data(); record != end; record += recordSize)
+        if (filter.keeps(wordAt(record))) records.push_back(record);
+    UnpackedSizes unpackedSizes(records.size());
+    for (const std::uint8_t* record : records)
+        unpackedSizes.list(keyAt(record, wide), wordAt(record + recordSize - 4));
     for (IndexEntry& entry : entries) {
         const std::uint32_t* listed = unpackedSizes.find(entry.key);
         if (!listed) continue;
@@ -242,7 +283,8 @@ std::vector<std::uint8_t> Package::readBytes(std::uint64_t offset, std::size_t c
         stream = openFile();
     }
     std::vector<std::uint8_t> bytes(count);
-    bool followsOn = offset == lastReadEnd && !path.empty() && count < kReadAheadSize;
+    bool followsOn = offset == lastReadEnd && count < kReadAheadSize;
+    if (!followsOn) runStart = offset;
     if (!followsOn || !readAhead(offset, bytes)) readInto(offset, bytes);
     lastReadEnd = offset + count;
     return bytes;
@@ -257,18 +299,24 @@ void Package::readInto(std::uint64_t offset, std::span<std::uint8_t> bytes) {
 
 // Returns false when the window can't be filled; the caller then reads the bytes on their own.
 bool Package::readAhead(std::uint64_t offset, std::span<std::uint8_t> bytes) {
-    bool inWindow = offset >= windowOffset && offset - windowOffset + bytes.size() <= window.size();
+    bool inWindow = offset >= windowOffset && offset - windowOffset + bytes.size() <= windowSize;
     if (!inWindow) {
-        window.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kReadAheadSize, fileSize - offset)));
+        std::uint64_t ahead = std::min<std::uint64_t>(2 * (offset + bytes.size() - runStart), kReadAheadSize);
+        std::size_t size = static_cast<std::size_t>(std::min(ahead, fileSize - offset));
+        if (size > windowCapacity) {
+            window = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+            windowCapacity = size;
+        }
         windowOffset = offset;
+        windowSize = size;
         try {
-            readInto(offset, window);
+            readInto(offset, {window.get(), size});
         } catch (const std::runtime_error&) {
-            window.clear();
+            windowSize = 0;
             return false;
         }
     }
-    std::copy_n(window.begin() + static_cast<std::ptrdiff_t>(offset - windowOffset), bytes.size(), bytes.begin());
+    std::copy_n(window.get() + (offset - windowOffset), bytes.size(), bytes.begin());
     return true;
 }
 
@@ -285,7 +333,8 @@ std::vector<std::uint8_t> Package::read(const IndexEntry& entry) {
 void Package::close() {
     if (path.empty()) return;
     stream.reset();
-    window = {};
+    window.reset();
+    windowSize = windowCapacity = 0;
     lastReadEnd = kNoRead;
 }
 

@@ -82,6 +82,11 @@ public:
     // opened, instead of reading wrong bytes at the old offsets.
     Package(const std::filesystem::path& path, FileStamp indexed);
 
+    // As Package(path), but keeps only the index entries of the given resource types (and those of the
+    // compression directory's type), each as Package(path) gives it: a reader that wants a few kinds of records
+    // out of a big package then neither lists nor joins the directory to all the others.
+    static Package withTypes(const std::filesystem::path& path, std::span<const std::uint32_t> types);
+
     Package(Package&&) noexcept = default;
     Package& operator=(Package&&) noexcept = default;
 
@@ -107,17 +112,27 @@ public:
     std::optional<FileStamp> indexed; // the stamp the caller's index belongs to, checked at every open
 
 private:
-    void load();
+    // Every type when no types are given.
+    using KeptTypes = std::optional<std::span<const std::uint32_t>>;
+
+    void load(KeptTypes kept = std::nullopt);
+    void readIndex(KeptTypes kept);
+    void applyCompressionDirectory(KeptTypes kept);
     void readInto(std::uint64_t offset, std::span<std::uint8_t> bytes);
     bool readAhead(std::uint64_t offset, std::span<std::uint8_t> bytes);
 
     // Reads that follow on from the last one are served from a read-ahead window, so reading a package's
-    // resources in file order costs a few large reads instead of one small read per resource.
+    // resources in file order costs a few large reads instead of one small read per resource. A run of such
+    // reads reads ahead as far again as it has come, so a few records picked out of a big package cost a
+    // read or two of about their own size, not a whole window each.
     // No read follows on from none, so the header read at offset 0 doesn't fill a window.
     static constexpr std::uint64_t kNoRead = UINT64_MAX;
     std::uint64_t lastReadEnd = kNoRead;
+    std::uint64_t runStart = 0; // where the reads that follow on from each other began
     std::uint64_t windowOffset = 0;
-    std::vector<std::uint8_t> window;
+    std::size_t windowSize = 0;
+    std::size_t windowCapacity = 0;
+    std::unique_ptr<std::uint8_t[]> window; // not zero-filled: every byte of it is read before it is used
 
     std::vector<std::uint8_t> ownBytes;     // the bytes of a package that was given them to keep
     std::span<const std::uint8_t> memory;   // all the bytes of a package made from bytes

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <span>
@@ -275,6 +276,106 @@ TEST(DbpfPackage, failedReadLeavesThePackageUsable) {
     Package package(builder.build());
     EXPECT_EQ(failureOf([&] { package.read(package.entries[1]); }), "DBPF: read lies outside the file");
     EXPECT_EQ(package.read(package.entries[0]), test::bytesOf("inside"));
+}
+
+// The entries of the given types and the directory's, in index order.
+std::vector<IndexEntry> entriesOfTypes(const Package& package, const std::vector<std::uint32_t>& types) {
+    std::vector<IndexEntry> kept;
+    for (const IndexEntry& entry : package.entries)
+        if (entry.key.type == kCompressionDirectoryType || std::ranges::count(types, entry.key.type))
+            kept.push_back(entry);
+    return kept;
+}
+
+void expectSameEntries(const std::vector<IndexEntry>& actual, const std::vector<IndexEntry>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t at = 0; at < actual.size(); ++at) {
+        EXPECT_EQ(actual[at].key, expected[at].key) << at;
+        EXPECT_EQ(actual[at].offset, expected[at].offset) << at;
+        EXPECT_EQ(actual[at].size, expected[at].size) << at;
+        EXPECT_EQ(actual[at].compressed, expected[at].compressed) << at;
+        EXPECT_EQ(actual[at].decompressedSize, expected[at].decompressedSize) << at;
+    }
+}
+
+// Types in runs and alone, a kept key twice in the index and twice in the directory, listings of kept and
+// other types, one for no entry, a directory that lists itself and a second entry of the directory's type
+// after others: opened for some types, each kept entry is as the whole package gives it.
+TEST(DbpfPackage, openedForSomeTypesKeepsTheirEntriesAsTheWholePackageGivesThem) {
+    for (std::uint32_t minorVersion : {1u, 2u}) {
+        RawPackageBuilder builder;
+        builder.indexMinorVersion = minorVersion;
+        std::vector<std::uint32_t> types{5, 5, 5, 9, 5, 7, 7, 9, 8, 5, 9};
+        for (std::uint32_t at = 0; at < types.size(); ++at)
+            builder.add({types[at], 1, at % 4, at % 2, test::bytesOf("stored"), {}, {}});
+        builder.add({9, 1, 3, 1, test::bytesOf("again"), {}, {}}); // the key of entry 3 once more
+        builder.addCompressionDirectory({{9, 1, 3, 1, 40},
+                                         {5, 1, 0, 0, 41},
+                                         {8, 1, 0, 0, 42},
+                                         {7, 1, 1, 1, 43},
+                                         {9, 1, 3, 1, 44},
+                                         {9, 9, 9, 0, 45},
+                                         {kCompressionDirectoryType, 0xE86B1EEF, 0x286B1F03, 0, 46}});
+        builder.add(5, 1, 9, test::bytesOf("after the directory"));
+        builder.add(kCompressionDirectoryType, 2, 2, test::bytesOf("an ordinary entry"));
+        builder.add(7, 1, 9, test::bytesOf("last"));
+        test::TempFolder folder;
+        test::writeFile(folder / "a.package", builder.build());
+        Package whole(folder / "a.package");
+        ASSERT_EQ(whole.entries[3].decompressedSize, 44u);
+        ASSERT_EQ(whole.entries[12].decompressedSize, 46u); // the directory lists itself
+
+        for (const std::vector<std::uint32_t>& kept : {std::vector<std::uint32_t>{9, 7}, {5}, {8, 9, 5, 7}, {}, {6}}) {
+            SCOPED_TRACE(testing::Message() << "minor version " << minorVersion << ", " << kept.size() << " types");
+            Package some = Package::withTypes(folder / "a.package", kept);
+            EXPECT_EQ(some.header.indexCount, whole.header.indexCount);
+            expectSameEntries(some.entries, entriesOfTypes(whole, kept));
+            for (std::size_t at = 0; at < some.entries.size(); ++at)
+                EXPECT_EQ(some.read(some.entries[at]), whole.read(entriesOfTypes(whole, kept)[at])) << at;
+        }
+    }
+}
+
+TEST(DbpfPackage, openedForSomeTypesFailsAsTheWholePackage) {
+    test::TempFolder folder;
+    RawPackageBuilder shortIndex;
+    shortIndex.add(5, 1, 1, test::bytesOf("a"));
+    shortIndex.indexSize = 19;
+    RawPackageBuilder directoryOutside;
+    directoryOutside.add(5, 1, 1, test::bytesOf("a"));
+    directoryOutside.add({kCompressionDirectoryType, 0, 0, 0, {}, 100, 4000});
+    RawPackageBuilder wrongVersion;
+    wrongVersion.majorVersion = 2;
+    test::writeFile(folder / "short index.package", shortIndex.build());
+    test::writeFile(folder / "directory outside.package", directoryOutside.build());
+    test::writeFile(folder / "wrong version.package", wrongVersion.build());
+    test::writeFile(folder / "three bytes.package", Bytes{1, 2, 3});
+    std::vector<std::uint32_t> types{5};
+    for (std::string name : {"short index", "directory outside", "wrong version", "three bytes", "missing"}) {
+        std::filesystem::path path = folder / (name + ".package");
+        std::string expected = failureOf([&] { Package package(path); });
+        EXPECT_NE(expected, "(no failure)") << name;
+        EXPECT_EQ(failureOf([&] { Package::withTypes(path, types); }), expected) << name;
+    }
+    test::writeFile(folder / "._a.package", Bytes{0x00, 0x05, 0x16, 0x07, 9, 9});
+    Package appleDouble = Package::withTypes(folder / "._a.package", types);
+    EXPECT_TRUE(appleDouble.appleDouble);
+    EXPECT_TRUE(appleDouble.entries.empty());
+}
+
+// Like the whole package, one opened for some types holds no file between opening and reading.
+TEST(DbpfPackage, openedForSomeTypesHoldsNoFileUntilRead) {
+    test::TempFolder folder;
+    RawPackageBuilder builder;
+    builder.add(1, 1, 1, test::bytesOf("first"));
+    builder.add(2, 1, 1, test::bytesOf("second"));
+    test::writeFile(folder / "a.package", builder.build());
+    std::size_t before = openDescriptors();
+    std::vector<std::uint32_t> types{2};
+    Package package = Package::withTypes(folder / "a.package", types);
+    EXPECT_EQ(openDescriptors(), before);
+    ASSERT_EQ(package.entries.size(), 1u);
+    EXPECT_EQ(package.read(package.entries[0]), test::bytesOf("second"));
 }
 
 TEST(DbpfPackage, keyHashMixesAllFourWords) {
