@@ -64,6 +64,13 @@ Packages& packages() {
 }
 
 void loadGround(benchmark::State& state, const std::filesystem::path& path) {
+    // A ground that fails to read would be quick for the wrong reason.
+    wrn::content::Lot read = wrn::content::loadLotGround(path);
+    if (!read.problems.empty() || !read.wallGraph || read.grids.size() != 3 || read.flatGrids.size() != 1 ||
+        read.curvedPoolCorners.size() != 2) {
+        state.SkipWithError("the ground did not read whole");
+        return;
+    }
     for (auto _ : state) {
         wrn::content::Lot lot = wrn::content::loadLotGround(path);
         benchmark::DoNotOptimize(lot.grids.size());
@@ -72,8 +79,8 @@ void loadGround(benchmark::State& state, const std::filesystem::path& path) {
 
 void BM_loadLotGroundAmongOtherResources(benchmark::State& state) { loadGround(state, packages().mixed); }
 void BM_loadLotGroundAlone(benchmark::State& state) { loadGround(state, packages().groundOnly); }
-BENCHMARK(BM_loadLotGroundAmongOtherResources)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_loadLotGroundAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_loadLotGroundAmongOtherResources)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_loadLotGroundAlone)->Unit(benchmark::kMicrosecond);
 
 wrn::content::Lot helperLot() {
     wrn::content::Lot lot;

@@ -7,6 +7,7 @@
 #include "formats/wall_graph.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <string>
 
@@ -16,6 +17,10 @@ namespace {
 
 constexpr std::uint32_t kMainWallGraph = 5;
 constexpr std::uint32_t kWaterHeights = 15222;
+
+// The kinds of the ground records: a package opened for them lists no other resource.
+constexpr std::array<std::uint32_t, 4> kGroundTypes{wallgraph::kClassId, lotrecords::kPoolCornersKind,
+                                                    terrain::kArray2DClassId, array3d::kClassId};
 
 bool isGroundGrid(std::uint32_t instance) { return instance == 0 || instance == 1 || instance == 21; }
 
@@ -37,7 +42,7 @@ void readGroundRecord(dbpf::Package& package, const dbpf::IndexEntry& entry, Lot
 } // namespace
 
 Lot loadLotGround(const std::filesystem::path& path) {
-    dbpf::Package package(path);
+    dbpf::Package package = dbpf::Package::withTypes(path, kGroundTypes);
     return loadLotGround(package);
 }
 
