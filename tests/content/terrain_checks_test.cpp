@@ -228,8 +228,9 @@ TEST(TerrainEditChecks, objectBasesAreTestedAtTheirSamplePointsInsideTheTile) {
             expected.push_back({105, x, y, 0});
         EXPECT_EQ(checked(edit, row.moved, 1, TerrainEdit::kObjects), expected) << row.name;
         // B and C stand 0.1875 higher: a small rise reaches only A and D.
-        if (row.type == 11 && row.direction == 0 && row.flags == kTested && row.moved == TerrainCorner{5, 5, 0})
+        if (row.type == 11 && row.direction == 0 && row.flags == kTested && row.moved == TerrainCorner{5, 5, 0}) {
             EXPECT_EQ(checked(edit, row.moved, 0.2f, TerrainEdit::kObjects), (Refusals{{105, 5.0f, 5.5f, 0}}));
+        }
     }
 }
 

@@ -470,7 +470,9 @@ TEST(WallChecks, objectsBesideTheSegmentAreScannedInOrderWithTheirPassesAndStops
         Refusals expected = row.expected;
         if (row.kind == kArchPiece || row.kind == k300) expected.clear();
         EXPECT_EQ(checkedWall(edit, {3, 3, 4, 3, 0}, rules(row.kind)), expected) << row.name;
-        if (row.kind == kArchPiece || row.kind == k300) EXPECT_EQ(terrain.objectQueries, 0) << row.name;
+        if (row.kind == kArchPiece || row.kind == k300) {
+            EXPECT_EQ(terrain.objectQueries, 0) << row.name;
+        }
     }
     // After any earlier refusal no object is looked at.
     TerrainLot terrain(0, 0);
@@ -546,7 +548,7 @@ TEST(WallChecks, doorsWhoseBoxAWallDividesRefuseWallsThatBlockWalking) {
         r.blocksLocomotion = row.blocks;
         EXPECT_EQ(checkedWall(edit, {3, 4, 4, 4, 0}, r), (row.refused ? Refusals{{12, 3.5f, 3.5f, 0}} : Refusals{}))
             << row.name;
-        EXPECT_EQ(edit.boxCutByWall(o, 0), row.footprint.size() == 2 || row.footprint.size() == 1 && std::isinf(row.footprint[0].x1))
+        EXPECT_EQ(edit.boxCutByWall(o, 0), row.footprint.size() == 2 || (row.footprint.size() == 1 && std::isinf(row.footprint[0].x1)))
             << row.name;
     }
 }

@@ -204,6 +204,16 @@ std::vector<std::uint8_t> propertySet(const Properties& properties) {
     return propset::writeBinary(list);
 }
 
+// What a definition that gives only its id and node text reads as: the reader's own defaults.
+WantDefinition readDefaults(std::uint32_t id, std::string nodeText) {
+    WantDefinition definition;
+    definition.id = id;
+    definition.nodeText = std::move(nodeText);
+    definition.objectType = WantArgument::Zora;
+    definition.integerOperator = WantOperator::Equals;
+    return definition;
+}
+
 class WantDefinitionsLoad : public testing::Test {
 protected:
     WantDefinitions load(const std::vector<Properties>& definitions) {
@@ -257,7 +267,7 @@ TEST_F(WantDefinitionsLoad, readsEveryFieldOfADefinition) {
 TEST_F(WantDefinitionsLoad, givesTheDefaultsOfMissingAndEmptyValues) {
     WantDefinitions wants = load({known({{"id", "5"}, {"score", ""}, {"level", "power"}}), known({{"id", "6"}, {"score", "-5"}})});
     ASSERT_EQ(wants.definitions.size(), 2u);
-    WantDefinition defaults{5, "", WantArgument::Zora, WantOperator::Equals};
+    WantDefinition defaults = readDefaults(5, "");
     EXPECT_EQ(wants.definitions.at(5), defaults);
     EXPECT_TRUE(wants.definitions.at(6).isFear) << "no isFear and a negative score";
     EXPECT_TRUE(wants.problems.empty());
@@ -340,7 +350,7 @@ TEST_F(WantDefinitionsLoad, letsALaterDefinitionReplaceTheWholeEarlierOne) {
     WantDefinitions wants = load({known({{"id", "7"}, {"nodeText", "First"}, {"score", "9"}, {"level", "Memorable"}}),
                                   known({{"id", "0x7"}, {"nodeText", "Second"}})});
     ASSERT_EQ(wants.definitions.size(), 1u);
-    EXPECT_EQ(wants.definitions.at(7), (WantDefinition{7, "Second", WantArgument::Zora, WantOperator::Equals}));
+    EXPECT_EQ(wants.definitions.at(7), readDefaults(7, "Second"));
 }
 
 TEST_F(WantDefinitionsLoad, throwsForAPackageThatCantBeOpened) {
