@@ -166,7 +166,7 @@ void Package::readIndex() { readIndex(std::nullopt); }
 void Package::readIndex(KeptTypes kept) {
     entries.clear();
     if (header.indexCount == 0) return;
-    std::vector<std::uint8_t> bytes = readBytes(header.indexOffset, header.indexSize);
+    std::span<const std::uint8_t> bytes = readPassing(header.indexOffset, header.indexSize);
     std::size_t entrySize = header.entrySize();
     if (header.indexSize < std::uint64_t(entrySize) * header.indexCount) {
         fail("index is smaller than its entry count says");
@@ -251,7 +251,7 @@ void Package::applyCompressionDirectory(KeptTypes kept) {
     auto directory = std::find_if(entries.begin(), entries.end(),
                                   [](const IndexEntry& entry) { return entry.key.type == kCompressionDirectoryType; });
     if (directory == entries.end()) return;
-    std::vector<std::uint8_t> bytes = readRaw(*directory);
+    std::span<const std::uint8_t> bytes = readPassing(directory->offset, directory->size);
     bool wide = header.indexMinorVersion == 2;
     std::size_t recordSize = wide ? 20 : 16;
     const std::uint8_t* end = bytes.data() + bytes.size() / recordSize * recordSize;
@@ -277,17 +277,36 @@ std::vector<std::uint8_t> Package::readBytes(std::uint64_t offset, std::size_t c
         auto from = memory.begin() + static_cast<std::ptrdiff_t>(offset);
         return std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(count));
     }
-    if (!stream) {
-        if (indexed && stampOf(path) != indexed)
-            fail(fmt::format("{} changed since its index was read", path.string()));
-        stream = openFile();
-    }
+    openIfClosed();
     std::vector<std::uint8_t> bytes(count);
     bool followsOn = offset == lastReadEnd && count < kReadAheadSize;
     if (!followsOn) runStart = offset;
     if (!followsOn || !readAhead(offset, bytes)) readInto(offset, bytes);
     lastReadEnd = offset + count;
     return bytes;
+}
+
+// The index and the directory are only looked at while the package opens, so they need no copy of their own:
+// they are read into the window's buffer, which then holds no read-ahead, or seen where they lie in memory.
+std::span<const std::uint8_t> Package::readPassing(std::uint64_t offset, std::size_t count) {
+    if (offset > fileSize || count > fileSize - offset) fail("read lies outside the file");
+    if (path.empty()) return memory.subspan(static_cast<std::size_t>(offset), count);
+    openIfClosed();
+    windowSize = 0;
+    if (count > windowCapacity) {
+        window = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+        windowCapacity = count;
+    }
+    readInto(offset, {window.get(), count});
+    runStart = offset;
+    lastReadEnd = offset + count;
+    return {window.get(), count};
+}
+
+void Package::openIfClosed() {
+    if (stream) return;
+    if (indexed && stampOf(path) != indexed) fail(fmt::format("{} changed since its index was read", path.string()));
+    stream = openFile();
 }
 
 void Package::readInto(std::uint64_t offset, std::span<std::uint8_t> bytes) {

@@ -118,6 +118,8 @@ private:
     void load(KeptTypes kept = std::nullopt);
     void readIndex(KeptTypes kept);
     void applyCompressionDirectory(KeptTypes kept);
+    void openIfClosed();
+    std::span<const std::uint8_t> readPassing(std::uint64_t offset, std::size_t count);
     void readInto(std::uint64_t offset, std::span<std::uint8_t> bytes);
     bool readAhead(std::uint64_t offset, std::span<std::uint8_t> bytes);
 
