@@ -293,7 +293,7 @@ std::span<const std::uint8_t> Package::readPassing(std::uint64_t offset, std::si
     if (path.empty()) return memory.subspan(static_cast<std::size_t>(offset), count);
     openIfClosed();
     windowSize = 0;
-    if (count > windowCapacity) {
+    if (!window || count > windowCapacity) {
         window = std::make_unique_for_overwrite<std::uint8_t[]>(count);
         windowCapacity = count;
     }
@@ -322,7 +322,7 @@ bool Package::readAhead(std::uint64_t offset, std::span<std::uint8_t> bytes) {
     if (!inWindow) {
         std::uint64_t ahead = std::min<std::uint64_t>(2 * (offset + bytes.size() - runStart), kReadAheadSize);
         std::size_t size = static_cast<std::size_t>(std::min(ahead, fileSize - offset));
-        if (size > windowCapacity) {
+        if (!window || size > windowCapacity) {
             window = std::make_unique_for_overwrite<std::uint8_t[]>(size);
             windowCapacity = size;
         }

@@ -107,7 +107,8 @@ public:
     std::unique_ptr<std::istream> stream; // null while a file-backed package is closed, and for one made from bytes
     std::uint64_t fileSize = 0;           // every read is checked against it
     Header header;
-    std::vector<IndexEntry> entries;  // in file order, duplicates kept, directory applied
+    std::vector<IndexEntry> entries;  // in file order, duplicates kept, directory applied; only the kept types
+                                      // when opened withTypes
     bool appleDouble = false;         // AppleDouble metadata, not a package; nothing past its magic was read
     std::optional<FileStamp> indexed; // the stamp the caller's index belongs to, checked at every open
 
