@@ -13,8 +13,6 @@ using namespace terrain_edit;
 namespace {
 
 constexpr float kHeightLimit = 28.125f;
-constexpr float kStoreyGap = 0.75f;
-constexpr float kGapTolerance = 0.046875f;
 constexpr float kSteepest = 1.7320508f; // the tangent of 60 degrees
 constexpr float kSampleRise = 0.1875f;
 constexpr std::uint32_t kFirstFenceStyle = 65536;

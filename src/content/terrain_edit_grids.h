@@ -17,6 +17,9 @@ constexpr std::uint32_t kQuarterFlagGrid = 21; // a byte per quarter
 constexpr std::uint32_t kStairPieceGrid = 27;  // 8 bytes a tile; first int32 -1 where no piece stands
 constexpr std::uint32_t kWaterHeights = 15222; // flat grid: a float per ground corner, no bounds offset
 
+constexpr float kStoreyGap = 0.75f;         // the height between a corner and the same corner a storey up
+constexpr float kGapTolerance = 0.046875f;  // how far a corner may miss that gap
+
 constexpr std::int32_t kNoRegion = -1;
 
 inline bool isPoolRegion(std::int32_t kind) { return kind == 3 || kind == 5; }

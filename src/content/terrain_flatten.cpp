@@ -12,7 +12,6 @@ using namespace terrain_edit;
 namespace {
 
 constexpr float kStoreyHeight = 3;
-constexpr float kStoreyGap = 0.75f;
 
 struct Range {
     std::int64_t low = 0;

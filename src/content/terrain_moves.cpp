@@ -10,8 +10,6 @@ using namespace terrain_edit;
 
 namespace {
 
-constexpr float kStoreyGap = 0.75f;
-constexpr float kGapTolerance = 0.046875f;
 constexpr float kBasementDepth = 3;
 
 } // namespace
