@@ -55,16 +55,10 @@ void warnFencePackage(const std::exception& error) {
     WRN_WARN_ONCE(std::string("build catalog: a fence package that can't be read is left out: ") + error.what());
 }
 
-// An object package whose header can't be read leaves the whole load order unknown, and so every group out.
-Groups patternPackages(const std::vector<Product>& products, void (*warn)(const std::exception&)) {
+Groups patternPackages(const std::vector<Product>& products) {
     std::set<fs::path> seen;
     Groups groups;
-    try {
-        for (const fs::path& package : objectLoadOrder(products)) addGroup(package, seen, groups);
-    } catch (const std::exception& error) {
-        warn(error);
-        groups.clear();
-    }
+    for (const fs::path& package : objectPackagesInLoadOrder(products)) addGroup(package, seen, groups);
     return groups;
 }
 
@@ -229,7 +223,7 @@ bool isNoGreenhouse(const propset::Map& properties) {
 
 std::vector<Covering> loadCoverings(const std::vector<Product>& products) {
     std::map<std::uint32_t, Covering> coverings;
-    for (const std::vector<fs::path>& group : patternPackages(products, warnPatternPackage)) {
+    for (const std::vector<fs::path>& group : patternPackages(products)) {
         for (const fs::path& path : group) {
             try {
                 readCoverings(path, coverings);
@@ -248,7 +242,7 @@ std::vector<Covering> loadCoverings(const std::vector<Product>& products) {
 }
 
 std::vector<CatalogFence> loadHalfWalls(const std::vector<Product>& products) {
-    Groups groups = patternPackages(products, warnFencePackage);
+    Groups groups = patternPackages(products);
     std::reverse(groups.begin(), groups.end());
     return loadFenceSets(groups, {isHalfWall, false, always});
 }

@@ -137,6 +137,31 @@ TEST_F(CoveringCatalog, letsTheLaterPackageReplaceOrHideACovering) {
     EXPECT_EQ(coverings[1], (Covering{CoveringKind::floor, 4, "", "", "kept", "d2", -12}));
 }
 
+TEST_F(CoveringCatalog, readsEveryPackInThePacksOrderWhenAnObjectsPackageCantBeRanked) {
+    package("The Zora 2", "items.package",
+            {covering(1, {{"type", "floor"}, {"guid", "1"}, {"name", "Base"}, {"filename", "a"}}),
+             fenceSet(2, {{"guid", "5"}, {"ishalfwall", "1"}})});
+    package("EP1", "items.package",
+            {covering(1, {{"type", "floor"}, {"guid", "1"}, {"name", "EP1"}, {"filename", "a"}}),
+             covering(2, floorCovering("2", "b")), fenceSet(3, {{"guid", "6"}, {"ishalfwall", "1"}})});
+    test::writeFile(install.addPack("The Zora 2").parent_path() / "Objects" / "objects.package", "not a package");
+    std::vector<Covering> coverings = loadCoverings(products());
+    ASSERT_EQ(guidsOf(coverings), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(coverings[0].name, "EP1");
+    EXPECT_EQ(guidsOf(loadHalfWalls(products())), (std::vector<std::uint32_t>{6, 5}));
+}
+
+TEST_F(CoveringCatalog, looksForPatternsBesideObjectPackagesOnly) {
+    package("The Zora 2", "floors.package", {covering(1, floorCovering("1", "a"))});
+    // A bundle package's folder two levels up is the Catalog folder itself.
+    fs::path catalog = install.addPack("The Zora 2").parent_path() / "Catalog";
+    test::writeFile(catalog / "Bins" / "extra.bundle.package", RawPackageBuilder{}.build());
+    test::writeFile(catalog / "Catalog" / "Patterns" / "beside_bins.package",
+                    RawPackageBuilder{}.add(covering(1, floorCovering("9", "z"))).build());
+    ASSERT_EQ(products().front().bundlePackages.size(), 1u);
+    EXPECT_EQ(guidsOf(loadCoverings(products())), (std::vector<std::uint32_t>{1}));
+}
+
 TEST_F(CoveringCatalog, ordersByLowerCasedFileNameThenGuid) {
     package("The Zora 2", "floors.package",
             {covering(1, floorCovering("9", "b_tex")), covering(2, floorCovering("5", "B_TEX")),
