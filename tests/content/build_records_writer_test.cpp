@@ -1,9 +1,13 @@
 #include "content/build_records_writer.h"
 
+#include "content/lot_compare.h"
+#include "content/lot_problems.h"
 #include "content/lot_reader.h"
 #include "formats/lot_grid.h"
 #include "formats/qfs.h"
+#include "formats/simi.h"
 #include "support/build_record_builder.h"
+#include "support/cobject_builder.h"
 #include "support/lot_package_builder.h"
 
 #include <gtest/gtest.h>
@@ -256,54 +260,75 @@ TEST(BuildRecordsWriter, anyFailureKeepsTheImageAsItWasLoaded) {
     }
 }
 
+// Data tables of version 1 holding one table, "speeds", whose one pair maps 5 to "fast".
+Bytes dataTablesRecord() {
+    test::BuildRecordBuilder record;
+    record.u32(1).u32(1).u32(3).countedText("speeds");
+    record.u32(1).u8(1).u32(5).u8(4).countedText("fast");
+    return record.bytes();
+}
+
+// A version-2 remap whose only filled list maps 7 to 9.
+Bytes neighborRemapRecord() {
+    return test::BuildRecordBuilder{}.u32(2).u32(0).u32(0).u32(0).u32(0).u32(0).u32(1).u32(7).u32(9).u32(0).bytes();
+}
+
 TEST(BuildRecordsWriter, unchangedLotWritesBackToTheSameLot) {
-    wallgraph::WallGraph covered = sampleWallGraph(0, 2);
+    simi::Record simulator;
+    simulator.globals[1] = 2;
+    simulator.simulatorValue = 0xABCD;
     LotPackageBuilder builder;
     builder.worldBounds({0, 0, 0, 9, 9, 1})
+        .objectTypes({85, 0, {test::sampleTypeEntry(1, objt::kPersonKind)}})
+        .objectMap(test::sampleObjectMap({{3, 1}}))
+        .objectGroups({{}, {{7, {1, 2}}}})
+        .savedObject(3, test::sampleLotObject(3, xobj::RecordKind::Person), xobj::RecordKind::Person)
+        .sceneObject(3, test::sampleCObject(cobject::Chain::Person))
         .wallGraph(5, sampleWallGraph(0, 2))
-        .wallGraph(0x18, covered)
+        .wallGraph(0x18, sampleWallGraph(0, 2))
         .wallGraph(7, sampleWallGraph(0, 1))
         .wallGraph(6, sampleWallGraph(0, 1))
+        .wallGraph(0x1C, sampleWallGraph(0, 1))
         .wallLayer(4, {{1, 2, 3, 4}, {2, 5, -1, 6}})
+        .wallLayer(0x1D, {{1, 7, 1, -1}})
+        .wallLayer(0x12, {{2, 8, -1, 2}})
         .stringMap(0x0D, {{1, {"brick", 2}}})
         .stringMap(0x0E, {{2, {"tile", 3}}})
+        .stringMap(0x1E, {{3, {"curtain", 4}}})
         .fencePosts({{0, 1, 1, 2}})
         .grid(0, sampleGrid(4, 4, 2, 2))
         .grid(1, sampleGrid(5, 5, 2, 4))
         .compressed()
+        .listGrid(0x0C, {1, 2, 1, {{4, 5}, {}}})
         .flatGrid(15222, sampleFlatGrid(4, 4))
-        .roofs({roofs::Roof{}});
+        .terrainTextures({7, 1, 2, "grass", {"sand", "mud"}})
+        .roofs({roofs::Roof{}})
+        .poolCorners({0, 3, 4, 2})
+        .raw(lottype::kDataTables, 4, dataTablesRecord())
+        .relationship(0x00020005, {1, 2})
+        .simulator(simulator)
+        .raw(lottype::kNeighborRemap, 2, neighborRemapRecord());
     Bytes original = builder.build();
     dbpf::Package package(original);
     Lot lot = loadLot(package);
+    ASSERT_EQ(lotfixture::problemsOf(lot), std::vector<std::string>{});
+    // Every member but the problems, the skipped count and the remap flag holds something.
+    std::vector<std::string> filled = lotfixture::lotDifferences(Lot{}, lot);
+    EXPECT_EQ(filled.size(), 33u) << testing::PrintToString(filled);
     dbpf::PackageImage image = dbpf::readImage(original);
     dbpf::PackageImage loaded = image;
 
     std::string log;
     std::uint32_t written = putQuietly(image, lot, log);
-    // The eleven build records of the image; then the eight wall graphs made up from graph 0x18, and with graphs
-    // 0x13 and 0x1C among them the arch and stage layers and the stage patterns.
-    EXPECT_EQ(written, 11u + 8u + 3u);
+    // The fifteen build records of the image; then the seven wall graphs made up from graph 0x18.
+    EXPECT_EQ(written, 15u + 7u);
     for (std::size_t at = 0; at < loaded.resources.size(); ++at)
         EXPECT_EQ(plainBytes(image.resources[at]), plainBytes(loaded.resources[at])) << at;
 
     Bytes saved = dbpf::writeImage(image);
     dbpf::Package again(saved);
     Lot reread = loadLot(again);
-    ASSERT_EQ(reread.wallGraphs.size(), lot.wallGraphs.size());
-    for (const auto& [instance, graph] : lot.wallGraphs)
-        EXPECT_EQ(wallgraph::write(reread.wallGraphs.at(instance)), wallgraph::write(graph)) << instance;
-    EXPECT_EQ(walllayer::write(reread.wallLayer), walllayer::write(lot.wallLayer));
-    EXPECT_EQ(walllayer::write(reread.roomWallCoverings), walllayer::write(lot.roomWallCoverings));
-    EXPECT_EQ(stringmap::write(reread.wallPatterns), stringmap::write(lot.wallPatterns));
-    EXPECT_EQ(stringmap::write(reread.floorPatterns), stringmap::write(lot.floorPatterns));
-    EXPECT_EQ(fencepostlayer::write(reread.fencePosts), fencepostlayer::write(lot.fencePosts));
-    for (std::uint32_t instance : {0u, 1u})
-        EXPECT_EQ(reread.grids.at(instance).cells, lot.grids.at(instance).cells) << instance;
-    EXPECT_EQ(reread.flatGrids.at(15222).cells, lot.flatGrids.at(15222).cells);
-    EXPECT_EQ(reread.worldBounds->maxX, 9);
-    EXPECT_EQ(reread.roofs.size(), 1u);
-    EXPECT_TRUE(reread.problems.empty());
+    EXPECT_EQ(lotfixture::lotDifferences(lot, reread), std::vector<std::string>{});
 
     // A second save of the reread lot changes no byte.
     dbpf::PackageImage second = dbpf::readImage(saved);
