@@ -1,8 +1,12 @@
 #include "content/lot_reader.h"
 
+#include "content/lot_ground.h"
 #include "content/lot_problems.h"
 
+#include "formats/object_map.h"
+#include "formats/object_type_table.h"
 #include "formats/simi.h"
+#include "formats/wall_graph.h"
 #include "support/build_record_builder.h"
 #include "support/cobject_builder.h"
 #include "support/failure.h"
@@ -11,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 
 namespace wrn::content {
@@ -444,8 +451,98 @@ TEST(LotReader, coveringsAreReKeyedOnlyWithBothGraphs) {
 namespace wrn::content {
 namespace {
 
-// Every record kind the reader takes, cut short at several lengths and with its first count made huge: only
-// problems, or the fatal errors of the core records.
+// What damage to a record may do to the read, by the record's type and instance: a core record either stops the
+// read with the error its own reader gives for those bytes, or reads; any other record is guarded, so its damage
+// only adds problems under its own instance, each in one of its areas ("" for a saved object's bare text).
+struct DamageRule {
+    std::uint32_t type;
+    std::uint32_t instance;
+    std::vector<std::string> areas;
+    std::function<void(std::span<const std::uint8_t>)> coreRead;
+};
+
+template <typename Parse> std::function<void(std::span<const std::uint8_t>)> core(Parse parse) {
+    return [parse](std::span<const std::uint8_t> bytes) { parse(bytes); };
+}
+
+const DamageRule* damageRuleOf(const dbpf::ResourceKey& key) {
+    using Areas = std::vector<std::string>;
+    static const std::vector<DamageRule> rules = {
+        {lottype::kWorldDb, 0, Areas{"world bounds: "}, {}},
+        {lottype::kObjectTypes, 0, {}, core(objt::parse)},
+        {lottype::kObjectMap, objm::kMapInstance, {}, core(objm::parse)},
+        {lottype::kObjectMap, objm::kGroupsInstance, Areas{"object groups: "}, {}},
+        {lottype::kWallGraph, 5, {}, core(wallgraph::parse)},
+        {lottype::kWallGraph, 7, {}, core(wallgraph::parse)},
+        {lottype::kWallGraph, 6, {}, core(wallgraph::parse)},
+        {lottype::kWallGraph, 0x18, Areas{"wall graph: "}, {}},
+        {lottype::kWallGraph, 0x1C, Areas{"stage wall graph: "}, {}},
+        {lottype::kWallGraph, 0x19, Areas{"wall graph: "}, {}},
+        {lottype::kWallLayer, 4, Areas{"wall layer: "}, {}},
+        {lottype::kWallLayer, 0x1D, Areas{"stage wall layer: "}, {}},
+        {lottype::kWallLayer, 0x12, Areas{"arch wall layer: "}, {}},
+        {lottype::kStringMap, 0x0D, Areas{"pattern map: "}, {}},
+        {lottype::kStringMap, 0x1E, Areas{"stage pattern map: "}, {}},
+        {lottype::kGrid, 0, Areas{"grid: "}, {}},
+        {lottype::kGrid, 0x0C, Areas{"grid: "}, {}},
+        {lottype::kFlatGrid, 15222, Areas{"flat grid: "}, {}},
+        {lottype::kFlatGrid, 0x5CEE, Areas{"flat grid: "}, {}},
+        {lottype::kTerrainTextures, 0, Areas{"terrain textures: "}, {}},
+        {lottype::kFencePosts, 0, Areas{"fence posts: "}, {}},
+        {lottype::kRoofs, 0, Areas{"roofs: "}, {}},
+        {lottype::kPoolCorners, 0, {}, core(curvedPoolCorners)},
+        {lottype::kDataTables, 4, Areas{"data tables: "}, {}},
+        {lottype::kRelationship, 0x00020005, Areas{"relationship: "}, {}},
+        {lottype::kSimulator, 0, Areas{"simulator state: "}, {}},
+        {lottype::kNeighborRemap, 2, Areas{"neighbor remap: "}, {}},
+        {lottype::kSceneObject, 3, Areas{"scene object: ", "saved animations: "}, {}},
+        {lottype::kXobj, 3, Areas{""}, {}},
+    };
+    auto rule = std::find_if(rules.begin(), rules.end(), [&](const DamageRule& rule) {
+        return rule.type == key.type && rule.instance == key.instance;
+    });
+    return rule == rules.end() ? nullptr : &*rule;
+}
+
+// The record cut short at several lengths, then with a word at one of several places made a huge count.
+std::vector<std::vector<std::uint8_t>> damagedCopies(const std::vector<std::uint8_t>& bytes) {
+    std::size_t size = bytes.size();
+    std::vector<std::vector<std::uint8_t>> damaged;
+    for (std::size_t keep :
+         {std::size_t(0), std::size_t(1), std::size_t(63), std::size_t(64), std::size_t(70), size / 2, size - 1})
+        damaged.emplace_back(bytes.begin(), bytes.begin() + std::min(keep, size));
+    for (std::size_t at : {std::size_t(64), std::size_t(68), std::size_t(72), std::size_t(80), size - 4}) {
+        if (at + 4 > size) continue;
+        std::vector<std::uint8_t> huge = bytes;
+        huge[at] = huge[at + 1] = huge[at + 2] = 0xFF;
+        huge[at + 3] = 0x7F;
+        damaged.push_back(huge);
+    }
+    return damaged;
+}
+
+std::optional<std::string> errorOf(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
+// A damaged guarded record: the read goes on, with problems of that record alone.
+void expectOnlyItsProblems(const Lot& lot, const DamageRule& rule, bool empty) {
+    for (const LotProblem& problem : lot.problems) {
+        bool inArea = std::any_of(rule.areas.begin(), rule.areas.end(),
+                                  [&](const std::string& area) { return problem.message.rfind(area, 0) == 0; });
+        EXPECT_TRUE(problem.instance == rule.instance && inArea) << problem.instance << " " << problem.message;
+    }
+    if (empty) {
+        EXPECT_FALSE(lot.problems.empty()) << "an empty record read without a problem";
+    }
+}
+
+// Every record kind the reader takes, damaged one at a time.
 TEST(LotReader, cutAndOverCountedRecordsGiveOnlyProblemsOrCoreErrors) {
     LotPackageBuilder every;
     every.worldBounds({0, 0, 0, 9, 9, 1})
@@ -456,6 +553,7 @@ TEST(LotReader, cutAndOverCountedRecordsGiveOnlyProblemsOrCoreErrors) {
         .wallGraph(0x18, sampleWallGraph(-1, 2))
         .wallGraph(0x1C, sampleWallGraph(0, 1))
         .wallGraph(7, sampleWallGraph(0, 1))
+        .wallGraph(6, sampleWallGraph(0, 1))
         .wallGraph(0x19, sampleWallGraph(0, 1))
         .wallLayer(4, {{1, 2, 3, 4}})
         .wallLayer(0x1D, {{1, 2, 3, 4}})
@@ -465,7 +563,8 @@ TEST(LotReader, cutAndOverCountedRecordsGiveOnlyProblemsOrCoreErrors) {
         .grid(0, sampleGrid(3, 3, 2, 2))
         .listGrid(0x0C, {1, 1, 1, {{4, 5}}})
         .flatGrid(15222, sampleFlatGrid(3, 3))
-        .raw(lottype::kFlatGrid, 0x5CEE, test::BuildRecordBuilder{}.head(lottype::kFlatGrid, 1, "c2DArray").u32(1).u32(1).u8(1).u8(7).bytes())
+        .raw(lottype::kFlatGrid, 0x5CEE,
+             test::BuildRecordBuilder{}.head(lottype::kFlatGrid, 1, "c2DArray").u32(1).u32(1).u8(1).u8(7).bytes())
         .terrainTextures({7, 1, 2, "grass", {"sand"}})
         .fencePosts({{0, 1, 1, 2}})
         .roofs({roofs::Roof{}})
@@ -478,31 +577,22 @@ TEST(LotReader, cutAndOverCountedRecordsGiveOnlyProblemsOrCoreErrors) {
         .savedObject(3, test::sampleLotObject(3, xobj::RecordKind::Object), xobj::RecordKind::Object);
     ASSERT_TRUE(readLot(every).problems.empty()) << problemsOf(readLot(every)).front();
 
-    const std::vector<std::string> fatal = {kEnd, "objt: ", "ObjM: ", "cWallGraph: ", "BinaryReader: bad count"};
     for (std::size_t record = 0; record < every.records.size(); ++record) {
-        std::size_t size = every.records[record].bytes.size();
-        std::vector<std::vector<std::uint8_t>> damaged;
-        for (std::size_t keep : {std::size_t(0), std::size_t(1), std::size_t(63), std::size_t(64), std::size_t(70),
-                                 size / 2, size - 1})
-            damaged.emplace_back(every.records[record].bytes.begin(),
-                                 every.records[record].bytes.begin() + std::min(keep, size));
-        for (std::size_t at : {std::size_t(64), std::size_t(68), std::size_t(72), std::size_t(80), size - 4}) {
-            if (at + 4 > size) continue;
-            std::vector<std::uint8_t> huge = every.records[record].bytes;
-            huge[at] = huge[at + 1] = huge[at + 2] = 0xFF;
-            huge[at + 3] = 0x7F;
-            damaged.push_back(huge);
-        }
-        for (const std::vector<std::uint8_t>& bytes : damaged) {
+        const dbpf::ResourceKey& key = every.records[record].key;
+        const DamageRule* rule = damageRuleOf(key);
+        ASSERT_TRUE(rule) << "no rule for record " << record;
+        for (const std::vector<std::uint8_t>& bytes : damagedCopies(every.records[record].bytes)) {
+            SCOPED_TRACE("record " + std::to_string(record) + " of instance " + std::to_string(key.instance) + ", " +
+                         std::to_string(bytes.size()) + " bytes");
             LotPackageBuilder copy = every;
             copy.records[record].bytes = bytes;
-            try {
-                readLot(copy);
-            } catch (const std::runtime_error& error) {
-                std::string text = error.what();
-                bool known = std::any_of(fatal.begin(), fatal.end(),
-                                         [&](const std::string& start) { return text.rfind(start, 0) == 0; });
-                EXPECT_TRUE(known) << "record " << record << ": " << text;
+            std::optional<Lot> lot;
+            std::optional<std::string> thrown = errorOf([&] { lot = readLot(copy); });
+            if (rule->coreRead) {
+                EXPECT_EQ(thrown, errorOf([&] { rule->coreRead(bytes); }));
+            } else {
+                ASSERT_FALSE(thrown) << *thrown;
+                expectOnlyItsProblems(*lot, *rule, bytes.empty());
             }
         }
     }
