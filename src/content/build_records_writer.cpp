@@ -122,26 +122,27 @@ std::vector<KeyedBytes> addedRecords(const dbpf::PackageImage& image, const Lot&
 
 std::uint32_t putBuildRecords(dbpf::PackageImage& image, const Lot& lot) {
     std::vector<std::pair<std::size_t, dbpf::StoredResource>> replacements;
-    std::vector<KeyedBytes> added;
+    std::vector<dbpf::StoredResource> added;
     try {
         for (std::size_t at = 0; at < image.resources.size(); ++at) {
             const dbpf::StoredResource& stored = image.resources[at];
             if (std::optional<Bytes> bytes = rewrittenBytes(stored, lot))
                 replacements.emplace_back(at, dbpf::storeResource(stored.key, *bytes));
         }
-        added = addedRecords(image, lot);
+        for (const KeyedBytes& record : addedRecords(image, lot))
+            added.push_back(dbpf::storeResource(record.key, record.bytes));
+        image.resources.reserve(image.resources.size() + added.size());
+        image.dataOrder.reserve(image.dataOrder.size() + added.size());
     } catch (const std::exception& error) {
         diag::write(diag::Level::warning, std::string("save: the lot's build data is kept as it was loaded: ") + error.what());
         return 0;
     }
-    // Nothing above touched the image, so a failure leaves it as it was; past the reserves nothing can fail.
-    image.resources.reserve(image.resources.size() + added.size());
-    image.dataOrder.reserve(image.dataOrder.size() + added.size());
+    // Everything that can fail has run without touching the image; what follows only moves records in.
     for (auto& [at, replacement] : replacements)
         image.resources[at] = std::move(replacement);
-    for (KeyedBytes& record : added) {
+    for (dbpf::StoredResource& record : added) {
         image.dataOrder.push_back(image.resources.size());
-        image.resources.push_back(dbpf::storeResource(record.key, record.bytes));
+        image.resources.push_back(std::move(record));
     }
     return static_cast<std::uint32_t>(replacements.size() + added.size());
 }

@@ -13,16 +13,22 @@ inline std::atomic<bool> watching{false};
 inline std::atomic<std::size_t> largestRequest{0};
 inline std::atomic<std::size_t> totalRequested{0};
 inline std::atomic<std::size_t> requests{0};
+// While watching, the request with this number (counting from 1) throws std::bad_alloc; 0 fails none.
+inline std::atomic<std::size_t> failingRequest{0};
 
 // Starts watching afresh; `stop` ends it.
-inline void start() {
+inline void start(std::size_t failing = 0) {
     largestRequest = 0;
     totalRequested = 0;
     requests = 0;
+    failingRequest = failing;
     watching = true;
 }
 
-inline void stop() { watching = false; }
+inline void stop() {
+    watching = false;
+    failingRequest = 0;
+}
 
 } // namespace wrn::test::allocation
 
@@ -30,7 +36,7 @@ void* operator new(std::size_t size) {
     namespace watch = wrn::test::allocation;
     if (watch::watching.load()) {
         watch::totalRequested += size;
-        ++watch::requests;
+        if (++watch::requests == watch::failingRequest.load()) throw std::bad_alloc();
         std::size_t largest = watch::largestRequest.load();
         while (size > largest && !watch::largestRequest.compare_exchange_weak(largest, size)) {
         }
@@ -39,9 +45,24 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
+// The other forms go through the one above, so a sanitizer's own versions never meet these deletes.
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
+
 // The replacement new above takes its memory from malloc, so free is the matching release here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 #pragma GCC diagnostic pop
