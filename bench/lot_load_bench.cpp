@@ -9,7 +9,8 @@
 #include <benchmark/benchmark.h>
 
 // Reading a 64 x 64 lot of 6 storeys with its grids, wall graphs and 1,500 objects, beside reading every
-// resource of the same package; and writing its build records back, beside storing the bytes that writes.
+// resource of the same package and beside copying the objects it holds; and writing its build records back,
+// beside storing the bytes that writes.
 namespace {
 
 using wrn::test::LotPackageBuilder;
@@ -118,6 +119,16 @@ void BM_readEveryResource(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_readEveryResource)->Unit(benchmark::kMillisecond);
+
+// What the lot's objects cost as values before any byte is read: copying the 1,500 decoded objects of a loaded
+// lot allocates and fills every list they hold, as decoding them must.
+void BM_copyLotObjects(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<wrn::content::LotObject> objects = fixture().lot.objects;
+        benchmark::DoNotOptimize(objects.data());
+    }
+}
+BENCHMARK(BM_copyLotObjects)->Unit(benchmark::kMillisecond);
 
 void BM_putBuildRecords(benchmark::State& state) {
     for (auto _ : state) {
