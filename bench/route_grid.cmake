@@ -1,0 +1,4 @@
+wrn_benchmark(bench_route_grid
+    SOURCES route_grid_bench.cpp
+    LINKS wrn_sim
+)
