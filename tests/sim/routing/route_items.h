@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/routing/route_grid.h"
+#include "sim/routing/route_lines.h"
 
 #include <cfloat>
 
@@ -29,6 +30,14 @@ inline RouteItem wallItem(RouteRect rect, unsigned id = 2) {
 
 inline RouteItem footprintItem(RouteRect rect, unsigned id, std::int32_t block = 14) {
     return routeItem(RouteItemKind::ObjectFootprint, rect, FLT_MAX, block, id);
+}
+
+// A leaf's passage as the route search gives it: open below block 2, at the leaf's cost.
+inline std::function<LeafPassage(int)> passageOf(const RouteGrid& grid) {
+    return [&grid](int leaf) {
+        const RouteGrid::Passage found = grid.passage(grid.cells[static_cast<std::size_t>(leaf)], nullptr);
+        return LeafPassage{found.block < 2, static_cast<double>(found.cost)};
+    };
 }
 
 } // namespace wrn::sim::test

@@ -1,0 +1,127 @@
+#include "sim/routing/route_lines.h"
+
+#include "sim/routing/segment_clip.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace wrn::sim {
+namespace {
+
+constexpr std::size_t kStackDepth = 16;
+constexpr float kCostMargin = 0.001f;
+constexpr double kSameCost = 0.001;
+
+enum class Walk { Finished, Stopped, Overflowed };
+
+// Visits the leaves below the root whose squares pass `test`, depth first in child order, until `leaf` asks to
+// stop. The root itself is never tested.
+template <class Test, class Leaf> Walk walkLeaves(const RouteGrid& grid, Test test, Leaf leaf) {
+    if (grid.cells.empty()) return Walk::Finished;
+    struct Entry {
+        int cell;
+        int visited;
+    };
+    std::array<Entry, kStackDepth> stack;
+    std::size_t depth = 0;
+    stack[depth++] = {0, 0};
+    const int cellCount = static_cast<int>(grid.cells.size());
+    while (depth > 0) {
+        Entry& top = stack[depth - 1];
+        if (top.visited == 4) {
+            --depth;
+            continue;
+        }
+        const int child =
+            grid.cells[static_cast<std::size_t>(top.cell)].children[static_cast<std::size_t>(top.visited)];
+        ++top.visited;
+        if (child < 0 || child >= cellCount) continue;
+        const RouteGrid::Cell& cell = grid.cells[static_cast<std::size_t>(child)];
+        if (!test(cell.bounds())) continue;
+        if (cell.children[0] < 0) {
+            if (leaf(child)) return Walk::Stopped;
+            continue;
+        }
+        if (depth == kStackDepth) return Walk::Overflowed;
+        stack[depth++] = {child, 0};
+    }
+    return Walk::Finished;
+}
+
+} // namespace
+
+bool RouteLines::blocked(float x0, float y0, float x1, float y1, float margin) const {
+    const Walk walk = walkLeaves(
+        grid, [&](const RouteRect& square) { return clip(square, margin, x0, y0, x1, y1, nullptr); },
+        [&](int leaf) { return !passage(leaf).open; });
+    return walk != Walk::Finished;
+}
+
+bool RouteLines::evenCost(float x0, float y0, float x1, float y1, float margin) const {
+    bool first = true;
+    double firstCost = 0.0;
+    const Walk walk = walkLeaves(
+        grid, [&](const RouteRect& square) { return clip(square, margin, x0, y0, x1, y1, nullptr); },
+        [&](int leaf) {
+            const LeafPassage found = passage(leaf);
+            if (!found.open || found.cost > kPriceless) return true;
+            if (first) {
+                first = false;
+                firstCost = found.cost;
+                return false;
+            }
+            return std::fabs(found.cost - firstCost) > kSameCost;
+        });
+    return walk == Walk::Finished;
+}
+
+double RouteLines::cost(float x0, float y0, float x1, float y1) const {
+    double total = 0.0;
+    float inside = 0.0f;
+    const Walk walk = walkLeaves(
+        grid, [&](const RouteRect& square) { return clip(square, kCostMargin, x0, y0, x1, y1, &inside); },
+        [&](int leaf) {
+            const LeafPassage found = passage(leaf);
+            if (found.cost > kPriceless) return true;
+            total += found.cost * static_cast<double>(inside);
+            return false;
+        });
+    return walk == Walk::Finished ? total : kUnpayable;
+}
+
+// Each closed leaf pushes the point out across the side its diagonals pick; per axis the largest push wins.
+std::pair<float, float> RouteLines::pushClear(float x, float y, float clearance) const {
+    float pushX = 0.0f;
+    float pushY = 0.0f;
+    walkLeaves(
+        grid,
+        [&](const RouteRect& square) {
+            return x > square.x0 - clearance && x < square.x1 + clearance && y > square.y0 - clearance &&
+                   y < square.y1 + clearance;
+        },
+        [&](int leaf) {
+            if (passage(leaf).open) return false;
+            const RouteGrid::Cell& cell = grid.cells[static_cast<std::size_t>(leaf)];
+            const RouteRect square = cell.bounds();
+            const float half = cell.size * 0.5f;
+            const float dx = x - (square.x0 + half);
+            const float dy = y - (square.y0 + half);
+            const float reach = half + clearance;
+            if (dx + dy < 0.0f) {
+                if (dx < dy) {
+                    pushX = std::min(pushX, -(reach + dx));
+                } else {
+                    pushY = std::min(pushY, -(reach + dy));
+                }
+            } else if (dx < dy) {
+                pushY = std::max(pushY, reach - dy);
+            } else {
+                pushX = std::max(pushX, reach - dx);
+            }
+            return false;
+        });
+    return {x + pushX, y + pushY};
+}
+
+} // namespace wrn::sim
