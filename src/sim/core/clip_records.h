@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wrn::sim {
+
+// An overlay clip laid over a Zora's body clip; an object plays at most 8.
+struct PlayingOverlay {
+    std::string name;
+    double startMs = 0.0;
+    float lengthMs = 0.0f;
+    bool mirrored = false;
+    std::int16_t playCount = 1; // -1 plays on until stopped
+    float weight = 1.0f;
+    std::uint8_t layer = 0; // 0 to 4
+    bool blendIn = true;
+    bool blendOut = true;
+    std::optional<float> fadeInMs;
+    std::optional<float> fadeOutMs;
+    std::uint32_t eventGroup = 0; // code group in which the event tree is looked up
+    std::uint16_t eventTree = 0;
+    std::int16_t eventStackObject = 0;
+    std::uint8_t category = 1;
+    std::int16_t endValue = 0;
+    std::optional<std::array<std::uint8_t, 8>> extra;
+    std::optional<double> updatedAtMs;
+    bool stopping = false;
+};
+
+// A full-body clip playing on an object or Zora.
+struct PlayingAnimation {
+    std::string name;
+    double startMs = 0.0;
+    float speed = 1.0f; // negative plays backwards
+    float lengthMs = 0.0f;
+    bool mirrored = false;
+    bool looped = false; // played with a repeat value of -1
+    bool blendOut = true;
+    bool blendIn = true;
+    std::uint8_t category = 1;
+    std::optional<double> updatedAtMs;
+    bool fadesSet = false; // the two fades below are set
+    float fadeInMs = 0.0f;
+    float fadeOutMs = 0.0f;
+};
+
+// A material put on a part of the model by behaviour; an empty subset means the whole object.
+struct MaterialChange {
+    std::string subset;
+    std::string material;
+};
+
+// The target of one of a Zora's look requests; a Zora keeps at most 8.
+struct LookTarget {
+    std::uint32_t id = 0;     // the request's number
+    std::int16_t target = -1; // -1 for none
+    std::uint8_t operandByte14 = 0;
+    std::uint8_t operandByte8 = 0;
+    bool flag = false;
+    std::uint16_t eventTree = 0;
+    std::uint32_t eventGroup = 0;
+    std::int16_t eventStackObject = 0;
+};
+
+// A reach for an object, or a put into a slot, in progress on a Zora.
+struct Reaching {
+    std::uint64_t frameDepth = 0; // the starting frame's place in the stack
+    std::uint32_t frameTreeGroup = 0;
+    std::uint16_t frameTree = 0;
+    std::uint16_t frameNode = 0;
+    std::uint8_t mode = 0;
+    std::int16_t object = 0;        // the object moved
+    std::int16_t container = 0;     // for a put into a slot, else 0
+    std::int16_t slot = 0;          // the container's slot, or the hand
+    std::int16_t fromContainer = 0; // where the object was
+    std::int16_t stackObject = 0;
+    double transferAtMs = 0.0;
+    double endAtMs = 0.0;
+    bool transferred = false;
+    std::string objectClip;
+};
+
+} // namespace wrn::sim

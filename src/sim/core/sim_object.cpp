@@ -1,0 +1,15 @@
+#include "sim/core/sim_object.h"
+
+namespace wrn::sim {
+
+std::uint32_t SimObject::OutfitChange::categoryFlag() const {
+    static constexpr std::array<std::uint32_t, 14> kFlags = {1, 128, 8, 512, 32, 16, 1024, 1, 256, 2, 4, 64, 1, 4096};
+    return category < kFlags.size() ? kFlags[category] : 1;
+}
+
+PersonData& SimObject::ensurePersonData() {
+    if (!personData) personData.emplace(PersonData{});
+    return *personData;
+}
+
+} // namespace wrn::sim
