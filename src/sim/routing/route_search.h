@@ -1,0 +1,185 @@
+#pragma once
+
+#include "sim/routing/route_grid.h"
+#include "sim/routing/route_links.h"
+#include "sim/routing/route_random.h"
+#include "sim/routing/route_waypoint.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <queue>
+#include <span>
+#include <tuple>
+#include <vector>
+
+namespace wrn::sim {
+
+// A level as the search is given it: null for a level that is not routed.
+struct RouteLevel {
+    const RouteGrid* grid = nullptr;
+    const RouteLinks* links = nullptr;
+};
+
+struct RouteStart {
+    float x = 0.0f;
+    float y = 0.0f;
+    int level = 0;
+};
+
+struct RouteGoal {
+    float x = 0.0f;
+    float y = 0.0f;
+    float score = 0.0f;     // higher is better
+    std::uint16_t seat = 0; // carried for the caller
+    std::int16_t bone = -1;
+    int facing = 0;
+    bool hasFacing = false;
+    int level = 0;
+};
+
+// A way between two points, on one level or two: a stair, or any pair the caller declares.
+struct RoutePortal {
+    std::array<float, 2> x{};
+    std::array<float, 2> y{};
+    std::array<int, 2> level{};
+    bool twoWay = false; // may also be taken from the second end
+    float cost = 0.0f;   // negative or not finite: it cannot be crossed
+    bool disabled = false;
+};
+
+// What the caller knows of one door, and what the search learns of it.
+struct RouteDoorState {
+    std::uint32_t id = 0; // the id of its route items
+    float cost = 1.0f;    // the extra cost of passing it
+    std::array<bool, 2> sideUsed{};
+    std::array<bool, 2> blockedFrom{}; // it may not be entered from that side
+};
+
+struct RoutePlan {
+    int goal = -1;                     // index in the caller's goals
+    std::vector<RouteWaypoint> points; // one or two per node, in walking order
+    std::vector<RouteWaypoint> path;   // the same route smoothed, level by level
+};
+
+// Plans a route from the starts to the best of the goals over the levels, joined by the portals. Equal seeds
+// and inputs give equal plans. None when the input is refused or no goal can be reached.
+std::optional<RoutePlan> planRoute(std::span<const RouteLevel> levels, std::span<const RoutePortal> portals,
+                                   std::span<const RouteStart> starts, std::span<const RouteGoal> goals, float targetX,
+                                   float targetY, std::span<const RouteDoorState> doorStates, RouteRandom& jitter,
+                                   RouteRandom& noise, const RouteCostFunction& costFor);
+
+// The same on one level, without portals.
+std::optional<RoutePlan> planRoute(const RouteGrid& grid, const RouteLinks& links, std::span<const RouteStart> starts,
+                                   std::span<const RouteGoal> goals, float targetX, float targetY,
+                                   std::span<const RouteDoorState> doorStates, RouteRandom& jitter, RouteRandom& noise,
+                                   const RouteCostFunction& costFor);
+
+// One search: every cell of every level is a node, and so are the starts, the goals and the portal ends. It
+// lives inside one call of planRoute; its members are public for the tests of its steps.
+class RouteSearch {
+public:
+    enum class NodeKind : std::uint8_t { Cell = 0, Start = 1, Goal = 2, PortalEnd = 3 };
+    enum class NodeState : std::uint8_t { Unvisited = 0, Open = 1, Closed = 2 };
+
+    struct Node {
+        NodeKind kind = NodeKind::Cell;
+        float x = 0.0f; // where the best route so far enters the node
+        float y = 0.0f;
+        double g = 0.0;
+        double f = 0.0;
+        int parent = -1;
+        int attached = -1; // a start's or goal's cell
+        int goalIndex = -1;
+        float goalScore = 0.0f;
+        NodeState state = NodeState::Unvisited;
+        bool fixed = false; // the point never moves
+        double seq = 0.0;
+        int level = 0;
+        int portal = -1;
+        int side = 0; // which end of its portal
+        int partner = -1;
+    };
+
+    struct Step {
+        double cost = 0.0;
+        float x = 0.0f;
+        float y = 0.0f;
+        std::uint32_t door = 0; // the door whose segment the leg crosses
+        int side = -1;          // the side of that door the leg ends on
+    };
+
+    struct CellPassage {
+        std::int32_t code = 0;
+        bool escaping = false;
+        double cost = 1.0;
+        bool enterable() const { return code < 2 || escaping; }
+    };
+
+    static constexpr double kImpossible = 1.7976931348623157e308;
+    static constexpr double kHalfLargestFloat = 1.7014117331926443e38;
+
+    RouteSearch(std::span<const RouteLevel> levels, std::span<const RoutePortal> portals, float targetX, float targetY,
+                std::span<const RouteDoorState> doorStates, RouteRandom& jitter, RouteRandom& noise,
+                const RouteCostFunction& costFor);
+
+    std::optional<RoutePlan> run(std::span<const RouteStart> starts, std::span<const RouteGoal> goals);
+
+    CellPassage passage(int cell);
+    void attach(int node, int cell);
+    void relax(int node, int parent);
+    Step step(int node, int parent, float x, float y);
+    void enqueue(int node, bool improved);
+    double legCost(int node, int parent, float x0, float y0, float x1, float y1, Step* step);
+    bool crossing(int cell, float x0, float y0, float x1, float y1, double& cost, Step* step);
+    bool linked(int a, int b) const;
+    bool tryChain(std::vector<int>& path, int i, std::span<const int> chain, int end);
+
+    int addNode(const Node& node);
+    const RouteGrid::Cell& cellOf(int cell) const;
+    const RouteGrid* gridOf(int level) const;
+    // The cell node of the leaf at a point of a level, or -1.
+    int cellAt(int level, float x, float y) const;
+
+    std::vector<RouteLevel> levels;
+    std::vector<int> levelBase;
+    std::vector<int> nodeLevel;
+    std::vector<RoutePortal> portals;
+    int cellCount = 0;
+    float targetX = 0.0f;
+    float targetY = 0.0f;
+    RouteRandom& jitterRandom;
+    RouteRandom& wobbleRandom;
+    std::vector<Node> nodes;
+    std::vector<std::vector<int>> extraLinks; // per cell node: the point nodes attached to it
+    std::map<int, std::vector<int>> portalLinks;
+    using Entry = std::tuple<double, double, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    double newCounter = 0.0;
+    double improvedCounter = 0.0;
+    std::map<std::uint32_t, RouteDoorState> doorStates;
+    const RouteCostFunction& costCallback;
+    struct CachedPassage {
+        std::int32_t code = 0;
+        float cost = 0.0f;
+        bool cached = false;
+    };
+    std::vector<CachedPassage> passageCache;
+    int escapeLevel = 0;
+    bool escapeMode = false;
+    std::vector<int> foundChain;     // the node chain as the search found it, start first
+    std::vector<int> shortenedChain; // the same after shortening
+
+private:
+    void addStarts(std::span<const RouteStart> starts, std::vector<int>& startNodes, bool& allBlocked);
+    void addGoals(std::span<const RouteGoal> goals);
+    void addPortals();
+    int search(std::size_t goalCount);
+    void shorten(std::vector<int>& path);
+    std::vector<RouteWaypoint> waypointsOf(const std::vector<int>& path);
+    std::vector<RouteWaypoint> smoothed(const std::vector<RouteWaypoint>& points);
+    bool blockedAt(int cell);
+};
+
+} // namespace wrn::sim
