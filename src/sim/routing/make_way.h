@@ -1,0 +1,14 @@
+#pragma once
+
+#include "formats/slot.h"
+#include "sim/core/sim_object.h"
+
+#include <optional>
+
+namespace wrn::sim {
+
+// The routing slot a Zora uses to make way: kind 0 steps aside from `other`, kind 1 is a fixed slot around the
+// destination; any other kind, or a kind 0 whose other is gone, placeless or more than 2 tiles away, has none.
+std::optional<slot::Entry> makeWaySlot(int kind, const SimObject& zora, const SimObject& other);
+
+} // namespace wrn::sim
