@@ -1,0 +1,89 @@
+#pragma once
+
+#include "formats/bhav.h"
+#include "formats/dbpf_package.h"
+#include "formats/fcns.h"
+#include "formats/objf.h"
+#include "formats/pixels.h"
+#include "formats/propset.h"
+#include "formats/slot.h"
+#include "formats/ttab.h"
+#include "sim/core/object_type.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace wrn::sim {
+
+// Resource types the code source reads.
+inline constexpr std::uint32_t kBhavType = 0x42484156;
+inline constexpr std::uint32_t kTtabType = 0x54544142;
+inline constexpr std::uint32_t kBconType = 0x42434F4E;
+inline constexpr std::uint32_t kObjfType = 0x4F424A66;
+inline constexpr std::uint32_t kObjdType = 0x4F424A44;
+inline constexpr std::uint32_t kGlobType = 0x474C4F42;
+inline constexpr std::uint32_t kSlotType = 0x534C4F54;
+inline constexpr std::uint32_t kStrType = 0x53545223;  // STR#
+inline constexpr std::uint32_t kCtssType = 0x43545353; // catalog texts
+inline constexpr std::uint32_t kTtasType = 0x54544173; // interaction texts
+inline constexpr std::uint32_t kFcnsType = 0x46434E53;
+inline constexpr std::uint32_t kAgeDataType = 0xAC598EAC;
+inline constexpr std::uint32_t kImageType = 0x856DDBAC;
+
+inline constexpr std::uint32_t kGlobalGroup = 0x7FD46CD0;
+
+using GroupResource = std::pair<std::uint32_t, std::vector<std::uint8_t>>; // instance and bytes
+using KeyedResource = std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>;
+
+// Where the interpreter, the lot simulation and the script runtime get the game's object code and data from.
+// Groups are resource groups, ids 16-bit instances, GUIDs those of object definitions. A missing resource gives an
+// empty answer; so does one that can't be read.
+class CodeSource {
+public:
+    virtual ~CodeSource() = default;
+
+    virtual std::shared_ptr<const bhav::Behavior> behavior(std::uint32_t group, std::uint16_t id) = 0;
+    virtual const std::vector<std::int16_t>* constants(std::uint32_t group, std::uint16_t id) = 0;
+    virtual std::uint32_t semiGlobalGroup(std::uint32_t group) = 0;
+    virtual const ObjectType* objectType(std::uint32_t guid) = 0;
+    virtual std::optional<std::string> string(std::uint32_t group, std::uint16_t id, std::size_t index) = 0;
+    virtual std::optional<std::string> stringDescription(std::uint32_t group, std::uint16_t id, std::size_t index) = 0;
+    // A picture no side of which exceeds maxSide.
+    virtual std::optional<tga::Pixels> image(std::uint32_t group, std::uint32_t instance, std::uint32_t maxSide) = 0;
+    virtual std::optional<std::string> catalogString(std::uint32_t group, std::uint16_t id, std::size_t index) = 0;
+    virtual std::optional<std::string> interactionString(std::uint32_t group, std::uint16_t id, std::size_t index) = 0;
+    virtual std::optional<std::uint16_t> behaviorByName(std::uint32_t group, std::string_view name) = 0;
+    virtual std::shared_ptr<const ttab::InteractionTable> interactionTable(std::uint32_t group, std::uint16_t id) = 0;
+    virtual const std::vector<objf::Function>* objectFunctions(const ObjectType& type) = 0;
+    // A type made at run time; null when its GUID is taken.
+    virtual const ObjectType* addMadeObjectType(ObjectType type) = 0;
+    virtual const ObjectType* multiTileMaster(const ObjectType& type) = 0;
+    virtual std::vector<const ObjectType*> multiTileParts(const ObjectType& type) = 0;
+    // Every loaded type's GUID, in load order.
+    virtual const std::vector<std::uint32_t>& objectTypeGuids() = 0;
+    // The GUIDs of the definitions of the packages that count, each once.
+    virtual std::vector<std::uint32_t> objectDefinitionGuids() = 0;
+    virtual const propset::Map* ageData(std::uint32_t group) = 0;
+    // Instance 1 of a type in a group.
+    virtual std::optional<std::vector<std::uint8_t>> characterResource(std::uint32_t type, std::uint32_t group) = 0;
+    // Sorted by instance.
+    virtual std::vector<GroupResource> groupResources(std::uint32_t type, std::uint32_t group) = 0;
+    // Throws when a resource can't be read.
+    virtual std::vector<KeyedResource> everyGroupResource(std::uint32_t group) = 0;
+    // The autonomy tunings.
+    virtual const fcns::Tunings* tunings() = 0;
+    // The global routing slots.
+    virtual const std::vector<slot::Entry>& globalSlots() = 0;
+};
+
+// The cache key of a group's 16-bit resource: the group in the high 32 bits.
+inline std::uint64_t codeKey(std::uint32_t group, std::uint32_t id) {
+    return static_cast<std::uint64_t>(group) << 32 | (id & 0xFFFFu);
+}
+
+} // namespace wrn::sim
