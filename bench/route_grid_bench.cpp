@@ -1,5 +1,7 @@
 #include "sim/routing/route_grid.h"
 
+#include "sim/routing/route_items.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,28 +20,19 @@ using wrn::sim::RouteGrid;
 using wrn::sim::RouteItem;
 using wrn::sim::RouteItemKind;
 using wrn::sim::RouteRect;
+using namespace wrn::sim::test;
 
 constexpr float kLevel = 64.0f;
 constexpr int kZora = 10;
 constexpr unsigned kFirstZora = 5000;
-
-RouteItem item(RouteItemKind kind, RouteRect rect, float cost, std::int32_t block, unsigned id, bool floor = false) {
-    RouteItem made;
-    made.kind = kind;
-    made.rect = rect;
-    made.cost = cost;
-    made.block = block;
-    made.id = id;
-    made.floor = floor;
-    return made;
-}
 
 void addRings(std::vector<RouteItem>& items, float x, float y, unsigned id) {
     const float grow[] = {0.375f, 0.1875f, 0.0625f};
     const float cost[] = {5.0f, 7.5f, 10.0f};
     for (int ring = 0; ring < 3; ++ring) {
         const float reach = 0.1f + grow[ring];
-        items.push_back(item(RouteItemKind::ZoraRing, {x - reach, y - reach, x + reach, y + reach}, cost[ring], 1, id));
+        items.push_back(
+            routeItem(RouteItemKind::ZoraRing, {x - reach, y - reach, x + reach, y + reach}, cost[ring], 1, id));
     }
 }
 
@@ -56,7 +49,7 @@ struct Level {
                 const float cost = (x + y) % 7 == 0 ? 2.0f : 1.0f;
                 const float fx = static_cast<float>(x);
                 const float fy = static_cast<float>(y);
-                items.push_back(item(RouteItemKind::Floor, {fx, fy, fx + 1, fy + 1}, cost, 0, 1, true));
+                items.push_back(floorItem({fx, fy, fx + 1, fy + 1}, cost));
             }
         }
         // Walls of 6 x 6 rooms, tile by tile, with their margins.
@@ -65,8 +58,8 @@ struct Level {
             for (int along = 8; along < 56; along += 2) {
                 const float l = static_cast<float>(line);
                 const float a = static_cast<float>(along);
-                items.push_back(item(RouteItemKind::Wall, {l - 0.075f, a, l + 0.075f, a + 2}, FLT_MAX, 14, wall));
-                items.push_back(item(RouteItemKind::Wall, {a, l - 0.075f, a + 2, l + 0.075f}, FLT_MAX, 14, wall + 1));
+                items.push_back(wallItem({l - 0.075f, a, l + 0.075f, a + 2}, wall));
+                items.push_back(wallItem({a, l - 0.075f, a + 2, l + 0.075f}, wall + 1));
                 wall += 2;
             }
         }
@@ -74,8 +67,7 @@ struct Level {
         for (unsigned object = 0; object < 200; ++object) {
             const float x = place(random);
             const float y = place(random);
-            items.push_back(
-                item(RouteItemKind::ObjectFootprint, {x, y, x + 0.9f, y + 0.6f}, FLT_MAX, 14, 1000 + object));
+            items.push_back(footprintItem({x, y, x + 0.9f, y + 0.6f}, 1000 + object));
         }
         for (int zora = 0; zora < kZora; ++zora)
             zoraIds.push_back(kFirstZora + static_cast<unsigned>(zora));

@@ -1,6 +1,8 @@
 #include "sim/routing/path_smoothing.h"
 #include "sim/routing/route_search.h"
 
+#include "sim/routing/route_items.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <queue>
 #include <random>
+#include <span>
 #include <vector>
 
 // planRoute from a corner of a 64 x 64 level with room walls, 200 footprints and a door to its far side, beside a
@@ -17,27 +20,17 @@
 namespace {
 
 using namespace wrn::sim;
+using namespace wrn::sim::test;
 
 constexpr float kSize = 64.0f;
 constexpr unsigned kDoor = 900;
-
-RouteItem item(RouteItemKind kind, RouteRect rect, float cost, std::int32_t block, unsigned id, bool floor = false) {
-    RouteItem made;
-    made.kind = kind;
-    made.rect = rect;
-    made.cost = cost;
-    made.block = block;
-    made.id = id;
-    made.floor = floor;
-    return made;
-}
 
 struct Level {
     RouteGrid grid{kSize, kSize};
     RouteLinks links;
 
     explicit Level(unsigned seed) {
-        grid.add(item(RouteItemKind::Floor, {0, 0, kSize, kSize}, 1.0f, 0, 1, true));
+        grid.add(floorItem({0, 0, kSize, kSize}, 1.0f));
         // Walls of 8 x 8 rooms, each side with a gap of one tile in its middle.
         unsigned wall = 100;
         for (int line = 8; line < 64; line += 8) {
@@ -45,8 +38,8 @@ struct Level {
             for (int from = 0; from < 64; from += 8) {
                 const float a = static_cast<float>(from);
                 for (const auto& [low, high] : {std::pair{a, a + 3.5f}, std::pair{a + 4.5f, a + 8.0f}}) {
-                    grid.add(item(RouteItemKind::Wall, {l - 0.075f, low, l + 0.075f, high}, FLT_MAX, 14, wall++));
-                    grid.add(item(RouteItemKind::Wall, {low, l - 0.075f, high, l + 0.075f}, FLT_MAX, 14, wall++));
+                    grid.add(wallItem({l - 0.075f, low, l + 0.075f, high}, wall++));
+                    grid.add(wallItem({low, l - 0.075f, high, l + 0.075f}, wall++));
                 }
             }
         }
@@ -65,10 +58,10 @@ struct Level {
             });
             if (nearClear) continue;
             ++object;
-            grid.add(item(RouteItemKind::ObjectFootprint, {x, y, x + 0.9f, y + 0.6f}, FLT_MAX, 14, 1000 + object));
+            grid.add(footprintItem({x, y, x + 0.9f, y + 0.6f}, 1000 + object));
         }
         // A door in the gap of the wall at x = 32 between y = 35.5 and 36.5.
-        RouteItem doorway = item(RouteItemKind::Doorway, {31.8f, 35.6f, 32.2f, 36.4f}, 1.0f, 0, kDoor);
+        RouteItem doorway = routeItem(RouteItemKind::Doorway, {31.8f, 35.6f, 32.2f, 36.4f}, 1.0f, 0, kDoor);
         doorway.doorSpan = RouteDoor{31.8f, 36.0f, 32.2f, 36.0f};
         grid.add(doorway);
         links = RouteLinks::build(grid);
@@ -186,24 +179,18 @@ double smoothingShare(const RoutePlan& plan, const std::vector<const Level*>& le
 
 const RouteCostFunction kNoCosts;
 
-void BM_PlanAcrossOneLevel(benchmark::State& state) {
-    const Level level(3);
-    const RouteLevel levels[] = {{&level.grid, &level.links}};
-    const RouteStart starts[] = {{1.0f, 1.0f, 0}};
-    RouteGoal goal;
-    goal.x = 62.5f;
-    goal.y = 60.5f;
-    goal.score = 1.0f;
+// Plans the same route once per iteration with fresh generators and reports its points and smoothing share.
+void planEachIteration(benchmark::State& state, std::span<const RouteLevel> levels,
+                       std::span<const RoutePortal> portals, RouteStart start, RouteGoal goal,
+                       std::span<const RouteDoorState> doors, const std::vector<const Level*>& smoothed) {
+    const RouteStart starts[] = {start};
     const RouteGoal goals[] = {goal};
-    RouteDoorState door;
-    door.id = kDoor;
-    const RouteDoorState doors[] = {door};
     std::optional<RoutePlan> plan;
     const auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
         RouteRandom jitter{1};
         RouteRandom noise{2};
-        plan = planRoute(levels, {}, starts, goals, goal.x, goal.y, doors, jitter, noise, kNoCosts);
+        plan = planRoute(levels, portals, starts, goals, goal.x, goal.y, doors, jitter, noise, kNoCosts);
         benchmark::DoNotOptimize(plan);
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
@@ -213,7 +200,25 @@ void BM_PlanAcrossOneLevel(benchmark::State& state) {
     }
     state.counters["points"] = static_cast<double>(plan->points.size());
     state.counters["smoothing_share"] =
-        smoothingShare(*plan, {&level}, spent.count() / static_cast<double>(state.iterations()));
+        smoothingShare(*plan, smoothed, spent.count() / static_cast<double>(state.iterations()));
+}
+
+RouteGoal goalAt(float x, float y, int level) {
+    RouteGoal goal;
+    goal.x = x;
+    goal.y = y;
+    goal.score = 1.0f;
+    goal.level = level;
+    return goal;
+}
+
+void BM_PlanAcrossOneLevel(benchmark::State& state) {
+    const Level level(3);
+    const RouteLevel levels[] = {{&level.grid, &level.links}};
+    RouteDoorState door;
+    door.id = kDoor;
+    const RouteDoorState doors[] = {door};
+    planEachIteration(state, levels, {}, {1.0f, 1.0f, 0}, goalAt(62.5f, 60.5f, 0), doors, {&level});
 }
 BENCHMARK(BM_PlanAcrossOneLevel)->Unit(benchmark::kMicrosecond);
 
@@ -253,29 +258,7 @@ void BM_PlanAcrossTwoLevels(benchmark::State& state) {
     const Level second(4);
     const RouteLevel levels[] = {{&first.grid, &first.links}, {&second.grid, &second.links}};
     const std::vector<RoutePortal> portals = stairs();
-    const RouteStart starts[] = {{30.5f, 28.5f, 0}};
-    RouteGoal goal;
-    goal.x = 35.5f;
-    goal.y = 38.5f;
-    goal.score = 1.0f;
-    goal.level = 1;
-    const RouteGoal goals[] = {goal};
-    std::optional<RoutePlan> plan;
-    const auto began = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        RouteRandom jitter{1};
-        RouteRandom noise{2};
-        plan = planRoute(levels, portals, starts, goals, goal.x, goal.y, {}, jitter, noise, kNoCosts);
-        benchmark::DoNotOptimize(plan);
-    }
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - began;
-    if (!plan) {
-        state.SkipWithError("no route was found");
-        return;
-    }
-    state.counters["points"] = static_cast<double>(plan->points.size());
-    state.counters["smoothing_share"] =
-        smoothingShare(*plan, {&first, &second}, spent.count() / static_cast<double>(state.iterations()));
+    planEachIteration(state, levels, portals, {30.5f, 28.5f, 0}, goalAt(35.5f, 38.5f, 1), {}, {&first, &second});
 }
 BENCHMARK(BM_PlanAcrossTwoLevels)->Unit(benchmark::kMicrosecond);
 
