@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <deque>
@@ -171,6 +172,26 @@ TEST(RouteSearchTest, choosesTheHigherScoreThenTheCheaperRoute) {
     EXPECT_EQ(scored->goal, 0);
     EXPECT_EQ(scored->points.back().kind, Kind::Goal);
     EXPECT_FLOAT_EQ(scored->points.back().x, 7.5f);
+}
+
+TEST(RouteSearchTest, stopsOnceEveryGoalWasReached) {
+    TestLevel level;
+    level.add(wallItem({6, 6, 7, 7})).done();
+    const RouteLevel levels[] = {level.level()};
+    const RouteStart starts[] = {{1.5f, 1.5f, 0}};
+    const auto openLeft = [&](std::vector<RouteGoal> goals) {
+        RouteRandom jitter{1};
+        RouteRandom noise{2};
+        RouteSearch search(levels, {}, 2.5f, 1.5f, {}, jitter, noise, kNoCosts);
+        const bool planned = search.run(starts, goals).has_value();
+        EXPECT_TRUE(planned);
+        return std::count_if(search.nodes.begin(), search.nodes.end(),
+                             [](const RouteSearch::Node& node) { return node.state == RouteSearch::NodeState::Open; });
+    };
+    // Both goals near the start: the rest of the level is never expanded.
+    EXPECT_GT(openLeft({goalAt(2.5f, 1.5f), goalAt(1.5f, 2.5f)}), 0);
+    // A goal inside the wall is never reached, so the whole open list is spent.
+    EXPECT_EQ(openLeft({goalAt(2.5f, 1.5f), goalAt(6.5f, 6.5f)}), 0);
 }
 
 TEST(RouteSearchTest, theOneLevelFormIsTheGeneralFormWithOneLevel) {
