@@ -48,10 +48,12 @@ const Value* objectTM(lua_State* L, const Value* o, TagMethod event) {
 }
 
 Value callTM(lua_State* L, const Value* f, const Value* p1, const Value* p2) {
+    // Copied first: the operands may sit on the stack that checkStack moves.
+    Value args[3] = {*f, *p1, *p2};
     checkStack(L, 3);
-    L->top[0] = *f;
-    L->top[1] = *p1;
-    L->top[2] = *p2;
+    L->top[0] = args[0];
+    L->top[1] = args[1];
+    L->top[2] = args[2];
     L->top += 3;
     call(L, L->top - 3, 1);
     --L->top;

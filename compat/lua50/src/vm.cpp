@@ -152,11 +152,12 @@ reentry:
 
     uint8_t hookmask = L->hookmask;  // a C function or metamethod may change it: read again after each
 
-// Anything that can call a metamethod or raise may move the stack.
+// Anything that can call a metamethod, a hook or raise may move the stack and the call-info array.
 #define PROTECT(x)              \
     do {                        \
         ci->savedpc = pc;       \
         x;                      \
+        ci = L->ci;             \
         base = L->base;         \
         hookmask = L->hookmask; \
     } while (0)
@@ -385,6 +386,7 @@ reentry:
                 goto reentry;
             }
             // A C function ran; its results are in place.
+            ci = L->ci;
             if (nresults >= 0) {
                 L->top = ci->top;
             }
@@ -405,6 +407,7 @@ reentry:
             if (tailcall(L, ra) == CallKind::Lua) {
                 goto reentry;
             }
+            ci = L->ci;
             base = L->base;  // a C function ran: the RETURN A 0 that follows hands its results on
             break;
         }
