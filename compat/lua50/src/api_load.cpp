@@ -45,8 +45,7 @@ int lua_dump(lua_State* L, lua_Chunkwriter writer, void* data) {
     if (L->top <= L->base || !isLuaFunction(top) || asClosure(top)->nupvalues != 0) {
         return 0;
     }
-    std::string bytes = dumpProto(asLClosure(top)->p);
     // 5.0 ignores what the writer answers.
-    writer(L, bytes.data(), bytes.size(), data);
+    dumpProto(asLClosure(top)->p, [&](const char* bytes, size_t size) { writer(L, bytes, size, data); });
     return 1;
 }

@@ -10,6 +10,8 @@
 #include "values.h"
 #include "vm.h"
 
+#include <new>
+
 namespace wrn::lua50 {
 
 void throwError(lua_State* L, int status) {
@@ -295,13 +297,21 @@ int protectedRun(lua_State* L, ProtectedBody body, void* context, ptrdiff_t oldT
     ptrdiff_t oldErrfunc = L->errfunc;
     L->errfunc = errfunc;
     int status = 0;
+    Value error;
     try {
         body(L, context);
-    } catch (const LuaError& error) {
-        status = error.status();
+    } catch (const LuaError& raised) {
+        status = raised.status();
+        error = L->top[-1];
+    } catch (const std::bad_alloc&) {
+        // Memory a library's own containers could not get is the state's memory error too.
+        status = LUA_ERRMEM;
+        setObject(&error, L->g->memoryMessage);
+    }
+    if (status != 0) {
         Value* top = restoreStack(L, oldTop);
         closeUpvalues(L, top);
-        *top = L->top[-1];
+        *top = error;
         L->top = top + 1;
         L->nCcalls = nCcalls;
         L->ci = L->base_ci + ci;

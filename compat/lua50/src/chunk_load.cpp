@@ -6,8 +6,10 @@
 #include "memory.h"
 #include "strings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace wrn::lua50 {
 
@@ -260,24 +262,33 @@ private:
     std::string name_;
 };
 
+// Writes through a small block of its own, handing each full block to the sink, so that a dump takes no memory
+// beyond what the sink keeps.
 class ChunkWriter {
 public:
-    std::string take() { return std::move(out_); }
+    explicit ChunkWriter(const DumpSink& sink) : sink_(sink) {}
+
+    void flush() {
+        if (used_ > 0) {
+            sink_(out_, used_);
+            used_ = 0;
+        }
+    }
 
     void header() {
-        out_.append(kSignature, 4);
+        append(kSignature, 4);
         const uint8_t sizes[] = {kVersion, 1, 4, 8, 4, 6, 8, 9, 9, 8};
-        out_.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
+        append(reinterpret_cast<const char*>(sizes), sizeof sizes);
         number(kTestNumber);
     }
 
     void function(const Proto* p, const TString* parentSource) {
         string(p->source == parentSource ? nullptr : p->source);
         integer(p->lineDefined);
-        out_ += static_cast<char>(p->nups);
-        out_ += static_cast<char>(p->numparams);
-        out_ += static_cast<char>(p->isVararg);
-        out_ += static_cast<char>(p->maxstacksize);
+        byte(p->nups);
+        byte(p->numparams);
+        byte(p->isVararg);
+        byte(p->maxstacksize);
         integer(p->sizelineinfo);
         for (int i = 0; i < p->sizelineinfo; ++i) {
             integer(p->lineinfo[i]);
@@ -304,9 +315,25 @@ public:
     }
 
 private:
+    void append(const char* bytes, size_t size) {
+        while (size > 0) {
+            if (used_ == sizeof out_) {
+                flush();
+            }
+            size_t n = std::min(size, sizeof out_ - used_);
+            std::memcpy(out_ + used_, bytes, n);
+            used_ += n;
+            bytes += n;
+            size -= n;
+        }
+    }
+    void byte(int value) {
+        char c = static_cast<char>(value);
+        append(&c, 1);
+    }
     void unsignedOf(uint64_t value, size_t bytes) {
         for (size_t i = 0; i < bytes; ++i) {
-            out_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+            byte(static_cast<int>((value >> (8 * i)) & 0xFF));
         }
     }
     void integer(int value) { unsignedOf(static_cast<uint32_t>(value), 4); }
@@ -321,14 +348,14 @@ private:
             return;
         }
         unsignedOf(s->len + 1, 8);
-        out_.append(s->data(), s->len);
-        out_ += '\0';
+        append(s->data(), s->len);
+        byte(0);
     }
     void constants(const Proto* p) {
         integer(p->sizek);
         for (int i = 0; i < p->sizek; ++i) {
             const Value* v = &p->k[i];
-            out_ += static_cast<char>(v->tt);
+            byte(v->tt);
             if (v->tt == LUA_TNUMBER) {
                 number(v->n);
             } else if (v->tt == LUA_TSTRING) {
@@ -337,7 +364,9 @@ private:
         }
     }
 
-    std::string out_;
+    const DumpSink& sink_;
+    char out_[4096];
+    size_t used_ = 0;
 };
 
 }  // namespace
@@ -358,11 +387,11 @@ void loadBinary(lua_State* L, const char* bytes, size_t size, const char* chunkn
     checkGC(L);
 }
 
-std::string dumpProto(const Proto* p) {
-    ChunkWriter writer;
+void dumpProto(const Proto* p, const DumpSink& sink) {
+    ChunkWriter writer(sink);
     writer.header();
     writer.function(p, nullptr);
-    return writer.take();
+    writer.flush();
 }
 
 }  // namespace wrn::lua50

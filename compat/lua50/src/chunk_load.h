@@ -3,7 +3,7 @@
 
 #include "func.h"
 
-#include <string>
+#include <functional>
 
 namespace wrn::lua50 {
 
@@ -18,7 +18,9 @@ void loadBinary(lua_State* L, const char* bytes, size_t size, const char* chunkn
 // ready for the next load.
 int loadCompiledChunk(lua_State* L, const char* bytes, size_t size, const char* chunkname);
 
-// The function in the native layout; nested functions that share their parent's source store none.
-std::string dumpProto(const Proto* p);
+// Hands the function in the native layout to `sink` piece by piece; nested functions that share their parent's
+// source store none.
+using DumpSink = std::function<void(const char* bytes, size_t size)>;
+void dumpProto(const Proto* p, const DumpSink& sink);
 
 }  // namespace wrn::lua50

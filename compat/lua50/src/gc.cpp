@@ -336,6 +336,9 @@ void linkObject(lua_State* L, GCObject* o, int tt) {
     }
 }
 
+// Scratch buffer kept across collections.
+constexpr size_t kKeptScratchBytes = 64 * 1024;
+
 void resetThreshold(GlobalState* g) {
     // Twice the bytes in use, kept within the same kilobyte as twice the kilobytes in use.
     size_t total = g->totalbytes;
@@ -376,6 +379,11 @@ void collectGarbage(lua_State* L) {
         } catch (const LuaError&) {
             L->top = top;  // a smaller string table is only a saving
         }
+    }
+    // The scratch buffer holds nothing between two calls: a large one is given back rather than kept for good.
+    if (g->buffer.size > kKeptScratchBytes) {
+        reallocBlock(L, g->buffer.data, g->buffer.size, 0);
+        g->buffer = {};
     }
     callFinalizers(L);
     resetThreshold(g);

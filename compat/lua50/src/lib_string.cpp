@@ -3,10 +3,10 @@
 #include "lib_pattern.h"
 #include "lua50/lauxlib.h"
 #include "lua50/lualib.h"
+#include "memory.h"
 #include "work_charge.h"
 
 #include <cstring>
-#include <string>
 
 using namespace wrn::lua50;
 
@@ -54,17 +54,16 @@ int strSub(lua_State* L) {
     return 1;
 }
 
-// Byte by byte in the C locale: only ASCII letters change.
+// Byte by byte in the C locale: only ASCII letters change. The copy is made in the state's scratch buffer.
 template <char From, char To> int strMapCase(lua_State* L) {
     size_t len;
     const char* s = luaL_checklstring(L, 1, &len);
-    std::string out(s, len);
-    for (char& c : out) {
-        if (c >= From && c <= From + 25) {
-            c = static_cast<char>(c - From + To);
-        }
+    char* out = reserveBuffer(L, len);
+    for (size_t i = 0; i < len; ++i) {
+        char c = s[i];
+        out[i] = c >= From && c <= From + 25 ? static_cast<char>(c - From + To) : c;
     }
-    lua_pushlstring(L, out.data(), out.size());
+    lua_pushlstring(L, out, len);
     return 1;
 }
 
@@ -103,29 +102,31 @@ int strByte(lua_State* L) {
 
 int strChar(lua_State* L) {
     int n = lua_gettop(L);
-    std::string out;
+    char* out = reserveBuffer(L, static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
         int c = luaL_checkint(L, i);
         luaL_argcheck(L, static_cast<unsigned char>(c) == c, i, "invalid value");
-        out += static_cast<char>(c);
+        out[i - 1] = static_cast<char>(c);
     }
-    lua_pushlstring(L, out.data(), out.size());
+    lua_pushlstring(L, out, static_cast<size_t>(n));
     return 1;
 }
 
-int appendDump(lua_State*, const void* bytes, size_t size, void* out) {
-    static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size);
+int addDumped(lua_State*, const void* bytes, size_t size, void* buffer) {
+    luaL_addlstring(static_cast<luaL_Buffer*>(buffer), static_cast<const char*>(bytes), size);
     return 0;
 }
 
+// The dump is built in a buffer of the state's strings, above the function it dumps.
 int strDump(lua_State* L) {
     luaL_checktype(L, 1, LUA_TFUNCTION);
     lua_settop(L, 1);
-    std::string bytes;
-    if (!lua_dump(L, appendDump, &bytes)) {
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    if (!lua_dump(L, addDumped, &b)) {
         luaL_error(L, "unable to dump given function");
     }
-    lua_pushlstring(L, bytes.data(), bytes.size());
+    luaL_pushresult(&b);
     return 1;
 }
 

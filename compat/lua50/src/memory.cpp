@@ -26,7 +26,7 @@ void* reallocBlock(lua_State* L, void* block, size_t oldSize, size_t newSize) {
 
 char* reserveBuffer(lua_State* L, size_t needed) {
     ByteBuffer& buffer = L->g->buffer;
-    if (needed > buffer.size) {
+    if (needed > buffer.size || buffer.data == nullptr) {
         size_t size = needed < 64 ? 64 : needed;
         buffer.data = static_cast<char*>(reallocBlock(L, buffer.data, buffer.size, size));
         buffer.size = size;
