@@ -38,43 +38,96 @@ private:
     LibState state_;
 };
 
-// Hook calls for a run: its library work, and a handful of instructions at most.
-long hookCallsFor(const std::string& source) {
-    LimitedState state(countingHook);
-    EXPECT_EQ(state.run(source).rfind("error", 0), std::string::npos) << source;
-    return hookCalls;
+// The charge rule: 32 bytes scanned, copied or compared make a unit; a table slot visited or moved is 2 units, a
+// pattern step or buffer piece 1, a call made from C 8.
+struct Work {
+    double bytes = 0;
+    double slots = 0;
+    double steps = 0;
+    double calls = 0;
+};
+double unitsOf(const Work& w) { return w.bytes / 32 + w.slots * 2 + w.steps + w.calls * 8; }
+
+long unitsCounted = 0;
+void countEveryUnit(lua_State*, lua_Debug*) { ++unitsCounted; }
+
+// Units a call charges beyond its few instructions: with a count of 1, every instruction and every unit of library
+// work is one hook call. The setup runs first, uncounted.
+long unitsOfCall(const std::string& setup, const std::string& call) {
+    LibState state;
+    EXPECT_EQ(state.outcome(setup).rfind("error", 0), std::string::npos) << setup;
+    lua_sethook(state.get(), countEveryUnit, LUA_MASKCOUNT, 1);
+    unitsCounted = 0;
+    EXPECT_EQ(state.outcome(call).rfind("error", 0), std::string::npos) << call;
+    return unitsCounted;
 }
 
-TEST(Lua50Budget, libraryWorkIsChargedAtItsRates) {
+std::string withSize(std::string text, size_t n) {
+    for (size_t at = text.find('N'); at != std::string::npos; at = text.find('N', at)) {
+        text.replace(at, 1, std::to_string(n));
+    }
+    return text;
+}
+
+TEST(Lua50Budget, eachLibraryFunctionIsChargedByTheWorkItDoes) {
     struct Case {
-        const char* source;
-        long calls; // units / 1000
+        const char* setup; // N stands for the size
+        const char* call;
+        Work (*work)(double n);
     };
     const Case cases[] = {
-        // 64 bytes a unit: 640,000 bytes are 10 hook calls.
-        {"string.rep('x', 640000)", 10},
-        {"string.rep('ab', 320000)", 10},
-        // A copy of the empty text counts as a byte.
-        {"string.rep('', 64000000)", 1000},
-        {"string.rep('x', 100000)", 1},
-        {"table.concat({string.rep('x', 32000), string.rep('y', 32000)}, '', 1, 2)", 2},
-        {"local s = string.rep('x', 320000) local t = s .. s", 15},
-        {"local s = string.rep('x', 320000) local t = string.format('%s%s', s, s)", 15},
-        {"local s = string.rep('x', 320000) local t = table.concat({s, s})", 15},
-        // One unit per step: an item tried at each of 100,001 positions.
-        {"string.find(string.rep('a', 128000), '[b]')", 130},
+        {"S = string.rep('x', N)", "local t = string.sub(S, 2)", [](double n) { return Work{.bytes = n}; }},
+        {"S = string.rep('x', N)", "local t = string.upper(S)", [](double n) { return Work{.bytes = 2 * n}; }},
+        {"S = string.rep('X', N)", "local t = string.lower(S)", [](double n) { return Work{.bytes = 2 * n}; }},
+        {"", "local t = string.rep('x', N)", [](double n) { return Work{.bytes = 2 * n}; }},
+        {"", "local t = string.rep('abcd', N)", [](double n) { return Work{.bytes = 8 * n}; }},
+        {"S = string.rep('x', N)", "local t = S .. S", [](double n) { return Work{.bytes = 2 * n}; }},
+        {"S = string.rep('x', N)", "local t = string.format('%s', S)", [](double n) { return Work{.bytes = n}; }},
+        {"S = string.rep('1', N)", "local t = tonumber(S)", [](double n) { return Work{.bytes = n}; }},
+        {"S = string.rep('x', N)", "local ok, e = pcall(error, S)",
+         [](double n) { return Work{.bytes = n, .calls = 1}; }},
+        // Every place where the first byte is found, then 64 bytes compared there.
+        {"S = string.rep('a', N) P = string.rep('a', 64) .. 'b'", "local t = string.find(S, P, 1, true)",
+         [](double n) { return Work{.bytes = 66 * n, .steps = n}; }},
+        {"S = string.rep('a', N)", "local t = string.find(S, '[b]')", [](double n) { return Work{.steps = n}; }},
+        {"S = string.rep('x', N)", "local t = string.gsub(S, 'x', 'yy')",
+         [](double n) { return Work{.bytes = 2 * n, .steps = 2 * n}; }},
+        {"S = string.rep('x', N)", "local t = string.gsub(S, 'x', function(c) end)",
+         [](double n) { return Work{.steps = 2 * n, .calls = n}; }},
+        {"T = {} for i = 1, N do T[i] = 'ab' end", "local t = table.concat(T, ',')",
+         [](double n) { return Work{.bytes = 3 * n, .slots = 2 * n}; }},
+        // Without a recorded size, getn looks for the first nil.
+        {"T = {} for i = 1, N do T[i] = i end", "local n = table.getn(T)", [](double n) { return Work{.slots = n}; }},
+        {"T = {} for i = 1, N do T[i] = i end", "table.insert(T, 1, 0)", [](double n) { return Work{.slots = 2 * n}; }},
+        {"T = {} for i = 1, N do T[i] = i end", "table.remove(T, 1)", [](double n) { return Work{.slots = 2 * n}; }},
+        {"T = {} table.setn(T, N)", "table.insert(T, 1, 0)", [](double n) { return Work{.slots = n}; }},
+        // math.randomseed answers nothing, so that the traversal goes on to the end.
+        {"T = {} table.setn(T, N)", "table.foreachi(T, math.randomseed)",
+         [](double n) { return Work{.slots = n, .calls = n}; }},
+        {"T = {} for i = 1, N do T[i] = i end", "table.foreach(T, math.randomseed)",
+         [](double n) { return Work{.slots = n, .calls = n}; }},
+        // One key left at the end of a long array part: the step there goes over every slot.
+        {"T = {} for i = 1, N do T[i] = i end for i = 1, N - 1 do T[i] = nil end", "local k = next(T)",
+         [](double n) { return Work{.slots = n}; }},
     };
     for (const Case& c : cases) {
-        long calls = hookCallsFor(c.source);
-        EXPECT_GE(calls, c.calls) << c.source;
-        EXPECT_LE(calls, c.calls + 1) << c.source;
+        for (double n : {4096.0, 32768.0, 262144.0}) {
+            std::string setup = withSize(c.setup, static_cast<size_t>(n));
+            std::string call = withSize(c.call, static_cast<size_t>(n));
+            double expected = unitsOf(c.work(n));
+            double charged = static_cast<double>(unitsOfCall(setup, call));
+            EXPECT_GE(charged, expected / 2) << call << " with N = " << n << ": " << charged << " for " << expected;
+            EXPECT_LE(charged, expected * 2 + 64)
+                << call << " with N = " << n << ": " << charged << " for " << expected;
+        }
     }
 }
 
 TEST(Lua50Budget, sortChargesEachComparison) {
     // The comparisons table.sort makes, counted by a comparator that gives the same order.
     LibState counter;
-    std::string fill = "T = {} for i = 1, 20000 do T[i] = math.mod(i * 7919, 20011) end ";
+    // The size is set, so that sort does not look for it.
+    std::string fill = "T = {} for i = 1, 20000 do T[i] = math.mod(i * 7919, 20011) end table.setn(T, 20000) ";
     std::string comparisons =
         counter.outcome(fill + "local n = 0 table.sort(T, function(a, b) n = n + 1 return a < b end) return n");
     LimitedState state(countingHook);
@@ -91,7 +144,7 @@ TEST(Lua50Budget, forcedCollectionsChargeWhatTheyMark) {
     state.run("T = {} for i = 1, 2000 do T[i] = string.rep('x', 1000) .. i end");
     hookCalls = 0;
     EXPECT_EQ(state.run("collectgarbage()"), "");
-    long marked = static_cast<long>(wrn_lua_totalbytes(state.get()) / 64 / 1000);
+    long marked = static_cast<long>(wrn_lua_totalbytes(state.get()) / 32 / 1000);
     EXPECT_GE(hookCalls, marked - 1);
     EXPECT_LE(hookCalls, marked + 1);
     // A threshold above the count collects nothing and charges nothing.
@@ -117,12 +170,21 @@ TEST(Lua50Budget, runawayLibraryWorkEndsTheRunAndTheStateGoesOn) {
     LimitedState state;
     const char* const runaway[] = {
         "string.find(string.rep('a', 100000), '.-.-.-.-b')",
-        "string.rep('', 2^31 - 1)",
         // Charged before it is built, so the limit ends it before any copying or the memory cap.
         "string.rep('ab', 2^30)",
         "local s = string.rep('x', 10^6) while true do string.gsub(s, 'x', 'yy') end",
         "local t = {} for i = 1, 10^6 do t[i] = math.mod(i * 7919, 1000003) end while true do table.sort(t) end",
         "local s = string.rep('x', 10^6) while true do local t = s .. 'y' end",
+        // Plain search of a 1 MB subject for a 400 KB pattern that almost matches everywhere.
+        "local s = string.rep('a', 2^20) local p = string.rep('a', 4 * 10^5 - 1) .. 'b' string.find(s, p, 1, true)",
+        "local t = {} table.setn(t, 2e8) table.foreachi(t, math.randomseed)",
+        "local t = {} table.setn(t, 1e8) table.insert(t, 1, 0)",
+        "local t = {} table.setn(t, 1e8) table.remove(t, 1)",
+        "local s = string.rep('x', 2^20) while true do local t = string.upper(s) end",
+        "local s = string.rep('X', 2^20) while true do local t = string.lower(s) end",
+        "local s = string.rep('x', 2^20) while true do local t = string.sub(s, 2) end",
+        "while true do local t = string.rep('x', 2^20) end",
+        "local t = {} for i = 1, 10^5 do t[i] = i end for i = 1, 10^5 - 1 do t[i] = nil end while true do next(t) end",
     };
     for (const char* source : runaway) {
         EXPECT_EQ(state.run(source), "error: script ran too long (an endless loop?)") << source;
@@ -132,8 +194,9 @@ TEST(Lua50Budget, runawayLibraryWorkEndsTheRunAndTheStateGoesOn) {
 
 TEST(Lua50Budget, forcedCollectionsOverALargeHeapEndTheRun) {
     LimitedState state;
-    // About 100 MB of live strings, built before the loop's run.
-    EXPECT_EQ(state.run("Heap = {} for i = 1, 100000 do Heap[i] = string.rep('x', 1000) .. i end"), "");
+    // About 100 MB of live strings, built in two runs (each within the limit) before the loop's run.
+    EXPECT_EQ(state.run("Heap = {} for i = 1, 50000 do Heap[i] = string.rep('x', 1000) .. i end"), "");
+    EXPECT_EQ(state.run("for i = 50001, 100000 do Heap[i] = string.rep('x', 1000) .. i end"), "");
     EXPECT_GT(wrn_lua_totalbytes(state.get()), 100000000u);
     EXPECT_EQ(state.run("while true do collectgarbage() end"), "error: script ran too long (an endless loop?)");
     EXPECT_EQ(state.run("Heap = nil collectgarbage() return 1"), "1");

@@ -9,6 +9,7 @@
 #include "strings.h"
 #include "table.h"
 #include "values.h"
+#include "work_charge.h"
 
 using namespace wrn::lua50;
 
@@ -138,6 +139,15 @@ int lua_next(lua_State* L, int idx) {
     }
     --L->top;
     return 0;
+}
+
+int wrn::lua50::chargedNext(lua_State* L, int idx) {
+    Table* t = asTable(indexToSlot(L, idx));
+    size_t visited = 0;
+    bool more = tableNext(L, t, L->top - 1, &visited);
+    L->top += more ? 1 : -1;
+    charge(L, Work{.slots = visited});
+    return more ? 1 : 0;
 }
 
 void lua_concat(lua_State* L, int n) {

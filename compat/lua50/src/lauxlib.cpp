@@ -1,5 +1,9 @@
 #include "lua50/lauxlib.h"
 
+#include "calls.h"
+#include "memory.h"
+#include "work_charge.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -242,7 +246,10 @@ int luaL_findstring(const char* name, const char* const list[]) {
     return -1;
 }
 
-int luaL_getn(lua_State* L, int t) {
+namespace {
+
+// The size luaL_getn answers; `scanned` gets the slots a search for the first nil visited.
+int sizeOf(lua_State* L, int t, size_t* scanned) {
     t = absIndex(L, t);
     if (pushNField(L, t)) {
         int n = luaL_numbertoint(lua_tonumber(L, -1));
@@ -264,11 +271,26 @@ int luaL_getn(lua_State* L, int t) {
         lua_rawgeti(L, t, n + 1);
         bool present = !lua_isnil(L, -1);
         lua_pop(L, 1);
+        ++*scanned;
         if (!present) {
             return n;
         }
         ++n;
     }
+}
+
+}  // namespace
+
+int luaL_getn(lua_State* L, int t) {
+    size_t scanned = 0;
+    return sizeOf(L, t, &scanned);
+}
+
+int wrn::lua50::chargedGetn(lua_State* L, int t) {
+    size_t scanned = 0;
+    int n = sizeOf(L, t, &scanned);
+    charge(L, Work{.slots = scanned});
+    return n;
 }
 
 void luaL_setn(lua_State* L, int t, int n) {
@@ -321,58 +343,67 @@ void luaL_unref(lua_State* L, int t, int ref) {
 
 namespace {
 
-// Pieces on the stack are kept shorter the higher they sit, so that each byte is copied by a join only a
-// logarithmic number of times; past this many pieces they are joined whatever their lengths.
-constexpr int kMaxPieces = 16;
-
 size_t bufferLength(const luaL_Buffer* B) { return static_cast<size_t>(B->p - B->buffer); }
 
-bool flushBuffer(luaL_Buffer* B) {
-    size_t len = bufferLength(B);
-    if (len == 0) {
-        return false;
+void freeBlock(luaL_Buffer* B) {
+    if (B->block != nullptr) {
+        wrn::lua50::reallocBlock(B->L, B->block, B->blockSize, 0);
+        B->block = nullptr;
+        B->blockUsed = B->blockSize = 0;
     }
-    lua_pushlstring(B->L, B->buffer, len);
-    B->p = B->buffer;
-    ++B->lvl;
-    return true;
 }
 
-void joinPieces(luaL_Buffer* B) {
-    lua_State* L = B->L;
-    while (B->lvl > 1 && (B->lvl >= kMaxPieces || lua_strlen(L, -1) >= lua_strlen(L, -2))) {
-        lua_concat(L, 2);
-        --B->lvl;
+// Appends to the block, which at least doubles when it must grow, so that growing copies each byte about once.
+void appendToBlock(luaL_Buffer* B, const char* s, size_t len) {
+    if (len > B->blockSize - B->blockUsed) {
+        size_t needed = B->blockUsed + len;
+        if (needed < len) {
+            wrn::lua50::throwError(B->L, LUA_ERRMEM);
+        }
+        size_t size = B->blockSize < 2 * LUAL_BUFFERSIZE ? 2 * LUAL_BUFFERSIZE : 2 * B->blockSize;
+        size = size < needed ? needed : size;
+        B->block = static_cast<char*>(wrn::lua50::reallocBlock(B->L, B->block, B->blockSize, size));
+        B->blockSize = size;
+    }
+    std::memcpy(B->block + B->blockUsed, s, len);
+    B->blockUsed += len;
+}
+
+void flushBuffer(luaL_Buffer* B) {
+    size_t len = bufferLength(B);
+    if (len > 0) {
+        appendToBlock(B, B->buffer, len);
+        B->p = B->buffer;
     }
 }
 
 }  // namespace
 
+luaL_Buffer::~luaL_Buffer() { freeBlock(this); }
+
 void luaL_buffinit(lua_State* L, luaL_Buffer* B) {
+    freeBlock(B);
     B->L = L;
     B->p = B->buffer;
-    B->lvl = 0;
 }
 
 char* luaL_prepbuffer(luaL_Buffer* B) {
-    if (flushBuffer(B)) {
-        joinPieces(B);
-    }
+    flushBuffer(B);
     return B->buffer;
 }
 
 void luaL_addlstring(luaL_Buffer* B, const char* s, size_t len) {
-    while (len > 0) {
-        size_t room = LUAL_BUFFERSIZE - bufferLength(B);
-        if (room == 0) {
-            luaL_prepbuffer(B);
-            continue;
-        }
-        size_t n = len < room ? len : room;
-        std::memcpy(B->p, s, n);
-        B->p += n;
-        s += n;
-        len -= n;
+    if (len <= LUAL_BUFFERSIZE - bufferLength(B)) {
+        std::memcpy(B->p, s, len);
+        B->p += len;
+        return;
+    }
+    flushBuffer(B);
+    if (len < LUAL_BUFFERSIZE) {
+        std::memcpy(B->p, s, len);
+        B->p += len;
+    } else {
+        appendToBlock(B, s, len);
     }
 }
 
@@ -380,26 +411,17 @@ void luaL_addstring(luaL_Buffer* B, const char* s) { luaL_addlstring(B, s, std::
 
 void luaL_addvalue(luaL_Buffer* B) {
     lua_State* L = B->L;
-    size_t len = lua_strlen(L, -1);
-    if (len <= LUAL_BUFFERSIZE - bufferLength(B)) {
-        std::memcpy(B->p, lua_tostring(L, -1), len);
-        B->p += len;
-        lua_pop(L, 1);
-        return;
-    }
-    if (flushBuffer(B)) {
-        lua_insert(L, -2);  // the buffered text goes before the value
-    }
-    ++B->lvl;
-    joinPieces(B);
+    luaL_addlstring(B, lua_tostring(L, -1), lua_strlen(L, -1));
+    lua_pop(L, 1);
 }
 
 void luaL_pushresult(luaL_Buffer* B) {
-    flushBuffer(B);
-    if (B->lvl == 0) {
-        lua_pushliteral(B->L, "");
-    } else if (B->lvl > 1) {
-        lua_concat(B->L, B->lvl);
+    if (B->block == nullptr) {
+        lua_pushlstring(B->L, B->buffer, bufferLength(B));
+    } else {
+        flushBuffer(B);
+        lua_pushlstring(B->L, B->block, B->blockUsed);
+        freeBlock(B);
     }
-    B->lvl = 1;
+    B->p = B->buffer;
 }

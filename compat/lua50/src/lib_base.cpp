@@ -22,6 +22,7 @@ int baseError(lua_State* L) {
     int level = luaL_optint(L, 2, 1);
     lua_settop(L, 1);
     if (lua_type(L, 1) == LUA_TSTRING && level > 0) {
+        wrn::lua50::charge(L, wrn::lua50::Work{.bytes = lua_strlen(L, 1)}); // copied behind the position
         luaL_where(L, level);
         lua_pushvalue(L, 1);
         lua_concat(L, 2);
@@ -102,7 +103,7 @@ int baseSetfenv(lua_State* L) {
 int baseNext(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     lua_settop(L, 2);
-    if (lua_next(L, 1)) {
+    if (wrn::lua50::chargedNext(L, 1)) {
         return 2;
     }
     lua_pushnil(L);
@@ -136,10 +137,11 @@ int baseIpairs(lua_State* L) {
 
 int baseUnpack(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
-    int n = luaL_getn(L, 1);
+    int n = wrn::lua50::chargedGetn(L, 1);
     if (n <= 0) {
         return 0; // a size set below zero unpacks nothing
     }
+    wrn::lua50::charge(L, wrn::lua50::Work{.slots = static_cast<size_t>(n)});
     luaL_checkstack(L, n, "table too big to unpack");
     for (int i = 1; i <= n; ++i) {
         lua_rawgeti(L, 1, i);
@@ -207,6 +209,9 @@ bool parseInBase(const char* s, size_t len, int base, lua_Number* out) {
 
 int baseTonumber(lua_State* L) {
     int base = luaL_optint(L, 2, 10);
+    if (lua_type(L, 1) == LUA_TSTRING) {
+        wrn::lua50::charge(L, wrn::lua50::Work{.bytes = lua_strlen(L, 1)}); // read to its end
+    }
     if (base == 10) {
         luaL_checkany(L, 1);
         if (lua_isnumber(L, 1)) {
@@ -230,6 +235,7 @@ int baseTonumber(lua_State* L) {
 int baseTostring(lua_State* L) {
     luaL_checkany(L, 1);
     if (luaL_callmeta(L, 1, "__tostring")) {
+        wrn::lua50::charge(L, wrn::lua50::Work{.calls = 1});
         return 1;
     }
     switch (lua_type(L, 1)) {
@@ -263,6 +269,7 @@ int baseType(lua_State* L) {
 
 int basePcall(lua_State* L) {
     luaL_checkany(L, 1);
+    wrn::lua50::charge(L, wrn::lua50::Work{.calls = 1});
     int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
     lua_pushboolean(L, status == 0);
     lua_insert(L, 1);
@@ -271,6 +278,7 @@ int basePcall(lua_State* L) {
 
 int baseXpcall(lua_State* L) {
     luaL_checkany(L, 2);
+    wrn::lua50::charge(L, wrn::lua50::Work{.calls = 1});
     lua_settop(L, 2);
     lua_insert(L, 1); // the handler goes below the function
     int status = lua_pcall(L, 0, LUA_MULTRET, 1);
@@ -285,7 +293,7 @@ int baseCollectgarbage(lua_State* L) {
     lua_setgcthreshold(L, limit);
     if (collects) {
         // What survives is what the collection marked.
-        wrn::lua50::chargeWork(L, L->g->totalbytes / wrn::lua50::kMarkedBytesPerUnit);
+        wrn::lua50::charge(L, wrn::lua50::Work{.bytes = L->g->totalbytes});
     }
     return 0;
 }
@@ -313,6 +321,7 @@ int basePrint(lua_State* L) {
             std::fputc('\t', stdout);
         }
         std::fwrite(s, 1, lua_strlen(L, -1), stdout);
+        wrn::lua50::charge(L, wrn::lua50::Work{.bytes = lua_strlen(L, -1), .calls = 1});
         lua_pop(L, 1);
     }
     std::fputc('\n', stdout);

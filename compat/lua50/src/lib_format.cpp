@@ -151,7 +151,7 @@ int stringFormat(lua_State* L) {
         luaL_addlstring(&b, item, written < kMaxItemSize ? written : kMaxItemSize - 1);
     }
     luaL_pushresult(&b);
-    chargeBytes(L, lua_strlen(L, -1));
+    charge(L, Work{.bytes = lua_strlen(L, -1)});
     return 1;
 }
 

@@ -246,6 +246,7 @@ int checkCapture(MatchState* ms, int l) {
 const char* matchCapture(MatchState* ms, const char* s, int l) {
     l = checkCapture(ms, l);
     size_t len = static_cast<size_t>(ms->capture[l].len);
+    ms->steps += len / kBytesPerUnit; // the bytes compared, as steps at the rule's rate
     if (static_cast<size_t>(ms->subjectEnd - s) >= len && std::memcmp(ms->capture[l].init, s, len) == 0) {
         return s + len;
     }
@@ -266,7 +267,7 @@ MatchState newMatchState(lua_State* L, const char* subject, size_t subjectLen, c
 void chargeSteps(MatchState* ms) {
     size_t steps = ms->steps;
     ms->steps = 0;
-    chargeWork(ms->L, steps / kPatternStepsPerUnit);
+    charge(ms->L, Work{.steps = steps});
 }
 
 const char* matchPattern(MatchState* ms, const char* s, const char* p) {
@@ -354,6 +355,7 @@ void pushOneCapture(MatchState* ms, int i, const char* s, const char* e) {
         lua_pushnumber(ms->L, static_cast<lua_Number>(ms->capture[i].init - ms->subject + 1));
         return;
     }
+    ms->steps += static_cast<size_t>(len) / kBytesPerUnit; // the bytes copied, as steps at the rule's rate
     lua_pushlstring(ms->L, ms->capture[i].init, static_cast<size_t>(len));
 }
 

@@ -6,6 +6,7 @@
 #include "memory.h"
 #include "work_charge.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace wrn::lua50;
@@ -23,10 +24,8 @@ ptrdiff_t relativePosition(ptrdiff_t pos, size_t len) {
     return static_cast<ptrdiff_t>(len) + pos + 1;
 }
 
-// Bytes of output charged at once by rep and gsub: rep charges its whole result (up to kMaxUpfrontCharge) before
-// building it, so that a limit stops a huge one before any copying; gsub charges as it goes.
+// rep charges its whole result (up to this) before building it, so that a limit stops a huge one before any copying.
 constexpr size_t kMaxUpfrontCharge = size_t(1) << 30;  // no longer result fits a state's memory anyway
-constexpr size_t kGsubChargeBatch = 64 * 1024;
 
 int strLen(lua_State* L) {
     size_t len;
@@ -47,6 +46,7 @@ int strSub(lua_State* L) {
         end = static_cast<ptrdiff_t>(len);
     }
     if (start <= end) {
+        charge(L, Work{.bytes = static_cast<size_t>(end - start + 1)});
         lua_pushlstring(L, s + start - 1, static_cast<size_t>(end - start + 1));
     } else {
         lua_pushliteral(L, "");
@@ -58,6 +58,7 @@ int strSub(lua_State* L) {
 template <char From, char To> int strMapCase(lua_State* L) {
     size_t len;
     const char* s = luaL_checklstring(L, 1, &len);
+    charge(L, Work{.bytes = 2 * len}); // mapped, then copied into the result
     char* out = reserveBuffer(L, len);
     for (size_t i = 0; i < len; ++i) {
         char c = s[i];
@@ -71,20 +72,19 @@ int strRep(lua_State* L) {
     size_t len;
     const char* s = luaL_checklstring(L, 1, &len);
     int n = luaL_checkint(L, 2);
-    if (len == 0) {
-        // Nothing to build, but each copy still counts as a byte of work.
-        chargeBytes(L, n > 0 ? static_cast<size_t>(n) : 0);
+    size_t total = n > 0 ? len * static_cast<size_t>(n) : 0;
+    if (total == 0) {
         lua_pushliteral(L, "");
         return 1;
     }
-    size_t total = n > 0 ? len * static_cast<size_t>(n) : 0;
-    chargeBytes(L, total < kMaxUpfrontCharge ? total : kMaxUpfrontCharge);
-    luaL_Buffer b;
-    luaL_buffinit(L, &b);
-    for (; n > 0; --n) {
-        luaL_addlstring(&b, s, len);
+    charge(L, Work{.bytes = 2 * (total < kMaxUpfrontCharge ? total : kMaxUpfrontCharge)}); // built, then copied
+    // The text once, then what is built so far doubled until it is whole: copying costs the bytes alone.
+    char* out = reserveBuffer(L, total);
+    std::memcpy(out, s, len);
+    for (size_t built = len; built < total; built *= 2) {
+        std::memcpy(out + built, out, std::min(built, total - built));
     }
-    luaL_pushresult(&b);
+    lua_pushlstring(L, out, total);
     return 1;
 }
 
@@ -102,6 +102,7 @@ int strByte(lua_State* L) {
 
 int strChar(lua_State* L) {
     int n = lua_gettop(L);
+    charge(L, Work{.bytes = static_cast<size_t>(n), .slots = static_cast<size_t>(n)});
     char* out = reserveBuffer(L, static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
         int c = luaL_checkint(L, i);
@@ -127,10 +128,30 @@ int strDump(lua_State* L) {
         luaL_error(L, "unable to dump given function");
     }
     luaL_pushresult(&b);
+    charge(L, Work{.bytes = lua_strlen(L, -1)});
     return 1;
 }
 
-const char* findPlain(const char* s, size_t len, const char* p, size_t plen) {
+// How many bytes of `a` and `b` agree from the start, compared in blocks that double from 16 bytes, each block's bytes
+// charged: a short agreement costs little, a long one is charged by what it compared.
+size_t agreeingBytes(WorkMeter& meter, const char* a, const char* b, size_t len) {
+    size_t same = 0;
+    for (size_t block = 16; same < len; block *= 2) {
+        size_t n = std::min(block, len - same);
+        meter.add(Work{.bytes = n});
+        if (std::memcmp(a + same, b + same, n) != 0) {
+            while (a[same] == b[same]) {
+                ++same;
+            }
+            return same;
+        }
+        same += n;
+    }
+    return same;
+}
+
+// Each place where the first byte occurs is a step; the bytes scanned for it and compared after it are charged.
+const char* findPlain(WorkMeter& meter, const char* s, size_t len, const char* p, size_t plen) {
     if (plen == 0) {
         return s;
     }
@@ -138,14 +159,16 @@ const char* findPlain(const char* s, size_t len, const char* p, size_t plen) {
         return nullptr;
     }
     const char* last = s + (len - plen);
-    for (; s <= last; ++s) {
-        s = static_cast<const char*>(std::memchr(s, *p, static_cast<size_t>(last - s) + 1));
-        if (s == nullptr) {
+    while (s <= last) {
+        const char* hit = static_cast<const char*>(std::memchr(s, *p, static_cast<size_t>(last - s) + 1));
+        meter.add(Work{.bytes = static_cast<size_t>((hit != nullptr ? hit + 1 : last + 1) - s), .steps = 1});
+        if (hit == nullptr) {
             return nullptr;
         }
-        if (std::memcmp(s + 1, p + 1, plen - 1) == 0) {
-            return s;
+        if (agreeingBytes(meter, hit + 1, p + 1, plen - 1) == plen - 1) {
+            return hit;
         }
+        s = hit + 1;
     }
     return nullptr;
 }
@@ -162,7 +185,9 @@ int strFind(lua_State* L) {
         init = static_cast<ptrdiff_t>(len);
     }
     if (lua_toboolean(L, 4) || std::strpbrk(p, "^$*+?.([%-") == nullptr) {
-        const char* found = findPlain(s + init, len - static_cast<size_t>(init), p, plen);
+        WorkMeter meter(L);
+        const char* found = findPlain(meter, s + init, len - static_cast<size_t>(init), p, plen);
+        meter.settle();
         if (found != nullptr) {
             lua_pushnumber(L, static_cast<lua_Number>(found - s + 1));
             lua_pushnumber(L, static_cast<lua_Number>(found - s + static_cast<ptrdiff_t>(plen)));
@@ -264,6 +289,7 @@ size_t addReplacement(MatchState* ms, luaL_Buffer* b, const char* s, const char*
     }
     lua_pushvalue(L, 3);
     int n = pushCaptures(ms, s, e);
+    ms->steps += kUnitsPerCall / kUnitsPerStep;
     lua_call(L, n, 1);
     if (!lua_isstring(L, -1)) {
         lua_pop(L, 1); // anything else, nil and false included, deletes the match
@@ -289,25 +315,21 @@ int strGsub(lua_State* L) {
     luaL_Buffer b;
     luaL_buffinit(L, &b);
     int n = 0;
-    size_t produced = 0;  // not yet charged
+    WorkMeter meter(L); // the bytes the result gets
     while (n < maxN) {
         ms.level = 0;
         const char* e = matchPattern(&ms, src, p);
         if (e != nullptr) {
             ++n;
-            produced += addReplacement(&ms, &b, src, e);
+            meter.add(Work{.bytes = addReplacement(&ms, &b, src, e)});
         }
         if (e != nullptr && e > src) {
             src = e;
         } else if (src < ms.subjectEnd) {
             luaL_putchar(&b, *src++);
-            ++produced;
+            meter.add(Work{.bytes = 1});
         } else {
             break;
-        }
-        if (produced >= kGsubChargeBatch) {
-            chargeBytes(L, produced);
-            produced = 0;
         }
         if (anchored) {
             break;
@@ -316,7 +338,8 @@ int strGsub(lua_State* L) {
     luaL_addlstring(&b, src, static_cast<size_t>(ms.subjectEnd - src));
     luaL_pushresult(&b);
     chargeSteps(&ms);
-    chargeBytes(L, produced + static_cast<size_t>(ms.subjectEnd - src));
+    meter.add(Work{.bytes = static_cast<size_t>(ms.subjectEnd - src)});
+    meter.settle();
     lua_pushnumber(L, n);
     return 2;
 }

@@ -10,7 +10,7 @@ namespace {
 
 int tabGetn(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
-    lua_pushnumber(L, luaL_getn(L, 1));
+    lua_pushnumber(L, chargedGetn(L, 1));
     return 1;
 }
 
@@ -22,7 +22,7 @@ int tabSetn(lua_State* L) {
 
 int tabInsert(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
-    int n = luaL_getn(L, 1) + 1;
+    int n = chargedGetn(L, 1) + 1;
     int pos;
     if (lua_gettop(L) == 2) {
         pos = n;
@@ -34,6 +34,8 @@ int tabInsert(lua_State* L) {
         lua_settop(L, 3);
     }
     luaL_setn(L, 1, n);
+    // Charged before the move, so that a limit stops a huge one before it starts.
+    charge(L, Work{.slots = pos < n ? static_cast<size_t>(n) - static_cast<size_t>(pos) : 0});
     for (int i = n; i > pos; --i) {
         lua_rawgeti(L, 1, i - 1);
         lua_rawseti(L, 1, i);
@@ -44,12 +46,13 @@ int tabInsert(lua_State* L) {
 
 int tabRemove(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
-    int n = luaL_getn(L, 1);
+    int n = chargedGetn(L, 1);
     int pos = luaL_optint(L, 2, n);
     if (n <= 0) {
         return 0;
     }
     luaL_setn(L, 1, n - 1);
+    charge(L, Work{.slots = pos < n ? static_cast<size_t>(n) - static_cast<size_t>(pos) : 0});
     lua_rawgeti(L, 1, pos);
     for (; pos < n; ++pos) {
         lua_rawgeti(L, 1, pos + 1);
@@ -67,28 +70,32 @@ int tabConcat(lua_State* L) {
     int i = luaL_optint(L, 3, 1);
     int last = luaL_optint(L, 4, 0);
     if (last == 0) {
-        last = luaL_getn(L, 1);
+        last = chargedGetn(L, 1);
     }
     luaL_Buffer b;
     luaL_buffinit(L, &b);
+    WorkMeter meter(L);
     for (; i <= last; ++i) {
         lua_rawgeti(L, 1, i);
         luaL_argcheck(L, lua_isstring(L, -1), 1, "table contains non-strings");
+        meter.add(Work{.bytes = lua_strlen(L, -1) + sepLen, .slots = 1});
         luaL_addvalue(&b);
         if (i != last) {
             luaL_addlstring(&b, sep, sepLen);
         }
     }
     luaL_pushresult(&b);
-    chargeBytes(L, lua_strlen(L, -1));
+    meter.settle();
     return 1;
 }
 
 int tabForeach(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     luaL_checktype(L, 2, LUA_TFUNCTION);
+    WorkMeter meter(L);
     lua_pushnil(L);
-    while (lua_next(L, 1)) {
+    while (chargedNext(L, 1)) {
+        meter.add(Work{.calls = 1});
         lua_pushvalue(L, 2);
         lua_pushvalue(L, -3);
         lua_pushvalue(L, -3);
@@ -96,16 +103,19 @@ int tabForeach(lua_State* L) {
         if (!lua_isnil(L, -1)) {
             return 1;
         }
-        lua_pop(L, 2); // the result and the value; the key stays for lua_next
+        lua_pop(L, 2); // the result and the value; the key stays for the next step
     }
+    meter.settle();
     return 0;
 }
 
 int tabForeachi(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
     luaL_checktype(L, 2, LUA_TFUNCTION);
-    int n = luaL_getn(L, 1);
+    int n = chargedGetn(L, 1);
+    WorkMeter meter(L);
     for (int i = 1; i <= n; ++i) {
+        meter.add(Work{.slots = 1, .calls = 1});
         lua_pushvalue(L, 2);
         lua_pushnumber(L, i);
         lua_rawgeti(L, 1, i);
@@ -115,6 +125,7 @@ int tabForeachi(lua_State* L) {
         }
         lua_pop(L, 1);
     }
+    meter.settle();
     return 0;
 }
 
@@ -125,28 +136,19 @@ void setBoth(lua_State* L, int i, int j) {
     lua_rawseti(L, 1, j);
 }
 
-// Comparisons are charged in batches, so that counting costs little while no hook is hit.
-constexpr size_t kComparisonBatch = 256;
-
 struct Sorter {
     lua_State* L;
-    size_t comparisons = 0; // not yet charged
-
-    void charge() {
-        chargeWork(L, comparisons / kComparisonsPerUnit);
-        comparisons = 0;
-    }
+    WorkMeter meter{L};
 };
 
 // a < b for the values at the two stack indices, by the comparator at 2 when there is one.
 bool sortLess(Sorter& sorter, int a, int b) {
     lua_State* L = sorter.L;
-    if (++sorter.comparisons >= kComparisonBatch) {
-        sorter.charge();
-    }
     if (lua_isnil(L, 2)) {
+        sorter.meter.add(Work{.steps = 1});
         return lua_lessthan(L, a, b) != 0;
     }
+    sorter.meter.add(Work{.steps = 1, .calls = 1});
     lua_pushvalue(L, 2);
     lua_pushvalue(L, a - 1);
     lua_pushvalue(L, b - 2);
@@ -234,7 +236,7 @@ void sortRange(Sorter& sorter, int lo, int up) {
 
 int tabSort(lua_State* L) {
     luaL_checktype(L, 1, LUA_TTABLE);
-    int n = luaL_getn(L, 1);
+    int n = chargedGetn(L, 1);
     luaL_checkstack(L, 40, "");
     if (!lua_isnoneornil(L, 2)) {
         luaL_checktype(L, 2, LUA_TFUNCTION);
@@ -242,7 +244,7 @@ int tabSort(lua_State* L) {
     lua_settop(L, 2);
     Sorter sorter{L};
     sortRange(sorter, 1, n);
-    sorter.charge();
+    sorter.meter.settle();
     return 0;
 }
 

@@ -380,7 +380,7 @@ Value* tableSetString(lua_State* L, Table* t, TString* key) {
     return newKey(L, t, &k);
 }
 
-bool tableNext(lua_State* L, Table* t, Value* slot) {
+bool tableNext(lua_State* L, Table* t, Value* slot, size_t* visited) {
     int i;  // position after the given key: array slots first, then nodes
     if (isNil(slot)) {
         i = 0;
@@ -399,8 +399,15 @@ bool tableNext(lua_State* L, Table* t, Value* slot) {
             i = t->sizearray + static_cast<int>(n - t->node) + 1;
         }
     }
+    int from = i;
+    auto count = [&](int at) {
+        if (visited != nullptr) {
+            *visited = static_cast<size_t>(at - from + 1);
+        }
+    };
     for (; i < t->sizearray; ++i) {
         if (!isNil(&t->array[i])) {
+            count(i);
             setNumber(slot, i + 1);
             slot[1] = t->array[i];
             return true;
@@ -410,12 +417,14 @@ bool tableNext(lua_State* L, Table* t, Value* slot) {
         for (i -= t->sizearray; i < sizeNode(t); ++i) {
             const Node* n = &t->node[i];
             if (!isNil(&n->val)) {
+                count(t->sizearray + i);
                 slot[0] = n->key;
                 slot[1] = n->val;
                 return true;
             }
         }
     }
+    count(t->sizearray + (isDummy(t) ? 0 : sizeNode(t)) - 1);
     return false;
 }
 

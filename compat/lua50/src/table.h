@@ -17,7 +17,8 @@ Value* tableSetInt(lua_State* L, Table* t, int key);
 Value* tableSetString(lua_State* L, Table* t, TString* key);
 
 // Steps a traversal: the key in `slot` is replaced by the next key and `slot + 1` gets its value; false at the end.
-bool tableNext(lua_State* L, Table* t, Value* slot);
+// `visited`, when given, gets the slots the step went over.
+bool tableNext(lua_State* L, Table* t, Value* slot, size_t* visited = nullptr);
 
 inline int sizeNode(const Table* t) { return 1 << t->lsizenode; }
 

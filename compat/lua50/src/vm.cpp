@@ -249,7 +249,7 @@ reentry:
             narray = narray > (1 << 24) ? 1 << 24 : narray;
             // The room is cleared at once, so it is charged first: a loop of huge hints stops at its count hook.
             size_t slots = size_t(narray) + (lnhash < 0 ? 0 : size_t(1) << lnhash);
-            PROTECT(chargeWork(L, slots / kTableSlotsPerUnit));
+            PROTECT(charge(L, Work{.bytes = slots * sizeof(Value)}));
             PROTECT(setObject(RA(), newTable(L, narray, lnhash)));
             PROTECT(checkGC(L));
             break;
@@ -331,7 +331,7 @@ reentry:
             int c = argC(i);
             PROTECT(concatValues(L, c - b + 1, saveStack(L, base + c)));
             if (base[b].tt == LUA_TSTRING) {
-                PROTECT(chargeBytes(L, asString(base + b)->len));
+                PROTECT(charge(L, Work{.bytes = asString(base + b)->len}));
             }
             base[argA(i)] = base[b];
             PROTECT(checkGC(L));

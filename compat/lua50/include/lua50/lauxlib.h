@@ -59,14 +59,23 @@ int luaL_numbertoint(lua_Number n);
 #define luaL_optint(L, n, d) (luaL_numbertoint(luaL_optnumber(L, n, (lua_Number)(d))))
 #define luaL_optlong(L, n, d) ((long)luaL_numbertoint(luaL_optnumber(L, n, (lua_Number)(d))))
 
-// Builds a string piece by piece on the stack.
+// Builds a string piece by piece: in `buffer`, then, once that is full, in a block of the state's memory that
+// doubles as it fills, so that each byte is copied a fixed number of times. The buffer uses no stack slots; an error
+// that unwinds through it gives its block back.
 #define LUAL_BUFFERSIZE 8192
 
 struct luaL_Buffer {
     char* p;  // the next free byte of `buffer`
-    int lvl;  // pieces pushed on the stack
     lua_State* L;
+    char* block = nullptr;  // what `buffer` held before, once it overflowed
+    size_t blockUsed = 0;
+    size_t blockSize = 0;
     char buffer[LUAL_BUFFERSIZE];
+
+    luaL_Buffer() = default;
+    ~luaL_Buffer();
+    luaL_Buffer(const luaL_Buffer&) = delete;
+    luaL_Buffer& operator=(const luaL_Buffer&) = delete;
 };
 
 #define luaL_putchar(B, c) \
