@@ -17,7 +17,7 @@ std::unordered_map<void*, size_t>& liveBlocks() {
 wrn::test::LuaAllocCounts counts;
 size_t testCap = 0;
 
-}  // namespace
+} // namespace
 
 void* wrn_lua_realloc(lua_State* L, void* block, size_t oldSize, size_t newSize) {
     ++counts.calls;
@@ -46,6 +46,7 @@ void* wrn_lua_realloc(lua_State* L, void* block, size_t oldSize, size_t newSize)
         --counts.liveBlocks;
     }
     if (result != nullptr) {
+        counts.grownBytes += newSize > oldSize ? newSize - oldSize : 0;
         blocks[result] = newSize;
         counts.liveBytes += newSize;
         ++counts.liveBlocks;
@@ -83,4 +84,4 @@ std::string luaTopText(lua_State* L) {
     return std::string(lua_tostring(L, -1), lua_strlen(L, -1));
 }
 
-}  // namespace wrn::test
+} // namespace wrn::test

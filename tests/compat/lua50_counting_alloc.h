@@ -15,6 +15,7 @@ struct LuaAllocCounts {
     size_t liveBytes = 0;
     size_t calls = 0;
     size_t refused = 0;
+    size_t grownBytes = 0; // added up over every growth served: new size less old size
 };
 
 // Over every state of the process.
@@ -43,4 +44,4 @@ int luaProtected(lua_State* L, lua_CFunction body, int nargs = 0, int nresults =
 // The string on the top, or a description of what is there instead.
 std::string luaTopText(lua_State* L);
 
-}  // namespace wrn::test
+} // namespace wrn::test

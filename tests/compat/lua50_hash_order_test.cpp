@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,7 @@ TEST(Lua50HashOrder, aMixedKeyTableTraversesAlikeInTwoProcesses) {
     std::string second = runProbe(0);
     std::string shifted = runProbe(333);
     ASSERT_NE(first.find("table 99"), std::string::npos) << first;
+    ASSERT_NE(first.find("light 99"), std::string::npos) << first;
     EXPECT_EQ(afterFirstLine(first), afterFirstLine(second));
     EXPECT_EQ(afterFirstLine(first), afterFirstLine(shifted));
     EXPECT_NE(firstLine(first), firstLine(shifted)) << "the spacers should have moved the tables";
@@ -39,11 +41,22 @@ TEST(Lua50HashOrder, aMixedKeyTableTraversesAlikeInTwoProcesses) {
 TEST(Lua50HashOrder, twoStatesBuiltAlikeTraverseAlikeWhateverTheAddresses) {
     wrn::test::LuaStateHolder one;
     wrn::test::LuaStateHolder two;
-    wrn::test::pushMixedKeyTable(one.get());
-    wrn::test::pushMixedKeyTable(two.get());
-    std::vector<std::string> order = wrn::test::traversalOrder(one.get(), -1);
-    EXPECT_EQ(order.size(), 300u);
-    EXPECT_EQ(order, wrn::test::traversalOrder(two.get(), -1));
+    // Light userdata keys into two different arrays: the same offsets, other addresses.
+    std::vector<char> keysOne(100);
+    std::vector<char> keysTwo(4096);
+    char* keysAt = keysTwo.data() + 1234;
+    wrn::test::pushMixedKeyTable(one.get(), keysOne.data());
+    wrn::test::pushMixedKeyTable(two.get(), keysAt);
+    std::vector<std::string> order = wrn::test::traversalOrder(one.get(), -1, keysOne.data());
+    EXPECT_EQ(order.size(), 400u);
+    EXPECT_EQ(order, wrn::test::traversalOrder(two.get(), -1, keysAt));
+    // Each key is still found by its pointer.
+    for (int i = 0; i < 100; ++i) {
+        lua_pushlightuserdata(two.get(), keysAt + i * 37 % 100);
+        lua_rawget(two.get(), -2);
+        EXPECT_EQ(lua_tonumber(two.get(), -1), i);
+        lua_pop(two.get(), 1);
+    }
 }
 
-}  // namespace
+} // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -110,6 +111,74 @@ TEST(Lua50LibMemory, aBadAllocInsideACallIsTheMemoryErrorAndTheStateGoesOn) {
     EXPECT_EQ(state.outcome("local n = 0 for i = 1, 1000 do n = n + i end return n"), "error: not enough memory");
     lua_sethook(L, nullptr, 0, 0);
     EXPECT_EQ(state.outcome("return string.rep('x', 3)"), "\"xxx\"");
+}
+
+// Every byte the state allocates while building a string is written, so the bytes allocated measure the bytes
+// copied: building a result of any length costs a fixed multiple of it, not a multiple that grows with its length.
+TEST(Lua50LibMemory, buildingALongStringCopiesEachByteAFixedNumberOfTimes) {
+    struct Case {
+        const char* setup; // N stands for the count
+        const char* call;
+        size_t bytesPerN; // of the result
+    };
+    const Case cases[] = {
+        {"T = {} for i = 1, N do T[i] = 'abcdefgh' end", "R = table.concat(T)", 8},
+        {"S = string.rep('x', N)", "R = string.gsub(S, 'x', 'yz')", 2},
+        {"S = string.rep('x', N)", "R = string.format('%s%s%s', S, S, S)", 3},
+    };
+    for (const Case& c : cases) {
+        for (size_t n : {size_t(1) << 13, size_t(1) << 16, size_t(1) << 19}) {
+            LibState state;
+            std::string setup = c.setup;
+            setup.replace(setup.find('N'), 1, std::to_string(n));
+            ASSERT_EQ(state.outcome(setup), "") << setup;
+            size_t before = wrn::test::luaAllocCounts().grownBytes;
+            ASSERT_EQ(state.outcome(c.call), "") << c.call;
+            size_t allocated = wrn::test::luaAllocCounts().grownBytes - before;
+            size_t result = c.bytesPerN * n;
+            // The block that doubles (under twice the result), then the result itself, and the call's own chunk.
+            EXPECT_LE(allocated, 3 * result + 16 * 1024) << c.call << " with N = " << n;
+            EXPECT_GE(allocated, result) << c.call << " with N = " << n;
+        }
+    }
+}
+
+long collections = 0;
+
+// A finalizer that counts the collection it ran in and leaves a new userdata for the next one.
+int countCollection(lua_State* L);
+
+void armCollectionCounter(lua_State* L) {
+    lua_newuserdata(L, 1);
+    lua_newtable(L);
+    lua_pushliteral(L, "__gc");
+    lua_pushcfunction(L, countCollection);
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
+}
+
+int countCollection(lua_State* L) {
+    ++collections;
+    armCollectionCounter(L);
+    return 0;
+}
+
+// The collector waits for the heap to double after each collection, so a script that keeps what it allocates
+// starts a number of collections that grows with the logarithm of its heap, never one per allocation.
+TEST(Lua50LibMemory, collectionsGrowWithTheLogarithmOfTheHeap) {
+    LibState state;
+    lua_State* L = state.get();
+    armCollectionCounter(L);
+    lua_setgcthreshold(L, 0);
+    size_t start = wrn_lua_totalbytes(L);
+    collections = 0;
+    ASSERT_EQ(state.outcome("Kept = {} for i = 1, 60000 do Kept[i] = string.rep('x', 1000) .. i end"), "");
+    size_t end = wrn_lua_totalbytes(L);
+    ASSERT_GT(end, 60000u * 1000);
+    double doublings = std::log2(static_cast<double>(end) / static_cast<double>(start));
+    EXPECT_GE(collections, static_cast<long>(doublings) - 2);
+    EXPECT_LE(collections, static_cast<long>(doublings) + 2);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Prints the traversal order of a table keyed by strings, numbers and tables, for the test that compares two runs.
+// Prints the traversal order of a table keyed by strings, numbers, tables and light userdata, for the test that
+// compares two runs.
 #include "compat/lua50_order_table.h"
 
 #include <cstdio>
@@ -18,8 +19,10 @@ int main(int argc, char** argv) {
         spacers.push_back(std::malloc(16 + static_cast<size_t>(i % 16) * 16));
     }
     lua_State* L = lua_open();
-    std::printf("address %p\n", wrn::test::pushMixedKeyTable(L));
-    for (const std::string& key : wrn::test::traversalOrder(L, -1)) {
+    std::vector<char> lightKeys(100);
+    std::printf("address %p %p\n", wrn::test::pushMixedKeyTable(L, lightKeys.data()),
+                static_cast<void*>(lightKeys.data()));
+    for (const std::string& key : wrn::test::traversalOrder(L, -1, lightKeys.data())) {
         std::printf("%s\n", key.c_str());
     }
     lua_close(L);

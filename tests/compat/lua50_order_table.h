@@ -1,4 +1,5 @@
-// A table keyed by 100 strings, 100 numbers and 100 tables, and its traversal order as text.
+// A table keyed by 100 strings, 100 numbers and 100 tables (and, when given an array of 100 bytes, 100 light
+// userdata pointing into it), and its traversal order as text.
 #pragma once
 
 #include "lua50/lua.h"
@@ -10,7 +11,7 @@
 namespace wrn::test {
 
 // Pushes the table; returns the address of its first table key.
-inline const void* pushMixedKeyTable(lua_State* L) {
+inline const void* pushMixedKeyTable(lua_State* L, char* lightKeys = nullptr) {
     lua_newtable(L);
     int t = lua_gettop(L);
     const void* firstTableKey = nullptr;
@@ -30,11 +31,16 @@ inline const void* pushMixedKeyTable(lua_State* L) {
         }
         lua_pushnumber(L, i);
         lua_rawset(L, t);
+        if (lightKeys != nullptr) {
+            lua_pushlightuserdata(L, lightKeys + i * 37 % 100);
+            lua_pushnumber(L, i);
+            lua_rawset(L, t);
+        }
     }
     return firstTableKey;
 }
 
-inline std::vector<std::string> traversalOrder(lua_State* L, int t) {
+inline std::vector<std::string> traversalOrder(lua_State* L, int t, const char* lightKeys = nullptr) {
     if (t < 0) {
         t = lua_gettop(L) + t + 1;
     }
@@ -47,6 +53,8 @@ inline std::vector<std::string> traversalOrder(lua_State* L, int t) {
             lua_rawget(L, -2);
             keys.push_back("table " + std::string(lua_tostring(L, -1)));
             lua_pop(L, 1);
+        } else if (lua_islightuserdata(L, -1)) {
+            keys.push_back("light " + std::to_string(static_cast<const char*>(lua_touserdata(L, -1)) - lightKeys));
         } else {
             lua_pushvalue(L, -1);
             keys.push_back(std::string(lua_typename(L, lua_type(L, -1))) + " " + lua_tostring(L, -1));
@@ -56,4 +64,4 @@ inline std::vector<std::string> traversalOrder(lua_State* L, int t) {
     return keys;
 }
 
-}  // namespace wrn::test
+} // namespace wrn::test

@@ -20,6 +20,8 @@ constexpr int kMaxHashBits = 26;
 
 bool isDummy(const Table* t) { return t->node == &dummyNode; }
 
+constexpr uint32_t kLightUserdataHash = 0x9E3779B9u;
+
 uint32_t hashNumber(lua_Number n) {
     if (n == 0) {
         n = 0;  // folds -0 into 0
@@ -42,7 +44,10 @@ Node* mainPosition(const Table* t, const Value* key) {
         hash = static_cast<uint32_t>(mixBits(static_cast<uint64_t>(key->b) + 1));
         break;
     case LUA_TLIGHTUSERDATA:
-        hash = static_cast<uint32_t>(mixBits(reinterpret_cast<uintptr_t>(key->p)));
+        // A pointer has no serial number, and its address differs from run to run: every light userdata shares one
+        // main position, so that where each lands, and so the traversal order, follows only the order the keys came
+        // in. Tables keyed by many of them search a chain; the host keys only a few (the registry's).
+        hash = kLightUserdataHash;
         break;
     default:
         hash = static_cast<uint32_t>(mixBits(key->gc->serial));
