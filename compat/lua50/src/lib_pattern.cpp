@@ -149,7 +149,15 @@ bool singleMatch(int c, const char* p, const char* ep) {
     }
 }
 
+// A set is read byte by byte at each test: a long one costs its bytes at the rule's rate.
+void chargeSet(MatchState* ms, const char* p, const char* ep) {
+    if (*p == '[') {
+        ms->steps += static_cast<size_t>(ep - p) / kBytesPerUnit;
+    }
+}
+
 bool itemMatchesAt(MatchState* ms, const char* s, const char* p, const char* ep) {
+    chargeSet(ms, p, ep);
     return s < ms->subjectEnd && singleMatch(byteAt(s), p, ep);
 }
 
@@ -312,6 +320,7 @@ const char* matchPattern(MatchState* ms, const char* s, const char* p) {
             break;
         }
         const char* ep = classEnd(ms, p);
+        chargeSet(ms, p, ep); // found its end
         bool m = itemMatchesAt(ms, s, p, ep);
         switch (*ep) {
         case '?':
