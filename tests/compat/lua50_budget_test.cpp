@@ -38,7 +38,7 @@ private:
     LibState state_;
 };
 
-// The charge rule: 32 bytes scanned, copied or compared make a unit; a table slot visited or moved is 2 units, a
+// The charge rule: 16 bytes scanned, copied or compared make a unit; a table slot visited or moved is 2 units, a
 // pattern step or buffer piece 1, a call made from C 8.
 struct Work {
     double bytes = 0;
@@ -46,7 +46,7 @@ struct Work {
     double steps = 0;
     double calls = 0;
 };
-double unitsOf(const Work& w) { return w.bytes / 32 + w.slots * 2 + w.steps + w.calls * 8; }
+double unitsOf(const Work& w) { return w.bytes / 16 + w.slots * 2 + w.steps + w.calls * 8; }
 
 long unitsCounted = 0;
 void countEveryUnit(lua_State*, lua_Debug*) { ++unitsCounted; }
@@ -144,7 +144,7 @@ TEST(Lua50Budget, forcedCollectionsChargeWhatTheyMark) {
     state.run("T = {} for i = 1, 2000 do T[i] = string.rep('x', 1000) .. i end");
     hookCalls = 0;
     EXPECT_EQ(state.run("collectgarbage()"), "");
-    long marked = static_cast<long>(wrn_lua_totalbytes(state.get()) / 32 / 1000);
+    long marked = static_cast<long>(wrn_lua_totalbytes(state.get()) / 16 / 1000);
     EXPECT_GE(hookCalls, marked - 1);
     EXPECT_LE(hookCalls, marked + 1);
     // A threshold above the count collects nothing and charges nothing.
@@ -194,9 +194,13 @@ TEST(Lua50Budget, runawayLibraryWorkEndsTheRunAndTheStateGoesOn) {
 
 TEST(Lua50Budget, forcedCollectionsOverALargeHeapEndTheRun) {
     LimitedState state;
-    // About 100 MB of live strings, built in two runs (each within the limit) before the loop's run.
-    EXPECT_EQ(state.run("Heap = {} for i = 1, 50000 do Heap[i] = string.rep('x', 1000) .. i end"), "");
-    EXPECT_EQ(state.run("for i = 50001, 100000 do Heap[i] = string.rep('x', 1000) .. i end"), "");
+    // About 100 MB of live strings, built in four runs (each within the limit) before the loop's run.
+    EXPECT_EQ(state.run("Heap = {}"), "");
+    for (int first = 1; first <= 100000; first += 25000) {
+        std::string fill = "for i = " + std::to_string(first) + ", " + std::to_string(first + 24999) +
+                           " do Heap[i] = string.rep('x', 1000) .. i end";
+        EXPECT_EQ(state.run(fill), "") << fill;
+    }
     EXPECT_GT(wrn_lua_totalbytes(state.get()), 100000000u);
     EXPECT_EQ(state.run("while true do collectgarbage() end"), "error: script ran too long (an endless loop?)");
     EXPECT_EQ(state.run("Heap = nil collectgarbage() return 1"), "1");

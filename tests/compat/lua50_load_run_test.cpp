@@ -233,13 +233,13 @@ TEST(Lua50LoadRun, theRoomATableIsMadeWithIsChargedToTheCountHook) {
     struct Case {
         const char* name;
         int b, c;
-        int calls; // (array slots + hash nodes) * 16 bytes cleared / 32 bytes a unit / 1000
+        int calls; // (array slots + hash nodes) * 16 bytes cleared / 16 bytes a unit / 1000
     };
     const Case cases[] = {
         {"no hints", 0, 0, 0},
-        {"2^20 array slots and 2^20 nodes", 1 | 20 << 3, 21, 1048},
-        {"2^20 array slots", 1 | 20 << 3, 0, 524},
-        {"7 * 2^17 array slots", 7 | 17 << 3, 0, 459}, // with what the case before left of the countdown
+        {"2^20 array slots and 2^20 nodes", 1 | 20 << 3, 21, 2097},
+        {"2^20 array slots", 1 | 20 << 3, 0, 1048},
+        {"7 * 2^17 array slots", 7 | 17 << 3, 0, 918}, // with what the cases before left of the countdown
     };
     LuaStateHolder state;
     lua_State* L = state.get();

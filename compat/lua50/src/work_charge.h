@@ -19,7 +19,7 @@ struct Work {
 };
 
 // The one rule every charge follows, measured so that a unit takes about as long as one machine instruction.
-constexpr size_t kBytesPerUnit = 32;
+constexpr size_t kBytesPerUnit = 16;
 constexpr size_t kUnitsPerSlot = 2;
 constexpr size_t kUnitsPerStep = 1;
 constexpr size_t kUnitsPerCall = 8;
