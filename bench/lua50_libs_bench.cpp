@@ -105,7 +105,7 @@ void chargeRate(benchmark::State& state, const ChargedWork& work) {
     double seconds = 0;
     for (auto _ : state) {
         unitsCharged = 0;
-        seconds = wrn::bench::oursSeconds(work.body, countingHook);
+        seconds = wrn::bench::oursSeconds(std::string(work.body) + "\n", countingHook);
         state.SetIterationTime(seconds > 0 ? seconds : 0);
     }
     if (seconds < 0 || unitsCharged == 0) {

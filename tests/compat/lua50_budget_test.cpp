@@ -123,7 +123,7 @@ TEST(Lua50Budget, eachLibraryFunctionIsChargedByTheWorkItDoes) {
     }
 }
 
-TEST(Lua50Budget, sortChargesEachComparison) {
+TEST(Lua50Budget, sortChargesEachComparisonAndTheSlotsItReads) {
     // The comparisons table.sort makes, counted by a comparator that gives the same order.
     LibState counter;
     // The size is set, so that sort does not look for it.
@@ -134,7 +134,8 @@ TEST(Lua50Budget, sortChargesEachComparison) {
     state.run(fill);
     hookCalls = 0;
     EXPECT_EQ(state.run("table.sort(T)"), "");
-    long expected = std::stol(comparisons) / 1000;
+    // A comparison is a step and two slots read: 5 units.
+    long expected = std::stol(comparisons) * 5 / 1000;
     EXPECT_GE(hookCalls, expected);
     EXPECT_LE(hookCalls, expected + 1);
 }

@@ -144,11 +144,12 @@ struct Sorter {
 // a < b for the values at the two stack indices, by the comparator at 2 when there is one.
 bool sortLess(Sorter& sorter, int a, int b) {
     lua_State* L = sorter.L;
+    // A comparison, and the two slots its values were read from.
     if (lua_isnil(L, 2)) {
-        sorter.meter.add(Work{.steps = 1});
+        sorter.meter.add(Work{.slots = 2, .steps = 1});
         return lua_lessthan(L, a, b) != 0;
     }
-    sorter.meter.add(Work{.steps = 1, .calls = 1});
+    sorter.meter.add(Work{.slots = 2, .steps = 1, .calls = 1});
     lua_pushvalue(L, 2);
     lua_pushvalue(L, a - 1);
     lua_pushvalue(L, b - 2);
