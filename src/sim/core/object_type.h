@@ -10,9 +10,14 @@
 namespace wrn::sim {
 
 // Definition words the simulation reads by number.
-inline constexpr std::size_t kKindWord = 9; // 2 marks a person
+inline constexpr std::size_t kInteractionGroupWord = 8; // negative on the part that carries a group's interactions
+inline constexpr std::size_t kKindWord = 9;             // 2 marks a person
+inline constexpr std::size_t kMultiTileWord = 10;       // the multi-tile master id; not 0 on a part
+inline constexpr std::size_t kSubIndexWord = 11;        // a part's sub-index; 0xFFFF marks no part
 inline constexpr std::size_t kGuidLowWord = 14;
 inline constexpr std::size_t kGuidHighWord = 15;
+inline constexpr std::size_t kAttributeCountWord = 58;
+inline constexpr std::size_t kArrayCountWord = 59;
 inline constexpr std::uint16_t kPersonKind = 2;
 
 // A word past the end of the definition reads as 0.
@@ -22,6 +27,10 @@ std::uint16_t definitionWord(const objd::ObjectDefinition& definition, std::size
 std::uint32_t guidOf(const objd::ObjectDefinition& definition);
 
 bool isPerson(const objd::ObjectDefinition& definition);
+
+inline bool isMultiTile(const objd::ObjectDefinition& definition) {
+    return definitionWord(definition, kMultiTileWord) != 0;
+}
 
 // An object type as the code source gives it; objects copy its definition and group when made.
 struct ObjectType {

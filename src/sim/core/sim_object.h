@@ -61,6 +61,18 @@ struct InventoryToken {
     std::vector<std::int16_t> properties;
 };
 
+// Object data values these records give a meaning.
+namespace object_data {
+inline constexpr std::size_t kDirection = 1;
+inline constexpr std::size_t kContainer = 2;     // the id of the container it sits in
+inline constexpr std::size_t kContainerSlot = 3; // its slot there
+inline constexpr std::size_t kOwnId = 11;
+inline constexpr std::size_t kGroup = 19; // the multi-tile group: the lead part's id
+inline constexpr std::size_t kRoom = 29;
+inline constexpr std::size_t kUseCount = 62;
+inline constexpr std::size_t kSlotCount = 67; // container slots, at most 32767
+} // namespace object_data
+
 using PersonData = std::array<std::int16_t, 256>;
 using WalkSet = std::array<std::string, 3>; // three clip names
 
@@ -216,5 +228,6 @@ struct SimObject {
 
 inline std::uint32_t guidOf(const SimObject& object) { return guidOf(object.definition); }
 inline bool isPerson(const SimObject& object) { return isPerson(object.definition); }
+inline bool isMultiTile(const SimObject& object) { return isMultiTile(object.definition); }
 
 } // namespace wrn::sim

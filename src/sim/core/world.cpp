@@ -1,0 +1,223 @@
+#include "sim/core/world.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace wrn::sim {
+namespace {
+
+using namespace object_data;
+
+constexpr std::int16_t kMostSlots = 32767;
+
+bool isPart(const SimObject& object) {
+    return isMultiTile(object) && definitionWord(object.definition, kSubIndexWord) != 0xFFFF &&
+           object.objectData[kGroup] > 0;
+}
+
+} // namespace
+
+World::World()
+    : idTable(kIdSlots, nullptr), listNext(kIdSlots, 0), listPrevious(kIdSlots, 0), live_(2 * kIdSlots, nullptr) {}
+
+World::~World() = default;
+
+SimObject& World::add(std::int16_t id, std::uint32_t group, objd::ObjectDefinition definition) {
+    auto made = std::make_unique<SimObject>();
+    SimObject& object = *made;
+    object.id = id;
+    object.serialNumber = ++createdCount;
+    object.group = group;
+    object.definition = std::move(definition);
+    std::size_t arrays = definitionWord(object.definition, kArrayCountWord);
+    object.objectArrays.assign(arrays, {});
+    object.arrayIterators.assign(arrays, 0);
+    object.attributes.assign(std::max<std::size_t>(definitionWord(object.definition, kAttributeCountWord), 8), 0);
+    objects.emplace(id, std::move(made));
+    idTable[id] = &object;
+    markLive(object, true);
+    highestId = std::max(highestId, id);
+    objectSetChanged();
+    changedIds.insert(id);
+    return object;
+}
+
+SimObject* World::create(std::uint32_t group, objd::ObjectDefinition definition, std::size_t containerSlots) {
+    int id = lowestMaybeFree_;
+    while (id <= kHighestId && idTable[id])
+        ++id;
+    if (id > kHighestId) throw std::runtime_error("World: out of object ids");
+    lowestMaybeFree_ = id + 1;
+
+    SimObject& object = add(static_cast<std::int16_t>(id), group, std::move(definition));
+    object.objectData[kOwnId] = object.id;
+    object.objectData[kGroup] = object.id;
+    object.slotContents.assign(containerSlots, 0);
+    object.objectData[kSlotCount] =
+        static_cast<std::int16_t>(std::min<std::size_t>(containerSlots, static_cast<std::size_t>(kMostSlots)));
+    if (isPerson(object)) {
+        object.motives[5] = 70.0f;
+        object.motivesBeforeUpdate[5] = 70.0f;
+        object.motives[7] = -40.0f;
+    }
+    linkBefore(object.id, listNext[0]);
+    return &object;
+}
+
+SimObject* World::restore(int id, std::uint32_t group, objd::ObjectDefinition definition) {
+    // Ids past the table are refused too, as they could never be looked up.
+    if (id <= 0 || id > kHighestId || idTable[id])
+        throw std::runtime_error("World: object id " + std::to_string(id) + " is not free");
+    SimObject& object = add(static_cast<std::int16_t>(id), group, std::move(definition));
+    linkBefore(object.id, 0);
+    return &object;
+}
+
+SimObject* World::findIncludingRemoved(int id) const { return id > 0 && id <= kHighestId ? idTable[id] : nullptr; }
+
+void World::linkBefore(std::int16_t id, std::int16_t before) {
+    std::int16_t previous = listPrevious[before];
+    listNext[id] = before;
+    listPrevious[id] = previous;
+    listNext[previous] = id;
+    listPrevious[before] = id;
+}
+
+void World::unlink(std::int16_t id) {
+    if (id <= 0) return; // the head stays as it is
+    bool linked = listPrevious[id] != 0 || listNext[0] == id;
+    if (!linked) return;
+    listNext[listPrevious[id]] = listNext[id];
+    listPrevious[listNext[id]] = listPrevious[id];
+    listNext[id] = 0;
+    listPrevious[id] = 0;
+}
+
+void World::orderList(const std::vector<std::uint32_t>& ids) {
+    for (std::uint32_t id : ids) {
+        if (id < 1 || id > static_cast<std::uint32_t>(kHighestId) || !idTable[id]) continue;
+        unlink(static_cast<std::int16_t>(id));
+        linkBefore(static_cast<std::int16_t>(id), 0);
+    }
+}
+
+std::vector<std::int16_t> World::listOrder() const {
+    std::vector<std::int16_t> order;
+    for (std::int16_t id = listNext[0]; id != 0; id = listNext[id])
+        order.push_back(id);
+    return order;
+}
+
+void World::objectSetChanged() {
+    neighborObjects.clear();
+    ++objectSetVersion;
+}
+
+void World::remove(SimObject& object) {
+    removeOne(object);
+    if (!isPart(object)) return;
+    std::int16_t group = object.objectData[kGroup];
+    std::vector<SimObject*> parts;
+    for (auto& [id, part] : objects)
+        if (!part->removed && isPart(*part) && part->objectData[kGroup] == group) parts.push_back(part.get());
+    for (SimObject* part : parts)
+        removeOne(*part);
+}
+
+void World::removeOne(SimObject& object) {
+    if (object.removed && object.kept) {
+        // A kept object simply waits for purge now.
+        object.kept = false;
+        ++removedCount;
+        --keptCount;
+        changedIds.insert(object.id);
+        return;
+    }
+    if (object.removed) return;
+    object.removed = true;
+    markLive(object, false);
+    objectSetChanged();
+    ++removedCount;
+    changedIds.insert(object.id);
+}
+
+void World::keepUntilUnload(SimObject& object) {
+    if (object.removed) return;
+    object.removed = true;
+    object.kept = true;
+    markLive(object, false);
+    objectSetChanged();
+    ++keptCount;
+}
+
+void World::keepSold(SimObject& object) {
+    if (object.removed) return;
+    keepUntilUnload(object);
+    changedIds.insert(object.id);
+}
+
+void World::restoreKept(SimObject& object) {
+    if (!object.removed || !object.kept) return;
+    object.removed = false;
+    object.kept = false;
+    markLive(object, true);
+    --keptCount;
+    objectSetChanged();
+    changedIds.insert(object.id);
+}
+
+void World::emptyContainerSlot(SimObject& object) {
+    SimObject* container = idTable[object.objectData[kContainer]];
+    std::int16_t slot = object.objectData[kContainerSlot];
+    if (container && slot >= 0 && static_cast<std::size_t>(slot) < container->slotContents.size() &&
+        container->slotContents[slot] == object.id)
+        container->slotContents[slot] = 0;
+    object.objectData[kContainer] = 0;
+    object.objectData[kContainerSlot] = -1;
+}
+
+void World::cleanObjectRelationships() {
+    auto hasObject = [&](std::int16_t id) { return id >= 1 && idTable[id] != nullptr; };
+    for (auto entry = objectRelationships.begin(); entry != objectRelationships.end();) {
+        auto [a, b] = entry->first;
+        if (hasObject(a) && hasObject(b)) {
+            ++entry;
+            continue;
+        }
+        if (hasObject(a)) std::erase(idTable[a]->relationshipTable, static_cast<std::uint32_t>(b));
+        entry = objectRelationships.erase(entry);
+    }
+}
+
+void World::purge() {
+    if (removedCount == 0 && !purgeRelationships) return;
+    purgeRelationships = false;
+    auto waitsForPurge = [](const SimObject& object) { return object.removed && !object.kept; };
+    for (auto& [id, object] : objects)
+        if (waitsForPurge(*object) && object->objectData[kContainer] >= 1) emptyContainerSlot(*object);
+    for (auto entry = objects.begin(); entry != objects.end();) {
+        if (!waitsForPurge(*entry->second)) {
+            ++entry;
+            continue;
+        }
+        std::int16_t id = entry->first;
+        std::erase(genericCallList, id);
+        idTable[id] = nullptr;
+        unlink(id);
+        lowestMaybeFree_ = std::min<int>(lowestMaybeFree_, id);
+        entry = objects.erase(entry);
+    }
+    cleanObjectRelationships();
+    removedCount = 0;
+}
+
+std::vector<std::int16_t> World::removedIds() const {
+    std::vector<std::int16_t> ids;
+    if (removedCount == 0) return ids;
+    for (const auto& [id, object] : objects)
+        if (object->removed && !object->kept) ids.push_back(id);
+    return ids;
+}
+
+} // namespace wrn::sim

@@ -1,0 +1,162 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/objd.h"
+#include "sim/core/object_ids.h"
+#include "sim/core/sim_object.h"
+#include "sim/core/thread_state.h"
+#include "sim/routing/room_map.h"
+
+namespace wrn::sim {
+
+// The registry and game state of one running lot. Objects get 16-bit ids from 1 to 32767 and are visited in id
+// order (`objects`) or in the behaviour code's list order (`listNext`). Removed objects wait for `purge`; sold
+// ones are kept aside until restored or purged. An object's removed and kept flags change only through the
+// operations below, which keep the live lookup beside them.
+class World {
+public:
+    static constexpr int kIdSlots = 32768; // slot 0 is never an object; it heads the object list
+    static constexpr int kHighestId = kIdSlots - 1;
+
+    World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    // Registry.
+    ObjectTable objects;                // removed ones included until purged; walked in id order
+    std::vector<SimObject*> idTable;    // by id, removed and kept objects included
+    std::vector<std::int16_t> listNext; // the object list, a ring headed by slot 0
+    std::vector<std::int16_t> listPrevious;
+    std::int16_t highestId = 0;      // never lowered
+    std::int32_t createdCount = 0;   // gives serial numbers
+    std::int64_t removedCount = 0;   // removed and waiting for purge
+    std::int64_t keptCount = 0;      // removed but kept aside
+    bool purgeRelationships = false; // the next purge cleans object relationships even with nothing removed
+    IdSet changedIds;                // registered, removed, kept or moved since last taken
+    std::uint64_t objectSetVersion = 0;
+    std::map<std::uint32_t, std::int16_t> neighborObjects; // by GUID; emptied whenever the object set changes
+    std::vector<std::int16_t> genericCallList;
+    std::optional<std::array<std::string, 3>> sharedWalkSet; // the walk set of non-human Zora, when set
+
+    // Game state of the lot.
+    std::uint8_t testingCheats = 0;
+    double simulationTime = 0.0; // ms of game time
+    std::uint64_t tickCount = 0;
+    std::array<std::uint32_t, 2> characterRandom{};
+    std::uint32_t createdCharacterCount = 0;
+    // Season, season quadrant, standard and additional season days, precipitation type and intensity,
+    // accumulation level and type, temperature, sky clarity, pond frozen state.
+    std::array<std::int32_t, 11> weather{1};
+    std::optional<std::uint8_t> beachSide;
+    // Lowest x, lowest y, highest x, highest y, lowest level, highest level.
+    std::optional<std::array<std::int32_t, 6>> lotBounds;
+    RoomMap roomMap;            // the lot's saved rooms
+    RoomMap loadBearingRoomMap; // the rooms of the lot's room walls
+    std::map<std::int32_t, std::vector<std::int16_t>> objectGroups;
+    // Relationships between objects of this lot by object id, ordered by the first id, then the second.
+    std::map<std::pair<std::int16_t, std::int16_t>, std::vector<std::int16_t>> objectRelationships;
+    std::optional<double> eventTime; // the moment of the animation or overlay event that runs now
+
+    // The lot's shape queries, by level counted from 0 and tile; empty until installed.
+    std::function<std::optional<std::uint16_t>(int level, int x, int y, int quarter)> solidFloorAt;
+    std::function<std::optional<bool>(int level, int x, int y)> lockedTileAt;
+    std::function<std::optional<std::uint32_t>(int level, int x, int y, int quarter)> floorKindAt; // 4: stage
+    std::function<std::optional<float>(float x, float y)> terrainElevationAt;
+    // Installed by the live lot.
+    std::function<void(std::int16_t object, const std::string& sound)> animationSound;
+    std::function<bool(const std::string& clip)> clipKind;
+
+    // Makes an object under the lowest free id. Throws "World: out of object ids" when none is left.
+    SimObject* create(std::uint32_t group, objd::ObjectDefinition definition, std::size_t containerSlots);
+    // Makes an object of a saved lot under its saved id, without the values its saved state supplies.
+    // Throws "World: object id N is not free" for a taken id or one below 1.
+    SimObject* restore(int id, std::uint32_t group, objd::ObjectDefinition definition);
+
+    // Live objects only; null for ids below 1, free ids and removed or kept objects.
+    SimObject* find(std::int16_t id) { return liveAt(id); }
+    const SimObject* find(std::int16_t id) const { return liveAt(id); }
+    SimObject* findIncludingRemoved(int id) const;
+
+    // The list. linkBefore with 0 appends; the caller unlinks an id that is linked already.
+    void linkBefore(std::int16_t id, std::int16_t before);
+    void unlink(std::int16_t id);
+    // Moves the given ids, in that order, to the end of the list; ids that name no object are skipped.
+    void orderList(const std::vector<std::uint32_t>& ids);
+    std::vector<std::int16_t> listOrder() const;
+
+    // The first live object after the id, in id order, that passes the test.
+    template <typename Test> SimObject* nextAfter(int id, Test&& test) const {
+        for (int next = id < 0 ? 1 : id + 1; next <= highestId; ++next) {
+            SimObject* object = live_[next];
+            if (object && test(*object)) return object;
+        }
+        return nullptr;
+    }
+
+    // The first live object after the id in list order that passes the test; from the list's head when the id
+    // names no live object.
+    template <typename Test> SimObject* nextInList(int id, Test&& test) const {
+        std::int16_t next = id > 0 && id <= kHighestId && live_[id] ? listNext[id] : listNext[0];
+        for (; next != 0; next = listNext[next]) {
+            SimObject* object = live_[next];
+            if (object && test(*object)) return object;
+        }
+        return nullptr;
+    }
+
+    // Removes the object together with its whole multi-tile group.
+    void remove(SimObject& object);
+    void removeOne(SimObject& object);
+    void keepSold(SimObject& object);
+    // As keepSold, without marking the id changed.
+    void keepUntilUnload(SimObject& object);
+    void restoreKept(SimObject& object);
+    // Destroys removed objects, frees their ids and cleans what refers to them.
+    void purge();
+    std::vector<std::int16_t> removedIds() const;
+
+    // Use counts of the objects frames hold as their interaction object (object data 62).
+    void countUse(const Frame& frame);
+    void releaseUse(const Frame& frame);
+    void releaseUses(const std::vector<Frame>& frames);
+
+    // Object data 29 from the room map, handed down to the objects in its slots.
+    void updateRoom(SimObject& object);
+    void markFootprintChanged(std::int16_t id);
+    // The part of a multi-tile object that carries its interactions.
+    std::int16_t interactionPart(const SimObject& object) const;
+    const std::array<std::string, 3>* walkLinesOf(const SimObject& object) const;
+    // Tiles a Zora stands raised at the point: on a stage quarter.
+    float standingLift(int level, double x, double y) const;
+    // The quarter of a tile that holds a point, from its fractions inside the tile.
+    static int pointQuarter(double fx, double fy);
+
+private:
+    // Negative ids land in the upper half of the live table, which stays empty: no test is needed.
+    SimObject* liveAt(std::int16_t id) const { return live_[static_cast<std::uint16_t>(id)]; }
+    SimObject& add(std::int16_t id, std::uint32_t group, objd::ObjectDefinition definition);
+    void registerObject(std::unique_ptr<SimObject> object, std::int16_t before);
+    void objectSetChanged();
+    void markLive(SimObject& object, bool live) {
+        live_[static_cast<std::uint16_t>(object.id)] = live ? &object : nullptr;
+    }
+    void updateContentsRoom(const SimObject& container, int depth);
+    void emptyContainerSlot(SimObject& object);
+    void cleanObjectRelationships();
+
+    std::vector<SimObject*> live_; // by id as an unsigned 16-bit number, live objects only
+    int lowestMaybeFree_ = 1;      // every id below it is taken
+};
+
+} // namespace wrn::sim
