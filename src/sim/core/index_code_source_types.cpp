@@ -13,9 +13,8 @@ namespace wrn::sim {
 namespace {
 
 // Definition words read here, beside the kind and GUID words.
-constexpr std::size_t kMasterWord = 10;   // the multi-tile master id; not 0 on every tile of one
-constexpr std::size_t kSubIndexWord = 11; // 0xFFFF on the master itself
-constexpr std::size_t kSlotsWord = 20;    // the instance of the type's slot table
+constexpr std::size_t kMasterWord = 10; // the multi-tile master id; not 0 on every tile of one
+constexpr std::size_t kSlotsWord = 20;  // the instance of the type's slot table
 constexpr std::size_t kTemplateLowWord = 70;
 constexpr std::size_t kTemplateHighWord = 71;
 constexpr std::size_t kLeadPartWord = 63; // not 0 on the part that leads a multi-tile object
