@@ -1,9 +1,12 @@
 #include "sim/routing/make_way.h"
 
+#include "sim/core/world.h"
 #include "sim/routing/standing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace wrn::sim {
 namespace {
@@ -32,6 +35,14 @@ slot::Entry routingSlot() {
 }
 
 float tiles(std::int32_t fixed) { return static_cast<float>(fixed) / kFixedOne; }
+
+// Whether a Zora still needs a destination: its active interactions or its queue are about it.
+bool inUse(const SimObject& zora, std::int16_t id) {
+    if (zora.running && zora.running->target == id) return true;
+    if (zora.continued && zora.continued->target == id) return true;
+    return std::any_of(zora.queue.begin(), zora.queue.end(),
+                       [id](const QueuedInteraction& queued) { return queued.target == id; });
+}
 
 } // namespace
 
@@ -72,6 +83,20 @@ std::optional<slot::Entry> makeWaySlot(int kind, const SimObject& zora, const Si
     entry.stored17 = static_cast<std::uint32_t>(eighthToward(ox - zx, oy - zy));
     entry.stored18 = 0.05f;
     return entry;
+}
+
+void cleanUpDestinations(World& world, SimObject& zora, bool all) {
+    std::vector<std::int16_t> kept;
+    for (const std::int16_t id : zora.destinations) {
+        SimObject* destination = world.find(id);
+        if (!destination) continue; // gone, or being removed already
+        if (!all && inUse(zora, id)) {
+            kept.push_back(id);
+        } else {
+            world.remove(*destination);
+        }
+    }
+    zora.destinations = std::move(kept);
 }
 
 } // namespace wrn::sim
