@@ -19,6 +19,10 @@ void* allocate(std::size_t size) { return SDL_malloc(size); }
 void release(void* memory) { SDL_free(memory); }
 
 bool init(std::uint32_t subsystems) {
+    // The GPU layer's thread uses the display connection beside the thread that pumps events.
+    if (subsystems & SDL_INIT_VIDEO) {
+        XInitThreads();
+    }
     if (SDL_Init(subsystems) != 0) {
         return false;
     }

@@ -166,6 +166,7 @@ struct InputEvent {
     std::int32_t data2 = 0;
 };
 
+// Skips events of the layer's own hidden windows.
 bool pollEvent(InputEvent& event);
 bool waitForEvent(int timeoutMs); // without taking it
 const std::uint8_t* keyboardState(int& count);
@@ -174,5 +175,20 @@ std::uint32_t mouseState(int& x, int& y);
 void* mouseFocus();
 void startTextInput();
 void stopTextInput();
+
+// The GPU layer's OpenGL: a hidden window of its own to hold the context until a window is claimed, whose events
+// never reach the program, and a 4.5 core context made current on the calling thread.
+bool videoInitialised();
+void* createHiddenGlWindow();
+void destroyHiddenGlWindow(void* window);
+bool isHiddenGlWindow(std::uint32_t windowId);
+void* createGlContext(void* window, bool robust); // nullptr with the error set
+bool makeGlCurrent(void* window, void* context);
+void deleteGlContext(void* context);
+void* glProcAddress(const char* name);
+
+// Threads started by SDL2, so that SDL2 frees what it keeps per thread.
+void* startThread(const char* name, int (*run)(void*), void* data);
+void joinThread(void* thread);
 
 } // namespace wrn::sdl2

@@ -118,9 +118,11 @@ void translate(const SDL_Event& sdl, InputEvent& event) {
 
 bool pollEvent(InputEvent& event) {
     SDL_Event sdl;
-    if (SDL_PollEvent(&sdl) == 0) {
-        return false;
-    }
+    do {
+        if (SDL_PollEvent(&sdl) == 0) {
+            return false;
+        }
+    } while (sdl.type == SDL_WINDOWEVENT && isHiddenGlWindow(sdl.window.windowID));
     translate(sdl, event);
     return true;
 }

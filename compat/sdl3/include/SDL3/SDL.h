@@ -8,3 +8,5 @@
 #include "SDL3/SDL_surface.h"
 #include "SDL3/SDL_messagebox.h"
 #include "SDL3/SDL_filesystem.h"
+#include "SDL3/SDL_properties.h"
+#include "SDL3/SDL_gpu.h"

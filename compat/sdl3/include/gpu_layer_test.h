@@ -1,0 +1,58 @@
+#pragma once
+
+// What tests and benchmarks may see of the GPU layer over OpenGL: live counts, injected failures, capability
+// overrides, descriptions of objects, a hold on replay and calls on the device's GL thread. Offered only by our own
+// SDL3-compatible layer, never by a real SDL3.
+
+#include "SDL3/SDL_gpu.h"
+
+#include <functional>
+#include <optional>
+
+namespace wrn::sdl3::gpu_test {
+
+// Handles the program holds, per kind.
+enum class Handle { Device, Texture, Buffer, TransferBuffer, CommandBuffer, Fence, Count };
+// Objects that live in a GL context, per kind.
+enum class GlObject { Texture, Buffer, Framebuffer, Count };
+
+int liveHandles(Handle kind);
+// Waits until every device's GL thread has deleted what nothing uses any more, then counts.
+int liveGlObjects(GlObject kind);
+
+// Calls that can be made to fail.
+enum class Call { Texture, Buffer, TransferBuffer, CommandBuffer, Map, FencedSubmit, Count };
+// The nth call of the kind from now (1: the next) fails with `text` as its error; 0 disarms it.
+void failNth(Call call, int n, const char* text);
+void clearFailures();
+
+// Answers of the driver that a test may replace; unset fields keep the driver's own.
+struct Overrides {
+    std::optional<bool> blockCompression; // the BC formats
+    std::optional<int> mostSamples;       // the largest sample count of every format
+};
+void setOverrides(const Overrides& overrides);
+void clearOverrides();
+
+struct TextureDescription {
+    SDL_GPUTextureCreateInfo info;
+    unsigned glName;
+    int glSamples; // the samples GL gave a multisample texture, 0 otherwise
+};
+TextureDescription describe(SDL_GPUTexture* texture);
+
+struct BufferDescription {
+    SDL_GPUBufferCreateInfo info;
+    unsigned glName;
+};
+BufferDescription describe(SDL_GPUBuffer* buffer);
+
+// While held, submitted command buffers wait; everything else goes on.
+void holdReplay(SDL_GPUDevice* device, bool held);
+
+// Runs `call` on the device's GL thread, with its context current, and waits for it.
+void runOnGlThread(SDL_GPUDevice* device, const std::function<void()>& call);
+// A GL entry point, for calls made on the GL thread.
+void* glProcAddress(const char* name);
+
+} // namespace wrn::sdl3::gpu_test

@@ -1,0 +1,194 @@
+#pragma once
+
+// The GPU layer's own objects. Every GL call is made on the device's GL thread; the program's threads record
+// command buffers into plain lists of commands that the GL thread replays in submission order.
+
+#include "SDL3/SDL.h"
+#include "gpu_gl.h"
+#include "gpu_layer_test.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wrn::sdl3::gpu {
+
+void countHandle(gpu_test::Handle kind, int delta);
+void countGlObject(gpu_test::GlObject kind, int delta);
+// True when the test header armed a failure for this call and it is due; the error is then set.
+bool failureInjected(gpu_test::Call call);
+gpu_test::Overrides currentOverrides();
+
+struct Format {
+    SDL_GPUTextureFormat sdl;
+    GLenum internal;
+    GLenum format; // 0 for block formats
+    GLenum type;
+    std::uint32_t blockBytes; // bytes of one texel, or of one 4 x 4 block
+    std::uint32_t blockSide;  // 1, or 4 for block formats
+    bool depth;
+};
+const Format* findFormat(SDL_GPUTextureFormat format);
+inline bool isBlockFormat(const Format& format) { return format.blockSide > 1; }
+
+class Core;
+
+// A GL object shared by its handle and by the recorded commands that use it; the last one deletes it on the GL
+// thread, so a handle released while a submission still reads it stays valid until that submission ran.
+struct GlName {
+    Core* core;
+    GLuint name;
+    gpu_test::GlObject kind;
+    GlName(Core* owner, GLuint glName, gpu_test::GlObject glKind) : core(owner), name(glName), kind(glKind) {}
+    ~GlName();
+    GlName(const GlName&) = delete;
+    GlName& operator=(const GlName&) = delete;
+};
+
+// A transfer buffer's memory. Mapping with cycle swaps in a fresh one when a recorded command still holds it.
+struct Backing {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::uint32_t size;
+    // Empty bytes when the memory could not be had.
+    explicit Backing(std::uint32_t byteCount) : bytes(new (std::nothrow) std::uint8_t[byteCount]), size(byteCount) {}
+};
+
+using Command = std::function<void(const gl::Functions&)>;
+
+struct FenceState {
+    std::atomic<bool> signalled{false};
+};
+
+struct Submission {
+    std::vector<Command> commands;
+    std::shared_ptr<FenceState> fence;
+};
+
+struct Capabilities {
+    std::string renderer;
+    std::string version;
+    int maxTextureSize = 0;
+    int maxCubeSize = 0;
+    int maxLayers = 0;
+    bool blockCompression = false;
+    bool robustAccess = false;
+};
+
+// The GL thread of one device, its context and its queues.
+class Core {
+public:
+    // Starts the thread and waits until its context is made; nullptr with the error set when that fails.
+    static std::unique_ptr<Core> start();
+    ~Core(); // runs what was submitted, then ends the thread and its context
+
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+
+    const Capabilities& capabilities() const { return capabilities_; }
+    // The largest sample count GL offers for a texture of this internal format.
+    int mostSamples(GLenum internal) const;
+
+    // Runs `job` on the GL thread and waits for it; submissions held back do not delay it.
+    void runNow(const std::function<void(const gl::Functions&)>& job);
+    void submit(Submission submission);
+    void hold(bool held);
+    void waitIdle();
+    // Waits until all (or any) of the fences have signalled.
+    void waitFences(bool all, const std::vector<std::shared_ptr<FenceState>>& fences);
+    void deleteLater(gpu_test::GlObject kind, GLuint name);
+    bool onGlThread() const { return std::this_thread::get_id() == threadId_; }
+
+private:
+    Core() = default;
+    static int threadMain(void* core);
+    void run();
+    bool makeContext();
+    void readCapabilities();
+    void deleteNow(gpu_test::GlObject kind, GLuint name);
+    void runDeletions(std::unique_lock<std::mutex>& lock);
+
+    struct Job {
+        const std::function<void(const gl::Functions&)>* call;
+        bool done = false;
+    };
+    struct Deletion {
+        gpu_test::GlObject kind;
+        GLuint name;
+    };
+
+    gl::Functions gl_;
+    Capabilities capabilities_;
+    std::vector<std::pair<GLenum, int>> mostSamples_;
+    void* window_ = nullptr;
+    void* context_ = nullptr;
+    void* thread_ = nullptr;
+    std::thread::id threadId_;
+    std::string startError_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;     // the GL thread waits on it
+    std::condition_variable finished_; // callers wait on it for jobs, fences and idleness
+    bool started_ = false;
+    bool stopping_ = false;
+    bool held_ = false;
+    bool executing_ = false;
+    std::deque<Job*> jobs_;
+    std::deque<Submission> submissions_;
+    std::vector<Deletion> deletions_;
+};
+
+// Every device's core, so that counting can wait on each one's pending deletions.
+void registerCore(Core* core);
+void unregisterCore(Core* core);
+void flushAllDeletions();
+
+} // namespace wrn::sdl3::gpu
+
+struct SDL_GPUDevice {
+    std::unique_ptr<wrn::sdl3::gpu::Core> core;
+    SDL_PropertiesID properties = 0;
+};
+
+struct SDL_GPUTexture {
+    SDL_GPUDevice* device;
+    std::shared_ptr<wrn::sdl3::gpu::GlName> object;
+    SDL_GPUTextureCreateInfo info;
+    const wrn::sdl3::gpu::Format* format;
+    GLenum target;
+    int glSamples;
+};
+
+struct SDL_GPUBuffer {
+    SDL_GPUDevice* device;
+    std::shared_ptr<wrn::sdl3::gpu::GlName> object;
+    SDL_GPUBufferCreateInfo info;
+};
+
+struct SDL_GPUTransferBuffer {
+    SDL_GPUDevice* device;
+    SDL_GPUTransferBufferCreateInfo info;
+    std::shared_ptr<wrn::sdl3::gpu::Backing> backing;
+};
+
+struct SDL_GPUCopyPass {
+    SDL_GPUCommandBuffer* owner;
+};
+
+struct SDL_GPUCommandBuffer {
+    SDL_GPUDevice* device = nullptr;
+    std::vector<wrn::sdl3::gpu::Command> commands;
+    SDL_GPUCopyPass copyPass{this};
+    bool inCopyPass = false;
+};
+
+struct SDL_GPUFence {
+    std::shared_ptr<wrn::sdl3::gpu::FenceState> state;
+};

@@ -1,0 +1,112 @@
+// Command buffers, submission in order, fences and idle waits.
+
+#include "gpu_internal.h"
+
+#include <vector>
+
+namespace wrn::sdl3 {
+
+namespace {
+
+using gpu_test::Call;
+using gpu_test::Handle;
+
+void releaseCommandBuffer(SDL_GPUCommandBuffer* command_buffer) {
+    delete command_buffer;
+    gpu::countHandle(Handle::CommandBuffer, -1);
+}
+
+bool readyToSubmit(const SDL_GPUCommandBuffer* command_buffer) {
+    if (command_buffer == nullptr) {
+        return SDL_SetError("Invalid command buffer");
+    }
+    return !command_buffer->inCopyPass || SDL_SetError("A pass is still open on the command buffer");
+}
+
+} // namespace
+
+SDL_GPUCommandBuffer* SDL_AcquireGPUCommandBuffer(SDL_GPUDevice* device) {
+    if (device == nullptr) {
+        SDL_SetError("Invalid GPU device");
+        return nullptr;
+    }
+    if (gpu::failureInjected(Call::CommandBuffer)) {
+        return nullptr;
+    }
+    gpu::countHandle(Handle::CommandBuffer, 1);
+    auto* commands = new SDL_GPUCommandBuffer();
+    commands->device = device;
+    return commands;
+}
+
+bool SDL_SubmitGPUCommandBuffer(SDL_GPUCommandBuffer* command_buffer) {
+    if (!readyToSubmit(command_buffer)) {
+        return false;
+    }
+    command_buffer->device->core->submit({std::move(command_buffer->commands), nullptr});
+    releaseCommandBuffer(command_buffer);
+    return true;
+}
+
+SDL_GPUFence* SDL_SubmitGPUCommandBufferAndAcquireFence(SDL_GPUCommandBuffer* command_buffer) {
+    if (!readyToSubmit(command_buffer)) {
+        return nullptr;
+    }
+    // A refused submission runs nothing and keeps nothing, like a cancelled one.
+    if (gpu::failureInjected(Call::FencedSubmit)) {
+        releaseCommandBuffer(command_buffer);
+        return nullptr;
+    }
+    auto state = std::make_shared<gpu::FenceState>();
+    command_buffer->device->core->submit({std::move(command_buffer->commands), state});
+    releaseCommandBuffer(command_buffer);
+    gpu::countHandle(Handle::Fence, 1);
+    return new SDL_GPUFence{std::move(state)};
+}
+
+bool SDL_CancelGPUCommandBuffer(SDL_GPUCommandBuffer* command_buffer) {
+    if (command_buffer == nullptr) {
+        return SDL_SetError("Invalid command buffer");
+    }
+    releaseCommandBuffer(command_buffer);
+    return true;
+}
+
+bool SDL_QueryGPUFence(SDL_GPUDevice* /*device*/, SDL_GPUFence* fence) {
+    return fence != nullptr && fence->state->signalled.load();
+}
+
+bool SDL_WaitForGPUFences(SDL_GPUDevice* device, bool wait_all, SDL_GPUFence* const* fences, Uint32 num_fences) {
+    if (device == nullptr || (fences == nullptr && num_fences > 0)) {
+        return SDL_SetError("Invalid GPU device or fences");
+    }
+    std::vector<std::shared_ptr<gpu::FenceState>> states;
+    states.reserve(num_fences);
+    for (Uint32 i = 0; i < num_fences; ++i) {
+        if (fences[i] == nullptr) {
+            return SDL_SetError("Invalid fence");
+        }
+        states.push_back(fences[i]->state);
+    }
+    if (!states.empty()) {
+        device->core->waitFences(wait_all, states);
+    }
+    return true;
+}
+
+void SDL_ReleaseGPUFence(SDL_GPUDevice* /*device*/, SDL_GPUFence* fence) {
+    if (fence != nullptr) {
+        delete fence;
+        gpu::countHandle(Handle::Fence, -1);
+    }
+}
+
+bool SDL_WaitForGPUIdle(SDL_GPUDevice* device) {
+    if (device == nullptr) {
+        return SDL_SetError("Invalid GPU device");
+    }
+    device->core->waitIdle();
+    return true;
+}
+
+} // namespace wrn::sdl3
