@@ -303,8 +303,10 @@ void SDL_GenerateMipmapsForGPUTexture(SDL_GPUCommandBuffer* command_buffer, SDL_
         SDL_SetError("Mip levels are generated for colour-target textures of several levels, not block-compressed");
         return;
     }
-    command_buffer->commands.push_back(
-        [object = texture->object](const gl::Functions& gl) { gl.GenerateTextureMipmap(object->name); });
+    command_buffer->commands.push_back([object = texture->object](const gl::Functions& gl) {
+        const gl::DriverAllocations driver;
+        gl.GenerateTextureMipmap(object->name);
+    });
 }
 
 } // namespace wrn::sdl3

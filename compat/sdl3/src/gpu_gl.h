@@ -4,6 +4,10 @@
 
 #include <GL/glcorearb.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace wrn::sdl3::gl {
 
 #define WRN_GL_FUNCTIONS(X)                                                                                            \
@@ -50,5 +54,20 @@ bool load(Functions& functions);
 constexpr GLenum kCompressedRgbaDxt1 = 0x83F1;
 constexpr GLenum kCompressedRgbaDxt3 = 0x83F2;
 constexpr GLenum kCompressedRgbaDxt5 = 0x83F3;
+
+// Mesa's blitter, made at the first blit or mip generation, keeps a few bytes past its context's end, and its frames
+// are too short for the leak checker's suppressions to name the driver. What it allocates inside such a call is
+// the driver's own, so the checker is told to leave it out.
+class DriverAllocations {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() { __lsan_disable(); }
+    ~DriverAllocations() { __lsan_enable(); }
+#else
+    DriverAllocations() = default;
+#endif
+    DriverAllocations(const DriverAllocations&) = delete;
+    DriverAllocations& operator=(const DriverAllocations&) = delete;
+};
 
 } // namespace wrn::sdl3::gl
