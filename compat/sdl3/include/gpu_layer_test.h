@@ -47,6 +47,15 @@ struct BufferDescription {
 };
 BufferDescription describe(SDL_GPUBuffer* buffer);
 
+// The device's limits as the layer enforces them.
+struct Limits {
+    int textureSide;
+    int cubeSide;
+    int layers;
+    bool robustAccess;
+};
+Limits limits(SDL_GPUDevice* device);
+
 // While held, submitted command buffers wait; everything else goes on.
 void holdReplay(SDL_GPUDevice* device, bool held);
 

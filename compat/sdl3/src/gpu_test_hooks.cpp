@@ -97,6 +97,11 @@ TextureDescription describe(SDL_GPUTexture* texture) {
 
 BufferDescription describe(SDL_GPUBuffer* buffer) { return {buffer->info, buffer->object->name}; }
 
+Limits limits(SDL_GPUDevice* device) {
+    const gpu::Capabilities& capabilities = device->core->capabilities();
+    return {capabilities.maxTextureSize, capabilities.maxCubeSize, capabilities.maxLayers, capabilities.robustAccess};
+}
+
 void holdReplay(SDL_GPUDevice* device, bool held) { device->core->hold(held); }
 
 void runOnGlThread(SDL_GPUDevice* device, const std::function<void()>& call) {
