@@ -147,14 +147,30 @@ void moveBlockRows(const TextureCopy& copy, std::uint8_t* packed, bool toPacked)
     }
 }
 
+// The widest alignment that leaves the rows where they are: GL takes its fast copies only at 4 bytes or more.
+GLint rowAlignment(const TextureCopy& copy) {
+    const std::uint64_t rowBytes = std::uint64_t{copy.rowTexels} * copy.format->blockBytes;
+    for (GLint alignment : {8, 4, 2}) {
+        if (rowBytes % static_cast<std::uint64_t>(alignment) == 0) {
+            return alignment;
+        }
+    }
+    return 1;
+}
+
+// 0 for packed rows, which GL copies on its fastest path.
+GLint rowLength(const TextureCopy& copy) {
+    return copy.rowTexels == static_cast<std::uint32_t>(copy.w) ? 0 : static_cast<GLint>(copy.rowTexels);
+}
+
 void uploadTexels(const gl::Functions& gl, const TextureCopy& copy) {
     const GLuint name = copy.texture->name;
     const Format& format = *copy.format;
     const bool layered = copy.target != GL_TEXTURE_2D;
     if (!gpu::isBlockFormat(format)) {
         const std::uint8_t* source = copy.backing->bytes.get() + copy.offset;
-        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(copy.rowTexels));
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, rowAlignment(copy));
+        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, rowLength(copy));
         if (layered) {
             gl.TextureSubImage3D(name, copy.level, copy.x, copy.y, copy.layer, copy.w, copy.h, 1, format.format,
                                  format.type, source);
@@ -180,8 +196,8 @@ void downloadTexels(const gl::Functions& gl, const TextureCopy& copy) {
     const Format& format = *copy.format;
     const GLint layer = copy.target == GL_TEXTURE_2D ? 0 : copy.layer;
     if (!gpu::isBlockFormat(format)) {
-        gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.PixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(copy.rowTexels));
+        gl.PixelStorei(GL_PACK_ALIGNMENT, rowAlignment(copy));
+        gl.PixelStorei(GL_PACK_ROW_LENGTH, rowLength(copy));
         gl.GetTextureSubImage(name, copy.level, copy.x, copy.y, layer, copy.w, copy.h, 1, format.format, format.type,
                               static_cast<GLsizei>(copy.backing->size - copy.offset),
                               copy.backing->bytes.get() + copy.offset);
