@@ -26,6 +26,7 @@ TEST_F(GpuTest, deviceTakesThePrivateFormatAndReportsTheDriver) {
     EXPECT_NE(version.find("4.5"), std::string::npos);
     EXPECT_STREQ(SDL_GetStringProperty(props, "no such property", "fallback"), "fallback");
     EXPECT_EQ(hooks::liveHandles(hooks::Handle::Device), 1);
+    EXPECT_TRUE(hooks::limits(device).robustAccess); // Mesa offers it, so the context has it
 }
 
 TEST_F(GpuTest, shaderFormatsWithoutThePrivateOneMakeNoDevice) {
