@@ -139,6 +139,9 @@ bool makeAndRelease(SDL_GPUDevice* device, hooks::Call call) {
         SDL_ReleaseGPUFence(device, fence);
         return fence != nullptr;
     }
+    case hooks::Call::Shader:
+    case hooks::Call::Pipeline:
+    case hooks::Call::Sampler: // injected in the shader tests
     case hooks::Call::Count:
         break;
     }

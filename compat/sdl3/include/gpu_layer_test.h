@@ -8,20 +8,21 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace wrn::sdl3::gpu_test {
 
 // Handles the program holds, per kind.
-enum class Handle { Device, Texture, Buffer, TransferBuffer, CommandBuffer, Fence, Count };
+enum class Handle { Device, Texture, Buffer, TransferBuffer, CommandBuffer, Fence, Shader, Pipeline, Sampler, Count };
 // Objects that live in a GL context, per kind.
-enum class GlObject { Texture, Buffer, Framebuffer, Count };
+enum class GlObject { Texture, Buffer, Framebuffer, Shader, Program, VertexArray, Sampler, Count };
 
 int liveHandles(Handle kind);
 // Waits until every device's GL thread has deleted what nothing uses any more, then counts.
 int liveGlObjects(GlObject kind);
 
 // Calls that can be made to fail.
-enum class Call { Texture, Buffer, TransferBuffer, CommandBuffer, Map, FencedSubmit, Count };
+enum class Call { Texture, Buffer, TransferBuffer, CommandBuffer, Map, FencedSubmit, Shader, Pipeline, Sampler, Count };
 // The nth call of the kind from now (1: the next) fails with `text` as its error; 0 disarms it.
 void failNth(Call call, int n, const char* text);
 void clearFailures();
@@ -55,6 +56,22 @@ struct Limits {
     bool robustAccess;
 };
 Limits limits(SDL_GPUDevice* device);
+
+// What a command buffer recorded into its render passes, in order, while tracing is on.
+struct TraceEntry {
+    enum class Kind { Pipeline, Sampler, Push, Draw } kind;
+    SDL_GPUShaderStage stage; // samplers and pushes
+    Uint32 slot;              // samplers and pushes
+    const void* object;       // the pipeline, or the sampled texture
+    Uint32 size;              // bytes pushed
+    Uint32 count;             // vertices or indices drawn
+    Uint32 instances;
+    Uint32 first;        // first vertex or index
+    Sint32 vertexOffset; // indexed draws
+    bool indexed;
+};
+void traceCommands(bool on);
+std::vector<TraceEntry> takeTrace();
 
 // While held, submitted command buffers wait; everything else goes on.
 void holdReplay(SDL_GPUDevice* device, bool held);

@@ -250,7 +250,7 @@ SDL_GPUCopyPass* SDL_BeginGPUCopyPass(SDL_GPUCommandBuffer* command_buffer) {
         SDL_SetError("Invalid command buffer");
         return nullptr;
     }
-    if (command_buffer->inCopyPass) {
+    if (command_buffer->inCopyPass || command_buffer->inRenderPass) {
         SDL_SetError("A pass is already open on this command buffer");
         return nullptr;
     }
@@ -270,7 +270,7 @@ void SDL_UploadToGPUTexture(SDL_GPUCopyPass* copy_pass, const SDL_GPUTextureTran
                             const SDL_GPUTextureRegion* destination, bool /*cycle*/) {
     TextureCopy copy;
     if (openPass(copy_pass) && checkTextureCopy(destination, source, SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD, copy)) {
-        record(copy_pass, [copy = std::move(copy)](const gl::Functions& gl) { uploadTexels(gl, copy); });
+        record(copy_pass, [copy = std::move(copy)](gpu::Replay& replay) { uploadTexels(replay.gl, copy); });
     }
 }
 
@@ -278,7 +278,7 @@ void SDL_DownloadFromGPUTexture(SDL_GPUCopyPass* copy_pass, const SDL_GPUTexture
                                 const SDL_GPUTextureTransferInfo* destination) {
     TextureCopy copy;
     if (openPass(copy_pass) && checkTextureCopy(source, destination, SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD, copy)) {
-        record(copy_pass, [copy = std::move(copy)](const gl::Functions& gl) { downloadTexels(gl, copy); });
+        record(copy_pass, [copy = std::move(copy)](gpu::Replay& replay) { downloadTexels(replay.gl, copy); });
     }
 }
 
@@ -286,9 +286,9 @@ void SDL_UploadToGPUBuffer(SDL_GPUCopyPass* copy_pass, const SDL_GPUTransferBuff
                            const SDL_GPUBufferRegion* destination, bool /*cycle*/) {
     BufferCopy copy;
     if (openPass(copy_pass) && checkBufferCopy(source, destination, SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD, copy)) {
-        record(copy_pass, [copy = std::move(copy)](const gl::Functions& gl) {
-            gl.NamedBufferSubData(copy.buffer->name, copy.bufferOffset, copy.size,
-                                  copy.backing->bytes.get() + copy.offset);
+        record(copy_pass, [copy = std::move(copy)](gpu::Replay& replay) {
+            replay.gl.NamedBufferSubData(copy.buffer->name, copy.bufferOffset, copy.size,
+                                         copy.backing->bytes.get() + copy.offset);
         });
     }
 }
@@ -297,9 +297,9 @@ void SDL_DownloadFromGPUBuffer(SDL_GPUCopyPass* copy_pass, const SDL_GPUBufferRe
                                const SDL_GPUTransferBufferLocation* destination) {
     BufferCopy copy;
     if (openPass(copy_pass) && checkBufferCopy(destination, source, SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD, copy)) {
-        record(copy_pass, [copy = std::move(copy)](const gl::Functions& gl) {
-            gl.GetNamedBufferSubData(copy.buffer->name, copy.bufferOffset, copy.size,
-                                     copy.backing->bytes.get() + copy.offset);
+        record(copy_pass, [copy = std::move(copy)](gpu::Replay& replay) {
+            replay.gl.GetNamedBufferSubData(copy.buffer->name, copy.bufferOffset, copy.size,
+                                            copy.backing->bytes.get() + copy.offset);
         });
     }
 }
@@ -309,7 +309,7 @@ void SDL_GenerateMipmapsForGPUTexture(SDL_GPUCommandBuffer* command_buffer, SDL_
         SDL_SetError("Invalid command buffer or texture");
         return;
     }
-    if (command_buffer->inCopyPass) {
+    if (command_buffer->inCopyPass || command_buffer->inRenderPass) {
         SDL_SetError("Mip levels are generated outside passes");
         return;
     }
@@ -319,9 +319,9 @@ void SDL_GenerateMipmapsForGPUTexture(SDL_GPUCommandBuffer* command_buffer, SDL_
         SDL_SetError("Mip levels are generated for colour-target textures of several levels, not block-compressed");
         return;
     }
-    command_buffer->commands.push_back([object = texture->object](const gl::Functions& gl) {
+    command_buffer->commands.push_back([object = texture->object](gpu::Replay& replay) {
         const gl::DriverAllocations driver;
-        gl.GenerateTextureMipmap(object->name);
+        replay.gl.GenerateTextureMipmap(object->name);
     });
 }
 

@@ -142,6 +142,7 @@ void Core::readCapabilities() {
     gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &capabilities_.maxTextureSize);
     gl_.GetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &capabilities_.maxCubeSize);
     gl_.GetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &capabilities_.maxLayers);
+    gl_.GetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &capabilities_.uniformAlignment);
     GLint flags = 0;
     gl_.GetIntegerv(GL_CONTEXT_FLAGS, &flags);
     capabilities_.robustAccess = (flags & GL_CONTEXT_FLAG_ROBUST_ACCESS_BIT) != 0;
@@ -208,9 +209,7 @@ void Core::run() {
             submissions_.pop_front();
             executing_ = true;
             lock.unlock();
-            for (const Command& command : submission.commands) {
-                command(gl_);
-            }
+            replay(submission);
             // Dropping the commands here lets the objects only they held be deleted right away.
             submission.commands.clear();
             lock.lock();
@@ -225,8 +224,30 @@ void Core::run() {
     }
     runDeletions(lock);
     lock.unlock();
+    if (uniformBuffer_ != 0) {
+        deleteNow(gpu_test::GlObject::Buffer, uniformBuffer_);
+    }
     sdl2::makeGlCurrent(window_, nullptr);
     sdl2::deleteGlContext(context_);
+}
+
+void Core::replay(Submission& submission) {
+    Replay state{gl_, 0, nullptr, 0, {}, false, 0, GL_UNSIGNED_SHORT, 0};
+    if (!submission.uniforms.empty()) {
+        if (uniformBuffer_ == 0) {
+            gl_.CreateBuffers(1, &uniformBuffer_);
+            countGlObject(gpu_test::GlObject::Buffer, 1);
+        }
+        // Fresh storage each time, so the driver never waits for draws that still read the last submission's.
+        gl_.NamedBufferData(uniformBuffer_, static_cast<GLsizeiptr>(submission.uniforms.size()),
+                            submission.uniforms.data(), GL_STREAM_DRAW);
+        state.uniformBuffer = uniformBuffer_;
+    }
+    for (const Command& command : submission.commands) {
+        command(state);
+    }
+    gl_.BindVertexArray(0);
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 }
 
 void Core::runDeletions(std::unique_lock<std::mutex>& lock) {
@@ -251,6 +272,18 @@ void Core::deleteNow(gpu_test::GlObject kind, GLuint name) {
         break;
     case gpu_test::GlObject::Framebuffer:
         gl_.DeleteFramebuffers(1, &name);
+        break;
+    case gpu_test::GlObject::Shader:
+        gl_.DeleteShader(name);
+        break;
+    case gpu_test::GlObject::Program:
+        gl_.DeleteProgram(name);
+        break;
+    case gpu_test::GlObject::VertexArray:
+        gl_.DeleteVertexArrays(1, &name);
+        break;
+    case gpu_test::GlObject::Sampler:
+        gl_.DeleteSamplers(1, &name);
         break;
     case gpu_test::GlObject::Count:
         return;

@@ -39,7 +39,69 @@ namespace wrn::sdl3::gl {
     X(PFNGLNAMEDBUFFERSUBDATAPROC, NamedBufferSubData)                                                                 \
     X(PFNGLGETNAMEDBUFFERSUBDATAPROC, GetNamedBufferSubData)                                                           \
     X(PFNGLCREATEFRAMEBUFFERSPROC, CreateFramebuffers)                                                                 \
-    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                                                                 \
+    X(PFNGLNAMEDBUFFERDATAPROC, NamedBufferData)                                                                       \
+    X(PFNGLCREATESHADERPROC, CreateShader)                                                                             \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource)                                                                             \
+    X(PFNGLCOMPILESHADERPROC, CompileShader)                                                                           \
+    X(PFNGLGETSHADERIVPROC, GetShaderiv)                                                                               \
+    X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                                                     \
+    X(PFNGLDELETESHADERPROC, DeleteShader)                                                                             \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                                                           \
+    X(PFNGLATTACHSHADERPROC, AttachShader)                                                                             \
+    X(PFNGLDETACHSHADERPROC, DetachShader)                                                                             \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram)                                                                               \
+    X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                                                             \
+    X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                                                   \
+    X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                                                           \
+    X(PFNGLUSEPROGRAMPROC, UseProgram)                                                                                 \
+    X(PFNGLGETPROGRAMINTERFACEIVPROC, GetProgramInterfaceiv)                                                           \
+    X(PFNGLGETPROGRAMRESOURCEIVPROC, GetProgramResourceiv)                                                             \
+    X(PFNGLGETUNIFORMIVPROC, GetUniformiv)                                                                             \
+    X(PFNGLCREATEVERTEXARRAYSPROC, CreateVertexArrays)                                                                 \
+    X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                                                                 \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                                                       \
+    X(PFNGLENABLEVERTEXARRAYATTRIBPROC, EnableVertexArrayAttrib)                                                       \
+    X(PFNGLVERTEXARRAYATTRIBFORMATPROC, VertexArrayAttribFormat)                                                       \
+    X(PFNGLVERTEXARRAYATTRIBIFORMATPROC, VertexArrayAttribIFormat)                                                     \
+    X(PFNGLVERTEXARRAYATTRIBBINDINGPROC, VertexArrayAttribBinding)                                                     \
+    X(PFNGLVERTEXARRAYBINDINGDIVISORPROC, VertexArrayBindingDivisor)                                                   \
+    X(PFNGLVERTEXARRAYVERTEXBUFFERPROC, VertexArrayVertexBuffer)                                                       \
+    X(PFNGLVERTEXARRAYELEMENTBUFFERPROC, VertexArrayElementBuffer)                                                     \
+    X(PFNGLCREATESAMPLERSPROC, CreateSamplers)                                                                         \
+    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                                                                         \
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)                                                                   \
+    X(PFNGLSAMPLERPARAMETERFPROC, SamplerParameterf)                                                                   \
+    X(PFNGLBINDTEXTUREUNITPROC, BindTextureUnit)                                                                       \
+    X(PFNGLBINDSAMPLERPROC, BindSampler)                                                                               \
+    X(PFNGLBINDBUFFERRANGEPROC, BindBufferRange)                                                                       \
+    X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)                                                                         \
+    X(PFNGLNAMEDFRAMEBUFFERTEXTUREPROC, NamedFramebufferTexture)                                                       \
+    X(PFNGLNAMEDFRAMEBUFFERTEXTURELAYERPROC, NamedFramebufferTextureLayer)                                             \
+    X(PFNGLNAMEDFRAMEBUFFERDRAWBUFFERSPROC, NamedFramebufferDrawBuffers)                                               \
+    X(PFNGLCHECKNAMEDFRAMEBUFFERSTATUSPROC, CheckNamedFramebufferStatus)                                               \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                                                                       \
+    X(PFNGLCLEARNAMEDFRAMEBUFFERFVPROC, ClearNamedFramebufferfv)                                                       \
+    X(PFNGLINVALIDATENAMEDFRAMEBUFFERDATAPROC, InvalidateNamedFramebufferData)                                         \
+    X(PFNGLBLITNAMEDFRAMEBUFFERPROC, BlitNamedFramebuffer)                                                             \
+    X(PFNGLVIEWPORTPROC, Viewport)                                                                                     \
+    X(PFNGLDEPTHRANGEFPROC, DepthRangef)                                                                               \
+    X(PFNGLSCISSORPROC, Scissor)                                                                                       \
+    X(PFNGLENABLEPROC, Enable)                                                                                         \
+    X(PFNGLDISABLEPROC, Disable)                                                                                       \
+    X(PFNGLENABLEIPROC, Enablei)                                                                                       \
+    X(PFNGLDISABLEIPROC, Disablei)                                                                                     \
+    X(PFNGLBLENDFUNCSEPARATEIPROC, BlendFuncSeparatei)                                                                 \
+    X(PFNGLBLENDEQUATIONSEPARATEIPROC, BlendEquationSeparatei)                                                         \
+    X(PFNGLCOLORMASKIPROC, ColorMaski)                                                                                 \
+    X(PFNGLDEPTHMASKPROC, DepthMask)                                                                                   \
+    X(PFNGLDEPTHFUNCPROC, DepthFunc)                                                                                   \
+    X(PFNGLCULLFACEPROC, CullFace)                                                                                     \
+    X(PFNGLFRONTFACEPROC, FrontFace)                                                                                   \
+    X(PFNGLPOLYGONMODEPROC, PolygonMode)                                                                               \
+    X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                                                                           \
+    X(PFNGLDRAWARRAYSINSTANCEDBASEINSTANCEPROC, DrawArraysInstancedBaseInstance)                                       \
+    X(PFNGLDRAWELEMENTSINSTANCEDBASEVERTEXBASEINSTANCEPROC, DrawElementsInstancedBaseVertexBaseInstance)
 
 struct Functions {
 #define WRN_GL_MEMBER(type, name) type name = nullptr;
@@ -54,9 +116,11 @@ bool load(Functions& functions);
 constexpr GLenum kCompressedRgbaDxt1 = 0x83F1;
 constexpr GLenum kCompressedRgbaDxt3 = 0x83F2;
 constexpr GLenum kCompressedRgbaDxt5 = 0x83F3;
+// Anisotropic filtering, core from 4.6 and offered by Mesa as an extension before.
+constexpr GLenum kMaxAnisotropy = 0x84FE;
 
-// Mesa's blitter, made at the first blit or mip generation, keeps a few bytes past its context's end, and its frames
-// are too short for the leak checker's suppressions to name the driver. What it allocates inside such a call is
+// Mesa's drawing, made ready at the first draw, blit or mip generation, keeps a few bytes past its context's end; its
+// frames are too short for the leak checker's suppressions to name the driver. What it allocates inside such a call is
 // the driver's own, so the checker is told to leave it out.
 class DriverAllocations {
 public:

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,7 +62,26 @@ struct Backing {
     explicit Backing(std::uint32_t byteCount) : bytes(new (std::nothrow) std::uint8_t[byteCount]), size(byteCount) {}
 };
 
-using Command = std::function<void(const gl::Functions&)>;
+struct Pipeline;
+
+// What the GL thread knows while it replays one submission.
+struct Replay {
+    const gl::Functions& gl;
+    GLuint uniformBuffer = 0; // the submission's pushed uniforms, uploaded once before its first command
+    const Pipeline* pipeline = nullptr;
+    GLuint framebuffer = 0;
+    struct VertexBinding {
+        GLuint buffer = 0;
+        GLintptr offset = 0;
+    };
+    VertexBinding vertexBuffers[16];
+    bool vertexBuffersChanged = false;
+    GLuint indexBuffer = 0;
+    GLenum indexType = GL_UNSIGNED_SHORT;
+    GLintptr indexOffset = 0;
+};
+
+using Command = std::function<void(Replay&)>;
 
 struct FenceState {
     std::atomic<bool> signalled{false};
@@ -69,6 +89,7 @@ struct FenceState {
 
 struct Submission {
     std::vector<Command> commands;
+    std::vector<std::uint8_t> uniforms; // every push of the command buffer, at the binding alignment
     std::shared_ptr<FenceState> fence;
 };
 
@@ -80,7 +101,45 @@ struct Capabilities {
     int maxLayers = 0;
     bool blockCompression = false;
     bool robustAccess = false;
+    int uniformAlignment = 256;
 };
+
+// Each stage's SDL3 slots have GL bindings of their own.
+constexpr Uint32 kSamplerSlots = 16;
+constexpr Uint32 kUniformSlots = 4;
+constexpr Uint32 kStorageSlots = 8;
+constexpr Uint32 kVertexBufferSlots = 16;
+constexpr Uint32 kColourTargets = 4;
+inline Uint32 samplerBase(SDL_GPUShaderStage stage) { return stage == SDL_GPU_SHADERSTAGE_VERTEX ? 0 : kSamplerSlots; }
+inline Uint32 uniformBase(SDL_GPUShaderStage stage) { return stage == SDL_GPU_SHADERSTAGE_VERTEX ? 0 : kUniformSlots; }
+inline Uint32 storageBase(SDL_GPUShaderStage stage) { return stage == SDL_GPU_SHADERSTAGE_VERTEX ? 0 : kStorageSlots; }
+
+struct Pipeline {
+    std::shared_ptr<GlName> program;
+    std::shared_ptr<GlName> vertexArray;
+    GLenum primitive;
+    GLenum polygonMode;
+    bool cull;
+    GLenum cullFace;
+    GLenum frontFace;
+    bool depthBias;
+    float biasConstant;
+    float biasSlope;
+    bool depthClamp;
+    bool depthTest;
+    bool depthWrite;
+    GLenum depthFunc;
+    Uint32 colourTargets;
+    SDL_GPUColorTargetBlendState blend[kColourTargets];
+    Uint32 strides[kVertexBufferSlots];
+    Uint32 samplers[2];
+    Uint32 uniformBuffers[2];
+    Uint32 storageBuffers[2];
+};
+
+void applyPipeline(Replay& replay, const Pipeline& pipeline);
+void recordTrace(const gpu_test::TraceEntry& entry);
+bool tracing();
 
 // The GL thread of one device, its context and its queues.
 class Core {
@@ -114,6 +173,7 @@ private:
     void readCapabilities();
     void deleteNow(gpu_test::GlObject kind, GLuint name);
     void runDeletions(std::unique_lock<std::mutex>& lock);
+    void replay(Submission& submission);
 
     struct Job {
         const std::function<void(const gl::Functions&)>* call;
@@ -127,6 +187,7 @@ private:
     gl::Functions gl_;
     Capabilities capabilities_;
     std::vector<std::pair<GLenum, int>> mostSamples_;
+    GLuint uniformBuffer_ = 0;
     void* window_ = nullptr;
     void* context_ = nullptr;
     void* thread_ = nullptr;
@@ -182,11 +243,43 @@ struct SDL_GPUCopyPass {
     SDL_GPUCommandBuffer* owner;
 };
 
+struct SDL_GPURenderPass {
+    SDL_GPUCommandBuffer* owner;
+    std::shared_ptr<void> targets; // what the open pass draws into, for its end
+};
+
 struct SDL_GPUCommandBuffer {
     SDL_GPUDevice* device = nullptr;
     std::vector<wrn::sdl3::gpu::Command> commands;
+    std::vector<std::uint8_t> uniforms;
     SDL_GPUCopyPass copyPass{this};
+    SDL_GPURenderPass renderPass{this, nullptr};
     bool inCopyPass = false;
+    bool inRenderPass = false;
+    // What the open render pass has bound, for the checks made when draws are recorded.
+    const SDL_GPUGraphicsPipeline* pipeline = nullptr;
+    Uint32 indexBufferSize = 0;
+    Uint32 indexOffset = 0;
+    Uint32 indexBytes = 0; // 0: no index buffer bound
+};
+
+struct SDL_GPUShader {
+    SDL_GPUDevice* device;
+    std::shared_ptr<wrn::sdl3::gpu::GlName> shader;
+    SDL_GPUShaderStage stage;
+    Uint32 samplers;
+    Uint32 uniformBuffers;
+    Uint32 storageBuffers;
+};
+
+struct SDL_GPUGraphicsPipeline {
+    SDL_GPUDevice* device;
+    std::shared_ptr<wrn::sdl3::gpu::Pipeline> state;
+};
+
+struct SDL_GPUSampler {
+    SDL_GPUDevice* device;
+    std::shared_ptr<wrn::sdl3::gpu::GlName> sampler;
 };
 
 struct SDL_GPUFence {

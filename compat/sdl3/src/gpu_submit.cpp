@@ -20,7 +20,8 @@ bool readyToSubmit(const SDL_GPUCommandBuffer* command_buffer) {
     if (command_buffer == nullptr) {
         return SDL_SetError("Invalid command buffer");
     }
-    return !command_buffer->inCopyPass || SDL_SetError("A pass is still open on the command buffer");
+    return !(command_buffer->inCopyPass || command_buffer->inRenderPass) ||
+           SDL_SetError("A pass is still open on the command buffer");
 }
 
 } // namespace
@@ -43,7 +44,8 @@ bool SDL_SubmitGPUCommandBuffer(SDL_GPUCommandBuffer* command_buffer) {
     if (!readyToSubmit(command_buffer)) {
         return false;
     }
-    command_buffer->device->core->submit({std::move(command_buffer->commands), nullptr});
+    command_buffer->device->core->submit(
+        {std::move(command_buffer->commands), std::move(command_buffer->uniforms), nullptr});
     releaseCommandBuffer(command_buffer);
     return true;
 }
@@ -58,7 +60,8 @@ SDL_GPUFence* SDL_SubmitGPUCommandBufferAndAcquireFence(SDL_GPUCommandBuffer* co
         return nullptr;
     }
     auto state = std::make_shared<gpu::FenceState>();
-    command_buffer->device->core->submit({std::move(command_buffer->commands), state});
+    command_buffer->device->core->submit(
+        {std::move(command_buffer->commands), std::move(command_buffer->uniforms), state});
     releaseCommandBuffer(command_buffer);
     gpu::countHandle(Handle::Fence, 1);
     return new SDL_GPUFence{std::move(state)};

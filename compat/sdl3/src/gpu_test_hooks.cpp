@@ -4,6 +4,7 @@
 #include "sdl2_bridge.h"
 
 #include <array>
+#include <utility>
 
 namespace wrn::sdl3::gpu {
 
@@ -28,6 +29,8 @@ struct Injection {
 
 struct Hooks {
     std::mutex mutex;
+    std::atomic<bool> tracing{false};
+    std::vector<gpu_test::TraceEntry> trace;
     std::array<Injection, static_cast<std::size_t>(gpu_test::Call::Count)> injections;
     gpu_test::Overrides overrides;
 };
@@ -52,6 +55,14 @@ bool failureInjected(gpu_test::Call call) {
     }
     SDL_SetError(injection.text.c_str());
     return true;
+}
+
+bool tracing() { return hooks().tracing.load(std::memory_order_relaxed); }
+
+void recordTrace(const gpu_test::TraceEntry& entry) {
+    Hooks& all = hooks();
+    const std::lock_guard lock(all.mutex);
+    all.trace.push_back(entry);
 }
 
 gpu_test::Overrides currentOverrides() {
@@ -100,6 +111,14 @@ BufferDescription describe(SDL_GPUBuffer* buffer) { return {buffer->info, buffer
 Limits limits(SDL_GPUDevice* device) {
     const gpu::Capabilities& capabilities = device->core->capabilities();
     return {capabilities.maxTextureSize, capabilities.maxCubeSize, capabilities.maxLayers, capabilities.robustAccess};
+}
+
+void traceCommands(bool on) { gpu::hooks().tracing = on; }
+
+std::vector<TraceEntry> takeTrace() {
+    gpu::Hooks& all = gpu::hooks();
+    const std::lock_guard lock(all.mutex);
+    return std::exchange(all.trace, {});
 }
 
 void holdReplay(SDL_GPUDevice* device, bool held) { device->core->hold(held); }
