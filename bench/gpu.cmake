@@ -5,4 +5,8 @@ if(NOT SDL3_FOUND)
         SOURCES gpu_uploads_bench.cpp
         LINKS wrn_sdl3
     )
+    wrn_benchmark(bench_gpu_draws
+        SOURCES gpu_draws_bench.cpp
+        LINKS wrn_sdl3
+    )
 endif()

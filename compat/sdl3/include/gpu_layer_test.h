@@ -73,6 +73,13 @@ struct TraceEntry {
 void traceCommands(bool on);
 std::vector<TraceEntry> takeTrace();
 
+struct PipelineDescription {
+    unsigned glProgram;
+    unsigned glVertexArray;
+};
+PipelineDescription describe(SDL_GPUGraphicsPipeline* pipeline);
+unsigned glName(SDL_GPUSampler* sampler);
+
 // While held, submitted command buffers wait; everything else goes on.
 void holdReplay(SDL_GPUDevice* device, bool held);
 

@@ -500,9 +500,15 @@ void SDL_DrawGPUPrimitives(SDL_GPURenderPass* render_pass, Uint32 num_vertices, 
     record(render_pass->owner, [=](Replay& replay) {
         prepareVertexBuffers(replay);
         const gl::DriverAllocations driver;
-        replay.gl.DrawArraysInstancedBaseInstance(replay.pipeline->primitive, static_cast<GLint>(first_vertex),
-                                                  static_cast<GLsizei>(num_vertices),
-                                                  static_cast<GLsizei>(num_instances), first_instance);
+        // The plain call where it says the same: GL checks it on a shorter path.
+        if (num_instances == 1 && first_instance == 0) {
+            replay.gl.DrawArrays(replay.pipeline->primitive, static_cast<GLint>(first_vertex),
+                                 static_cast<GLsizei>(num_vertices));
+        } else {
+            replay.gl.DrawArraysInstancedBaseInstance(replay.pipeline->primitive, static_cast<GLint>(first_vertex),
+                                                      static_cast<GLsizei>(num_vertices),
+                                                      static_cast<GLsizei>(num_instances), first_instance);
+        }
     });
     trace({TraceEntry::Kind::Draw, SDL_GPU_SHADERSTAGE_VERTEX, 0, nullptr, 0, num_vertices, num_instances, first_vertex,
            0, false});
@@ -529,9 +535,15 @@ void SDL_DrawGPUIndexedPrimitives(SDL_GPURenderPass* render_pass, Uint32 num_ind
         prepareVertexBuffers(replay);
         const auto start = static_cast<std::uintptr_t>(replay.indexOffset) + std::uintptr_t{first_index} * indexBytes;
         const gl::DriverAllocations driver;
-        replay.gl.DrawElementsInstancedBaseVertexBaseInstance(
-            replay.pipeline->primitive, static_cast<GLsizei>(num_indices), replay.indexType,
-            reinterpret_cast<const void*>(start), static_cast<GLsizei>(num_instances), vertex_offset, first_instance);
+        if (num_instances == 1 && first_instance == 0) {
+            replay.gl.DrawElementsBaseVertex(replay.pipeline->primitive, static_cast<GLsizei>(num_indices),
+                                             replay.indexType, reinterpret_cast<const void*>(start), vertex_offset);
+        } else {
+            replay.gl.DrawElementsInstancedBaseVertexBaseInstance(
+                replay.pipeline->primitive, static_cast<GLsizei>(num_indices), replay.indexType,
+                reinterpret_cast<const void*>(start), static_cast<GLsizei>(num_instances), vertex_offset,
+                first_instance);
+        }
     });
     trace({TraceEntry::Kind::Draw, SDL_GPU_SHADERSTAGE_VERTEX, 0, nullptr, 0, num_indices, num_instances, first_index,
            vertex_offset, true});

@@ -108,6 +108,12 @@ TextureDescription describe(SDL_GPUTexture* texture) {
 
 BufferDescription describe(SDL_GPUBuffer* buffer) { return {buffer->info, buffer->object->name}; }
 
+PipelineDescription describe(SDL_GPUGraphicsPipeline* pipeline) {
+    return {pipeline->state->program->name, pipeline->state->vertexArray->name};
+}
+
+unsigned glName(SDL_GPUSampler* sampler) { return sampler->sampler->name; }
+
 Limits limits(SDL_GPUDevice* device) {
     const gpu::Capabilities& capabilities = device->core->capabilities();
     return {capabilities.maxTextureSize, capabilities.maxCubeSize, capabilities.maxLayers, capabilities.robustAccess};
