@@ -1,6 +1,7 @@
 #include "compat/sdl3_gpu_draw_support.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -64,39 +65,62 @@ protected:
     struct Draw {
         Triangle triangle;
         const float* rgba;
+        std::optional<SDL_GPUGraphicsPipelineCreateInfo> own = std::nullopt; // else the call's pipeline
     };
 
     // One pass: clears colour to black (and depth to `clearDepth` when a depth target is in use), then draws.
     void drawTriangles(const SDL_GPUGraphicsPipelineCreateInfo& info, const std::vector<Draw>& draws,
-                       float clearDepth = 0.0f, const std::function<void(SDL_GPURenderPass*)>& before = {}) {
-        SDL_GPUGraphicsPipeline* made = pipeline(info);
+                       float clearDepth = 0.0f, const std::function<void(SDL_GPURenderPass*)>& before = {},
+                       SDL_GPULoadOp load = SDL_GPU_LOADOP_CLEAR) {
+        std::vector<SDL_GPUGraphicsPipeline*> made;
         std::vector<Triangle> triangles;
         for (const Draw& draw : draws) {
+            made.push_back(pipeline(draw.own.value_or(info)));
             triangles.push_back(draw.triangle);
         }
         SDL_GPUBuffer* vertices = filledBuffer(SDL_GPU_BUFFERUSAGE_VERTEX, triangles.data(),
                                                static_cast<Uint32>(triangles.size() * sizeof(Triangle)));
-        const SDL_GPUColorTargetInfo colourInfo = colourTarget(colour);
+        const SDL_GPUColorTargetInfo colourInfo = colourTarget(colour, load);
         SDL_GPUDepthStencilTargetInfo depthInfo{};
         depthInfo.texture = depth;
         depthInfo.clear_depth = clearDepth;
-        depthInfo.load_op = SDL_GPU_LOADOP_CLEAR;
+        depthInfo.load_op = load;
         depthInfo.store_op = SDL_GPU_STOREOP_STORE;
         renderPass(&colourInfo, depth == nullptr ? nullptr : &depthInfo,
                    [&](SDL_GPUCommandBuffer* commands, SDL_GPURenderPass* pass) {
-                       SDL_BindGPUGraphicsPipeline(pass, made);
-                       if (before) {
-                           before(pass);
-                       }
-                       const SDL_GPUBufferBinding binding{vertices, 0};
-                       SDL_BindGPUVertexBuffers(pass, 0, &binding, 1);
                        for (std::size_t i = 0; i < draws.size(); ++i) {
+                           SDL_BindGPUGraphicsPipeline(pass, made[i]);
+                           if (before) {
+                               before(pass);
+                           }
+                           const SDL_GPUBufferBinding binding{vertices, 0};
+                           SDL_BindGPUVertexBuffers(pass, 0, &binding, 1);
                            SDL_PushGPUFragmentUniformData(commands, 0, draws[i].rgba, 16);
                            SDL_DrawGPUPrimitives(pass, 3, 1, static_cast<Uint32>(i * 3), 0);
                        }
                    });
         SDL_ReleaseGPUBuffer(device, vertices);
-        SDL_ReleaseGPUGraphicsPipeline(device, made);
+        for (SDL_GPUGraphicsPipeline* one : made) {
+            SDL_ReleaseGPUGraphicsPipeline(device, one);
+        }
+    }
+
+    SDL_GPUGraphicsPipelineCreateInfo depthPipeline(SDL_GPUCompareOp compare, bool write = true) {
+        useDepth();
+        SDL_GPUGraphicsPipelineCreateInfo info = positionPipeline();
+        info.target_info.has_depth_stencil_target = true;
+        info.target_info.depth_stencil_format = SDL_GPU_TEXTUREFORMAT_D32_FLOAT;
+        info.depth_stencil_state.enable_depth_test = true;
+        info.depth_stencil_state.enable_depth_write = write;
+        info.depth_stencil_state.compare_op = compare;
+        return info;
+    }
+
+    float depthAt(Uint32 x, Uint32 y) {
+        const Bytes bytes = download(depth, 1, 1, 4, 0, 0, x, y);
+        float stored = 0;
+        std::memcpy(&stored, bytes.data(), 4);
+        return stored;
     }
 
     std::array<std::uint8_t, 4> at(Uint32 x, Uint32 y) { return pixelAt(pixels(colour, kSide, kSide), kSide, x, y); }
@@ -110,6 +134,10 @@ protected:
     SDL_GPUTexture* colour = nullptr;
     SDL_GPUTexture* depth = nullptr;
     SDL_GPUColorTargetDescription colourTarget_{SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, {}};
+    SDL_GPUColorTargetDescription maskedTarget_{SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM,
+                                                {SDL_GPU_BLENDFACTOR_ONE, SDL_GPU_BLENDFACTOR_ZERO, SDL_GPU_BLENDOP_ADD,
+                                                 SDL_GPU_BLENDFACTOR_ONE, SDL_GPU_BLENDFACTOR_ZERO, SDL_GPU_BLENDOP_ADD,
+                                                 0, false, true, 0, 0}};
     SDL_GPUVertexBufferDescription layout_{0, sizeof(Vertex), SDL_GPU_VERTEXINPUTRATE_VERTEX, 0};
     SDL_GPUVertexAttribute attribute_{0, 0, SDL_GPU_VERTEXELEMENTFORMAT_FLOAT3, 0};
 };
@@ -160,13 +188,7 @@ TEST_F(GpuConventions, viewportAndScissorCountFromTheTopLeft) {
 }
 
 TEST_F(GpuConventions, depthKeepsTheGreaterOrTheLesserAsAsked) {
-    useDepth();
-    SDL_GPUGraphicsPipelineCreateInfo info = positionPipeline();
-    info.target_info.has_depth_stencil_target = true;
-    info.target_info.depth_stencil_format = SDL_GPU_TEXTUREFORMAT_D32_FLOAT;
-    info.depth_stencil_state.enable_depth_test = true;
-    info.depth_stencil_state.enable_depth_write = true;
-    info.depth_stencil_state.compare_op = SDL_GPU_COMPAREOP_GREATER_OR_EQUAL;
+    SDL_GPUGraphicsPipelineCreateInfo info = depthPipeline(SDL_GPU_COMPAREOP_GREATER_OR_EQUAL);
     drawTriangles(info, {{covering(0.3f), kRed}, {covering(0.7f), kGreen}});
     EXPECT_EQ(at(10, 10), kGreenPixel);
     drawTriangles(info, {{covering(0.7f), kGreen}, {covering(0.3f), kRed}});
@@ -177,23 +199,14 @@ TEST_F(GpuConventions, depthKeepsTheGreaterOrTheLesserAsAsked) {
 }
 
 TEST_F(GpuConventions, depthClipCutsPastTheFarPlaneAndClampingKeepsDepthOne) {
-    useDepth();
-    SDL_GPUGraphicsPipelineCreateInfo info = positionPipeline();
-    info.target_info.has_depth_stencil_target = true;
-    info.target_info.depth_stencil_format = SDL_GPU_TEXTUREFORMAT_D32_FLOAT;
-    info.depth_stencil_state.enable_depth_test = true;
-    info.depth_stencil_state.enable_depth_write = true;
-    info.depth_stencil_state.compare_op = SDL_GPU_COMPAREOP_ALWAYS;
+    SDL_GPUGraphicsPipelineCreateInfo info = depthPipeline(SDL_GPU_COMPAREOP_ALWAYS);
     info.rasterizer_state.enable_depth_clip = true;
     drawTriangles(info, {{covering(1.5f), kRed}});
     EXPECT_EQ(at(10, 10), kBlack);
     info.rasterizer_state.enable_depth_clip = false;
     drawTriangles(info, {{covering(1.5f), kRed}});
     EXPECT_EQ(at(10, 10), kRedPixel);
-    const Bytes depthBytes = download(depth, 1, 1, 4, 0, 0, 10, 10);
-    float stored = 0;
-    std::memcpy(&stored, depthBytes.data(), 4);
-    EXPECT_EQ(stored, 1.0f);
+    EXPECT_EQ(depthAt(10, 10), 1.0f);
 }
 
 TEST_F(GpuConventions, anIndexedDrawPastItsIndexBufferOrABindPastABufferIsRefused) {
@@ -242,6 +255,128 @@ TEST_F(GpuConventions, anIndexedDrawPastItsIndexBufferOrABindPastABufferIsRefuse
     SDL_ReleaseGPUBuffer(device, vertices);
     SDL_ReleaseGPUBuffer(device, indexBuffer);
     SDL_ReleaseGPUGraphicsPipeline(device, made);
+}
+
+TEST_F(GpuConventions, lineFillTouchesOnlyTheEdges) {
+    SDL_GPUGraphicsPipelineCreateInfo info = positionPipeline();
+    info.rasterizer_state.fill_mode = SDL_GPU_FILLMODE_LINE;
+    const Triangle middle = {{{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}}};
+    drawTriangles(info, {{middle, kRed}});
+    EXPECT_EQ(at(24, 40), kBlack);                                   // inside
+    EXPECT_TRUE(at(20, 47) == kRedPixel || at(20, 48) == kRedPixel); // on the bottom edge
+    EXPECT_TRUE(at(15, 30) == kRedPixel || at(16, 30) == kRedPixel); // on the left edge
+}
+
+TEST_F(GpuConventions, depthBiasLiftsOrSinksACoplanarDraw) {
+    struct Case {
+        const char* name;
+        SDL_GPUFillMode fill;
+        float constant;
+        float slope;
+        bool shows;
+    };
+    const Case cases[] = {{"line lifted", SDL_GPU_FILLMODE_LINE, 2, 1, true},
+                          {"line sunk", SDL_GPU_FILLMODE_LINE, -2, -1, false},
+                          {"fill lifted", SDL_GPU_FILLMODE_FILL, 2, 0, true}};
+    const Triangle middle = {{{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}}};
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const SDL_GPUGraphicsPipelineCreateInfo under = depthPipeline(SDL_GPU_COMPAREOP_GREATER);
+        SDL_GPUGraphicsPipelineCreateInfo over = under;
+        over.rasterizer_state.fill_mode = entry.fill;
+        over.rasterizer_state.enable_depth_bias = true;
+        over.rasterizer_state.depth_bias_constant_factor = entry.constant;
+        over.rasterizer_state.depth_bias_slope_factor = entry.slope;
+        // The plane is filled wider than the biased draw, so each of its pixels lies over filled depth.
+        drawTriangles(under, {{covering(0.5f), kGreen}, {middle, kRed, over}});
+        int red = 0;
+        const Bytes drawn = pixels(colour, kSide, kSide);
+        for (std::size_t i = 0; i < drawn.size(); i += 4) {
+            red += drawn[i] == 255 ? 1 : 0;
+        }
+        EXPECT_EQ(red > 0, entry.shows) << red << " red pixels";
+    }
+}
+
+TEST_F(GpuConventions, masksKeepColourOrDepthAsAsked) {
+    SDL_GPUGraphicsPipelineCreateInfo colourless = depthPipeline(SDL_GPU_COMPAREOP_ALWAYS);
+    colourless.target_info.color_target_descriptions = &maskedTarget_;
+    drawTriangles(colourless, {{covering(0.5f), kGreen}, {covering(0.7f), kRed, colourless}});
+    EXPECT_EQ(at(10, 10), kBlack);
+    EXPECT_FLOAT_EQ(depthAt(10, 10), 0.7f);
+    const SDL_GPUGraphicsPipelineCreateInfo depthKept = depthPipeline(SDL_GPU_COMPAREOP_ALWAYS, false);
+    drawTriangles(depthKept, {{covering(0.7f), kRed}}, 0.25f);
+    EXPECT_EQ(at(10, 10), kRedPixel);
+    EXPECT_FLOAT_EQ(depthAt(10, 10), 0.25f);
+}
+
+struct BlendCase {
+    const char* name;
+    SDL_GPUBlendFactor colourSource, colourDestination, alphaSource, alphaDestination;
+};
+
+float factor(SDL_GPUBlendFactor blend, const float* source, const float* destination, int channel) {
+    switch (blend) {
+    case SDL_GPU_BLENDFACTOR_ZERO:
+        return 0;
+    case SDL_GPU_BLENDFACTOR_ONE:
+        return 1;
+    case SDL_GPU_BLENDFACTOR_SRC_ALPHA:
+        return source[3];
+    case SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA:
+        return 1 - source[3];
+    case SDL_GPU_BLENDFACTOR_DST_COLOR:
+        return destination[channel];
+    default:
+        ADD_FAILURE() << "no factor " << blend;
+        return 0;
+    }
+}
+
+TEST_F(GpuConventions, everyBlendPairOfTheRenderersTablesGivesItsFormula) {
+    using enum wrn::sdl3::SDL_GPUBlendFactor;
+    const BlendCase cases[] = {
+        {"alpha over, alpha kept", SDL_GPU_BLENDFACTOR_SRC_ALPHA, SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+         SDL_GPU_BLENDFACTOR_ONE, SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA},
+        {"alpha added", SDL_GPU_BLENDFACTOR_SRC_ALPHA, SDL_GPU_BLENDFACTOR_ONE, SDL_GPU_BLENDFACTOR_ZERO,
+         SDL_GPU_BLENDFACTOR_ONE},
+        {"added", SDL_GPU_BLENDFACTOR_ONE, SDL_GPU_BLENDFACTOR_ONE, SDL_GPU_BLENDFACTOR_ZERO, SDL_GPU_BLENDFACTOR_ONE},
+        {"one and source alpha", SDL_GPU_BLENDFACTOR_ONE, SDL_GPU_BLENDFACTOR_SRC_ALPHA, SDL_GPU_BLENDFACTOR_ZERO,
+         SDL_GPU_BLENDFACTOR_ONE},
+        {"multiplied", SDL_GPU_BLENDFACTOR_DST_COLOR, SDL_GPU_BLENDFACTOR_ZERO, SDL_GPU_BLENDFACTOR_ZERO,
+         SDL_GPU_BLENDFACTOR_ONE},
+        {"multiplied over", SDL_GPU_BLENDFACTOR_DST_COLOR, SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+         SDL_GPU_BLENDFACTOR_DST_COLOR, SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA},
+        {"premultiplied over", SDL_GPU_BLENDFACTOR_ONE, SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+         SDL_GPU_BLENDFACTOR_ONE, SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA},
+        {"alpha over both", SDL_GPU_BLENDFACTOR_SRC_ALPHA, SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+         SDL_GPU_BLENDFACTOR_SRC_ALPHA, SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA},
+        {"one and source alpha both", SDL_GPU_BLENDFACTOR_ONE, SDL_GPU_BLENDFACTOR_SRC_ALPHA, SDL_GPU_BLENDFACTOR_ONE,
+         SDL_GPU_BLENDFACTOR_SRC_ALPHA},
+    };
+    const float destination[4] = {51 / 255.f, 102 / 255.f, 153 / 255.f, 204 / 255.f};
+    const float source[4] = {153 / 255.f, 51 / 255.f, 255 / 255.f, 102 / 255.f};
+    for (const BlendCase& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const SDL_GPUColorTargetDescription blended{SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM,
+                                                    {entry.colourSource, entry.colourDestination, SDL_GPU_BLENDOP_ADD,
+                                                     entry.alphaSource, entry.alphaDestination, SDL_GPU_BLENDOP_ADD,
+                                                     0xF, true, false, 0, 0}};
+        SDL_GPUGraphicsPipelineCreateInfo info = positionPipeline();
+        const SDL_GPUGraphicsPipelineCreateInfo plain = info;
+        info.target_info.color_target_descriptions = &blended;
+        drawTriangles(info, {{covering(0.5f), destination, plain}, {covering(0.5f), source}});
+        const auto drawn = at(10, 10);
+        for (int channel = 0; channel < 4; ++channel) {
+            const bool alpha = channel == 3;
+            const float want = std::min(
+                1.0f,
+                source[channel] * factor(alpha ? entry.alphaSource : entry.colourSource, source, destination, channel) +
+                    destination[channel] *
+                        factor(alpha ? entry.alphaDestination : entry.colourDestination, source, destination, channel));
+            EXPECT_NEAR(drawn[channel], want * 255, 1.0) << "channel " << channel;
+        }
+    }
 }
 
 } // namespace
