@@ -132,6 +132,8 @@ bool Core::makeContext() {
     }
     // Texture row 0 is the first row uploaded and read, and clip-space depth runs from 0 to 1, as in SDL3.
     gl_.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    // Flat values come from a primitive's first vertex, as in SDL3.
+    gl_.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     readCapabilities();
     return true;
 }

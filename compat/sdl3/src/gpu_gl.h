@@ -17,6 +17,7 @@ namespace wrn::sdl3::gl {
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                                                                               \
     X(PFNGLGETINTERNALFORMATIVPROC, GetInternalformativ)                                                               \
     X(PFNGLCLIPCONTROLPROC, ClipControl)                                                                               \
+    X(PFNGLPROVOKINGVERTEXPROC, ProvokingVertex)                                                                       \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                                                                               \
     X(PFNGLFINISHPROC, Finish)                                                                                         \
     X(PFNGLCREATETEXTURESPROC, CreateTextures)                                                                         \
