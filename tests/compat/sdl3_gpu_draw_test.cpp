@@ -380,3 +380,55 @@ TEST_F(GpuConventions, everyBlendPairOfTheRenderersTablesGivesItsFormula) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace wrn::test::gpu;
+
+// Replay runs in submission order, so an upload submitted after a draw never changes what that draw reads.
+TEST_F(GpuConventions, aVertexBufferUploadedWithCycleAfterASubmittedDrawLeavesThatDrawTheOldGeometry) {
+    SDL_GPUGraphicsPipeline* made = pipeline(positionPipeline());
+    SDL_GPUBuffer* vertices = filledBuffer(SDL_GPU_BUFFERUSAGE_VERTEX, &kTopHalf, sizeof(Triangle));
+    const Triangle bottomHalf = {{{-1, -1, 0.5f}, {1, -1, 0.5f}, {-1, 0, 0.5f}}};
+    SDL_GPUTransferBuffer* replacement = filledTransfer(Bytes(reinterpret_cast<const std::uint8_t*>(&bottomHalf),
+                                                              reinterpret_cast<const std::uint8_t*>(&bottomHalf + 1)));
+    hooks::holdReplay(device, true);
+    SDL_GPUCommandBuffer* drawing = SDL_AcquireGPUCommandBuffer(device);
+    const SDL_GPUColorTargetInfo colourInfo = colourTarget(colour, SDL_GPU_LOADOP_CLEAR);
+    SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(drawing, &colourInfo, 1, nullptr);
+    SDL_BindGPUGraphicsPipeline(pass, made);
+    const SDL_GPUBufferBinding binding{vertices, 0};
+    SDL_BindGPUVertexBuffers(pass, 0, &binding, 1);
+    SDL_PushGPUFragmentUniformData(drawing, 0, kRed, 16);
+    SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
+    SDL_EndGPURenderPass(pass);
+    SDL_GPUFence* drawn = SDL_SubmitGPUCommandBufferAndAcquireFence(drawing);
+    SDL_GPUCommandBuffer* uploading = SDL_AcquireGPUCommandBuffer(device);
+    SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(uploading);
+    const SDL_GPUTransferBufferLocation from{replacement, 0};
+    const SDL_GPUBufferRegion to{vertices, 0, sizeof(Triangle)};
+    SDL_UploadToGPUBuffer(copy, &from, &to, true);
+    SDL_EndGPUCopyPass(copy);
+    SDL_GPUFence* uploaded = SDL_SubmitGPUCommandBufferAndAcquireFence(uploading);
+    hooks::holdReplay(device, false);
+    SDL_GPUFence* fences[2] = {drawn, uploaded};
+    ASSERT_TRUE(SDL_WaitForGPUFences(device, true, fences, 2));
+    SDL_ReleaseGPUFence(device, drawn);
+    SDL_ReleaseGPUFence(device, uploaded);
+    EXPECT_EQ(at(1, 10), kRedPixel);
+    EXPECT_EQ(at(1, 50), kBlack);
+    // A later draw with a don't-care load reads the new geometry; the old pixels are not asked for.
+    const SDL_GPUColorTargetInfo again = colourTarget(colour, SDL_GPU_LOADOP_DONT_CARE);
+    renderPass(&again, nullptr, [&](SDL_GPUCommandBuffer* commands, SDL_GPURenderPass* later) {
+        SDL_BindGPUGraphicsPipeline(later, made);
+        SDL_BindGPUVertexBuffers(later, 0, &binding, 1);
+        SDL_PushGPUFragmentUniformData(commands, 0, kGreen, 16);
+        SDL_DrawGPUPrimitives(later, 3, 1, 0, 0);
+    });
+    EXPECT_EQ(at(1, 50), kGreenPixel);
+    SDL_ReleaseGPUTransferBuffer(device, replacement);
+    SDL_ReleaseGPUBuffer(device, vertices);
+    SDL_ReleaseGPUGraphicsPipeline(device, made);
+}
+
+} // namespace
