@@ -1,0 +1,27 @@
+#include "sim/vm/run_result.h"
+
+#include <array>
+#include <cstdio>
+
+namespace wrn::sim {
+
+const char* outcomeName(Outcome outcome) {
+    static constexpr std::array<const char*, 9> kNames = {
+        "returned true", "returned false", "error",    "unsupported",    "step limit",
+        "depth limit",   "missing code",   "sleeping", "me was removed",
+    };
+    auto index = static_cast<std::uint32_t>(outcome);
+    return index < kNames.size() ? kNames[index] : "?";
+}
+
+namespace vm_detail {
+
+std::string hex(std::uint32_t value, int digits) {
+    std::array<char, 16> text{};
+    std::snprintf(text.data(), text.size(), "0x%0*X", digits, value);
+    return text.data();
+}
+
+} // namespace vm_detail
+
+} // namespace wrn::sim

@@ -1,0 +1,118 @@
+#include <algorithm>
+
+#include "sim/core/sim_object.h"
+#include "sim/core/world.h"
+#include "sim/vm/vm.h"
+
+// What a frame's return leaves behind: its interaction, its Zora's depth marks and the records waiting on it.
+namespace wrn::sim {
+
+namespace {
+
+// Person data an interaction frame's return writes.
+constexpr std::size_t kInteractionObjectData = 21;
+constexpr std::size_t kPriorityData = 33;
+constexpr std::size_t kTargetData = 80;
+constexpr std::size_t kObjectData = 102;
+constexpr std::size_t kStackTargetData = 103;
+constexpr std::size_t kContinuedData = 157;
+constexpr std::size_t kRunFlagData = 166;
+constexpr std::size_t kStampGlobal = 36;
+
+// Stores a result into an answer nobody has given yet.
+void decide(std::optional<bool>& answer, bool value) {
+    if (!answer) answer = value;
+}
+
+} // namespace
+
+int Vm::RunState::returnFrame(bool value) {
+    Frame& frame = frames.back();
+    if (frame.holdsInteraction && me) releaseInteraction(frame);
+    if (frames.size() == 1) thread.stackObject = frame.stackObject;
+    bool callerReruns = frame.callerReruns;
+    bool answersWaiting = frame.answersWaiting;
+    vm.spares.keepBuffer(frame.params);
+    vm.spares.keepBuffer(frame.locals);
+    frames.pop_back();
+    noteFrameReturned();
+    if (frames.empty()) {
+        result.outcome = value ? Outcome::returnedTrue : Outcome::returnedFalse;
+        return 1;
+    }
+    if (callerReruns) return 0;
+    if (answersWaiting) {
+        handToWaiting(value);
+        return 0;
+    }
+    return -1;
+}
+
+void Vm::RunState::releaseInteraction(const Frame& frame) {
+    if (World* world = vm.world()) world->releaseUse(frame);
+    PersonData& data = me->ensurePersonData();
+    if (me->continued && me->continued->id == frame.interactionId) {
+        me->continued.reset();
+        data[kContinuedData] = 0;
+        data[kObjectData] = data[kInteractionObjectData];
+        data[kStackTargetData] = data[kTargetData];
+        return;
+    }
+    data[kInteractionObjectData] = 0;
+    data[kTargetData] = 0;
+    data[kObjectData] = 0;
+    data[kStackTargetData] = 0;
+    if (me->running && me->running->id == frame.interactionId) {
+        if (vm.hooks.dropLinked) vm.hooks.dropLinked(execution, *me->running, me);
+        me->running.reset();
+        data[kPriorityData] = 0;
+        data[kRunFlagData] = 0;
+    }
+}
+
+void Vm::RunState::handToWaiting(bool value) {
+    if (!me) return;
+    std::uint64_t callerDepth = frames.size() - 1;
+    if (TurnRecord* turn = me->turnRecord.get(); turn && turn->frameDepth == callerDepth) {
+        if (turn->waitsForStop)
+            turn->stopped = true;
+        else
+            decide(turn->answer, value);
+    }
+    if (Walking* walk = me->walking.get()) {
+        if (walk->stairTreePending && !walk->stairTreeAnswer)
+            walk->stairTreeAnswer = value;
+        else if (!walk->goalCheckPending && !walk->blockedTreeRequested)
+            decide(walk->preRouteAnswer, value);
+        if (walk->goalCheckPending) decide(walk->goalCheckAnswer, value);
+        if (walk->blockedTreeRequested && walk->blockedTreeDepth == callerDepth) decide(walk->blockedTreeAnswer, value);
+    }
+    if (RouteEndRecord* ending = me->routeEndRecord.get(); ending && ending->frameDepth == callerDepth)
+        decide(ending->answer, value);
+}
+
+std::uint64_t Vm::RunState::zoraStackDepth() const {
+    std::uint64_t depth = frames.size();
+    if (me && &me->thread != &thread) depth += me->thread.frames.size();
+    return depth;
+}
+
+void Vm::RunState::noteRunStarted() {
+    if (me && isPerson(*me)) me->depthMarks.push_back(zoraStackDepth());
+}
+
+void Vm::RunState::noteFrameReturned() {
+    if (!me || !isPerson(*me) || me->depthMarks.empty()) return;
+    if (zoraStackDepth() >= me->depthMarks.back()) return;
+    me->depthMarks.pop_back();
+    if (!me->depthMarks.empty()) return;
+    if (me->interactionState == 1) {
+        int stamp = std::max<int>(vm.globals[kStampGlobal], 1);
+        me->interactionStamp = static_cast<std::uint16_t>(stamp);
+        vm.globals[kStampGlobal] = static_cast<std::int16_t>(stamp + 1);
+    } else {
+        me->interactionState = 1;
+    }
+}
+
+} // namespace wrn::sim
