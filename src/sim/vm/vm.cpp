@@ -37,14 +37,6 @@ const bhav::Instruction& currentInstruction(const Frame& frame) {
     return frame.tree->instructions[frame.node];
 }
 
-// The words of the call's operand pairs, low byte first.
-std::array<std::int16_t, 8> callArguments(const bhav::Instruction& instruction) {
-    std::array<std::int16_t, 8> args{};
-    for (std::size_t i = 0; i < 4; ++i)
-        args[i] = static_cast<std::int16_t>(instruction.operands[2 * i] | instruction.operands[2 * i + 1] << 8);
-    return args;
-}
-
 bool returned(Outcome outcome) { return outcome == Outcome::returnedTrue || outcome == Outcome::returnedFalse; }
 
 } // namespace
@@ -192,7 +184,7 @@ int Vm::RunState::step() {
 
 int Vm::RunState::callTree(const bhav::Instruction& instruction, Frame& caller) {
     auto [group, tree] = resolve(instruction.opcode, caller.codeGroup);
-    std::array<std::int16_t, 8> args = callArguments(instruction);
+    std::array<std::int16_t, 8> args = execution.callArgs(instruction, caller, tree->argumentCount);
     std::uint32_t codeGroup = caller.codeGroup;
     push(group, std::move(tree), instruction.opcode, args, codeGroup);
     return 0;

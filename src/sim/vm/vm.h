@@ -33,6 +33,12 @@ public:
     World& world();
     SimObject& me();
 
+    // An operand's value by its data owner; stops as unsupported until the operand model fills its hook.
+    std::int16_t read(std::uint8_t owner, std::uint16_t index, Frame& frame);
+    // The eight arguments of a tree call to a tree of `argumentCount` arguments; the rest are 0.
+    std::array<std::int16_t, 8> callArgs(const bhav::Instruction& instruction, Frame& caller,
+                                         std::size_t argumentCount);
+
     Vm& vm;
     CodeSource& code;
     ThreadState& thread;
@@ -53,6 +59,7 @@ struct VmHooks {
     std::array<Primitive, 256> primitives;
     std::array<Deciding, 256> deciding;
     std::function<std::int32_t(vm_detail::Execution&, const bhav::Instruction&, Frame&)> sleepTicks;
+    std::function<std::int16_t(vm_detail::Execution&, std::uint8_t owner, std::uint16_t index, Frame&)> read;
     // Drops the links an interaction holds to other Zora' interactions; nothing to do when empty.
     std::function<void(vm_detail::Execution&, QueuedInteraction&, const SimObject* zora)> dropLinked;
 };

@@ -1,0 +1,49 @@
+#include <algorithm>
+
+#include "sim/vm/vm.h"
+
+// The arguments a tree call passes, by the calling tree's format and the call's operand modes.
+namespace wrn::sim::vm_detail {
+
+namespace {
+
+constexpr std::uint16_t kModeFormat = 0x8002; // formats above it have the modes of operand 12
+constexpr std::size_t kModeOperand = 12;
+constexpr std::uint8_t kNoMode = 0xFF;
+
+std::int16_t operandWord(const bhav::Instruction& instruction, std::size_t at) {
+    return static_cast<std::int16_t>(instruction.operands[at] | instruction.operands[at + 1] << 8);
+}
+
+} // namespace
+
+std::int16_t Execution::read(std::uint8_t owner, std::uint16_t index, Frame& frame) {
+    if (!vm.hooks.read) throw Stop{Outcome::unsupported, "operand reads not implemented", hex(owner, 2)};
+    return vm.hooks.read(*this, owner, index, frame);
+}
+
+std::array<std::int16_t, 8> Execution::callArgs(const bhav::Instruction& instruction, Frame& caller,
+                                                std::size_t argumentCount) {
+    std::array<std::int16_t, 8> args{};
+    const auto& operands = instruction.operands;
+    bool passesTemps = std::all_of(operands.begin(), operands.begin() + 8, [](std::uint8_t b) { return b == 0xFF; });
+    std::size_t count = std::min<std::size_t>(argumentCount, args.size());
+    std::uint8_t mode = operands[kModeOperand];
+    if (caller.tree && caller.tree->format > kModeFormat && mode != kNoMode && (mode & 3) != 0) {
+        if (mode & 1) {
+            if (passesTemps) return args;
+            for (std::size_t i = 0; i < std::min<std::size_t>(argumentCount, 4); ++i)
+                args[i] =
+                    read(operands[3 * i], static_cast<std::uint16_t>(operandWord(instruction, 3 * i + 1)), caller);
+            return args;
+        }
+        if (passesTemps) return args;
+        std::copy_n(caller.params.begin(), std::min(count, caller.params.size()), args.begin());
+        return args;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        args[i] = passesTemps ? thread.temps[i] : operandWord(instruction, 2 * i);
+    return args;
+}
+
+} // namespace wrn::sim::vm_detail
