@@ -1,0 +1,150 @@
+#include "sim/routing/walk_path.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <vector>
+
+namespace {
+std::atomic<long> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (!memory) throw std::bad_alloc();
+    return memory;
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+// The replacement new above takes its memory from malloc, so free is the matching release here; the compiler,
+// seeing free inlined where a new'd pointer is deleted, cannot know that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept { std::free(memory); }
+#pragma GCC diagnostic pop
+void operator delete[](void* memory) noexcept { operator delete(memory); }
+void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { operator delete(memory); }
+
+// WalkPath::at at 10,000 distances along a path laid from a 40-point route, beside a plain evaluation of the same
+// three samples per distance; and building that path beside a plain loop over the same 32 samples per segment.
+namespace {
+
+using namespace wrn::sim;
+
+std::vector<WalkPoint> route() {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> step(0.5f, 2.5f);
+    std::uniform_real_distribution<float> bend(-1.0f, 1.0f);
+    std::vector<WalkPoint> points{{1.0f, 1.0f}};
+    float heading = 0.0f;
+    for (int i = 1; i < 40; ++i) {
+        heading += bend(random);
+        const float length = step(random);
+        points.push_back(
+            {points.back().first + std::cos(heading) * length, points.back().second - std::sin(heading) * length});
+    }
+    return points;
+}
+
+std::vector<float> distances(float length) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> along(0.0f, length);
+    std::vector<float> out(10000);
+    for (float& s : out)
+        s = along(random);
+    return out;
+}
+
+WalkPoint plainCurve(const std::vector<WalkPoint>& c, std::size_t i, float t) {
+    const float u = 1.0f - t;
+    const float w0 = u * u * u / 6.0f;
+    const float w1 = (3.0f * t * t * t - 6.0f * t * t + 4.0f) / 6.0f;
+    const float w2 = (-3.0f * t * t * t + 3.0f * t * t + 3.0f * t + 1.0f) / 6.0f;
+    const float w3 = t * t * t / 6.0f;
+    return {c[i].first * w0 + c[i + 1].first * w1 + c[i + 2].first * w2 + c[i + 3].first * w3,
+            c[i].second * w0 + c[i + 1].second * w1 + c[i + 2].second * w2 + c[i + 3].second * w3};
+}
+
+WalkPoint plainPointAt(const WalkPath& path, float s) {
+    const std::vector<float>& lengths = path.lengths;
+    const std::size_t k = std::min<std::size_t>(std::upper_bound(lengths.begin(), lengths.end(), s) - lengths.begin(),
+                                                lengths.size() - 1);
+    const std::size_t b = k == 0 ? 0 : k - 1;
+    const float span = lengths[b + 1] - lengths[b];
+    const float position = static_cast<float>(b) + (span == 0.0f ? 0.0f : (s - lengths[b]) / span);
+    const std::size_t segment = std::min(b / 32, lengths.size() / 32 - 1);
+    return plainCurve(path.controls, segment, std::clamp((position - 32.0f * segment) / 32.0f, 0.0f, 1.0f));
+}
+
+void BM_WalkPathAt(benchmark::State& state) {
+    const WalkPath path(route(), 0.0f, 0.0f, false);
+    const std::vector<float> along = distances(path.length());
+    long allocated = 0;
+    for (auto _ : state) {
+        const long before = allocations.load();
+        for (float s : along)
+            benchmark::DoNotOptimize(path.at(s));
+        allocated += allocations.load() - before;
+    }
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(along.size()));
+}
+BENCHMARK(BM_WalkPathAt);
+
+void BM_PlainAt(benchmark::State& state) {
+    const WalkPath path(route(), 0.0f, 0.0f, false);
+    const std::vector<float> along = distances(path.length());
+    const float total = path.length();
+    for (auto _ : state) {
+        for (float s : along) {
+            const float from = std::min(std::max(total - 0.01f, 0.0f), s);
+            const WalkPoint a = plainPointAt(path, from);
+            const WalkPoint b = plainPointAt(path, from + 0.01f);
+            benchmark::DoNotOptimize(plainPointAt(path, s));
+            benchmark::DoNotOptimize(std::atan2(a.second - b.second, b.first - a.first));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(along.size()));
+}
+BENCHMARK(BM_PlainAt);
+
+void BM_WalkPathBuild(benchmark::State& state) {
+    const std::vector<WalkPoint> points = route();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WalkPath(points, 0.0f, 0.0f, false));
+}
+BENCHMARK(BM_WalkPathBuild);
+
+// The same laid points, tripled ends and samples, written as one plain loop.
+void BM_PlainBuild(benchmark::State& state) {
+    const std::vector<WalkPoint> points = route();
+    for (auto _ : state) {
+        const std::vector<WalkPoint> laid = walkPathPoints(points, 0.0f, 0.0f);
+        std::vector<WalkPoint> controls{laid.front(), laid.front()};
+        controls.insert(controls.end(), laid.begin(), laid.end());
+        controls.push_back(laid.back());
+        controls.push_back(laid.back());
+        std::vector<float> lengths{0.0f};
+        WalkPoint previous = controls.front();
+        float total = 0.0f;
+        for (std::size_t segment = 0; segment + 3 < controls.size(); ++segment) {
+            for (int k = 1; k <= 32; ++k) {
+                const WalkPoint p = plainCurve(controls, segment, k / 32.0f);
+                total += std::hypot(p.first - previous.first, p.second - previous.second);
+                lengths.push_back(total);
+                previous = p;
+            }
+        }
+        benchmark::DoNotOptimize(lengths.data());
+    }
+}
+BENCHMARK(BM_PlainBuild);
+
+} // namespace

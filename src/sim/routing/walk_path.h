@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The curve a Zora walks along a smoothed route: a uniform cubic B-spline through densely laid points, leaving along
+// the Zora's heading snapped toward the first leg and arriving along the wanted end heading.
+namespace wrn::sim {
+
+using WalkPoint = std::pair<float, float>;
+
+// How a route is walked: the heading to turn to first, the headings the curve leaves and arrives with, and whether a
+// very short route is a straight shuffle.
+struct RouteShape {
+    bool straight = false;
+    float turnTo = 0.0f;
+    float startHeading = 0.0f;
+    float endHeading = 0.0f;
+    std::optional<float> finalHeading;
+};
+
+RouteShape routeShape(const std::vector<WalkPoint>& points, float heading, float endHeading, bool hasStep);
+
+// The dense point list of a walk; arrival receives the end heading actually laid.
+std::vector<WalkPoint> layPoints(const std::vector<WalkPoint>& points, float startHeading, float endHeading,
+                                 float& arrival);
+std::vector<WalkPoint> walkPathPoints(const std::vector<WalkPoint>& points, float startHeading, float endHeading);
+
+struct WalkPose {
+    WalkPoint point;
+    std::optional<float> heading;
+};
+
+class WalkPath {
+public:
+    static constexpr int kSamplesPerSegment = 32;
+
+    WalkPath() = default;
+    WalkPath(const std::vector<WalkPoint>& points, float startHeading, float endHeading, bool straight);
+
+    // Where the Zora is after walking s, and which way it faces.
+    WalkPose at(float s) const;
+    // The distance along the path, from `from` on, of the sample nearest to (x, y).
+    float nearest(float x, float y, float from) const;
+    WalkPoint curve(std::size_t segment, float t) const;
+    float length() const { return lengths.empty() ? 0.0f : lengths.back(); }
+
+    std::vector<WalkPoint> controls; // ends tripled
+    std::vector<float> lengths;      // arc length at every sample, 32 per segment after the leading 0
+
+private:
+    WalkPoint pointAt(float s) const;
+};
+
+} // namespace wrn::sim
