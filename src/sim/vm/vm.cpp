@@ -56,6 +56,13 @@ SimObject& Execution::me() {
     return *meOrNull;
 }
 
+SimObject& Execution::stack() {
+    std::int16_t id = thread.frames.empty() ? std::int16_t{0} : thread.frames.back().stackObject;
+    SimObject* object = world().find(id);
+    if (!object) stop(Outcome::error, "stack object does not exist", std::to_string(id));
+    return *object;
+}
+
 } // namespace vm_detail
 
 Vm::Spares::Spares() {

@@ -32,6 +32,8 @@ public:
     // Stop the run with "run has no world" and "run has no 'me' object" when there is none.
     World& world();
     SimObject& me();
+    // The top frame's stack object; stops with "stack object does not exist" when it names none.
+    SimObject& stack();
 
     // An operand's value by its data owner; stops as unsupported until the operand model fills its hook.
     std::int16_t read(std::uint8_t owner, std::uint16_t index, Frame& frame);

@@ -436,6 +436,31 @@ TEST_F(VmTest, AccessorsStopWithoutWorldOrMe) {
     EXPECT_EQ(alone.execute(thread, kObjectGroup, nullptr, &id, {}).message, "run has no 'me' object");
 }
 
+TEST_F(VmTest, StackObjectMustExist) {
+    sim::SimObject& thing = object();
+    std::vector<std::int16_t> found;
+    vm.hooks.primitives[60] = [&](sim::vm_detail::Execution& run, const bhav::Instruction&, sim::Frame&) {
+        found.push_back(run.stack().id);
+        return true;
+    };
+    addGlobal(0x0100, tree("stack", {node(60)}));
+    thread.stackObject = thing.id;
+    EXPECT_EQ(start(0x0100).outcome, Outcome::returnedTrue);
+    EXPECT_EQ(found, std::vector<std::int16_t>{thing.id});
+
+    thread.stackObject = 250;
+    sim::RunResult missing = start(0x0100);
+    EXPECT_EQ(missing.outcome, Outcome::error);
+    EXPECT_EQ(missing.message, "stack object does not exist");
+    EXPECT_EQ(missing.detail, "250");
+}
+
+TEST(VmHex, WritesThatManyDigits) {
+    EXPECT_EQ(sim::vm_detail::hex(66, 4), "0x0042");
+    EXPECT_EQ(sim::vm_detail::hex(4, 2), "0x04");
+    EXPECT_EQ(sim::vm_detail::hex(0x7FD46CD0, 8), "0x7FD46CD0");
+}
+
 // Nested runs started from inside a primitive: past 32 active runs the innermost one stops.
 TEST_F(VmTest, NestedRunsStopPastThirtyTwo) {
     std::vector<sim::ThreadState> threads(40);
