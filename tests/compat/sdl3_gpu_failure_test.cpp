@@ -141,7 +141,8 @@ bool makeAndRelease(SDL_GPUDevice* device, hooks::Call call) {
     }
     case hooks::Call::Shader:
     case hooks::Call::Pipeline:
-    case hooks::Call::Sampler: // injected in the shader tests
+    case hooks::Call::Sampler:  // injected in the shader tests
+    case hooks::Call::PngWrite: // and in the PNG tests
     case hooks::Call::Count:
         break;
     }

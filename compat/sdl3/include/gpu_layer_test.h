@@ -22,7 +22,20 @@ int liveHandles(Handle kind);
 int liveGlObjects(GlObject kind);
 
 // Calls that can be made to fail.
-enum class Call { Texture, Buffer, TransferBuffer, CommandBuffer, Map, FencedSubmit, Shader, Pipeline, Sampler, Count };
+// PngWrite: the file writes of SDL_SavePNG.
+enum class Call {
+    Texture,
+    Buffer,
+    TransferBuffer,
+    CommandBuffer,
+    Map,
+    FencedSubmit,
+    Shader,
+    Pipeline,
+    Sampler,
+    PngWrite,
+    Count
+};
 // The nth call of the kind from now (1: the next) fails with `text` as its error; 0 disarms it.
 void failNth(Call call, int n, const char* text);
 void clearFailures();

@@ -21,8 +21,12 @@ struct SDL_Surface {
 SDL_Surface* SDL_CreateSurfaceFrom(int width, int height, SDL_PixelFormat format, void* pixels, int pitch);
 void SDL_DestroySurface(SDL_Surface* surface);
 
+// Writes an RGBA32 or ARGB8888 surface as a PNG file; an earlier file of that name stays as it was on failure.
+bool SDL_SavePNG(SDL_Surface* surface, const char* file);
+
 } // namespace wrn::sdl3
 
 using wrn::sdl3::SDL_Surface;
 using wrn::sdl3::SDL_CreateSurfaceFrom;
 using wrn::sdl3::SDL_DestroySurface;
+using wrn::sdl3::SDL_SavePNG;

@@ -29,6 +29,7 @@ enum SDL_PixelFormat : Uint32 {
     SDL_PIXELFORMAT_UNKNOWN = 0,
     SDL_PIXELFORMAT_ARGB8888 = 0x16362004u,
     SDL_PIXELFORMAT_ABGR8888 = 0x16762004u,
+    SDL_PIXELFORMAT_RGBA32 = SDL_PIXELFORMAT_ABGR8888, // R, G, B, A in memory on a little-endian machine
 };
 
 struct SDL_DisplayMode {
