@@ -19,21 +19,34 @@ namespace {
 // The sides across a side, in the order the side choice asks them.
 bool sidesAcross(std::uint8_t side, std::uint8_t& first, std::uint8_t& second) {
     switch (side) {
-    case 1: first = 2, second = 8; return true;
-    case 2: first = 4, second = 1; return true;
-    case 4: first = 8, second = 2; return true;
-    case 8: first = 1, second = 4; return true;
-    default: return false;
+    case 1:
+        first = 2, second = 8;
+        return true;
+    case 2:
+        first = 4, second = 1;
+        return true;
+    case 4:
+        first = 8, second = 2;
+        return true;
+    case 8:
+        first = 1, second = 4;
+        return true;
+    default:
+        return false;
     }
 }
 
 // With open tiles on both sides the cursor picks the side it leans to.
 std::uint8_t sideByCursor(std::uint8_t side, float fx, float fy) {
     switch (side) {
-    case 1: return fy > 0.5f ? 2 : 8;
-    case 2: return fx > 0.5f ? 4 : 1;
-    case 4: return fy < 0.5f ? 8 : 2;
-    default: return fx < 0.5f ? 1 : 4;
+    case 1:
+        return fy > 0.5f ? 2 : 8;
+    case 2:
+        return fx > 0.5f ? 4 : 1;
+    case 4:
+        return fy < 0.5f ? 8 : 2;
+    default:
+        return fx < 0.5f ? 1 : 4;
     }
 }
 
@@ -54,8 +67,7 @@ std::uint8_t pickStairEdge(const StairWorld& world, StairTile tile, std::uint8_t
     if (!sidesAcross(side, first, second)) return side;
     const bool firstFloor = world.hasFloor(toward(tile, first));
     const bool secondFloor = world.hasFloor(toward(tile, second));
-    if (firstFloor && secondFloor)
-        return world.hasFloor(toward(tile, oppositeSide(side))) ? side : oppositeSide(side);
+    if (firstFloor && secondFloor) return world.hasFloor(toward(tile, oppositeSide(side))) ? side : oppositeSide(side);
     if (firstFloor) return second;
     if (secondFloor) return first;
     return sideByCursor(side, fx, fy);
@@ -121,13 +133,9 @@ bool fitCorners(const StairWorld& world, StairTile tile, int direction, int mode
 
 namespace {
 
-int signOf(double value) {
-    return (value > 0) - (value < 0);
-}
+int signOf(double value) { return (value > 0) - (value < 0); }
 
-double cross(double ax, double ay, double bx, double by) {
-    return ax * by - ay * bx;
-}
+double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 bool sameWithin(float a, float b) {
     const double larger = std::max(std::fabs(static_cast<double>(a)), std::fabs(static_cast<double>(b)));
@@ -135,8 +143,25 @@ bool sameWithin(float a, float b) {
 }
 
 // Opposite signs, or both zero: the pair straddles the line or lies on it.
-bool straddles(int first, int second) {
-    return first == -second;
+bool straddles(int first, int second) { return first == -second; }
+
+// Where a run lies along a wall's line it crosses the wall only where the two overlap: sharing one end point, or
+// lying apart on the line, is no crossing. A run that is a single point crosses a wall it lies strictly inside.
+bool overlapsAlongLine(double px, double py, double qx, double qy, const StairWorld::Wall& wall) {
+    const double runX = qx - px;
+    const double runY = qy - py;
+    const double runSquared = runX * runX + runY * runY;
+    if (runSquared == 0) {
+        const double wallX = static_cast<double>(wall.x1) - wall.x0;
+        const double wallY = static_cast<double>(wall.y1) - wall.y0;
+        const double wallSquared = wallX * wallX + wallY * wallY;
+        if (wallSquared == 0) return false;
+        const double at = ((px - wall.x0) * wallX + (py - wall.y0) * wallY) / wallSquared;
+        return at > 0 && at < 1;
+    }
+    const double at0 = ((wall.x0 - px) * runX + (wall.y0 - py) * runY) / runSquared;
+    const double at1 = ((wall.x1 - px) * runX + (wall.y1 - py) * runY) / runSquared;
+    return std::min(1.0, std::max(at0, at1)) > std::max(0.0, std::min(at0, at1));
 }
 
 } // namespace
@@ -170,7 +195,9 @@ bool runCrossesWall(const StairWorld& world, StairPoint from, StairPoint to) {
         const double wallY = static_cast<double>(wall.y1) - wall.y0;
         const int pSide = signOf(cross(wallX, wallY, px - wall.x0, py - wall.y0));
         const int qSide = signOf(cross(wallX, wallY, qx - wall.x0, qy - wall.y0));
-        if (straddles(end0Side, end1Side) && straddles(pSide, qSide)) return true;
+        if (!straddles(end0Side, end1Side) || !straddles(pSide, qSide)) continue;
+        const bool collinear = end0Side == 0 && end1Side == 0 && pSide == 0 && qSide == 0;
+        if (!collinear || overlapsAlongLine(px, py, qx, qy, wall)) return true;
     }
     return false;
 }

@@ -18,11 +18,12 @@ TEST(StairEdge, namesTheSideNearestThePoint) {
         std::uint8_t side;
     };
     const Case cases[] = {
-        {0.5f, 0.5f, 2}, {0.2f, 0.2f, 1}, {0.8f, 0.1f, 8}, {0.9f, 0.6f, 4},
+        {0.5f, 0.5f, 2},   {0.2f, 0.2f, 1}, {0.8f, 0.1f, 8}, {0.9f, 0.6f, 4},
         {0.25f, 0.75f, 2}, {0.3f, 0.6f, 1}, {0.6f, 0.3f, 8}, {0.75f, 0.25f, 4}, // on x + y = 1: 2 or 4
-        {0.0f, 0.0f, 1}, {1.0f, 0.0f, 4},
+        {0.0f, 0.0f, 1},   {1.0f, 0.0f, 4},
     };
-    for (const Case& c : cases) EXPECT_EQ(stairEdgeUnder(c.fx, c.fy), c.side) << c.fx << ", " << c.fy;
+    for (const Case& c : cases)
+        EXPECT_EQ(stairEdgeUnder(c.fx, c.fy), c.side) << c.fx << ", " << c.fy;
 }
 
 // The tile (3, 3) on level 1, and the floors around it named by their side.
@@ -91,8 +92,8 @@ TEST(StairTerrain, findsWaterOnlyAtGroundCornersInsideTheLot) {
     lot.log.clear();
     lot.waterCorners = {{-1, 2}};
     EXPECT_FALSE(underWater(world, {-1, 2, 0})) << "a corner outside the lot is not asked";
-    EXPECT_EQ(lot.calls("cornerUnderWater"), (std::vector<std::string>{"cornerUnderWater 0 2",
-                                                                       "cornerUnderWater 0 3"}));
+    EXPECT_EQ(lot.calls("cornerUnderWater"),
+              (std::vector<std::string>{"cornerUnderWater 0 2", "cornerUnderWater 0 3"}));
 }
 
 TEST(StairTerrain, callsATileFlatOnlyWhenItsCornersAreEqual) {
@@ -121,23 +122,84 @@ struct FitCase {
 
 TEST(StairTerrain, fitsCornersToTheFrontOrBackEdge) {
     const std::vector<FitCase> cases = {
-        {"mode 0 raises the lower front corner", 0, 3, 3, 3, 3.5f, {}, {}, true, 3.5f,
+        {"mode 0 raises the lower front corner",
+         0,
+         3,
+         3,
+         3,
+         3.5f,
+         {},
+         {},
+         true,
+         3.5f,
          {"moveCorner 3 1 1 3.5", "moveCorner 4 1 1 3.5", "moveCorner 3 2 1 3.5"}},
-        {"mode 0 on equal heights moves the first front corner", 0, 2.5f, 3, 3, 3, {}, {}, true, 3,
+        {"mode 0 on equal heights moves the first front corner",
+         0,
+         2.5f,
+         3,
+         3,
+         3,
+         {},
+         {},
+         true,
+         3,
          {"moveCorner 3 1 1 3", "moveCorner 4 1 1 3", "moveCorner 3 2 1 3"}},
-        {"mode 0 falls back to the higher front corner", 0, 3, 3, 3, 3.5f, {{3, 2, 1}}, {}, true, 3,
+        {"mode 0 falls back to the higher front corner",
+         0,
+         3,
+         3,
+         3,
+         3.5f,
+         {{3, 2, 1}},
+         {},
+         true,
+         3,
          {"moveCorner 3 1 1 3", "moveCorner 4 1 1 3", "moveCorner 4 2 1 3"}},
-        {"mode 0 with neither front corner free", 0, 3, 3, 3, 3.5f, {{3, 2, 1}, {4, 2, 1}}, {}, false, 0,
+        {"mode 0 with neither front corner free",
+         0,
+         3,
+         3,
+         3,
+         3.5f,
+         {{3, 2, 1}, {4, 2, 1}},
+         {},
+         false,
+         0,
          {"moveCorner 3 1 1 3", "moveCorner 4 1 1 3"}},
-        {"mode 0 keeps the moves made before a refused corner", 0, 3, 3, 3.5f, 3, {{4, 1, 1}}, {}, false, 0,
+        {"mode 0 keeps the moves made before a refused corner",
+         0,
+         3,
+         3,
+         3.5f,
+         3,
+         {{4, 1, 1}},
+         {},
+         false,
+         0,
          {"moveCorner 3 1 1 3.5"}},
-        {"mode 1 brings the front to the lower back corner", 1, 2.5f, 2.25f, 3, 3, {}, {}, true, 2.25f,
+        {"mode 1 brings the front to the lower back corner",
+         1,
+         2.5f,
+         2.25f,
+         3,
+         3,
+         {},
+         {},
+         true,
+         2.25f,
          {"moveCorner 3 2 1 2.25", "moveCorner 4 2 1 2.25"}},
-        {"mode 3 takes the higher back corner when the lower is refused", 3, 2.5f, 2.25f, 3, 3, {},
-         [](StairTile corner, float to) { return !(corner.x == 4 && corner.y == 2 && to < 2.4f); }, true, 2.5f,
+        {"mode 3 takes the higher back corner when the lower is refused",
+         3,
+         2.5f,
+         2.25f,
+         3,
+         3,
+         {},
+         [](StairTile corner, float to) { return !(corner.x == 4 && corner.y == 2 && to < 2.4f); },
+         true,
+         2.5f,
          {"moveCorner 3 2 1 2.5", "moveCorner 4 2 1 2.5"}},
-        {"mode 1 with a fixed front corner", 1, 2.5f, 2.25f, 3, 3, {{4, 2, 1}}, {}, false, 0,
-         {"moveCorner 3 2 1 2.5"}},
+        {"mode 1 with a fixed front corner", 1, 2.5f, 2.25f, 3, 3, {{4, 2, 1}}, {}, false, 0, {"moveCorner 3 2 1 2.5"}},
     };
     for (const FitCase& c : cases) {
         for (bool adjust : {false, true}) {
@@ -146,7 +208,8 @@ TEST(StairTerrain, fitsCornersToTheFrontOrBackEdge) {
             lot.setHeight(4, 1, 1, c.back2);
             lot.setHeight(3, 2, 1, c.front0);
             lot.setHeight(4, 2, 1, c.front3);
-            for (const auto& corner : c.fixed) lot.fixedCorners.insert(corner);
+            for (const auto& corner : c.fixed)
+                lot.fixedCorners.insert(corner);
             lot.mayMoveTo = c.rule;
             float height = -7;
             EXPECT_EQ(fitCorners(lot.world(), {3, 1, 1}, 0, c.mode, adjust, &height), c.fits) << c.name;
@@ -165,13 +228,17 @@ TEST(StairTerrain, fitsCornersForEachDirection) {
         std::vector<std::string> front;
     };
     const Case cases[] = {
-        {0, {"moveCorner 2 2 0 1", "moveCorner 3 2 0 1", "moveCorner 2 3 0 1"},
+        {0,
+         {"moveCorner 2 2 0 1", "moveCorner 3 2 0 1", "moveCorner 2 3 0 1"},
          {"moveCorner 2 3 0 1", "moveCorner 3 3 0 1"}},
-        {2, {"moveCorner 3 2 0 1", "moveCorner 3 3 0 1", "moveCorner 2 2 0 1"},
+        {2,
+         {"moveCorner 3 2 0 1", "moveCorner 3 3 0 1", "moveCorner 2 2 0 1"},
          {"moveCorner 2 2 0 1", "moveCorner 2 3 0 1"}},
-        {4, {"moveCorner 3 3 0 1", "moveCorner 2 3 0 1", "moveCorner 3 2 0 1"},
+        {4,
+         {"moveCorner 3 3 0 1", "moveCorner 2 3 0 1", "moveCorner 3 2 0 1"},
          {"moveCorner 3 2 0 1", "moveCorner 2 2 0 1"}},
-        {6, {"moveCorner 2 3 0 1", "moveCorner 2 2 0 1", "moveCorner 3 3 0 1"},
+        {6,
+         {"moveCorner 2 3 0 1", "moveCorner 2 2 0 1", "moveCorner 3 3 0 1"},
          {"moveCorner 3 3 0 1", "moveCorner 3 2 0 1"}},
     };
     for (const Case& c : cases) {
@@ -202,7 +269,12 @@ TEST(StairWalls, findsTheWallsARunCrosses) {
         {"a wall on a level the run does not reach", top, foot, {{2, 4, 5, 4, 2}}, false},
         {"a wall beside the run", top, foot, {{4, 3, 4, 5, 0}}, false},
         {"a wall along the run's line", top, foot, {{3.5f, 3, 3.5f, 5, 0}}, true},
-        {"a wall on the run's line, beyond its end", top, foot, {{3.5f, 8, 3.5f, 9, 0}}, true},
+        {"a wall on the run's line, beyond its end", top, foot, {{3.5f, 8, 3.5f, 9, 0}}, false},
+        {"a wall on the run's line, before its start", top, foot, {{3.5f, -3, 3.5f, 0, 0}}, false},
+        {"a wall on the run's line, touching its lengthened end", top, foot, {{3.5f, 6.25f, 3.5f, 9, 0}}, false},
+        {"a wall on the run's line, reaching into its lengthened end", top, foot, {{3.5f, 6.2f, 3.5f, 9, 0}}, true},
+        {"a wall on the run's line that holds the whole run", top, foot, {{3.5f, -5, 3.5f, 20, 0}}, true},
+        {"a wall of no length on the run's line", top, foot, {{3.5f, 4, 3.5f, 4, 0}}, false},
         {"a wall whose end touches the run", top, foot, {{3.5f, 4, 5, 4, 0}}, false},
         {"a wall just past the foot, within a quarter", top, foot, {{2, 6.2f, 5, 6.2f, 0}}, true},
         {"a wall a quarter past the foot: only the end touches", top, foot, {{2, 6.25f, 5, 6.25f, 0}}, false},
@@ -214,6 +286,12 @@ TEST(StairWalls, findsTheWallsARunCrosses) {
         {"a middle level's wall across", {3.5f, 2, 2}, foot, {{2, 5.9f, 5, 5.9f, 1}}, true},
         {"a run that goes nowhere", top, {3.5f, 2, 1}, {{2, 2, 5, 2, 1}}, false},
         {"a run that only changes level, on a wall's line", top, {3.5f, 2, 0}, {{3.5f, 1, 3.5f, 3, 0}}, true},
+        {"a run that only changes level, on a wall's line past its end",
+         top,
+         {3.5f, 2, 0},
+         {{3.5f, 5, 3.5f, 7, 0}},
+         false},
+        {"a run that only changes level, at a wall's end", top, {3.5f, 2, 0}, {{3.5f, 2, 3.5f, 7, 0}}, false},
     };
     for (const CrossCase& c : cases) {
         StairLot lot;
