@@ -213,7 +213,13 @@ std::vector<Product> findProducts(const fs::path& install, std::size_t entryLimi
         if (entries == entryLimit)
             throw std::runtime_error(diag::utf8(install) + " holds far more files than a game install");
         ++entries;
-        if (!it->is_regular_file()) continue;
+        // A link that loops, or leads through one, has no status; it is passed over like any other non-file.
+        std::error_code ec;
+        const bool regularFile = it->is_regular_file(ec);
+        if (ec)
+            WRN_WARN_ONCE("installed packs: an entry whose link can't be followed is passed over: " +
+                          diag::utf8(it->path()));
+        if (!regularFile) continue;
         std::string file = lowerName(it->path());
         if (isBundlePackage(file, it->path()))
             finder.take(it->path(), PackageKind::bundle);

@@ -214,6 +214,24 @@ TEST(InstalledPacks, RefusesAnInstallWithMoreEntriesThanTheLimit) {
     EXPECT_EQ(kMaxInstallEntries, 500'000u);
 }
 
+TEST(InstalledPacks, PassesOverLinkLoopsAndLinksToFoldersAnywhereInTheInstall) {
+    TempFolder install;
+    writePackage(install / "Base" / kObjects);
+    writePackage(install / "Base/TZData/Res/Catalog/Bins/walls.bundle.package");
+    fs::path res = install / "Base/TZData/Res";
+    fs::create_symlink("loop", res / "loop");
+    fs::create_symlink("there", res / "Objects/here");
+    fs::create_symlink("here", res / "Objects/there");
+    fs::create_symlink("../../..", res / "Catalog/up");
+
+    std::vector<Product> products = findProducts(install.path());
+
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(products[0].code, "base");
+    EXPECT_THAT(fileNames(products[0].objectPackages), ElementsAre("objects.package"));
+    EXPECT_THAT(fileNames(products[0].bundlePackages), ElementsAre("walls.bundle.package"));
+}
+
 TEST(InstalledPacks, FailsForAMissingInstall) {
     TempFolder parent;
     EXPECT_THROW(findProducts(parent / "nothing here"), fs::filesystem_error);
