@@ -1,6 +1,7 @@
 #include "content/broadcasts.h"
 
 #include "diag/log.h"
+#include "paths/install_bounds.h"
 #include "paths/path_text.h"
 
 #include <algorithm>
@@ -92,6 +93,14 @@ Station stationOf(const BroadcastEntry& entry, const MoviesByFolder& moviesByFol
     return station;
 }
 
+// The folder that holds every pack: the deepest one the packs' folders, above each "TZData"/"Res", share.
+fs::path installOf(const std::vector<fs::path>& resFolders) {
+    std::vector<fs::path> packs;
+    for (const fs::path& res : resFolders)
+        packs.push_back(res.parent_path().parent_path());
+    return paths::commonFolder(packs);
+}
+
 } // namespace
 
 std::vector<fs::path> resFolders(const std::vector<Product>& products) {
@@ -115,6 +124,7 @@ std::vector<fs::path> resFolders(const std::vector<Product>& products) {
 }
 
 MoviesByFolder findMovies(const std::vector<fs::path>& folders) {
+    const paths::InstallBounds install(installOf(folders));
     MoviesByFolder movies;
     std::map<std::string, std::set<std::string>> namesByFolder;
     for (const fs::path& res : folders) {
@@ -129,6 +139,7 @@ MoviesByFolder findMovies(const std::vector<fs::path>& folders) {
                 continue;
             }
             if (!it->is_regular_file(kind) || lowerExtension(it->path()) != ".movie") continue;
+            if (it->is_symlink(kind) && !install.holds(it->path())) continue;
             std::string key = lowerName(it->path().parent_path());
             std::vector<fs::path>& list = movies[key];
             if (list.size() >= kMaxFolderMovies || !namesByFolder[key].insert(lowerName(it->path())).second) continue;

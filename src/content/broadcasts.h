@@ -58,7 +58,8 @@ struct Broadcasts {
 std::vector<std::filesystem::path> resFolders(const std::vector<Product>& products);
 
 // The ".movie" files below each Res folder's "Movies" folder, the first folder to hold a name keeping it, each
-// list sorted by lower-cased file name.
+// list sorted by lower-cased file name. A link counts only where it leads inside the install, the folder that holds
+// every pack.
 MoviesByFolder findMovies(const std::vector<std::filesystem::path>& resFolders);
 
 } // namespace wrn::content

@@ -5,6 +5,7 @@
 #include "diag/log.h"
 #include "formats/dbpf_package.h"
 #include "formats/hash.h"
+#include "paths/install_bounds.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,13 +26,18 @@ fs::path packFolderOf(const fs::path& installFolder, const fs::path& package) {
     return installFolder / *relative.begin();
 }
 
-// The camera texts of one folder, sorted by path; a folder that can't be listed gives none.
-std::vector<fs::path> cameraFiles(const fs::path& folder) {
+// The camera texts of one folder, sorted by path; a folder that can't be listed gives none. A link counts only where
+// it leads inside the install.
+std::vector<fs::path> cameraFiles(const fs::path& folder, const paths::InstallBounds& install) {
     std::vector<fs::path> files;
     std::error_code error;
     if (!fs::is_directory(folder, error)) return files;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-        if (hash::lowered(entry->path().extension().string()) == ".txt") files.push_back(entry->path());
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        if (hash::lowered(entry->path().extension().string()) != ".txt") continue;
+        std::error_code kind;
+        if (entry->is_symlink(kind) && !install.holds(entry->path())) continue;
+        files.push_back(entry->path());
+    }
     if (error) WRN_WARN_ONCE("cameras: a camera folder that can't be listed is left out: " + diag::utf8(folder));
     std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
     return files;
@@ -84,8 +90,9 @@ std::vector<fs::path> resFolders(const fs::path& installFolder) {
 
 std::optional<camera::Config> findCamera(const fs::path& installFolder, std::string_view name) {
     std::optional<camera::Config> found;
+    const paths::InstallBounds install(installFolder);
     for (const fs::path& res : cameras_detail::resFolders(installFolder)) {
-        for (const fs::path& file : cameraFiles(res / "UserData" / "Cameras")) {
+        for (const fs::path& file : cameraFiles(res / "UserData" / "Cameras", install)) {
             for (camera::Config& config : camera::parse(cameraText(file)))
                 if (config.name == name) found = std::move(config);
         }

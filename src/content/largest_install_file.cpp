@@ -1,5 +1,7 @@
 #include "content/largest_install_file.h"
 
+#include "paths/install_bounds.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -32,25 +34,13 @@ Names namesOf(const std::string& text) {
     return {whole.substr(slash + 1), folderSlash == std::string_view::npos ? before : before.substr(folderSlash + 1)};
 }
 
-bool within(const fs::path& inner, const fs::path& outer) {
-    auto [outerEnd, innerAt] = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
-    return outerEnd == outer.end();
-}
-
-// A link is followed only to a file of the install itself: what the finders pick is loaded and run.
-bool linkStaysInside(const fs::path& link, const std::optional<fs::path>& install) {
-    std::error_code error;
-    fs::path target = fs::canonical(link, error);
-    return !error && install && within(target, *install);
-}
-
 } // namespace
 
 std::optional<fs::path> largestInstallFile(const fs::path& install, std::string_view lowerName,
                                            std::string_view lowerFolder, SizeFailure sizeFailure) {
+    // A link is followed only to a file of the install itself: what the finders pick is loaded and run.
+    const paths::InstallBounds bounds(install);
     std::error_code error;
-    std::optional<fs::path> canonicalInstall;
-    if (fs::path canonical = fs::canonical(install, error); !error) canonicalInstall = canonical;
 
     std::optional<fs::path> largest;
     std::uintmax_t largestSize = 0;
@@ -61,7 +51,7 @@ std::optional<fs::path> largestInstallFile(const fs::path& install, std::string_
         if (!lowerFolder.empty() && !equalsLowered(names.folder, lowerFolder)) continue;
         std::error_code status;
         if (!entry->is_regular_file(status)) continue;
-        if (entry->is_symlink(status) && !linkStaysInside(entry->path(), canonicalInstall)) continue;
+        if (entry->is_symlink(status) && !bounds.holds(entry->path())) continue;
         std::error_code sizeError;
         std::uintmax_t size = entry->file_size(sizeError);
         if (sizeError) {

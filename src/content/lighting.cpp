@@ -63,7 +63,8 @@ void Reader::readFile(const fs::path& file, int depth) {
     }
     if (!fs::is_regular_file(status)) return;
     std::uintmax_t size = fs::file_size(file, error);
-    std::optional<std::string> text = error ? std::nullopt : user_props_detail::readBytes(file, std::min(size, kMaxFileRead));
+    std::optional<std::string> text =
+        error ? std::nullopt : user_props_detail::readBytes(file, std::min(size, kMaxFileRead));
     if (!text) {
         WRN_WARN_ONCE("lighting: a file that can't be read is left out: " + diag::utf8(file));
         return;
@@ -143,9 +144,12 @@ void Reader::include(std::string_view target, const fs::path& file, int depth) {
     if (!followIncludes) return;
     fs::path named(target);
     fs::path resolved = (file.parent_path() / named).lexically_normal();
-    // An include may only name a file of the install: never an absolute path, never one that climbs out of it.
-    if (named.is_absolute() || named.has_root_name() || installRoot.empty() ||
-        !paths::spelledWithin(resolved, installRoot)) {
+    // An include may only name a file of the install: never an absolute path, never one that climbs out of it or
+    // leads out through a link. A missing file does nothing.
+    const bool absolute = named.is_absolute() || named.has_root_name();
+    std::error_code error;
+    if (!absolute && !fs::exists(resolved, error) && !error) return;
+    if (absolute || !install.holds(resolved)) {
         WRN_WARN_ONCE("lighting: an include outside the install is left out");
         return;
     }
@@ -213,7 +217,8 @@ float Lighting::number(const std::string& name, float fallback) const {
 Lighting readLighting(const std::vector<Product>& products) {
     namespace fs = std::filesystem;
     std::vector<Product> ordered = products;
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Product& a, const Product& b) { return a.number < b.number; });
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Product& a, const Product& b) { return a.number < b.number; });
     std::vector<fs::path> files;
     std::vector<fs::path> dataFolders;
     for (const Product& product : ordered) {

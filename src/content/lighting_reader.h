@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/lighting.h"
+#include "paths/install_bounds.h"
 
 #include <array>
 #include <cstdint>
@@ -38,8 +39,8 @@ struct ReadLimits {
 class Reader {
 public:
     // `installRoot` bounds includes; empty when includes are not followed.
-    explicit Reader(std::filesystem::path installRoot, bool followIncludes, ReadLimits limits = {})
-        : installRoot(std::move(installRoot)), followIncludes(followIncludes), limits(limits) {}
+    explicit Reader(const std::filesystem::path& installRoot, bool followIncludes, ReadLimits limits = {})
+        : install(installRoot), followIncludes(followIncludes), limits(limits) {}
 
     void readFile(const std::filesystem::path& file, int depth);
     void readText(std::string_view text, const std::filesystem::path& file, int depth);
@@ -60,7 +61,7 @@ private:
     std::string valueOf(std::string_view token) const;
 
     Lighting lighting;
-    std::set<std::filesystem::path> reading; // against include loops
+    std::set<std::filesystem::path> reading;                    // against include loops
     std::map<std::string, std::shared_ptr<const Macro>> macros; // shared, so an expansion copies no lines
     Lighting::State* current = nullptr;
     std::optional<std::pair<std::string, Macro>> recording;
@@ -71,15 +72,15 @@ private:
     std::array<std::pair<std::string, std::string>, kMaxLightingDepth + 2> expansionsByDepth; // after each replacement
     std::uint64_t lineCount = 0;
     std::uint64_t byteCount = 0;
-    std::filesystem::path installRoot;
+    paths::InstallBounds install;
     bool followIncludes;
     ReadLimits limits;
 };
 
 // The conversions of the lighting language.
 void tokensOf(std::string_view line, Tokens& tokens); // replaces what `tokens` held
-float numberOf(std::string_view text);  // strtof; infinite or NaN gives 0
-Triple tripleOf(std::string_view text); // up to three decimal floats, "(", ")" and "," as blanks
+float numberOf(std::string_view text);                // strtof; infinite or NaN gives 0
+Triple tripleOf(std::string_view text);               // up to three decimal floats, "(", ")" and "," as blanks
 bool truthOf(std::string_view text);
 std::string_view insideOf(std::string_view token);
 

@@ -125,8 +125,7 @@ SourceFolder Copier::usable(const fs::path& folder) {
     fs::file_type type = typeOf(folder, error);
     if (!error && type == fs::file_type::not_found) return SourceFolder::Absent;
     if (!error && type == fs::file_type::directory) {
-        fs::path canonical = fs::canonical(folder, error);
-        if (!error && paths::spelledWithin(canonical, install)) return SourceFolder::Present;
+        if (install.holds(folder)) return SourceFolder::Present;
     }
     fail(utf8Text(folder) + " isn't a plain folder inside the install");
     return SourceFolder::Unusable;

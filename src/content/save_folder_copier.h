@@ -2,6 +2,7 @@
 
 #include "content/installed_packs.h"
 #include "content/new_save_folder.h"
+#include "paths/install_bounds.h"
 
 #include <filesystem>
 #include <optional>
@@ -34,7 +35,7 @@ enum class SourceFolder {
 class Copier {
 public:
     Copier(FillResult& result, std::filesystem::path install, const FillLimits& limits)
-        : result(&result), install(std::move(install)), limits(limits) {}
+        : result(&result), install(install), limits(limits) {}
 
     // Stores the text when no failure was stored yet; always false, so callers can return it.
     bool fail(std::string text);
@@ -61,7 +62,7 @@ private:
     bool makeTarget(const std::filesystem::path& target);
 
     FillResult* result;
-    std::filesystem::path install; // canonical
+    paths::InstallBounds install;
     FillLimits limits;
     std::int32_t listed = 0; // entries met in the packs' Thumbnails or LotCatalog folders
 };

@@ -20,10 +20,10 @@ BroadcastEntry entry(std::string name, std::string folder, std::string file = ""
 
 TEST(BroadcastsMake, looksFoldersUpByTheirLastComponent) {
     MoviesByFolder movies{{"news", {"n/a.movie", "n/b.movie"}}, {"ads", {"c/ad.movie"}}, {"tv", {"t/x.movie"}}};
-    Broadcasts broadcasts = Broadcasts::make(
-        {entry("one", "Movies\\TV\\News\\", "", "ads"), entry("two", "Movies/TV//"), entry("three", "NEWS"),
-         entry("four", "Movies/Unknown", "", "Missing/"), entry("one", "tv")},
-        movies);
+    Broadcasts broadcasts =
+        Broadcasts::make({entry("one", "Movies\\TV\\News\\", "", "ads"), entry("two", "Movies/TV//"),
+                          entry("three", "NEWS"), entry("four", "Movies/Unknown", "", "Missing/"), entry("one", "tv")},
+                         movies);
     ASSERT_EQ(broadcasts.stations.size(), 4u);
     const Station& one = broadcasts.stations.at("one");
     EXPECT_EQ(one.folder, "Movies\\TV\\News\\"); // the first entry of a name wins
@@ -37,10 +37,10 @@ TEST(BroadcastsMake, looksFoldersUpByTheirLastComponent) {
 
 TEST(BroadcastsMake, givesAGamesStationOnlyTheFileItNames) {
     MoviesByFolder movies{{"games", {"g/Chess.movie", "g/Darts.movie"}}, {"ads", {"c/ad.movie"}}};
-    Broadcasts broadcasts = Broadcasts::make({entry("chess", "Games", "DARTS.movie", "ads", true),
-                                              entry("none", "Games", "golf.movie", "", true),
-                                              entry("unnamed", "Games", "", "", true)},
-                                             movies);
+    Broadcasts broadcasts =
+        Broadcasts::make({entry("chess", "Games", "DARTS.movie", "ads", true),
+                          entry("none", "Games", "golf.movie", "", true), entry("unnamed", "Games", "", "", true)},
+                         movies);
     EXPECT_EQ(broadcasts.stations.at("chess").movies, (Paths{"g/Darts.movie"}));
     EXPECT_TRUE(broadcasts.stations.at("chess").commercials.empty());
     EXPECT_TRUE(broadcasts.stations.at("chess").isGames);
@@ -107,7 +107,7 @@ TEST_F(BroadcastsLoad, addsTheGameIniFilesInNameOrderAfterTheStationFile) {
     ASSERT_EQ(broadcasts.stations.size(), 4u);
     EXPECT_EQ(broadcasts.stations.at("chess").folder, "fromStationFile");
     EXPECT_EQ(broadcasts.stations.at("darts").folder, "A"); // "A.INI" sorts before "b.ini"
-    EXPECT_EQ(broadcasts.stations.at("golf").folder, "A");   // the lower-numbered pack's files come first
+    EXPECT_EQ(broadcasts.stations.at("golf").folder, "A");  // the lower-numbered pack's files come first
     EXPECT_EQ(broadcasts.stations.at("pool").folder, "later");
     EXPECT_THAT(printed, HasSubstr("broadcasts: 4 stations"));
 }
@@ -126,6 +126,22 @@ TEST_F(BroadcastsLoad, gathersMovieFilesByFolderTheFirstPackKeepingAName) {
                      laterMovies / "news" / "Weather.movie"}));
 }
 
+TEST_F(BroadcastsLoad, countsAMovieLinkOnlyWhereItLeadsInsideTheInstall) {
+    test::TempFolder elsewhere;
+    touch(elsewhere / "Away.movie");
+    touch(elsewhere / "News" / "Hidden.movie");
+    fs::path baseNews = test::resOf(base) / "Movies" / "News";
+    touch(test::resOf(later) / "Movies" / "Shared" / "Kept.movie");
+    fs::create_directories(baseNews);
+    fs::create_symlink(elsewhere / "Away.movie", baseNews / "Away.movie");
+    fs::create_symlink(test::resOf(later) / "Movies" / "Shared" / "Kept.movie", baseNews / "Linked.movie");
+    fs::create_symlink(elsewhere / "News", baseNews / "Elsewhere");
+
+    MoviesByFolder movies = findMovies(resFolders(packs));
+    EXPECT_EQ(movies.at("news"), (Paths{baseNews / "Linked.movie"}));
+    EXPECT_FALSE(movies.contains("elsewhere"));
+}
+
 TEST_F(BroadcastsLoad, entersFoldersDownToDepthSevenAndKeeps4096FilesAFolder) {
     fs::path deep = test::resOf(base) / "Movies";
     for (int depth = 0; depth <= 8; ++depth) {
@@ -133,7 +149,8 @@ TEST_F(BroadcastsLoad, entersFoldersDownToDepthSevenAndKeeps4096FilesAFolder) {
         touch(deep / "m.movie"); // a file in folder fN lies at depth N + 1
     }
     fs::path crowded = test::resOf(base) / "Movies" / "Crowded";
-    for (std::size_t n = 0; n <= kMaxFolderMovies; ++n) touch(crowded / ("m" + std::to_string(n) + ".movie"));
+    for (std::size_t n = 0; n <= kMaxFolderMovies; ++n)
+        touch(crowded / ("m" + std::to_string(n) + ".movie"));
 
     MoviesByFolder movies = findMovies(resFolders(packs));
     EXPECT_TRUE(movies.contains("f7"));

@@ -76,6 +76,20 @@ TEST(FindCamera, TakesTheLaterPackFileAndCamera) {
     EXPECT_EQ(findCamera(install.path(), "Missing"), std::nullopt);
 }
 
+TEST(FindCamera, TakesACameraFileLinkOnlyWhereItLeadsInsideTheInstall) {
+    test::TempFolder install;
+    test::TempFolder elsewhere;
+    writeObjects(install / kBase / "Objects/objects.package");
+    writeCameras(install, kBase, "a.txt", "camera Lot base\ncamera Build base\n");
+    test::writeFile(install / kBase / "Shared/build.text", "camera Build linked\n");
+    test::writeFile(elsewhere / "lot.text", "camera Lot outside\n");
+    fs::create_symlink(elsewhere / "lot.text", install / kBase / "UserData/Cameras/b.txt");
+    fs::create_symlink(install / kBase / "Shared/build.text", install / kBase / "UserData/Cameras/c.txt");
+
+    EXPECT_EQ(findCamera(install.path(), "Lot")->secondName, "base");
+    EXPECT_EQ(findCamera(install.path(), "Build")->secondName, "linked");
+}
+
 TEST(FindCamera, LeavesOutAFileLargerThan1MiBWithALineOnce) {
     test::TempFolder install;
     writeObjects(install / kBase / "Objects/objects.package");

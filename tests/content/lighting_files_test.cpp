@@ -47,15 +47,24 @@ TEST_F(LightingFiles, LeavesOutIncludesThatLeaveTheInstall) {
     test::writeFile(install / "outside.txt", "set outside yes\n");
     test::writeFile(install.path().parent_path() / "wrenhold-lighting-outside.txt", "set far yes\n");
     lights(kBase, "Lighting.txt",
-           "include " + (install / "outside.txt").string() + "\n"
-           "include ../../../../../wrenhold-lighting-outside.txt\n"
-           "sinclude \"../../../../The Zora 2 Campus Life/TZData/Res/Lights/shared.txt\"\n");
+           "include " + (install / "outside.txt").string() +
+               "\n"
+               "include ../../../../../wrenhold-lighting-outside.txt\n"
+               "sinclude \"../../../../The Zora 2 Campus Life/TZData/Res/Lights/shared.txt\"\n"
+               "include away.txt\n"
+               "include near.txt\n");
     lights(kCampus, "shared.txt", "set shared yes\n");
+    lights(kCampus, "linked.txt", "set linked yes\n");
+    // Links in the install: one leads out of it, one to another pack's file.
+    fs::create_symlink(install.path().parent_path() / "wrenhold-lighting-outside.txt",
+                       install / kBase / "Res/Lights/away.txt");
+    fs::create_symlink(install / kCampus / "Res/Lights/linked.txt", install / kBase / "Res/Lights/near.txt");
     auto [lighting, log] = readLogged();
     EXPECT_THAT(log, HasSubstr("lighting: an include outside the install is left out"));
     EXPECT_FALSE(lighting.values.contains("outside"));
     EXPECT_FALSE(lighting.values.contains("far"));
     EXPECT_EQ(lighting.values.at("shared"), "yes");
+    EXPECT_EQ(lighting.values.at("linked"), "yes");
     fs::remove(install.path().parent_path() / "wrenhold-lighting-outside.txt");
 }
 
