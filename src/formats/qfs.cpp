@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::string_view kEndsTooEarly = "compressed data ends too early";
 constexpr std::string_view kBeforeStart = "back-reference points before start of output";
+constexpr std::size_t kMostOutputPerByte = 1028 / 4;
 
 struct CopyCommand {
     std::size_t bytes;    // the command's own bytes
@@ -34,10 +35,10 @@ std::size_t copyCommandBytes(std::uint8_t control) { return control < 0x80 ? 2 :
 // big-endian, b3 is byte 3.
 struct CommandForm {
     std::uint8_t bytes = 1;
-    std::uint8_t literals = 0;       // plus (w16 >> 14) & literalMask
+    std::uint8_t literals = 0; // plus (w16 >> 14) & literalMask
     std::uint8_t literalMask = 0;
-    std::uint8_t offsetShift = 0;    // offset = offsetBase + ((w16 >> offsetShift) & offsetMask)
-    std::uint16_t length = 0;        // plus b3 & lengthMask
+    std::uint8_t offsetShift = 0; // offset = offsetBase + ((w16 >> offsetShift) & offsetMask)
+    std::uint16_t length = 0;     // plus b3 & lengthMask
     std::uint16_t lengthMask = 0;
     std::uint32_t offsetBase = 0;
     std::uint32_t offsetMask = 0;
@@ -46,13 +47,25 @@ struct CommandForm {
 constexpr CommandForm formOf(std::size_t control) {
     CommandForm form;
     if (control < 0x80) {
-        form = {2, std::uint8_t(control & 0x03), 0, 8, std::uint16_t(((control >> 2) & 0x07) + 3), 0,
-                std::uint32_t(((control & 0x60) << 3) + 1), 0xFF};
+        form = {2,
+                std::uint8_t(control & 0x03),
+                0,
+                8,
+                std::uint16_t(((control >> 2) & 0x07) + 3),
+                0,
+                std::uint32_t(((control & 0x60) << 3) + 1),
+                0xFF};
     } else if (control < 0xC0) {
         form = {3, 0, 0x03, 0, std::uint16_t((control & 0x3F) + 4), 0, 1, 0x3FFF};
     } else if (control < 0xE0) {
-        form = {4, std::uint8_t(control & 0x03), 0, 0, std::uint16_t(((control & 0x0C) << 6) + 5), 0xFF,
-                std::uint32_t(((control & 0x10) << 12) + 1), 0xFFFF};
+        form = {4,
+                std::uint8_t(control & 0x03),
+                0,
+                0,
+                std::uint16_t(((control & 0x0C) << 6) + 5),
+                0xFF,
+                std::uint32_t(((control & 0x10) << 12) + 1),
+                0xFFFF};
     } else if (control < 0xFC) {
         form.literals = std::uint8_t((control & 0x1F) * 4 + 4);
     }
@@ -61,7 +74,8 @@ constexpr CommandForm formOf(std::size_t control) {
 
 constexpr std::array<CommandForm, 256> kForms = [] {
     std::array<CommandForm, 256> forms{};
-    for (std::size_t control = 0; control < 256; ++control) forms[control] = formOf(control);
+    for (std::size_t control = 0; control < 256; ++control)
+        forms[control] = formOf(control);
     return forms;
 }();
 
@@ -70,10 +84,10 @@ constexpr std::array<CommandForm, 256> kForms = [] {
 // offsets below 16 and offsets reaching before the start.
 struct CopyForms {
     std::int32_t offsetLess16[0xE0];
-    std::uint32_t offsetMask[0xE0];   // for the big-endian 16 bits at offsetAt
+    std::uint32_t offsetMask[0xE0]; // for the big-endian 16 bits at offsetAt
     std::uint32_t length[0xE0];
-    std::uint32_t lengthMask[0xE0];   // for byte 3
-    std::uint8_t offsetAt[0xE0];      // byte 0 for the 2-byte form, whose offset takes byte 1 alone; else byte 1
+    std::uint32_t lengthMask[0xE0]; // for byte 3
+    std::uint8_t offsetAt[0xE0];    // byte 0 for the 2-byte form, whose offset takes byte 1 alone; else byte 1
     std::uint8_t bytes[0xE0];
 };
 
@@ -257,9 +271,9 @@ private:
             std::uint64_t nextHead = window >> shift;
             window = loadLittleEndian64(input + (shift >> 3) + 4);
 
-            std::size_t offsetLess16 = std::size_t(std::int64_t(kCopyForms.offsetLess16[control])) +
-                                       (loadBigEndian16(input + kCopyForms.offsetAt[control]) &
-                                        kCopyForms.offsetMask[control]);
+            std::size_t offsetLess16 =
+                std::size_t(std::int64_t(kCopyForms.offsetLess16[control])) +
+                (loadBigEndian16(input + kCopyForms.offsetAt[control]) & kCopyForms.offsetMask[control]);
             std::size_t length = kCopyForms.length[control] + (input[3] & kCopyForms.lengthMask[control]);
             std::size_t commandBytes = kCopyForms.bytes[control];
             std::size_t size = (shift >> 3) + 2;
@@ -496,6 +510,9 @@ std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes) {
     std::size_t size = std::size_t(header.u8()) << 16;
     size |= std::size_t(header.u8()) << 8;
     size |= header.u8();
+    // No command gives more than the longest copy's 1028 bytes for its 4 bytes, so a claim past that can never be
+    // met: refused before a byte is made, as a stream that ends too early.
+    if (size > (bytes.size() - kHeaderSize) * kMostOutputPerByte) fail(kEndsTooEarly);
     std::vector<std::uint8_t> output(size);
     Decoder(bytes.subspan(kHeaderSize), output).run();
     return output;

@@ -16,7 +16,8 @@ inline constexpr std::size_t kMaxInputSize = 16'777'215; // the header holds the
 // True when the bytes look like a QFS stream: more than 8 bytes and the signature at bytes 4 and 5.
 bool isCompressed(std::span<const std::uint8_t> bytes);
 
-// Throws std::runtime_error ("QFS: ...") on any fault; the output is allocated once at its declared size.
+// Throws std::runtime_error ("QFS: ...") on any fault; the output is allocated once at its declared size, after
+// that size is found within what the stream's bytes can give.
 std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes);
 
 // Always returns a complete stream, even one longer than the input; inputs over kMaxInputSize are refused.

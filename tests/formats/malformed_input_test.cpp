@@ -97,6 +97,13 @@ std::vector<Row> rows() {
          "QFS: stream ended after 6 of 10 bytes"},
         {"qfsHugeDeclaredSize", Target::QfsStream, qfsStream(0xFFFFFF, {0xE0, 'a', 'b', 'c', 'd'}),
          "QFS: compressed data ends too early"},
+        // A claim past 257 bytes (a 1028-byte copy for its 4 bytes) for every command byte is refused at once.
+        {"qfsClaimPastWhatItsBytesCanGive", Target::QfsStream, qfsStream(0xFFFFFF, {0xE0, 'a', 'b', 'c', 'd', 0xFC}),
+         "QFS: compressed data ends too early"},
+        {"qfsClaimOneBytePastTheLongestCopies", Target::QfsStream,
+         qfsStream(6 * 257 + 1, {0xCD, 0x00, 0x00, 0xFF, 'a', 0xFC}), "QFS: compressed data ends too early"},
+        {"qfsClaimAtTheLongestCopies", Target::QfsStream, qfsStream(6 * 257, {0xCD, 0x00, 0x00, 0xFF, 'a', 0xFC}),
+         "QFS: stream ended after 1029 of 1542 bytes"},
 
         {"threeByteFile", Target::Package, Bytes{'D', 'B', 'P'}, "DBPF: file is smaller than the 96-byte header"},
         {"headerOneByteShort", Target::Package, Bytes(valid.begin(), valid.begin() + 95),

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // This program replaces the global allocator to watch what decompression asks for, so it runs apart from the
@@ -13,8 +14,8 @@
 namespace wrn::qfs {
 namespace {
 
-TEST(QfsAllocation, hugeDeclaredSizeAllocatesOnlyTheOutputAndFailsCleanly) {
-    constexpr std::size_t kDeclared = 0xFFFFFF;
+// Five command bytes can give at most 1285 bytes, so a claim of 16 MiB is refused before its output is made.
+TEST(QfsAllocation, refusesAClaimPastWhatItsBytesCanGiveBeforeMakingItsOutput) {
     std::vector<std::uint8_t> stream{0, 0, 0, 0, 0x10, 0xFB, 0xFF, 0xFF, 0xFF, 0xE0, 'a', 'b', 'c', 'd'};
     std::string message;
     test::allocation::start();
@@ -26,9 +27,22 @@ TEST(QfsAllocation, hugeDeclaredSizeAllocatesOnlyTheOutputAndFailsCleanly) {
     }
     test::allocation::stop();
     EXPECT_EQ(message, "QFS: compressed data ends too early");
+    // Only the little that the exception and its text need.
+    EXPECT_LT(test::allocation::totalRequested.load(), 4096u);
+}
+
+// A claim its bytes can meet is made once, at its size.
+TEST(QfsAllocation, makesTheOutputOnceAtTheClaimedSize) {
+    constexpr std::size_t kDeclared = 4113; // one literal and four 1028-byte copies
+    std::vector<std::uint8_t> stream{0, 0, 0, 0, 0x10, 0xFB, 0x00, 0x10, 0x11, 0xCD, 0x00, 0x00, 0xFF, 'a'};
+    for (int i = 0; i < 3; ++i)
+        stream.insert(stream.end(), {0xCC, 0x00, 0x00, 0xFF});
+    test::allocation::start();
+    const std::vector<std::uint8_t> output = decompress(stream);
+    test::allocation::stop();
+    EXPECT_EQ(output, std::vector<std::uint8_t>(kDeclared, 'a'));
+    EXPECT_EQ(test::allocation::requests.load(), 1u);
     EXPECT_EQ(test::allocation::largestRequest.load(), kDeclared);
-    // The output, plus the little that the exception and its text need.
-    EXPECT_LT(test::allocation::totalRequested.load(), kDeclared + 4096);
 }
 
 } // namespace

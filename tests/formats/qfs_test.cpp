@@ -1,16 +1,16 @@
 #include "formats/qfs.h"
 
+#include "support/failure.h"
 #include "support/payloads.h"
 #include "support/raw_package.h"
-#include "support/failure.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
-#include <utility>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace wrn::qfs {
@@ -61,6 +61,17 @@ TEST(Qfs, fullOutputEndsTheStreamBeforeItsStopCommand) {
     // Two literals from the stop command fill the output; trailing junk is never read.
     Bytes stream{0, 0, 0, 0, 0x10, 0xFB, 0, 0, 4, 0xE0, 'w', 'x', 'y', 'z', 0x13};
     EXPECT_EQ(decompress(stream), (Bytes{'w', 'x', 'y', 'z'}));
+}
+
+TEST(Qfs, decodesRunsOfTheLongestCopiesThatGiveTheMostOutputPerByte) {
+    // One literal, then 1028-byte copies of the byte before: 4 command bytes each, the densest a stream can be.
+    const std::size_t copies = 3;
+    const std::size_t size = 1 + 1028 * (copies + 1);
+    Bytes stream{0, 0, 0, 0, 0x10, 0xFB, std::uint8_t(size >> 16), std::uint8_t(size >> 8), std::uint8_t(size)};
+    stream.insert(stream.end(), {0xCD, 0x00, 0x00, 0xFF, 'a'});
+    for (std::size_t i = 0; i < copies; ++i)
+        stream.insert(stream.end(), {0xCC, 0x00, 0x00, 0xFF});
+    EXPECT_EQ(decompress(stream), Bytes(size, 'a'));
 }
 
 TEST(Qfs, eightBytesAreNeverCompressed) {
@@ -125,8 +136,15 @@ public:
         commands.push_back(static_cast<std::uint8_t>(0xFC + stopLiterals));
         for (std::size_t i = 0; i < stopLiterals; ++i)
             literal('z');
-        Bytes stream{0, 0, 0, 0, 0x10, 0xFB, static_cast<std::uint8_t>(expected.size() >> 16),
-                     static_cast<std::uint8_t>(expected.size() >> 8), static_cast<std::uint8_t>(expected.size())};
+        Bytes stream{0,
+                     0,
+                     0,
+                     0,
+                     0x10,
+                     0xFB,
+                     static_cast<std::uint8_t>(expected.size() >> 16),
+                     static_cast<std::uint8_t>(expected.size() >> 8),
+                     static_cast<std::uint8_t>(expected.size())};
         stream.insert(stream.end(), commands.begin(), commands.end());
         return stream;
     }
