@@ -1,6 +1,7 @@
 #include "content/worker_pool.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 namespace wrn::content {
@@ -9,22 +10,36 @@ namespace {
 
 constexpr unsigned kMaxWorkers = 8;
 
-// One `forEach`, shared with the pool's threads: a thread that comes to it late finds no position left.
+// One `forEach`, shared with the pool's threads: a thread that comes to it late finds no position left. A position
+// that throws is kept, to be thrown again on the caller once every position is done; positions not yet begun by
+// then are counted done without being run.
 struct Loop {
     std::function<void(std::size_t)> work;
     std::size_t count = 0;
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr firstFailure; // set once, under `mutex`
     std::mutex mutex;
     std::condition_variable finished;
 
     void takePositions() {
         for (std::size_t position; (position = next.fetch_add(1)) < count;) {
-            work(position);
+            if (!failed.load()) run(position);
             if (done.fetch_add(1) + 1 == count) {
                 std::lock_guard lock(mutex);
                 finished.notify_all();
             }
+        }
+    }
+
+    void run(std::size_t position) {
+        try {
+            work(position);
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            if (!firstFailure) firstFailure = std::current_exception();
+            failed.store(true);
         }
     }
 };
@@ -93,6 +108,7 @@ void WorkerPool::forEach(std::size_t count, const std::function<void(std::size_t
     loop->takePositions();
     std::unique_lock lock(loop->mutex);
     loop->finished.wait(lock, [&] { return loop->done.load() == count; });
+    if (loop->firstFailure) std::rethrow_exception(loop->firstFailure);
 }
 
 } // namespace wrn::content

@@ -26,7 +26,8 @@ public:
     void submit(std::function<void()> task);
 
     // Runs work(0) .. work(count - 1), each position once, taken in turn from one shared counter by the caller
-    // and the threads; returns when every position is done.
+    // and the threads; returns when every position is done. When a position throws, on any thread, positions not
+    // yet begun are left out, and the first exception is thrown again here once the running ones have ended.
     void forEach(std::size_t count, const std::function<void(std::size_t)>& work);
 
 private:

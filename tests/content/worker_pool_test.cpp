@@ -5,6 +5,9 @@
 #include <atomic>
 #include <future>
 #include <latch>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace wrn::content {
@@ -29,8 +32,8 @@ TEST_P(WorkerPoolLoop, RunsEveryPositionOnceInEachOfManyLoops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PoolSizes, WorkerPoolLoop,
-                         testing::Values(PoolCase{0, 0}, PoolCase{0, 5}, PoolCase{1, 1}, PoolCase{1, 2},
-                                         PoolCase{3, 2}, PoolCase{3, 500}, PoolCase{7, 1000}));
+                         testing::Values(PoolCase{0, 0}, PoolCase{0, 5}, PoolCase{1, 1}, PoolCase{1, 2}, PoolCase{3, 2},
+                                         PoolCase{3, 500}, PoolCase{7, 1000}));
 
 TEST(WorkerPool, SpreadsALoopOverItsThreads) {
     WorkerPool pool(3);
@@ -44,6 +47,63 @@ TEST(WorkerPool, SpreadsALoopOverItsThreads) {
     for (std::size_t i = 0; i < ranOn.size(); ++i)
         for (std::size_t j = i + 1; j < ranOn.size(); ++j)
             EXPECT_NE(ranOn[i], ranOn[j]);
+}
+
+enum class ThrowsOn { caller, poolThread };
+
+// Two workers take one position each; one throws. The other is still at work then and writes to the caller's
+// frame, so the loop may only end, with the exception, after it.
+void throwWhileTheOtherWorkerRuns(ThrowsOn throwsOn) {
+    WorkerPool pool(1);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::latch bothInside(2);
+    std::atomic<bool> thrown{false};
+    bool otherFinished = false;
+    try {
+        std::vector<int> written(2);
+        pool.forEach(2, [&](std::size_t i) {
+            bothInside.arrive_and_wait();
+            bool onCaller = std::this_thread::get_id() == caller;
+            if (onCaller == (throwsOn == ThrowsOn::caller)) {
+                thrown = true;
+                throw std::runtime_error(onCaller ? "caller" : "pool thread");
+            }
+            while (!thrown.load())
+                std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            written[i] = 1;
+            otherFinished = true;
+        });
+        ADD_FAILURE() << "the loop ended without the exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), throwsOn == ThrowsOn::caller ? "caller" : "pool thread");
+    }
+    EXPECT_TRUE(otherFinished);
+}
+
+TEST(WorkerPool, WaitsForTheOtherPositionsThenThrowsWhatThrewOnTheCaller) {
+    throwWhileTheOtherWorkerRuns(ThrowsOn::caller);
+}
+
+TEST(WorkerPool, ThrowsOnTheCallerWhatThrewOnAPoolThread) { throwWhileTheOtherWorkerRuns(ThrowsOn::poolThread); }
+
+TEST(WorkerPool, LeavesOutPositionsNotBegunAfterAThrowAndKeepsTheFirstException) {
+    WorkerPool pool(0);
+    std::vector<int> ran(10);
+    try {
+        pool.forEach(ran.size(), [&](std::size_t i) {
+            ran[i] = 1;
+            if (i >= 3) throw std::runtime_error("position " + std::to_string(i));
+        });
+        ADD_FAILURE() << "the loop ended without the exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "position 3");
+    }
+    EXPECT_EQ(ran, (std::vector<int>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
+    // The pool serves the next loop as before.
+    std::atomic<int> runs{0};
+    pool.forEach(5, [&](std::size_t) { ++runs; });
+    EXPECT_EQ(runs.load(), 5);
 }
 
 TEST(WorkerPool, RunsSubmittedTasksOnItsThreads) {
