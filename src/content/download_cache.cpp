@@ -1,6 +1,8 @@
 #include "content/download_cache.h"
 
 #include "content/download_walk.h"
+#include "content/save_files.h"
+#include "content/save_writer.h"
 #include "diag/log.h"
 
 #include <fstream>
@@ -60,20 +62,20 @@ std::vector<IndexedPackage*> DownloadCache::takeUnchanged(std::vector<IndexedPac
     return readAnew;
 }
 
-void saveDownloadCache(const fs::path& indexFile, const std::vector<IndexedPackage>& found) {
+bool saveDownloadCache(const fs::path& indexFile, const std::vector<IndexedPackage>& found) {
     std::error_code ec;
     fs::create_directories(indexFile.parent_path(), ec);
-    std::vector<std::uint8_t> bytes = writeDownloadIndex(found);
     fs::path part = indexFile;
     part += ".part";
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        WRN_WARN_ONCE("downloads: the index can't be saved, so the packages will be read again next time");
-        return;
+    try {
+        replaceFileDurably(indexFile, part, writeDownloadIndex(found));
+    } catch (const SaveError& error) {
+        WRN_WARN_ONCE(
+            std::string("downloads: the index can't be saved, so the packages will be read again next time: ") +
+            error.what());
+        return false;
     }
-    fs::rename(part, indexFile, ec);
+    return true;
 }
 
 } // namespace wrn::content

@@ -41,8 +41,8 @@ private:
     std::optional<std::string> failureText;
 };
 
-// Writes every found package's record beside the cache and renames it over the cache, so a cut-off write
-// never leaves half a cache in its place.
-void saveDownloadCache(const std::filesystem::path& indexFile, const std::vector<IndexedPackage>& found);
+// Writes every found package's record beside the cache, syncs it and renames it over the cache, so a cut-off
+// write or a crash never leaves half a cache in its place; false, with a warning, when the cache wasn't replaced.
+bool saveDownloadCache(const std::filesystem::path& indexFile, const std::vector<IndexedPackage>& found);
 
 } // namespace wrn::content

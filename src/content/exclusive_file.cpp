@@ -1,5 +1,7 @@
 #include "content/exclusive_file.h"
 
+#include "content/save_files.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -58,8 +60,7 @@ DescriptorBuffer::pos_type DescriptorBuffer::seekpos(pos_type position, std::ios
 }
 
 ExclusiveFile::ExclusiveFile(const std::filesystem::path& path)
-    : fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)), buffer(fd),
-      out(&buffer) {
+    : fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)), buffer(fd), out(&buffer) {
     if (fd < 0) {
         openFailure = lastError();
         out.setstate(std::ios::badbit);
@@ -76,6 +77,7 @@ bool ExclusiveFile::write(std::span<const std::uint8_t> bytes) {
 bool ExclusiveFile::close() {
     if (fd < 0) return false;
     out.flush();
+    if (out && !syncFile(fd)) closeFailure = lastError();
     if (::close(fd) != 0 && !closeFailure) closeFailure = lastError();
     fd = -1;
     bool good = static_cast<bool>(out) && !closeFailure;

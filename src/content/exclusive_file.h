@@ -43,7 +43,8 @@ public:
     bool isOpen() const { return fd >= 0; }
     std::ostream& stream() { return out; }
     bool write(std::span<const std::uint8_t> bytes);
-    // Flushes and closes; false when any write, seek or the close failed.
+    // Flushes, syncs the bytes to the disk and closes, so a file renamed into place afterwards survives a crash
+    // whole; false when any write, seek, the sync or the close failed.
     bool close();
     // Why the open, a write or the close failed.
     std::error_code error() const;

@@ -96,7 +96,7 @@ std::string nameOf(const path& file) { return paths::utf8Text(file.filename()); 
 void writeNewFile(const path& file, std::span<const std::uint8_t> bytes) {
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPackageMode);
     if (fd < 0) throw SaveError("could not make " + nameOf(file) + " (error " + std::to_string(errno) + ")");
-    bool written = writeAll(fd, bytes) && saveFileCalls().fsync(fd) == 0;
+    bool written = writeAll(fd, bytes) && syncFile(fd);
     written = ::close(fd) == 0 && written;
     if (!written) {
         saveFileCalls().unlink(file.c_str());
@@ -147,11 +147,24 @@ bool removeFile(const path& file) {
     return !fileExists(file);
 }
 
+bool syncFile(int fd) { return saveFileCalls().fsync(fd) == 0; }
+
 void makeDurable(const path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     saveFileCalls().fsync(fd);
     ::close(fd);
+}
+
+void replaceFileDurably(const path& file, const path& work, std::span<const std::uint8_t> bytes) {
+    if (fileExists(work) && !removeFile(work)) throw SaveError("could not remove " + nameOf(work));
+    writeNewFile(work, bytes);
+    if (saveFileCalls().rename(work.c_str(), file.c_str()) != 0) {
+        int error = errno;
+        removeFile(work);
+        throw SaveError("could not put " + nameOf(file) + " in place (error " + std::to_string(error) + ")");
+    }
+    makeDurable(file.has_parent_path() ? file.parent_path() : path("."));
 }
 
 } // namespace wrn::content

@@ -60,6 +60,10 @@ bool fileMatches(const path& file, const PackageIdentity& identity);
 path withSuffix(const path& file, std::string_view suffix);
 std::string nameOf(const path& file); // the file name as UTF-8, for messages
 
+// Syncs an open file's bytes to the disk; false when that failed. A file takes its final name only once synced,
+// and its folder is synced after (makeDurable), so a crash or power loss leaves the old file or the whole new one.
+bool syncFile(int fd);
+
 // Makes the file (which must not exist), writes and syncs it; throws SaveError.
 void writeNewFile(const path& file, std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> readWhole(const path& file);
@@ -69,5 +73,9 @@ int moveNoReplace(const path& from, const path& to);
 bool removeFile(const path& file);
 // Syncs a folder so that names it gained or lost survive a crash; a folder that can't be opened is passed over.
 void makeDurable(const path& folder);
+
+// Writes the bytes to `work` (anything an earlier run left there is removed first), syncs it, renames it onto
+// `file` and syncs the folder; throws SaveError naming the step that failed, with the work file removed.
+void replaceFileDurably(const path& file, const path& work, std::span<const std::uint8_t> bytes);
 
 } // namespace wrn::content

@@ -1,6 +1,7 @@
 #include "content/save_folder_copier.h"
 
 #include "content/exclusive_file.h"
+#include "content/save_files.h"
 #include "paths/path_text.h"
 #include "paths/save_folder.h"
 
@@ -35,6 +36,17 @@ std::error_code copyBytes(const fs::path& from, const fs::path& to) {
     ::close(source);
     if (!target.close() && !failure) failure = target.error();
     return failure;
+}
+
+// Every folder of the copy, so that the names each gained reach the disk before the copy takes its place; its files
+// were synced as they were written.
+void syncFolders(const fs::path& staging) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator walk(staging, error), end; !error && walk != end; walk.increment(error)) {
+        std::error_code typeError;
+        if (walk->symlink_status(typeError).type() == fs::file_type::directory) makeDurable(walk->path());
+    }
+    makeDurable(staging);
 }
 
 } // namespace
@@ -102,6 +114,7 @@ bool Copier::clear(const fs::path& staging) {
 }
 
 bool Copier::place(const fs::path& staging, const fs::path& target) {
+    syncFolders(staging);
     std::error_code error;
     bool removedFolder = false;
     if (typeOf(target, error) == fs::file_type::directory) {
@@ -109,12 +122,13 @@ bool Copier::place(const fs::path& staging, const fs::path& target) {
         if (error) return fail(withError("can't put the copy in place", error));
         removedFolder = true;
     }
-    fs::rename(staging, target, error);
+    if (saveFileCalls().rename(staging.c_str(), target.c_str()) != 0) error = {errno, std::generic_category()};
     if (error) {
         std::error_code ignored;
         if (removedFolder) fs::create_directory(target, ignored);
         return fail(withError("can't put the copy in place", error));
     }
+    makeDurable(target.parent_path());
     std::error_code ignored;
     fs::remove(markFor(staging), ignored);
     return true;
@@ -133,9 +147,12 @@ SourceFolder Copier::usable(const fs::path& folder) {
 
 bool Copier::copyTree(const fs::path& from, const fs::path& to) {
     switch (usable(from)) {
-    case SourceFolder::Unusable: return false;
-    case SourceFolder::Absent: return true;
-    case SourceFolder::Present: break;
+    case SourceFolder::Unusable:
+        return false;
+    case SourceFolder::Absent:
+        return true;
+    case SourceFolder::Present:
+        break;
     }
     std::error_code error;
     fs::recursive_directory_iterator walk(from, error);

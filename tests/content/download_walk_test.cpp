@@ -1,6 +1,8 @@
 #include "content/download_cache.h"
 #include "content/download_walk.h"
 
+#include "recorded_file_calls.h"
+
 #include "support/raw_package.h"
 #include "support/temp_folder.h"
 
@@ -50,7 +52,8 @@ TEST(DownloadWalk, GivesTheSameListWithAnyNumberOfThreads) {
 TEST(DownloadWalk, FailsWithAFailureThrownWhileAPoolThreadLists) {
     TempFolder root;
     fs::path save = root / "Save";
-    for (std::string_view name : {"a/1.package", "z/2.package"}) test::writeFile(save / name, "x");
+    for (std::string_view name : {"a/1.package", "z/2.package"})
+        test::writeFile(save / name, "x");
     std::thread::id walkThread = std::this_thread::get_id();
     std::promise<void> zListed;
     std::shared_future<void> zWasListed = zListed.get_future().share();
@@ -93,6 +96,39 @@ TEST(DownloadCache, TakesRecordsByFoldedPathAfterBeingMoved) {
         EXPECT_EQ(found[i].entries[0].key, (dbpf::ResourceKey{1, 2, 3, 0}));
         EXPECT_EQ(found[i].entries[0].decompressedSize, 4u);
     }
+}
+
+TEST(DownloadCache, SyncsTheNewCacheBeforeItTakesTheNameAndTheFolderAfter) {
+    TempFolder root;
+    const fs::path folder = fs::canonical(root.path());
+    const fs::path file = folder / "downloads-1.index";
+    const fs::path part = folder / "downloads-1.index.part";
+    test::writeFile(part, "left by a crash");
+    std::vector<IndexedPackage> found = {{"/d/a.package", 96, 1234, true, {{{1, 2, 3, 0}, 96, 4, false, 4}}}};
+    test::RecordedFileCalls calls;
+
+    ASSERT_TRUE(saveDownloadCache(file, found));
+
+    const std::size_t renamed = calls.indexOf("rename " + part.string() + " " + file.string());
+    ASSERT_LT(renamed, calls.events.size());
+    EXPECT_LT(calls.indexOf("sync " + part.string()), renamed);
+    std::vector<std::string> after(calls.events.begin() + std::ptrdiff_t(renamed) + 1, calls.events.end());
+    EXPECT_THAT(after, ElementsAre("sync " + folder.string()));
+    EXPECT_EQ(test::readFile(file), writeDownloadIndex(found));
+}
+
+TEST(DownloadCache, SaysWhenTheNewCacheCantTakeTheNameAndLeavesTheOldOne) {
+    TempFolder root;
+    const fs::path file = root / "downloads-1.index";
+    test::writeFile(file, "old cache");
+    std::vector<IndexedPackage> found = {{"/d/a.package", 96, 1234, true, {}}};
+    test::RecordedFileCalls calls;
+    calls.failRenames = true;
+
+    EXPECT_FALSE(saveDownloadCache(file, found));
+
+    EXPECT_EQ(test::readFile(file), test::bytesOf("old cache"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "downloads-1.index.part")));
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include "content/save_folder_fixture.h"
 #include "paths/save_folder_lock.h"
+#include "recorded_file_calls.h"
 #include "support/raw_package.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace wrn::content {
 namespace {
@@ -70,6 +73,32 @@ TEST(NewSaveFolder, fillsMissingFolderFromThePacksLaterPackWinning) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(setup.saves() / "Mine.wrenhold-setup.wrenhold-mark")));
 }
 
+TEST(NewSaveFolder, syncsEveryCopiedFileAndFolderBeforeTheCopyTakesItsPlaceAndItsParentAfter) {
+    SyntheticInstall setup;
+    setup.ship("The Zora 2", "Neighborhoods/N001/N001_Neighborhood.package", "base hood");
+    setup.ship("The Zora 2", "Config/Settings.ini", "base");
+    fs::create_directories(setup.saves());
+    const fs::path saves = fs::canonical(setup.saves());
+    const fs::path staging = saves / "Mine.wrenhold-setup";
+    test::RecordedFileCalls calls;
+
+    FillResult result = fill(setup);
+
+    ASSERT_TRUE(result.done) << result.error;
+    // The copy is named as the save folder's lock names it, maybe through links: "rename ...Mine.wrenhold-setup
+    // ...Mine".
+    auto renamed = std::find_if(calls.events.begin(), calls.events.end(), [](const std::string& event) {
+        return event.starts_with("rename ") && event.find("Mine.wrenhold-setup ") != std::string::npos;
+    });
+    ASSERT_NE(renamed, calls.events.end());
+    const std::size_t placed = std::size_t(renamed - calls.events.begin());
+    for (const fs::path& synced : {staging / "Neighborhoods/N001/N001_Neighborhood.package",
+                                   staging / "Config/Settings.ini", staging / "Neighborhoods/N001",
+                                   staging / "Neighborhoods", staging / "Config", staging / "Thumbnails", staging})
+        EXPECT_LT(calls.indexOf("sync " + synced.string()), placed) << synced;
+    EXPECT_NE(std::find(renamed, calls.events.end(), "sync " + saves.string()), calls.events.end());
+}
+
 TEST(NewSaveFolder, replacesAnEmptySaveFolder) {
     SyntheticInstall setup;
     setup.ship("The Zora 2", "Cameras/cam.txt", "c");
@@ -106,8 +135,7 @@ TEST(NewSaveFolder, refusesFoldersItMustNotFill) {
         paths::SaveFolderLock first(setup.save());
         paths::SaveFolderLock second(setup.save());
         ASSERT_TRUE(second.busy);
-        expectNotDone(fillNewSaveFolder(setup.install(), second),
-                      "another Wrenhold is using " + setup.save().string());
+        expectNotDone(fillNewSaveFolder(setup.install(), second), "another Wrenhold is using " + setup.save().string());
     }
     {
         paths::SaveFolderLock inside(setup.install() / "Saves");
@@ -143,7 +171,8 @@ TEST(NewSaveFolder, stopsAtTheFirstFailingFolderInTableOrder) {
     fs::create_directory_symlink(setup / "Outside", userData / "Collections");
     FillLimits limits;
     limits.maxDepth = 2;
-    expectNotDone(fill(setup, limits), (userData / "Collections").string() + " isn't a plain folder inside the install");
+    expectNotDone(fill(setup, limits),
+                  (userData / "Collections").string() + " isn't a plain folder inside the install");
     EXPECT_FALSE(fs::exists(setup.save()));
     EXPECT_FALSE(fs::exists(setup.staging()));
 }
