@@ -17,14 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         xobj::SavedObject object = xobj::parse(bytes, version, kind);
         std::optional<xobj::SavedObject> upgraded = xobj::upgraded(object);
-        // An unreadable older person state stays in its own layout after an upgrade, so it can't read back.
-        bool oldStateKept = upgraded && upgraded->person && upgraded->person->stateUnreadable;
         if (version == xobj::kWrittenVersion) upgraded = object;
-        if (upgraded && !oldStateKept) {
+        if (upgraded) {
             std::vector<std::uint8_t> written = xobj::write(*upgraded, kind);
             // Bytes, not records, are compared: a stored NaN float is never equal to itself.
-            fuzz::require(xobj::write(xobj::parse(written, xobj::kWrittenVersion, kind), kind) == written,
-                          "a saved object does not write back as written");
+            xobj::SavedObject back = xobj::parse(written, xobj::kWrittenVersion, kind);
+            fuzz::require(xobj::write(back, kind) == written, "a saved object does not write back as written");
+            // An upgraded person reads back with the state it was given, or with none as it had none.
+            if (upgraded->person && version != xobj::kWrittenVersion)
+                fuzz::require(back.person->stateUnreadable == upgraded->person->stateUnreadable &&
+                                  back.trailing == upgraded->trailing,
+                              "an upgraded person does not read back with its own state");
         }
     } catch (const std::runtime_error&) {
     }

@@ -18,6 +18,15 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
             seeds.add(std::string(kindNames[int(kind)]) + "-" + std::to_string(version), input);
         }
     }
+    // Older people whose state is cut, so it can't be read: their upgrade must read back too.
+    for (std::uint32_t version : {150u, 205u}) {
+        std::vector<std::uint8_t> input{static_cast<std::uint8_t>(RecordKind::Person),
+                                        static_cast<std::uint8_t>(version), 0};
+        std::vector<std::uint8_t> record =
+            test::buildSavedObject(test::sampleSavedObject(version, RecordKind::Person), RecordKind::Person);
+        input.insert(input.end(), record.begin(), record.end() - 5);
+        seeds.add("person-" + std::to_string(version) + "-state-cut", input);
+    }
     test::XobjLayout archived;
     archived.withName = false;
     archived.archivedTexts = true;

@@ -238,6 +238,26 @@ TEST_P(XobjUpgrade, bringsTheRecordTo216AsItWouldHaveBeenWritten) {
 INSTANTIATE_TEST_SUITE_P(Versions, XobjUpgrade,
                          testing::Values(147u, 149u, 150u, 164u, 176u, 180u, 193u, 202u, 213u, 215u));
 
+// An older person state that couldn't be read is in the older layout, which no version-216 reader may meet.
+TEST(XobjUpgrade, givesAnOlderPersonWhoseStateCantBeReadNoStateBytes) {
+    for (std::uint32_t version : {147u, 155u, 180u, 205u, 215u}) {
+        Bytes stored = buildSavedObject(sampleSavedObject(version, RecordKind::Person), RecordKind::Person);
+        stored.resize(stored.size() - 5);
+        xobj::SavedObject read = xobj::parse(stored, version, RecordKind::Person);
+        ASSERT_TRUE(read.person->stateUnreadable) << version;
+        ASSERT_FALSE(read.trailing.empty()) << version;
+
+        std::optional<xobj::SavedObject> upgraded = xobj::upgraded(read);
+        ASSERT_TRUE(upgraded) << version;
+        EXPECT_TRUE(upgraded->person->stateUnreadable) << version;
+        EXPECT_TRUE(upgraded->trailing.empty()) << version;
+        Bytes written = xobj::write(*upgraded, RecordKind::Person);
+        xobj::SavedObject back = xobj::parse(written, 216, RecordKind::Person);
+        EXPECT_EQ(back, *upgraded) << version;
+        EXPECT_EQ(xobj::write(back, RecordKind::Person), written) << version;
+    }
+}
+
 TEST(XobjUpgrade, padsShortPersonDataWithZerosAndCutsLongData) {
     xobj::SavedObject person = sampleSavedObject(180, RecordKind::Person);
     ASSERT_EQ(person.person->data.size(), 180u);
