@@ -36,15 +36,11 @@ std::optional<tga::Pixels> preparedPortrait(const tga::Pixels& pixels, std::int3
 TargetPictures::TargetPictures(PortraitReader reader, std::int32_t side) : reader(std::move(reader)), side(side) {}
 
 TargetPictures::~TargetPictures() {
-    auto end = [](Job& job) {
-        if (!job.thread.joinable()) return;
-        if (isReady(job.result)) job.thread.join();
-        else job.thread.detach(); // it keeps its promise's shared state alive and stores into it unread
-    };
+    ending->store(true);
     for (auto& [id, job] : jobs)
-        end(job);
+        if (job.thread.joinable()) job.thread.join();
     for (Job& job : abandoned)
-        end(job);
+        if (job.thread.joinable()) job.thread.join();
 }
 
 const tga::Pixels* TargetPictures::find(std::int16_t id) const {
@@ -63,11 +59,14 @@ bool TargetPictures::load(std::int16_t id, const fs::path& characterFile, std::u
 
     std::promise<std::optional<tga::Pixels>> promise;
     auto job = jobs.emplace(id, Job{promise.get_future(), {}}).first;
-    // The worker owns copies of all it reads and shares only the promise's state with this object.
-    auto work = [reader = reader, path = characterFile, instance, side = side, promise = std::move(promise)]() mutable {
+    // The worker owns copies of all it reads and shares only the promise's state and the end flag with this object.
+    auto work = [reader = reader, path = characterFile, instance, side = side, promise = std::move(promise),
+                 ending = ending]() mutable {
         std::optional<tga::Pixels> result;
         try {
-            if (std::optional<tga::Pixels> read = reader(path, instance)) result = preparedPortrait(*read, side);
+            // A load the ending owner no longer waits to read gives nothing.
+            std::optional<tga::Pixels> read = ending->load() ? std::nullopt : reader(path, instance);
+            if (read) result = preparedPortrait(*read, side);
         } catch (...) {
             result.reset();
         }

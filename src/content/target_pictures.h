@@ -2,11 +2,13 @@
 
 #include "formats/pixels.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -37,7 +39,8 @@ public:
     TargetPictures(PortraitReader reader, std::int32_t side);
     TargetPictures(const TargetPictures&) = delete;
     TargetPictures& operator=(const TargetPictures&) = delete;
-    // Joins finished workers and leaves running ones to end on their own.
+    // Cancels the loads that haven't begun reading and waits for the reads under way: the reader may use what its
+    // owner holds, so no worker may outlive this object.
     ~TargetPictures();
 
     // Null when the id has no entry, its entry holds no picture, or it is still loading. Valid until the entry is
@@ -60,6 +63,9 @@ public:
     std::vector<Job> abandoned; // results no longer wanted, threads maybe still running
 
 private:
+    // Set when this object ends; a worker that sees it before reading reads nothing.
+    std::shared_ptr<std::atomic<bool>> ending = std::make_shared<std::atomic<bool>>(false);
+
     void joinFinishedAbandoned();
 };
 

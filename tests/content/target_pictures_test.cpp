@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -199,23 +200,31 @@ TEST_F(TargetPicturesTest, preparesPicturesCroppedAndScaledToTheSide) {
     EXPECT_TRUE(samePicture(sized.find(8), *kept));
 }
 
-TEST(TargetPicturesEnd, destroyingWithABlockedWorkerReturnsAtOnce) {
-    auto held = std::make_shared<Gate>();
-    auto owned = std::make_unique<TargetPictures>(readerOf(held), 0);
-    ASSERT_TRUE(owned->load(1, "held", 0));
-    std::weak_ptr<Gate> watch = held;
-    std::future<void> destroyed = std::async(std::launch::async, [&] { owned.reset(); });
-    bool returned = destroyed.wait_for(5s) == std::future_status::ready;
-    held->releaseAll();
-    destroyed.wait();
-    EXPECT_TRUE(returned) << "the destructor waited for a running worker";
-
-    // Let the detached worker finish: its copy of the reader holds the last reference to the gate.
-    held.reset();
-    auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!watch.expired() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(watch.expired());
+// The reader may use what the object's owner holds, which ends right after it: the read under way must end first.
+TEST(TargetPicturesEnd, endsOnlyAfterTheReadUnderWayOfAReaderThatUsesWhatItsOwnerHolds) {
+    struct Owner {
+        tga::Pixels portrait = filled(4, 4, {0x7F, 0, 0, 255});
+        std::atomic<bool> reading{false};
+        bool finished = false;
+    };
+    auto owner = std::make_unique<Owner>();
+    {
+        Owner& held = *owner;
+        TargetPictures targets(
+            [&held](const fs::path&, std::uint32_t) -> std::optional<tga::Pixels> {
+                held.reading = true;
+                std::this_thread::sleep_for(50ms);
+                tga::Pixels copy = held.portrait;
+                held.finished = true;
+                return copy;
+            },
+            0);
+        ASSERT_TRUE(targets.load(1, "file", 0));
+        while (!held.reading.load())
+            std::this_thread::yield();
+    }
+    EXPECT_TRUE(owner->finished);
+    owner.reset();
 }
 
 // One-row true-colour TGA of a single colour.
@@ -260,11 +269,11 @@ TEST_F(CharacterPortrait, readsTheFirstPictureOfTheInstanceInIndexOrder) {
 }
 
 TEST_F(CharacterPortrait, givesNothingForAPictureThatDoesNotDecodeOrIsTooLarge) {
-    fs::path junkFirst = write({{kPortraitType, 0, 5, 0, test::bytesOf("junk"), {}, {}},
-                                {kPortraitType, 0, 5, 0, tgaRow(1, 40), {}, {}}});
+    fs::path junkFirst = write(
+        {{kPortraitType, 0, 5, 0, test::bytesOf("junk"), {}, {}}, {kPortraitType, 0, 5, 0, tgaRow(1, 40), {}, {}}});
     EXPECT_FALSE(readCharacterPortrait(junkFirst, 5).has_value());
-    fs::path sides = write({{kPortraitType, 0, 1, 0, tgaRow(1024, 1), {}, {}},
-                            {kPortraitType, 0, 2, 0, tgaRow(1025, 1), {}, {}}});
+    fs::path sides =
+        write({{kPortraitType, 0, 1, 0, tgaRow(1024, 1), {}, {}}, {kPortraitType, 0, 2, 0, tgaRow(1025, 1), {}, {}}});
     EXPECT_EQ(readCharacterPortrait(sides, 1).value_or(tga::Pixels{}).width, 1024u);
     EXPECT_FALSE(readCharacterPortrait(sides, 2).has_value());
 }
