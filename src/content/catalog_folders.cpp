@@ -7,6 +7,14 @@ namespace wrn::content {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+fs::path catalogFolderOf(const fs::path& objectPackage, std::string_view leaf) {
+    return objectPackage.parent_path().parent_path() / "Catalog" / fs::path(leaf);
+}
+
+} // namespace
+
 std::vector<fs::path> objectPackagesInLoadOrder(const std::vector<Product>& products) {
     std::vector<fs::path> objectPackages;
     for (const Product& product : products) {
@@ -14,6 +22,7 @@ std::vector<fs::path> objectPackagesInLoadOrder(const std::vector<Product>& prod
     }
     std::vector<fs::path> order;
     try {
+        // The raw order, bundles and all: this is the one place that turns it into the catalogs' order.
         order = objectLoadOrder(products);
     } catch (const std::exception&) {
         return objectPackages;
@@ -28,9 +37,17 @@ std::vector<fs::path> objectPackagesInLoadOrder(const std::vector<Product>& prod
 std::vector<fs::path> catalogFolders(const std::vector<Product>& products, std::string_view leaf) {
     std::vector<fs::path> folders;
     for (const fs::path& package : objectPackagesInLoadOrder(products)) {
-        fs::path folder = package.parent_path().parent_path() / "Catalog" / fs::path(leaf);
+        fs::path folder = catalogFolderOf(package, leaf);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(std::move(folder));
     }
+    return folders;
+}
+
+std::set<fs::path> catalogFolderSet(const std::vector<Product>& products, std::string_view leaf) {
+    std::set<fs::path> folders;
+    for (const Product& product : products)
+        for (const fs::path& package : product.objectPackages)
+            folders.insert(catalogFolderOf(package, leaf));
     return folders;
 }
 

@@ -3,6 +3,7 @@
 #include "content/installed_packs.h"
 
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,9 @@ std::vector<std::filesystem::path> objectPackagesInLoadOrder(const std::vector<P
 // "Catalog"/`leaf` beside the folder of each object package in load order, each folder once, where it first
 // appears.
 std::vector<std::filesystem::path> catalogFolders(const std::vector<Product>& products, std::string_view leaf);
+
+// The same folders as a set, for an answer that doesn't depend on their order: reads no package's header.
+std::set<std::filesystem::path> catalogFolderSet(const std::vector<Product>& products, std::string_view leaf);
 
 // The folder's entries whose extension is exactly ".package", in the file system's order. A missing or unreadable
 // folder lists nothing; a listing error ends the list quietly.

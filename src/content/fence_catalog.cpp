@@ -71,8 +71,8 @@ void addFencesWith(std::set<std::uint32_t>& selection, dbpf::Package& package, c
 }
 
 std::set<std::uint32_t> loadFencesWith(const std::vector<Product>& products, const std::string& property) {
-    std::vector<fs::path> listed = catalogFolders(products, "Patterns");
-    SelectionKey key{std::set<fs::path>(listed.begin(), listed.end()), property};
+    // A selection is the same in any folder order, so no object package's header is read to rank them.
+    SelectionKey key{catalogFolderSet(products, "Patterns"), property};
     SelectionCache& kept = cache();
     // Held for the whole scan, so a second caller waits and then finds the answer.
     std::lock_guard lock(kept.mutex);

@@ -74,7 +74,8 @@ std::int32_t gameNumber(const Product& product);
 std::vector<Product> inGameOrder(const std::vector<Product>& products);
 
 // The packs' object and bundle packages in the order a resource index adds them (later ones win). Reads each
-// object package's header; a header that can't be read throws.
+// object package's header; a header that can't be read throws. Catalogs take objectPackagesInLoadOrder instead,
+// which drops the bundles and never throws as a whole.
 std::vector<std::filesystem::path> objectLoadOrder(const std::vector<Product>& products);
 
 // `relative` below a pack's TZData folder, from the highest-numbered pack that has it as a regular file.
