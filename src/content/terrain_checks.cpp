@@ -32,7 +32,7 @@ constexpr std::array<std::array<Sample, 4>, 4> kSamples{{
     {{{0, 0.5f, false}, {-0.25f, 0.5f, true}, {-0.25f, -0.5f, true}, {0, -0.5f, false}}},
 }};
 
-float centre(std::int32_t tile) { return float(tile) + 0.5f; }
+float centre(std::int64_t tile) { return float(tile) + 0.5f; }
 
 } // namespace
 
@@ -82,9 +82,10 @@ bool TerrainEdit::tilesBad(TerrainCorner corner, Refusals* refusals) const {
         bad = true;
     }
     for (const Round& round : kRound) {
-        const TerrainCorner tile = around(corner, round);
-        if (tileInLot(tile) && !tileLockedAt(tile)) continue;
-        refuse(refusals, 99, centre(tile.x), centre(tile.y), tile.level);
+        const std::optional<TerrainCorner> tile = around(corner, round);
+        if (tile && tileInLot(*tile) && !tileLockedAt(*tile)) continue;
+        refuse(refusals, 99, centre(std::int64_t(corner.x) + round.dx), centre(std::int64_t(corner.y) + round.dy),
+               corner.level);
         if (!refusals) return true;
         bad = true;
     }
@@ -96,15 +97,15 @@ bool TerrainEdit::floorBad(TerrainCorner corner, Refusals* refusals) const {
     if (!floors) return false;
     bool bad = false;
     for (const Round& round : kRound) {
-        const TerrainCorner tile = around(corner, round);
-        const std::optional<Cell> cell = cellOf(tile);
-        if (!tileInLot(tile) || !cell) continue;
+        const std::optional<TerrainCorner> tile = around(corner, round);
+        const std::optional<Cell> cell = tile ? cellOf(*tile) : std::nullopt;
+        if (!tile || !tileInLot(*tile) || !cell) continue;
         const std::span<const std::uint8_t> bytes = floors->at(cell->level, cell->x, cell->y);
         bool floored = false;
         for (std::size_t i = 0; i < bytes.size(); ++i)
             floored = floored || bytes[i] != 0;
         if (!floored) continue;
-        refuse(refusals, 91, centre(tile.x), centre(tile.y), tile.level);
+        refuse(refusals, 91, centre(tile->x), centre(tile->y), tile->level);
         if (!refusals) return true;
         bad = true;
     }
@@ -114,8 +115,8 @@ bool TerrainEdit::floorBad(TerrainCorner corner, Refusals* refusals) const {
 bool TerrainEdit::floorHeldBad(TerrainCorner corner, Refusals* refusals) const {
     if (!floorHeld) return false;
     for (const Round& round : kRound) {
-        const TerrainCorner tile = around(corner, round);
-        if (!tileInLot(tile) || !floorHeld(tile)) continue;
+        const std::optional<TerrainCorner> tile = around(corner, round);
+        if (!tile || !tileInLot(*tile) || !floorHeld(*tile)) continue;
         refuse(refusals, 108, float(corner.x), float(corner.y), corner.level);
         return true;
     }
@@ -164,8 +165,8 @@ bool TerrainEdit::objectsOnTileBad(TerrainCorner corner, TerrainCorner tile, flo
     const float tileY = float(tile.y);
     for (const TerrainObject& object : objects) {
         if (!(object.flags & TerrainObject::kBaseOnGround)) continue;
-        const bool sampled = (object.definitionType == 11 || object.definitionType == 12) &&
-                             object.direction >= 0 && object.direction <= 6 && object.direction % 2 == 0;
+        const bool sampled = (object.definitionType == 11 || object.definitionType == 12) && object.direction >= 0 &&
+                             object.direction <= 6 && object.direction % 2 == 0;
         if (!sampled) {
             if (object.base < groundAt(corner, h, object.x, object.y, tile.level) &&
                 finding(105, object.x, object.y, tile.level))
@@ -189,9 +190,9 @@ bool TerrainEdit::objectsBad(TerrainCorner corner, float h, Refusals* refusals) 
     if (corner.level > bounds_.minLevel) smallGap = (h - height(storeyOff(corner, -1))) + 0.001f < 3;
     bool bad = false;
     for (const Round& round : kRound) {
-        const TerrainCorner tile = around(corner, round);
-        if (!tileInLot(tile)) continue;
-        if (objectsOnTileBad(corner, tile, h, smallGap, refusals)) {
+        const std::optional<TerrainCorner> tile = around(corner, round);
+        if (!tile || !tileInLot(*tile)) continue;
+        if (objectsOnTileBad(corner, *tile, h, smallGap, refusals)) {
             if (!refusals) return true;
             bad = true;
         }
@@ -265,7 +266,9 @@ bool TerrainEdit::poolBad(TerrainCorner corner) const {
     const array3d::Array3D* platforms = grid(kPlatformGrid, 16);
     if (!platforms || corner.level <= bounds_.minLevel || corner.level > bounds_.maxLevel) return false;
     for (const Round& round : kRound) {
-        const TerrainCorner tile = storeyOff(around(corner, round), -1);
+        const std::optional<TerrainCorner> above = around(corner, round);
+        if (!above) continue;
+        const TerrainCorner tile = storeyOff(*above, -1);
         if (tileInLot(tile) && isPoolRegion(regionOf(*platforms, tile, round.quarters))) return true;
     }
     return false;
@@ -296,9 +299,9 @@ bool TerrainEdit::pieceBad(TerrainCorner corner) const {
     const array3d::Array3D* pieces = grid(kStairPieceGrid, 8);
     if (!pieces) return false;
     for (const Round& round : kRound) {
-        const TerrainCorner tile = around(corner, round);
-        const std::optional<Cell> cell = cellOf(tile);
-        if (tileInLot(tile) && cell && pieces->contains(cell->level, cell->x, cell->y) &&
+        const std::optional<TerrainCorner> tile = around(corner, round);
+        const std::optional<Cell> cell = tile ? cellOf(*tile) : std::nullopt;
+        if (tile && tileInLot(*tile) && cell && pieces->contains(cell->level, cell->x, cell->y) &&
             std::int32_t(pieces->u32(cell->level, cell->x, cell->y, 0)) != -1)
             return true;
     }
@@ -307,11 +310,10 @@ bool TerrainEdit::pieceBad(TerrainCorner corner) const {
 
 bool TerrainEdit::beachBad(TerrainCorner corner) const {
     if (corner.level != 0 || !boundsNonEmpty() || bounds_.minLevel > 0 || bounds_.maxLevel < 0) return false;
-    if (corner.x < bounds_.minX || std::int64_t(corner.x) > std::int64_t(bounds_.maxX) + 1 ||
-        corner.y < bounds_.minY || std::int64_t(corner.y) > std::int64_t(bounds_.maxY) + 1)
+    if (corner.x < bounds_.minX || std::int64_t(corner.x) > std::int64_t(bounds_.maxX) + 1 || corner.y < bounds_.minY ||
+        std::int64_t(corner.y) > std::int64_t(bounds_.maxY) + 1)
         return false;
-    const WorldBounds world{bounds_.minX, bounds_.minY, bounds_.minLevel,
-                            bounds_.maxX, bounds_.maxY, bounds_.maxLevel};
+    const WorldBounds world{bounds_.minX, bounds_.minY, bounds_.minLevel, bounds_.maxX, bounds_.maxY, bounds_.maxLevel};
     return isBeachLocation(world, beachSide_, corner.x, corner.y, kBeachBands);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // What the terrain editor's files share: the lot grids it reads and the tiles around a corner.
 namespace wrn::content::terrain_edit {
@@ -17,8 +18,8 @@ constexpr std::uint32_t kQuarterFlagGrid = 21; // a byte per quarter
 constexpr std::uint32_t kStairPieceGrid = 27;  // 8 bytes a tile; first int32 -1 where no piece stands
 constexpr std::uint32_t kWaterHeights = 15222; // flat grid: a float per ground corner, no bounds offset
 
-constexpr float kStoreyGap = 0.75f;         // the height between a corner and the same corner a storey up
-constexpr float kGapTolerance = 0.046875f;  // how far a corner may miss that gap
+constexpr float kStoreyGap = 0.75f;        // the height between a corner and the same corner a storey up
+constexpr float kGapTolerance = 0.046875f; // how far a corner may miss that gap
 
 constexpr std::int32_t kNoRegion = -1;
 
@@ -38,8 +39,13 @@ inline std::int32_t shifted(std::int32_t value, std::int64_t step) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t(value) + step, INT32_MIN, INT32_MAX));
 }
 
-inline TerrainCorner around(TerrainCorner corner, const Round& round) {
-    return {shifted(corner.x, round.dx), shifted(corner.y, round.dy), corner.level};
+// The tile round the corner; none past the int32 range, where a tile kept at the range's end would stand in for
+// the lot's edge tile.
+inline std::optional<TerrainCorner> around(TerrainCorner corner, const Round& round) {
+    const std::int64_t x = std::int64_t(corner.x) + round.dx;
+    const std::int64_t y = std::int64_t(corner.y) + round.dy;
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return std::nullopt;
+    return TerrainCorner{std::int32_t(x), std::int32_t(y), corner.level};
 }
 
 inline TerrainCorner offset(TerrainCorner corner, int dx, int dy) {

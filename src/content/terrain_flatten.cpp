@@ -155,8 +155,8 @@ bool TerrainEdit::flattenDiamond(TerrainCorner corner1, TerrainCorner corner2, f
 }
 
 void TerrainEdit::platformAdded(TerrainCorner corner, float h) {
-    if (!(bounds_.minX < corner.x && corner.x <= bounds_.maxX && bounds_.minY < corner.y &&
-          corner.y <= bounds_.maxY && cornerInLot(corner)))
+    if (!(bounds_.minX < corner.x && corner.x <= bounds_.maxX && bounds_.minY < corner.y && corner.y <= bounds_.maxY &&
+          cornerInLot(corner)))
         return;
     if (h == height(corner) || !check(corner, h, kMoveFlags)) return;
     const TerrainCorner below = storeyOff(corner, -1);
@@ -186,12 +186,13 @@ bool TerrainEdit::platformNear(TerrainCorner corner) const {
     const TerrainCorner below = storeyOff(corner, -1);
     constexpr int kTileCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (const Round& round : kRound) {
-        const TerrainCorner tile = around(below, round);
+        const std::optional<TerrainCorner> tile = around(below, round);
+        if (!tile) continue;
         for (const auto& [dx, dy] : kTileCorners) {
-            const TerrainCorner touched = offset(tile, dx, dy);
+            const TerrainCorner touched = offset(*tile, dx, dy);
             for (const Round& next : kRound) {
-                const TerrainCorner near = around(touched, next);
-                if (tileInLot(near) && regionOf(*platforms, near, next.quarters) != kNoRegion) return true;
+                const std::optional<TerrainCorner> near = around(touched, next);
+                if (near && tileInLot(*near) && regionOf(*platforms, *near, next.quarters) != kNoRegion) return true;
             }
         }
     }

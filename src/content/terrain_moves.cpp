@@ -32,8 +32,10 @@ void TerrainEdit::write(TerrainCorner corner, float h) {
 }
 
 // The storeys above and below are walked apart: each one that came within the gap is moved to keep it, and the
-// next one is looked at from there. The corner itself has its height by now, so no walk needs to look back.
+// next one is looked at from there. The corner itself has its height by now, so no walk needs to look back. A corner
+// off the lot's storeys, as a caller that skipped the check may give, has none to keep apart.
 void TerrainEdit::push(TerrainCorner corner, float h) {
+    if (corner.level < bounds_.minLevel || corner.level > bounds_.maxLevel) return;
     TerrainCorner current = corner;
     float moved = h;
     while (current.level < bounds_.maxLevel) {

@@ -56,7 +56,9 @@ TEST(TerrainEditChecks, edgeCornersAndLockedOrOutsideTilesGive99) {
     };
     const Row rows[] = {
         {"a side corner on the ground", {0, 3, 0}, {{99, 0, 3, 0}, {99, -0.5f, 2.5f, 0}, {99, -0.5f, 3.5f, 0}}},
-        {"the lot's corner", {0, 0, 0}, {{99, 0, 0, 0}, {99, -0.5f, -0.5f, 0}, {99, 0.5f, -0.5f, 0}, {99, -0.5f, 0.5f, 0}}},
+        {"the lot's corner",
+         {0, 0, 0},
+         {{99, 0, 0, 0}, {99, -0.5f, -0.5f, 0}, {99, 0.5f, -0.5f, 0}, {99, -0.5f, 0.5f, 0}}},
         {"the far corner", {8, 8, 0}, {{99, 8, 8, 0}, {99, 8.5f, 7.5f, 0}, {99, 8.5f, 8.5f, 0}, {99, 7.5f, 8.5f, 0}}},
         {"an edge above the ground: only the tiles", {8, 4, 1}, {{99, 8.5f, 3.5f, 1}, {99, 8.5f, 4.5f, 1}}},
         {"a locked tile inside", {3, 3, 0}, {{99, 2.5f, 3.5f, 0}}},
@@ -114,8 +116,10 @@ TEST(TerrainEditChecks, heightsBeyond28125AreRefusedOnlyUnderTheirFlag) {
         bool passed = false;
         Refusals refusals = checked(edit, {4, 4, 0}, row.height, row.flags, &passed);
         EXPECT_EQ(passed, row.reason == 0) << row.height;
-        if (row.reason != 0) EXPECT_EQ(refusals, (Refusals{{row.reason, 4, 4, 0}})) << row.height;
-        else EXPECT_TRUE(refusals.empty()) << row.height;
+        if (row.reason != 0)
+            EXPECT_EQ(refusals, (Refusals{{row.reason, 4, 4, 0}})) << row.height;
+        else
+            EXPECT_TRUE(refusals.empty()) << row.height;
     }
 }
 
@@ -241,7 +245,8 @@ TEST(TerrainEditChecks, groundAtBlendsTheTileCornersWithTheMovedOne) {
     terrain.setHeight(3, 4, 0, 3);
     terrain.setHeight(4, 4, 0, 4);
     TerrainEdit& edit = terrain.make();
-    EXPECT_FLOAT_EQ(edit.groundAt({9, 9, 0}, 8, 3.25f, 3.5f, 0), 0.5f * (0.75f * 1 + 0.25f * 2) + 0.5f * (0.75f * 3 + 0.25f * 4));
+    EXPECT_FLOAT_EQ(edit.groundAt({9, 9, 0}, 8, 3.25f, 3.5f, 0),
+                    0.5f * (0.75f * 1 + 0.25f * 2) + 0.5f * (0.75f * 3 + 0.25f * 4));
     EXPECT_FLOAT_EQ(edit.groundAt({4, 4, 0}, 8, 3.5f, 3.5f, 0), 0.25f * (1 + 2 + 3 + 8));
     EXPECT_TRUE(std::isnan(edit.groundAt({4, 4, 0}, 8, INFINITY, 3.5f, 0)));
 }
@@ -296,14 +301,49 @@ TEST(TerrainEditChecks, boundsAtTheEndsOfTheCoordinatesAreWalkedWithoutOverflowA
         Refusals expected;
     };
     const Row rows[] = {
-        {"the far corner at the top", {kMax - 8, kMax - 8, 0, kMax - 1, kMax - 1, 1}, {kMax, kMax, 0}, 1,
-         TerrainEdit::kTiles, 0, {{99, kFar, kFar, 0}, {99, kFar, kFar, 0}, {99, kFar, kFar, 0}, {99, kFar, kFar, 0}}},
-        {"the last tile at the top: its corner is inside", {kMax - 7, kMax - 7, 0, kMax, kMax, 1}, {kMax, kMax, 0},
-         0.5f, kMove, 0, {}},
-        {"the first tile at the bottom", {kMin, kMin, 0, kMin + 7, kMin + 7, 1}, {kMin + 1, kMin + 1, 0}, 0.5f,
-         kMove, 0, {}},
-        {"far off a lot at the bottom", {kMin, kMin, 0, kMin + 7, kMin + 7, 1}, {kMax, kMax, 0}, 0.5f, kMove, 0,
+        {"the far corner at the top",
+         {kMax - 8, kMax - 8, 0, kMax - 1, kMax - 1, 1},
+         {kMax, kMax, 0},
+         1,
+         TerrainEdit::kTiles,
+         0,
+         {{99, kFar, kFar, 0}, {99, kFar, kFar, 0}, {99, kFar, kFar, 0}, {99, kFar, kFar, 0}}},
+        {"the last tile at the top: its corner is inside",
+         {kMax - 7, kMax - 7, 0, kMax, kMax, 1},
+         {kMax, kMax, 0},
+         0.5f,
+         kMove,
+         0,
+         {}},
+        {"the first tile at the bottom",
+         {kMin, kMin, 0, kMin + 7, kMin + 7, 1},
+         {kMin + 1, kMin + 1, 0},
+         0.5f,
+         kMove,
+         0,
+         {}},
+        {"far off a lot at the bottom",
+         {kMin, kMin, 0, kMin + 7, kMin + 7, 1},
+         {kMax, kMax, 0},
+         0.5f,
+         kMove,
+         0,
          {{90, kFar, kFar, 0}}},
+        // The tiles past the lowest coordinate are no tiles of the lot, on every storey.
+        {"an edge corner at the bottom",
+         {kMin, kMin, 0, kMin + 7, kMin + 7, 1},
+         {kMin, kMin + 3, 0},
+         0.5f,
+         TerrainEdit::kTiles,
+         0,
+         {{99, -kFar, -kFar, 0}, {99, -kFar, -kFar, 0}, {99, -kFar, -kFar, 0}}},
+        {"an edge corner at the bottom on storey 1",
+         {kMin, kMin, 0, kMin + 7, kMin + 7, 1},
+         {kMin + 3, kMin, 1},
+         3.5f,
+         TerrainEdit::kTiles,
+         0,
+         {{99, -kFar, -kFar, 1}, {99, -kFar, -kFar, 1}}},
         {"up to the top storey", {0, 0, kMin, 7, 7, kMax}, {4, 4, 0}, 2.5f, kNoLimits, 64, {{106, 4, 4, 1}}},
         {"not beyond it", {0, 0, kMin, 7, 7, kMax}, {4, 4, 0}, 2.5f, kNoLimits, 65, {}},
         {"down to the lowest storey", {0, 0, kMin, 7, 7, kMax}, {4, 4, 0}, -0.5f, kNoLimits, -64, {{107, 4, 4, -1}}},
@@ -501,7 +541,8 @@ TEST(TerrainEditChecks, aCheckWithoutAListAgreesWithOneOnRandomLots) {
             const float x = float(pick(0, 4));
             const float y = float(pick(0, 4));
             const std::uint32_t style = chance(50) ? 10u : 70000u;
-            terrain.walls.manager->add(style, "", "", {x, y, x + float(pick(-1, 1)), y + float(pick(-1, 1)), pick(-1, 1)});
+            terrain.walls.manager->add(style, "", "",
+                                       {x, y, x + float(pick(-1, 1)), y + float(pick(-1, 1)), pick(-1, 1)});
         }
         const std::set<int> heldTiles{pick(0, 15), pick(0, 15)};
         edit.floorHeld = [&](const TerrainCorner& tile) { return heldTiles.count(tile.x * 4 + tile.y) > 0; };
@@ -513,8 +554,8 @@ TEST(TerrainEditChecks, aCheckWithoutAListAgreesWithOneOnRandomLots) {
             Refusals refusals;
             const bool full = edit.check(corner, h, flags, &refusals);
             ASSERT_EQ(edit.check(corner, h, flags), full)
-                << "lot " << lotIndex << " corner " << corner.x << "," << corner.y << "," << corner.level
-                << " height " << h << " flags " << flags;
+                << "lot " << lotIndex << " corner " << corner.x << "," << corner.y << "," << corner.level << " height "
+                << h << " flags " << flags;
             ++(full ? passedCount : refusedCount);
         }
     }

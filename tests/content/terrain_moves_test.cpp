@@ -13,9 +13,9 @@ namespace {
 using namespace testing;
 using Refusals = std::vector<TerrainRefusal>;
 
-constexpr std::uint32_t kFlat = 20;    // needs flat ground and a flat top
-constexpr std::uint32_t kBottom = 21;  // needs flat ground only
-constexpr std::uint32_t kLoose = 22;   // needs neither
+constexpr std::uint32_t kFlat = 20;   // needs flat ground and a flat top
+constexpr std::uint32_t kBottom = 21; // needs flat ground only
+constexpr std::uint32_t kLoose = 22;  // needs neither
 
 // Every height of the lot's corner grid and water array, to compare whole states.
 std::vector<std::uint8_t> terrainBytes(const Lot& lot) {
@@ -55,8 +55,8 @@ TEST(TerrainEditMoves, pushKeepsNeighbouringStoreysThreeQuartersApart) {
         const char* name;
         int storey;
         float height;
-        float belowBelow; // storey -1 before
-        float above;      // storey 1 before
+        float belowBelow;            // storey -1 before
+        float above;                 // storey 1 before
         std::vector<float> expected; // storeys -1, 0, 1, 2 after
     };
     const Row rows[] = {
@@ -77,6 +77,18 @@ TEST(TerrainEditMoves, pushKeepsNeighbouringStoreysThreeQuartersApart) {
         for (int storey = -1; storey <= 2; ++storey)
             EXPECT_FLOAT_EQ(terrain.heightAt(4, 4, storey), row.expected[std::size_t(storey + 1)])
                 << row.name << ", storey " << storey;
+    }
+}
+
+// A caller that skips the check may name any storey; one off the lot's storeys has none to push, however far off.
+TEST(TerrainEditMoves, pushFromACornerOffTheLotsStoreysMovesAndNotesNothing) {
+    for (std::int32_t storey : {-2, 3, -1000, 1000, INT32_MIN, INT32_MAX}) {
+        TerrainLot terrain(-1, 2);
+        const std::vector<std::uint8_t> before = terrainBytes(terrain.lot());
+        TerrainEdit& edit = terrain.make();
+        edit.push({4, 4, storey}, 1);
+        EXPECT_EQ(terrainBytes(terrain.lot()), before) << storey;
+        EXPECT_TRUE(terrain.changes.heights().empty()) << storey;
     }
 }
 
@@ -141,10 +153,20 @@ TEST(TerrainEditMoves, movesOnHostileBoundsWriteOnlyTheirCellsAndNoteNoStoreyBey
         // Those below are pushed down; storey 1, the top, shifts by the change.
         {"a hundred storeys down", {0, 0, -100, 7, 7, 1}, {4, 4, 0}, -1, {{4, 4, 0, -1}, {4, 4, 1, 2}}, -64, 1},
         {"the whole range both ways", {0, 0, kMin, 7, 7, kMax}, {4, 4, 0}, -1, {{4, 4, 0, -1}}, -64, 0},
-        {"the last corner at the top", {kMax - 7, kMax - 7, 0, kMax, kMax, 1}, {kMax, kMax - 3, 0}, 1,
-         {{7, 4, 0, 1}, {7, 4, 1, 4}}, 0, 1},
-        {"a corner of a lot at the bottom", {kMin, kMin, 0, kMin + 7, kMin + 7, 1}, {kMin + 2, kMin + 3, 0}, 1,
-         {{2, 3, 0, 1}, {2, 3, 1, 4}}, 0, 1},
+        {"the last corner at the top",
+         {kMax - 7, kMax - 7, 0, kMax, kMax, 1},
+         {kMax, kMax - 3, 0},
+         1,
+         {{7, 4, 0, 1}, {7, 4, 1, 4}},
+         0,
+         1},
+        {"a corner of a lot at the bottom",
+         {kMin, kMin, 0, kMin + 7, kMin + 7, 1},
+         {kMin + 2, kMin + 3, 0},
+         1,
+         {{2, 3, 0, 1}, {2, 3, 1, 4}},
+         0,
+         1},
         {"far off a lot at the bottom", {kMin, kMin, 0, kMin + 7, kMin + 7, 1}, {kMax, kMax, 0}, 1, {}, 0, 1},
     };
     for (const Row& row : rows) {
@@ -196,7 +218,7 @@ TEST(TerrainEditMoves, refloodSettlesAPondBelowItsLowestShoreAndStepsItsShoresDo
     EXPECT_FLOAT_EQ(pond.heightAt(4, 4, 1), 3) << "putGround moves no other storey";
     for (auto [x, y] : {std::pair{3, 3}, {5, 4}, {3, 5}, {5, 5}})
         EXPECT_FLOAT_EQ(pond.waterAt(x, y), -0.5f) << x << "," << y; // 0.3 below the shore at -0.2
-    EXPECT_FLOAT_EQ(pond.waterAt(4, 4), -0.6f);  // now dry: its first wet neighbour's water less 0.1
+    EXPECT_FLOAT_EQ(pond.waterAt(4, 4), -0.6f); // now dry: its first wet neighbour's water less 0.1
     EXPECT_FLOAT_EQ(pond.waterAt(2, 4), -0.6f);
     EXPECT_FLOAT_EQ(pond.waterAt(6, 3), -0.6f);
     EXPECT_FLOAT_EQ(pond.waterAt(6, 4), -0.2f) << "the corner apart comes first in the neighbour order";
@@ -304,8 +326,9 @@ TEST(TerrainEditMoves, flattenSectionTakesAWallsEndsOrADiagonalsWholeTile) {
         WallSegment segment;
         int moved;
     };
-    for (const Row& row : {Row{"along x", {3, 3, 4, 3, 0}, 2}, Row{"a diagonal", {4, 4, 3, 3, 0}, 4},
-                           Row{"the other diagonal", {3, 4, 4, 3, 0}, 4}, Row{"two tiles along y", {3, 3, 3, 5, 0}, 2}}) {
+    for (const Row& row :
+         {Row{"along x", {3, 3, 4, 3, 0}, 2}, Row{"a diagonal", {4, 4, 3, 3, 0}, 4},
+          Row{"the other diagonal", {3, 4, 4, 3, 0}, 4}, Row{"two tiles along y", {3, 3, 3, 5, 0}, 2}}) {
         TerrainLot terrain(0, 0);
         terrain.style(kFlat, true, true);
         TerrainEdit& edit = terrain.make();
@@ -428,14 +451,30 @@ TEST(TerrainEditMoves, oneToggleUndoesAnySequenceOfMovesAndTheNextRedoesIt) {
             const TerrainCorner corner{pick(0, 8), pick(0, 8), pick(0, 1)};
             const float h = float(corner.level) * 3 + float(pick(-8, 8)) * 0.25f;
             switch (pick(0, 7)) {
-            case 0: edit.putGround({corner.x, corner.y, 0}, h); break;
-            case 1: edit.putCorner(corner, h, pick(0, 1) == 1); break;
-            case 2: edit.flattenOne(corner, h, refusals); break;
-            case 3: edit.flattenBox(corner, {pick(0, 8), pick(0, 8), 0}, h, kFlat, refusals); break;
-            case 4: edit.flattenDiamond(corner, {pick(0, 8), pick(0, 8), 0}, h, kFlat, refusals); break;
-            case 5: edit.platformAdded({corner.x, corner.y, 1}, h); break;
-            case 6: edit.platformRemoved({corner.x, corner.y, 1}); break;
-            default: edit.setHeight(corner, h, false); break;
+            case 0:
+                edit.putGround({corner.x, corner.y, 0}, h);
+                break;
+            case 1:
+                edit.putCorner(corner, h, pick(0, 1) == 1);
+                break;
+            case 2:
+                edit.flattenOne(corner, h, refusals);
+                break;
+            case 3:
+                edit.flattenBox(corner, {pick(0, 8), pick(0, 8), 0}, h, kFlat, refusals);
+                break;
+            case 4:
+                edit.flattenDiamond(corner, {pick(0, 8), pick(0, 8), 0}, h, kFlat, refusals);
+                break;
+            case 5:
+                edit.platformAdded({corner.x, corner.y, 1}, h);
+                break;
+            case 6:
+                edit.platformRemoved({corner.x, corner.y, 1});
+                break;
+            default:
+                edit.setHeight(corner, h, false);
+                break;
             }
         }
         const std::vector<std::uint8_t> after = terrainBytes(pond.lot());
