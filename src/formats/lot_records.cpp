@@ -54,7 +54,8 @@ bool Reader::flag() {
 
 BinaryWriter startRecord() {
     BinaryWriter writer;
-    writer.bytes.resize(buildframe::kPrefixBytes, 0);
+    // Assigned, not grown from empty: gcc 12 reads the growth's move of no bytes as a copy past the new buffer.
+    writer.bytes.assign(buildframe::kPrefixBytes, 0);
     return writer;
 }
 
