@@ -176,6 +176,13 @@ bool WarnOnceSites::firstTime(const char* file, std::uint32_t line) {
     return true;
 }
 
+void WarnOnceSites::forget() {
+    std::lock_guard lock(mutex);
+    used = 0;
+}
+
+void forgetWarnedSites() { warnOnceSites().forget(); }
+
 void warnOnce(std::string_view text, const char* file, std::uint32_t line) {
     if (!warnOnceSites().firstTime(file, line)) return;
     write(Level::warning, fmt::format("{} ({}:{})", text, baseName(file), line));

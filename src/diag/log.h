@@ -37,6 +37,9 @@ void error(std::string_view text);
 // Logs the text as a warning the first time this source site (the file text's address and the line) calls it.
 void warnOnce(std::string_view text, const char* file, std::uint32_t line);
 
+// Lets every source site warn once more, as in a new run; the test programs call it before each test.
+void forgetWarnedSites();
+
 // Whether the file name is one that open() makes.
 bool isLogName(std::string_view name);
 
@@ -54,6 +57,7 @@ public:
 
     // True exactly once per site, and never for a site first met when the table is full.
     bool firstTime(const char* file, std::uint32_t line);
+    void forget();
 
 private:
     struct Site {

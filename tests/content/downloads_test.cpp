@@ -308,13 +308,9 @@ TEST_F(Downloads, WalksAFolderReachedThroughSeveralLinksOnce) {
     fs::create_directory_symlink(save / "real", save / "second");
     fs::create_directory_symlink(save / "real", save / "third");
 
-    // The warning comes once per process and another test may have used it already, so it is looked for in a
-    // process of its own that runs this test alone.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT((loadDownloads(save, cache), std::exit(0)), testing::ExitedWithCode(0),
-                "downloads: a folder reached again through a link is walked once: ");
+    Captured log = load();
 
-    load();
+    EXPECT_THAT(log.err, HasSubstr("downloads: a folder reached again through a link is walked once: "));
     EXPECT_THAT(cachedPaths(), ElementsAre("real/a.package"));
 }
 

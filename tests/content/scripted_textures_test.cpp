@@ -56,7 +56,8 @@ protected:
     void materials(const fs::path& res, std::vector<std::string> scripts, std::uint32_t otherType = 0) {
         RawPackageBuilder builder;
         std::uint32_t instance = 1;
-        for (const std::string& script : scripts) builder.add(kMaterialScriptType, 1, instance++, bytesOf(script));
+        for (const std::string& script : scripts)
+            builder.add(kMaterialScriptType, 1, instance++, bytesOf(script));
         if (otherType) builder.add(otherType, 1, instance, bytesOf("create NHoodRoadMaterial(other type)"));
         test::writeFile(res / "Materials" / "Materials.package", builder.build());
     }
@@ -88,13 +89,11 @@ TEST_F(ScriptedTexturesFiles, readsAPackageSharedByTwoPacksAndPassesOverAMissing
     EXPECT_EQ(neighborhoodRoadTextures(products), (Textures{{"road", "one"}}));
 }
 
+// A relative package path has the working folder as its root.
 TEST_F(ScriptedTexturesFiles, looksUnderTheRootWithoutAResFolder) {
-    fs::path before = fs::current_path();
-    fs::current_path(root.path());
+    const test::WorkingFolder inRoot(root.path());
     materials("", {"create NHoodRoadMaterial(at root)"});
-    Textures textures = neighborhoodRoadTextures({pack(0, "Pack/TZData/Objects/objects.package")});
-    fs::current_path(before);
-    EXPECT_EQ(textures, (Textures{{"at", "root"}}));
+    EXPECT_EQ(neighborhoodRoadTextures({pack(0, "Pack/TZData/Objects/objects.package")}), (Textures{{"at", "root"}}));
 }
 
 TEST_F(ScriptedTexturesFiles, letsTheErrorOfAnUnreadablePackageThrough) {

@@ -88,14 +88,19 @@ protected:
 };
 
 TEST_F(Log, opensOneFileNamedByTheStartTimeWithTheHeaderFirst) {
-    std::time_t before = std::time(nullptr);
+    // The log's own clock, read around the open: the name is one of the seconds between, however long it took.
+    const auto now = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+    const std::time_t before = now();
     ASSERT_TRUE(open(folder.path(), "Wrenhold 0.1\nsecond header line", kRoomy));
-    std::time_t after = std::time(nullptr);
+    const std::time_t after = now();
 
     const std::filesystem::path path = file();
     EXPECT_EQ(path.parent_path(), folder.path());
     const std::string name = path.filename();
-    EXPECT_TRUE(name == logNameAt(before) || name == logNameAt(after)) << name;
+    std::set<std::string> names;
+    for (std::time_t second = before; second <= after; ++second)
+        names.insert(logNameAt(second));
+    EXPECT_TRUE(names.contains(name)) << name;
     EXPECT_TRUE(isLogName(name));
     EXPECT_EQ(readText(path), "Wrenhold 0.1\nsecond header line\n");
 }

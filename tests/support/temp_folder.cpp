@@ -25,6 +25,15 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(root, ignored);
 }
 
+WorkingFolder::WorkingFolder(const std::filesystem::path& folder) : before(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+}
+
+WorkingFolder::~WorkingFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(before, ignored);
+}
+
 void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

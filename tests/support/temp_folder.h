@@ -23,6 +23,19 @@ private:
     std::filesystem::path root;
 };
 
+// Makes the folder the process's working folder while the value lives, and the one before it again afterwards,
+// however the test ends: a later test never runs in another test's folder.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder);
+    ~WorkingFolder();
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path before;
+};
+
 // Writes a file, creating its missing parent folders.
 void writeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void writeFile(const std::filesystem::path& path, std::string_view text);
