@@ -26,9 +26,12 @@ void TerrainEdit::put(TerrainCorner corner, float h) {
         bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
+// Notes what the cell holds after the put, which skips corners off the lot whose cells the grid may still hold: a
+// redo then writes no cell the move left alone.
 void TerrainEdit::write(TerrainCorner corner, float h) {
-    changes_.noteHeight(corner, height(corner), h);
+    const float was = height(corner);
     put(corner, h);
+    changes_.noteHeight(corner, was, height(corner));
 }
 
 // The storeys above and below are walked apart: each one that came within the gap is moved to keep it, and the

@@ -50,6 +50,19 @@ TEST(TerrainEditMoves, writeNotesTheFirstValueAndPutSkipsCornersOutside) {
     EXPECT_EQ(terrain.changes.heights().size(), 1u) << "put keeps no record";
 }
 
+// The grid may hold cells past the lot's bounds; a write there changes nothing, so its redo must not either.
+TEST(TerrainEditMoves, writeOffTheLotNotesNoChangeThatARedoWouldMake) {
+    TerrainLot terrain;
+    terrain.lot().worldBounds->maxX = 5; // corners 0 to 6 of the grid's 9 along x are the lot's
+    TerrainEdit& edit = terrain.make();
+    const std::vector<std::uint8_t> before = terrainBytes(terrain.lot());
+    edit.write({8, 3, 0}, 5);
+    EXPECT_EQ(terrainBytes(terrain.lot()), before);
+    terrain.changes.toggle(terrain.lot());
+    terrain.changes.toggle(terrain.lot());
+    EXPECT_EQ(terrainBytes(terrain.lot()), before);
+}
+
 TEST(TerrainEditMoves, pushKeepsNeighbouringStoreysThreeQuartersApart) {
     struct Row {
         const char* name;
