@@ -2,6 +2,7 @@
 
 #include "content/stairs.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -25,34 +26,50 @@ struct Heading {
 
 inline Heading headingOf(std::uint8_t side) {
     switch (side) {
-    case 1: return {-1, 0, 2};
-    case 2: return {0, 1, 0};
-    case 4: return {1, 0, 6};
-    case 8: return {0, -1, 4};
-    default: return {0, 0, 0};
+    case 1:
+        return {-1, 0, 2};
+    case 2:
+        return {0, 1, 0};
+    case 4:
+        return {1, 0, 6};
+    case 8:
+        return {0, -1, 4};
+    default:
+        return {0, 0, 0};
     }
 }
 
 inline std::uint8_t oppositeSide(std::uint8_t side) {
     switch (side) {
-    case 1: return 4;
-    case 2: return 8;
-    case 4: return 1;
-    case 8: return 2;
-    default: return side;
+    case 1:
+        return 4;
+    case 2:
+        return 8;
+    case 4:
+        return 1;
+    case 8:
+        return 2;
+    default:
+        return side;
     }
 }
 
+// Tiles come from points far outside any lot too; a step past the int32 range stays at its end, as tileUnder does.
+inline std::int32_t stepped(std::int32_t value, int step) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{value} + step,
+                                                              std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
 inline StairTile moved(StairTile tile, int dx, int dy) {
-    return {tile.x + dx, tile.y + dy, tile.level};
+    return {stepped(tile.x, dx), stepped(tile.y, dy), tile.level};
 }
 
 // A tile's corners c0 = (x, y + 1), c1 = (x, y), c2 = (x + 1, y), c3 = (x + 1, y + 1).
 inline std::array<StairTile, 4> cornersOf(StairTile tile) {
-    return {{{tile.x, tile.y + 1, tile.level},
-             {tile.x, tile.y, tile.level},
-             {tile.x + 1, tile.y, tile.level},
-             {tile.x + 1, tile.y + 1, tile.level}}};
+    const std::int32_t x1 = stepped(tile.x, 1);
+    const std::int32_t y1 = stepped(tile.y, 1);
+    return {{{tile.x, y1, tile.level}, {tile.x, tile.y, tile.level}, {x1, tile.y, tile.level}, {x1, y1, tile.level}}};
 }
 
 // The corners of a tile as a run in that direction sees them: the front edge is the one it leaves through.
@@ -71,10 +88,9 @@ inline RunCorners runCorners(StairTile tile, int direction) {
 
 // The four corners in the order the water and flatness tests walk them.
 inline std::array<StairTile, 4> cornersInGridOrder(StairTile tile) {
-    return {{{tile.x, tile.y, tile.level},
-             {tile.x + 1, tile.y, tile.level},
-             {tile.x, tile.y + 1, tile.level},
-             {tile.x + 1, tile.y + 1, tile.level}}};
+    const std::int32_t x1 = stepped(tile.x, 1);
+    const std::int32_t y1 = stepped(tile.y, 1);
+    return {{{tile.x, tile.y, tile.level}, {x1, tile.y, tile.level}, {tile.x, y1, tile.level}, {x1, y1, tile.level}}};
 }
 
 inline StairPoint centreOf(StairTile tile) {

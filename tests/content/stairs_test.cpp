@@ -1,9 +1,12 @@
 #include "content/stairs.h"
 
+#include "content/stair_geometry.h"
 #include "content/stair_lot.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cmath>
 
 namespace wrn::content {
@@ -24,6 +27,19 @@ TEST(StairEdge, namesTheSideNearestThePoint) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(stairEdgeUnder(c.fx, c.fy), c.side) << c.fx << ", " << c.fy;
+}
+
+// A search may walk to a tile at the ends of the coordinates; its corners and the next tile stay at the ends.
+TEST(StairGeometry, keepsCornersAndStepsAtTheEndsOfTheCoordinatesInRange) {
+    constexpr std::int32_t kMax = INT32_MAX;
+    constexpr std::int32_t kMin = INT32_MIN;
+    using Corners = std::array<StairTile, 4>;
+    EXPECT_EQ(cornersOf({kMax, kMax, 1}),
+              (Corners{{{kMax, kMax, 1}, {kMax, kMax, 1}, {kMax, kMax, 1}, {kMax, kMax, 1}}}));
+    EXPECT_EQ(cornersOf({3, 4, 0}), (Corners{{{3, 5, 0}, {3, 4, 0}, {4, 4, 0}, {4, 5, 0}}}));
+    EXPECT_EQ(cornersInGridOrder({kMax, 5, 0}), (Corners{{{kMax, 5, 0}, {kMax, 5, 0}, {kMax, 6, 0}, {kMax, 6, 0}}}));
+    EXPECT_EQ(moved({kMin, kMax, 2}, -1, 1), (StairTile{kMin, kMax, 2}));
+    EXPECT_EQ(moved({1, 2, 0}, 1, -1), (StairTile{2, 1, 0}));
 }
 
 // The tile (3, 3) on level 1, and the floors around it named by their side.
