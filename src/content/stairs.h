@@ -91,20 +91,20 @@ struct StairWorld {
         std::int32_t level = 0;
     };
 
-    std::function<bool(StairTile)> hasFloor;         // every tile of level 0 has one
-    std::function<float(StairTile)> cornerHeight;    // a corner's height on its level
-    std::function<float(StairPoint)> heightAt;       // the floor or ground height under a point
-    std::function<bool(StairTile)> tileInLot;        // inside the lot's tiles and levels
-    std::function<bool(StairTile)> cornerInLot;      // a corner inside the lot
-    std::int32_t lowestLevel = 0;                    // the lot's lowest level
-    std::function<bool(int, int)> cornerUnderWater;  // a ground corner of level 0 lies below the water
+    std::function<bool(StairTile)> hasFloor;                // every tile of level 0 has one
+    std::function<float(StairTile)> cornerHeight;           // a corner's height on its level
+    std::function<float(StairPoint)> heightAt;              // the floor or ground height under a point
+    std::function<bool(StairTile)> tileInLot;               // inside the lot's tiles and levels
+    std::function<bool(StairTile)> cornerInLot;             // a corner inside the lot
+    std::int32_t lowestLevel = 0;                           // the lot's lowest level
+    std::function<bool(int, int)> cornerUnderWater;         // a ground corner of level 0 lies below the water
     std::function<bool(StairTile, std::uint8_t)> stageSide; // the tile's quarter on that side is stage
-    std::function<bool(StairTile)> onStage;          // some quarter of the tile is stage
-    std::function<bool(StairTile)> stageCorner;      // some quarter of a tile touching the corner is stage
-    std::function<bool(StairTile)> poolBelow;        // the tile one level down is wholly pool
+    std::function<bool(StairTile)> onStage;                 // some quarter of the tile is stage
+    std::function<bool(StairTile)> stageCorner;             // some quarter of a tile touching the corner is stage
+    std::function<bool(StairTile)> poolBelow;               // the tile one level down is wholly pool
     std::function<bool(std::uint32_t, StairTile, int)> pieceBlocked; // guid, tile centre, direction
     std::function<bool(float, float, float, float, int)> hasWall;    // between two corners on a level
-    std::function<std::vector<Wall>()> walls;        // every wall segment, all levels
+    std::function<std::vector<Wall>()> walls;                        // every wall segment, all levels
     std::function<bool(StairTile, float)> mayMoveCorner;
     std::function<void(StairTile, float)> moveCorner;
 };
@@ -135,6 +135,9 @@ bool buildStairsDown(const StairWorld& world, const StairProduct& product, Stair
 // The searches of findStairBottom never look further down than this many levels below the start: a lot's grids
 // hold at most 64 storeys, and a lowest level read from a damaged lot must not make the search run for ever.
 inline constexpr std::int32_t kMaxStairSearchLevels = 64;
+// Nor further along the run than this many tiles on a level: no lot is wider, and bounds read from a damaged lot must
+// not make the search walk millions of tiles.
+inline constexpr std::int32_t kMaxStairSearchTiles = 256;
 
 namespace stairs_detail {
 // File-local helpers of stair building, open to the tests.

@@ -58,8 +58,8 @@ bool frontMayLower(const StairWorld& world, const RunCorners& c, float K) {
 }
 
 // The checks on the start tile; its top height when they pass.
-std::optional<float> topHeight(const StairWorld& world, const StairProduct& product, StairTile start,
-                               int direction, std::vector<StairError>& errors) {
+std::optional<float> topHeight(const StairWorld& world, const StairProduct& product, StairTile start, int direction,
+                               std::vector<StairError>& errors) {
     if (!world.hasFloor(start)) {
         failAt(errors, stair_reason::kNoFloorAtStart, start);
         return std::nullopt;
@@ -93,9 +93,8 @@ std::optional<float> topHeight(const StairWorld& world, const StairProduct& prod
 }
 
 // The bottom point on the tile where the run met a floor or the ground, after the checks on the tile past it.
-std::optional<StairPoint> bottomAt(const StairWorld& world, const StairProduct& product, StairTile cur,
-                                   Heading heading, float K, const Meeting& meeting,
-                                   std::vector<StairError>& errors) {
+std::optional<StairPoint> bottomAt(const StairWorld& world, const StairProduct& product, StairTile cur, Heading heading,
+                                   float K, const Meeting& meeting, std::vector<StairError>& errors) {
     const int quarterSteps = std::min(4, toInt32(std::rint((meeting.front - K) / kStepDrop)));
     StairPoint bottom{static_cast<float>(cur.x) + 0.5f + static_cast<float>(heading.dx) / 2,
                       static_cast<float>(cur.y) + 0.5f + static_cast<float>(heading.dy) / 2, cur.level};
@@ -103,8 +102,8 @@ std::optional<StairPoint> bottomAt(const StairWorld& world, const StairProduct& 
         bottom.x -= static_cast<float>(heading.dx) * static_cast<float>(quarterSteps) * kQuarter;
         bottom.y -= static_cast<float>(heading.dy) * static_cast<float>(quarterSteps) * kQuarter;
     }
-    const StairTile exit = tileUnder({bottom.x + static_cast<float>(heading.dx) / 2,
-                                      bottom.y + static_cast<float>(heading.dy) / 2, cur.level});
+    const StairTile exit = tileUnder(
+        {bottom.x + static_cast<float>(heading.dx) / 2, bottom.y + static_cast<float>(heading.dy) / 2, cur.level});
     std::int32_t refusal = 0;
     if (!world.tileInLot(exit)) {
         refusal = stair_reason::kBottomBlocked;
@@ -145,7 +144,7 @@ std::optional<StairPoint> findStairBottom(const StairWorld& world, const StairPr
     for (std::int64_t level = start.level; level >= deepest; --level) {
         StairTile cur{first.x, first.y, static_cast<std::int32_t>(level)};
         float h = *top;
-        while (world.tileInLot(cur)) {
+        for (std::int32_t walked = 0; walked < kMaxStairSearchTiles && world.tileInLot(cur); ++walked) {
             if (underWater(world, cur)) {
                 pending.overrule(stair_reason::kUnderWater, cur);
                 break;

@@ -65,11 +65,11 @@ TEST(StairBottom, meetsTheGroundWhereTheRunComesDownToIt) {
     const Case cases[] = {
         {"a flat loft", [](StairLot&) {}, {3.5f, 6, 0}},
         {"a start tile fitted up to its front edge",
-         [](StairLot& lot) { lot.setHeight(3, 2, 1, 3.75f), lot.setHeight(4, 2, 1, 3.75f); }, {3.5f, 7, 0}},
+         [](StairLot& lot) { lot.setHeight(3, 2, 1, 3.75f), lot.setHeight(4, 2, 1, 3.75f); },
+         {3.5f, 7, 0}},
         {"a start tile on a stage", [](StairLot& lot) { lot.addStageTile(3, 1, 1); }, {3.5f, 7, 0}},
         {"a stage on the ground, a tile higher", [](StairLot& lot) { lot.addStageTile(3, 5, 0); }, {3.5f, 5, 0}},
-        {"a floor in front that may be cut through", [](StairLot& lot) { lot.addFloors(3, 2, 3, 2, 1); },
-         {3.5f, 6, 0}},
+        {"a floor in front that may be cut through", [](StairLot& lot) { lot.addFloors(3, 2, 3, 2, 1); }, {3.5f, 6, 0}},
     };
     for (const Case& c : cases) {
         StairLot lot = loftLot();
@@ -90,28 +90,57 @@ TEST(StairBottom, refusesAStartTileThatCannotHoldStairs) {
         int reason;
     };
     const Case cases[] = {
-        {"no floor", {3, 1, 1}, [](StairLot& lot) { lot.floors.erase({3, 1, 1}); }, 109},
-        {"a ground corner under water", {3, 1, 0}, [](StairLot& lot) { lot.waterCorners.insert({4, 2}); }, 29},
-        {"corners that cannot be levelled", {3, 1, 1},
+        {"no floor",
+         {3, 1, 1},
+         [](StairLot& lot) {
+             lot.floors.erase({3, 1, 1});
+         },
+         109},
+        {"a ground corner under water",
+         {3, 1, 0},
+         [](StairLot& lot) {
+             lot.waterCorners.insert({4, 2});
+         },
+         29},
+        {"corners that cannot be levelled",
+         {3, 1, 1},
          [](StairLot& lot) {
              lot.setHeight(3, 2, 1, 3.5f);
              lot.fixedCorners = {{3, 2, 1}, {4, 2, 1}};
          },
          111},
-        {"a blocked landing", {3, 1, 1}, [](StairLot& lot) { lot.blocked.insert({0xA1, 3, 1, 1}); }, 113},
-        {"a wall on the front edge", {3, 1, 1}, [](StairLot& lot) { lot.walls.push_back({4, 2, 3, 2, 1}); }, 119},
-        {"a wall across one diagonal", {3, 1, 1}, [](StairLot& lot) { lot.walls.push_back({3, 1, 4, 2, 1}); },
+        {"a blocked landing",
+         {3, 1, 1},
+         [](StairLot& lot) {
+             lot.blocked.insert({0xA1, 3, 1, 1});
+         },
+         113},
+        {"a wall on the front edge",
+         {3, 1, 1},
+         [](StairLot& lot) {
+             lot.walls.push_back({4, 2, 3, 2, 1});
+         },
          119},
-        {"a wall across the other diagonal", {3, 1, 1},
-         [](StairLot& lot) { lot.walls.push_back({4, 1, 3, 2, 1}); }, 119},
+        {"a wall across one diagonal",
+         {3, 1, 1},
+         [](StairLot& lot) {
+             lot.walls.push_back({3, 1, 4, 2, 1});
+         },
+         119},
+        {"a wall across the other diagonal",
+         {3, 1, 1},
+         [](StairLot& lot) {
+             lot.walls.push_back({4, 1, 3, 2, 1});
+         },
+         119},
     };
     for (const Case& c : cases) {
         StairLot lot = loftLot();
         c.setup(lot);
         const Found found = findFrom(lot, c.start, 2);
         EXPECT_FALSE(found.bottom) << c.name;
-        EXPECT_EQ(found.errors, (std::vector<std::string>{errorAt(c.reason, c.start.x + 0.5f, c.start.y + 0.5f,
-                                                                   c.start.level)}))
+        EXPECT_EQ(found.errors,
+                  (std::vector<std::string>{errorAt(c.reason, c.start.x + 0.5f, c.start.y + 0.5f, c.start.level)}))
             << c.name;
     }
 
@@ -138,12 +167,25 @@ TEST(StairBottom, searchesNoMoreThan64LevelsDown) {
     StairLot lot = loftLot();
     lot.lowestLevel = std::numeric_limits<int>::min();
     for (int x = 3; x <= 4; ++x)
-        for (int y = 2; y <= 9; ++y) lot.waterCorners.insert({x, y});
+        for (int y = 2; y <= 9; ++y)
+            lot.waterCorners.insert({x, y});
     const Found found = findFrom(lot, {3, 1, 1}, 2);
     EXPECT_FALSE(found.bottom);
     EXPECT_EQ(found.errors, (std::vector<std::string>{errorAt(29, 3.5f, 2.5f, 0)}));
     EXPECT_TRUE(lot.called("tileInLot 3 2 -62"));
     EXPECT_FALSE(lot.called("tileInLot 3 2 -63"));
+}
+
+TEST(StairBottom, searchesNoMoreThan256TilesAlongTheRun) {
+    // A loft over a lot that claims to be a thousand tiles long, its ground far below: the run never meets it.
+    StairLot lot = loftLot();
+    lot.depth = 1000;
+    lot.setLevelHeight(0, -1000);
+    const Found found = findFrom(lot, {3, 1, 1}, 2);
+    EXPECT_FALSE(found.bottom);
+    EXPECT_TRUE(lot.called("tileInLot 3 257 0"));
+    EXPECT_FALSE(lot.called("tileInLot 3 258 0"));
+    EXPECT_FALSE(lot.called("tileInLot 3 258 1"));
 }
 
 // The ground tile (3, 5) where the loft's run meets the ground, seen from the run: back corners (3, 5) and
@@ -182,7 +224,10 @@ TEST(StairBottom, keepsTheReasonThatWinsAcrossLevels) {
          },
          errorAt(28, 3.5f, 3.5f, 1)},
         {"no floor on level 1, then a blocked step on level 0",
-         [](StairLot& lot) { lot.blocked.insert({0xC3, 3, 3, 0}); }, errorAt(114, 3.5f, 3.5f, 0)},
+         [](StairLot& lot) {
+             lot.blocked.insert({0xC3, 3, 3, 0});
+         },
+         errorAt(114, 3.5f, 3.5f, 0)},
         {"a pool on level 1, then a blocked step on level 0",
          [](StairLot& lot) {
              lot.pools.insert({3, 3, 0});
@@ -244,10 +289,26 @@ TEST(StairBottom, refusesAnExitTileThatCannotTakeTheLanding) {
     };
     const Case cases[] = {
         {"outside the lot", [](StairLot& lot) { lot.depth = 6; }, 114},
-        {"under water", [](StairLot& lot) { lot.waterCorners.insert({3, 7}); }, 29},
-        {"over a pool", [](StairLot& lot) { lot.pools.insert({3, 6, -1}); }, 28},
-        {"cannot be fitted", [](StairLot& lot) { lot.fixedCorners.insert({3, 7, 0}); }, 114},
-        {"a blocked landing", [](StairLot& lot) { lot.blocked.insert({0xA1, 3, 6, 0}); }, 114},
+        {"under water",
+         [](StairLot& lot) {
+             lot.waterCorners.insert({3, 7});
+         },
+         29},
+        {"over a pool",
+         [](StairLot& lot) {
+             lot.pools.insert({3, 6, -1});
+         },
+         28},
+        {"cannot be fitted",
+         [](StairLot& lot) {
+             lot.fixedCorners.insert({3, 7, 0});
+         },
+         114},
+        {"a blocked landing",
+         [](StairLot& lot) {
+             lot.blocked.insert({0xA1, 3, 6, 0});
+         },
+         114},
     };
     for (const Case& c : cases) {
         StairLot lot = loftLot();
