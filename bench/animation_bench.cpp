@@ -1,4 +1,4 @@
-#include "formats/anim.h"
+#include "formats/scene/anim.h"
 
 #include "support/anim_builder.h"
 

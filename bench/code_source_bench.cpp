@@ -1,7 +1,7 @@
 #include "sim/core/index_code_source.h"
 
-#include "formats/objd.h"
-#include "formats/slot.h"
+#include "formats/code/objd.h"
+#include "formats/code/slot.h"
 #include "support/code_package_builder.h"
 #include "support/temp_folder.h"
 

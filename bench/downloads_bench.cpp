@@ -1,4 +1,4 @@
-#include "content/downloads.h"
+#include "content/downloads/downloads.h"
 
 #include "support/raw_package.h"
 #include "support/temp_folder.h"

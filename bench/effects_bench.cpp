@@ -1,4 +1,4 @@
-#include "formats/effects.h"
+#include "formats/effects/effects.h"
 
 #include "support/effects_samples.h"
 #include "support/effects_writer.h"

@@ -1,5 +1,5 @@
-#include "content/lot_ground.h"
-#include "content/storey_levels.h"
+#include "content/lot/lot_ground.h"
+#include "content/lot/storey_levels.h"
 
 #include "support/lot_package_builder.h"
 #include "support/temp_folder.h"

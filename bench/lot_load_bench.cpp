@@ -1,7 +1,7 @@
-#include "content/build_records_writer.h"
-#include "content/lot_reader.h"
-#include "formats/package_image.h"
-#include "formats/qfs.h"
+#include "content/lot/build_records_writer.h"
+#include "content/lot/lot_reader.h"
+#include "formats/package/package_image.h"
+#include "formats/package/qfs.h"
 
 #include "support/lot_package_builder.h"
 #include "support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "formats/dbpf_package.h"
+#include "formats/package/dbpf_package.h"
 
 #include "support/raw_package.h"
 #include "support/temp_folder.h"

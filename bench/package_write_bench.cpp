@@ -1,5 +1,5 @@
-#include "formats/package_image.h"
-#include "formats/package_writer.h"
+#include "formats/package/package_image.h"
+#include "formats/package/package_writer.h"
 
 #include "support/payloads.h"
 #include "support/temp_folder.h"

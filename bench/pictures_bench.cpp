@@ -1,5 +1,5 @@
-#include "formats/jpeg_decoder.h"
-#include "formats/jpeg_encoder.h"
+#include "formats/picture/jpeg_decoder.h"
+#include "formats/picture/jpeg_encoder.h"
 #include "formats/hash.h"
 
 #include "support/photo.h"

@@ -1,4 +1,4 @@
-#include "formats/qfs.h"
+#include "formats/package/qfs.h"
 
 #include "support/payloads.h"
 

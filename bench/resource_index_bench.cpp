@@ -1,4 +1,4 @@
-#include "content/resource_index.h"
+#include "content/install/resource_index.h"
 
 #include "support/raw_package.h"
 #include "support/temp_folder.h"

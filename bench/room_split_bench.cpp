@@ -1,5 +1,5 @@
-#include "content/room_grid.h"
-#include "content/wall_layer.h"
+#include "content/build/room_grid.h"
+#include "content/build/wall_layer.h"
 
 #include <benchmark/benchmark.h>
 

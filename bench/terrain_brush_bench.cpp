@@ -1,4 +1,4 @@
-#include "content/terrain_brushes.h"
+#include "content/terrain/terrain_brushes.h"
 
 #include "support/raw_package.h"
 #include "support/temp_folder.h"

@@ -1,5 +1,5 @@
-#include "content/terrain_edit.h"
-#include "content/terrain_fixture.h"
+#include "content/terrain/terrain_edit.h"
+#include "content/terrain/terrain_fixture.h"
 
 #include <benchmark/benchmark.h>
 

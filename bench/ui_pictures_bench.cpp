@@ -1,4 +1,4 @@
-#include "content/ui_pictures.h"
+#include "content/ui/ui_pictures.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "content/object_scripts.h"
-#include "content/wants.h"
+#include "content/wants/object_scripts.h"
+#include "content/wants/wants.h"
 
 #include "support/temp_folder.h"
 

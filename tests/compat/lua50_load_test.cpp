@@ -1,5 +1,5 @@
 #include "compat/lua50_load_support.h"
-#include "formats/luascript.h"
+#include "formats/code/luascript.h"
 
 #include <gtest/gtest.h>
 

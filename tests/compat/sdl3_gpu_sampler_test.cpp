@@ -1,6 +1,6 @@
 #include "compat/sdl3_gpu_draw_support.h"
-#include "formats/dxt.h"
-#include "formats/texture.h"
+#include "formats/picture/dxt.h"
+#include "formats/picture/texture.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "compat/sdl3_gpu_support.h"
-#include "formats/dxt.h"
+#include "formats/picture/dxt.h"
 
 #include <bit>
 #include <string>

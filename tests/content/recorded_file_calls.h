@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/save_files.h"
+#include "content/save/save_files.h"
 
 #include <unistd.h>
 

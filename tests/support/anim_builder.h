@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/anim.h"
+#include "formats/scene/anim.h"
 
 #include <array>
 #include <cstdint>

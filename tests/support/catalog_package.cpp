@@ -1,6 +1,6 @@
 #include "support/catalog_package.h"
 
-#include "formats/propset.h"
+#include "formats/code/propset.h"
 #include "support/raw_package.h"
 
 namespace wrn::test {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/cobject.h"
+#include "formats/scene/cobject.h"
 
 #include <cstdint>
 #include <vector>

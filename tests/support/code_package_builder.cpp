@@ -1,7 +1,7 @@
 #include "support/code_package_builder.h"
 
-#include "formats/package_writer.h"
-#include "formats/qfs.h"
+#include "formats/package/package_writer.h"
+#include "formats/package/qfs.h"
 
 #include <algorithm>
 #include <fstream>

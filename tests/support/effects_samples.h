@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/effects.h"
+#include "formats/effects/effects.h"
 
 #include <cstddef>
 

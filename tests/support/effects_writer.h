@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/binary_reader.h"
-#include "formats/effects.h"
+#include "formats/effects/effects.h"
 
 #include <cstdint>
 #include <span>

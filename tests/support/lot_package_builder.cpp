@@ -1,12 +1,12 @@
 #include "support/lot_package_builder.h"
 
 #include "formats/binary_reader.h"
-#include "formats/build_record_frame.h"
-#include "formats/lot_grid.h"
-#include "formats/lot_records.h"
-#include "formats/package_writer.h"
-#include "formats/qfs.h"
-#include "formats/srel.h"
+#include "formats/lot/build_record_frame.h"
+#include "formats/lot/lot_grid.h"
+#include "formats/lot/lot_records.h"
+#include "formats/package/package_writer.h"
+#include "formats/package/qfs.h"
+#include "formats/nhood/srel.h"
 #include "support/xobj_builder.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/objd.h"
+#include "formats/code/objd.h"
 
 #include <cstddef>
 #include <cstdint>

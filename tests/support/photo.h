@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/pixels.h"
+#include "formats/picture/pixels.h"
 
 #include <cstdint>
 

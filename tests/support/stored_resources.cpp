@@ -1,6 +1,6 @@
 #include "support/stored_resources.h"
 
-#include "formats/qfs.h"
+#include "formats/package/qfs.h"
 #include "support/raw_package.h"
 
 #include <vector>

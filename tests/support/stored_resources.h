@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/package_image.h"
-#include "formats/package_writer.h"
+#include "formats/package/package_image.h"
+#include "formats/package/package_writer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/binary_reader.h"
-#include "formats/texture.h"
+#include "formats/picture/texture.h"
 
 #include <cstddef>
 #include <cstdint>

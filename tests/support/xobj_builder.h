@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/xobj.h"
+#include "formats/objects/xobj.h"
 
 #include <cstdint>
 #include <optional>

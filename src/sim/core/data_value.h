@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "formats/data_tables.h"
+#include "formats/nhood/data_tables.h"
 
 namespace wrn::sim {
 

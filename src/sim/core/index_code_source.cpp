@@ -1,11 +1,11 @@
 #include "sim/core/index_code_source.h"
 
 #include "diag/log.h"
-#include "formats/bcon.h"
-#include "formats/glob.h"
+#include "formats/code/bcon.h"
+#include "formats/code/glob.h"
 #include "formats/hash.h"
-#include "formats/picture.h"
-#include "formats/str.h"
+#include "formats/picture/picture.h"
+#include "formats/code/str.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/resource_index.h"
+#include "content/install/resource_index.h"
 #include "sim/core/code_source.h"
 #include "sim/core/keyed_store.h"
 

@@ -1,7 +1,7 @@
 #include "sim/core/index_code_source.h"
 
 #include "diag/log.h"
-#include "formats/objd.h"
+#include "formats/code/objd.h"
 
 #include <algorithm>
 #include <exception>

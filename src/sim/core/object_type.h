@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "formats/objd.h"
-#include "formats/slot.h"
+#include "formats/code/objd.h"
+#include "formats/code/slot.h"
 
 namespace wrn::sim {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/objd.h"
+#include "formats/code/objd.h"
 #include "sim/core/boxed.h"
 #include "sim/core/clip_records.h"
 #include "sim/core/data_value.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "formats/bhav.h"
+#include "formats/code/bhav.h"
 
 namespace wrn::sim {
 

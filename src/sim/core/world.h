@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/objd.h"
+#include "formats/code/objd.h"
 #include "sim/core/object_ids.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/thread_state.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/slot.h"
+#include "formats/code/slot.h"
 #include "sim/core/sim_object.h"
 
 #include <optional>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/bhav.h"
+#include "formats/code/bhav.h"
 #include "sim/core/thread_state.h"
 #include "sim/vm/run_result.h"
 #include "sim/vm/sim_random.h"

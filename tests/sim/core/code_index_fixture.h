@@ -1,6 +1,6 @@
 #pragma once
 
-#include "content/resource_index.h"
+#include "content/install/resource_index.h"
 #include "support/code_package_builder.h"
 #include "support/temp_folder.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/bhav.h"
+#include "formats/code/bhav.h"
 #include "sim/core/code_source.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"

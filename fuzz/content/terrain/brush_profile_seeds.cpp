@@ -1,0 +1,3 @@
+#include "picture_samples.h"
+
+void wrn::fuzz::writeSeeds(SeedSink& seeds) { addTgaSeeds(seeds); }

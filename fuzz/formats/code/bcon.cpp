@@ -1,0 +1,13 @@
+#include "formats/code/bcon.h"
+
+#include "fuzz_target.h"
+
+#include <stdexcept>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        wrn::bcon::parse(wrn::fuzz::bytesOf(data, size));
+    } catch (const std::runtime_error&) {
+    }
+    return 0;
+}

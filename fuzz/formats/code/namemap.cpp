@@ -1,0 +1,13 @@
+#include "formats/code/namemap.h"
+
+#include "fuzz_target.h"
+
+#include <stdexcept>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        wrn::namemap::parse(wrn::fuzz::bytesOf(data, size));
+    } catch (const std::runtime_error&) {
+    }
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "picture_samples.h"
+
+void wrn::fuzz::writeSeeds(SeedSink& seeds) {
+    addJpegSeeds(seeds);
+    addTgaSeeds(seeds);
+    addStbSeeds(seeds);
+}

@@ -1,3 +1,0 @@
-#include "seeds/picture_samples.h"
-
-void wrn::fuzz::writeSeeds(SeedSink& seeds) { addTgaSeeds(seeds); }

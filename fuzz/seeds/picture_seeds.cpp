@@ -1,7 +1,0 @@
-#include "seeds/picture_samples.h"
-
-void wrn::fuzz::writeSeeds(SeedSink& seeds) {
-    addJpegSeeds(seeds);
-    addTgaSeeds(seeds);
-    addStbSeeds(seeds);
-}
