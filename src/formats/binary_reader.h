@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,9 @@
 #include <vector>
 
 namespace wrn {
+
+// Most resources begin with a 64-byte file name, zero-padded: the name header.
+inline constexpr std::size_t kNameHeaderSize = 64;
 
 namespace binary_detail {
 [[noreturn]] void throwEndOfData();
@@ -45,6 +49,10 @@ struct BinaryReader {
         return value;
     }
 
+    std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
+    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+    float f32() { return std::bit_cast<float>(u32()); }
+
     std::span<const std::uint8_t> bytes(std::size_t n) {
         need(n);
         auto view = data.subspan(pos, n);
@@ -61,6 +69,15 @@ struct BinaryReader {
         auto view = bytes(n);
         return std::string(reinterpret_cast<const char*>(view.data()), view.size());
     }
+
+    // The name header's text up to its first zero byte (all 64 bytes when there is none).
+    std::string nameHeader() {
+        auto field = bytes(kNameHeaderSize);
+        const void* zero = std::memchr(field.data(), 0, field.size());
+        std::size_t length = zero ? static_cast<const std::uint8_t*>(zero) - field.data() : field.size();
+        return std::string(reinterpret_cast<const char*>(field.data()), length);
+    }
+    void skipNameHeader() { skip(kNameHeaderSize); }
 
     std::string cString() {
         const std::uint8_t* start = data.data() + pos;
@@ -105,6 +122,9 @@ struct BinaryWriter {
 
     void u16(std::uint16_t value) { put<2>(value); }
     void u32(std::uint32_t value) { put<4>(value); }
+    void i16(std::int16_t value) { put<2>(static_cast<std::uint16_t>(value)); }
+    void i32(std::int32_t value) { put<4>(static_cast<std::uint32_t>(value)); }
+    void f32(float value) { put<4>(std::bit_cast<std::uint32_t>(value)); }
 
     void text(std::string_view value) {
         std::uint64_t count = value.size();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,50 @@ TEST(BinaryReader, readsLittleEndianValues) {
     EXPECT_EQ(reader.u16(), 0x0102);
     EXPECT_EQ(reader.u32(), 0x12345678u);
     EXPECT_EQ(reader.left(), 0u);
+}
+
+TEST(BinaryReader, readsSignedValuesAndFloats) {
+    Bytes bytes{0xFE, 0xFF, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0xC0, 0xBF, 0x01, 0x00, 0x80, 0x7F};
+    BinaryReader reader{bytes};
+    EXPECT_EQ(reader.i16(), -2);
+    EXPECT_EQ(reader.i16(), -32768);
+    EXPECT_EQ(reader.i32(), 2147483647);
+    EXPECT_EQ(reader.f32(), -1.5f);
+    // A NaN keeps its payload bits: lossless readers write it back as it was.
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(reader.f32()), 0x7F800001u);
+    const std::string endOfData = "BinaryReader: unexpected end of data";
+    EXPECT_EQ(failureOf([&] { reader.i16(); }), endOfData);
+    EXPECT_EQ(failureOf([&] { reader.i32(); }), endOfData);
+    EXPECT_EQ(failureOf([&] { reader.f32(); }), endOfData);
+}
+
+TEST(BinaryReader, nameHeaderKeepsTheTextBeforeTheFirstZero) {
+    struct Case {
+        const char* name;
+        std::string header;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"padded", std::string("Lamp") + std::string(60, '\0'), "Lamp"},
+        {"textAfterTheZero", std::string("ab\0cd", 5) + std::string(59, 'x'), "ab"},
+        {"noZero", std::string(64, 'n'), std::string(64, 'n')},
+        {"empty", std::string(64, '\0'), ""},
+    };
+    for (const Case& row : cases) {
+        Bytes bytes(row.header.begin(), row.header.end());
+        bytes.push_back(0x2A);
+        BinaryReader reader{bytes};
+        EXPECT_EQ(reader.nameHeader(), row.expected) << row.name;
+        EXPECT_EQ(reader.u8(), 0x2A) << row.name;
+        BinaryReader skipping{bytes};
+        skipping.skipNameHeader();
+        EXPECT_EQ(skipping.u8(), 0x2A) << row.name;
+    }
+    Bytes shortHeader(63, 0);
+    BinaryReader reader{shortHeader};
+    EXPECT_EQ(failureOf([&] { reader.nameHeader(); }), "BinaryReader: unexpected end of data");
+    EXPECT_EQ(failureOf([&] { reader.skipNameHeader(); }), "BinaryReader: unexpected end of data");
+    EXPECT_EQ(reader.pos, 0u);
 }
 
 TEST(BinaryReader, shortReadFailsAndKeepsPosition) {
@@ -102,6 +147,12 @@ TEST(BinaryWriter, writesLittleEndianAndVariableCounts) {
     writer.u32(1);
     writer.u16(258);
     EXPECT_EQ(writer.bytes, (Bytes{0x01, 0x00, 0x00, 0x00, 0x02, 0x01}));
+
+    BinaryWriter signedValues;
+    signedValues.i16(-2);
+    signedValues.i32(-3);
+    signedValues.f32(-1.5f);
+    EXPECT_EQ(signedValues.bytes, (Bytes{0xFE, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xC0, 0xBF}));
 
     for (auto [length, prefix] : {std::pair{0, Bytes{0x00}}, std::pair{128, Bytes{0x80, 0x01}},
                                   std::pair{300, Bytes{0xAC, 0x02}}}) {

@@ -24,7 +24,7 @@ LotPackageBuilder& LotPackageBuilder::raw(std::uint32_t type, std::uint32_t inst
 
 LotPackageBuilder& LotPackageBuilder::worldBounds(const content::WorldBounds& bounds, std::string_view className) {
     BinaryWriter out;
-    out.bytes.resize(buildframe::kPrefixBytes, 0);
+    out.bytes.resize(kNameHeaderSize, 0);
     out.u32(0); // two words the lot doesn't use
     out.u32(0);
     out.bytes.push_back(static_cast<std::uint8_t>(className.size()));

@@ -43,12 +43,12 @@ template <typename Read> void guarded(LotReading& reading, const dbpf::IndexEntr
 
 WorldBounds readWorldBounds(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
-    reader.skip(64);
+    reader.skipNameHeader();
     reader.u32();
     reader.u32();
     std::uint8_t nameLength = reader.u8();
     if (reader.text(nameLength) != "cWorldDB") throw std::runtime_error("cWorldDB: unexpected class name");
-    auto value = [&] { return static_cast<std::int32_t>(reader.u32()); };
+    auto value = [&] { return reader.i32(); };
     WorldBounds bounds;
     bounds.minX = value();
     bounds.minY = value();

@@ -1,7 +1,6 @@
 #include "formats/code/bcon.h"
 
 #include "formats/binary_reader.h"
-#include "formats/name_field.h"
 
 #include <algorithm>
 
@@ -10,14 +9,14 @@ namespace wrn::bcon {
 Constants parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     Constants constants;
-    constants.name = readNameField(reader);
+    constants.name = reader.nameHeader();
     std::uint16_t countWord = reader.u16();
     std::size_t count = countWord & 0x7FFF;
     if (countWord & 0x8000) constants.flag = 0x80;
     // A short table fails at its first missing value; never reserve more than the data could hold.
     constants.values.reserve(std::min(count, reader.left() / 2));
     for (std::size_t i = 0; i < count; ++i)
-        constants.values.push_back(static_cast<std::int16_t>(reader.u16()));
+        constants.values.push_back(reader.i16());
     return constants;
 }
 

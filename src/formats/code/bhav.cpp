@@ -1,7 +1,6 @@
 #include "formats/code/bhav.h"
 
 #include "formats/binary_reader.h"
-#include "formats/name_field.h"
 
 #include <fmt/format.h>
 
@@ -219,7 +218,7 @@ std::uint64_t decodeExpression(const Instruction& instruction) {
 Behavior parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     Behavior tree;
-    tree.name = readNameField(reader);
+    tree.name = reader.nameHeader();
     tree.format = reader.u16();
     if (tree.format < kFirstFormat || tree.format > kLastFormat)
         throw std::runtime_error(fmt::format("BHAV: unknown format 0x{:04X}", tree.format));

@@ -1,10 +1,8 @@
 #include "formats/code/fcns.h"
 
 #include "formats/binary_reader.h"
-#include "formats/name_field.h"
 
 #include <algorithm>
-#include <bit>
 #include <stdexcept>
 
 namespace wrn::fcns {
@@ -25,7 +23,7 @@ std::optional<float> Tunings::find(std::string_view valueName) const {
 Tunings parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     Tunings tunings;
-    tunings.name = readNameField(reader);
+    tunings.name = reader.nameHeader();
     if (reader.u32() != kSignature) throw std::runtime_error("FCNS: bad signature");
     tunings.version = reader.u32();
     reader.skip(4);
@@ -34,7 +32,7 @@ Tunings parse(std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < count; ++i) {
         Tunings::Value value;
         value.name = reader.text(reader.u8());
-        value.value = std::bit_cast<float>(reader.u32());
+        value.value = reader.f32();
         reader.skip(1);
         tunings.values.push_back(std::move(value));
     }

@@ -1,7 +1,6 @@
 #include "formats/code/glob.h"
 
 #include "formats/binary_reader.h"
-#include "formats/name_field.h"
 
 #include <algorithm>
 
@@ -10,7 +9,7 @@ namespace wrn::glob {
 SemiGlobalReference parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     SemiGlobalReference reference;
-    reference.name = readNameField(reader);
+    reference.name = reader.nameHeader();
     std::size_t nameStart = reader.pos;
     std::uint8_t length = reader.u8();
     if (length <= reader.left()) {

@@ -1,7 +1,6 @@
 #include "formats/code/objd.h"
 
 #include "formats/binary_reader.h"
-#include "formats/name_field.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +25,7 @@ std::optional<std::int32_t> ObjectDefinition::scriptField(std::size_t index) con
 ObjectDefinition parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     ObjectDefinition definition;
-    definition.name = readNameField(reader);
+    definition.name = reader.nameHeader();
     // Words past the last one that object code knows are not read, nor an odd last byte.
     std::size_t count = std::min(kMaxWords, reader.left() / 2);
     definition.words.reserve(count);

@@ -2,7 +2,6 @@
 
 #include "formats/binary_reader.h"
 
-#include <bit>
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
@@ -76,9 +75,9 @@ Pairs parseBinaryInOrder(std::span<const std::uint8_t> bytes) {
         std::string value;
         switch (type) {
         case AnyString: value = lengthText(reader); break;
-        case AnySint32: value = std::to_string(static_cast<std::int32_t>(reader.u32())); break;
+        case AnySint32: value = std::to_string(reader.i32()); break;
         case AnyUint32: value = std::to_string(reader.u32()); break;
-        case AnyFloat32: value = fmt::format("{:.6f}", double(std::bit_cast<float>(reader.u32()))); break;
+        case AnyFloat32: value = fmt::format("{:.6f}", double(reader.f32())); break;
         case AnyBoolean: value = reader.u8() ? "true" : "false"; break;
         default: return pairs; // string sets and unknown types end the list
         }

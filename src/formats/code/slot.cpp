@@ -3,7 +3,6 @@
 #include "formats/binary_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -24,13 +23,13 @@ constexpr float kFixedScale = 1.0f / 16.0f;  // fixed-point numbers have 4 fract
 [[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string("slot: ") + what); }
 
 float storedFloat(BinaryReader& reader) {
-    float value = std::bit_cast<float>(reader.u32());
+    float value = reader.f32();
     if (!std::isfinite(value)) fail("bad number");
     return value;
 }
 
 float fixedPoint(BinaryReader& reader) {
-    return static_cast<float>(static_cast<std::int32_t>(reader.u32())) * kFixedScale;
+    return static_cast<float>(reader.i32()) * kFixedScale;
 }
 
 float rangeOrFixed(BinaryReader& reader, bool isFloat) { return isFloat ? storedFloat(reader) : fixedPoint(reader); }
@@ -42,9 +41,9 @@ Entry readFullEntry(BinaryReader& reader, std::uint32_t version) {
     entry.x = storedFloat(reader) * (oldOffsets ? kFixedScale : 1.0f);
     entry.y = storedFloat(reader) * (oldOffsets ? kFixedScale : 1.0f);
     entry.height = storedFloat(reader);
-    entry.distance1 = static_cast<std::int32_t>(reader.u32());
-    entry.distance2 = static_cast<std::int32_t>(reader.u32());
-    entry.distance3 = static_cast<std::int32_t>(reader.u32());
+    entry.distance1 = reader.i32();
+    entry.distance2 = reader.i32();
+    entry.distance3 = reader.i32();
     entry.routeFlags = reader.u32();
     entry.stored9 = reader.u32();
     entry.range1 = rangeOrFixed(reader, version >= kFloatRanges);

@@ -9,7 +9,6 @@
 namespace wrn::str {
 namespace {
 
-constexpr std::size_t kNameSize = 64;
 constexpr std::uint16_t kTextsOnly = 0xFFFF;
 constexpr std::uint16_t kWithDescriptions = 0xFFFE;
 constexpr std::uint16_t kWithLanguages = 0xFFFD;
@@ -49,7 +48,7 @@ std::vector<const Entry*> StringTable::forLanguage(std::uint8_t language) const 
 StringTable parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     StringTable table;
-    std::string field = reader.text(kNameSize);
+    std::string field = reader.text(kNameHeaderSize);
     table.name = field.substr(0, field.find('\0'));
     if (reader.left() < 2) return table;
 
@@ -88,12 +87,12 @@ std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> writeRecord(const Record& record) {
-    if (record.name.size() > kNameSize || record.name.find('\0') != std::string::npos)
+    if (record.name.size() > kNameHeaderSize || record.name.find('\0') != std::string::npos)
         fail("a name the game cannot write");
     if (record.entries.size() > 0xFFFF) fail("too many entries to write");
     BinaryWriter writer;
     writer.bytes.assign(record.name.begin(), record.name.end());
-    writer.bytes.resize(kNameSize, 0);
+    writer.bytes.resize(kNameHeaderSize, 0);
     writer.u16(kWithLanguages);
     writer.u16(static_cast<std::uint16_t>(record.entries.size()));
     for (std::size_t index = 0; index < record.entries.size(); ++index) {

@@ -1,10 +1,8 @@
 #include "formats/code/ttab.h"
 
 #include "formats/binary_reader.h"
-#include "formats/name_field.h"
 
 #include <algorithm>
-#include <bit>
 #include <stdexcept>
 
 namespace wrn::ttab {
@@ -32,15 +30,13 @@ std::uint32_t readCount(BinaryReader& reader) {
     return count;
 }
 
-float readFloat(BinaryReader& reader) { return std::bit_cast<float>(reader.u32()); }
-
 // From the counted-group layout on, an entry stores its personality type first.
 MotiveEffect readEffect(BinaryReader& reader, std::uint32_t version) {
     MotiveEffect effect;
-    if (version >= kCountedGroups) effect.personalityType = static_cast<std::int16_t>(reader.u16());
-    effect.minimum = static_cast<std::int16_t>(reader.u16());
-    effect.delta = static_cast<std::int16_t>(reader.u16());
-    if (version < kCountedGroups) effect.personalityType = static_cast<std::int16_t>(reader.u16());
+    if (version >= kCountedGroups) effect.personalityType = reader.i16();
+    effect.minimum = reader.i16();
+    effect.delta = reader.i16();
+    if (version < kCountedGroups) effect.personalityType = reader.i16();
     return effect;
 }
 
@@ -79,12 +75,12 @@ Interaction readInteraction(BinaryReader& reader, std::uint32_t version) {
     if (version < kPlainFlags) interaction.flags ^= 0x50;
     interaction.number = reader.u32();
     interaction.attenuationCode = reader.u32();
-    interaction.attenuationValue = readFloat(reader);
+    interaction.attenuationValue = reader.f32();
     interaction.autonomy = reader.u32();
     interaction.joiningIndex = reader.u32();
-    if (version >= kDisplayType) interaction.displayType = static_cast<std::int16_t>(reader.u16());
+    if (version >= kDisplayType) interaction.displayType = reader.i16();
     if (version >= kFacialAnimation) interaction.facialAnimation = reader.u32();
-    if (version >= kRepeatMultiplier) interaction.repeatMultiplier = readFloat(reader);
+    if (version >= kRepeatMultiplier) interaction.repeatMultiplier = reader.f32();
     if (version >= kObjectType) {
         interaction.objectType = reader.u32();
         interaction.modelTable = reader.u32();
@@ -116,7 +112,7 @@ void readTrailer(BinaryReader& reader, InteractionTable& table) {
 InteractionTable parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     InteractionTable table;
-    table.name = readNameField(reader);
+    table.name = reader.nameHeader();
     std::uint16_t first = reader.u16();
     std::uint16_t second = reader.u16();
     bool extended = first == 0xFFFF && second == 0xFFFF;

@@ -206,7 +206,7 @@ Component readComponent(Reader& reader, std::uint16_t sectionVersion) {
     component.choiceGroup = reader.u16();
     component.choiceWeight = reader.u16();
     component.extra = reader.u32();
-    component.block = static_cast<std::int32_t>(reader.u32());
+    component.block = reader.in.i32();
     return component;
 }
 

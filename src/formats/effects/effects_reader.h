@@ -4,7 +4,6 @@
 #include "formats/effects/effects.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +18,7 @@ struct Reader {
     std::uint8_t u8() { return in.u8(); }
     std::uint16_t u16() { return in.u16(); }
     std::uint32_t u32() { return in.u32(); }
-    float f32() { return std::bit_cast<float>(in.u32()); }
+    float f32() { return in.f32(); }
     void skip(std::size_t n) { in.skip(n); }
 
     template <std::size_t N>

@@ -6,7 +6,7 @@
 namespace wrn::buildframe {
 
 Head readHead(BinaryReader& reader) {
-    reader.skip(kPrefixBytes);
+    reader.skipNameHeader();
     Head head;
     head.classId = reader.u32();
     head.version = reader.u32();
@@ -19,7 +19,7 @@ void readClassName(BinaryReader& reader, std::string_view expected, NameLength f
 }
 
 std::size_t readSignedCount(BinaryReader& reader, std::size_t elementSize) {
-    return reader.checkedCount(static_cast<std::int32_t>(reader.u32()), elementSize);
+    return reader.checkedCount(reader.i32(), elementSize);
 }
 
 std::uint32_t readEntryCount(BinaryReader& reader, std::size_t entryBytes, const char* tooMany) {
@@ -38,7 +38,7 @@ std::size_t takeEvenCells(BinaryReader& reader, std::size_t cellCount, std::vect
 }
 
 void writeHead(BinaryWriter& writer, std::uint32_t classId, std::uint32_t version, std::string_view className) {
-    writer.bytes.resize(writer.bytes.size() + kPrefixBytes, 0);
+    writer.bytes.resize(writer.bytes.size() + kNameHeaderSize, 0);
     writer.u32(classId);
     writer.u32(version);
     if (!className.empty()) writer.className(className);

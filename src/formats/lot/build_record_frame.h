@@ -2,7 +2,6 @@
 
 #include "formats/binary_reader.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,7 +10,6 @@
 // The frame the lot's build records share: a 64-byte prefix, a class id, a version and, for most, the class name.
 namespace wrn::buildframe {
 
-constexpr std::size_t kPrefixBytes = 64;
 
 struct Head {
     std::uint32_t classId = 0;
@@ -43,11 +41,5 @@ void writeHead(BinaryWriter& writer, std::uint32_t classId, std::uint32_t versio
 // Throws "a list is too long to write" past what a signed 32-bit count holds.
 void writeCount(BinaryWriter& writer, std::size_t count);
 
-inline float readF32(BinaryReader& reader) { return std::bit_cast<float>(reader.u32()); }
-inline void writeF32(BinaryWriter& writer, float value) { writer.u32(std::bit_cast<std::uint32_t>(value)); }
-inline std::int32_t readI32(BinaryReader& reader) { return static_cast<std::int32_t>(reader.u32()); }
-inline void writeI32(BinaryWriter& writer, std::int32_t value) { writer.u32(static_cast<std::uint32_t>(value)); }
-inline std::int16_t readI16(BinaryReader& reader) { return static_cast<std::int16_t>(reader.u16()); }
-inline void writeI16(BinaryWriter& writer, std::int16_t value) { writer.u16(static_cast<std::uint16_t>(value)); }
 
 } // namespace wrn::buildframe

@@ -18,9 +18,9 @@ std::vector<Post> parse(std::span<const std::uint8_t> bytes) {
     readClassName(reader, kClassName);
     std::vector<Post> posts(readEntryCount(reader, kPostBytes, "cFencePostLayer: too many posts"));
     for (Post& post : posts) {
-        post.level = readI32(reader);
-        post.x = readF32(reader);
-        post.y = readF32(reader);
+        post.level = reader.i32();
+        post.x = reader.f32();
+        post.y = reader.f32();
         post.value = reader.u32();
     }
     return posts;
@@ -31,9 +31,9 @@ std::vector<std::uint8_t> write(const std::vector<Post>& posts) {
     writeHead(writer, kClassId, 1, kClassName);
     writeCount(writer, posts.size());
     for (const Post& post : posts) {
-        writeI32(writer, post.level);
-        writeF32(writer, post.x);
-        writeF32(writer, post.y);
+        writer.i32(post.level);
+        writer.f32(post.x);
+        writer.f32(post.y);
         writer.u32(post.value);
     }
     return std::move(writer.bytes);

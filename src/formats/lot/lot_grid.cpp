@@ -28,7 +28,7 @@ bool sizesFit(const Grid& grid) {
 std::optional<Grid> readGrid(std::span<const std::uint8_t> bytes) {
     try {
         BinaryReader reader{bytes};
-        auto prefix = reader.bytes(buildframe::kPrefixBytes);
+        auto prefix = reader.bytes(kNameHeaderSize);
         if (std::any_of(prefix.begin(), prefix.end(), [](std::uint8_t byte) { return byte != 0; })) return std::nullopt;
         Grid grid;
         std::uint32_t classId = reader.u32();

@@ -28,7 +28,7 @@ std::size_t shortestPrefixBytes(std::size_t length) {
 
 Reader::Reader(std::span<const std::uint8_t> bytes, NameHeader nameHeader) : in_{bytes} {
     if (nameHeader == NameHeader::None) return;
-    auto header = in_.bytes(buildframe::kPrefixBytes);
+    auto header = in_.bytes(kNameHeaderSize);
     if (std::any_of(header.begin(), header.end(), [](std::uint8_t byte) { return byte != 0; })) throw NotWritten{};
 }
 
@@ -55,7 +55,7 @@ bool Reader::flag() {
 BinaryWriter startRecord() {
     BinaryWriter writer;
     // Assigned, not grown from empty: gcc 12 reads the growth's move of no bytes as a copy past the new buffer.
-    writer.bytes.assign(buildframe::kPrefixBytes, 0);
+    writer.bytes.assign(kNameHeaderSize, 0);
     return writer;
 }
 
@@ -193,7 +193,7 @@ Bytes writeKeyedLists(const KeyedLists& record) {
         out.u32(list.key);
         buildframe::writeCount(out, list.values.size());
         for (std::int16_t value : list.values)
-            buildframe::writeI16(out, value);
+            out.i16(value);
     }
     return std::move(out.bytes);
 }

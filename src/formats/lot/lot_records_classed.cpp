@@ -86,10 +86,10 @@ Bytes writeRoutingAggregate(const RoutingAggregate& aggregate) {
     out.u32(aggregate.hasBox ? 1 : 0);
     if (aggregate.hasBox)
         for (std::int16_t side : aggregate.box)
-            buildframe::writeI16(out, side);
+            out.i16(side);
     buildframe::writeCount(out, aggregate.entries.size());
     for (std::int16_t entry : aggregate.entries)
-        buildframe::writeI16(out, entry);
+        out.i16(entry);
     out.u32(aggregate.tailFlag);
     out.bytes.insert(out.bytes.end(), aggregate.tail.begin(), aggregate.tail.end());
     return std::move(out.bytes);

@@ -28,7 +28,8 @@ public:
     std::uint32_t u32() { return in_.u32(); }
     std::uint8_t u8() { return in_.u8(); }
     std::uint16_t u16() { return in_.u16(); }
-    std::int16_t i16() { return static_cast<std::int16_t>(in_.u16()); }
+    std::int16_t i16() { return in_.i16(); }
+    float f32() { return in_.f32(); }
     std::span<const std::uint8_t> bytes(std::size_t n) { return in_.bytes(n); }
     std::size_t left() const { return in_.left(); }
 

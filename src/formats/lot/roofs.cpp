@@ -18,15 +18,15 @@ std::size_t entryBytes(std::uint32_t version) { return 4 * (8 + version); }
 Roof readRoof(BinaryReader& reader, std::uint32_t version) {
     Roof roof;
     roof.id = reader.u32();
-    roof.x1 = readF32(reader);
-    roof.y1 = readF32(reader);
-    roof.level = readI32(reader);
-    roof.x2 = readF32(reader);
-    roof.y2 = readF32(reader);
+    roof.x1 = reader.f32();
+    roof.y1 = reader.f32();
+    roof.level = reader.i32();
+    roof.x2 = reader.f32();
+    roof.y2 = reader.f32();
     roof.word6 = reader.u32();
     roof.shape = reader.u32();
     roof.word8 = reader.u32();
-    if (version >= 2) roof.slope = readF32(reader);
+    if (version >= 2) roof.slope = reader.f32();
     if (version >= 3) roof.word10 = reader.u32();
     return roof;
 }
@@ -52,15 +52,15 @@ std::vector<std::uint8_t> write(const std::vector<Roof>& roofs) {
     writeCount(writer, roofs.size());
     for (const Roof& roof : roofs) {
         writer.u32(roof.id);
-        writeF32(writer, roof.x1);
-        writeF32(writer, roof.y1);
-        writeI32(writer, roof.level);
-        writeF32(writer, roof.x2);
-        writeF32(writer, roof.y2);
+        writer.f32(roof.x1);
+        writer.f32(roof.y1);
+        writer.i32(roof.level);
+        writer.f32(roof.x2);
+        writer.f32(roof.y2);
         writer.u32(roof.word6);
         writer.u32(roof.shape);
         writer.u32(roof.word8);
-        writeF32(writer, roof.slope);
+        writer.f32(roof.slope);
         writer.u32(roof.word10);
     }
     return std::move(writer.bytes);

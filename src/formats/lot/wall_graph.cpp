@@ -15,20 +15,20 @@ constexpr std::string_view kClassName = "cWallGraph";
 
 Point readPoint(BinaryReader& reader) {
     Point point;
-    point.id = readI32(reader);
-    point.x = readF32(reader);
-    point.y = readF32(reader);
-    point.level = readI32(reader);
+    point.id = reader.i32();
+    point.x = reader.f32();
+    point.y = reader.f32();
+    point.level = reader.i32();
     return point;
 }
 
 Wall readWall(BinaryReader& reader) {
     Wall wall;
     wall.id = reader.u32();
-    wall.from = readI32(reader);
-    wall.fromValue = readI32(reader);
-    wall.to = readI32(reader);
-    wall.toValue = readI32(reader);
+    wall.from = reader.i32();
+    wall.fromValue = reader.i32();
+    wall.to = reader.i32();
+    wall.toValue = reader.i32();
     return wall;
 }
 
@@ -61,7 +61,7 @@ WallGraph parse(std::span<const std::uint8_t> bytes) {
     for (std::uint32_t& word : graph.header)
         word = reader.u32();
     graph.points = readList<Point>(reader, 16, readPoint);
-    graph.values = readList<std::int32_t>(reader, 4, readI32);
+    graph.values = readList<std::int32_t>(reader, 4, [](BinaryReader& in) { return in.i32(); });
     graph.walls = readList<Wall>(reader, 20, readWall);
     if (reader.left() != 0) throw std::runtime_error("cWallGraph: data left after the walls");
     return graph;
@@ -74,21 +74,21 @@ std::vector<std::uint8_t> write(const WallGraph& graph) {
         writer.u32(word);
     writeCount(writer, graph.points.size());
     for (const Point& point : graph.points) {
-        writeI32(writer, point.id);
-        writeF32(writer, point.x);
-        writeF32(writer, point.y);
-        writeI32(writer, point.level);
+        writer.i32(point.id);
+        writer.f32(point.x);
+        writer.f32(point.y);
+        writer.i32(point.level);
     }
     writeCount(writer, graph.values.size());
     for (std::int32_t value : graph.values)
-        writeI32(writer, value);
+        writer.i32(value);
     writeCount(writer, graph.walls.size());
     for (const Wall& wall : graph.walls) {
         writer.u32(wall.id);
-        writeI32(writer, wall.from);
-        writeI32(writer, wall.fromValue);
-        writeI32(writer, wall.to);
-        writeI32(writer, wall.toValue);
+        writer.i32(wall.from);
+        writer.i32(wall.fromValue);
+        writer.i32(wall.to);
+        writer.i32(wall.toValue);
     }
     return std::move(writer.bytes);
 }

@@ -20,8 +20,8 @@ std::vector<Entry> parse(std::span<const std::uint8_t> bytes) {
     for (Entry& entry : entries) {
         entry.wallId = reader.u32();
         entry.style = reader.u32();
-        entry.patternA = readI16(reader);
-        entry.patternB = readI16(reader);
+        entry.patternA = reader.i16();
+        entry.patternB = reader.i16();
     }
     return entries;
 }
@@ -33,8 +33,8 @@ std::vector<std::uint8_t> write(const std::vector<Entry>& entries) {
     for (const Entry& entry : entries) {
         writer.u32(entry.wallId);
         writer.u32(entry.style);
-        writeI16(writer, entry.patternA);
-        writeI16(writer, entry.patternB);
+        writer.i16(entry.patternA);
+        writer.i16(entry.patternB);
     }
     return std::move(writer.bytes);
 }

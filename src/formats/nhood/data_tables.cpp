@@ -3,7 +3,6 @@
 #include "formats/binary_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <stdexcept>
 #include <string>
 
@@ -30,10 +29,10 @@ Value readValue(BinaryReader& reader, int depth) {
     std::uint8_t type = reader.u8();
     switch (type) {
     case 0:
-        value.f32Value = std::bit_cast<float>(reader.u32());
+        value.f32Value = reader.f32();
         break;
     case 1:
-        value.i32Value = static_cast<std::int32_t>(reader.u32());
+        value.i32Value = reader.i32();
         break;
     case 2:
         value.u32Value = reader.u32();

@@ -2,7 +2,6 @@
 
 #include "formats/binary_reader.h"
 
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -33,7 +32,7 @@ std::vector<Vec3> readPool(BinaryReader& reader) {
     std::vector<Vec3> pool(reader.checkedCount(reader.u16(), 12));
     for (Vec3& point : pool) {
         for (float& value : point) {
-            value = std::bit_cast<float>(reader.u32());
+            value = reader.f32();
             if (!std::isfinite(value)) fail("a point that isn't a number");
         }
     }
@@ -187,7 +186,7 @@ std::vector<std::uint8_t> write(const FaceShape& shape) {
     writer.u16(static_cast<std::uint16_t>(pool.points().size()));
     for (const Vec3& point : pool.points())
         for (float value : point)
-            writer.u32(std::bit_cast<std::uint32_t>(value));
+            writer.f32(value);
     writer.u32(kListsTag);
     for (const auto& indexes : lists) {
         writer.u16(static_cast<std::uint16_t>(indexes.size()));

@@ -12,22 +12,20 @@ namespace {
 constexpr std::uint32_t kMaxMembers = 0x8000;
 constexpr std::size_t kSmallestHistoryItem = 83;
 
-std::int16_t i16(BinaryReader& reader) { return static_cast<std::int16_t>(reader.u16()); }
-
 // False for anything writeHistory would not give back the same.
 bool readItem(BinaryReader& reader, HistoryItem& item) {
     for (std::int16_t& value : item.values16)
-        value = i16(reader);
+        value = reader.i16();
     item.valueA = reader.u32();
     item.valueB = reader.u32();
     for (std::int16_t& value : item.pairValues)
-        value = i16(reader);
+        value = reader.i16();
     for (int reserved = 0; reserved < 5; ++reserved)
         if (reader.u16() != 0) return false;
     for (std::uint32_t& value : item.values32)
         value = reader.u32();
     for (std::int16_t& value : item.endValues)
-        value = i16(reader);
+        value = reader.i16();
     for (bool& on : item.switches) {
         std::uint8_t stored = reader.u8();
         if (stored > 1) return false;
@@ -70,7 +68,7 @@ Family parse(std::span<const std::uint8_t> bytes) {
     family.vacationLot = version >= 80 ? reader.u32() : family.currentLot;
     if (version >= 85) family.value4 = reader.u32();
     family.value5 = reader.u32();
-    family.funds = static_cast<std::int32_t>(reader.u32());
+    family.funds = reader.i32();
     if (version < 77) reader.skip(4);
     family.value7 = reader.u32();
     family.value8 = reader.u32();
@@ -81,7 +79,7 @@ Family parse(std::span<const std::uint8_t> bytes) {
         family.members.push_back(reader.u32());
     if (version >= 75) family.value9 = reader.u32();
     if (version >= 79) family.value10 = reader.u32();
-    family.secondFunds = version >= 81 ? static_cast<std::int32_t>(reader.u32()) : family.funds;
+    family.secondFunds = version >= 81 ? reader.i32() : family.funds;
     family.unreadBytes = reader.left();
     return family;
 }

@@ -20,13 +20,13 @@ FamilyTies parse(std::span<const std::uint8_t> bytes) {
     // Lists grow one read at a time, so a count past the data ends the read before it asks for memory.
     for (std::uint32_t at = 0; at < zoraCount; ++at) {
         ZoraTies& entry = result.zora.emplace_back();
-        entry.zora = static_cast<std::int16_t>(reader.u16());
+        entry.zora = reader.i16();
         entry.value = reader.u32();
         std::uint32_t tieCount = reader.u32();
         if (tieCount > kMaxCount) throw std::runtime_error("famt: too many ties");
         for (std::uint32_t tie = 0; tie < tieCount; ++tie) {
             TieType type = reader.u32();
-            entry.ties.push_back({type, static_cast<std::int16_t>(reader.u16())});
+            entry.ties.push_back({type, reader.i16()});
         }
     }
     result.unreadBytes = reader.left();

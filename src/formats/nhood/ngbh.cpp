@@ -52,7 +52,7 @@ std::map<std::int32_t, Inventory> readInventories(BinaryReader& reader, std::uin
     std::map<std::int32_t, Inventory> inventories;
     std::uint32_t entries = count(reader);
     for (std::uint32_t at = 0; at < entries; ++at) {
-        auto owner = static_cast<std::int32_t>(reader.u32());
+        auto owner = reader.i32();
         inventories[owner] = readInventory(reader, version);
     }
     return inventories;
@@ -80,7 +80,7 @@ bool readKeyed(BinaryReader& reader, KeyedInventories& list) {
     std::size_t entries = reader.checkedCount(reader.u32(), kSmallestKeyedEntry);
     list.reserve(entries);
     for (std::size_t at = 0; at < entries; ++at) {
-        auto owner = static_cast<std::int32_t>(reader.u32());
+        auto owner = reader.i32();
         if (owner < -32768 || owner > 32767) return false;
         std::optional<Inventory> inventory = readStoredInventory(reader, kWrittenVersion);
         if (!inventory) return false;
@@ -116,7 +116,7 @@ std::optional<Record> readWholeRecord(BinaryReader& reader) {
         value = reader.u32();
     record.text = reader.text(reader.u32());
     for (std::int16_t& value : record.values)
-        value = static_cast<std::int16_t>(reader.u16());
+        value = reader.i16();
     std::optional<Inventory> inventory = readStoredInventory(reader, kWrittenVersion);
     if (!inventory) return std::nullopt;
     record.inventory = std::move(*inventory);
@@ -140,7 +140,7 @@ Neighborhood parse(std::span<const std::uint8_t> bytes) {
     if (version >= 110) hood.text = reader.text(reader.u32());
     hood.values.resize(version >= 20 ? 16 : 1);
     for (std::int16_t& value : hood.values)
-        value = static_cast<std::int16_t>(reader.u16());
+        value = reader.i16();
     if (version > 101) {
         hood.inventory = readInventory(reader, version);
         hood.firstKeyed = readInventories(reader, version);

@@ -2,7 +2,6 @@
 
 #include "formats/binary_reader.h"
 
-#include <bit>
 #include <stdexcept>
 
 namespace wrn::nhood {
@@ -21,7 +20,7 @@ void readApartment(BinaryReader& reader, LotDescription& lot) {
     try {
         std::uint32_t base = reader.u32();
         reader.skip(9);
-        std::size_t count = reader.checkedCount(static_cast<std::int32_t>(reader.u32()), 16);
+        std::size_t count = reader.checkedCount(reader.i32(), 16);
         std::vector<LotDescription::Tenant> tenants(count);
         for (LotDescription::Tenant& tenant : tenants) {
             tenant.lot = reader.u32();
@@ -100,7 +99,7 @@ LotDescription parseLotDescription(std::span<const std::uint8_t> bytes) {
     if (version <= 9) skipText(reader);
     lot.x = reader.u32();
     lot.y = reader.u32();
-    lot.elevation = std::bit_cast<float>(reader.u32());
+    lot.elevation = reader.f32();
     if (version <= 11) reader.skip(4);
     lot.lotNumber = reader.u32();
     if (version < 8) {

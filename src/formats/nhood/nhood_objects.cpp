@@ -3,7 +3,6 @@
 #include "formats/binary_reader.h"
 #include "formats/lot/build_record_frame.h"
 
-#include <bit>
 #include <stdexcept>
 #include <string>
 
@@ -11,7 +10,6 @@ namespace wrn::nhood {
 
 namespace {
 
-using buildframe::readF32;
 
 constexpr std::size_t kRoadBytes = 124; // a road without parts
 constexpr std::size_t kRoadPartBytes = 64;
@@ -40,7 +38,7 @@ std::size_t placedCount(BinaryReader& reader, const PlacedLayout& layout, std::u
 
 template <std::size_t N> void readFloats(BinaryReader& reader, std::array<float, N>& into) {
     for (float& value : into)
-        value = readF32(reader);
+        value = reader.f32();
 }
 
 // The placement and the object's own version.
@@ -65,7 +63,7 @@ void scaleOldPosition(PlacedObject& object) {
 PlacedObject readPlant(BinaryReader& reader, std::uint16_t section) {
     PlacedObject plant;
     std::uint8_t own = placedHeader(reader, kPlantLayout, section, plant);
-    if (own >= 7) plant.angle = readF32(reader);
+    if (own >= 7) plant.angle = reader.f32();
     if (own >= 8) plant.guid = reader.u32();
     if (own <= 2) scaleOldPosition(plant);
     if (own == 4 || own == 5) reader.skip(16);
@@ -76,7 +74,7 @@ PlacedObject readDecoration(BinaryReader& reader, std::uint16_t section) {
     PlacedObject decoration;
     std::uint8_t own = placedHeader(reader, kDecorationLayout, section, decoration);
     if (own >= 8) decoration.guid = reader.u32();
-    decoration.angle = readF32(reader);
+    decoration.angle = reader.f32();
     if (own <= 2) scaleOldPosition(decoration);
     if (own <= 6) decoration.rotation = {};
     if (own >= 4 && own <= 6) reader.skip(16);

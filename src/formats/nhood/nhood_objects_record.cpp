@@ -3,7 +3,6 @@
 #include "formats/lot/lot_records_reader.h"
 #include "formats/nhood/nhood_objects.h"
 
-#include <bit>
 
 // The version-203 objects record kept whole, so that the neighborhood save writes it back exactly.
 namespace wrn::nhood {
@@ -41,12 +40,12 @@ std::size_t listCount(Reader& in, std::uint16_t section, std::size_t elementByte
 
 template <std::size_t N> void readFloats(Reader& in, std::array<float, N>& into) {
     for (float& value : into)
-        value = std::bit_cast<float>(in.u32());
+        value = in.f32();
 }
 
 template <std::size_t N> void writeFloats(BinaryWriter& out, const std::array<float, N>& values) {
     for (float value : values)
-        out.u32(std::bit_cast<std::uint32_t>(value));
+        out.f32(value);
 }
 
 void readTile(Reader& in, std::array<float, 3>& position, std::array<float, 4>& rotation, std::uint8_t marker) {

@@ -3,7 +3,6 @@
 #include "formats/binary_reader.h"
 #include "formats/lot/lot_records_reader.h"
 
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 
@@ -52,7 +51,7 @@ std::size_t readExactArrayHeader(lotrecords::Reader& in, std::uint32_t& width, s
 
 float readFloatAt(std::span<const std::uint8_t> bytes, std::size_t at) {
     BinaryReader reader{bytes, at};
-    return std::bit_cast<float>(reader.u32());
+    return reader.f32();
 }
 
 } // namespace
@@ -64,7 +63,7 @@ Terrain parseTerrain(std::span<const std::uint8_t> bytes) {
     terrain.version = reader.u32();
     terrain.wordA = reader.u32();
     terrain.wordB = reader.u32();
-    terrain.seaLevel = std::bit_cast<float>(reader.u32());
+    terrain.seaLevel = reader.f32();
     std::uint32_t nameBytes = reader.u32();
     if (nameBytes > reader.left()) throw std::runtime_error("neighborhood terrain: bad type name");
     terrain.typeName = reader.text(nameBytes);
@@ -72,7 +71,7 @@ Terrain parseTerrain(std::span<const std::uint8_t> bytes) {
     readArrayHeader(reader, terrain.width, terrain.height, 4);
     terrain.heights.resize(std::size_t(terrain.width) * terrain.height);
     for (float& height : terrain.heights) {
-        height = std::bit_cast<float>(reader.u32());
+        height = reader.f32();
         if (!std::isfinite(height)) height = 0;
     }
     std::uint32_t cellWidth = 0;

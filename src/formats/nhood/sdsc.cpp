@@ -29,8 +29,8 @@ std::optional<Record> readWholeRecord(BinaryReader& reader) {
         return std::nullopt;
     Record record;
     for (std::int16_t& value : record.personData)
-        value = static_cast<std::int16_t>(reader.u16());
-    record.neighborId = static_cast<std::int16_t>(reader.u16());
+        value = reader.i16();
+    record.neighborId = reader.i16();
     record.zoraId = reader.u32();
     if (reader.u32() != kListVersion) return std::nullopt;
     record.list.resize(reader.checkedCount(reader.u32(), 4));
@@ -57,16 +57,16 @@ ZoraDescription parse(std::span<const std::uint8_t> bytes) {
     ZoraDescription description;
     description.version = reader.u32();
     if (description.version < 30) throw std::runtime_error("sdsc: version too old");
-    description.dataVersion = static_cast<std::int32_t>(reader.u32());
+    description.dataVersion = reader.i32();
     if (description.dataVersion > 0) {
         description.dataVersion2 = reader.u32();
         if (description.dataVersion2 != 0) {
             description.personData.resize(static_cast<std::size_t>(personDataCount(description.dataVersion)));
             for (std::int16_t& value : description.personData)
-                value = static_cast<std::int16_t>(reader.u16());
+                value = reader.i16();
         }
     }
-    description.neighborId = static_cast<std::int16_t>(reader.u16());
+    description.neighborId = reader.i16();
     description.zoraId = reader.u32();
     auto rest = reader.bytes(reader.left());
     description.rest.assign(rest.begin(), rest.end());

@@ -12,7 +12,6 @@ namespace wrn::simi {
 
 namespace {
 
-constexpr std::size_t kHeaderBytes = 64;
 constexpr std::uint32_t kOldestRecordVersion = 148;
 constexpr std::uint32_t kFiveLotValuesVersion = 173;
 constexpr std::uint32_t kSimulatorValueVersion = 212;
@@ -31,8 +30,6 @@ constexpr GlobalStep kGlobalSteps[] = {
     {171, 54}, {175, 55}, {197, 56}, {202, 57}, {203, 58}, {212, 60},
 };
 
-std::int16_t i16(BinaryReader& reader) { return static_cast<std::int16_t>(reader.u16()); }
-
 template <std::size_t N>
 void readBytes(BinaryReader& reader, std::array<std::uint8_t, N>& into, std::size_t count = N) {
     auto bytes = reader.bytes(count);
@@ -50,14 +47,14 @@ int savedGlobalCount(unsigned version) {
 
 SimulatorState parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
-    reader.skip(kHeaderBytes);
+    reader.skipNameHeader();
     if (reader.u32() != kMagic) throw std::runtime_error("SIMI: no magic");
     SimulatorState state;
     state.version = reader.u32();
     reader.u32(); // reserved
     int count = savedGlobalCount(state.version);
     for (int i = 0; i < count; ++i)
-        state.globals[i] = i16(reader);
+        state.globals[i] = reader.i16();
     if (state.version >= kSimulatorValueVersion && reader.left() >= 14) {
         reader.skip(10);
         state.simulatorValue = reader.u32();
@@ -68,7 +65,7 @@ SimulatorState parse(std::span<const std::uint8_t> bytes) {
 std::optional<LotValue> readLotValue(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 76) return std::nullopt;
     BinaryReader reader{bytes};
-    reader.pos = kHeaderBytes;
+    reader.pos = kNameHeaderSize;
     if (reader.u32() != kMagic) return std::nullopt;
     std::uint32_t version = reader.u32();
     if (version < 37) return std::nullopt;
@@ -79,14 +76,14 @@ std::optional<LotValue> readLotValue(std::span<const std::uint8_t> bytes) {
     LotValue value;
     reader.u32(); // reserved
     for (std::size_t i = 0; i < globals; ++i) {
-        std::int16_t global = i16(reader);
+        std::int16_t global = reader.i16();
         if (i == 21) value.global21 = global;
     }
     reader.skip(22);
-    value.first = static_cast<std::int32_t>(reader.u32());
-    value.second = static_cast<std::int32_t>(reader.u32());
-    if (fiveValues) value.third = static_cast<std::int32_t>(reader.u32());
-    value.fourth = static_cast<std::int32_t>(reader.u32());
+    value.first = reader.i32();
+    value.second = reader.i32();
+    if (fiveValues) value.third = reader.i32();
+    value.fourth = reader.i32();
     return value;
 }
 
@@ -112,7 +109,7 @@ std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
         if (reader.u32() != 0) return std::nullopt;
         int count = savedGlobalCount(version);
         for (int i = 0; i < count; ++i)
-            record.globals[i] = i16(reader);
+            record.globals[i] = reader.i16();
         if (version < 203) record.globals[kGlobalStartingAtOne] = 1;
         readBytes(reader, record.rawBytes);
         record.simulatorValue = reader.u32();

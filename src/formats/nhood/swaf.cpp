@@ -18,46 +18,44 @@ constexpr std::size_t kSmallestWant = 26;
 constexpr std::uint32_t kOldTypeSixArguments[] = {0xD05FDB91, 0x905FDBB5, 0x505FDBC6, 0xB05FDC1B,
                                                   0x505FDC28, 0x105FDC52, 0x705FDC8F, 0x305FDC9F};
 
-std::int16_t i16(BinaryReader& reader) { return static_cast<std::int16_t>(reader.u16()); }
-
 void readArgument(BinaryReader& reader, Want& want) {
     const std::uint32_t v = want.version;
     switch (want.argumentType) {
     case 0:
-        if (v >= 7) want.argument2 = i16(reader);
+        if (v >= 7) want.argument2 = reader.i16();
         break;
     case 1:
-        want.argument = i16(reader);
-        if (v >= 8) want.argument2 = i16(reader);
+        want.argument = reader.i16();
+        if (v >= 8) want.argument2 = reader.i16();
         break;
     case 2:
-        want.argument = static_cast<std::int32_t>(reader.u32());
-        if (v >= 3) want.argument2 = i16(reader);
+        want.argument = reader.i32();
+        if (v >= 3) want.argument2 = reader.i16();
         break;
     case 3:
-        if (v >= 2) want.argument = static_cast<std::int32_t>(reader.u32());
-        if (v >= 3) want.argument2 = i16(reader);
+        if (v >= 2) want.argument = reader.i32();
+        if (v >= 3) want.argument2 = reader.i16();
         break;
     case 4:
         if (v >= 2) {
-            want.argument = i16(reader);
-            want.argument2 = i16(reader);
+            want.argument = reader.i16();
+            want.argument2 = reader.i16();
         }
         break;
     case 5:
         if (v >= 2) {
-            want.argument = static_cast<std::int32_t>(reader.u32());
-            want.argument2 = i16(reader);
+            want.argument = reader.i32();
+            want.argument2 = reader.i16();
         }
         break;
     default: // 6
         if (v >= 10) {
-            want.argument = static_cast<std::int32_t>(reader.u32());
+            want.argument = reader.i32();
         } else if (v >= 2) {
             std::uint16_t index = reader.u16();
             if (index >= 1 && index <= 8) want.argument = static_cast<std::int32_t>(kOldTypeSixArguments[index - 1]);
         }
-        if (v >= 2) want.argument2 = i16(reader);
+        if (v >= 2) want.argument2 = reader.i16();
         break;
     }
 }
@@ -66,7 +64,7 @@ Want readWant(BinaryReader& reader) {
     Want want;
     want.version = reader.u32();
     if (want.version > 10) throw std::runtime_error("swaf: unknown want version");
-    want.id = i16(reader);
+    want.id = reader.i16();
     want.instance = reader.u32();
     want.argumentType = reader.u8();
     if (want.argumentType > 6) throw std::runtime_error("swaf: unknown argument type");
@@ -110,7 +108,7 @@ std::optional<Record> readStored(BinaryReader& reader) {
     if (!readCurrentWants(reader, record.wants)) return std::nullopt;
     record.fearSlots = reader.u32();
     if (!readCurrentWants(reader, record.fears)) return std::nullopt;
-    auto slotValue = static_cast<std::int32_t>(reader.u32());
+    auto slotValue = reader.i32();
     if (slotValue < -32768 || slotValue > 32767) return std::nullopt;
     record.slotValue = static_cast<std::int16_t>(slotValue);
     if (reader.u32() != kWrittenHistoryVersion) return std::nullopt;

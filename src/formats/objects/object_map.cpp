@@ -10,10 +10,9 @@
 namespace wrn::objm {
 namespace {
 
-constexpr std::size_t kNameSize = 64;
 
 void copyName(BinaryReader& reader, std::array<std::uint8_t, 64>& name) {
-    auto bytes = reader.bytes(kNameSize);
+    auto bytes = reader.bytes(kNameHeaderSize);
     std::copy(bytes.begin(), bytes.end(), name.begin());
 }
 
@@ -39,7 +38,7 @@ std::vector<std::int16_t> groupValues(BinaryReader& reader) {
     std::size_t count = reader.checkedCount(reader.u32(), 2);
     std::vector<std::int16_t> values(count);
     for (std::int16_t& value : values)
-        value = static_cast<std::int16_t>(reader.u16());
+        value = reader.i16();
     return values;
 }
 
@@ -94,7 +93,7 @@ std::optional<MapRecord> mapRecord(BinaryReader& reader) {
 
 ObjectMap parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
-    reader.skip(kNameSize);
+    reader.skipNameHeader();
     ObjectMap map;
     map.firstValue = reader.u32();
     map.version = reader.u32();
@@ -103,8 +102,8 @@ ObjectMap parse(std::span<const std::uint8_t> bytes) {
     if (count > reader.left() / 8) throw std::runtime_error("ObjM: object count exceeds data");
     map.order.reserve(count);
     for (std::uint32_t at = 0; at < count; ++at) {
-        auto id = static_cast<std::int32_t>(reader.u32());
-        map.typeIds[id] = static_cast<std::int32_t>(reader.u32());
+        auto id = reader.i32();
+        map.typeIds[id] = reader.i32();
         map.order.push_back(id);
     }
     if (reader.left() <= 3) return map;
@@ -118,7 +117,7 @@ ObjectMap parse(std::span<const std::uint8_t> bytes) {
 
 ObjectGroups parseGroups(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
-    reader.skip(kNameSize);
+    reader.skipNameHeader();
     ObjectGroups groups;
     groups.version = reader.u32();
     if (groups.version != 1 && groups.version != 2)

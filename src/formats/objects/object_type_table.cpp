@@ -13,7 +13,7 @@ Entry readEntry(BinaryReader& reader, std::uint32_t guid) {
     Entry entry;
     entry.guid = guid;
     for (std::int16_t& value : entry.values)
-        value = static_cast<std::int16_t>(reader.u16());
+        value = reader.i16();
     entry.id = reader.u16();
     entry.kind = reader.u16();
     entry.name = reader.varString();
@@ -32,7 +32,7 @@ const Entry* ObjectTypeTable::find(std::uint16_t id) const {
 
 ObjectTypeTable parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
-    reader.skip(64);
+    reader.skipNameHeader();
     if (reader.u32() != kResourceType) throw std::runtime_error("objt: bad magic");
     ObjectTypeTable table;
     table.header0 = reader.u32();

@@ -18,10 +18,8 @@ enum class TextForm { SevenBit, U32 };
 
 [[noreturn]] void fail(const char* message);
 
-inline std::int16_t i16(BinaryReader& reader) { return static_cast<std::int16_t>(reader.u16()); }
-
 // A 32-bit count read as signed, so that 0x80000000 and above are refused as negative.
-inline std::int64_t signedCount(BinaryReader& reader) { return static_cast<std::int32_t>(reader.u32()); }
+inline std::int64_t signedCount(BinaryReader& reader) { return reader.i32(); }
 
 // One range check for the whole run of values.
 void fill16(BinaryReader& reader, std::span<std::int16_t> values);

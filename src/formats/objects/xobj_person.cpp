@@ -7,7 +7,6 @@
 namespace wrn::xobj {
 namespace {
 
-using detail::i16;
 
 constexpr std::uint32_t kPersonMarker = 0xDEADBEEF;
 
@@ -19,25 +18,25 @@ struct PersonReader {
         SavedInteraction entry;
         entry.word0 = reader.u32();
         entry.word1 = reader.u32();
-        entry.owner = i16(reader);
-        entry.target = i16(reader);
-        entry.otherObject = i16(reader);
-        if (version >= 166) entry.shortA = i16(reader);
-        entry.interaction = static_cast<std::int32_t>(reader.u32());
+        entry.owner = reader.i16();
+        entry.target = reader.i16();
+        entry.otherObject = reader.i16();
+        if (version >= 166) entry.shortA = reader.i16();
+        entry.interaction = reader.i32();
         for (std::int16_t& value : entry.arguments)
-            value = i16(reader);
-        entry.priority = static_cast<std::int32_t>(reader.u32());
-        entry.tree = i16(reader);
+            value = reader.i16();
+        entry.priority = reader.i32();
+        entry.tree = reader.i16();
         entry.word2 = reader.u32();
         entry.flags = reader.u32();
         for (std::int16_t& value : entry.values5)
-            value = i16(reader);
+            value = reader.i16();
         if (version >= 151) {
             entry.name = reader.varString();
             entry.word3 = reader.u32();
             entry.word4 = reader.u32();
         }
-        if (version >= 187) entry.shortB = i16(reader);
+        if (version >= 187) entry.shortB = reader.i16();
         return entry;
     }
 
@@ -62,7 +61,7 @@ struct PersonReader {
         state.queueA = interactions();
         state.runs = list<SavedRun>(7, [&] {
             SavedRun run;
-            run.first = i16(reader);
+            run.first = reader.i16();
             run.second = static_cast<std::int16_t>(reader.u32());
             run.flag = reader.u8() != 0;
             return run;
@@ -74,8 +73,8 @@ struct PersonReader {
             entry.value2 = reader.u32();
             return entry;
         });
-        if (version >= 155) state.shortA = i16(reader);
-        if (version >= 158) state.shortB = i16(reader);
+        if (version >= 155) state.shortA = reader.i16();
+        if (version >= 158) state.shortB = reader.i16();
         if (reader.u32() != 0) state.extraInteraction = readInteraction();
         state.queueB = interactions();
         if (version >= 157) state.text = reader.varString();
@@ -83,7 +82,7 @@ struct PersonReader {
             for (std::uint32_t& word : state.words)
                 word = reader.u32();
             for (std::int16_t& value : state.shorts)
-                value = i16(reader);
+                value = reader.i16();
         }
         if (version >= 180) state.wordD = reader.u32();
         if (version >= 181) state.queueC = interactions();
@@ -195,7 +194,7 @@ namespace detail {
 PersonPart readPersonPart(BinaryReader& reader, std::uint32_t version) {
     if (reader.u32() != kPersonMarker) fail("XOBJ: person part without its marker (old layout not supported)");
     PersonPart person;
-    std::int32_t partVersion = static_cast<std::int32_t>(reader.u32());
+    std::int32_t partVersion = reader.i32();
     if (partVersion < 2) fail("XOBJ: person part version not supported");
     person.partVersion = static_cast<std::uint32_t>(partVersion);
     for (std::uint32_t& value : person.values)

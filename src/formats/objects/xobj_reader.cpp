@@ -30,7 +30,7 @@ std::vector<std::int16_t> values16(BinaryReader& reader, std::size_t count) {
 }
 
 std::vector<std::int16_t> counted16(BinaryReader& reader) {
-    std::size_t count = reader.checkedCount(i16(reader), 2);
+    std::size_t count = reader.checkedCount(reader.i16(), 2);
     return values16(reader, count);
 }
 
@@ -43,7 +43,6 @@ std::string readText(BinaryReader& reader, TextForm form) {
 
 namespace {
 
-using detail::i16;
 using detail::TextForm;
 
 enum class Form { Whole, Embedded, Archived };
@@ -87,17 +86,17 @@ struct BodyReader {
     StackFrame readFrame() {
         StackFrame frame;
         for (int at = 0; at < 3; ++at)
-            frame.head[at] = i16(reader);
+            frame.head[at] = reader.i16();
         std::uint8_t localCount = reader.u8(); // the locals' count comes first, their values last
         std::uint8_t argumentCount = reader.u8();
         if (version >= 165) {
-            frame.head[3] = i16(reader);
-            frame.head[4] = i16(reader);
+            frame.head[3] = reader.i16();
+            frame.head[4] = reader.i16();
         }
         frame.arguments = detail::values16(reader, argumentCount);
         frame.locals = detail::values16(reader, localCount);
         frame.word = reader.u32();
-        frame.extra = i16(reader);
+        frame.extra = reader.i16();
         return frame;
     }
 
@@ -115,12 +114,12 @@ struct BodyReader {
         TimerEntry timer;
         timer.value1 = reader.u32();
         timer.value2 = reader.u32();
-        timer.value3 = i16(reader);
+        timer.value3 = reader.i16();
         timer.value4 = reader.u32();
         timer.value5 = reader.u32();
         timer.value6 = reader.u32();
         for (std::int16_t& value : timer.shorts)
-            value = i16(reader);
+            value = reader.i16();
         return timer;
     }
 
@@ -155,10 +154,10 @@ struct BodyReader {
     // Filled where it lies: a tail built aside costs a move of every list it holds.
     void readTail(Tail& tail) {
         tail.token = readToken(reader, version);
-        tail.lists = list<std::vector<std::int16_t>>(i16(reader), 2, [&] { return detail::counted16(reader); });
+        tail.lists = list<std::vector<std::int16_t>>(reader.i16(), 2, [&] { return detail::counted16(reader); });
         tail.listValues = detail::counted16(reader);
         tail.tailWord = reader.u32();
-        tail.texts = list<std::string>(i16(reader), 1, [&] { return text(); });
+        tail.texts = list<std::string>(reader.i16(), 1, [&] { return text(); });
         tail.textWord = reader.u16();
         std::int64_t frameCount = detail::signedCount(reader);
         tail.stackWord = reader.u32();
@@ -170,7 +169,7 @@ struct BodyReader {
         readSlots(tail);
         readEffects(tail);
         if (version >= 149) {
-            tail.materialOverrides = list<MaterialOverride>(i16(reader), 3, [&] {
+            tail.materialOverrides = list<MaterialOverride>(reader.i16(), 3, [&] {
                 MaterialOverride entry;
                 entry.first = text();
                 entry.second = text();
@@ -237,7 +236,7 @@ SavedObject parse(std::span<const std::uint8_t> bytes, std::uint32_t version, Re
 
 void parseInto(SavedObject& object, std::span<const std::uint8_t> bytes, std::uint32_t version, RecordKind kind) {
     BinaryReader reader{bytes};
-    auto name = reader.bytes(64);
+    auto name = reader.bytes(kNameHeaderSize);
     BodyReader{reader, version, kind, TextForm::SevenBit}.readBody(object);
     std::copy(name.begin(), name.end(), object.name.begin());
     if (version < 147 || kind == RecordKind::Person) {

@@ -7,10 +7,10 @@ namespace wrn::xobj {
 Token readToken(BinaryReader& reader, std::uint32_t version) {
     Token token;
     token.id = reader.u32();
-    token.value1 = detail::i16(reader);
-    if (version >= 194) token.value2 = detail::i16(reader);
+    token.value1 = reader.i16();
+    if (version >= 194) token.value2 = reader.i16();
     if (version >= 180) token.value3 = reader.u32();
-    if (version >= 203) token.value4 = detail::i16(reader);
+    if (version >= 203) token.value4 = reader.i16();
     std::size_t count = reader.checkedCount(detail::signedCount(reader), 2);
     token.properties = detail::values16(reader, count);
     return token;

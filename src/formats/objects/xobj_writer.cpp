@@ -2,7 +2,6 @@
 
 #include "formats/objects/xobj_io.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace wrn::xobj {
@@ -148,7 +147,7 @@ struct BodyWriter {
         if (object.version != kWrittenVersion || !object.tail || object.person.has_value() != personKind)
             detail::fail("XOBJ: only a whole record of the version the game writes can be written");
         for (float value : object.floats)
-            writer.u32(std::bit_cast<std::uint32_t>(value));
+            writer.f32(value);
         writer.u32(object.valueA);
         writer.u16(object.valueB);
         writer.u32(object.valueC);

@@ -36,8 +36,8 @@ std::uint32_t bitsAt(std::span<const std::uint8_t> row, std::size_t x, std::uint
 Cursor decodeImage(std::span<const std::uint8_t> image, std::uint32_t hotX, std::uint32_t hotY) {
     BinaryReader reader{image};
     if (reader.u32() != kInfoHeaderSize) refuse("cursor: header size");
-    auto width = static_cast<std::int32_t>(reader.u32());
-    auto height = static_cast<std::int32_t>(reader.u32());
+    auto width = reader.i32();
+    auto height = reader.i32();
     reader.skip(2);
     std::uint16_t bitCount = reader.u16();
     std::uint32_t compression = reader.u32();

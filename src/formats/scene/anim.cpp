@@ -3,7 +3,6 @@
 #include "formats/binary_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
@@ -110,7 +109,6 @@ struct AnimReader {
         for (int at = 0; at < count; ++at)
             marker();
     }
-    float f32() { return std::bit_cast<float>(reader.u32()); }
     // Exactly `size` bytes, kept up to the first zero.
     std::string fixedText(std::size_t size) {
         std::string text = reader.text(size);
@@ -172,12 +170,12 @@ struct AnimReader {
             if (header.kind == 0) {
                 key.time = bakedTime(at);
                 key.value =
-                    header.format == 4 ? f32() : static_cast<std::int16_t>(reader.u16()) * valueScale(header.format);
+                    header.format == 4 ? reader.f32() : reader.i16() * valueScale(header.format);
                 continue;
             }
             if (header.format == 4) {
                 key.time = reader.u16();
-                key.value = f32();
+                key.value = reader.f32();
             } else {
                 std::uint16_t low = reader.u16();
                 std::uint16_t high = reader.u16();
@@ -299,16 +297,16 @@ Animation parse(std::span<const std::uint8_t> bytes) {
     std::uint8_t version = reader.u8();
     std::uint32_t packed = reader.u32();
     anim.markers(4);
-    float turn = anim.f32();
+    float turn = anim.reader.f32();
     animation.turn = std::isfinite(turn) && std::fabs(turn) <= 8 ? turn : 0;
     for (int index = 0; index < 3; ++index)
-        animation.headerFloats[index] = finiteOr(anim.f32(), 0);
+        animation.headerFloats[index] = finiteOr(anim.reader.f32(), 0);
     reader.skip(4);
     for (int index = 3; index < 5; ++index)
-        animation.headerFloats[index] = finiteOr(anim.f32(), 0);
-    float scale = anim.f32();
+        animation.headerFloats[index] = finiteOr(anim.reader.f32(), 0);
+    float scale = anim.reader.f32();
     animation.headerFloats[5] = std::isfinite(scale) && scale > 0 ? scale : 1;
-    animation.headerFloats[6] = finiteOr(anim.f32(), 0);
+    animation.headerFloats[6] = finiteOr(anim.reader.f32(), 0);
     std::uint32_t nameLength = packed >> 24;
     animation.headerName = anim.fixedText(nameLength + 1);
     anim.fixedText(extraLength + 1u);

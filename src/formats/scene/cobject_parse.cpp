@@ -12,7 +12,6 @@
 namespace wrn::cobject {
 namespace {
 
-constexpr std::size_t kNameFieldSize = 64;
 constexpr std::size_t kMaxHeaders = 8;
 
 [[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string("cObject: ") + what); }
@@ -26,11 +25,10 @@ struct StateReader {
     BinaryReader& reader;
 
     std::uint32_t word() { return reader.u32(); }
-    float f32() { return std::bit_cast<float>(reader.u32()); }
     void skipWords(std::size_t count) { reader.skip(4 * count); }
     std::string text() { return reader.varString(); }
     std::size_t count(std::size_t minimum) {
-        return reader.checkedCount(static_cast<std::int32_t>(reader.u32()), minimum);
+        return reader.checkedCount(reader.i32(), minimum);
     }
 
     void readObjectPart(std::uint32_t version, SavedObject& saved) {
@@ -51,7 +49,7 @@ struct StateReader {
             }
         }
         if (version >= 15) {
-            std::array<float, 3> position{f32(), f32(), f32()};
+            std::array<float, 3> position{reader.f32(), reader.f32(), reader.f32()};
             skipWords(4);
             if (std::isfinite(position[0]) && std::isfinite(position[1]) && std::isfinite(position[2]))
                 saved.position = position;
@@ -66,9 +64,9 @@ struct StateReader {
             SavedJoint& joint = saved.joints.emplace_back();
             joint.name = std::move(name);
             for (float& value : joint.position)
-                value = f32();
+                value = reader.f32();
             for (float& value : joint.rotation)
-                value = f32();
+                value = reader.f32();
         }
         if (version < 16) return;
         std::size_t blends = count(6);
@@ -76,7 +74,7 @@ struct StateReader {
             SavedBlend& blend = saved.blends.emplace_back();
             blend.name = text();
             blend.secondName = text();
-            blend.weight = f32();
+            blend.weight = reader.f32();
         }
     }
 
@@ -129,7 +127,7 @@ struct StateReader {
             for (auto& [kind, value] : segments) {
                 kind = word();
                 skipWords(2);
-                value = f32();
+                value = reader.f32();
             }
             addCurve(animation, segments);
         }
@@ -153,7 +151,7 @@ struct StateReader {
         animation.shortLow = static_cast<std::int16_t>(shorts);
         animation.shortHigh = static_cast<std::int16_t>(shorts >> 16);
         word();
-        if (v >= 9) animation.requestWord4 = f32();
+        if (v >= 9) animation.requestWord4 = reader.f32();
         skipWords(5);
         animation.requestWord10 = static_cast<std::int16_t>(word());
         if (v >= 4) skipWords(7);
@@ -227,7 +225,7 @@ struct StateReader {
 
 SavedObject parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
-    reader.skip(kNameFieldSize);
+    reader.skipNameHeader();
     StateReader state{reader};
     SavedObject saved;
     std::vector<Header> outer;

@@ -3,7 +3,6 @@
 #include "formats/binary_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -11,7 +10,6 @@
 namespace wrn::cobject {
 namespace {
 
-constexpr std::size_t kNameFieldSize = 64;
 constexpr std::uint32_t kRequestTag = 0x09D0CE69;
 constexpr std::uint32_t kRequestVersion = 11;
 constexpr std::uint32_t kRequestPartTag = 0x6C9EAF29;
@@ -47,7 +45,6 @@ struct ChainReader {
     Form form;
 
     std::uint32_t word() { return reader.u32(); }
-    float f32() { return std::bit_cast<float>(reader.u32()); }
     void expect(std::uint32_t value) {
         if (reader.u32() != value) throw NotWritten{};
     }
@@ -57,7 +54,7 @@ struct ChainReader {
         return flag == 1;
     }
     std::size_t count(std::size_t minimum) {
-        return reader.checkedCount(static_cast<std::int32_t>(reader.u32()), minimum);
+        return reader.checkedCount(reader.i32(), minimum);
     }
 
     std::string text() {
@@ -97,20 +94,20 @@ struct ChainReader {
             }
         }
         for (float& value : part.place)
-            value = f32();
+            value = reader.f32();
         part.joints.resize(count(29));
         for (PosedJoint& joint : part.joints) {
             joint.name = text();
             for (float& value : joint.position)
-                value = f32();
+                value = reader.f32();
             for (float& value : joint.rotation)
-                value = f32();
+                value = reader.f32();
         }
         part.morphs.resize(count(6));
         for (NamedWeight& morph : part.morphs) {
             morph.name = text();
             morph.secondName = text();
-            morph.weight = f32();
+            morph.weight = reader.f32();
         }
         return part;
     }
@@ -232,7 +229,7 @@ struct Writer {
     Form form;
 
     void word(std::uint32_t value) { out.u32(value); }
-    void f32(float value) { out.u32(std::bit_cast<std::uint32_t>(value)); }
+    void f32(float value) { out.f32(value); }
     template <std::size_t N> void words(const std::array<std::uint32_t, N>& values) {
         for (std::uint32_t value : values)
             out.u32(value);
@@ -388,11 +385,11 @@ void writeChain(Writer& w, const Record& record) {
 } // namespace
 
 std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kNameFieldSize) return std::nullopt;
-    if (std::any_of(bytes.begin(), bytes.begin() + kNameFieldSize, [](std::uint8_t b) { return b != 0; }))
+    if (bytes.size() < kNameHeaderSize) return std::nullopt;
+    if (std::any_of(bytes.begin(), bytes.begin() + kNameHeaderSize, [](std::uint8_t b) { return b != 0; }))
         return std::nullopt;
     try {
-        BinaryReader reader{bytes, kNameFieldSize};
+        BinaryReader reader{bytes, kNameHeaderSize};
         Record record = ChainReader{reader, Form::Package}.readChain();
         if (reader.left() != 0) return std::nullopt;
         return record;
@@ -416,7 +413,7 @@ std::optional<Record> readArchived(std::span<const std::uint8_t> bytes, std::siz
 
 std::vector<std::uint8_t> writeRecord(const Record& record) {
     BinaryWriter out;
-    out.bytes.assign(kNameFieldSize, 0);
+    out.bytes.assign(kNameHeaderSize, 0);
     Writer w{out, Form::Package};
     writeChain(w, record);
     return std::move(out.bytes);

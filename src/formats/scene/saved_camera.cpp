@@ -5,36 +5,32 @@
 #include "formats/hash.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 
 namespace wrn::savedcamera {
 namespace {
 
-constexpr std::size_t kNameSize = 64;
-
-float f32(BinaryReader& reader) { return std::bit_cast<float>(reader.u32()); }
 
 Slot readSlot(BinaryReader& reader) {
     Slot slot;
     slot.zoomLevel = reader.u32();
     slot.byte1 = reader.u8();
-    slot.distance = f32(reader);
+    slot.distance = reader.f32();
     slot.rotation = reader.u32();
     slot.byte2 = reader.u8();
-    slot.yaw = f32(reader);
-    slot.value = f32(reader);
-    slot.x = f32(reader);
-    slot.y = f32(reader);
-    slot.z = f32(reader);
+    slot.yaw = reader.f32();
+    slot.value = reader.f32();
+    slot.x = reader.f32();
+    slot.y = reader.f32();
+    slot.z = reader.f32();
     slot.extra1 = reader.u32();
     slot.extra2 = reader.u32();
     return slot;
 }
 
 void writeSlot(BinaryWriter& writer, const Slot& slot) {
-    auto f32 = [&writer](float value) { writer.u32(std::bit_cast<std::uint32_t>(value)); };
+    auto f32 = [&writer](float value) { writer.f32(value); };
     writer.u32(slot.zoomLevel);
     writer.bytes.push_back(slot.byte1);
     f32(slot.distance);
@@ -69,7 +65,7 @@ std::uint16_t instanceOf(std::string_view name) {
 
 std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
     return readOrNothing(bytes, [](BinaryReader& reader) -> std::optional<Record> {
-        auto name = reader.bytes(kNameSize);
+        auto name = reader.bytes(kNameHeaderSize);
         if (std::any_of(name.begin(), name.end(), [](std::uint8_t byte) { return byte != 0; })) return std::nullopt;
         Record record;
         record.version = reader.u8();
@@ -94,7 +90,7 @@ std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> writeRecord(const Record& record) {
     BinaryWriter writer;
-    writer.bytes.assign(kNameSize, 0);
+    writer.bytes.assign(kNameHeaderSize, 0);
     writer.bytes.push_back(record.version);
     writer.bytes.push_back(static_cast<std::uint8_t>(kSlotCount));
     for (std::size_t index = 0; index < kSlotCount; ++index) {

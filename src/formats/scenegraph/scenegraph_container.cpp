@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <bit>
 #include <stdexcept>
 
 namespace wrn::scenegraph {
@@ -92,7 +91,5 @@ void skipBlockRefs(BinaryReader& reader) {
 void skipTexts(BinaryReader& reader) {
     for (std::uint32_t texts = count(reader, 1); texts > 0; --texts) reader.varString();
 }
-
-float f32(BinaryReader& reader) { return std::bit_cast<float>(reader.u32()); }
 
 } // namespace wrn::scenegraph

@@ -50,6 +50,5 @@ std::uint32_t count(BinaryReader& reader, std::size_t minimumBytes);
 std::vector<std::uint32_t> blockRefs(BinaryReader& reader);
 void skipBlockRefs(BinaryReader& reader);
 void skipTexts(BinaryReader& reader);
-float f32(BinaryReader& reader);
 
 } // namespace wrn::scenegraph

@@ -11,7 +11,7 @@ constexpr std::size_t kMinimumValueBytes = 3;
 
 void readFloats(BinaryReader& reader, DataValue& value, std::size_t count) {
     value.floats.resize(count);
-    for (float& number : value.floats) number = f32(reader);
+    for (float& number : value.floats) number = reader.f32();
 }
 
 } // namespace

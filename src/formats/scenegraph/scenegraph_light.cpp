@@ -52,15 +52,15 @@ LightResource parseLight(std::span<const std::uint8_t> bytes) {
     if (std::find(kLightKinds.begin(), kLightKinds.end(), light.kind) == kLightKinds.end())
         fail("light kind " + light.kind + " is not read");
     skipGraphHead(reader, light);
-    light.intensity = f32(reader);
+    light.intensity = reader.f32();
     light.secondValue = reader.u32();
-    for (float& value : light.color) value = f32(reader);
+    for (float& value : light.color) value = reader.f32();
     bool spot = light.kind == "cSpotLight";
     if (spot || light.kind == "cPointLight") {
-        light.pointValue = f32(reader);
+        light.pointValue = reader.f32();
         if (spot)
-            for (float& value : light.spotValues) value = f32(reader);
-        light.endValue = f32(reader);
+            for (float& value : light.spotValues) value = reader.f32();
+        light.endValue = reader.f32();
     }
     return light;
 }

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <bit>
 #include <exception>
 
 namespace wrn::scenegraph {
@@ -63,7 +62,7 @@ Mesh::Hull hull(BinaryReader& reader) {
     if (points == 0) return result;
     result.corners.resize(count(reader, 2));
     result.points.resize(std::size_t(points) * 3);
-    for (float& value : result.points) value = f32(reader);
+    for (float& value : result.points) value = reader.f32();
     for (std::uint16_t& corner : result.corners) corner = reader.u16();
     return result;
 }
@@ -117,8 +116,8 @@ Mesh parseMesh(std::span<const std::uint8_t> bytes) {
     if (reader.left() >= 4) {
         mesh.inverseBinds = list<Mesh::InverseBind>(reader, 28, [&] {
             Mesh::InverseBind bind;
-            for (float& value : bind.rotation) value = f32(reader);
-            for (float& value : bind.translation) value = f32(reader);
+            for (float& value : bind.rotation) value = reader.f32();
+            for (float& value : bind.translation) value = reader.f32();
             return bind;
         });
     }
@@ -144,7 +143,7 @@ std::vector<float> floats(const Element& element) {
     if (element.format > 2) fail("element is not made of floats");
     std::vector<float> values(element.data.size() / 4);
     BinaryReader reader{element.data};
-    for (float& value : values) value = f32(reader);
+    for (float& value : values) value = reader.f32();
     return values;
 }
 

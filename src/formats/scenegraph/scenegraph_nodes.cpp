@@ -67,7 +67,7 @@ void viewer(BinaryReader& reader, SceneNode& node) {
     if (version != kCameraViewerVersion) return;
     reader.skip(kCameraSkippedBytes);
     std::array<float, 16> values{};
-    for (float& value : values) value = f32(reader);
+    for (float& value : values) value = reader.f32();
     ViewerCamera camera{.fieldOfView = values[15], .nearDistance = values[10], .farDistance = values[11]};
     bool usable = std::isfinite(camera.fieldOfView) && std::isfinite(camera.farDistance) && camera.fieldOfView > 0 &&
                   camera.fieldOfView < kLargestFieldOfView && camera.nearDistance > 0 &&
@@ -86,7 +86,7 @@ std::optional<ViewerPlane> mirrorPlane(BinaryReader reader) {
     std::uint8_t b2 = reader.u8();
     ViewerPlane result;
     result.planeWord = reader.u32();
-    for (float& value : result.plane) value = f32(reader);
+    for (float& value : result.plane) value = reader.f32();
     auto [a, b, c, d] = result.plane;
     float length = std::sqrt(a * a + b * b + c * c);
     if (b2 != 0 || !std::isfinite(length) || !std::isfinite(d) || !(length > kSmallestPlaneNormal)) return std::nullopt;
@@ -160,8 +160,8 @@ std::vector<std::uint32_t> compositionTree(BinaryReader& reader, std::string& na
 void transformNode(BinaryReader& reader, SceneNode& node) {
     blockHeader(reader, "cTransformNode");
     node.children = compositionTree(reader, node.name, &node.extensions);
-    for (float& value : node.position) value = f32(reader);
-    for (float& value : node.rotation) value = f32(reader);
+    for (float& value : node.position) value = reader.f32();
+    for (float& value : node.rotation) value = reader.f32();
     node.extraWord = reader.u32();
 }
 
