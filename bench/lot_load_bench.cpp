@@ -59,7 +59,8 @@ LotPackageBuilder bigLot() {
     builder.flatGrid(15222, wrn::test::sampleFlatGrid(kSide + 1, kSide + 1)).compressed();
     builder.fencePosts({{0, 1, 1, 2}, {0, 2, 1, 2}});
     for (std::uint32_t instance = 1; instance <= kObjects; ++instance)
-        builder.savedObject(instance, wrn::test::sampleLotObject(std::uint16_t(instance), wrn::xobj::RecordKind::Object),
+        builder.savedObject(instance,
+                            wrn::test::sampleLotObject(std::uint16_t(instance), wrn::xobj::RecordKind::Object),
                             wrn::xobj::RecordKind::Object);
     return builder;
 }
@@ -88,10 +89,17 @@ struct Fixture {
 
     static bool isBuildRecord(const wrn::dbpf::ResourceKey& key) {
         switch (key.type) {
-        case 0x0A284D0B: case 0x8A84D7B0: case 0xCAC4FC40: case 0xAB4BA572: return true;
-        case 0x2A51171B: return key.instance != 0x0C;
-        case 0x6B943B43: return key.instance != 23790;
-        default: return false;
+        case 0x0A284D0B:
+        case 0x8A84D7B0:
+        case 0xCAC4FC40:
+        case 0xAB4BA572:
+            return true;
+        case 0x2A51171B:
+            return key.instance != 0x0C;
+        case 0x6B943B43:
+            return key.instance != 23790;
+        default:
+            return false;
         }
     }
 };

@@ -24,10 +24,12 @@ std::string generatedSource(size_t bytes) {
     std::string source;
     for (int i = 0; source.size() < bytes; ++i) {
         std::string n = std::to_string(i);
-        source += "function f" + n + "(a, b)\n  local t = {a, b, x = " + n + ", [\"k" + n +
-                  "\"] = 'v'}\n  for i = 1, 10 do\n    if a < b and t.x ~= nil or not b then\n      a = a + i * 2 - b / 3\n"
-                  "    elseif a == b then\n      return t[1] .. 'x' .. n" + "\n    end\n  end\n  while a > 0 do a = a - 1 end\n"
-                  "  return g(a, t.x, h(b))\nend\n";
+        source +=
+            "function f" + n + "(a, b)\n  local t = {a, b, x = " + n + ", [\"k" + n +
+            "\"] = 'v'}\n  for i = 1, 10 do\n    if a < b and t.x ~= nil or not b then\n      a = a + i * 2 - b / 3\n"
+            "    elseif a == b then\n      return t[1] .. 'x' .. n" +
+            "\n    end\n  end\n  while a > 0 do a = a - 1 end\n"
+            "  return g(a, t.x, h(b))\nend\n";
     }
     return source;
 }
@@ -63,6 +65,6 @@ void compileOneMegabyte(benchmark::State& state) {
     state.counters["speed_vs_luac51"] = reference / ours;
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(compileOneMegabyte)->Name("lua50_compile/one_megabyte")->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -79,8 +79,7 @@ void integerKeys(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
         lua_close(L);
     }
-    report(state,
-           ours,
+    report(state, ours,
            "local t = {}\n"
            "local start = os.clock()\n"
            "for i = 1, 10000000 do t[i] = i end\n"
@@ -116,8 +115,7 @@ void stringKeys(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
         lua_close(L);
     }
-    report(state,
-           ours,
+    report(state, ours,
            "local t = {}\n"
            "local start = os.clock()\n"
            "for i = 1, 1000000 do t['k' .. i] = i end\n"
@@ -142,8 +140,7 @@ void fullCollection(benchmark::State& state) {
         state.SetIterationTime(ours);
         lua_close(L);
     }
-    report(state,
-           ours,
+    report(state, ours,
            "local t = {}\n"
            "for i = 1, 1000000 do t[i] = {} end\n"
            "local start = os.clock()\n"
@@ -151,8 +148,20 @@ void fullCollection(benchmark::State& state) {
            "print(os.clock() - start)\n");
 }
 
-BENCHMARK(integerKeys)->Name("lua50_core/rawseti_rawgeti_1e7")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(stringKeys)->Name("lua50_core/string_keys_1e6")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(fullCollection)->Name("lua50_core/full_collection_1e6_tables")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(integerKeys)
+    ->Name("lua50_core/rawseti_rawgeti_1e7")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(stringKeys)
+    ->Name("lua50_core/string_keys_1e6")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(fullCollection)
+    ->Name("lua50_core/full_collection_1e6_tables")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -33,10 +33,14 @@ constexpr int kRounds = 5;
 std::string functionSource(int n) {
     std::string i = std::to_string(n);
     return "function f" + i + "(a, b)\n  local t = {a, b, x = " + i + ", [\"k" + i + "\"] = 'v" + i +
-           "'}\n  local function g(c) return c * " + i + " + a end\n  for i = 1, 10 do\n"
+           "'}\n  local function g(c) return c * " + i +
+           " + a end\n  for i = 1, 10 do\n"
            "    if a < b and t.x ~= nil or not b then\n      a = a + g(i) * 2 - b / 3\n"
-           "    elseif a == b then\n      return t[1] .. 'x" + i + "' .. tostring(b)\n    end\n  end\n"
-           "  while a > 0 do a = a - 1 end\n  return h(a, t.x, t[\"k" + i + "\"])\nend\n";
+           "    elseif a == b then\n      return t[1] .. 'x" +
+           i +
+           "' .. tostring(b)\n    end\n  end\n"
+           "  while a > 0 do a = a - 1 end\n  return h(a, t.x, t[\"k" +
+           i + "\"])\nend\n";
 }
 
 // Sources whose chunks run from about 2 KB to 20 KB, three to twenty-two functions each.
@@ -44,7 +48,8 @@ std::vector<std::string> generatedSources() {
     std::vector<std::string> sources;
     for (int chunk = 0, next = 0; chunk < kChunks; ++chunk) {
         std::string source;
-        for (int count = 3 + chunk % 20; count > 0; --count) source += functionSource(next++);
+        for (int count = 3 + chunk % 20; count > 0; --count)
+            source += functionSource(next++);
         sources.push_back(std::move(source));
     }
     return sources;

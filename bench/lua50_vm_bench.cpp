@@ -1,7 +1,7 @@
-#include "lua50_beside.h"
 #include "lua50/lua.h"
 #include "lua50/wrn_lua.h"
 #include "lua50/wrn_proto.h"
+#include "lua50_beside.h"
 #include "support/lua50_asm.h"
 
 #include <benchmark/benchmark.h>
@@ -76,11 +76,12 @@ void fibonacci(benchmark::State& state) {
                               getglobal(2, 1), sub(3, 0, k(0)), call(2, 2, 2), add(1, 1, 2), ret(1, 2)},
                              {num(2), str("fib"), num(1)}, 4, 1);
     ProtoPlan main = function({getglobal(0, 0), loadk(1, 1), call(0, 2, 2), ret(0, 2)}, {str("fib"), num(27)}, 2);
-    runBeside(state, main, [&](lua_State* L) { setGlobalProto(L, "fib", fib); },
-              "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
-              "local start = os.clock()\n"
-              "fib(27)\n"
-              "print(os.clock() - start)\n");
+    runBeside(
+        state, main, [&](lua_State* L) { setGlobalProto(L, "fib", fib); },
+        "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+        "local start = os.clock()\n"
+        "fib(27)\n"
+        "print(os.clock() - start)\n");
 }
 
 void numericLoop(benchmark::State& state) {
@@ -88,10 +89,11 @@ void numericLoop(benchmark::State& state) {
     ProtoPlan main = function({loadk(0, 0), loadk(1, 1), loadk(2, 0), loadk(3, 2), sub(0, 0, 2), jmp(1), add(3, 3, 0),
                                forloop(0, -2), ret(3, 2)},
                               {num(1), num(1e8), num(0)}, 4);
-    runBeside(state, main, [](lua_State*) {},
-              "local start = os.clock()\n"
-              "local s = 0 for i = 1, 1e8 do s = s + i end\n"
-              "print(os.clock() - start)\n");
+    runBeside(
+        state, main, [](lua_State*) {},
+        "local start = os.clock()\n"
+        "local s = 0 for i = 1, 1e8 do s = s + i end\n"
+        "print(os.clock() - start)\n");
 }
 
 void methodCalls(benchmark::State& state) {
@@ -129,15 +131,24 @@ void closures(benchmark::State& state) {
                                move(0, 3), closeOp(3), forloop(0, -5), ret(0, 1)},
                               {num(1), num(1e6)}, 6);
     main.protos = {inner};
-    runBeside(state, main, [](lua_State*) {},
-              "local start = os.clock()\n"
-              "for i = 1, 1e6 do local x = i local f = function() return x end end\n"
-              "print(os.clock() - start)\n");
+    runBeside(
+        state, main, [](lua_State*) {},
+        "local start = os.clock()\n"
+        "for i = 1, 1e6 do local x = i local f = function() return x end end\n"
+        "print(os.clock() - start)\n");
 }
 
 BENCHMARK(fibonacci)->Name("lua50_vm/fib_27")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(numericLoop)->Name("lua50_vm/loop_1e8_additions")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(methodCalls)->Name("lua50_vm/method_calls_1e6")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(numericLoop)
+    ->Name("lua50_vm/loop_1e8_additions")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(methodCalls)
+    ->Name("lua50_vm/method_calls_1e6")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(closures)->Name("lua50_vm/closures_1e6")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -63,8 +63,8 @@ wrn::dbpf::PackageImage mixedImage() {
         auto kind = i % 2 ? wrn::test::Payload::Random : wrn::test::Payload::TextLike;
         Bytes payload = wrn::test::makePayload(kind, kResourceSize, i);
         wrn::dbpf::StoredResource stored = wrn::dbpf::storeResource({0x6B943B43, 0x7F000001, i, 0}, payload);
-        writer.add(stored.key, stored.bytes, stored.compressed ? wrn::dbpf::Compression::Qfs
-                                                               : wrn::dbpf::Compression::None,
+        writer.add(stored.key, stored.bytes,
+                   stored.compressed ? wrn::dbpf::Compression::Qfs : wrn::dbpf::Compression::None,
                    stored.decompressedSize);
     }
     writer.finish(0);
@@ -115,7 +115,8 @@ template <class Work> double heldOver(std::size_t size, Work&& work) {
 void checkSavePackage(benchmark::State& state) {
     const Bytes bytes = wrn::dbpf::writeImage(sharedImage());
     double held = 0;
-    for (auto _ : state) held = std::max(held, heldOver(bytes.size(), [&] { wrn::dbpf::verifyPackage(bytes); }));
+    for (auto _ : state)
+        held = std::max(held, heldOver(bytes.size(), [&] { wrn::dbpf::verifyPackage(bytes); }));
     state.counters["held_over_package"] = held;
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size() * state.iterations()));
 }
@@ -128,10 +129,11 @@ void readPackageFromBytes(benchmark::State& state, bool copied) {
     double held = 0;
     for (auto _ : state) {
         held = std::max(held, heldOver(bytes.size(), [&] {
-            using wrn::dbpf::Package;
-            Package package = copied ? Package(Bytes(bytes)) : Package(std::span(bytes));
-            for (const wrn::dbpf::IndexEntry& entry : package.entries) benchmark::DoNotOptimize(package.readRaw(entry));
-        }));
+                            using wrn::dbpf::Package;
+                            Package package = copied ? Package(Bytes(bytes)) : Package(std::span(bytes));
+                            for (const wrn::dbpf::IndexEntry& entry : package.entries)
+                                benchmark::DoNotOptimize(package.readRaw(entry));
+                        }));
     }
     state.counters["held_over_package"] = held;
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size() * state.iterations()));

@@ -1,6 +1,6 @@
+#include "formats/hash.h"
 #include "formats/picture/jpeg_decoder.h"
 #include "formats/picture/jpeg_encoder.h"
-#include "formats/hash.h"
 
 #include "support/photo.h"
 #include "support/stb_pictures.h"
@@ -84,11 +84,12 @@ void reportMegapixels(benchmark::State& state, const File& file) {
 
 void ownJpegDecoder(benchmark::State& state) {
     const File& file = files()[std::size_t(state.range(0))];
-    for (auto _ : state) benchmark::DoNotOptimize(wrn::jpeg::decode(file.bytes, 16384));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wrn::jpeg::decode(file.bytes, 16384));
     reportMegapixels(state, file);
     auto pixels = wrn::jpeg::decode(file.bytes, 16384);
-    std::uint32_t digest = pixels ? wrn::hash::crc32(std::string_view(reinterpret_cast<const char*>(pixels->rgba.data()),
-                                                                     pixels->rgba.size()))
+    std::uint32_t digest = pixels ? wrn::hash::crc32(std::string_view(
+                                        reinterpret_cast<const char*>(pixels->rgba.data()), pixels->rgba.size()))
                                   : 0;
     state.counters["output_crc"] = digest;
     if (digest != file.outputDigest) state.SkipWithError("our decoder's output is no longer what it was");
@@ -96,7 +97,8 @@ void ownJpegDecoder(benchmark::State& state) {
 
 void stbJpegDecoder(benchmark::State& state) {
     const File& file = files()[std::size_t(state.range(0))];
-    for (auto _ : state) benchmark::DoNotOptimize(wrn::test::stbDecode(file.bytes));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wrn::test::stbDecode(file.bytes));
     reportMegapixels(state, file);
 }
 
@@ -114,8 +116,8 @@ void turboJpegDecoder(benchmark::State& state, int flags) {
     }
     for (auto _ : state) {
         std::unique_ptr<unsigned char[]> out(new unsigned char[std::size_t(width) * height * 4]);
-        if (tjDecompress2(handle, file.bytes.data(), file.bytes.size(), out.get(), width, 0, height, TJPF_RGBA, flags) !=
-            0) {
+        if (tjDecompress2(handle, file.bytes.data(), file.bytes.size(), out.get(), width, 0, height, TJPF_RGBA,
+                          flags) != 0) {
             state.SkipWithError(tjGetErrorStr2(handle));
             break;
         }
@@ -131,14 +133,16 @@ void turboJpegFastUpsample(benchmark::State& state) { turboJpegDecoder(state, TJ
 
 void ownJpegEncoder(benchmark::State& state) {
     Pixels picture = photo(512, 512);
-    for (auto _ : state) benchmark::DoNotOptimize(wrn::jpeg::encode(picture, 75, {}));
-    state.counters["MP/s"] = benchmark::Counter(512.0 * 512 / 1e6 * double(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wrn::jpeg::encode(picture, 75, {}));
+    state.counters["MP/s"] =
+        benchmark::Counter(512.0 * 512 / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The argument numbers a file of files().
 void everyFile(benchmark::internal::Benchmark* benchmark) {
-    for (int i = 0; i < 6; ++i) benchmark->Arg(i);
+    for (int i = 0; i < 6; ++i)
+        benchmark->Arg(i);
     benchmark->Unit(benchmark::kMillisecond);
 }
 

@@ -30,7 +30,8 @@ Bytes words(std::size_t size) {
     std::vector<std::string> vocabulary(4000);
     for (std::string& word : vocabulary) {
         word.resize(static_cast<std::size_t>(length(random)));
-        for (char& c : word) c = static_cast<char>(letter(random));
+        for (char& c : word)
+            c = static_cast<char>(letter(random));
     }
     // Frequent words come up far more often than rare ones, as in real text.
     std::geometric_distribution<std::size_t> rank(0.004);

@@ -70,12 +70,13 @@ void findKeys(benchmark::State& state, bool withDownloads, bool hits) {
     std::vector<ResourceKey> keys = lookups(hits);
     std::size_t found = 0;
     for (auto _ : state) {
-        for (const ResourceKey& key : keys) found += index->find(key) != nullptr;
+        for (const ResourceKey& key : keys)
+            found += index->find(key) != nullptr;
         benchmark::DoNotOptimize(found);
     }
     if (found != (hits ? keys.size() * state.iterations() : 0)) state.SkipWithError("lookups found the wrong keys");
     state.counters["seconds_per_find"] = benchmark::Counter(static_cast<double>(state.iterations() * keys.size()),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void findHits(benchmark::State& state) { findKeys(state, false, true); }
@@ -102,7 +103,7 @@ void addPackage(benchmark::State& state) {
         benchmark::DoNotOptimize(index.find(keyOf(0)));
     }
     state.counters["seconds_per_entry"] = benchmark::Counter(static_cast<double>(state.iterations() * entries),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(addPackage)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

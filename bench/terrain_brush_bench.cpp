@@ -49,7 +49,8 @@ struct Install {
 std::vector<float> slopedGround() {
     std::vector<float> heights(kLotCorners * kLotCorners);
     for (int y = 0; y < kLotCorners; ++y)
-        for (int x = 0; x < kLotCorners; ++x) heights[y * kLotCorners + x] = 0.25f * float((x * 7 + y * 3) % 11);
+        for (int x = 0; x < kLotCorners; ++x)
+            heights[y * kLotCorners + x] = 0.25f * float((x * 7 + y * 3) % 11);
     return heights;
 }
 
@@ -90,7 +91,8 @@ void BM_StampAndSmoothOnly(benchmark::State& state) {
         state.SkipWithError("no profile");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(smoothDab(*profile, heights));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(smoothDab(*profile, heights));
 }
 
 } // namespace

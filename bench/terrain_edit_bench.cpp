@@ -66,8 +66,13 @@ struct BusyCorner : TerrainLot {
 void BM_CheckBusyCornerWithList(benchmark::State& state) {
     BusyCorner lot;
     TerrainEdit& edit = lot.make();
-    for (auto [x1, y1, x2, y2] : {std::array<float, 4>{16, 16, 17, 16}, {16, 16, 16, 17}, {16, 16, 15, 16},
-                                  {16, 16, 16, 15}, {16, 17, 15, 16}, {15, 16, 16, 15}, {16, 15, 17, 16},
+    for (auto [x1, y1, x2, y2] : {std::array<float, 4>{16, 16, 17, 16},
+                                  {16, 16, 16, 17},
+                                  {16, 16, 15, 16},
+                                  {16, 16, 16, 15},
+                                  {16, 17, 15, 16},
+                                  {15, 16, 16, 15},
+                                  {16, 15, 17, 16},
                                   {17, 16, 16, 17}})
         lot.walls.manager->add(10, "", "", {x1, y1, x2, y2, 0});
     std::vector<TerrainRefusal> refusals;

@@ -1,5 +1,5 @@
-#include "content/lot/lot.h"
 #include "content/build/wall_manager.h"
+#include "content/lot/lot.h"
 
 #include <benchmark/benchmark.h>
 

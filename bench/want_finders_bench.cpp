@@ -31,7 +31,8 @@ struct SyntheticInstall {
                 fs::path place = res / fmt::format("Folder{:02}", folder);
                 fs::create_directories(place);
                 entries += 1;
-                for (int file = 0; file < kFilesPerFolder; ++file) touch(place / fmt::format("file{:03}.package", file));
+                for (int file = 0; file < kFilesPerFolder; ++file)
+                    touch(place / fmt::format("file{:03}.package", file));
             }
             fs::create_directories(res / "Wants");
             for (const char* name : {"wants.package", "wanttuning.package", "wanttrees.package"})
@@ -65,10 +66,10 @@ void BM_BareRecursiveWalk(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(install.entries);
 }
 
-template <auto finder>
-void BM_Finder(benchmark::State& state) {
+template <auto finder> void BM_Finder(benchmark::State& state) {
     const SyntheticInstall& install = tree();
-    for (auto _ : state) benchmark::DoNotOptimize(finder(install.install));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(finder(install.install));
     state.counters["entries"] = static_cast<double>(install.entries);
 }
 
@@ -76,6 +77,8 @@ BENCHMARK(BM_BareRecursiveWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Finder<wrn::content::wantsPackage>)->Name("BM_WantsPackage")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Finder<wrn::content::wantTuningPackage>)->Name("BM_WantTuningPackage")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Finder<wrn::content::wantTreesPackage>)->Name("BM_WantTreesPackage")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Finder<wrn::content::objectScriptsPackage>)->Name("BM_ObjectScriptsPackage")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Finder<wrn::content::objectScriptsPackage>)
+    ->Name("BM_ObjectScriptsPackage")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

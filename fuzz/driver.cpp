@@ -16,8 +16,7 @@ std::vector<std::filesystem::path> inputsUnder(const std::filesystem::path& plac
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(place)) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(place))
-            if (entry.is_regular_file())
-                files.push_back(entry.path());
+            if (entry.is_regular_file()) files.push_back(entry.path());
     } else if (std::filesystem::is_regular_file(place)) {
         files.push_back(place);
     }
@@ -34,9 +33,7 @@ std::vector<std::uint8_t> contentsOf(const std::filesystem::path& file) {
 
 // Under ASan, one allocation past 1 GiB fails the run as memory growth fails a fuzzing run: the inputs are small,
 // so a reader that asks for that much was misled by a claimed size.
-extern "C" const char* __asan_default_options() {
-    return "max_allocation_size_mb=1024";
-}
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=1024"; }
 
 int main(int argc, char** argv) {
     std::size_t ran = 0;

@@ -30,8 +30,8 @@ void addTgaSeeds(SeedSink& seeds) {
     seeds.add("colour24-bottom-up.tga", test::tgaFile({.width = 2, .height = 2, .descriptor = 0x10},
                                                       std::vector<std::uint8_t>(colour.begin(), colour.begin() + 12)));
     seeds.add("grey.tga", test::tgaFile({.type = 3, .width = 4, .height = 2, .depth = 8}, {1, 2, 3, 4, 5, 6, 7, 8}));
-    seeds.add("colour-runs.tga", test::tgaFile({.type = 10, .width = 3, .height = 2},
-                                               {0x02, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0xFF, 9, 0, 0}));
+    seeds.add("colour-runs.tga",
+              test::tgaFile({.type = 10, .width = 3, .height = 2}, {0x02, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0xFF, 9, 0, 0}));
     seeds.add("grey-runs.tga", test::tgaFile({.type = 11, .width = 2, .height = 1, .depth = 8}, {0x81, 7}));
     seeds.add("identified.tga", test::tgaFile({.width = 1, .height = 1, .idLength = 5}, {1, 2, 3}));
 }

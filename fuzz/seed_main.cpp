@@ -15,12 +15,10 @@ SeedSink::SeedSink(std::filesystem::path folderPath) : folder(std::move(folderPa
 
 void SeedSink::add(std::string_view name, std::span<const std::uint8_t> bytes) {
     std::filesystem::path file = folder / std::string(name);
-    if (std::filesystem::exists(file))
-        throw std::runtime_error("two seeds are named " + std::string(name));
+    if (std::filesystem::exists(file)) throw std::runtime_error("two seeds are named " + std::string(name));
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush())
-        throw std::runtime_error("can't write the seed " + file.string());
+    if (!out.flush()) throw std::runtime_error("can't write the seed " + file.string());
     ++written;
 }
 

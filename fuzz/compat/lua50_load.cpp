@@ -28,12 +28,12 @@ void stopRunning(lua_State* L, lua_Debug*) {
     lua_error(L);
 }
 
-}  // namespace
+} // namespace
 
 // A chunk that loads dumps to bytes that load and dump again to the same bytes, and runs inside its frame.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || data[0] != 27) {
-        return 0;  // source text is the compiler's target
+        return 0; // source text is the compiler's target
     }
     lua_State* L = lua_open();
     if (luaL_loadbuffer(L, reinterpret_cast<const char*>(data), size, "fuzz") == 0) {

@@ -144,8 +144,7 @@ struct BinaryWriter {
 
 private:
     // One resize per value: four separate appends each check the capacity and cost several times as much.
-    template <int kBytes>
-    void put(std::uint32_t value) {
+    template <int kBytes> void put(std::uint32_t value) {
         std::size_t at = bytes.size();
         bytes.resize(at + kBytes);
         for (int i = 0; i < kBytes; ++i)

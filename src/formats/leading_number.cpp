@@ -25,7 +25,8 @@ bool startsWithWord(std::string_view text, std::string_view word) {
 
 std::size_t digitsAt(std::string_view text, std::size_t at) {
     std::size_t end = at;
-    while (end < text.size() && isDigit(text[end])) ++end;
+    while (end < text.size() && isDigit(text[end]))
+        ++end;
     return end - at;
 }
 
@@ -50,8 +51,7 @@ std::size_t decimalLength(std::string_view text) {
 
 } // namespace
 
-template <>
-std::optional<float> parseLeading<float>(std::string_view text, std::size_t* used) {
+template <> std::optional<float> parseLeading<float>(std::string_view text, std::size_t* used) {
     bool negative = !text.empty() && text[0] == '-';
     std::size_t signLength = negative ? 1 : 0;
     std::string_view rest = text.substr(signLength);
@@ -100,7 +100,8 @@ unsigned long strtoulC(std::string_view text) {
 
 std::int32_t atoiC(std::string_view text) {
     std::size_t at = 0;
-    while (at < text.size() && isCSpace(static_cast<unsigned char>(text[at]))) ++at;
+    while (at < text.size() && isCSpace(static_cast<unsigned char>(text[at])))
+        ++at;
     bool negative = at < text.size() && text[at] == '-';
     if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
     std::int64_t value = 0;

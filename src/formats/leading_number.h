@@ -10,11 +10,9 @@ namespace wrn::detail {
 // The number a game text starts with, read under the "C" rules whatever the process locale: an optional "-",
 // then "infinity", "inf" or "nan" (any case), or decimal digits with an optional point and exponent. `used`
 // receives the characters taken, the sign included; nothing when there is no number or it does not fit.
-template <typename T>
-std::optional<T> parseLeading(std::string_view text, std::size_t* used = nullptr);
+template <typename T> std::optional<T> parseLeading(std::string_view text, std::size_t* used = nullptr);
 
-template <>
-std::optional<float> parseLeading<float>(std::string_view text, std::size_t* used);
+template <> std::optional<float> parseLeading<float>(std::string_view text, std::size_t* used);
 
 } // namespace wrn::detail
 

@@ -18,7 +18,8 @@ std::optional<std::string> utf8Of(const path& p) {
 }
 
 std::string foldText(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
     return lowerAscii(std::move(text));
 }
 
@@ -47,9 +48,7 @@ std::optional<path> pathFromUtf8(std::string_view text) {
     }
 }
 
-std::string utf8Text(const path& p) {
-    return utf8Of(p).value_or(kUnshownName);
-}
+std::string utf8Text(const path& p) { return utf8Of(p).value_or(kUnshownName); }
 
 std::string foldedName(const path& p) {
     std::optional<std::string> text = utf8Of(p);

@@ -76,11 +76,16 @@ void appendUtf16Escape(std::string& out, std::string_view text, std::size_t& pos
 
 char simpleEscape(char c) {
     switch (c) {
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case '0': return '\0';
-    default: return c;
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case '0':
+        return '\0';
+    default:
+        return c;
     }
 }
 
@@ -113,7 +118,8 @@ std::string_view lineAt(std::string_view text, std::size_t start) {
 }
 
 std::string_view trimValueEnd(std::string_view value) {
-    while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.remove_suffix(1);
+    while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
+        value.remove_suffix(1);
     return value;
 }
 
@@ -281,7 +287,8 @@ std::vector<RegisteredPack> registeredPacks(const path& install) {
     std::error_code error;
     path folder = fs::weakly_canonical(install, error);
     if (error) return {};
-    while (folder.has_relative_path() && foldedName(folder.filename()) != "drive_c") folder = folder.parent_path();
+    while (folder.has_relative_path() && foldedName(folder.filename()) != "drive_c")
+        folder = folder.parent_path();
     if (!folder.has_relative_path()) return {};
     path prefix = folder.parent_path();
     std::optional<std::string> text = readRegistryFile(prefix / "system.reg");

@@ -24,9 +24,7 @@ constexpr std::string_view kOwnSaveFolderPrefix = "The Zora 2 Zel - ";
 constexpr std::string_view kOriginalNameStart = "the zora";
 constexpr std::string_view kPublisherFolder = "halcyon games";
 
-bool isRealFolder(fs::file_status ownStatus) {
-    return ownStatus.type() == fs::file_type::directory;
-}
+bool isRealFolder(fs::file_status ownStatus) { return ownStatus.type() == fs::file_type::directory; }
 
 bool isEmptyFolder(const fs::path& folder, bool& failed) {
     std::error_code error;
@@ -137,12 +135,11 @@ const char* saveFolderRefusal(const path& folder, const path& install) {
     if (isSystemFolder(normal)) return "It is a system folder, and Wrenhold never keeps saves in one.";
     if (!install.empty() && (isWithin(normal, install) || isWithin(install, normal)))
         return "It is inside the game's install, or holds it. Saves are kept apart from the install.";
-    if (isWorkName(normal.filename())) return "Its name ends like the folders Wrenhold makes for itself while it works.";
+    if (isWorkName(normal.filename()))
+        return "Its name ends like the folders Wrenhold makes for itself while it works.";
     return nullptr;
 }
 
-std::vector<path> originalSaveFolderNames() {
-    return {path("The Zora 2"), path("The Zora 2 Heritage")};
-}
+std::vector<path> originalSaveFolderNames() { return {path("The Zora 2"), path("The Zora 2 Heritage")}; }
 
 } // namespace wrn::paths

@@ -31,9 +31,7 @@ CursorOwner createCursor(std::span<const std::uint8_t> rgba, std::uint32_t width
     return CursorOwner{SDL_CreateColorCursor(surface.get(), static_cast<int>(hotX), static_cast<int>(hotY))};
 }
 
-void setCursor(const Cursor* cursor) {
-    SDL_SetCursor(cursor ? const_cast<Cursor*>(cursor) : SDL_GetDefaultCursor());
-}
+void setCursor(const Cursor* cursor) { SDL_SetCursor(cursor ? const_cast<Cursor*>(cursor) : SDL_GetDefaultCursor()); }
 
 void showCursor() { SDL_ShowCursor(); }
 

@@ -16,10 +16,14 @@ void readModifiers(SDL_Keymod mod, Event& event) {
 
 MouseButton buttonOf(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return MouseButton::Left;
-    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-    case SDL_BUTTON_RIGHT: return MouseButton::Right;
-    default: return MouseButton::Other;
+    case SDL_BUTTON_LEFT:
+        return MouseButton::Left;
+    case SDL_BUTTON_MIDDLE:
+        return MouseButton::Middle;
+    case SDL_BUTTON_RIGHT:
+        return MouseButton::Right;
+    default:
+        return MouseButton::Other;
     }
 }
 
@@ -35,9 +39,13 @@ void readKey(const SDL_KeyboardEvent& key, Event& event) {
 bool translate(const SDL_Event& sdl, Event& event) {
     event = Event{};
     switch (sdl.type) {
-    case SDL_EVENT_QUIT: event.kind = EventKind::Quit; return true;
+    case SDL_EVENT_QUIT:
+        event.kind = EventKind::Quit;
+        return true;
     case SDL_EVENT_KEY_DOWN:
-    case SDL_EVENT_KEY_UP: readKey(sdl.key, event); return true;
+    case SDL_EVENT_KEY_UP:
+        readKey(sdl.key, event);
+        return true;
     case SDL_EVENT_TEXT_INPUT:
         event.kind = EventKind::TextInput;
         event.text = sdl.text.text ? sdl.text.text : "";
@@ -63,7 +71,8 @@ bool translate(const SDL_Event& sdl, Event& event) {
         event.kind = EventKind::Wheel;
         event.wheel = sdl.wheel.y;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -8,9 +8,12 @@ namespace wrn::platform {
 
 std::uint32_t messageBoxFlags(MessageKind kind) {
     switch (kind) {
-    case MessageKind::Error: return SDL_MESSAGEBOX_ERROR;
-    case MessageKind::Warning: return SDL_MESSAGEBOX_WARNING;
-    default: return SDL_MESSAGEBOX_INFORMATION;
+    case MessageKind::Error:
+        return SDL_MESSAGEBOX_ERROR;
+    case MessageKind::Warning:
+        return SDL_MESSAGEBOX_WARNING;
+    default:
+        return SDL_MESSAGEBOX_INFORMATION;
     }
 }
 

@@ -125,11 +125,11 @@ TEST(Lua50Api, stackManipulationMovesTheRightSlots) {
     for (int i = 1; i <= 5; ++i) {
         lua_pushnumber(L, i);
     }
-    lua_insert(L, 2);   // 1 5 2 3 4
-    lua_remove(L, -2);  // 1 5 2 4
+    lua_insert(L, 2);  // 1 5 2 3 4
+    lua_remove(L, -2); // 1 5 2 4
     lua_pushnumber(L, 9);
-    lua_replace(L, 1);  // 9 5 2 4
-    lua_pushvalue(L, 2);  // 9 5 2 4 5
+    lua_replace(L, 1);   // 9 5 2 4
+    lua_pushvalue(L, 2); // 9 5 2 4 5
     std::string order;
     for (int i = 1; i <= lua_gettop(L); ++i) {
         order += std::to_string(static_cast<int>(lua_tonumber(L, i)));
@@ -137,7 +137,7 @@ TEST(Lua50Api, stackManipulationMovesTheRightSlots) {
     EXPECT_EQ(order, "95245");
     lua_settop(L, 7);
     EXPECT_TRUE(lua_isnil(L, 7));
-    lua_settop(L, -3);  // drops two
+    lua_settop(L, -3); // drops two
     EXPECT_EQ(lua_gettop(L), 5);
 }
 
@@ -206,4 +206,4 @@ TEST(Lua50Api, closuresReachTheirUpvalues) {
     EXPECT_EQ(wrn::test::luaTopText(L), "up1");
 }
 
-}  // namespace
+} // namespace

@@ -94,4 +94,4 @@ inline std::string syntaxErrorOf(const std::string& source, const std::string& n
     return "";
 }
 
-}  // namespace wrn::test
+} // namespace wrn::test

@@ -104,7 +104,7 @@ TEST(Lua50Compile, syntaxErrorsReadAsFiveZero) {
     std::string deep = "x = " + std::string(201, '(') + "1" + std::string(201, ')');
     struct Case {
         std::string source;
-        std::string error;  // exact, or a part of it when `partOnly`
+        std::string error; // exact, or a part of it when `partOnly`
         bool partOnly = false;
     };
     const Case cases[] = {
@@ -157,29 +157,52 @@ TEST(Lua50Compile, grammarAndSemantics) {
         const char* output;
     };
     const Case cases[] = {
-        {"vararg arg", "function f(a, ...) print(a, arg.n, arg[1], arg[2]) end f(1, 2, 3) f()", "1\t2\t2\t3\nnil\t0\tnil\tnil\n"},
+        {"vararg arg", "function f(a, ...) print(a, arg.n, arg[1], arg[2]) end f(1, 2, 3) f()",
+         "1\t2\t2\t3\nnil\t0\tnil\tnil\n"},
         {"arg in main is a global", "print(arg)", "nil\n"},
         {"for in table", "t = {10, 20, 30} s = 0 for k, v in t do s = s + k * v end print(s)", "140\n"},
         {"for in next", "s = 0 for k, v in next, {5, 6} do s = s + v end print(s)", "11\n"},
-        {"method names", "a = {b = {c = {}}} function a.b.c:m(x) return self == a.b.c, x end print(a.b.c:m(4))", "true\t4\n"},
-        {"local function recursion", "local function fact(n) if n <= 1 then return 1 end return n * fact(n - 1) end print(fact(10))", "3628800\n"},
+        {"method names", "a = {b = {c = {}}} function a.b.c:m(x) return self == a.b.c, x end print(a.b.c:m(4))",
+         "true\t4\n"},
+        {"local function recursion",
+         "local function fact(n) if n <= 1 then return 1 end return n * fact(n - 1) end print(fact(10))", "3628800\n"},
         {"call sugar", "function f(x) return x end print(f'str', f{1}[1], f[[long]])", "str\t1\tlong\n"},
         {"constructor separators", "t = {1, 2; 3, x = 4; [5] = 6,} print(t[1], t[3], t.x, t[5])", "1\t3\t4\t6\n"},
-        {"and or not", "print(1 and 2, nil and 1, false or 3, nil or false, not nil, not 0)", "2\tnil\t3\tfalse\ttrue\tfalse\n"},
-        {"comparisons as values", "a = 1 b = 2 print(a < b, a > b, a <= 1, a >= 2, a == 1, a ~= 1)", "true\tfalse\ttrue\tfalse\ttrue\tfalse\n"},
-        {"mixed conditions", "x = 3 print(x > 1 and x < 5 or 'no', x > 4 and 'a' or 'b', not (x == 3) or 7)", "true\tb\t7\n"},
+        {"and or not", "print(1 and 2, nil and 1, false or 3, nil or false, not nil, not 0)",
+         "2\tnil\t3\tfalse\ttrue\tfalse\n"},
+        {"comparisons as values", "a = 1 b = 2 print(a < b, a > b, a <= 1, a >= 2, a == 1, a ~= 1)",
+         "true\tfalse\ttrue\tfalse\ttrue\tfalse\n"},
+        {"mixed conditions", "x = 3 print(x > 1 and x < 5 or 'no', x > 4 and 'a' or 'b', not (x == 3) or 7)",
+         "true\tb\t7\n"},
         {"precedence", "print(-2 ^ 2, 2 + 3 * 4, 2 ^ 3 ^ 2, 1 .. 2 .. 3, (2 + 3) * 4)", "-4\t14\t512\t123\t20\n"},
         {"multiple assignment", "a, b, c = 1, 2 print(a, b, c) a, b = b, a print(a, b)", "1\t2\tnil\n2\t1\n"},
         {"assignment conflict", "local t = {} local i = 1 i, t[i] = i + 1, 20 print(i, t[1], t[2])", "2\t20\tnil\n"},
-        {"multiple results", "function f() return 1, 2, 3 end local a, b, c, d = f() print(a, b, c, d) print(f()) print((f()))", "1\t2\t3\tnil\n1\t2\t3\n1\n"},
-        {"list with call last", "function f() return 1, 2, 3 end t = {0, f()} print(t[1], t[4]) t = {f(), 9} print(t[1], t[2], t[3])", "0\t3\n1\t9\tnil\n"},
-        {"forty items", "t = {1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40} print(t[32], t[33], t[40])", "32\t33\t40\n"},
-        {"while repeat break", "i = 0 while true do i = i + 1 if i > 3 then break end end repeat i = i - 1 until i == 0 print(i)", "0\n"},
+        {"multiple results",
+         "function f() return 1, 2, 3 end local a, b, c, d = f() print(a, b, c, d) print(f()) print((f()))",
+         "1\t2\t3\tnil\n1\t2\t3\n1\n"},
+        {"list with call last",
+         "function f() return 1, 2, 3 end t = {0, f()} print(t[1], t[4]) t = {f(), 9} print(t[1], t[2], t[3])",
+         "0\t3\n1\t9\tnil\n"},
+        {"forty items",
+         "t = "
+         "{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,"
+         "40} print(t[32], t[33], t[40])",
+         "32\t33\t40\n"},
+        {"while repeat break",
+         "i = 0 while true do i = i + 1 if i > 3 then break end end repeat i = i - 1 until i == 0 print(i)", "0\n"},
         {"numeric for step", "s = '' for i = 10, 1, -3 do s = s .. i .. ' ' end print(s)", "10 7 4 1 \n"},
-        {"closures count", "function counter() local n = 0 return function() n = n + 1 return n end end c = counter() c() print(c(), counter()())", "2\t1\n"},
-        {"tail call", "function loop(n) if n == 0 then return 'done' end return loop(n - 1) end print(loop(100000))", "done\n"},
-        {"elseif", "function g(x) if x == 1 then return 'a' elseif x == 2 then return 'b' else return 'c' end end print(g(1), g(2), g(3))", "a\tb\tc\n"},
-        {"nested functions upvalues", "local a = 1 function f() local b = 2 return function() return a + b end end print(f()())", "3\n"},
+        {"closures count",
+         "function counter() local n = 0 return function() n = n + 1 return n end end c = counter() c() print(c(), "
+         "counter()())",
+         "2\t1\n"},
+        {"tail call", "function loop(n) if n == 0 then return 'done' end return loop(n - 1) end print(loop(100000))",
+         "done\n"},
+        {"elseif",
+         "function g(x) if x == 1 then return 'a' elseif x == 2 then return 'b' else return 'c' end end print(g(1), "
+         "g(2), g(3))",
+         "a\tb\tc\n"},
+        {"nested functions upvalues",
+         "local a = 1 function f() local b = 2 return function() return a + b end end print(f()())", "3\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(outputOf(c.source), c.output) << c.name;
@@ -193,12 +216,23 @@ TEST(Lua50Compile, scopingFollowsFiveZero) {
         const char* output;
     };
     const Case cases[] = {
-        {"repeat body local not in until", "x = 'global' local n = 0 repeat local x = 1 n = n + 1 until x == 'global' print(n)", "1\n"},
-        {"closures share the numeric loop variable", "f = {} for i = 1, 3 do f[i] = function() return i end end print(f[1](), f[2](), f[3]())", "3\t3\t3\n"},
-        {"assigning the loop variable changes the iteration", "s = '' for i = 1, 10 do s = s .. i i = i + 2 end print(s)", "14710\n"},
-        {"body locals are fresh", "f = {} for i = 1, 3 do local j = i f[i] = function() return j end end print(f[1](), f[2](), f[3]())", "1\t2\t3\n"},
-        {"fresh locals in while body", "f = {} local i = 0 while i < 2 do i = i + 1 local k = i f[i] = function() return k end end print(f[1](), f[2]())", "1\t2\n"},
-        {"break closes a captured local", "f = {} for i = 1, 5 do local k = i * 2 f[i] = function() return k end if i == 2 then break end end print(f[1](), f[2]())", "2\t4\n"},
+        {"repeat body local not in until",
+         "x = 'global' local n = 0 repeat local x = 1 n = n + 1 until x == 'global' print(n)", "1\n"},
+        {"closures share the numeric loop variable",
+         "f = {} for i = 1, 3 do f[i] = function() return i end end print(f[1](), f[2](), f[3]())", "3\t3\t3\n"},
+        {"assigning the loop variable changes the iteration",
+         "s = '' for i = 1, 10 do s = s .. i i = i + 2 end print(s)", "14710\n"},
+        {"body locals are fresh",
+         "f = {} for i = 1, 3 do local j = i f[i] = function() return j end end print(f[1](), f[2](), f[3]())",
+         "1\t2\t3\n"},
+        {"fresh locals in while body",
+         "f = {} local i = 0 while i < 2 do i = i + 1 local k = i f[i] = function() return k end end print(f[1](), "
+         "f[2]())",
+         "1\t2\n"},
+        {"break closes a captured local",
+         "f = {} for i = 1, 5 do local k = i * 2 f[i] = function() return k end if i == 2 then break end end "
+         "print(f[1](), f[2]())",
+         "2\t4\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(outputOf(c.source), c.output) << c.name;
@@ -210,13 +244,13 @@ std::vector<uint32_t> codeOf(const wrn::lua50::ProtoPlan& p) { return p.code; }
 TEST(Lua50Compile, codeShapes) {
     auto p = compileSource("for i = 1, 2 do end", "=s");
     EXPECT_EQ(codeOf(p), (std::vector<uint32_t>{loadk(0, 0), loadk(1, 1), loadk(2, 0), sub(0, 0, 2), jmp(0),
-                                                 forloop(0, -1), ret(0, 1)}));
+                                                forloop(0, -1), ret(0, 1)}));
     p = compileSource("for k, v in t do end", "=s");
     EXPECT_EQ(codeOf(p), (std::vector<uint32_t>{getglobal(0, 0), loadnil(1, 2), tforprep(0, 0), tforloop(0, 1), jmp(-2),
-                                                 ret(0, 1)}));
+                                                ret(0, 1)}));
     p = compileSource("return f(x)", "=s");
-    EXPECT_EQ(codeOf(p), (std::vector<uint32_t>{getglobal(0, 0), getglobal(1, 1), tailcall(0, 2), ret(0, 0),
-                                                 ret(0, 1)}));
+    EXPECT_EQ(codeOf(p),
+              (std::vector<uint32_t>{getglobal(0, 0), getglobal(1, 1), tailcall(0, 2), ret(0, 0), ret(0, 1)}));
     p = compileSource("local a, b = 1, 2 return a ^ b", "=s");
     EXPECT_EQ(codeOf(p)[2], pow(2, 0, 1));
     EXPECT_FALSE(p.vararg);
@@ -232,7 +266,7 @@ TEST(Lua50Compile, codeShapes) {
     EXPECT_EQ(p.code[0], closure(1, 0));
     EXPECT_EQ(p.code[1], move(0, 0));
     const auto& inner = p.protos[0];
-    EXPECT_EQ(inner.code[0], closure(1, 0));  // a fresh frame needs no LOADNIL for `b'
+    EXPECT_EQ(inner.code[0], closure(1, 0)); // a fresh frame needs no LOADNIL for `b'
     EXPECT_EQ(inner.code[1], getupval(0, 0));
     EXPECT_EQ(inner.code[2], move(0, 0));
     EXPECT_EQ(inner.protos[0].nups, 2);
@@ -256,7 +290,7 @@ TEST(Lua50Compile, constructorsFlushEveryThirtyTwoItems) {
     EXPECT_EQ(lists, (std::vector<uint32_t>{setlist(0, 31), setlist(0, 39)}));
     p = compileSource("t = {f()}", "=s");
     EXPECT_EQ(codeOf(p), (std::vector<uint32_t>{newtable(0, 1, 0), getglobal(1, 1), call(1, 1, 0), setlisto(0, 0),
-                                                 setglobal(0, 0), ret(0, 1)}));
+                                                setglobal(0, 0), ret(0, 1)}));
 }
 
 TEST(Lua50Compile, runtimeErrorsCarryTheTextNameAndLine) {
@@ -287,8 +321,15 @@ TEST(Lua50Compile, runtimeErrorsCarryTheTextNameAndLine) {
 
 // Every prefix of every bad text, and random bytes, give a syntax error or compile, never anything else.
 TEST(Lua50Compile, badInputOnlyGivesSyntaxErrors) {
-    const char* texts[] = {"\n\ny x", "x = = 1", "local 1", "for i x", "if x then", "return 1 x", "x = [[abc",
-                           "x = '\\256'", "for k, v in t do f(a.b:c{1, [2] = 3; x = 'y'}) end",
+    const char* texts[] = {"\n\ny x",
+                           "x = = 1",
+                           "local 1",
+                           "for i x",
+                           "if x then",
+                           "return 1 x",
+                           "x = [[abc",
+                           "x = '\\256'",
+                           "for k, v in t do f(a.b:c{1, [2] = 3; x = 'y'}) end",
                            "function a.b:c(x, ...) return arg, x and not y or -z ^ 2 .. 'q' end",
                            "repeat local x = 1 until x while 1 do break end"};
     for (const char* text : texts) {
@@ -315,4 +356,4 @@ TEST(Lua50Compile, badInputOnlyGivesSyntaxErrors) {
     }
 }
 
-}  // namespace
+} // namespace

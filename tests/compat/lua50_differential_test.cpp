@@ -47,7 +47,8 @@ const char* const kCorpus[] = {
     "print(x, y, z, a or b and c, not not a, a == nil and b ~= nil)",
     "local t = {} local i = 1 t.x, t.y = 1 i, t[i] = i + 1, 'v' print(t.x, t.y, i, t[1], t[2])",
     "local function id(...) return arg[1], arg.n end print(id(nil, 2), id())",
-    "local s = '' for i = 1, 5 do if i == 2 or i == 4 then s = s .. '-' elseif not (i > 4) then s = s .. i end end print(s)",
+    "local s = '' for i = 1, 5 do if i == 2 or i == 4 then s = s .. '-' elseif not (i > 4) then s = s .. i end end "
+    "print(s)",
     "local v = 0 local function up() v = v + 1 return v end local w = up() + up() * up() print(w, v)",
     "print(2 ^ 0.5 > 1.41 and 2 ^ 0.5 < 1.42, 10 / 4, 3 - -3, - - 2)",
 };
@@ -78,4 +79,4 @@ TEST(Lua50Differential, corpusPrintsWhatLua51Prints) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -8,8 +8,8 @@
 
 namespace {
 
-using wrn::test::LuaStateHolder;
 using wrn::test::luaAllocCounts;
+using wrn::test::LuaStateHolder;
 
 std::vector<int> finalized;
 
@@ -37,7 +37,7 @@ TEST(Lua50Collector, unreachableUserdataAreFinalizedNewestFirstAndFreedAtTheNext
     LuaStateHolder state;
     lua_State* L = state.get();
     finalized.clear();
-    lua_newtable(L);  // 1: keeps some of them reachable
+    lua_newtable(L); // 1: keeps some of them reachable
     for (int id = 1; id <= 5; ++id) {
         pushTracked(L, id);
         if (id % 2 == 0) {
@@ -66,8 +66,8 @@ TEST(Lua50Collector, weakTablesDropExactlyWhatTheirModeAllows) {
         const char* mode;
         std::set<std::string> kept;
     };
-    const std::set<std::string> all = {"garbage key", "garbage value", "garbage both", "kept both", "strings",
-                                       "garbage in the array"};
+    const std::set<std::string> all = {"garbage key", "garbage value", "garbage both",
+                                       "kept both",   "strings",       "garbage in the array"};
     const Case cases[] = {
         {nullptr, all},
         {"k", {"garbage value", "kept both", "strings", "garbage in the array"}},
@@ -77,8 +77,8 @@ TEST(Lua50Collector, weakTablesDropExactlyWhatTheirModeAllows) {
     for (const Case& c : cases) {
         LuaStateHolder state;
         lua_State* L = state.get();
-        lua_newtable(L);  // 1: the weak table
-        lua_newtable(L);  // 2: what stays reachable
+        lua_newtable(L); // 1: the weak table
+        lua_newtable(L); // 2: what stays reachable
         if (c.mode != nullptr) {
             lua_newtable(L);
             lua_pushliteral(L, "__mode");
@@ -185,7 +185,7 @@ TEST(Lua50Collector, closeCallsEveryFinalizerOnceEvenWhenSomeRaise) {
                 lua_pop(L, 1);
             }
             if (id == 40) {
-                lua_setgcthreshold(L, 0);  // some are finalized before the close
+                lua_setgcthreshold(L, 0); // some are finalized before the close
             }
         }
     }
@@ -220,4 +220,4 @@ TEST(Lua50Collector, aStateHoldingAMillionObjectsClosesWithoutLeaks) {
     EXPECT_EQ(luaAllocCounts().liveBytes, bytesBefore);
 }
 
-}  // namespace
+} // namespace

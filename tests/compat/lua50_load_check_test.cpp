@@ -9,15 +9,15 @@
 namespace {
 
 using namespace wrn::test::lua50asm;
-using wrn::test::LoadResult;
-using wrn::test::LuaFunction;
-using wrn::test::LuaStateHolder;
-using wrn::test::ProtoPlan;
 using wrn::test::chunkFunction;
 using wrn::test::function;
 using wrn::test::loadChunk;
+using wrn::test::LoadResult;
 using wrn::test::lua50Chunk;
+using wrn::test::LuaFunction;
+using wrn::test::LuaStateHolder;
 using wrn::test::num;
+using wrn::test::ProtoPlan;
 using wrn::test::str;
 
 using Bytes = std::vector<uint8_t>;
@@ -78,7 +78,7 @@ Variant single(uint32_t badOne, uint32_t goodOne, int maxstack = 8, int constant
 struct Row {
     const char* rule;
     Variant chunk;
-    bool fixable;  // the first row of each rule: the good variant loads
+    bool fixable; // the first row of each rule: the good variant loads
     const char* reason;
 };
 
@@ -94,52 +94,66 @@ std::vector<Row> hostileRows() {
              p.numparams = 3;
              p.vararg = true;
              return p;
-         }), true, "parameters exceed maxstacksize"},
-        {"vararg flag", [](bool bad) {
+         }),
+         true, "parameters exceed maxstacksize"},
+        {"vararg flag",
+         [](bool bad) {
              LuaFunction f = chunkFunction(function({ret(0, 1)}));
              f.vararg = bad ? 2 : 1;
              return lua50Chunk(f);
-         }, true, "vararg flag not 0 or 1"},
+         },
+         true, "vararg flag not 0 or 1"},
         {"upvalue count", plan([](bool bad) {
              int nups = bad ? 33 : 32;
-             return holding(withUpvalues(nups, {ret(0, 1)}), std::vector<uint32_t>(static_cast<size_t>(nups), move(0, 0)));
-         }), true, "more than 32 upvalues"},
+             return holding(withUpvalues(nups, {ret(0, 1)}),
+                            std::vector<uint32_t>(static_cast<size_t>(nups), move(0, 0)));
+         }),
+         true, "more than 32 upvalues"},
         {"line list", plan([](bool bad) {
              ProtoPlan p = function({move(0, 1), ret(0, 1)});
              p.lines = bad ? std::vector<int>{1} : std::vector<int>{1, 1};
              return p;
-         }), true, "line list does not match the code"},
+         }),
+         true, "line list does not match the code"},
         {"line list longer", plan([](bool) {
              ProtoPlan p = function({ret(0, 1)});
              p.lines = {1, 1};
              return p;
-         }), false, "line list does not match the code"},
+         }),
+         false, "line list does not match the code"},
         {"local range", plan([](bool bad) {
              ProtoPlan p = function({move(0, 1), ret(0, 1)});
              p.locals = {{"a", 0, bad ? 3 : 2}};
              return p;
-         }), true, "local range outside the code"},
+         }),
+         true, "local range outside the code"},
         {"local range reversed", plan([](bool) {
              ProtoPlan p = function({move(0, 1), ret(0, 1)});
              p.locals = {{"a", 2, 1}};
              return p;
-         }), false, "local range outside the code"},
+         }),
+         false, "local range outside the code"},
         {"local range negative", plan([](bool) {
              ProtoPlan p = function({move(0, 1), ret(0, 1)});
              p.locals = {{"a", -1, 1}};
              return p;
-         }), false, "local range outside the code"},
+         }),
+         false, "local range outside the code"},
         {"nesting", plan([](bool bad) { return chain(bad ? 201 : 200); }), true, "functions nested too deeply"},
         {"main upvalues", plan([](bool bad) {
              ProtoPlan p = function({ret(0, 1)});
              p.nups = bad ? 1 : 0;
              return p;
-         }), true, "main function with upvalues"},
+         }),
+         true, "main function with upvalues"},
         // the code's shape
-        {"no code", plan([](bool bad) { return function(bad ? std::vector<uint32_t>{} : std::vector<uint32_t>{ret(0, 1)}); }),
+        {"no code",
+         plan([](bool bad) { return function(bad ? std::vector<uint32_t>{} : std::vector<uint32_t>{ret(0, 1)}); }),
          true, "no code"},
-        {"last is RETURN", plan([](bool bad) { return function({ret(0, 1), bad ? move(0, 1) : ret(0, 1)}); }), true,
-         "last instruction is not a RETURN"},
+        {"last is RETURN", plan([](bool bad) {
+             return function({ret(0, 1), bad ? move(0, 1) : ret(0, 1)});
+         }),
+         true, "last instruction is not a RETURN"},
         {"opcode", single(kBadOp, move(0, 0)), true, "unknown opcode at 0"},
         {"opcode 63", single(abc(63, 0, 0, 0), move(0, 0)), false, "unknown opcode at 0"},
         // registers
@@ -172,7 +186,9 @@ std::vector<Row> hostileRows() {
          "constant out of range at 0"},
         {"RK register", single(settable(0, 8, 0), settable(0, 7, 0)), false, "register out of range at 0"},
         {"Bx constant", single(loadk(0, 1), loadk(0, 0)), false, "constant out of range at 0"},
-        {"global name", plan([](bool bad) { return function({getglobal(0, 0), ret(0, 1)}, {bad ? num(1) : str("g")}); }),
+        {"global name", plan([](bool bad) {
+             return function({getglobal(0, 0), ret(0, 1)}, {bad ? num(1) : str("g")});
+         }),
          true, "global name is not a string constant at 0"},
         {"global name missing", single(setglobal(0, 1), setglobal(0, 1)), false,
          "global name is not a string constant at 0"},
@@ -183,7 +199,8 @@ std::vector<Row> hostileRows() {
              ProtoPlan main = holding(withUpvalues(1, {getupval(0, 0), ret(0, 2)}), {move(0, 0)});
              main.code.insert(main.code.begin(), jmp(bad ? 1 : 0));
              return main;
-         }), false, "jump out of range at 0"},
+         }),
+         false, "jump out of range at 0"},
         {"FORLOOP target", around({}, forloop(0, 5), forloop(0, -1), {ret(0, 1)}), false, "jump out of range at 0"},
         {"TFORPREP target", around({}, tforprep(0, -3), tforprep(0, 0), {ret(0, 1)}), false, "jump out of range at 0"},
         {"EQ then JMP", around({}, eq(0, 0, 1), eq(0, 0, 1), {move(0, 0), ret(0, 1)}), false,
@@ -199,25 +216,28 @@ std::vector<Row> hostileRows() {
         // upvalues and closures
         {"GETUPVAL index", plan([](bool bad) {
              return holding(withUpvalues(1, {getupval(0, bad ? 1 : 0), ret(0, 2)}), {move(0, 0)});
-         }), true, "upvalue index out of range at 0"},
+         }),
+         true, "upvalue index out of range at 0"},
         {"SETUPVAL index", single(setupval(0, 0), setupval(0, 0)), false, "upvalue index out of range at 0"},
         {"CLOSURE prototype", plan([](bool bad) {
              ProtoPlan main = holding(withUpvalues(0, {ret(0, 1)}), {});
              main.code[0] = closure(0, bad ? 1 : 0);
              return main;
-         }), true, "CLOSURE names a missing prototype at 0"},
+         }),
+         true, "CLOSURE names a missing prototype at 0"},
         {"CLOSURE pseudo-instructions past the code", plan([](bool bad) {
              return holding(withUpvalues(bad ? 4 : 2, {ret(0, 1)}), {move(0, 0), move(0, 1)});
-         }), false, "CLOSURE upvalues run past the code at 0"},
-        {"CLOSURE pseudo-instruction kind", plan([](bool bad) {
-             return holding(withUpvalues(1, {ret(0, 1)}), {bad ? loadk(0, 0) : move(0, 0)});
-         }), false, "CLOSURE upvalue is not MOVE or GETUPVAL at 1"},
-        {"CLOSURE pseudo MOVE register", plan([](bool bad) {
-             return holding(withUpvalues(1, {ret(0, 1)}), {move(0, bad ? 8 : 7)});
-         }), false, "upvalue register out of range at 1"},
-        {"CLOSURE pseudo GETUPVAL index", plan([](bool bad) {
-             return holding(withUpvalues(1, {ret(0, 1)}), {bad ? getupval(0, 0) : move(0, 0)});
-         }), false, "upvalue index out of range at 1"},
+         }),
+         false, "CLOSURE upvalues run past the code at 0"},
+        {"CLOSURE pseudo-instruction kind",
+         plan([](bool bad) { return holding(withUpvalues(1, {ret(0, 1)}), {bad ? loadk(0, 0) : move(0, 0)}); }), false,
+         "CLOSURE upvalue is not MOVE or GETUPVAL at 1"},
+        {"CLOSURE pseudo MOVE register",
+         plan([](bool bad) { return holding(withUpvalues(1, {ret(0, 1)}), {move(0, bad ? 8 : 7)}); }), false,
+         "upvalue register out of range at 1"},
+        {"CLOSURE pseudo GETUPVAL index",
+         plan([](bool bad) { return holding(withUpvalues(1, {ret(0, 1)}), {bad ? getupval(0, 0) : move(0, 0)}); }),
+         false, "upvalue index out of range at 1"},
         // the stack top
         {"open CALL", around({}, call(0, 0, 1), call(0, 1, 1), {ret(0, 1)}), true,
          "open instruction without a preceding open call at 0"},
@@ -240,16 +260,20 @@ std::vector<Row> hostileRows() {
          "table size hint too large at 0"},
         {"NEWTABLE hash hint", single(newtable(0, 0, 25), newtable(0, 0, 24)), false, "table size hint too large at 0"},
         // strings the layout needs
-        {"local name", [](bool bad) {
+        {"local name",
+         [](bool bad) {
              LuaFunction f = chunkFunction(function({move(0, 0), ret(0, 1)}));
              f.locals = {{bad ? "" : std::string("a", 2), 0, 1}};
              return lua50Chunk(f);
-         }, true, "local without a string"},
-        {"string constant", [](bool bad) {
+         },
+         true, "local without a string"},
+        {"string constant",
+         [](bool bad) {
              LuaFunction f = chunkFunction(function({loadk(0, 0), ret(0, 2)}, {str("s")}));
              f.constants[0].text = bad ? "" : std::string("s", 2);
              return lua50Chunk(f);
-         }, true, "string constant without a string"},
+         },
+         true, "string constant without a string"},
     };
 }
 
@@ -269,4 +293,4 @@ TEST(Lua50LoadCheck, everyHostileChunkIsRefusedWithItsReason) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -12,16 +12,16 @@
 namespace {
 
 using namespace wrn::test::lua50asm;
-using wrn::test::LoadResult;
-using wrn::test::LuaStateHolder;
-using wrn::test::ProtoConstant;
-using wrn::test::ProtoPlan;
-using wrn::test::RunResult;
 using wrn::test::function;
 using wrn::test::loadChunk;
+using wrn::test::LoadResult;
 using wrn::test::lua50Chunk;
+using wrn::test::LuaStateHolder;
 using wrn::test::num;
+using wrn::test::ProtoConstant;
+using wrn::test::ProtoPlan;
 using wrn::test::runChunk;
+using wrn::test::RunResult;
 using wrn::test::str;
 
 using Bytes = std::vector<uint8_t>;
@@ -81,9 +81,9 @@ ProtoPlan setlistBatches() {
 
 ProtoPlan setlistoOfAnOpenCall() {
     // t = {f()} with f returning 7, 8, 9; return t[3]
-    ProtoPlan plan = function({newtable(0, 0, 0), closure(1, 0), call(1, 1, 0), setlisto(0, 0), gettable(1, 0, k(0)),
-                               ret(1, 2), ret(0, 1)},
-                              {num(3)});
+    ProtoPlan plan = function(
+        {newtable(0, 0, 0), closure(1, 0), call(1, 1, 0), setlisto(0, 0), gettable(1, 0, k(0)), ret(1, 2), ret(0, 1)},
+        {num(3)});
     plan.protos = {nestedIn({loadk(0, 0), loadk(1, 1), loadk(2, 2), ret(0, 4), ret(0, 1)}, {num(7), num(8), num(9)})};
     return plan;
 }
@@ -99,9 +99,9 @@ ProtoPlan highConstants() {
 
 ProtoPlan varargArgN() {
     // (function(...) return arg.n, arg[2] end)(4, 5, 6)
-    ProtoPlan plan = function({closure(0, 0), loadk(1, 0), loadk(2, 1), loadk(3, 2), call(0, 4, 0), ret(0, 0),
-                               ret(0, 1)},
-                              {num(4), num(5), num(6)});
+    ProtoPlan plan =
+        function({closure(0, 0), loadk(1, 0), loadk(2, 1), loadk(3, 2), call(0, 4, 0), ret(0, 0), ret(0, 1)},
+                 {num(4), num(5), num(6)});
     ProtoPlan vararg = nestedIn({gettable(1, 0, k(0)), gettable(2, 0, k(1)), ret(1, 3), ret(0, 1)}, {str("n"), num(2)});
     vararg.vararg = true;
     plan.protos = {vararg};
@@ -110,9 +110,9 @@ ProtoPlan varargArgN() {
 
 ProtoPlan nilConstants() {
     // local a; if a == nil then return "same", nil end
-    return function({loadnil(0, 0), eq(1, 0, k(0)), jmp(2), loadk(1, 1), ret(1, 2), loadk(1, 2), loadk(2, 0),
-                     ret(1, 3), ret(0, 1)},
-                    {ProtoConstant::nil(), str("different"), str("same")});
+    return function(
+        {loadnil(0, 0), eq(1, 0, k(0)), jmp(2), loadk(1, 1), ret(1, 2), loadk(1, 2), loadk(2, 0), ret(1, 3), ret(0, 1)},
+        {ProtoConstant::nil(), str("different"), str("same")});
 }
 
 ProtoPlan loadnilRange() {
@@ -175,10 +175,11 @@ TEST(Lua50LoadRun, everyKindOfFiveZeroChunkLoadsAndRuns) {
 }
 
 bool isLoadText(const std::string& text) {
-    const char* const starts[] = {"unexpected end of file in N", "bad signature in N", "N too new: read version ",
-                                  "N too old: read version ", "unsupported byte order in N",
-                                  "virtual machine mismatch in N: size of ", "unknown number format in N",
-                                  "bad nupvalues in N: read ", "bad constant type (", "bad code in N: "};
+    const char* const starts[] = {"unexpected end of file in N", "bad signature in N",
+                                  "N too new: read version ",    "N too old: read version ",
+                                  "unsupported byte order in N", "virtual machine mismatch in N: size of ",
+                                  "unknown number format in N",  "bad nupvalues in N: read ",
+                                  "bad constant type (",         "bad code in N: "};
     for (const char* start : starts) {
         if (text.rfind(start, 0) == 0) {
             return true;
@@ -210,7 +211,7 @@ TEST(Lua50LoadRun, everyBitFlippedChunkIsRefusedWithALoadTextOrRunsInsideItsFram
                 LoadResult result = loadChunk(L, flipped);
                 if (result.status != 0) {
                     if (at == 0) {
-                        continue;  // no longer a compiled chunk
+                        continue; // no longer a compiled chunk
                     }
                     ASSERT_EQ(result.status, LUA_ERRRUN) << at << "/" << bit << ": " << result.text;
                     ASSERT_TRUE(isLoadText(result.text)) << at << "/" << bit << ": " << result.text;
@@ -252,7 +253,7 @@ TEST(Lua50LoadRun, theRoomATableIsMadeWithIsChargedToTheCountHook) {
     }
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -296,4 +297,4 @@ TEST(Lua50LoadRun, everyCompiledFunctionPassesTheCheck) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@ namespace wrn::test {
 
 struct LoadResult {
     int status = -1;
-    std::string text;  // the failure's text
+    std::string text; // the failure's text
 };
 
 // Leaves the loaded function on the top when the load succeeds.
@@ -50,4 +50,4 @@ inline RunResult runChunk(lua_State* L, const std::vector<uint8_t>& bytes) {
     return runTop(L, 0);
 }
 
-}  // namespace wrn::test
+} // namespace wrn::test

@@ -10,18 +10,18 @@
 namespace {
 
 using namespace wrn::test::lua50asm;
-using wrn::test::LoadResult;
-using wrn::test::LuaFunction;
-using wrn::test::LuaStateHolder;
-using wrn::test::ProtoConstant;
-using wrn::test::ProtoPlan;
-using wrn::test::RunResult;
 using wrn::test::dumpTop;
 using wrn::test::function;
 using wrn::test::loadChunk;
+using wrn::test::LoadResult;
 using wrn::test::lua50Chunk;
+using wrn::test::LuaFunction;
+using wrn::test::LuaStateHolder;
 using wrn::test::num;
+using wrn::test::ProtoConstant;
+using wrn::test::ProtoPlan;
 using wrn::test::runChunk;
+using wrn::test::RunResult;
 using wrn::test::runTop;
 using wrn::test::str;
 
@@ -38,9 +38,9 @@ ProtoPlan richPlan() {
     inner.lineDefined = 2;
     ProtoPlan other = function({loadk(0, 0), ret(0, 2), ret(0, 1)}, {str("other")});
     other.source = "@other.lua";
-    ProtoPlan main = function({loadk(0, 0), closure(1, 0), move(0, 0), call(1, 1, 2), loadk(2, 1), loadk(3, 2),
-                               loadnil(4, 4), ret(1, 5)},
-                              {num(42.5), str("a"), ProtoConstant::nil(), str("")});
+    ProtoPlan main = function(
+        {loadk(0, 0), closure(1, 0), move(0, 0), call(1, 1, 2), loadk(2, 1), loadk(3, 2), loadnil(4, 4), ret(1, 5)},
+        {num(42.5), str("a"), ProtoConstant::nil(), str("")});
     main.constants[1].text = std::string("a\0b", 3);
     main.source = "=rich";
     main.lines = {1, 2, 2, 2, 4, 4, 5, 5};
@@ -70,14 +70,14 @@ Bytes nestedChunk(int depth) {
 
 TEST(Lua50Load, theWriterLaysOutTheSmallestChunkFieldByField) {
     const Bytes expected = {
-        0x1B, 'L', 'u', 'a', 0x50, 1, 4, 8, 4, 6, 8, 9, 9, 8,   // signature, version, sizes
-        0x12, 0xE6, 0x5B, 0xA1, 0xB0, 0xB9, 0xB2, 0x41,          // pi times 10^8
-        3, 0, 0, 0, 0, 0, 0, 0, '=', 't', 0,                     // source "=t" with its zero
-        0, 0, 0, 0,                                              // line defined
-        0, 0, 0, 2,                                              // nups, params, vararg, maxstacksize
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                      // lines, locals, upvalue names
-        0, 0, 0, 0, 0, 0, 0, 0,                                  // constants, functions
-        1, 0, 0, 0, 0x1B, 0x80, 0, 0,                            // RETURN 0 1
+        0x1B, 'L',  'u',  'a',  0x50, 1,    4,    8,    4,   6,   8, 9, 9, 8, // signature, version, sizes
+        0x12, 0xE6, 0x5B, 0xA1, 0xB0, 0xB9, 0xB2, 0x41,                       // pi times 10^8
+        3,    0,    0,    0,    0,    0,    0,    0,    '=', 't', 0,          // source "=t" with its zero
+        0,    0,    0,    0,                                                  // line defined
+        0,    0,    0,    2,                                                  // nups, params, vararg, maxstacksize
+        0,    0,    0,    0,    0,    0,    0,    0,    0,   0,   0, 0,       // lines, locals, upvalue names
+        0,    0,    0,    0,    0,    0,    0,    0,                          // constants, functions
+        1,    0,    0,    0,    0x1B, 0x80, 0,    0,                          // RETURN 0 1
     };
     EXPECT_EQ(smallestChunk(), expected);
     LuaStateHolder state;
@@ -222,8 +222,7 @@ TEST(Lua50Load, upvalueNameCountsAndConstantTypesGiveTheirOwnTexts) {
     LuaFunction withBoolean = wrn::test::chunkFunction(function({ret(0, 1)}, {num(1)}));
     for (uint8_t type : {1, 2, 5, 0xFF}) {
         withBoolean.constants[0].type = type;
-        EXPECT_EQ(loadChunk(L, lua50Chunk(withBoolean)).text,
-                  "bad constant type (" + std::to_string(type) + ") in N");
+        EXPECT_EQ(loadChunk(L, lua50Chunk(withBoolean)).text, "bad constant type (" + std::to_string(type) + ") in N");
     }
 }
 
@@ -320,4 +319,4 @@ TEST(Lua50Dump, onlyALuaFunctionWithoutUpvaluesDumps) {
     EXPECT_EQ(out, Bytes{1});
 }
 
-}  // namespace
+} // namespace

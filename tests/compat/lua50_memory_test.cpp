@@ -8,8 +8,8 @@
 namespace {
 
 using wrn::lua50::LuaError;
-using wrn::test::LuaStateHolder;
 using wrn::test::luaAllocCounts;
+using wrn::test::LuaStateHolder;
 
 static_assert(!std::is_base_of_v<std::exception, LuaError>, "Lua errors must pass handlers of std::exception");
 
@@ -41,7 +41,7 @@ TEST(Lua50Memory, totalEqualsTheLiveBlocksAfterEveryCall) {
         }
         lua_pushnumber(L, 1e9);
         lua_pushboolean(L, 1);
-        lua_rawset(L, -3);  // rehashes with the array part empty
+        lua_rawset(L, -3); // rehashes with the array part empty
         check("array shrunk");
         lua_pushnumber(L, 3.25);
         lua_tostring(L, -1);
@@ -59,7 +59,7 @@ TEST(Lua50Memory, totalEqualsTheLiveBlocksAfterEveryCall) {
 int pushTwoHugeStrings(lua_State* L) {
     std::string big(150u << 20, 'x');
     lua_pushlstring(L, big.data(), big.size());
-    big[0] = 'y';  // another string, not the interned first one
+    big[0] = 'y'; // another string, not the interned first one
     lua_pushlstring(L, big.data(), big.size());
     return 0;
 }
@@ -72,7 +72,7 @@ TEST(Lua50Memory, growthPastTheCapEndsAProtectedCallWithTheMemoryError) {
     EXPECT_EQ(wrn::test::luaTopText(L), "not enough memory");
     EXPECT_GT(luaAllocCounts().refused, refusedBefore);
     lua_pop(L, 1);
-    EXPECT_GT(wrn_lua_totalbytes(L), 150u << 20);  // the first string is garbage, not yet collected
+    EXPECT_GT(wrn_lua_totalbytes(L), 150u << 20); // the first string is garbage, not yet collected
 
     // The state still works, and a collection gives the memory back.
     lua_newtable(L);
@@ -104,7 +104,7 @@ TEST(Lua50Memory, theCapAllowsExactlyUpToItAndAlwaysShrinks) {
     void* block = wrn_lua_cappedrealloc(L, nullptr, 0, 64);
     ASSERT_NE(block, nullptr);
     void* grown = wrn_lua_cappedrealloc(L, block, 64, 64 + left + 1);
-    EXPECT_EQ(grown, nullptr);  // the old block stays valid
+    EXPECT_EQ(grown, nullptr); // the old block stays valid
     void* shrunk = wrn_lua_cappedrealloc(L, block, 64, 16);
     EXPECT_NE(shrunk, nullptr);
     wrn_lua_cappedrealloc(L, shrunk, 16, 0);
@@ -157,7 +157,7 @@ TEST(Lua50Memory, aTableGrowthThatFailsLeavesTheTableWhole) {
     bool thrown = false;
     try {
         lua_pushnumber(L, 650);
-        lua_rawseti(L, 1, 65);  // needs a bigger array part
+        lua_rawseti(L, 1, 65); // needs a bigger array part
     } catch (const LuaError&) {
         thrown = true;
     }
@@ -175,4 +175,4 @@ TEST(Lua50Memory, aTableGrowthThatFailsLeavesTheTableWhole) {
     EXPECT_EQ(lua_tonumber(L, -1), 650);
 }
 
-}  // namespace
+} // namespace

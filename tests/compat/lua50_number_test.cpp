@@ -51,21 +51,11 @@ TEST(Lua50Number, onlyDecimalNumeralsWithSurroundingSpaceConvertToNumbers) {
         double value;
     };
     const Case cases[] = {
-        {" 12 ", true, 12},
-        {"12", true, 12},
-        {"\t-3.25e2\n", true, -325},
-        {"+.5", true, 0.5},
-        {"5.", true, 5},
-        {"1e400", true, std::numeric_limits<double>::infinity()},
-        {"0x10", false, 0},
-        {"inf", false, 0},
-        {"nan", false, 0},
-        {"12abc", false, 0},
-        {"1e", false, 0},
-        {".", false, 0},
-        {"", false, 0},
-        {"  ", false, 0},
-        {"1 2", false, 0},
+        {" 12 ", true, 12},  {"12", true, 12},  {"\t-3.25e2\n", true, -325},
+        {"+.5", true, 0.5},  {"5.", true, 5},   {"1e400", true, std::numeric_limits<double>::infinity()},
+        {"0x10", false, 0},  {"inf", false, 0}, {"nan", false, 0},
+        {"12abc", false, 0}, {"1e", false, 0},  {".", false, 0},
+        {"", false, 0},      {"  ", false, 0},  {"1 2", false, 0},
         {"--1", false, 0},
     };
     LuaStateHolder state;
@@ -83,7 +73,7 @@ TEST(Lua50Number, conversionsIgnoreALocaleWithADecimalComma) {
     ASSERT_TRUE(comma.active()) << comma.why();
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 3.5);
-    EXPECT_STREQ(probe, "3,5");  // the locale is really in force
+    EXPECT_STREQ(probe, "3,5"); // the locale is really in force
     LuaStateHolder state;
     lua_State* L = state.get();
     EXPECT_EQ(textOf(L, 3.5), "3.5");
@@ -93,4 +83,4 @@ TEST(Lua50Number, conversionsIgnoreALocaleWithADecimalComma) {
     EXPECT_FALSE(lua_isnumber(L, -1));
 }
 
-}  // namespace
+} // namespace

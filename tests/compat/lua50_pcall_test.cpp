@@ -24,7 +24,7 @@ struct Guard {
 
 int raiseATable(lua_State* L) {
     Guard guard;
-    std::string owned(100, 'o');  // heap memory that only the unwinding frees
+    std::string owned(100, 'o'); // heap memory that only the unwinding frees
     lua_newtable(L);
     lua_pushliteral(L, "tag");
     lua_pushnumber(L, 42);
@@ -176,7 +176,7 @@ TEST(Lua50Pcall, callingANonFunctionFailsAndCallUsesTheCallMetamethod) {
     lua_newtable(L);
     lua_pushliteral(L, "__call");
     lua_pushcfunction(L, [](lua_State* L) {
-        lua_pushnumber(L, lua_gettop(L));  // the object itself, then the arguments
+        lua_pushnumber(L, lua_gettop(L)); // the object itself, then the arguments
         lua_pushvalue(L, 2);
         return 2;
     });
@@ -239,4 +239,4 @@ TEST(Lua50Pcall, argumentErrorsNameTheArgument) {
     EXPECT_EQ(wrn::test::luaTopText(L), "bad argument #2 to `?' (number expected, got no value)");
 }
 
-}  // namespace
+} // namespace

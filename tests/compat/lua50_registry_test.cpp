@@ -34,7 +34,7 @@ TEST(Lua50Registry, onlyTablesAndFullUserdataTakeMetatables) {
     int marker = 0;
     lua_pushlightuserdata(L, &marker);
     lua_pushnumber(L, 5);
-    lua_newtable(L);  // 3: the metatable
+    lua_newtable(L); // 3: the metatable
     struct Case {
         const char* name;
         int index;
@@ -48,7 +48,7 @@ TEST(Lua50Registry, onlyTablesAndFullUserdataTakeMetatables) {
         EXPECT_EQ(lua_getmetatable(L, c.index), 0) << c.name;
         EXPECT_EQ(lua_gettop(L), top) << c.name << ": nothing is pushed";
     }
-    lua_newtable(L);  // 4
+    lua_newtable(L); // 4
     EXPECT_EQ(lua_getmetatable(L, 4), 0);
     EXPECT_EQ(lua_gettop(L), 4);
     lua_pushvalue(L, 3);
@@ -132,4 +132,4 @@ TEST(Lua50Registry, getnReadsTheFieldNThenTheRecordedSizeThenCounts) {
     EXPECT_EQ(lua_gettop(L), 2);
 }
 
-}  // namespace
+} // namespace

@@ -113,7 +113,7 @@ std::vector<std::string> traversal(lua_State* L, int t) {
     lua_pushnil(L);
     while (lua_next(L, t)) {
         lua_pop(L, 1);
-        lua_pushvalue(L, -1);  // a copy, so that converting it leaves the key alone
+        lua_pushvalue(L, -1); // a copy, so that converting it leaves the key alone
         keys.push_back(lua_tostring(L, -1));
         lua_pop(L, 1);
     }
@@ -177,8 +177,8 @@ TEST(Lua50Table, clearingEntriesDuringATraversalKeepsItGoing) {
         lua_pop(L, 1);
         lua_pushvalue(L, -1);
         lua_pushnil(L);
-        lua_rawset(L, 1);  // clears the entry just visited
-        lua_setgcthreshold(L, 0);  // a collection in between changes nothing either
+        lua_rawset(L, 1);         // clears the entry just visited
+        lua_setgcthreshold(L, 0); // a collection in between changes nothing either
     }
     EXPECT_EQ(visited, 100);
     lua_pushnil(L);
@@ -210,7 +210,7 @@ TEST(Lua50Table, manyKeysOfEveryKindSurviveGrowthAndShrinking) {
     lua_newtable(L);
     constexpr int kCount = 5000;
     for (int i = 0; i < kCount; ++i) {
-        lua_pushnumber(L, i * 3 - 2000);  // negative, zero and positive integers
+        lua_pushnumber(L, i * 3 - 2000); // negative, zero and positive integers
         lua_pushnumber(L, i);
         lua_rawset(L, 1);
         lua_pushstring(L, ("s" + std::to_string(i)).c_str());
@@ -240,4 +240,4 @@ TEST(Lua50Table, manyKeysOfEveryKindSurviveGrowthAndShrinking) {
     EXPECT_EQ(traversal(L, 1).size(), static_cast<size_t>(kCount * 3 - kCount / 2));
 }
 
-}  // namespace
+} // namespace

@@ -5,16 +5,15 @@
 namespace {
 
 using namespace wrn::test::lua50asm;
+using wrn::test::function;
 using wrn::test::LuaStateHolder;
+using wrn::test::num;
 using wrn::test::ProtoConstant;
 using wrn::test::ProtoPlan;
-using wrn::test::RunResult;
-using wrn::test::function;
-using wrn::test::num;
 using wrn::test::runProto;
-using wrn::test::str;
+using wrn::test::RunResult;
 using wrn::test::runTop;
-
+using wrn::test::str;
 
 void setGlobalFunction(lua_State* L, const char* name, lua_CFunction f) {
     lua_pushstring(L, name);
@@ -40,8 +39,8 @@ TEST(Lua50VmCalls, missingParametersAreNilAndExtraOnesDropped) {
 
 TEST(Lua50VmCalls, aVarargFunctionFindsItsExtraArgumentsInArg) {
     // function(a, ...) return a, arg[1], arg[2], arg.n end
-    ProtoPlan plan = function({gettable(2, 1, k(0)), gettable(3, 1, k(1)), gettable(4, 1, k(2)), move(5, 0),
-                               move(6, 2), move(7, 3), move(8, 4), ret(5, 5)},
+    ProtoPlan plan = function({gettable(2, 1, k(0)), gettable(3, 1, k(1)), gettable(4, 1, k(2)), move(5, 0), move(6, 2),
+                               move(7, 3), move(8, 4), ret(5, 5)},
                               {num(1), num(2), str("n")}, 10);
     plan.numparams = 1;
     plan.vararg = true;
@@ -68,17 +67,17 @@ TEST(Lua50VmCalls, openCallsPassEveryResultOn) {
     setGlobalFunction(L, "three", returnThree);
     setGlobalFunction(L, "count", countArguments);
     // return count(three()), three()
-    ProtoPlan plan = function({getglobal(0, 0), getglobal(1, 1), call(1, 1, 0), call(0, 0, 2),
-                               getglobal(1, 1), call(1, 1, 0), ret(0, 0)},
-                              {str("count"), str("three")});
+    ProtoPlan plan = function(
+        {getglobal(0, 0), getglobal(1, 1), call(1, 1, 0), call(0, 0, 2), getglobal(1, 1), call(1, 1, 0), ret(0, 0)},
+        {str("count"), str("three")});
     EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"3", "1", "2", "3"}));
 }
 
 TEST(Lua50VmCalls, aHundredThousandNestedTailCallsRunInConstantStack) {
     // f(n): if n == 0 then return "done" end; return f(n - 1)   (f is the global "f")
-    ProtoPlan f = function({eq(0, 0, k(0)), jmp(2), loadk(1, 3), ret(1, 2),
-                            getglobal(1, 1), sub(2, 0, k(2)), tailcall(1, 2), ret(1, 0)},
-                           {num(0), str("f"), num(1), str("done")}, 4);
+    ProtoPlan f = function(
+        {eq(0, 0, k(0)), jmp(2), loadk(1, 3), ret(1, 2), getglobal(1, 1), sub(2, 0, k(2)), tailcall(1, 2), ret(1, 0)},
+        {num(0), str("f"), num(1), str("done")}, 4);
     f.numparams = 1;
     LuaStateHolder state;
     lua_State* L = state.get();
@@ -114,9 +113,9 @@ TEST(Lua50VmCalls, aValueWithACallMetamethodIsCalledThroughIt) {
     lua_rawset(L, -3);
     lua_setmetatable(L, -2);
     lua_rawset(L, LUA_GLOBALSINDEX);
-    ProtoPlan plan = function({getglobal(0, 0), loadk(1, 1), loadk(2, 1), call(0, 3, 2), ret(0, 2)},
-                              {str("callable"), num(5)});
-    EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"3"}));  // the table and two arguments
+    ProtoPlan plan =
+        function({getglobal(0, 0), loadk(1, 1), loadk(2, 1), call(0, 3, 2), ret(0, 2)}, {str("callable"), num(5)});
+    EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"3"})); // the table and two arguments
 }
 
 int powCalls = 0;
@@ -136,7 +135,8 @@ TEST(Lua50VmPow, powCallsTheGlobalPowOfTheThreadsGlobals) {
     lua_State* L = state.get();
     setGlobalFunction(L, "__pow", countingPow);
     powCalls = 0;
-    ProtoPlan plan = function({pow(0, k(0), k(1)), loadk(1, 2), pow(1, 1, k(1)), ret(0, 3)}, {num(2), num(10), str("3")});
+    ProtoPlan plan =
+        function({pow(0, k(0), k(1)), loadk(1, 2), pow(1, 1, k(1)), ret(0, 3)}, {num(2), num(10), str("3")});
     EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"1024", "59049"}));
     EXPECT_EQ(powCalls, 2);
 }
@@ -171,4 +171,4 @@ TEST(Lua50VmPow, aTableOperandUsesItsPowMetamethod) {
     EXPECT_EQ(powCalls, 0);
 }
 
-}  // namespace
+} // namespace

@@ -6,15 +6,14 @@ namespace {
 
 using namespace wrn::test::lua50asm;
 using wrn::lua50::ProtoLocal;
+using wrn::test::function;
 using wrn::test::LuaStateHolder;
+using wrn::test::num;
 using wrn::test::ProtoConstant;
 using wrn::test::ProtoPlan;
-using wrn::test::RunResult;
-using wrn::test::function;
-using wrn::test::num;
 using wrn::test::runProto;
+using wrn::test::RunResult;
 using wrn::test::str;
-
 
 // A function whose instruction i is on line i + 1, unless lines are given.
 ProtoPlan function(const char* source, std::vector<uint32_t> code, std::vector<ProtoConstant> constants = {},
@@ -40,8 +39,8 @@ TEST(Lua50VmErrors, runtimeErrorsNameTheValueAndThePlace) {
     const Case cases[] = {
         {"a global", function("N", {getglobal(0, 0), getglobal(1, 1), call(0, 1, 1), ret(0, 1)}, {str("f"), str("g")}),
          "[string \"N\"]:3: attempt to call global `f' (a nil value)"},
-        {"a local", function("N", {loadnil(0, 0), loadnil(1, 1), call(0, 1, 1), ret(0, 1)}, {},
-                             {ProtoLocal{"helper", 1, 4}}),
+        {"a local",
+         function("N", {loadnil(0, 0), loadnil(1, 1), call(0, 1, 1), ret(0, 1)}, {}, {ProtoLocal{"helper", 1, 4}}),
          "[string \"N\"]:3: attempt to call local `helper' (a nil value)"},
         {"a field", function("N", {newtable(0, 0, 0), gettable(1, 0, k(0)), call(1, 1, 1), ret(0, 1)}, {str("x")}),
          "[string \"N\"]:3: attempt to call field `x' (a nil value)"},
@@ -71,13 +70,13 @@ TEST(Lua50VmErrors, runtimeErrorsNameTheValueAndThePlace) {
          "[string \"N\"]:3: attempt to concatenate local `s' (a boolean value)"},
         {"comparing two tables", function("N", {newtable(0, 0, 0), newtable(1, 0, 0), lt(1, 0, 1), jmp(0), ret(0, 1)}),
          "[string \"N\"]:3: attempt to compare two table values"},
-        {"comparing a number with nil", function("N", {loadk(0, 0), loadnil(1, 1), le(1, 0, 1), jmp(0), ret(0, 1)},
-                                                 {num(1)}),
+        {"comparing a number with nil",
+         function("N", {loadk(0, 0), loadnil(1, 1), le(1, 0, 1), jmp(0), ret(0, 1)}, {num(1)}),
          "[string \"N\"]:3: attempt to compare number with nil"},
         {"a source with =", function("=name", {getglobal(0, 0), loadnil(1, 1), call(0, 1, 1), ret(0, 1)}, {str("f")}),
          "name:3: attempt to call global `f' (a nil value)"},
-        {"a source with @", function("@file.lua", {loadnil(1, 1), getglobal(0, 0), call(0, 1, 1), ret(0, 1)},
-                                     {str("f")}),
+        {"a source with @",
+         function("@file.lua", {loadnil(1, 1), getglobal(0, 0), call(0, 1, 1), ret(0, 1)}, {str("f")}),
          "file.lua:3: attempt to call global `f' (a nil value)"},
         {"a long source with a line end",
          function("first line of a chunk\nsecond", {getglobal(0, 0), call(0, 1, 1), ret(0, 1)}, {str("f")}),
@@ -142,4 +141,4 @@ TEST(Lua50VmErrors, argumentErrorsNameTheFunctionAsItWasCalled) {
     EXPECT_EQ(runProto(L, plan).error(), "[string \"N\"]:3: bad argument #1 to `check' (number expected, got boolean)");
 }
 
-}  // namespace
+} // namespace

@@ -5,25 +5,23 @@
 namespace {
 
 using namespace wrn::test::lua50asm;
+using wrn::test::function;
 using wrn::test::LuaStateHolder;
+using wrn::test::num;
 using wrn::test::ProtoConstant;
 using wrn::test::ProtoPlan;
-using wrn::test::RunResult;
-using wrn::test::function;
-using wrn::test::num;
 using wrn::test::runProto;
+using wrn::test::RunResult;
 using wrn::test::str;
-
 
 // for i = init, limit, step do sum = sum + i end, in the compiled 5.0 layout; returns the sum, the counter and the
 // iterations.
 ProtoPlan numericLoop(ProtoConstant init, ProtoConstant limit, ProtoConstant step) {
-    return function({loadk(0, 0), loadk(1, 1), loadk(2, 2), loadk(3, 3), loadk(4, 3),
-                     sub(0, 0, 2),            // pre-decrement
-                     jmp(2),                  // to the FORLOOP
-                     add(3, 3, 0),            // body: sum
-                     add(4, 4, k(4)),         //       iterations
-                     forloop(0, -3),          // back to the body
+    return function({loadk(0, 0), loadk(1, 1), loadk(2, 2), loadk(3, 3), loadk(4, 3), sub(0, 0, 2), // pre-decrement
+                     jmp(2),                                                                        // to the FORLOOP
+                     add(3, 3, 0),                                                                  // body: sum
+                     add(4, 4, k(4)),                                                               //       iterations
+                     forloop(0, -3),                                                                // back to the body
                      ret(3, 3), ret(0, 1)},
                     {init, limit, step, num(0), num(1)});
 }
@@ -32,7 +30,7 @@ TEST(Lua50VmLoops, theNumericLoopCountsWithItsStepAndKeepsTheLastValue) {
     struct Case {
         const char* name;
         ProtoPlan plan;
-        std::vector<std::string> results;  // sum, iterations
+        std::vector<std::string> results; // sum, iterations
         std::string error;
     };
     const Case cases[] = {
@@ -42,8 +40,13 @@ TEST(Lua50VmLoops, theNumericLoopCountsWithItsStepAndKeepsTheLastValue) {
         {"no iteration", numericLoop(num(5), num(1), num(1)), {"0", "0"}, ""},
         {"a string limit converts", numericLoop(num(1), str("3"), num(1)), {"6", "3"}, ""},
         {"a string step converts", numericLoop(num(1), num(3), str(" 1 ")), {"6", "3"}, ""},
-        {"a limit that is no number", numericLoop(num(1), str("x"), num(1)), {}, "test:1: `for' limit must be a number"},
-        {"a step that is no number meets the pre-decrement first", numericLoop(num(1), num(3), str("y")), {},
+        {"a limit that is no number",
+         numericLoop(num(1), str("x"), num(1)),
+         {},
+         "test:1: `for' limit must be a number"},
+        {"a step that is no number meets the pre-decrement first",
+         numericLoop(num(1), num(3), str("y")),
+         {},
          "test:1: attempt to perform arithmetic on a string value"},
     };
     for (Case c : cases) {
@@ -82,8 +85,8 @@ TEST(Lua50VmLoops, forloopChecksItsThreeSlots) {
     };
     for (const Case& c : cases) {
         LuaStateHolder state;
-        RunResult result = runProto(state.get(), function({c.init, c.limit, c.step, forloop(0, -1), ret(0, 1)},
-                                                          {num(1), str("y"), str("1")}));
+        RunResult result = runProto(
+            state.get(), function({c.init, c.limit, c.step, forloop(0, -1), ret(0, 1)}, {num(1), str("y"), str("1")}));
         EXPECT_EQ(result.status, LUA_ERRRUN) << c.name;
         EXPECT_EQ(result.error(), c.error) << c.name;
     }
@@ -105,17 +108,11 @@ int countingNext(lua_State* L) {
 // slots above the loop variables belong to the call, so the body's temporaries start there.
 ProtoPlan pairsOverTable() {
     return function({newtable(1, 0, 0), settable(1, k(0), k(1)), settable(1, k(1), k(2)), settable(1, k(2), k(3)),
-                     loadk(0, 4),
-                     loadnil(2, 3),
-                     tforprep(1, 3),    // to the TFORLOOP
-                     move(5, 0),        // body: keys = keys .. k
-                     move(6, 3),
-                     concat(0, 5, 6),
-                     tforloop(1, 1),    // k, v in R3, R4
-                     jmp(-5),
-                     ret(0, 2)},
-                    {num(1), num(2), str("x"), num(30), str("")},
-                    8);
+                     loadk(0, 4), loadnil(2, 3), tforprep(1, 3),  // to the TFORLOOP
+                     move(5, 0),                                  // body: keys = keys .. k
+                     move(6, 3), concat(0, 5, 6), tforloop(1, 1), // k, v in R3, R4
+                     jmp(-5), ret(0, 2)},
+                    {num(1), num(2), str("x"), num(30), str("")}, 8);
 }
 
 TEST(Lua50VmLoops, aGenericForOverATableUsesTheGlobalNextOfThatMoment) {
@@ -152,13 +149,12 @@ TEST(Lua50VmLoops, aGenericForWithFiveVariablesReachesPastTheFrame) {
     lua_rawset(L, LUA_GLOBALSINDEX);
     // R0 the sum of the fifth variable; R1 f, R2 s, R3..R7 the five variables; the call's slots (R8 up, with five
     // results) lie past maxstacksize 8.
-    ProtoPlan plan = function({getglobal(1, 0), loadnil(2, 2), loadk(3, 1), loadk(0, 1), jmp(1),
-                               add(0, 0, 7),   // body
+    ProtoPlan plan = function({getglobal(1, 0), loadnil(2, 2), loadk(3, 1), loadk(0, 1), jmp(1), add(0, 0, 7), // body
                                tforloop(1, 4), jmp(-3), ret(0, 2)},
                               {str("five"), num(0)}, 8);
     RunResult result = runProto(L, plan);
     ASSERT_EQ(result.status, 0) << result.error();
-    EXPECT_EQ(result.values, (std::vector<std::string>{"126"}));  // 41 + 42 + 43
+    EXPECT_EQ(result.values, (std::vector<std::string>{"126"})); // 41 + 42 + 43
 }
 
 TEST(Lua50VmLoops, aLuaIteratorDrivesTheGenericFor) {
@@ -261,21 +257,20 @@ ProtoPlan nested(std::vector<uint32_t> code, int nups, int numparams, int maxsta
     ProtoPlan plan = function(std::move(code), {}, maxstack);
     plan.nups = nups;
     plan.numparams = numparams;
-    plan.source = "";  // the parent's
+    plan.source = ""; // the parent's
     return plan;
 }
 
 TEST(Lua50VmClosures, closuresShareACapturedRegisterBeforeAndAfterItCloses) {
-    ProtoPlan outer = function({loadk(0, 0),                            // x = 1
-                                closure(1, 0), move(0, 0),              // get, its upvalue R0
-                                closure(2, 1), move(0, 0),              // set, the same upvalue
-                                move(3, 2), loadk(4, 1), call(3, 2, 1),  // set(5)
-                                move(3, 1), call(3, 1, 2),              // R3 = get()
-                                move(5, 0),                             // R5 = x as the frame sees it
-                                closeOp(0),
-                                move(6, 2), loadk(7, 2), call(6, 2, 1),  // set(9) after the close
-                                move(6, 1), call(6, 1, 2),              // R6 = get()
-                                move(4, 0),                             // R4 = the frame's x after the close
+    ProtoPlan outer = function({loadk(0, 0),                                        // x = 1
+                                closure(1, 0), move(0, 0),                          // get, its upvalue R0
+                                closure(2, 1), move(0, 0),                          // set, the same upvalue
+                                move(3, 2), loadk(4, 1), call(3, 2, 1),             // set(5)
+                                move(3, 1), call(3, 1, 2),                          // R3 = get()
+                                move(5, 0),                                         // R5 = x as the frame sees it
+                                closeOp(0), move(6, 2), loadk(7, 2), call(6, 2, 1), // set(9) after the close
+                                move(6, 1), call(6, 1, 2),                          // R6 = get()
+                                move(4, 0), // R4 = the frame's x after the close
                                 ret(3, 5)},
                                {num(1), num(5), num(9)}, 10);
     outer.protos = {nested({getupval(0, 0), ret(0, 2)}, 1, 0), nested({setupval(0, 0), ret(0, 1)}, 1, 1)};
@@ -290,10 +285,9 @@ TEST(Lua50VmClosures, aClosureTakesAnUpvalueOfItsMakerThroughGetupval) {
     ProtoPlan inner = nested({getupval(0, 0), ret(0, 2)}, 1, 0);
     ProtoPlan maker = nested({closure(0, 0), getupval(0, 0), ret(0, 2)}, 1, 0);
     maker.protos = {inner};
-    ProtoPlan outer = function({loadk(0, 0), closure(1, 0), move(0, 0),
-                                move(2, 1), call(2, 1, 2),   // R2 = maker()
-                                loadk(0, 1),                 // x = 2, seen through the open upvalue
-                                move(3, 2), call(3, 1, 2),   // R3 = inner()
+    ProtoPlan outer = function({loadk(0, 0), closure(1, 0), move(0, 0), move(2, 1), call(2, 1, 2), // R2 = maker()
+                                loadk(0, 1),               // x = 2, seen through the open upvalue
+                                move(3, 2), call(3, 1, 2), // R3 = inner()
                                 ret(3, 2)},
                                {num(1), num(2)}, 6);
     outer.protos = {maker};
@@ -303,4 +297,4 @@ TEST(Lua50VmClosures, aClosureTakesAnUpvalueOfItsMakerThroughGetupval) {
     EXPECT_EQ(result.values, (std::vector<std::string>{"2"}));
 }
 
-}  // namespace
+} // namespace

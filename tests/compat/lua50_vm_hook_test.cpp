@@ -5,16 +5,15 @@
 namespace {
 
 using namespace wrn::test::lua50asm;
+using wrn::test::function;
 using wrn::test::LuaStateHolder;
+using wrn::test::num;
 using wrn::test::ProtoConstant;
 using wrn::test::ProtoPlan;
-using wrn::test::RunResult;
-using wrn::test::function;
-using wrn::test::num;
 using wrn::test::runProto;
-using wrn::test::str;
+using wrn::test::RunResult;
 using wrn::test::runTop;
-
+using wrn::test::str;
 
 // A loop of plain instructions that runs exactly `total` instructions: four to set up, maybe one MOVE to even the
 // count, the JMP, the body's MOVE and the FORLOOP once per turn, the FORLOOP that ends it, and the RETURN.
@@ -26,7 +25,7 @@ ProtoPlan instructionsInAll(long total) {
         code.push_back(move(3, 0));
     }
     code.push_back(jmp(1));
-    code.push_back(move(3, 0));       // body
+    code.push_back(move(3, 0)); // body
     code.push_back(forloop(0, -2));
     code.push_back(ret(0, 1));
     return function(code, {num(1), num(static_cast<double>(turns))});
@@ -177,7 +176,7 @@ int pcallFromInside(lua_State* L) {
     int status = lua_pcall(L, 0, 0, 0);
     lua_pushnumber(L, status);
     lua_insert(L, -2);
-    return 2;  // the inner status and its error
+    return 2; // the inner status and its error
 }
 
 TEST(Lua50VmDepth, errorsPassThroughCFramesBetweenLuaFramesAndInnerPcallsReturnToThem) {
@@ -196,10 +195,10 @@ TEST(Lua50VmDepth, errorsPassThroughCFramesBetweenLuaFramesAndInnerPcallsReturnT
     EXPECT_EQ(destroyed, 1);
 
     // The outer run goes on after the inner protected call: it adds 1 to the status it got back.
-    RunResult outer = runProto(L, function({getglobal(0, 0), call(0, 1, 3), add(0, 0, k(1)), ret(0, 3)},
-                                           {str("inner"), num(1)}));
+    RunResult outer =
+        runProto(L, function({getglobal(0, 0), call(0, 1, 3), add(0, 0, k(1)), ret(0, 3)}, {str("inner"), num(1)}));
     ASSERT_EQ(outer.status, 0) << outer.error();
     EXPECT_EQ(outer.values, (std::vector<std::string>{"2", "\"attempt to call global `missing' (a nil value)\""}));
 }
 
-}  // namespace
+} // namespace

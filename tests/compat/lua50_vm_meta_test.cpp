@@ -5,15 +5,14 @@
 namespace {
 
 using namespace wrn::test::lua50asm;
+using wrn::test::function;
 using wrn::test::LuaStateHolder;
+using wrn::test::num;
 using wrn::test::ProtoConstant;
 using wrn::test::ProtoPlan;
-using wrn::test::RunResult;
-using wrn::test::function;
-using wrn::test::num;
 using wrn::test::runProto;
+using wrn::test::RunResult;
 using wrn::test::str;
-
 
 // Gives the global table `name` a metatable with one C function under `event`.
 void globalWithMetamethod(lua_State* L, const char* name, const char* event, lua_CFunction f) {
@@ -46,8 +45,8 @@ TEST(Lua50VmMeta, indexAndNewindexFunctionsAnswerForMissingKeys) {
     lua_State* L = state.get();
     globalWithMetamethod(L, "t", "__index", indexAnswersKeyTwice);
     globalWithMetamethod(L, "u", "__newindex", newindexStoresDoubled);
-    ProtoPlan plan = function({getglobal(0, 0), gettable(1, 0, k(2)),
-                               getglobal(2, 1), settable(2, k(2), k(3)), gettable(2, 2, k(2)), ret(1, 3)},
+    ProtoPlan plan = function({getglobal(0, 0), gettable(1, 0, k(2)), getglobal(2, 1), settable(2, k(2), k(3)),
+                               gettable(2, 2, k(2)), ret(1, 3)},
                               {str("t"), str("u"), str("ab"), num(21)});
     EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"\"abab\"", "42"}));
 }
@@ -84,10 +83,10 @@ TEST(Lua50VmMeta, aHundredTablesAreFollowedAndOneMoreIsALoop) {
         LuaStateHolder state;
         lua_State* L = state.get();
         chainOfTables(L, c.length);
-        RunResult get = runProto(L, function({getglobal(0, 0), gettable(0, 0, k(1)), ret(0, 2)},
-                                             {str("chain"), str("end")}));
-        RunResult set = runProto(L, function({getglobal(0, 0), settable(0, k(1), k(1)), ret(0, 1)},
-                                             {str("chain"), str("new")}));
+        RunResult get =
+            runProto(L, function({getglobal(0, 0), gettable(0, 0, k(1)), ret(0, 2)}, {str("chain"), str("end")}));
+        RunResult set =
+            runProto(L, function({getglobal(0, 0), settable(0, k(1), k(1)), ret(0, 1)}, {str("chain"), str("new")}));
         if (*c.getError == '\0') {
             EXPECT_EQ(get.values, (std::vector<std::string>{"1"})) << c.length << ": " << get.error();
             EXPECT_EQ(set.status, 0) << c.length << ": " << set.error();
@@ -126,10 +125,10 @@ TEST(Lua50VmMeta, eqIsTriedOnlyWithTheSameHandler) {
     }
     globalWithMetamethod(L, "c", "__eq", alsoAlwaysEqual);
     // Returns (a == b), (a == c) as booleans.
-    ProtoPlan plan = function({getglobal(0, 0), getglobal(1, 1), getglobal(2, 2),
-                               eq(1, 0, 1), jmp(1), loadbool(3, 0, 1), loadbool(3, 1, 0),
-                               eq(1, 0, 2), jmp(1), loadbool(4, 0, 1), loadbool(4, 1, 0), ret(3, 3)},
-                              {str("a"), str("b"), str("c")});
+    ProtoPlan plan =
+        function({getglobal(0, 0), getglobal(1, 1), getglobal(2, 2), eq(1, 0, 1), jmp(1), loadbool(3, 0, 1),
+                  loadbool(3, 1, 0), eq(1, 0, 2), jmp(1), loadbool(4, 0, 1), loadbool(4, 1, 0), ret(3, 3)},
+                 {str("a"), str("b"), str("c")});
     EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"true", "false"}));
 }
 
@@ -161,9 +160,8 @@ TEST(Lua50VmMeta, leFallsBackToNotLtWithTheOperandsSwapped) {
         lua_rawset(L, LUA_GLOBALSINDEX);
     }
     // small < big, big <= small, small <= big
-    ProtoPlan plan = function({getglobal(0, 0), getglobal(1, 1),
-                               lt(1, 0, 1), jmp(1), loadbool(2, 0, 1), loadbool(2, 1, 0),
-                               le(1, 1, 0), jmp(1), loadbool(3, 0, 1), loadbool(3, 1, 0),
+    ProtoPlan plan = function({getglobal(0, 0), getglobal(1, 1), lt(1, 0, 1), jmp(1), loadbool(2, 0, 1),
+                               loadbool(2, 1, 0), le(1, 1, 0), jmp(1), loadbool(3, 0, 1), loadbool(3, 1, 0),
                                le(1, 0, 1), jmp(1), loadbool(4, 0, 1), loadbool(4, 1, 0), ret(2, 4)},
                               {str("small"), str("big")});
     EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"true", "false", "true"}));
@@ -184,9 +182,9 @@ TEST(Lua50VmMeta, concatAndUnmUseTheirMetamethods) {
     lua_State* L = state.get();
     globalWithMetamethod(L, "t", "__concat", concatNames);
     globalWithMetamethod(L, "u", "__unm", negate);
-    ProtoPlan plan = function({loadk(0, 2), getglobal(1, 0), loadk(2, 2), concat(3, 0, 2),
-                               getglobal(4, 1), unm(4, 4), ret(3, 2 + 1)},
-                              {str("t"), str("u"), str("s")});
+    ProtoPlan plan = function(
+        {loadk(0, 2), getglobal(1, 0), loadk(2, 2), concat(3, 0, 2), getglobal(4, 1), unm(4, 4), ret(3, 2 + 1)},
+        {str("t"), str("u"), str("s")});
     EXPECT_EQ(runProto(L, plan).values, (std::vector<std::string>{"\"sjoined\"", "\"negated\""}));
 }
 
@@ -217,4 +215,4 @@ TEST(Lua50VmMeta, theEnvironmentAnswersGlobalsAndNewClosuresInheritIt) {
     EXPECT_EQ(result.values, (std::vector<std::string>{"\"from env\"", "\"from env\""}));
 }
 
-}  // namespace
+} // namespace

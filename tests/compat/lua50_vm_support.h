@@ -33,7 +33,7 @@ inline std::string luaValueText(lua_State* L, int index) {
 
 struct RunResult {
     int status = -1;
-    std::vector<std::string> values;  // the results, or the error value
+    std::vector<std::string> values; // the results, or the error value
     std::string error() const { return values.empty() ? "" : values.front(); }
 };
 
@@ -72,4 +72,4 @@ inline ProtoPlan function(std::vector<uint32_t> code, std::vector<ProtoConstant>
     return plan;
 }
 
-}  // namespace wrn::test
+} // namespace wrn::test

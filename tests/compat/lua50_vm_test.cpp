@@ -5,15 +5,14 @@
 namespace {
 
 using namespace wrn::test::lua50asm;
+using wrn::test::function;
 using wrn::test::LuaStateHolder;
+using wrn::test::num;
 using wrn::test::ProtoConstant;
 using wrn::test::ProtoPlan;
-using wrn::test::function;
-using wrn::test::num;
 using wrn::test::runProto;
 using wrn::test::str;
 using wrn::test::texts;
-
 
 TEST(Lua50Vm, instructionWordsHaveTheFiveZeroLayout) {
     EXPECT_EQ(loadk(0, 0), 0x00000001u);
@@ -50,13 +49,13 @@ TEST(Lua50Vm, eachInstructionDoesWhatItsFieldsSay) {
     };
     const std::vector<ProtoConstant> fellJumped = {str("fell"), str("jumped"), num(1), num(2), num(3)};
     auto branchCase = [&](const char* name, uint32_t test, bool jumps, std::vector<uint32_t> setup = {}) {
-        return Case{name, function(branch(test, std::move(setup)), fellJumped),
-                    {jumps ? "\"jumped\"" : "\"fell\""}};
+        return Case{name, function(branch(test, std::move(setup)), fellJumped), {jumps ? "\"jumped\"" : "\"fell\""}};
     };
     const Case cases[] = {
         {"RK reaches constants 0 and 261", function({add(0, 250, 511), ret(0, 2)}, manyConstants()), {"2612"}},
         {"RK below 250 is a register",
-         function({loadk(3, 1), add(0, 3, k(2)), ret(0, 2)}, {num(0), num(5), num(7)}), {"12"}},
+         function({loadk(3, 1), add(0, 3, k(2)), ret(0, 2)}, {num(0), num(5), num(7)}),
+         {"12"}},
         {"LOADBOOL skips with C", function({loadbool(0, 1, 1), loadbool(0, 0, 0), ret(0, 2)}), {"true"}},
         {"LOADBOOL without C", function({loadbool(0, 0, 0), ret(0, 2)}), {"false"}},
         {"LOADNIL clears a range",
@@ -92,8 +91,8 @@ TEST(Lua50Vm, eachInstructionDoesWhatItsFieldsSay) {
                   {str("x"), num(5), num(40)}),
          {"5", "\"x\""}},
         {"SELF puts the method and the object",
-         function({newtable(0, 0, 0), settable(0, k(0), k(1)), self(1, 0, k(0)), eq(1, 2, 0), jmp(1),
-                   loadk(2, 2), ret(1, 3)},
+         function({newtable(0, 0, 0), settable(0, k(0), k(1)), self(1, 0, k(0)), eq(1, 2, 0), jmp(1), loadk(2, 2),
+                   ret(1, 3)},
                   {str("m"), str("method"), str("not the object")}),
          {"\"method\"", "table"}},
         {"UNM and NOT",
@@ -103,8 +102,8 @@ TEST(Lua50Vm, eachInstructionDoesWhatItsFieldsSay) {
          function({loadk(1, 0), loadk(2, 1), sub(0, 1, 2), mul(1, 1, 2), div(2, 2, k(2)), ret(0, 4)},
                   {str(" 10 "), str("4"), num(8)}),
          {"6", "40", "0.5"}},
-        {"a JMP backwards", function({loadk(0, 0), jmp(1), jmp(2), add(0, 0, k(1)), jmp(-3), ret(0, 2)},
-                                     {num(1), num(100)}),
+        {"a JMP backwards",
+         function({loadk(0, 0), jmp(1), jmp(2), add(0, 0, k(1)), jmp(-3), ret(0, 2)}, {num(1), num(100)}),
          {"101"}},
     };
     for (const Case& c : cases) {
@@ -115,4 +114,4 @@ TEST(Lua50Vm, eachInstructionDoesWhatItsFieldsSay) {
     }
 }
 
-}  // namespace
+} // namespace

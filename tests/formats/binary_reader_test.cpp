@@ -154,8 +154,8 @@ TEST(BinaryWriter, writesLittleEndianAndVariableCounts) {
     signedValues.f32(-1.5f);
     EXPECT_EQ(signedValues.bytes, (Bytes{0xFE, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xC0, 0xBF}));
 
-    for (auto [length, prefix] : {std::pair{0, Bytes{0x00}}, std::pair{128, Bytes{0x80, 0x01}},
-                                  std::pair{300, Bytes{0xAC, 0x02}}}) {
+    for (auto [length, prefix] :
+         {std::pair{0, Bytes{0x00}}, std::pair{128, Bytes{0x80, 0x01}}, std::pair{300, Bytes{0xAC, 0x02}}}) {
         BinaryWriter text;
         text.text(std::string(length, 'q'));
         ASSERT_EQ(text.bytes.size(), prefix.size() + length) << length;

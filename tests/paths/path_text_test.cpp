@@ -25,7 +25,8 @@ TEST(FoldedName, dropsTrailingDotsAndSpacesAndLowersAsciiOnly) {
         {"\xC3\x89t\xC3\xA9 \xC3\x89", "\xC3\x89t\xC3\xA9 \xC3\x89"}, // the bytes of É and é stay as they are
         {"/Users/A/", "/users/a/"},
     };
-    for (const Case& c : cases) EXPECT_EQ(foldedName(fs::path(c.name)), c.folded) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(foldedName(fs::path(c.name)), c.folded) << c.name;
 }
 
 TEST(SpelledWithin, comparesElementsByFoldedName) {
@@ -35,17 +36,14 @@ TEST(SpelledWithin, comparesElementsByFoldedName) {
         bool within;
     };
     const Case cases[] = {
-        {"/Users/a/Saves/x", "/users/A/saves", true},
-        {"/Users/a/Saves", "/Users/a/Saves/x", false},
-        {"/Users/a/Saves", "/Users/a/Saves/", true},
-        {"/Users/a/Saves", "/Users/a/Saves", true},
-        {"/Users/a/Saves. ", "/Users/a/saves", true},
-        {"/Users/a/Savesx", "/Users/a/Saves", false},
-        {"/Users/b/Saves", "/Users/a", false},
-        {"/anything", "/", true},
+        {"/Users/a/Saves/x", "/users/A/saves", true}, {"/Users/a/Saves", "/Users/a/Saves/x", false},
+        {"/Users/a/Saves", "/Users/a/Saves/", true},  {"/Users/a/Saves", "/Users/a/Saves", true},
+        {"/Users/a/Saves. ", "/Users/a/saves", true}, {"/Users/a/Savesx", "/Users/a/Saves", false},
+        {"/Users/b/Saves", "/Users/a", false},        {"/anything", "/", true},
         {"relative/a", "/relative", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(spelledWithin(c.inner, c.outer), c.within) << c.inner << " in " << c.outer;
+    for (const Case& c : cases)
+        EXPECT_EQ(spelledWithin(c.inner, c.outer), c.within) << c.inner << " in " << c.outer;
 }
 
 TEST(SameFolder, followsLinksAndFoldsCase) {

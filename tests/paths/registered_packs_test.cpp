@@ -26,12 +26,11 @@ std::vector<Found> packsIn(const std::string& text, const fs::path& prefix = "/p
 }
 
 TEST(WineRegisteredPacks, readsTheBaseGameAndTheListedPacksInOrder) {
-    const std::string text = kHeader + baseGameKey() +
-                             stringLine("Path", "C:\\Program Files\\HALCYON GAMES\\The Zora 2\\") + kGameRegistryLine +
-                             "\n" + packList("Zora2EP1.exe,,Zora2SP1.exe,Bad/Item.exe") + "\n" +
-                             installedPack("Zora2EP1.exe", "D:\\Games\\Zora") + "\n" +
-                             installedPack("Zora2SP1.exe", "c:\\Program Files\\SP1") +
-                             installedPack("Bad/Item.exe", "C:\\Bad");
+    const std::string text =
+        kHeader + baseGameKey() + stringLine("Path", "C:\\Program Files\\HALCYON GAMES\\The Zora 2\\") +
+        kGameRegistryLine + "\n" + packList("Zora2EP1.exe,,Zora2SP1.exe,Bad/Item.exe") + "\n" +
+        installedPack("Zora2EP1.exe", "D:\\Games\\Zora") + "\n" +
+        installedPack("Zora2SP1.exe", "c:\\Program Files\\SP1") + installedPack("Bad/Item.exe", "C:\\Bad");
     EXPECT_EQ(packsIn(text), (std::vector<Found>{{"drive_c/Program Files/HALCYON GAMES/The Zora 2", 0},
                                                  {"dosdevices/d:/Games/Zora", 1},
                                                  {"drive_c/Program Files/SP1", 3}}));

@@ -4,10 +4,10 @@
 #include "support/temp_folder.h"
 
 #include <cerrno>
-#include <optional>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 

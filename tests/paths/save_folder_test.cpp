@@ -54,7 +54,8 @@ TEST(InspectSaveFolder, tellsWhatThePathHolds) {
         {"LinkToFilled", SaveFolderKind::Link},      {"file", SaveFolderKind::Unusable},
         {"LinkToFile", SaveFolderKind::Unusable},    {"Broken", SaveFolderKind::Unusable},
     };
-    for (const Case& c : cases) EXPECT_EQ(inspectSaveFolder(temp / c.name), c.kind) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(inspectSaveFolder(temp / c.name), c.kind) << c.name;
 }
 
 TEST(LacksNeighborhoods, onlyForFilledFoldersWithoutUsableNeighborhoods) {
@@ -78,7 +79,8 @@ TEST(LacksNeighborhoods, onlyForFilledFoldersWithoutUsableNeighborhoods) {
         {"NoEntry", true},    {"EmptyEntry", true},   {"FullEntry", false},  {"FileEntry", false},
         {"LinkEntry", false}, {"EmptyFolder", false}, {"LinkedSave", false}, {"Missing", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(lacksNeighborhoods(temp / c.name), c.lacks) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(lacksNeighborhoods(temp / c.name), c.lacks) << c.name;
 }
 
 TEST(IsSystemFolder, byFoldedSpellingAndThroughLinks) {
@@ -113,13 +115,14 @@ TEST(IsOriginalGamesFolder, folderNamedForTheGameInsideThePublishersFolder) {
         {temp / "Saves", true},
         {"/", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(isOriginalGamesFolder(c.folder), c.original) << c.folder;
+    for (const Case& c : cases)
+        EXPECT_EQ(isOriginalGamesFolder(c.folder), c.original) << c.folder;
 }
 
 TEST(IsWorkName, matchesEverySuffixInFoldedForm) {
-    for (const char* name : {"Mine.wrenhold-setup", "x.wrenhold-neighborhoods", "Saves.WRENHOLD-LOCK. ",
-                             "a.wrenhold-mark", "Saves.wrenhold-journal", "Lot.package.wrenhold-new",
-                             "Mine.wrenhold-old"})
+    for (const char* name :
+         {"Mine.wrenhold-setup", "x.wrenhold-neighborhoods", "Saves.WRENHOLD-LOCK. ", "a.wrenhold-mark",
+          "Saves.wrenhold-journal", "Lot.package.wrenhold-new", "Mine.wrenhold-old"})
         EXPECT_TRUE(isWorkName(name)) << name;
     for (const char* name : {"Mine.wrenhold-older", "Mine", "wrenhold-old", "Mine.wrenhold-lockx"})
         EXPECT_FALSE(isWorkName(name)) << name;
@@ -142,7 +145,8 @@ TEST(SaveFolderRefusal, givesTheFirstReasonThatApplies) {
         {install / "TZData" / "Saves", install,
          "It is inside the game's install, or holds it. Saves are kept apart from the install."},
         {temp.path(), install, "It is inside the game's install, or holds it. Saves are kept apart from the install."},
-        {temp / "Mine.wrenhold-old", install, "Its name ends like the folders Wrenhold makes for itself while it works."},
+        {temp / "Mine.wrenhold-old", install,
+         "Its name ends like the folders Wrenhold makes for itself while it works."},
         {temp / "Mine.wrenhold-older", install, nullptr},
         {temp / "Beside", install, nullptr},
         {temp.path(), fs::path(), nullptr},

@@ -77,8 +77,8 @@ protected:
     static std::vector<Event> eventsOf(EventKind kind, std::size_t count) {
         std::vector<Event> matching;
         for (const Event& event : eventsUntil([&](const std::vector<Event>& events) {
-                 return std::count_if(events.begin(), events.end(),
-                                      [&](const Event& e) { return e.kind == kind; }) >= std::ptrdiff_t(count);
+                 return std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.kind == kind; }) >=
+                        std::ptrdiff_t(count);
              })) {
             if (event.kind == kind) {
                 matching.push_back(event);
@@ -100,10 +100,12 @@ protected:
 // type with Num Lock off, which is how the test server starts. The right Shift goes by its key number (62 in the
 // server's keyboard map): by name, xdotool presses the left Shift along with it.
 constexpr const char* kKeyNames[kKeyRows] = {
-    "a", "c", "d", "e", "g", "h", "j", "l", "p", "q", "r", "s", "t", "w", "x", "y", "z", "f",
-    "1", "2", "3", "KP_Insert", "KP_End", "KP_Down", "KP_Next", "KP_Add", "KP_Subtract",
-    "comma", "period", "minus", "equal", "grave", "Tab", "Escape", "Pause", "BackSpace", "Delete", "Return",
-    "Prior", "Next", "Home", "End", "F1", "F2", "F3", "F5", "Up", "Down", "Left", "Right", "Shift_L", "62",
+    "a",      "c",      "d",     "e",         "g",      "h",       "j",       "l",      "p",
+    "q",      "r",      "s",     "t",         "w",      "x",       "y",       "z",      "f",
+    "1",      "2",      "3",     "KP_Insert", "KP_End", "KP_Down", "KP_Next", "KP_Add", "KP_Subtract",
+    "comma",  "period", "minus", "equal",     "grave",  "Tab",     "Escape",  "Pause",  "BackSpace",
+    "Delete", "Return", "Prior", "Next",      "Home",   "End",     "F1",      "F2",     "F3",
+    "F5",     "Up",     "Down",  "Left",      "Right",  "Shift_L", "62",
 };
 
 TEST_F(InputEvents, everyKeyOfTheTableArrivesByMeaningAndPlace) {
@@ -220,8 +222,8 @@ TEST_F(InputEvents, textArrivesOnlyWhileTextInputIsStarted) {
     stopTextInput();
     ASSERT_EQ(xdotool({"type", "--delay", "0", "ef"}), 0);
     const std::vector<Event> after = eventsUntil([](const std::vector<Event>& events) {
-        return std::count_if(events.begin(), events.end(),
-                             [](const Event& e) { return e.kind == EventKind::KeyUp; }) >= 2;
+        return std::count_if(events.begin(), events.end(), [](const Event& e) { return e.kind == EventKind::KeyUp; }) >=
+               2;
     });
     for (const Event& event : after) {
         EXPECT_NE(event.kind, EventKind::TextInput);

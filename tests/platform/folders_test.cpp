@@ -51,9 +51,7 @@ TEST_F(Folders, documentsFolderComesFromTheUserDirsFile) {
     }
 }
 
-TEST_F(Folders, withoutAUserDirsFileThereIsNoDocumentsFolder) {
-    EXPECT_TRUE(documentsFolder().empty());
-}
+TEST_F(Folders, withoutAUserDirsFileThereIsNoDocumentsFolder) { EXPECT_TRUE(documentsFolder().empty()); }
 
 TEST_F(Folders, perUserFolderIsMadeAndEndsInASeparator) {
     const fs::path folder = prefPath("WrenholdFolderTest");

@@ -85,16 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
         FlagCase{"hidden", with([](WindowOptions& o) { o.hidden = true; }), SDL_WINDOW_HIDDEN, 0},
         FlagCase{"highPixelDensity", with([](WindowOptions& o) { o.highPixelDensity = true; }),
                  SDL_WINDOW_HIGH_PIXEL_DENSITY, 0},
-        FlagCase{"fittedIsShownAfterwards", with([](WindowOptions& o) { o.fitToScreen = true; }), 0,
-                 SDL_WINDOW_HIDDEN},
-        FlagCase{"fittedAndHiddenStaysHidden",
-                 with([](WindowOptions& o) {
+        FlagCase{"fittedIsShownAfterwards", with([](WindowOptions& o) { o.fitToScreen = true; }), 0, SDL_WINDOW_HIDDEN},
+        FlagCase{"fittedAndHiddenStaysHidden", with([](WindowOptions& o) {
                      o.fitToScreen = true;
                      o.hidden = true;
                  }),
                  SDL_WINDOW_HIDDEN, 0},
-        FlagCase{"openGl", with([](WindowOptions& o) { o.gl = GlRequest{3, 3, false, 24, true}; }), SDL_WINDOW_OPENGL,
-                 0}),
+        FlagCase{"openGl", with([](WindowOptions& o) {
+                     o.gl = GlRequest{3, 3, false, 24, true};
+                 }),
+                 SDL_WINDOW_OPENGL, 0}),
     [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Windows, anOpenGlRequestSetsTheContextAttributes) {

@@ -19,14 +19,16 @@ std::vector<std::uint8_t> propertySet(const TextValues& values) {
 
 std::vector<std::uint8_t> catalogPackage(const std::vector<CatalogEntry>& entries) {
     RawPackageBuilder builder;
-    for (const CatalogEntry& entry : entries) builder.add(entry.type, 0, entry.instance, propertySet(entry.values));
+    for (const CatalogEntry& entry : entries)
+        builder.add(entry.type, 0, entry.instance, propertySet(entry.values));
     return builder.build();
 }
 
 std::vector<std::uint8_t> rawCatalogPackage(const std::vector<RawCatalogEntry>& raw) {
     RawPackageBuilder builder;
     std::uint32_t instance = 0;
-    for (const auto& [type, bytes] : raw) builder.add(type, 0, ++instance, bytes);
+    for (const auto& [type, bytes] : raw)
+        builder.add(type, 0, ++instance, bytes);
     return builder.build();
 }
 

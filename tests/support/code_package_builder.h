@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/package/dbpf_package.h"
 #include "formats/code/str.h"
+#include "formats/package/dbpf_package.h"
 #include "support/catalog_package.h"
 #include "support/object_code_builder.h"
 

@@ -10,7 +10,8 @@ Bytes cur(const CurSpec& spec) {
     std::uint32_t w = std::uint32_t(spec.width);
     std::uint32_t h = std::uint32_t(spec.heightField) / 2;
     BinaryWriter image;
-    for (std::uint32_t v : {40u, w, std::uint32_t(spec.heightField)}) image.u32(v);
+    for (std::uint32_t v : {40u, w, std::uint32_t(spec.heightField)})
+        image.u32(v);
     image.u16(1);
     image.u16(spec.bits);
     image.u32(spec.compression);
@@ -19,7 +20,8 @@ Bytes cur(const CurSpec& spec) {
     image.u32(0);
     if (spec.bits <= 8) {
         std::uint32_t entries = spec.coloursUsed ? spec.coloursUsed : 1u << spec.bits;
-        for (std::uint32_t i = 0; i < entries; ++i) image.bytes.insert(image.bytes.end(), {std::uint8_t(i), std::uint8_t(2 * i), std::uint8_t(3 * i), 0});
+        for (std::uint32_t i = 0; i < entries; ++i)
+            image.bytes.insert(image.bytes.end(), {std::uint8_t(i), std::uint8_t(2 * i), std::uint8_t(3 * i), 0});
     }
     std::size_t colourRow = (spec.bits * w + 31) / 32 * 4;
     std::size_t maskRow = (w + 31) / 32 * 4;
@@ -61,7 +63,8 @@ namespace {
 
 Bytes words(const std::vector<std::uint32_t>& values) {
     BinaryWriter writer;
-    for (std::uint32_t v : values) writer.u32(v);
+    for (std::uint32_t v : values)
+        writer.u32(v);
     return writer.bytes;
 }
 
@@ -75,7 +78,8 @@ Bytes ani(const AniSpec& spec) {
     if (!spec.rates.empty()) riffChunk(body, "rate", words(spec.rates));
     BinaryWriter list;
     list.bytes = {'f', 'r', 'a', 'm'};
-    for (std::uint32_t i = 0; i < spec.frames; ++i) riffChunk(list, "icon", spec.icon);
+    for (std::uint32_t i = 0; i < spec.frames; ++i)
+        riffChunk(list, "icon", spec.icon);
     riffChunk(body, "LIST", list.bytes);
     BinaryWriter file;
     riffChunk(file, "RIFF", body.bytes);

@@ -15,8 +15,8 @@ struct CurSpec {
     std::uint16_t bits = 32;
     std::uint32_t compression = 0;
     std::uint32_t coloursUsed = 0;
-    std::uint8_t alpha = 0x80; // of every 32-bit pixel
-    std::uint8_t index = 1;    // of every paletted pixel
+    std::uint8_t alpha = 0x80;  // of every 32-bit pixel
+    std::uint8_t index = 1;     // of every paletted pixel
     bool maskFirstPixel = true; // sets the mask bit of the top-left pixel
 };
 

@@ -13,15 +13,16 @@ namespace {
 struct Distinct {
     float last = 0;
     float operator()() { return last += 0.5f; }
-    template <std::size_t N>
-    std::array<float, N> many() {
+    template <std::size_t N> std::array<float, N> many() {
         std::array<float, N> values;
-        for (float& value : values) value = (*this)();
+        for (float& value : values)
+            value = (*this)();
         return values;
     }
     Curve curve(std::size_t samples) {
         Curve curve;
-        for (std::size_t index = 0; index < samples; ++index) curve.values.push_back((*this)());
+        for (std::size_t index = 0; index < samples; ++index)
+            curve.values.push_back((*this)());
         return curve;
     }
     Curve sine() { return Curve{{(*this)(), (*this)(), (*this)(), (*this)()}, true}; }
@@ -145,11 +146,21 @@ File sampleEffectsFile(std::size_t repeats) {
         std::erase_if(particle.attractors, [](const auto& attractor) { return attractor.mode == 0; });
         file.particles.push_back(std::move(particle));
         file.metaParticles.push_back(sampleMetaParticleBlock());
-        file.decals.push_back({0x41, "decal", 1, 2, 3, next.curve(2), next.sine(), {}, {next.many<3>()},
-                               next.curve(1), {4, 5, 6, 7, 8, 9}});
+        file.decals.push_back({0x41,
+                               "decal",
+                               1,
+                               2,
+                               3,
+                               next.curve(2),
+                               next.sine(),
+                               {},
+                               {next.many<3>()},
+                               next.curve(1),
+                               {4, 5, 6, 7, 8, 9}});
         file.sequences.push_back({{{1, 2, "fire"}, {3, 4, "smoke"}}, 0x5});
         CameraBlock camera{0x101, 12, {}, "camera"};
-        for (Curve& curve : camera.curves) curve = next.curve(2);
+        for (Curve& curve : camera.curves)
+            curve = next.curve(2);
         file.cameras.push_back(camera);
         file.modelBlocks.push_back({"model", 1, next.many<4>()});
         file.screens.push_back({5, 2, {next.many<3>()}, next.curve(3), 13, 14, "screen"});

@@ -14,15 +14,15 @@ namespace {
 constexpr std::uint32_t kSineHeader = 0x81000000;
 constexpr std::uint32_t kEndIndex = 0xFFFFFFFF;
 
-template <typename Values>
-void floats(EffectsWriter& writer, const Values& values) {
-    for (float value : values) writer.f32(value);
+template <typename Values> void floats(EffectsWriter& writer, const Values& values) {
+    for (float value : values)
+        writer.f32(value);
 }
 
-template <typename Groups>
-void counted(EffectsWriter& writer, const Groups& groups) {
+template <typename Groups> void counted(EffectsWriter& writer, const Groups& groups) {
     writer.u32(static_cast<std::uint32_t>(groups.size()));
-    for (const auto& group : groups) floats(writer, group);
+    for (const auto& group : groups)
+        floats(writer, group);
 }
 
 void emitterStart(EffectsWriter& writer, const auto& block) {
@@ -90,7 +90,8 @@ void EffectsWriter::text(std::string_view value) {
 void EffectsWriter::curve(const Curve& curve) {
     if (curve.sine) {
         u32(kSineHeader | 4);
-        for (std::size_t index = 0; index < 4; ++index) f32(index < curve.values.size() ? curve.values[index] : 0);
+        for (std::size_t index = 0; index < 4; ++index)
+            f32(index < curve.values.size() ? curve.values[index] : 0);
         return;
     }
     u32(static_cast<std::uint32_t>(curve.values.size()));
@@ -171,7 +172,8 @@ void EffectsWriter::particle(const ParticleBlock& block, std::uint16_t version) 
     filler(4);
     u32(2);
     filler(2 * 28);
-    for (std::uint8_t value : block.edgeFade) u8(value);
+    for (std::uint8_t value : block.edgeFade)
+        u8(value);
     models();
     text("dropped");
     if (version >= 11) filler(12);
@@ -225,7 +227,8 @@ void EffectsWriter::metaParticle(const MetaParticleBlock& block, std::uint16_t v
     f32(block.extraNumber);
     f32(block.numberNine);
     counted(*this, block.waves);
-    for (std::uint8_t value : block.bytes) u8(value);
+    for (std::uint8_t value : block.bytes)
+        u8(value);
     models();
     floats(*this, block.numbers3);
     floats(*this, block.wanderA);
@@ -265,7 +268,8 @@ void EffectsWriter::decal(const DecalBlock& block) {
     curve(block.curveC);
     vectors(block.points);
     curve(block.curveD);
-    for (std::uint32_t value : block.values) u32(value);
+    for (std::uint32_t value : block.values)
+        u32(value);
 }
 
 void EffectsWriter::sequence(const SequenceBlock& block) {
@@ -288,7 +292,8 @@ void EffectsWriter::camera(const CameraBlock& block) {
     curve(block.curves[0]);
     curve(block.curves[1]);
     filler(5);
-    for (std::size_t index = 2; index < block.curves.size(); ++index) curve(block.curves[index]);
+    for (std::size_t index = 2; index < block.curves.size(); ++index)
+        curve(block.curves[index]);
     filler(6);
     text(block.name);
 }
@@ -314,10 +319,18 @@ void EffectsWriter::screen(const ScreenBlock& block) {
 void EffectsWriter::passedOverBlock(std::uint8_t kind, std::size_t number) {
     u16(1);
     switch (kind) {
-    case 4: filler(37); break;
-    case 5: filler(52); break;
-    case 7: filler(20); break;
-    case 9: filler(16); break;
+    case 4:
+        filler(37);
+        break;
+    case 5:
+        filler(52);
+        break;
+    case 7:
+        filler(20);
+        break;
+    case 9:
+        filler(16);
+        break;
     case 12:
         // Both forms, by turns: bit 0 of the flag word chooses the longer one.
         u32(number % 2 ? 1 : 0);
@@ -331,7 +344,8 @@ void EffectsWriter::passedOverBlock(std::uint8_t kind, std::size_t number) {
         curve(Curve{{1, 2, 3, 4}, true});
         u32(13);
         break;
-    default: throw std::logic_error("effects writer: kind " + std::to_string(kind) + " is retained");
+    default:
+        throw std::logic_error("effects writer: kind " + std::to_string(kind) + " is retained");
     }
 }
 
@@ -347,7 +361,8 @@ void EffectsWriter::component(const Component& component, std::uint16_t sectionV
     floats(*this, component.offset);
     u8(component.detailFirst);
     u8(component.detailEnd);
-    for (std::uint32_t value : component.values) u32(value);
+    for (std::uint32_t value : component.values)
+        u32(value);
     if (wide) {
         u32(component.stateValue);
         u32(component.stateMask);
@@ -376,7 +391,8 @@ void EffectsWriter::effect(const VisualEffect& effect, std::uint16_t sectionVers
     }
     filler(16);
     u32(static_cast<std::uint32_t>(effect.components.size()));
-    for (const Component& component : effect.components) this->component(component, sectionVersion);
+    for (const Component& component : effect.components)
+        this->component(component, sectionVersion);
 }
 
 namespace {
@@ -384,7 +400,8 @@ namespace {
 template <typename Block, typename Write>
 void blocks(EffectsWriter& writer, const std::vector<Block>& list, Write write) {
     writer.u32(static_cast<std::uint32_t>(list.size()));
-    for (const Block& block : list) write(block);
+    for (const Block& block : list)
+        write(block);
 }
 
 void writeBlocks(EffectsWriter& writer, const File& file, const EffectsLayout& layout) {
@@ -397,11 +414,21 @@ void writeBlocks(EffectsWriter& writer, const File& file, const EffectsLayout& l
             blocks(writer, file.metaParticles,
                    [&](auto& block) { writer.metaParticle(block, layout.metaParticleVersion); });
             break;
-        case kDecalKind: blocks(writer, file.decals, [&](auto& block) { writer.decal(block); }); break;
-        case kSequenceKind: blocks(writer, file.sequences, [&](auto& block) { writer.sequence(block); }); break;
-        case kCameraKind: blocks(writer, file.cameras, [&](auto& block) { writer.camera(block); }); break;
-        case kModelKind: blocks(writer, file.modelBlocks, [&](auto& block) { writer.model(block); }); break;
-        case kScreenKind: blocks(writer, file.screens, [&](auto& block) { writer.screen(block); }); break;
+        case kDecalKind:
+            blocks(writer, file.decals, [&](auto& block) { writer.decal(block); });
+            break;
+        case kSequenceKind:
+            blocks(writer, file.sequences, [&](auto& block) { writer.sequence(block); });
+            break;
+        case kCameraKind:
+            blocks(writer, file.cameras, [&](auto& block) { writer.camera(block); });
+            break;
+        case kModelKind:
+            blocks(writer, file.modelBlocks, [&](auto& block) { writer.model(block); });
+            break;
+        case kScreenKind:
+            blocks(writer, file.screens, [&](auto& block) { writer.screen(block); });
+            break;
         default:
             writer.u32(file.counts[kind - 1]);
             for (std::size_t number = 0; number < file.counts[kind - 1]; ++number) {
@@ -432,7 +459,8 @@ std::vector<std::uint8_t> writeEffectsFile(const File& file, const EffectsLayout
     writeBlocks(writer, file, layout);
     writer.u16(layout.sectionVersion);
     writer.u32(static_cast<std::uint32_t>(file.effects.size()));
-    for (const VisualEffect& effect : file.effects) writer.effect(effect, layout.sectionVersion);
+    for (const VisualEffect& effect : file.effects)
+        writer.effect(effect, layout.sectionVersion);
     for (const auto& [name, index] : layout.names) {
         writer.text(name);
         writer.u32(index);

@@ -32,7 +32,7 @@ struct EffectsWriter {
     void u16(std::uint16_t value) { out.u16(value); }
     void u32(std::uint32_t value) { out.u32(value); }
     void f32(float value);
-    void filler(std::size_t count); // non-zero bytes the reader must pass over
+    void filler(std::size_t count);    // non-zero bytes the reader must pass over
     void text(std::string_view value); // 32-bit byte count, then the bytes
     void curve(const effects::Curve& curve);
     void vectors(const std::vector<effects::Vec3>& vectors);

@@ -4,9 +4,9 @@
 #include "formats/lot/build_record_frame.h"
 #include "formats/lot/lot_grid.h"
 #include "formats/lot/lot_records.h"
+#include "formats/nhood/srel.h"
 #include "formats/package/package_writer.h"
 #include "formats/package/qfs.h"
-#include "formats/nhood/srel.h"
 #include "support/xobj_builder.h"
 
 #include <fstream>
@@ -16,8 +16,7 @@
 
 namespace wrn::test {
 
-LotPackageBuilder& LotPackageBuilder::raw(std::uint32_t type, std::uint32_t instance,
-                                          std::vector<std::uint8_t> bytes) {
+LotPackageBuilder& LotPackageBuilder::raw(std::uint32_t type, std::uint32_t instance, std::vector<std::uint8_t> bytes) {
     records.push_back({{type, kGroup, instance, 0}, std::move(bytes)});
     return *this;
 }

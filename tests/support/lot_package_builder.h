@@ -1,9 +1,9 @@
 #pragma once
 
 #include "content/lot/lot.h"
-#include "formats/package/dbpf_package.h"
-#include "formats/objects/object_map.h"
 #include "formats/nhood/simi.h"
+#include "formats/objects/object_map.h"
+#include "formats/package/dbpf_package.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "support/lot_package_builder.h"
 
-#include "formats/package/dbpf_package.h"
 #include "formats/lot/wall_graph.h"
+#include "formats/package/dbpf_package.h"
 #include "support/failure.h"
 
 #include <gtest/gtest.h>

@@ -53,4 +53,4 @@ constexpr uint32_t setlisto(int a, int bx) { return abx(32, a, bx); }
 constexpr uint32_t closeOp(int a) { return abc(33, a, 0, 0); }
 constexpr uint32_t closure(int a, int bx) { return abx(34, a, bx); }
 
-}  // namespace wrn::test::lua50asm
+} // namespace wrn::test::lua50asm

@@ -24,8 +24,8 @@ inline LuaFunction chunkFunction(const lua50::ProtoPlan& plan) {
     f.stackSize = static_cast<std::uint8_t>(plan.maxstacksize);
     f.lines.assign(plan.lines.begin(), plan.lines.end());
     for (const lua50::ProtoLocal& local : plan.locals) {
-        f.locals.push_back({local.name + '\0', static_cast<std::uint32_t>(local.startpc),
-                            static_cast<std::uint32_t>(local.endpc)});
+        f.locals.push_back(
+            {local.name + '\0', static_cast<std::uint32_t>(local.startpc), static_cast<std::uint32_t>(local.endpc)});
     }
     for (const std::string& name : plan.upvalueNames) {
         f.upvalueNames.push_back(name + '\0');
@@ -69,4 +69,4 @@ inline std::vector<std::uint8_t> lua50Chunk(const lua50::ProtoPlan& plan, std::u
     return lua50Chunk(chunkFunction(plan), width);
 }
 
-}  // namespace wrn::test
+} // namespace wrn::test

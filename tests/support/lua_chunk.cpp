@@ -76,7 +76,8 @@ LuaFunction generated(std::mt19937& random, int depthLeft) {
     for (std::uint32_t n = random() % 6; n > 0; --n)
         f.lines.push_back(random());
     for (std::uint32_t n = random() % 4; n > 0; --n)
-        f.locals.push_back({someText(random), static_cast<std::uint32_t>(random()), static_cast<std::uint32_t>(random())});
+        f.locals.push_back(
+            {someText(random), static_cast<std::uint32_t>(random()), static_cast<std::uint32_t>(random())});
     for (std::uint32_t n = f.upvalues; n > 0; --n)
         f.upvalueNames.push_back(someText(random));
     for (std::uint8_t type : {0, 3, 4})

@@ -37,17 +37,17 @@ inline constexpr std::uint32_t kCompressionDirectoryType = 0xE86B1EEF;
 // the order added, then the index.
 struct RawPackageBuilder {
     std::string magic = "DBPF";
-    std::uint32_t majorVersion = 1;      // offset 4
-    std::uint32_t minorVersion = 1;      // offset 8
-    std::uint32_t indexMajorVersion = 7; // offset 32
-    std::uint32_t indexMinorVersion = 1; // offset 60; 2 gives 24-byte entries
+    std::uint32_t majorVersion = 1;           // offset 4
+    std::uint32_t minorVersion = 1;           // offset 8
+    std::uint32_t indexMajorVersion = 7;      // offset 32
+    std::uint32_t indexMinorVersion = 1;      // offset 60; 2 gives 24-byte entries
     std::optional<std::uint32_t> indexCount;  // offset 36
     std::optional<std::uint32_t> indexOffset; // offset 40
     std::optional<std::uint32_t> indexSize;   // offset 44
-    std::uint32_t holeCount = 0;  // offset 48
-    std::uint32_t holeOffset = 0; // offset 52
-    std::uint32_t holeSize = 0;   // offset 56
-    std::size_t indexPadding = 0; // extra zero bytes after the index entries, counted in the index size
+    std::uint32_t holeCount = 0;              // offset 48
+    std::uint32_t holeOffset = 0;             // offset 52
+    std::uint32_t holeSize = 0;               // offset 56
+    std::size_t indexPadding = 0;             // extra zero bytes after the index entries, counted in the index size
     std::vector<RawEntry> entries;
 
     RawPackageBuilder& add(RawEntry entry);

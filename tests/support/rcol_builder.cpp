@@ -18,7 +18,8 @@ RcolBuilder& RcolBuilder::u16(std::uint16_t value) {
 }
 
 RcolBuilder& RcolBuilder::u32(std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
     return *this;
 }
 
@@ -50,25 +51,29 @@ RcolBuilder& RcolBuilder::ref(std::uint32_t index, std::uint8_t byte0, std::uint
 
 RcolBuilder& RcolBuilder::refs(const std::vector<std::uint32_t>& indices) {
     u32(static_cast<std::uint32_t>(indices.size()));
-    for (std::uint32_t index : indices) ref(index);
+    for (std::uint32_t index : indices)
+        ref(index);
     return *this;
 }
 
 RcolBuilder& RcolBuilder::words(const std::vector<std::uint32_t>& values) {
     u32(static_cast<std::uint32_t>(values.size()));
-    for (std::uint32_t value : values) u32(value);
+    for (std::uint32_t value : values)
+        u32(value);
     return *this;
 }
 
 RcolBuilder& RcolBuilder::texts(const std::vector<std::string>& values) {
     u32(static_cast<std::uint32_t>(values.size()));
-    for (const std::string& value : values) text(value);
+    for (const std::string& value : values)
+        text(value);
     return *this;
 }
 
 RcolBuilder& RcolBuilder::shorts(const std::vector<std::uint16_t>& values, IndexWidth width) {
     u32(static_cast<std::uint32_t>(values.size()));
-    for (std::uint16_t value : values) width == IndexWidth::Wide ? u32(value) : u16(value);
+    for (std::uint16_t value : values)
+        width == IndexWidth::Wide ? u32(value) : u16(value);
     return *this;
 }
 
@@ -98,20 +103,24 @@ void appendRenderable(RcolBuilder& builder, const RenderableSpec& spec) {
 // Mesh lists may hold values wider than 16 bits on purpose, to show how old versions cut them.
 void appendIndexList(RcolBuilder& builder, const std::vector<std::uint32_t>& values, IndexWidth width) {
     builder.u32(static_cast<std::uint32_t>(values.size()));
-    for (std::uint32_t value : values) width == IndexWidth::Wide ? builder.u32(value) : builder.u16(value & 0xFFFF);
+    for (std::uint32_t value : values)
+        width == IndexWidth::Wide ? builder.u32(value) : builder.u16(value & 0xFFFF);
 }
 
 void appendHull(RcolBuilder& builder, const HullSpec& hull) {
     builder.u32(static_cast<std::uint32_t>(hull.points.size() / 3));
     if (hull.points.empty()) return;
     builder.u32(static_cast<std::uint32_t>(hull.corners.size()));
-    for (float value : hull.points) builder.f32(value);
-    for (std::uint16_t corner : hull.corners) builder.u16(corner);
+    for (float value : hull.points)
+        builder.f32(value);
+    for (std::uint16_t corner : hull.corners)
+        builder.u16(corner);
 }
 
 void putFloat(Bytes& bytes, std::size_t offset, float value) {
     std::uint32_t word = std::bit_cast<std::uint32_t>(value);
-    for (int index = 0; index < 4; ++index) bytes[offset + index] = static_cast<std::uint8_t>(word >> (8 * index));
+    for (int index = 0; index < 4; ++index)
+        bytes[offset + index] = static_cast<std::uint8_t>(word >> (8 * index));
 }
 
 } // namespace
@@ -119,8 +128,10 @@ void putFloat(Bytes& bytes, std::size_t offset, float value) {
 void appendTransform(RcolBuilder& builder, const TransformSpec& spec) {
     builder.header("cTransformNode", 7, kTransformId);
     appendTree(builder, spec);
-    for (float value : spec.position) builder.f32(value);
-    for (float value : spec.rotation) builder.f32(value);
+    for (float value : spec.position)
+        builder.f32(value);
+    for (float value : spec.rotation)
+        builder.f32(value);
     builder.u32(spec.extraWord);
 }
 
@@ -134,8 +145,10 @@ Bytes rcolResource(const std::vector<BlockSpec>& blocks, const std::vector<LinkS
         builder.u32(link.type);
     }
     builder.u32(static_cast<std::uint32_t>(blocks.size()));
-    for (const BlockSpec& block : blocks) builder.u32(block.typeId);
-    for (const BlockSpec& block : blocks) builder.raw(block.bytes);
+    for (const BlockSpec& block : blocks)
+        builder.u32(block.typeId);
+    for (const BlockSpec& block : blocks)
+        builder.raw(block.bytes);
     return builder.bytes;
 }
 
@@ -161,18 +174,26 @@ BlockSpec transformBlock(const TransformSpec& spec) {
 void appendValue(RcolBuilder& builder, const DataSpec& value) {
     builder.u8(value.type).text(value.name);
     switch (value.type) {
-    case 1: builder.u8(static_cast<std::uint8_t>(value.number)); break;
-    case 2: builder.u32(value.number); break;
-    case 6: builder.text(value.text); break;
+    case 1:
+        builder.u8(static_cast<std::uint8_t>(value.number));
+        break;
+    case 2:
+        builder.u32(value.number);
+        break;
+    case 6:
+        builder.text(value.text);
+        break;
     case 7:
         builder.u32(static_cast<std::uint32_t>(value.children.size()));
-        for (const DataSpec& child : value.children) appendValue(builder, child);
+        for (const DataSpec& child : value.children)
+            appendValue(builder, child);
         break;
     case 9:
         builder.u32(static_cast<std::uint32_t>(value.bytes.size())).raw(value.bytes);
         break;
     default:
-        for (float number : value.floats) builder.f32(number);
+        for (float number : value.floats)
+            builder.f32(number);
     }
 }
 
@@ -185,14 +206,16 @@ BlockSpec dataListBlock(const DataSpec& value) {
 
 DataSpec nestedLists(int depth) {
     DataSpec value{.type = 2, .name = "leaf", .number = 42};
-    for (int level = 0; level < depth; ++level) value = DataSpec{.type = 7, .name = "list", .children = {value}};
+    for (int level = 0; level < depth; ++level)
+        value = DataSpec{.type = 7, .name = "list", .children = {value}};
     return value;
 }
 
 BlockSpec boneDataBlock(std::uint32_t version, const std::array<std::uint32_t, 8>& words) {
     RcolBuilder builder;
     builder.header("cBoneDataExtension", version, kBoneDataId).header("cExtension", 3);
-    for (std::uint32_t word : words) builder.u32(word);
+    for (std::uint32_t word : words)
+        builder.u32(word);
     return {kBoneDataId, builder.bytes};
 }
 
@@ -202,7 +225,8 @@ BlockSpec shapeRefBlock(const ShapeRefSpec& spec) {
     appendRenderable(builder, spec.renderable);
     builder.refs(spec.shapes).u32(spec.wordValue).words(spec.values);
     if (spec.version > 20)
-        for (const std::string& name : spec.valueNames) builder.text(name);
+        for (const std::string& name : spec.valueNames)
+            builder.text(name);
     builder.u32(static_cast<std::uint32_t>(spec.data.size())).raw(spec.data).u32(spec.lastValue);
     return {kShapeRefId, builder.bytes};
 }
@@ -241,8 +265,10 @@ Bytes viewerPlane(std::uint8_t b2, std::uint32_t planeWord, const std::array<flo
     Bytes fixed(64, 0);
     fixed[0] = 1;
     fixed[2] = b2;
-    for (int index = 0; index < 4; ++index) fixed[3 + index] = static_cast<std::uint8_t>(planeWord >> (8 * index));
-    for (int index = 0; index < 4; ++index) putFloat(fixed, 7 + 4 * index, plane[index]);
+    for (int index = 0; index < 4; ++index)
+        fixed[3 + index] = static_cast<std::uint8_t>(planeWord >> (8 * index));
+    for (int index = 0; index < 4; ++index)
+        putFloat(fixed, 7 + 4 * index, plane[index]);
     return fixed;
 }
 
@@ -264,8 +290,10 @@ BlockSpec shapeBlock(const ShapeSpec& spec) {
         if (spec.version >= 6) builder.u32(item.level);
         bool named = spec.version >= 8 && item.modelName;
         if (spec.version >= 8) builder.u8(named ? 1 : 0);
-        if (named) builder.text(*item.modelName);
-        else builder.ref(item.index, item.byte0, item.byte1);
+        if (named)
+            builder.text(*item.modelName);
+        else
+            builder.ref(item.index, item.byte0, item.byte1);
     }
     builder.u32(static_cast<std::uint32_t>(spec.parts.size()));
     for (const ShapePartSpec& part : spec.parts)
@@ -287,7 +315,8 @@ BlockSpec meshBlock(const MeshSpec& spec) {
     for (const MeshLinkSpec& link : spec.links) {
         appendIndexList(builder, link.elements, width);
         builder.u32(link.firstValue).u32(link.secondValue);
-        for (const auto& indices : link.indexLists) appendIndexList(builder, indices, width);
+        for (const auto& indices : link.indexLists)
+            appendIndexList(builder, indices, width);
     }
     builder.u32(static_cast<std::uint32_t>(spec.groups.size()));
     for (const MeshGroupSpec& group : spec.groups) {
@@ -299,20 +328,24 @@ BlockSpec meshBlock(const MeshSpec& spec) {
     if (spec.end == MeshEnd::AfterGroups) return {kMeshId, builder.bytes};
     builder.u32(static_cast<std::uint32_t>(spec.joints.size()));
     for (const auto& joint : spec.joints)
-        for (float value : joint) builder.f32(value);
+        for (float value : joint)
+            builder.f32(value);
     builder.u32(static_cast<std::uint32_t>(spec.morphs.size()));
-    for (const auto& [first, second] : spec.morphs) builder.text(first).text(second);
+    for (const auto& [first, second] : spec.morphs)
+        builder.text(first).text(second);
     if (spec.version == 4) {
         appendHull(builder, spec.bounds);
         builder.u32(static_cast<std::uint32_t>(spec.hulls.size()));
-        for (const HullSpec& hull : spec.hulls) appendHull(builder, hull);
+        for (const HullSpec& hull : spec.hulls)
+            appendHull(builder, hull);
     }
     return {kMeshId, builder.bytes};
 }
 
 Bytes floatBytes(const std::vector<float>& values) {
     RcolBuilder builder;
-    for (float value : values) builder.f32(value);
+    for (float value : values)
+        builder.f32(value);
     return builder.bytes;
 }
 
@@ -321,7 +354,8 @@ BlockSpec materialBlock(const MaterialSpec& spec) {
     builder.header("cMaterialDefinition", spec.version, kMaterialId).resourceName(spec.name);
     builder.text(spec.description).text(spec.type);
     builder.u32(static_cast<std::uint32_t>(spec.properties.size()));
-    for (const auto& [name, value] : spec.properties) builder.text(name).text(value);
+    for (const auto& [name, value] : spec.properties)
+        builder.text(name).text(value);
     if (spec.version > 8) builder.texts(spec.textures);
     return {kMaterialId, builder.bytes};
 }
@@ -332,7 +366,8 @@ Bytes lightBlock(const LightSpec& spec) {
     builder.header("cLightT", 1).resourceName("light").header("cReferentNode", 1);
     builder.header("cObjectGraphNode", spec.graphVersion).refs({}).u8(0);
     if (spec.graphVersion >= 4) builder.text(spec.name);
-    for (float value : spec.values) builder.f32(value);
+    for (float value : spec.values)
+        builder.f32(value);
     return builder.bytes;
 }
 
@@ -345,7 +380,8 @@ Bytes sceneObjectRecord(std::uint32_t version, std::string_view name, const std:
         builder.text(node.text).u32(node.word);
         if (version <= 16) continue;
         builder.u32(static_cast<std::uint32_t>(node.materials.size()));
-        for (const auto& [first, second] : node.materials) builder.text(first).text(second);
+        for (const auto& [first, second] : node.materials)
+            builder.text(first).text(second);
     }
     return builder.bytes;
 }

@@ -128,8 +128,8 @@ BlockSpec lightRefBlock(const RenderableSpec& renderable, std::uint32_t light, s
 enum class ViewerKind { Plain, Recursive };
 struct ViewerSpec {
     ViewerKind kind = ViewerKind::Plain;
-    std::uint32_t version = 13;     // of the own class record
-    std::uint32_t baseVersion = 5;  // cViewerRefNodeBase
+    std::uint32_t version = 13;    // of the own class record
+    std::uint32_t baseVersion = 5; // cViewerRefNodeBase
     RenderableSpec renderable{};
     std::uint8_t recursiveByte = 0;
     std::string recursiveText{};
@@ -147,7 +147,7 @@ BlockSpec geometryNodeBlock(std::string_view nodeName, std::string_view resource
 
 struct ShapeItemSpec {
     std::uint32_t level = 0;                // stored from version 6 on
-    std::optional<std::string> modelName{};   // a flag byte and the name from version 8 on
+    std::optional<std::string> modelName{}; // a flag byte and the name from version 8 on
     std::uint8_t byte0 = 0;
     std::uint8_t byte1 = 0;
     std::uint32_t index = 0;
@@ -228,7 +228,7 @@ struct LightSpec {
     std::string kind = "cPointLight";
     std::string name{};
     std::uint32_t graphVersion = 4; // the name is stored from 4 on
-    std::vector<float> values{};      // intensity, second value, colour, then the kind's own values
+    std::vector<float> values{};    // intensity, second value, colour, then the kind's own values
 };
 Bytes lightBlock(const LightSpec& spec);
 

@@ -25,23 +25,25 @@ DataSpec everyValueType() {
 }
 
 MeshSpec someMesh() {
-    return {.name = "body",
-            .elements = {{.number = 0, .kind = 0x5B830781, .format = 2, .data = floatBytes({0, 0, 0, 1, 0, 0}),
-                          .extraList = {3}}},
-            .links = {{.elements = {0}, .firstValue = 2, .secondValue = 5, .indexLists = {{{0, 1}, {}, {1}}}}},
-            .groups = {{.primitive = 2, .link = 0, .name = "body", .indices = {0, 1, 0}, .value = 1, .joints = {0}}},
-            .joints = {{0, 0, 0, 1, 1, 2, 3}},
-            .morphs = {{"smile", "face"}},
-            .bounds = {.points = {0, 0, 0, 1, 1, 1}, .corners = {0, 1, 0}},
-            .hulls = {{}, {.points = {1, 2, 3}, .corners = {0, 0, 0}}}};
+    return {
+        .name = "body",
+        .elements =
+            {{.number = 0, .kind = 0x5B830781, .format = 2, .data = floatBytes({0, 0, 0, 1, 0, 0}), .extraList = {3}}},
+        .links = {{.elements = {0}, .firstValue = 2, .secondValue = 5, .indexLists = {{{0, 1}, {}, {1}}}}},
+        .groups = {{.primitive = 2, .link = 0, .name = "body", .indices = {0, 1, 0}, .value = 1, .joints = {0}}},
+        .joints = {{0, 0, 0, 1, 1, 2, 3}},
+        .morphs = {{"smile", "face"}},
+        .bounds = {.points = {0, 0, 0, 1, 1, 1}, .corners = {0, 1, 0}},
+        .hulls = {{}, {.points = {1, 2, 3}, .corners = {0, 0, 0}}}};
 }
 
 std::vector<RcolSample> rcolSamples() {
-    ShapeSpec shape{.name = "shape",
-                    .nodeName = "node",
-                    .wordList = {1, 2},
-                    .items = {{.level = 0, .modelName = "model_lod0"}, {.level = 1, .byte0 = 3, .byte1 = 4, .index = 5}},
-                    .parts = {{.subset = "body", .material = "skin_txmt", .byteValue = 1, .texts = {"x"}, .wordValue = 9}}};
+    ShapeSpec shape{
+        .name = "shape",
+        .nodeName = "node",
+        .wordList = {1, 2},
+        .items = {{.level = 0, .modelName = "model_lod0"}, {.level = 1, .byte0 = 3, .byte1 = 4, .index = 5}},
+        .parts = {{.subset = "body", .material = "skin_txmt", .byteValue = 1, .texts = {"x"}, .wordValue = 9}}};
     MaterialSpec material{.name = "skin_txmt",
                           .description = "skin",
                           .properties = {{"stdMatBaseTextureName", "a"}, {"stdMatBaseTextureName", "b"}},
@@ -55,25 +57,35 @@ std::vector<RcolSample> rcolSamples() {
         {"versionedLinksKeepInstanceHigh",
          rcolResource({resourceNodeBlock({.nodeName = "n"})}, {{1, 2, 3, 4}, {5, 6, 7, 8}}, Versioned::Yes)},
         {"plainLinks", rcolResource({}, {{1, 2, 3, 0}})},
-        {"resourceNodeNamed", rcolResource({resourceNodeBlock(
-                                  {.resourceName = "model_cres", .nodeName = "root", .children = {1, 2}, .byteValue = 1,
-                                   .wordValue = 0x12345678})})},
+        {"resourceNodeNamed", rcolResource({resourceNodeBlock({.resourceName = "model_cres",
+                                                               .nodeName = "root",
+                                                               .children = {1, 2},
+                                                               .byteValue = 1,
+                                                               .wordValue = 0x12345678})})},
         {"resourceNodeUnnamed", rcolResource({resourceNodeBlock({.nodeName = "root", .extensions = {3}})})},
         {"transform", rcolResource({transformBlock({.name = "bone", .children = {2}, .rotation = {0.5f, 0, 0, 1}})})},
         {"dataListEveryValueType", rcolResource({dataListBlock(everyValueType())})},
         {"dataListDeepest", rcolResource({dataListBlock(nestedLists(15))})},
         {"boneDataVersion4", rcolResource({boneDataBlock(4, {1, 2, 3, 4, 5, 6, 7, 8})})},
         {"boneDataVersion5", rcolResource({boneDataBlock(5, {8, 7, 6, 5, 4, 3, 2, 1})})},
-        {"shapeRefVersion20", rcolResource({shapeRefBlock({.version = 20, .renderable = someRenderable(),
-                                                           .shapes = {1}, .values = {4, 5}, .data = {1, 2}})})},
-        {"shapeRefVersion21",
-         rcolResource({shapeRefBlock({.version = 21, .renderable = someRenderable(), .shapes = {1, 2}, .wordValue = 3,
-                                      .values = {4, 5}, .valueNames = {"four", "five"}, .lastValue = 6})})},
+        {"shapeRefVersion20",
+         rcolResource({shapeRefBlock(
+             {.version = 20, .renderable = someRenderable(), .shapes = {1}, .values = {4, 5}, .data = {1, 2}})})},
+        {"shapeRefVersion21", rcolResource({shapeRefBlock({.version = 21,
+                                                           .renderable = someRenderable(),
+                                                           .shapes = {1, 2},
+                                                           .wordValue = 3,
+                                                           .values = {4, 5},
+                                                           .valueNames = {"four", "five"},
+                                                           .lastValue = 6})})},
         {"lightRef", rcolResource({lightRefBlock(someRenderable(), 4, 0xBEEF)})},
         {"viewerRef", rcolResource({viewerRefBlock({.renderable = someRenderable(), .fixed = Bytes(155, 0xAB)})})},
-        {"recursiveViewerRef",
-         rcolResource({viewerRefBlock({.kind = ViewerKind::Recursive, .version = 1, .renderable = someRenderable(),
-                                       .recursiveByte = 2, .recursiveText = "mirror", .fixed = Bytes(64, 0xCD)})})},
+        {"recursiveViewerRef", rcolResource({viewerRefBlock({.kind = ViewerKind::Recursive,
+                                                             .version = 1,
+                                                             .renderable = someRenderable(),
+                                                             .recursiveByte = 2,
+                                                             .recursiveText = "mirror",
+                                                             .fixed = Bytes(64, 0xCD)})})},
         {"geometryNode", rcolResource({geometryNodeBlock("node", "geometry", 1, 2, 3)})},
         {"shapeWithNamedAndUnnamedItems", rcolResource({shapeBlock(shape)})},
         {"mesh", rcolResource({meshBlock(someMesh())})},

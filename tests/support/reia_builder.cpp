@@ -15,7 +15,8 @@ std::vector<std::uint8_t> riff(const std::vector<ChunkSpec>& chunks) {
 std::vector<std::uint8_t> head(std::uint32_t width, std::uint32_t height, std::uint32_t numerator,
                                std::uint32_t denominator, std::size_t size) {
     BinaryWriter writer;
-    for (std::uint32_t value : {0u, width, height, numerator, denominator}) writer.u32(value);
+    for (std::uint32_t value : {0u, width, height, numerator, denominator})
+        writer.u32(value);
     writer.bytes.resize(size, 0);
     return writer.bytes;
 }

@@ -17,9 +17,7 @@ void append(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
-int side(std::uint32_t value) {
-    return static_cast<int>(value);
-}
+int side(std::uint32_t value) { return static_cast<int>(value); }
 
 } // namespace
 

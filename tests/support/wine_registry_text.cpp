@@ -30,8 +30,7 @@ std::string stringLine(std::string_view name, std::string_view value) {
 const std::string kGameRegistryLine = stringLine("Game Registry", "Software\\Halcyon Games\\The Zora 2");
 
 std::string packList(std::string_view list) {
-    return "[" + wineText("Software\\Halcyon Games\\The Zora 2") + "] 1700000000\n" +
-           stringLine("EPsInstalled", list);
+    return "[" + wineText("Software\\Halcyon Games\\The Zora 2") + "] 1700000000\n" + stringLine("EPsInstalled", list);
 }
 
 std::string installedPack(std::string_view program, std::string_view windowsPath) {

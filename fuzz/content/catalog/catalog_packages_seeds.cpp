@@ -11,12 +11,22 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                               {0x8C1580B5, 2, {{"family", "Black"}, {"genetic", "1e3"}}},
                               {0x2C1FD8A1, 3, {{"family", "Blue"}, {"genetic", "2"}, {"subtype", "3"}}},
                               {0x4C158081, 4, {{"family", "tan"}, {"genetic", "nan"}}}}));
-    seeds.add("materials.package",
-              catalogPackage({{0x4C697E5A, 9, {{"modelName", "Chair_cres"}, {"subsetName", "frame"},
-                                               {"name", "Oak"}, {"family", "wood"}, {"materialStateFlags", "0x3"},
-                                               {"defaultMaterial", "true"}, {"objectGUID", "010"}}},
-                              {0x4C697E5A, 2, {{"modelName", "chair"}, {"subsetName", "Frame"}, {"name", "Ash"},
-                                               {"family", "wood"}, {"defaultMaterial", "1"}}}}));
+    seeds.add("materials.package", catalogPackage({{0x4C697E5A,
+                                                    9,
+                                                    {{"modelName", "Chair_cres"},
+                                                     {"subsetName", "frame"},
+                                                     {"name", "Oak"},
+                                                     {"family", "wood"},
+                                                     {"materialStateFlags", "0x3"},
+                                                     {"defaultMaterial", "true"},
+                                                     {"objectGUID", "010"}}},
+                                                   {0x4C697E5A,
+                                                    2,
+                                                    {{"modelName", "chair"},
+                                                     {"subsetName", "Frame"},
+                                                     {"name", "Ash"},
+                                                     {"family", "wood"},
+                                                     {"defaultMaterial", "1"}}}}));
     seeds.add("fences.package", catalogPackage({{0x2CB230B8, 1, {{"guid", "0x10"}, {"isgreenhouse", "true"}}},
                                                 {0x2CB230B8, 2, {{"guid", "12"}, {"isgreenhouse", "0"}}}}));
     seeds.add("nhood_objects.package",

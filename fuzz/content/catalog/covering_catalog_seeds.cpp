@@ -11,7 +11,8 @@ namespace {
 
 std::vector<std::uint8_t> propertySet(std::vector<std::pair<std::string, std::string>> properties) {
     std::vector<wrn::propset::Property> list;
-    for (auto& [key, value] : properties) list.push_back({wrn::propset::AnyString, key, 0, value, {}});
+    for (auto& [key, value] : properties)
+        list.push_back({wrn::propset::AnyString, key, 0, value, {}});
     return wrn::propset::writeBinary(list);
 }
 

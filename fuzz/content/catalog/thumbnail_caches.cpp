@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         colours.color(wrn::content::CoveringKind::wall, name);
     }
     wrn::content::ObjectThumbnails objects(path);
-    for (const auto& [key, entry] : objects.entries) objects.pictureAt(key.second, key.first, 256);
+    for (const auto& [key, entry] : objects.entries)
+        objects.pictureAt(key.second, key.first, 256);
     return 0;
 }

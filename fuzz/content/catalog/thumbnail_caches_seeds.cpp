@@ -11,8 +11,14 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     for (std::uint32_t minor : {1u, 2u}) {
         wrn::test::RawPackageBuilder builder;
         builder.indexMinorVersion = minor;
-        builder.add({content::kFloorPictureType, 0xFFFFFFFF, content::nameHash32("00001a2b"),
-                     content::nameHash24("00001a2b"), jpeg, {}, {}})
+        builder
+            .add({content::kFloorPictureType,
+                  0xFFFFFFFF,
+                  content::nameHash32("00001a2b"),
+                  content::nameHash24("00001a2b"),
+                  jpeg,
+                  {},
+                  {}})
             .add(content::kWallPictureType, 7, content::nameHash32("floor"), jpeg)
             .add(content::kFencePictureType, 7, 5, jpeg)
             .add({content::kObjectPictureType, 0xFFFFFFFF, 9, 5, jpeg, {}, {}});

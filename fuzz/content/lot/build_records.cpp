@@ -1,11 +1,11 @@
 #include "content/lot/build_records_writer.h"
 #include "content/lot/lot_reader.h"
-#include "formats/package/dbpf_package.h"
 #include "formats/lot/fence_post_layer.h"
-#include "formats/package/package_image.h"
 #include "formats/lot/string_map.h"
 #include "formats/lot/wall_graph.h"
 #include "formats/lot/wall_layer.h"
+#include "formats/package/dbpf_package.h"
+#include "formats/package/package_image.h"
 
 #include "fuzz_target.h"
 
@@ -47,9 +47,9 @@ void requireBuildMembersKept(const Lot& before, const Lot& after) {
     require(writesAlike(before.wallPatterns, after.wallPatterns, patterns), "the wall patterns changed");
     require(writesAlike(before.floorPatterns, after.floorPatterns, patterns), "the floor patterns changed");
     require(writesAlike(before.stagePatterns, after.stagePatterns, patterns), "the stage patterns changed");
-    require(writesAlike(before.fencePosts, after.fencePosts, [](const auto& posts) {
-        return wrn::fencepostlayer::write(posts);
-    }), "the fence posts changed");
+    require(writesAlike(before.fencePosts, after.fencePosts,
+                        [](const auto& posts) { return wrn::fencepostlayer::write(posts); }),
+            "the fence posts changed");
     for (const auto& [at, graph] : before.wallGraphs) {
         auto found = after.wallGraphs.find(at);
         require(found != after.wallGraphs.end(), "a wall graph was lost on saving");

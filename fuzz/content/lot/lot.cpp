@@ -1,10 +1,10 @@
 #include "content/lot/lot_reader.h"
-#include "formats/package/dbpf_package.h"
 #include "formats/lot/lot_records.h"
+#include "formats/lot/wall_graph.h"
 #include "formats/objects/object_map.h"
 #include "formats/objects/object_type_table.h"
-#include "formats/lot/wall_graph.h"
 #include "formats/objects/xobj.h"
+#include "formats/package/dbpf_package.h"
 
 #include "fuzz_target.h"
 

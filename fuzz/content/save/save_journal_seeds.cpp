@@ -7,7 +7,8 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     using namespace content;
     const path neighborhoods = "/fuzz/save/Neighborhoods";
     std::vector<JournalEntry> entries = {
-        {SaveTarget::replace, neighborhoods / "N001" / "N001_Neighborhood.package", PackageIdentity{4096, 0x0123456789abcdef}},
+        {SaveTarget::replace, neighborhoods / "N001" / "N001_Neighborhood.package",
+         PackageIdentity{4096, 0x0123456789abcdef}},
         {SaveTarget::create, neighborhoods / "N001" / "Lots" / "N001_Lot7.package", PackageIdentity{96, 1}},
         {SaveTarget::replace, neighborhoods / "N002" / "Characters" / "N002_User00001.package", std::nullopt},
     };

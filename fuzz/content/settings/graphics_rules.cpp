@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wrn::content::savedOptionProp(props, text, "Lighting", "shadows");
 
     if (auto control = wrn::content::parseOptionCaption(text)) {
-        wrn::fuzz::require(!control->values.empty() && control->values.size() <= 16, "a control of no or too many buttons");
+        wrn::fuzz::require(!control->values.empty() && control->values.size() <= 16,
+                           "a control of no or too many buttons");
         for (std::size_t position = 1; position <= control->values.size(); ++position) {
             auto found = control->buttonFor(control->savedValue(position));
             wrn::fuzz::require(found && *found <= position, "a button isn't found from the value it saves");

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wrn::content::UserProps props = wrn::content::parseUserProps(text);
     wrn::fuzz::require(props.values.size() <= wrn::content::kMaxPropKeys, "more keys than the limit");
     for (const auto& [key, value] : props.values)
-        wrn::fuzz::require(!key.empty() && key.size() <= 1024 && value.size() <= 1024, "a key or value past its length");
+        wrn::fuzz::require(!key.empty() && key.size() <= 1024 && value.size() <= 1024,
+                           "a key or value past its length");
 
     std::string edited = text;
     if (wrn::content::setUserProp(edited, "fuzzOption", "42", false)) {

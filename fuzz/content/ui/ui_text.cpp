@@ -1,5 +1,5 @@
-#include "content/ui/ui_data.h"
 #include "content/ui/ui_text.h"
+#include "content/ui/ui_data.h"
 
 #include "fuzz_target.h"
 

@@ -13,7 +13,8 @@ namespace {
 
 std::vector<std::uint8_t> propertySet(std::vector<std::pair<std::string, std::string>> properties) {
     std::vector<wrn::propset::Property> list;
-    for (auto& [key, value] : properties) list.push_back({wrn::propset::AnyString, key, 0, value, {}});
+    for (auto& [key, value] : properties)
+        list.push_back({wrn::propset::AnyString, key, 0, value, {}});
     return wrn::propset::writeBinary(list);
 }
 
@@ -31,9 +32,15 @@ std::vector<std::uint8_t> script(std::string_view name) {
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     using namespace wrn::content;
     wrn::test::RawPackageBuilder wants;
-    wants.add(kWantDefinitionType, 0, 1,
-              propertySet({{"id", "0x1A"}, {"nodeText", "Get a Job"}, {"objectType", "Career"},
-                           {"integerOperator", "Equals"}, {"score", "-40"}, {"level", "Power"}, {"isFear", "True"}}))
+    wants
+        .add(kWantDefinitionType, 0, 1,
+             propertySet({{"id", "0x1A"},
+                          {"nodeText", "Get a Job"},
+                          {"objectType", "Career"},
+                          {"integerOperator", "Equals"},
+                          {"score", "-40"},
+                          {"level", "Power"},
+                          {"isFear", "True"}}))
         .add(kWantDefinitionType, 0, 2, propertySet({{"id", "7"}, {"objectType", "zora"}, {"score", "x"}}));
     seeds.add("wants.package", wants.build());
 

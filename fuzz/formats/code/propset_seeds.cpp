@@ -8,12 +8,9 @@
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     using namespace wrn::propset;
     std::vector<Property> properties{
-        {AnyBoolean, "flag", 1, "", {}},
-        {AnyUint32, "age", 0x1F, "", {}},
-        {AnySint32, "delta", 0xFFFFFFFF, "", {}},
-        {AnyFloat32, "scale", std::bit_cast<std::uint32_t>(0.1f), "", {}},
-        {AnyString, "name<&>", 0, "it's", {}},
-        {AnyStringSet, "tags", 0, "", {"a", ""}},
+        {AnyBoolean, "flag", 1, "", {}},          {AnyUint32, "age", 0x1F, "", {}},
+        {AnySint32, "delta", 0xFFFFFFFF, "", {}}, {AnyFloat32, "scale", std::bit_cast<std::uint32_t>(0.1f), "", {}},
+        {AnyString, "name<&>", 0, "it's", {}},    {AnyStringSet, "tags", 0, "", {"a", ""}},
         {AnyStringSet, "none", 0, "", {}},
     };
     seeds.add("every-type.bin", writeBinary(properties));

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> table(std::uint16_t format, std::vector<std::uint8_t> 
 
 // The lossless form from the writer, and one table of each other form.
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
-    seeds.add("languages.str", str::writeRecord({"Texts", {{1, "Hello", "greeting"}, {1, "", ""}, {2, "Bonjour", ""}}}));
+    seeds.add("languages.str",
+              str::writeRecord({"Texts", {{1, "Hello", "greeting"}, {1, "", ""}, {2, "Bonjour", ""}}}));
     seeds.add("empty.str", str::writeRecord({"", {}}));
     seeds.add("texts.str", table(0xFFFF, {2, 0, 'a', 0, 'b', 'c', 0}));
     seeds.add("descriptions.str", table(0xFFFE, {1, 0, 'a', 0, 'd', 0}));

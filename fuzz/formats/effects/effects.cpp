@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [name, indices] : file.names) {
         for (std::uint16_t level : {0, 1, 2, 3, 0xFFFF}) {
             const wrn::effects::VisualEffect* effect = file.find(name, level);
-            wrn::fuzz::require(!effect || (effect >= file.effects.data() && effect < file.effects.data() + file.effects.size()),
-                               "a name finds an effect outside the file");
+            wrn::fuzz::require(
+                !effect || (effect >= file.effects.data() && effect < file.effects.data() + file.effects.size()),
+                "a name finds an effect outside the file");
         }
         file.knows(name);
     }

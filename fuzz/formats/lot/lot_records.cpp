@@ -1,5 +1,5 @@
-#include "formats/lot/lot_counters.h"
 #include "formats/lot/lot_records.h"
+#include "formats/lot/lot_counters.h"
 
 #include "fuzz_target.h"
 #include "write_back.h"

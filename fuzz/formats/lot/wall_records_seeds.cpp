@@ -22,7 +22,8 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     for (std::uint32_t version : {1u, 2u}) {
         test::BuildRecordBuilder old;
         old.head(roofs::kClassId, version).u32(1);
-        for (std::uint32_t word = 0; word < 8 + version; ++word) old.u32(word);
+        for (std::uint32_t word = 0; word < 8 + version; ++word)
+            old.u32(word);
         seeds.add("roofs-" + std::to_string(version), old.bytes());
     }
     seeds.add("pattern-map", stringmap::write({{1, {"wood", 1}}, {2, {"Carpet", 2}}, {3, {"carpeted", 3}}}));

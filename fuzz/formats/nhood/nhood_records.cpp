@@ -9,8 +9,7 @@
 
 namespace {
 
-template <typename Parse>
-void parseQuietly(Parse parse, std::span<const std::uint8_t> bytes) {
+template <typename Parse> void parseQuietly(Parse parse, std::span<const std::uint8_t> bytes) {
     try {
         parse(bytes);
     } catch (const std::runtime_error&) {

@@ -12,6 +12,7 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     test::BuildRecordBuilder old;
     old.prefix().u32(simi::kMagic).u32(150).u32(0).zeros(2 * 46).zeros(10).u32(1).u32(2);
     old.u32(10).u32(20).u32(30).u32(40);
-    for (int block = 0; block < 6; ++block) old.u32(1).zeros(32);
+    for (int block = 0; block < 6; ++block)
+        old.u32(1).zeros(32);
     seeds.add("version-150", old.bytes());
 }

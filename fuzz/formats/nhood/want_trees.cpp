@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t at = 0; at < tree.nodes.size(); ++at) {
         const wrn::want_trees::Node& node = tree.nodes[at];
         wrn::fuzz::require((at == 0) == (node.parent == -1), "only the first node may be the root");
-        if (at > 0) wrn::fuzz::require(node.parent >= 0 && static_cast<std::size_t>(node.parent) < at,
-                                       "a parent comes after its child");
+        if (at > 0)
+            wrn::fuzz::require(node.parent >= 0 && static_cast<std::size_t>(node.parent) < at,
+                               "a parent comes after its child");
         for (std::int32_t child : node.children)
             wrn::fuzz::require(child > 0 && static_cast<std::size_t>(child) < tree.nodes.size() &&
                                    tree.nodes[static_cast<std::size_t>(child)].parent == static_cast<std::int32_t>(at),

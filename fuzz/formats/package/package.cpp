@@ -91,7 +91,8 @@ void rewrite(std::span<const std::uint8_t> bytes) {
     verifyImage(written, image);
     PackageImage again = readImage(written);
     wrn::fuzz::require(sameResources(image, again), "a rewritten package reads back to other resources");
-    wrn::fuzz::require(orderOfBytes(again) == orderOfBytes(image), "a rewritten package reads back in another data order");
+    wrn::fuzz::require(orderOfBytes(again) == orderOfBytes(image),
+                       "a rewritten package reads back in another data order");
     wrn::fuzz::require(writeImage(again) == written, "a rewritten package does not write back byte for byte");
 }
 

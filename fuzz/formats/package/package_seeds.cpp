@@ -13,7 +13,13 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
 
     RawPackageBuilder wide;
     wide.indexMinorVersion = 2;
-    wide.add({.type = 7, .group = 8, .instance = 9, .instanceHigh = 10, .bytes = test::bytesOf("wide entry"), .offset = {}, .size = {}});
+    wide.add({.type = 7,
+              .group = 8,
+              .instance = 9,
+              .instanceHigh = 10,
+              .bytes = test::bytesOf("wide entry"),
+              .offset = {},
+              .size = {}});
     wide.addCompressionDirectory({});
     seeds.add("wide.package", wide.build());
 

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (double now = 0; now < 5; now += 0.37) {
         std::size_t step = playback.step(animated->steps, now);
         wrn::fuzz::require(step < animated->steps.size(), "playback shows a step past the steps");
-        wrn::fuzz::require(animated->steps[step].frame < animated->frames.size(), "a step shows a frame past the frames");
+        wrn::fuzz::require(animated->steps[step].frame < animated->frames.size(),
+                           "a step shows a frame past the frames");
     }
     return 0;
 }

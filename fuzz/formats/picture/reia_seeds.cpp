@@ -18,7 +18,10 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     secondOnly.insert(secondOnly.end(), runs.begin(), runs.end());
 
     seeds.add("one-block.reia", riff({{"head", head(32, 32, 1, 1)}, {"frme", runs}, {"frme", literals}}));
-    seeds.add("two-blocks.reia", riff({{"head", head(64, 32, 15, 1)}, {"odd ", {1, 2, 3, 4, 5}}, {"frme", both},
-                                       {"frme", secondOnly}, {"frme", {0, 0}}}));
+    seeds.add("two-blocks.reia", riff({{"head", head(64, 32, 15, 1)},
+                                       {"odd ", {1, 2, 3, 4, 5}},
+                                       {"frme", both},
+                                       {"frme", secondOnly},
+                                       {"frme", {0, 0}}}));
     seeds.add("no-rate.reia", riff({{"head", head(32, 64, 15, 0)}, {"frme", both}}));
 }

@@ -12,8 +12,7 @@ namespace {
 
 using namespace wrn::scenegraph;
 
-void decodeLevel(std::span<const std::uint8_t> bytes, std::uint32_t width, std::uint32_t height,
-                 std::uint32_t format) {
+void decodeLevel(std::span<const std::uint8_t> bytes, std::uint32_t width, std::uint32_t height, std::uint32_t format) {
     try {
         decodeRgba(bytes, width, height, format);
     } catch (const std::runtime_error&) {

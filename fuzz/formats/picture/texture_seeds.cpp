@@ -30,8 +30,8 @@ Bytes levelOf(std::uint32_t side, std::uint32_t format) {
 
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     using namespace scenegraph;
-    for (std::uint32_t format : {kFormatBgra, kFormatBgr, kFormatAlpha, kFormatDxt1, kFormatDxt3, kFormatGrey,
-                                 kFormatDxt5}) {
+    for (std::uint32_t format :
+         {kFormatBgra, kFormatBgr, kFormatAlpha, kFormatDxt1, kFormatDxt3, kFormatGrey, kFormatDxt5}) {
         BinaryWriter current = test::textureRecord({.width = 8, .height = 8, .format = format, .levelCount = 2});
         current.u32(2); // levels of the texture, smallest first
         for (std::uint32_t side : {4u, 8u}) {
@@ -44,8 +44,8 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
         current.u32(0xABCD);
         seeds.add("v9-format" + std::to_string(format), current.bytes);
 
-        BinaryWriter old = test::textureRecord({.version = 7, .width = 4, .height = 4, .format = format,
-                                                .levelCount = 3});
+        BinaryWriter old =
+            test::textureRecord({.version = 7, .width = 4, .height = 4, .format = format, .levelCount = 3});
         old.u32(0);
         for (std::uint32_t side : {4u, 2u, 1u}) {
             Bytes level = levelOf(side, format);

@@ -13,8 +13,10 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                 "</CHILDREN>\n");
     seeds.add("siblings.uiscript", "<LEGACY a=1><LEGACY b={1,2,}><LEGACY c=(3,,4)>");
     std::string deep;
-    for (int level = 0; level < 64; ++level) deep += "<LEGACY><CHILDREN>";
-    for (int level = 0; level < 64; ++level) deep += "</CHILDREN>";
+    for (int level = 0; level < 64; ++level)
+        deep += "<LEGACY><CHILDREN>";
+    for (int level = 0; level < 64; ++level)
+        deep += "</CHILDREN>";
     seeds.add("deep.uiscript", deep);
     seeds.add("unterminated.uiscript", "<LEGACY a=\"open>");
 }

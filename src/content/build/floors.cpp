@@ -28,9 +28,7 @@ array3d::Array3D* gridOf(Lot& lot, std::uint32_t instance, std::size_t cellSize)
     return found != lot.grids.end() && found->second.cellSize == cellSize ? &found->second : nullptr;
 }
 
-bool isQuarter(int quarter) {
-    return static_cast<unsigned>(quarter) <= 3;
-}
+bool isQuarter(int quarter) { return static_cast<unsigned>(quarter) <= 3; }
 
 std::uint16_t patternIdIn(std::span<const std::uint8_t> cell, int quarter) {
     return static_cast<std::uint16_t>(cell[2 * quarter] | cell[2 * quarter + 1] << 8);
@@ -87,7 +85,8 @@ void putHeight(array3d::Array3D& grid, int level, int x, int y, float height) {
     const std::span<std::uint8_t> cell = grid.at(level, x, y);
     if (cell.size() < 4) return;
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(height);
-    for (int i = 0; i < 4; ++i) cell[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        cell[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
 } // namespace
@@ -165,7 +164,8 @@ std::vector<CornerHeight> levelAroundFloors(Lot& lot, const std::vector<FloorQua
 void setCornerHeights(Lot& lot, const std::vector<CornerHeight>& heights) {
     array3d::Array3D* grid = gridOf(lot, kCornerHeightGrid, 4);
     if (!grid) return;
-    for (const CornerHeight& entry : heights) putHeight(*grid, entry.level, entry.x, entry.y, entry.height);
+    for (const CornerHeight& entry : heights)
+        putHeight(*grid, entry.level, entry.x, entry.y, entry.height);
 }
 
 } // namespace wrn::content

@@ -22,16 +22,18 @@ StairPoint offset(StairPoint point, Vec by, float times = 1) {
 
 Vec quarterStep(int direction) {
     switch (direction) {
-    case 0: return {0, kQuarter};
-    case 2: return {-kQuarter, 0};
-    case 4: return {0, -kQuarter};
-    default: return {kQuarter, 0};
+    case 0:
+        return {0, kQuarter};
+    case 2:
+        return {-kQuarter, 0};
+    case 4:
+        return {0, -kQuarter};
+    default:
+        return {kQuarter, 0};
     }
 }
 
-Vec halfWidth(int direction) {
-    return direction == 0 || direction == 4 ? Vec{0.5f, 0} : Vec{0, 0.5f};
-}
+Vec halfWidth(int direction) { return direction == 0 || direction == 4 ? Vec{0.5f, 0} : Vec{0, 0.5f}; }
 
 // The direction number of the way from the start tile's centre to the bottom; nothing when it has none.
 std::optional<int> directionToward(float vx, float vy) {
@@ -77,13 +79,9 @@ void raiseToLastStep(const StairWorld& world, StairTile tile, float Y) {
 
 // The corner whose stage lowers the last step's clearance: the foot tile's own lowest corner, so the test
 // follows the run's end rather than one fixed corner of the level.
-StairTile footStageCorner(StairTile foot) {
-    return foot;
-}
+StairTile footStageCorner(StairTile foot) { return foot; }
 
-bool handOver(const StairPieceTest& pieces, const StairPiece& piece) {
-    return !pieces || pieces(piece);
-}
+bool handOver(const StairPieceTest& pieces, const StairPiece& piece) { return !pieces || pieces(piece); }
 
 // The bottom point's own checks, before any piece is laid.
 bool bottomInPlace(const StairWorld& world, StairTile start, StairPoint bottom, int direction,
@@ -148,7 +146,8 @@ bool buildStairs(const StairWorld& world, const StairProduct& product, StairTile
         clearance = Y - world.heightAt(p);
         if (clearance + kSlack < kTileDrop) {
             const StairTile under = tileUnder(p);
-            const std::uint8_t edge = stairEdgeUnder(p.x - static_cast<float>(under.x), p.y - static_cast<float>(under.y));
+            const std::uint8_t edge =
+                stairEdgeUnder(p.x - static_cast<float>(under.x), p.y - static_cast<float>(under.y));
             if (world.stageSide(under, edge)) {
                 fail(errors, stair_reason::kFloorInFront, p);
                 return false;
@@ -174,8 +173,8 @@ bool buildStairs(const StairWorld& world, const StairProduct& product, StairTile
                 return false;
             }
         } else {
-            const std::uint32_t guid = last && product.bottomStepObject != 0 ? product.bottomStepObject
-                                                                             : product.stepObject;
+            const std::uint32_t guid =
+                last && product.bottomStepObject != 0 ? product.bottomStepObject : product.stepObject;
             if (!handOver(pieces, {guid, p.x, p.y, M, d, Y, product.price, true, 0, false})) {
                 fail(errors, stair_reason::kStepRefused, p);
                 return false;

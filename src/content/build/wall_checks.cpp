@@ -91,7 +91,7 @@ bool holdsParity(const Squares& squares, bool rising) {
 // The edges and diagonals of an object's tile that its wall sides forbid, by direction / 2.
 std::vector<WallSegment> forbiddenSides(const TerrainObject& object, std::int32_t x, std::int32_t y, int level) {
     const int turn = (object.direction & 6) / 2;
-    const WallSegment low = edge(x, y, x + 1, y, level);       // toward -y
+    const WallSegment low = edge(x, y, x + 1, y, level);          // toward -y
     const WallSegment high = edge(x, y + 1, x + 1, y + 1, level); // toward +y
     const WallSegment west = edge(x, y, x, y + 1, level);
     const WallSegment east = edge(x + 1, y, x + 1, y + 1, level);
@@ -179,8 +179,8 @@ bool TerrainEdit::overPool(const WallSegment& segment, Refusals& refusals) const
 bool TerrainEdit::crossesDiagonal(const TileQuarter& quarter, bool stagePiece) const {
     const std::int32_t x = quarter.x;
     const std::int32_t y = quarter.y;
-    for (const WallSegment& diagonal :
-         {edge(x, y, shifted(x, 1), shifted(y, 1), quarter.level), edge(shifted(x, 1), y, x, shifted(y, 1), quarter.level)}) {
+    for (const WallSegment& diagonal : {edge(x, y, shifted(x, 1), shifted(y, 1), quarter.level),
+                                        edge(shifted(x, 1), y, x, shifted(y, 1), quarter.level)}) {
         const std::optional<std::uint32_t> style = walls_.styleOn(diagonal);
         if (!style) continue;
         if (stagePiece ? *style == kStageSide : *style != kStyle300 && *style != kStageSide) return true;
@@ -201,7 +201,8 @@ bool TerrainEdit::supported(const WallSegment& segment) const {
         }
         if (held) return true;
         for (const roofs::Roof& roof : lot_.roofs) {
-            if (roof.shape != kRoofOverWalls || roof.level < 0 || std::int64_t(quarter.level) != std::int64_t(roof.level) + 1)
+            if (roof.shape != kRoofOverWalls || roof.level < 0 ||
+                std::int64_t(quarter.level) != std::int64_t(roof.level) + 1)
                 continue;
             if (!(std::fabs(roof.x1) < 1000000.0f && std::fabs(roof.y1) < 1000000.0f &&
                   std::fabs(roof.x2) < 1000000.0f && std::fabs(roof.y2) < 1000000.0f))
@@ -279,8 +280,7 @@ bool TerrainEdit::objectForbids(const TerrainObject& object, const WallSegment& 
     if (oneTileDiagonal(segment)) {
         const bool rising = (segment.x2 - segment.x1) * (segment.y2 - segment.y1) > 0;
         for (const TerrainObject::Rect& rect : object.footprint)
-            if (const std::optional<Box> box = insetBox(rect); box && holdsParity(squaresOf(*box), rising))
-                return true;
+            if (const std::optional<Box> box = insetBox(rect); box && holdsParity(squaresOf(*box), rising)) return true;
     }
     if (!representable(object.x) || !representable(object.y)) return false;
     const auto x = std::int32_t(std::floor(object.x));
@@ -406,8 +406,7 @@ bool TerrainEdit::checkWall(const WallSegment& segment, const WallRules& rules, 
     if (!refused() && objectsAt_ && rules.kind != kArch && rules.kind != kStyle300Piece)
         objectsBeside(segment, rules, refusals);
     if (refused()) return false;
-    if (oneTileDiagonal(segment) && rules.kind != kArch && rules.kind != kStyle300Piece && pieceOn(tile1))
-        return false;
+    if (oneTileDiagonal(segment) && rules.kind != kArch && rules.kind != kStyle300Piece && pieceOn(tile1)) return false;
 
     if (rules.kind == kWall || rules.kind == kStagePiece || rules.kind == kHalfWall)
         if (!tileInside(tile1) || !tileInside(tile2)) refuse(&refusals, 69, middle.x1, middle.y1, segment.level);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "content/build_scripts/build_scripts.h"
-#include "content/lot/lot.h"
 #include "content/build/room_grid.h"
 #include "content/build/wall_layer.h"
+#include "content/build_scripts/build_scripts.h"
+#include "content/lot/lot.h"
 
 #include <array>
 #include <cstdint>

@@ -11,9 +11,7 @@ bool isBlank(char byte) {
     return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r';
 }
 
-bool isTrimmed(char byte) {
-    return byte == ' ' || byte == '\t' || byte == '\r';
-}
+bool isTrimmed(char byte) { return byte == ' ' || byte == '\t' || byte == '\r'; }
 
 int digitValue(char byte) {
     if (byte >= '0' && byte <= '9') return byte - '0';
@@ -32,10 +30,12 @@ bool hexPrefixAt(std::string_view text, std::size_t at) {
 bool splitLine(std::string_view line, KeyCase keyCase, Line& out) {
     line = line.substr(0, line.find('#'));
     std::size_t keyStart = 0;
-    while (keyStart < line.size() && isBlank(line[keyStart])) ++keyStart;
+    while (keyStart < line.size() && isBlank(line[keyStart]))
+        ++keyStart;
     if (keyStart == line.size()) return false;
     std::size_t keyEnd = keyStart;
-    while (keyEnd < line.size() && !isBlank(line[keyEnd])) ++keyEnd;
+    while (keyEnd < line.size() && !isBlank(line[keyEnd]))
+        ++keyEnd;
     out.key = line.substr(keyStart, keyEnd - keyStart);
     if (keyCase == KeyCase::lowered) out.loweredKey = lowered(out.key);
 
@@ -44,9 +44,11 @@ bool splitLine(std::string_view line, KeyCase keyCase, Line& out) {
         if (byte != '"') out.value.push_back(byte);
     }
     std::size_t first = 0;
-    while (first < out.value.size() && isTrimmed(out.value[first])) ++first;
+    while (first < out.value.size() && isTrimmed(out.value[first]))
+        ++first;
     std::size_t last = out.value.size();
-    while (last > first && isTrimmed(out.value[last - 1])) --last;
+    while (last > first && isTrimmed(out.value[last - 1]))
+        --last;
     out.value.erase(last);
     out.value.erase(0, first);
     return true;
@@ -54,7 +56,8 @@ bool splitLine(std::string_view line, KeyCase keyCase, Line& out) {
 
 std::uint64_t leadingNumber(std::string_view value, int base) {
     std::size_t at = 0;
-    while (at < value.size() && isBlank(value[at])) ++at;
+    while (at < value.size() && isBlank(value[at]))
+        ++at;
     bool negative = false;
     if (at < value.size() && (value[at] == '-' || value[at] == '+')) negative = value[at++] == '-';
     if ((base == 0 || base == 16) && hexPrefixAt(value, at)) {
@@ -74,7 +77,8 @@ std::uint64_t leadingNumber(std::string_view value, int base) {
 
 float leadingFloat(std::string_view value) {
     std::size_t at = 0;
-    while (at < value.size() && isBlank(value[at])) ++at;
+    while (at < value.size() && isBlank(value[at]))
+        ++at;
     // from_chars takes no plus sign.
     if (at + 1 < value.size() && value[at] == '+' && value[at + 1] != '-') ++at;
     float number = 0;
@@ -82,18 +86,18 @@ float leadingFloat(std::string_view value) {
     return error == std::errc() ? number : 0.0f;
 }
 
-bool flag(std::string_view value) {
-    return lowered(value) != "false";
-}
+bool flag(std::string_view value) { return lowered(value) != "false"; }
 
 std::vector<std::string_view> words(std::string_view value) {
     std::vector<std::string_view> parts;
     std::size_t at = 0;
     while (true) {
-        while (at < value.size() && isBlank(value[at])) ++at;
+        while (at < value.size() && isBlank(value[at]))
+            ++at;
         if (at == value.size()) return parts;
         std::size_t end = at;
-        while (end < value.size() && !isBlank(value[end])) ++end;
+        while (end < value.size() && !isBlank(value[end]))
+            ++end;
         parts.push_back(value.substr(at, end - at));
         at = end;
     }
@@ -124,8 +128,6 @@ void assignTextResource(std::string_view value, std::string& name, std::uint32_t
     }
 }
 
-std::string lowered(std::string_view text) {
-    return paths::lowerAscii(std::string(text));
-}
+std::string lowered(std::string_view text) { return paths::lowerAscii(std::string(text)); }
 
 } // namespace wrn::content::scriptlines

@@ -13,8 +13,7 @@ enum class KeyCase { exact, lowered };
 
 // Calls `apply(key, value)` for every line that holds a key: "#" cuts the line wherever it stands, the key is the
 // first word, the value the rest without any double quote and trimmed of spaces, tabs and carriage returns.
-template <typename Apply>
-void forEachLine(std::string_view text, KeyCase keyCase, Apply&& apply);
+template <typename Apply> void forEachLine(std::string_view text, KeyCase keyCase, Apply&& apply);
 
 // The number at the start of the value (an optional sign, then digits of the base; 0 takes "0x" as hexadecimal and
 // a leading 0 as octal, 16 allows "0x"), 0 when there is none. Wraps past 64 bits, so every cut keeps the low bits.
@@ -59,16 +58,14 @@ struct Line {
 };
 bool splitLine(std::string_view line, KeyCase keyCase, Line& out);
 
-template <typename Apply>
-void forEachLine(std::string_view text, KeyCase keyCase, Apply&& apply) {
+template <typename Apply> void forEachLine(std::string_view text, KeyCase keyCase, Apply&& apply) {
     Line line;
     while (!text.empty()) {
         std::size_t lineFeed = text.find('\n');
         std::string_view raw = text.substr(0, lineFeed);
         text.remove_prefix(lineFeed == std::string_view::npos ? text.size() : lineFeed + 1);
         if (!splitLine(raw, keyCase, line)) continue;
-        apply(keyCase == KeyCase::lowered ? std::string_view(line.loweredKey) : line.key,
-              std::string_view(line.value));
+        apply(keyCase == KeyCase::lowered ? std::string_view(line.loweredKey) : line.key, std::string_view(line.value));
     }
 }
 

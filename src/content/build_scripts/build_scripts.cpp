@@ -44,7 +44,8 @@ void addScriptsFolder(BuildScripts& scripts, const fs::path& folder) {
 
 BuildScripts loadBuildScripts(const std::vector<Product>& products) {
     BuildScripts scripts;
-    for (const fs::path& folder : catalogFolders(products, "Scripts")) addScriptsFolder(scripts, folder);
+    for (const fs::path& folder : catalogFolders(products, "Scripts"))
+        addScriptsFolder(scripts, folder);
     return scripts;
 }
 
@@ -76,10 +77,14 @@ void BuildScripts::addRoofPatterns(std::string_view text) {
             return;
         }
         if (!current) return;
-        if (key == "rooftop") current->topTexture = value;
-        else if (key == "roofunder") current->underTexture = value;
-        else if (key == "roofedges") current->edgeTexture = value;
-        else if (key == "rooftrim") current->trimTexture = value;
+        if (key == "rooftop")
+            current->topTexture = value;
+        else if (key == "roofunder")
+            current->underTexture = value;
+        else if (key == "roofedges")
+            current->edgeTexture = value;
+        else if (key == "rooftrim")
+            current->trimTexture = value;
     });
 }
 

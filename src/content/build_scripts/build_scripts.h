@@ -38,7 +38,7 @@ struct WallStyle {
     bool submersible = true;
     bool requiresSupportUnderneath = true;
     bool blocksLocomotion = true;
-    std::uint8_t deleteTools = 15;  // 1 partition, 2 roof, 4 levelroom, 8 modularstairs
+    std::uint8_t deleteTools = 15; // 1 partition, 2 roof, 4 levelroom, 8 modularstairs
     std::int32_t verticalSpan = 1; // 0 fixed height, 1 floor to floor, 2 to roof, 3 to stairs, 4 to based ceiling
     std::int32_t wallKind = 0;     // 0 ordinary, 1 invisible light blocking, 2 stage wall
     std::string defaultPattern;    // lower-case pattern name

@@ -9,8 +9,7 @@ using namespace scriptlines;
 namespace {
 
 // A redefined id is reset where it first stood, so the catalog keeps the order of first definitions.
-template <typename Entry>
-std::size_t resetInPlace(std::vector<Entry>& entries, std::uint32_t id) {
+template <typename Entry> std::size_t resetInPlace(std::vector<Entry>& entries, std::uint32_t id) {
     Entry fresh;
     fresh.id = id;
     for (std::size_t at = 0; at < entries.size(); ++at) {
@@ -40,12 +39,18 @@ void BuildScripts::addFenceArches(std::string_view text) {
         }
         if (!current) return;
         FenceArch& arch = fenceArches[*current];
-        if (key == "archCenterModel") arch.centerModel = value;
-        else if (key == "archEastModel") arch.eastModel = value;
-        else if (key == "archWestModel") arch.westModel = value;
-        else if (key == "archPostModel") arch.postModel = value;
-        else if (key == "catalogTextIndex") arch.catalogTextIndex = i32(value);
-        else if (key == "notInCatalog") arch.inCatalog = false;
+        if (key == "archCenterModel")
+            arch.centerModel = value;
+        else if (key == "archEastModel")
+            arch.eastModel = value;
+        else if (key == "archWestModel")
+            arch.westModel = value;
+        else if (key == "archPostModel")
+            arch.postModel = value;
+        else if (key == "catalogTextIndex")
+            arch.catalogTextIndex = i32(value);
+        else if (key == "notInCatalog")
+            arch.inCatalog = false;
     });
 }
 

@@ -32,11 +32,16 @@ void setPieceObject(BuildScripts::Staircase& staircase, std::string_view value) 
     if (parts.size() < 2) return;
     std::string role = lowered(parts[0]);
     std::uint32_t object = u32(parts[1], 16);
-    if (role == "landing") staircase.landingObject = object;
-    else if (role == "placeholder") staircase.placeholderObject = object;
-    else if (role == "step") staircase.stepObject = object;
-    else if (role == "topstep") staircase.topStepObject = object;
-    else if (role == "bottomstep") staircase.bottomStepObject = object;
+    if (role == "landing")
+        staircase.landingObject = object;
+    else if (role == "placeholder")
+        staircase.placeholderObject = object;
+    else if (role == "step")
+        staircase.stepObject = object;
+    else if (role == "topstep")
+        staircase.topStepObject = object;
+    else if (role == "bottomstep")
+        staircase.bottomStepObject = object;
 }
 
 } // namespace
@@ -54,12 +59,18 @@ void BuildScripts::addFireplaces(std::string_view text) {
             return;
         }
         if (!current) return;
-        if (key == "mantle") current->mantleModel = value;
-        else if (key == "chimneyhearth") current->hearthModel = value;
-        else if (key == "chimneytop") current->chimneyTopModel = value;
-        else if (key == "chimneytopfp") current->chimneyTopFpModel = value;
-        else if (key == "chimneyfoundation") current->chimneyFoundationModel = value;
-        else if (key == "catalogtextindex") current->catalogTextIndex = i32(value);
+        if (key == "mantle")
+            current->mantleModel = value;
+        else if (key == "chimneyhearth")
+            current->hearthModel = value;
+        else if (key == "chimneytop")
+            current->chimneyTopModel = value;
+        else if (key == "chimneytopfp")
+            current->chimneyTopFpModel = value;
+        else if (key == "chimneyfoundation")
+            current->chimneyFoundationModel = value;
+        else if (key == "catalogtextindex")
+            current->catalogTextIndex = i32(value);
     });
 }
 
@@ -83,9 +94,12 @@ void BuildScripts::addStaircases(std::string_view text) {
         }
         if (!open) return;
         Staircase& staircase = open->second;
-        if (key == "objectid") setPieceObject(staircase, value);
-        else if (key == "catalogtextindex") staircase.catalogTextIndex = i32(value);
-        else if (key == "notincatalog") staircase.inCatalog = false;
+        if (key == "objectid")
+            setPieceObject(staircase, value);
+        else if (key == "catalogtextindex")
+            staircase.catalogTextIndex = i32(value);
+        else if (key == "notincatalog")
+            staircase.inCatalog = false;
     });
     store();
 }

@@ -34,7 +34,8 @@ std::uint8_t supportLayout(std::string_view value) {
 // At most the first two words, as decimal 32-bit numbers.
 std::vector<std::int32_t> twoNumbers(std::string_view value) {
     std::vector<std::int32_t> list;
-    for (std::int64_t number : numbers(value, 10, 2)) list.push_back(static_cast<std::int32_t>(number));
+    for (std::int64_t number : numbers(value, 10, 2))
+        list.push_back(static_cast<std::int32_t>(number));
     return list;
 }
 
@@ -55,12 +56,18 @@ void BuildScripts::addPlatforms(std::string_view text) {
         }
         if (!current) return;
         Platform& platform = platforms[*current];
-        if (key == "floorPattern") platformFloorPatterns[*current] = lowered(value);
-        else if (key == "wallStyle") platform.wallStyle = u32(value);
-        else if (key == "catalogTextIndex" || key == "catalogTextIndices") platform.catalogTextIndex = i32(value);
-        else if (key == "supportLayout") platform.supportLayout = supportLayout(value);
-        else if (key == "supportObject") platform.supportObject = u32(value, 0);
-        else if (key == "supportObjectUpperLevel") platform.supportObjectUpperLevel = u32(value, 0);
+        if (key == "floorPattern")
+            platformFloorPatterns[*current] = lowered(value);
+        else if (key == "wallStyle")
+            platform.wallStyle = u32(value);
+        else if (key == "catalogTextIndex" || key == "catalogTextIndices")
+            platform.catalogTextIndex = i32(value);
+        else if (key == "supportLayout")
+            platform.supportLayout = supportLayout(value);
+        else if (key == "supportObject")
+            platform.supportObject = u32(value, 0);
+        else if (key == "supportObjectUpperLevel")
+            platform.supportObjectUpperLevel = u32(value, 0);
     });
 }
 

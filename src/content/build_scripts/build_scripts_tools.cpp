@@ -11,8 +11,7 @@ using namespace scriptlines;
 namespace {
 
 // A "thumbnailresource" value: a group and an instance in base 0; fewer than two words change nothing.
-template <typename Entry>
-void setThumbnail(Entry& entry, std::string_view value) {
+template <typename Entry> void setThumbnail(Entry& entry, std::string_view value) {
     std::vector<std::int64_t> parts = numbers(value, 0, 2);
     if (parts.size() < 2) return;
     entry.thumbnailGroup = static_cast<std::uint32_t>(parts[0]);
@@ -64,19 +63,28 @@ void BuildScripts::addSculptBrushes(std::string_view text) {
             auto same = std::find_if(sculptBrushes.begin(), sculptBrushes.end(),
                                      [&](const SculptBrush& brush) { return brush.name == value; });
             current = static_cast<std::size_t>(same - sculptBrushes.begin());
-            if (same == sculptBrushes.end()) sculptBrushes.push_back(std::move(fresh));
-            else *same = std::move(fresh);
+            if (same == sculptBrushes.end())
+                sculptBrushes.push_back(std::move(fresh));
+            else
+                *same = std::move(fresh);
             return;
         }
         if (!current) return;
         SculptBrush& brush = sculptBrushes[*current];
-        if (key == "operationname") brush.operation = operation(value);
-        else if (key == "profiletextureid") brush.profileTexture = u32(value, 0);
-        else if (key == "sculptbrushstrength") brush.strength = leadingFloat(value);
-        else if (key == "thumbnailresource") setThumbnail(brush, value);
-        else if (key == "buildtipindex") brush.buildTipIndex = i32(value);
-        else if (key == "catalogtextindex") brush.catalogTextIndex = i32(value);
-        else if (key == "notincatalog") brush.inCatalog = false;
+        if (key == "operationname")
+            brush.operation = operation(value);
+        else if (key == "profiletextureid")
+            brush.profileTexture = u32(value, 0);
+        else if (key == "sculptbrushstrength")
+            brush.strength = leadingFloat(value);
+        else if (key == "thumbnailresource")
+            setThumbnail(brush, value);
+        else if (key == "buildtipindex")
+            brush.buildTipIndex = i32(value);
+        else if (key == "catalogtextindex")
+            brush.catalogTextIndex = i32(value);
+        else if (key == "notincatalog")
+            brush.inCatalog = false;
     });
 }
 

@@ -45,10 +45,14 @@ void setVerticalSpan(WallStyle& style, std::string_view value) {
 
 void setDeleteTool(WallStyle& style, std::string_view value) {
     std::string tool = lowered(value);
-    if (tool == "partition") style.deleteTools = 1;
-    else if (tool == "roof") style.deleteTools = 2;
-    else if (tool == "levelroom") style.deleteTools = 4;
-    else if (tool == "modularstairs") style.deleteTools = 8;
+    if (tool == "partition")
+        style.deleteTools = 1;
+    else if (tool == "roof")
+        style.deleteTools = 2;
+    else if (tool == "levelroom")
+        style.deleteTools = 4;
+    else if (tool == "modularstairs")
+        style.deleteTools = 8;
 }
 
 WallStyle::CatalogClone& cloneAt(WallStyle& style, std::size_t position) {
@@ -85,8 +89,7 @@ struct WallReader {
         }
         if (key == "thumbnailResource") {
             std::vector<std::int64_t> parts = numbers(value, 0, kMaxClones);
-            if (parts.size() != 3 || parts[0] < 0 || parts[0] >= static_cast<std::int64_t>(kMaxClones) ||
-                notInCatalog)
+            if (parts.size() != 3 || parts[0] < 0 || parts[0] >= static_cast<std::int64_t>(kMaxClones) || notInCatalog)
                 return;
             WallStyle::CatalogClone& clone = cloneAt(style, static_cast<std::size_t>(parts[0]));
             clone.thumbnailGroup = static_cast<std::uint32_t>(parts[1]);
@@ -125,8 +128,7 @@ struct WallReader {
 
 void BuildScripts::addWallStyles(std::string_view text) {
     WallReader reader{*this, nullptr, false, {}};
-    forEachLine(text, KeyCase::exact,
-                [&](std::string_view key, std::string_view value) { reader.apply(key, value); });
+    forEachLine(text, KeyCase::exact, [&](std::string_view key, std::string_view value) { reader.apply(key, value); });
 }
 
 } // namespace wrn::content

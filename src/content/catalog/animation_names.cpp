@@ -44,12 +44,18 @@ constexpr std::array<std::pair<std::string_view, std::int32_t>, 9> kCategories{{
 
 std::int16_t ageValue(std::uint32_t flag) {
     switch (flag) {
-    case 1: return 2;
-    case 2: return 3;
-    case 4: return 16;
-    case 16: return 51;
-    case 32: return 0;
-    default: return 19;
+    case 1:
+        return 2;
+    case 2:
+        return 3;
+    case 4:
+        return 16;
+    case 16:
+        return 51;
+    case 32:
+        return 0;
+    default:
+        return 19;
     }
 }
 
@@ -63,9 +69,7 @@ std::uint16_t objectAnimationList(std::int16_t kind, std::int16_t age) {
     return kObjectLists[static_cast<std::size_t>(kind)][static_cast<std::size_t>(stageOf(age))];
 }
 
-char socialAgeLetter(std::int16_t age) {
-    return kAgeLetters[static_cast<std::size_t>(stageOf(age))];
-}
+char socialAgeLetter(std::int16_t age) { return kAgeLetters[static_cast<std::size_t>(stageOf(age))]; }
 
 std::string socialPrefix(std::int16_t first, std::int16_t second) {
     return {socialAgeLetter(first), '2', socialAgeLetter(second), '-'};
@@ -86,8 +90,10 @@ std::string animationName(std::string_view text) {
         std::size_t open = text.rfind('(');
         if (open != std::string_view::npos) text = text.substr(0, open);
     }
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     return std::string(text);
 }
 

@@ -44,8 +44,7 @@ void heapSort(std::vector<T>& items, std::size_t first, std::size_t last, Less& 
     }
 }
 
-template <typename T, typename Less>
-const T& medianOfThree(const T& a, const T& b, const T& c, Less& less) {
+template <typename T, typename Less> const T& medianOfThree(const T& a, const T& b, const T& c, Less& less) {
     if (less(a, b)) return less(b, c) ? b : less(a, c) ? c : a;
     return less(a, c) ? a : less(b, c) ? c : b;
 }
@@ -62,9 +61,11 @@ void partitionLoop(std::vector<T>& items, std::size_t first, std::size_t last, s
         std::size_t i = first;
         std::size_t j = last;
         while (true) {
-            while (less(items[i], pivot)) ++i;
+            while (less(items[i], pivot))
+                ++i;
             --j;
-            while (less(pivot, items[j])) --j;
+            while (less(pivot, items[j]))
+                --j;
             if (!(i < j)) break;
             std::swap(items[i], items[j]);
             ++i;
@@ -75,8 +76,7 @@ void partitionLoop(std::vector<T>& items, std::size_t first, std::size_t last, s
 }
 
 // Inserts the item at `k` into the sorted items before it; an item not below the first always finds its place.
-template <typename T, typename Less>
-void insertBackwards(std::vector<T>& items, std::size_t k, Less& less) {
+template <typename T, typename Less> void insertBackwards(std::vector<T>& items, std::size_t k, Less& less) {
     T value = std::move(items[k]);
     std::size_t gap = k;
     while (gap > 0 && less(value, items[gap - 1])) {
@@ -88,24 +88,26 @@ void insertBackwards(std::vector<T>& items, std::size_t k, Less& less) {
 
 } // namespace detail
 
-template <typename T, typename Less>
-void catalogSort(std::vector<T>& items, Less less) {
+template <typename T, typename Less> void catalogSort(std::vector<T>& items, Less less) {
     std::size_t n = items.size();
     if (n < 2) return;
     std::size_t log2 = 0;
-    while ((n >> (log2 + 1)) != 0) ++log2;
+    while ((n >> (log2 + 1)) != 0)
+        ++log2;
     detail::partitionLoop(items, 0, n, 2 * log2, less);
     std::size_t guarded = n < 16 ? n : 16;
     for (std::size_t k = 1; k < guarded; ++k) {
         if (less(items[k], items[0])) {
             T value = std::move(items[k]);
-            for (std::size_t at = k; at > 0; --at) items[at] = std::move(items[at - 1]);
+            for (std::size_t at = k; at > 0; --at)
+                items[at] = std::move(items[at - 1]);
             items[0] = std::move(value);
         } else {
             detail::insertBackwards(items, k, less);
         }
     }
-    for (std::size_t k = 16; k < n; ++k) detail::insertBackwards(items, k, less);
+    for (std::size_t k = 16; k < n; ++k)
+        detail::insertBackwards(items, k, less);
 }
 
 } // namespace wrn::content

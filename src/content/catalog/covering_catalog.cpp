@@ -3,10 +3,10 @@
 #include "content/catalog/catalog_folders.h"
 
 #include "diag/log.h"
-#include "formats/package/dbpf_package.h"
-#include "formats/hash.h"
 #include "formats/code/propset.h"
 #include "formats/code/str.h"
+#include "formats/hash.h"
+#include "formats/package/dbpf_package.h"
 
 #include <fmt/format.h>
 
@@ -58,19 +58,19 @@ void warnFencePackage(const std::exception& error) {
 Groups patternPackages(const std::vector<Product>& products) {
     std::set<fs::path> seen;
     Groups groups;
-    for (const fs::path& package : objectPackagesInLoadOrder(products)) addGroup(package, seen, groups);
+    for (const fs::path& package : objectPackagesInLoadOrder(products))
+        addGroup(package, seen, groups);
     return groups;
 }
 
-bool isSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // A decimal number under the C library's strtoll rules: blanks, a sign, digits up to the first other character,
 // clamped to the 64-bit range; nothing without a digit.
 std::optional<std::int64_t> leadingDecimal(std::string_view text) {
     std::size_t at = 0;
-    while (at < text.size() && isSpace(text[at])) ++at;
+    while (at < text.size() && isSpace(text[at]))
+        ++at;
     bool negative = at < text.size() && text[at] == '-';
     if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
     if (at == text.size() || text[at] < '0' || text[at] > '9') return std::nullopt;
@@ -81,8 +81,8 @@ std::optional<std::int64_t> leadingDecimal(std::string_view text) {
         auto digit = static_cast<std::uint64_t>(text[at] - '0');
         magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
     }
-    if (negative) return magnitude == limit ? std::numeric_limits<std::int64_t>::min()
-                                            : -static_cast<std::int64_t>(magnitude);
+    if (negative)
+        return magnitude == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
     return static_cast<std::int64_t>(magnitude);
 }
 
@@ -97,9 +97,7 @@ std::int64_t number(const propset::Map& properties, const std::string& key, std:
     return leadingDecimal(found->second).value_or(fallback);
 }
 
-bool isId(std::int64_t value) {
-    return value >= 0 && value <= kMaxId;
-}
+bool isId(std::int64_t value) { return value >= 0 && value <= kMaxId; }
 
 std::int32_t low32(std::int64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
@@ -107,8 +105,7 @@ std::int32_t low32(std::int64_t value) {
 
 // The resource's properties, or nothing when it is over the size limit stored or unpacked.
 std::optional<propset::Map> readSmallSet(dbpf::Package& package, const dbpf::IndexEntry& entry) {
-    if (entry.size > kMaxCatalogResourceBytes || entry.decompressedSize > kMaxCatalogResourceBytes)
-        return std::nullopt;
+    if (entry.size > kMaxCatalogResourceBytes || entry.decompressedSize > kMaxCatalogResourceBytes) return std::nullopt;
     std::vector<std::uint8_t> bytes = package.read(entry);
     if (bytes.size() > kMaxCatalogResourceBytes) return std::nullopt;
     return propset::parse(bytes);
@@ -203,21 +200,13 @@ std::vector<CatalogFence> loadFenceSets(const Groups& groups, const FenceReading
     return fences;
 }
 
-bool always(const propset::Map&) {
-    return true;
-}
+bool always(const propset::Map&) { return true; }
 
-bool isHalfWall(const propset::Map& properties) {
-    return number(properties, "ishalfwall", 0) != 0;
-}
+bool isHalfWall(const propset::Map& properties) { return number(properties, "ishalfwall", 0) != 0; }
 
-bool isFence(const propset::Map& properties) {
-    return number(properties, "ishalfwall", 0) == 0;
-}
+bool isFence(const propset::Map& properties) { return number(properties, "ishalfwall", 0) == 0; }
 
-bool isNoGreenhouse(const propset::Map& properties) {
-    return number(properties, "isgreenhouse", 0) == 0;
-}
+bool isNoGreenhouse(const propset::Map& properties) { return number(properties, "isgreenhouse", 0) == 0; }
 
 } // namespace
 
@@ -233,11 +222,13 @@ std::vector<Covering> loadCoverings(const std::vector<Product>& products) {
         }
     }
     std::vector<std::pair<std::string, Covering>> named;
-    for (auto& [guid, covering] : coverings) named.emplace_back(hash::lowered(covering.filename), std::move(covering));
+    for (auto& [guid, covering] : coverings)
+        named.emplace_back(hash::lowered(covering.filename), std::move(covering));
     std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Covering> ordered;
     ordered.reserve(named.size());
-    for (auto& [name, covering] : named) ordered.push_back(std::move(covering));
+    for (auto& [name, covering] : named)
+        ordered.push_back(std::move(covering));
     return ordered;
 }
 
@@ -252,8 +243,10 @@ std::vector<CatalogFence> loadFences(const std::vector<Product>& products, std::
     std::set<fs::path> seen;
     Groups groups;
     for (auto product = released.rbegin(); product != released.rend(); ++product) {
-        for (const fs::path& path : product->objectPackages) addGroup(path, seen, groups);
-        for (const fs::path& path : product->bundlePackages) addGroup(path, seen, groups);
+        for (const fs::path& path : product->objectPackages)
+            addGroup(path, seen, groups);
+        for (const fs::path& path : product->bundlePackages)
+            addGroup(path, seen, groups);
     }
     std::vector<CatalogFence> read = loadFenceSets(groups, {isFence, true, isNoGreenhouse});
     fences.insert(fences.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
@@ -262,8 +255,6 @@ std::vector<CatalogFence> loadFences(const std::vector<Product>& products, std::
     return fences;
 }
 
-std::string coveringPictureName(std::uint32_t id) {
-    return fmt::format("{:08x}", id);
-}
+std::string coveringPictureName(std::uint32_t id) { return fmt::format("{:08x}", id); }
 
 } // namespace wrn::content

@@ -37,13 +37,9 @@ std::pair<std::uint64_t, std::uint64_t> sourceSpan(std::uint64_t size, std::uint
 
 } // namespace
 
-std::uint32_t nameHash32(const std::string& text) {
-    return hash::crc32(hash::lowered(text));
-}
+std::uint32_t nameHash32(const std::string& text) { return hash::crc32(hash::lowered(text)); }
 
-std::uint32_t nameHash24(const std::string& text) {
-    return hash::crc24(hash::lowered(text));
-}
+std::uint32_t nameHash24(const std::string& text) { return hash::crc24(hash::lowered(text)); }
 
 Color averageColor(std::span<const std::uint8_t> rgba) {
     float red = 0;

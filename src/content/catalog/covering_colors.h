@@ -76,7 +76,7 @@ public:
     std::uint64_t fileSize = 0;
     std::optional<dbpf::Package> package;
     std::map<std::pair<std::uint32_t, std::uint64_t>, std::size_t> entries; // (type, instance) to index entry
-    std::map<std::uint32_t, Color> colours;                                  // by nameHash32
+    std::map<std::uint32_t, Color> colours;                                 // by nameHash32
     std::set<std::pair<std::uint32_t, std::uint32_t>> misses;               // (type, nameHash32)
 };
 

@@ -2,8 +2,8 @@
 
 #include "content/catalog/catalog_folders.h"
 #include "diag/log.h"
-#include "formats/leading_number.h"
 #include "formats/code/propset.h"
+#include "formats/leading_number.h"
 #include "paths/path_text.h"
 
 #include <algorithm>

@@ -12,9 +12,7 @@ namespace wrn::content {
 
 namespace {
 
-std::string signedDecimal(std::uint32_t guid) {
-    return std::to_string(static_cast<std::int32_t>(guid));
-}
+std::string signedDecimal(std::uint32_t guid) { return std::to_string(static_cast<std::int32_t>(guid)); }
 
 } // namespace
 

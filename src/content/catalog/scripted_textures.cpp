@@ -1,7 +1,7 @@
 #include "content/catalog/scripted_textures.h"
 
-#include "formats/package/dbpf_package.h"
 #include "formats/hash.h"
+#include "formats/package/dbpf_package.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -68,7 +68,8 @@ void KeyTable::rehash(std::size_t bucketCount) {
 
 void KeyTable::place(const dbpf::ResourceKey& key, Slot slot) {
     std::size_t bucket = home(key);
-    while (buckets[bucket].slot != kEmpty) bucket = next(bucket);
+    while (buckets[bucket].slot != kEmpty)
+        bucket = next(bucket);
     buckets[bucket] = {key, slot};
 }
 

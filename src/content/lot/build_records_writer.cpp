@@ -54,19 +54,27 @@ template <typename Map> const typename Map::mapped_type* find(const Map& map, st
 
 std::optional<Bytes> wallLayerBytes(const Lot& lot, std::uint32_t at) {
     switch (at) {
-    case instance::kRoomLayer: return walllayer::write(lot.wallLayer);
-    case instance::kArchLayer: return walllayer::write(lot.archWallLayer);
-    case instance::kStageLayer: return walllayer::write(lot.stageWallLayer);
-    default: return std::nullopt;
+    case instance::kRoomLayer:
+        return walllayer::write(lot.wallLayer);
+    case instance::kArchLayer:
+        return walllayer::write(lot.archWallLayer);
+    case instance::kStageLayer:
+        return walllayer::write(lot.stageWallLayer);
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<Bytes> stringMapBytes(const Lot& lot, std::uint32_t at) {
     switch (at) {
-    case instance::kWallPatterns: return stringmap::write(lot.wallPatterns);
-    case instance::kFloorPatterns: return stringmap::write(lot.floorPatterns);
-    case instance::kStagePatterns: return stringmap::write(lot.stagePatterns);
-    default: return std::nullopt;
+    case instance::kWallPatterns:
+        return stringmap::write(lot.wallPatterns);
+    case instance::kFloorPatterns:
+        return stringmap::write(lot.floorPatterns);
+    case instance::kStagePatterns:
+        return stringmap::write(lot.stagePatterns);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -74,9 +82,12 @@ std::optional<Bytes> stringMapBytes(const Lot& lot, std::uint32_t at) {
 std::optional<Bytes> rewrittenBytes(const dbpf::StoredResource& stored, const Lot& lot) {
     std::uint32_t at = stored.key.instance;
     switch (stored.key.type) {
-    case walllayer::kClassId: return wallLayerBytes(lot, at);
-    case stringmap::kClassId: return stringMapBytes(lot, at);
-    case fencepostlayer::kClassId: return fencepostlayer::write(lot.fencePosts);
+    case walllayer::kClassId:
+        return wallLayerBytes(lot, at);
+    case stringmap::kClassId:
+        return stringMapBytes(lot, at);
+    case fencepostlayer::kClassId:
+        return fencepostlayer::write(lot.fencePosts);
     case wallgraph::kClassId:
         if (const wallgraph::WallGraph* graph = find(lot.wallGraphs, at)) return wallgraph::write(*graph);
         if (isWallLayerInstance(at)) throw std::runtime_error("wall graph " + std::to_string(at) + " wasn't read");
@@ -88,7 +99,8 @@ std::optional<Bytes> rewrittenBytes(const dbpf::StoredResource& stored, const Lo
         if (at == kByteListGrid) return std::nullopt;
         if (const terrain::Array2D* grid = find(lot.flatGrids, at)) return gridWith(stored, grid->cells);
         return std::nullopt;
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -134,7 +146,8 @@ std::uint32_t putBuildRecords(dbpf::PackageImage& image, const Lot& lot) {
         image.resources.reserve(image.resources.size() + added.size());
         image.dataOrder.reserve(image.dataOrder.size() + added.size());
     } catch (const std::exception& error) {
-        diag::write(diag::Level::warning, std::string("save: the lot's build data is kept as it was loaded: ") + error.what());
+        diag::write(diag::Level::warning,
+                    std::string("save: the lot's build data is kept as it was loaded: ") + error.what());
         return 0;
     }
     // Everything that can fail has run without touching the image; what follows only moves records in.

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "formats/lot/array3d.h"
-#include "formats/scene/cobject.h"
-#include "formats/nhood/data_tables.h"
 #include "formats/lot/fence_post_layer.h"
 #include "formats/lot/lot_texture.h"
-#include "formats/nhood/neighbor_remap.h"
-#include "formats/objects/object_map.h"
-#include "formats/objects/object_type_table.h"
 #include "formats/lot/roofs.h"
 #include "formats/lot/string_map.h"
 #include "formats/lot/terrain_grid.h"
 #include "formats/lot/wall_graph.h"
 #include "formats/lot/wall_layer.h"
+#include "formats/nhood/data_tables.h"
+#include "formats/nhood/neighbor_remap.h"
+#include "formats/objects/object_map.h"
+#include "formats/objects/object_type_table.h"
 #include "formats/objects/xobj.h"
+#include "formats/scene/cobject.h"
 
 #include <array>
 #include <cstdint>
@@ -68,16 +68,16 @@ struct Lot {
     objm::ObjectGroups objectGroups;
     std::vector<LotObject> objects; // one per instance, ascending
     std::vector<LotProblem> problems;
-    std::uint64_t skippedRecords = 0; // saved-object and scene records left out while matching objects
-    std::optional<wallgraph::WallGraph> wallGraph;           // instance 5
+    std::uint64_t skippedRecords = 0;              // saved-object and scene records left out while matching objects
+    std::optional<wallgraph::WallGraph> wallGraph; // instance 5
     std::map<std::uint32_t, wallgraph::WallGraph> layerGraphs; // instances 7 and 6
     std::map<std::uint32_t, array3d::Array3D> grids;           // every c3DArray but the list grid
     std::map<std::uint32_t, array3d::ListGrid> listGrids;      // the c3DArray of instance 0x0C
     std::map<std::uint16_t, stringmap::Entry> floorPatterns;
     std::map<std::uint16_t, stringmap::Entry> wallPatterns;
-    std::vector<walllayer::Entry> roomWallCoverings;           // keyed on the main wall graph's walls
-    std::map<std::uint32_t, wallgraph::WallGraph> wallGraphs;  // what the wall manager edits
-    std::vector<walllayer::Entry> wallLayer;                   // keyed on wall graph 0x18's walls, as stored
+    std::vector<walllayer::Entry> roomWallCoverings;          // keyed on the main wall graph's walls
+    std::map<std::uint32_t, wallgraph::WallGraph> wallGraphs; // what the wall manager edits
+    std::vector<walllayer::Entry> wallLayer;                  // keyed on wall graph 0x18's walls, as stored
     std::optional<wallgraph::WallGraph> stageWallGraph;
     std::vector<walllayer::Entry> stageWallLayer;
     std::vector<walllayer::Entry> archWallLayer;

@@ -1,10 +1,10 @@
 #include "content/lot/lot_ground.h"
 
 #include "formats/lot/array3d.h"
-#include "formats/package/dbpf_package.h"
 #include "formats/lot/lot_records.h"
 #include "formats/lot/terrain_grid.h"
 #include "formats/lot/wall_graph.h"
+#include "formats/package/dbpf_package.h"
 
 #include <algorithm>
 #include <array>
@@ -72,8 +72,7 @@ std::vector<CurvedPoolCorner> curvedPoolCorners(std::span<const std::uint8_t> by
             std::uint32_t direction = words[row + 3];
             bool onLot = x >= 1 && x <= 255 && y >= 1 && y <= 255;
             bool square = direction == 0 || direction == 2 || direction == 4 || direction == 6;
-            if (onLot && square)
-                corners.push_back({std::int32_t(x), std::int32_t(y), std::int32_t(direction)});
+            if (onLot && square) corners.push_back({std::int32_t(x), std::int32_t(y), std::int32_t(direction)});
         }
     } catch (const std::exception&) {
         corners.clear();

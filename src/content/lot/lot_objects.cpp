@@ -28,8 +28,8 @@ Expected expectedRecord(const objt::Entry& entry) {
 }
 
 // The first state is read where it lies; a later one aside, so that its failure keeps the state already read.
-void readState(xobj::SavedObject& state, bool alreadyRead, std::span<const std::uint8_t> bytes,
-               std::uint32_t version, xobj::RecordKind kind) {
+void readState(xobj::SavedObject& state, bool alreadyRead, std::span<const std::uint8_t> bytes, std::uint32_t version,
+               xobj::RecordKind kind) {
     if (alreadyRead) {
         state = xobj::parse(bytes, version, kind);
         return;

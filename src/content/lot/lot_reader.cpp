@@ -5,9 +5,9 @@
 #include "content/lot/room_wall_coverings.h"
 #include "formats/binary_reader.h"
 #include "formats/lot/lot_records.h"
-#include "formats/scenegraph/scenegraph_light.h"
 #include "formats/nhood/simi.h"
 #include "formats/nhood/srel.h"
+#include "formats/scenegraph/scenegraph_light.h"
 
 #include <algorithm>
 #include <exception>
@@ -94,10 +94,17 @@ void readWallLayer(LotReading& reading, const dbpf::IndexEntry& entry) {
         guarded(reading, entry, area, [&] { member = walllayer::parse(reading.package.read(entry)); });
     };
     switch (entry.key.instance) {
-    case 4: into(reading.lot.roomWallCoverings, "wall layer: "); break;
-    case 0x1D: into(reading.lot.stageWallLayer, "stage wall layer: "); break;
-    case 0x12: into(reading.lot.archWallLayer, "arch wall layer: "); break;
-    default: break;
+    case 4:
+        into(reading.lot.roomWallCoverings, "wall layer: ");
+        break;
+    case 0x1D:
+        into(reading.lot.stageWallLayer, "stage wall layer: ");
+        break;
+    case 0x12:
+        into(reading.lot.archWallLayer, "arch wall layer: ");
+        break;
+    default:
+        break;
     }
 }
 
@@ -106,18 +113,24 @@ void readStringMap(LotReading& reading, const dbpf::IndexEntry& entry) {
         guarded(reading, entry, area, [&] { member = stringmap::parse(reading.package.read(entry)); });
     };
     switch (entry.key.instance) {
-    case 0x0E: into(reading.lot.floorPatterns, "pattern map: "); break;
-    case 0x0D: into(reading.lot.wallPatterns, "pattern map: "); break;
-    case 0x1E: into(reading.lot.stagePatterns, "stage pattern map: "); break;
-    default: break;
+    case 0x0E:
+        into(reading.lot.floorPatterns, "pattern map: ");
+        break;
+    case 0x0D:
+        into(reading.lot.wallPatterns, "pattern map: ");
+        break;
+    case 0x1E:
+        into(reading.lot.stagePatterns, "stage pattern map: ");
+        break;
+    default:
+        break;
     }
 }
 
 // A later record of an instance already held is still read, so that its failure is reported, then dropped.
 template <typename Map, typename Parse>
 void readFirstWins(LotReading& reading, const dbpf::IndexEntry& entry, const char* area, Map& member, Parse parse) {
-    guarded(reading, entry, area,
-            [&] { member.emplace(entry.key.instance, parse(reading.package.read(entry))); });
+    guarded(reading, entry, area, [&] { member.emplace(entry.key.instance, parse(reading.package.read(entry))); });
 }
 
 void readRelationship(LotReading& reading, const dbpf::IndexEntry& entry) {
@@ -136,8 +149,8 @@ void readRelationship(LotReading& reading, const dbpf::IndexEntry& entry) {
 void readSimulator(LotReading& reading, const dbpf::IndexEntry& entry) {
     guarded(reading, entry, "simulator state: ", [&] {
         simi::SimulatorState state = simi::parse(reading.package.read(entry));
-        std::size_t stored = std::min<std::size_t>(std::max(simi::savedGlobalCount(state.version), 0),
-                                                   state.globals.size());
+        std::size_t stored =
+            std::min<std::size_t>(std::max(simi::savedGlobalCount(state.version), 0), state.globals.size());
         reading.lot.simulatorGlobals.assign(state.globals.begin(), state.globals.begin() + stored);
         reading.lot.simulatorStamp = state.simulatorValue;
     });
@@ -195,9 +208,15 @@ void readEntry(LotReading& reading, const dbpf::IndexEntry& entry) {
             guarded(reading, entry, "object groups: ", [&] { lot.objectGroups = objm::parseGroups(bytes()); });
         }
         break;
-    case wallgraph::kClassId: readWallGraph(reading, entry); break;
-    case walllayer::kClassId: readWallLayer(reading, entry); break;
-    case stringmap::kClassId: readStringMap(reading, entry); break;
+    case wallgraph::kClassId:
+        readWallGraph(reading, entry);
+        break;
+    case walllayer::kClassId:
+        readWallLayer(reading, entry);
+        break;
+    case stringmap::kClassId:
+        readStringMap(reading, entry);
+        break;
     case array3d::kClassId:
         if (instance == kListGrid)
             readFirstWins(reading, entry, "grid: ", lot.listGrids, array3d::parseLists);
@@ -219,23 +238,34 @@ void readEntry(LotReading& reading, const dbpf::IndexEntry& entry) {
     case roofs::kClassId:
         guarded(reading, entry, "roofs: ", [&] { lot.roofs = roofs::parse(bytes()); });
         break;
-    case lotrecords::kPoolCornersKind: lot.curvedPoolCorners = curvedPoolCorners(bytes()); break;
+    case lotrecords::kPoolCornersKind:
+        lot.curvedPoolCorners = curvedPoolCorners(bytes());
+        break;
     case datatables::kResourceType:
         readFirstWins(reading, entry, "data tables: ", lot.dataTables, datatables::parse);
         break;
-    case srel::kResourceType: readRelationship(reading, entry); break;
-    case simi::kMagic: readSimulator(reading, entry); break;
+    case srel::kResourceType:
+        readRelationship(reading, entry);
+        break;
+    case simi::kMagic:
+        readSimulator(reading, entry);
+        break;
     case neighbor_remap::kResourceType:
         if (instance == kRemapInstance) readNeighborRemap(reading, entry);
         break;
     case kRemapMarkerType:
         if (instance == kRemapInstance) lot.neighborRemapUnreliable = true;
         break;
-    case cobject::kResourceType: readSceneObject(reading, entry); break;
+    case cobject::kResourceType:
+        readSceneObject(reading, entry);
+        break;
     case xobj::kObjectResourceType:
     case xobj::kXmtoResourceType:
-    case xobj::kPersonResourceType: reading.savedRecords.push_back({instance, &entry}); break;
-    default: break;
+    case xobj::kPersonResourceType:
+        reading.savedRecords.push_back({instance, &entry});
+        break;
+    default:
+        break;
     }
 }
 

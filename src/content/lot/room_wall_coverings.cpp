@@ -74,7 +74,8 @@ void refreshRoomWalls(Lot& lot) {
             lot.layerGraphs[instance] = graph->second;
     if (auto covered = lot.wallGraphs.find(kCoveredGraph); covered != lot.wallGraphs.end())
         lot.roomWallCoverings = coveringsOfRoomWalls(*lot.wallGraph, covered->second, lot.wallLayer);
-    if (auto stage = lot.wallGraphs.find(kStageGraph); stage != lot.wallGraphs.end()) lot.stageWallGraph = stage->second;
+    if (auto stage = lot.wallGraphs.find(kStageGraph); stage != lot.wallGraphs.end())
+        lot.stageWallGraph = stage->second;
 }
 
 } // namespace wrn::content

@@ -30,9 +30,8 @@ void dropLevelsBelowGround(wallgraph::WallGraph& graph) {
     std::unordered_set<std::int32_t> kept;
     for (const wallgraph::Point& point : graph.points)
         kept.insert(point.id);
-    std::erase_if(graph.walls, [&](const wallgraph::Wall& wall) {
-        return !kept.contains(wall.from) || !kept.contains(wall.to);
-    });
+    std::erase_if(graph.walls,
+                  [&](const wallgraph::Wall& wall) { return !kept.contains(wall.from) || !kept.contains(wall.to); });
     std::int64_t lowest = static_cast<std::int32_t>(graph.header[kLowestStoreyWord]);
     std::int64_t count = std::int64_t(graph.header[kStoreyCountWord]) + std::min<std::int64_t>(lowest, 0);
     graph.header[kStoreyCountWord] = static_cast<std::uint32_t>(std::max<std::int64_t>(count, 0));
@@ -40,7 +39,8 @@ void dropLevelsBelowGround(wallgraph::WallGraph& graph) {
 }
 
 template <typename Cells> void dropFront(Cells& cells, std::uint64_t count) {
-    cells.erase(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(count, cells.size())));
+    cells.erase(cells.begin(),
+                cells.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(count, cells.size())));
 }
 
 // Side 0 and 3 bands count back from the high edge, sides 1 and 2 forward from coordinate 0.
@@ -119,8 +119,7 @@ Lot fromGroundStorey(const Lot& lot) {
 
 bool isBeachLocation(const WorldBounds& bounds, std::optional<std::uint8_t> side, double x, double y, int flags) {
     if (!std::isfinite(x) || !std::isfinite(y) || !side) return false;
-    if (x < bounds.minX || y < bounds.minY || x > double(bounds.maxX) + 1 || y > double(bounds.maxY) + 1)
-        return false;
+    if (x < bounds.minX || y < bounds.minY || x > double(bounds.maxX) + 1 || y > double(bounds.maxY) + 1) return false;
     double from = 0;
     double width = 0;
     bool found = false;

@@ -3,8 +3,8 @@
 #include "content/catalog/catalog_folders.h"
 #include "content/nhood/neighborhood_folders.h"
 #include "diag/log.h"
-#include "formats/lot/lot_counters.h"
 #include "formats/code/propset.h"
+#include "formats/lot/lot_counters.h"
 #include "formats/nhood/sdsc.h"
 #include "formats/nhood/srel.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "formats/nhood/data_tables.h"
-#include "formats/package/dbpf_package.h"
 #include "formats/nhood/fami.h"
 #include "formats/nhood/famt.h"
 #include "formats/nhood/ngbh.h"
@@ -9,6 +8,7 @@
 #include "formats/nhood/nhoodid.h"
 #include "formats/nhood/swaf.h"
 #include "formats/nhood/weather.h"
+#include "formats/package/dbpf_package.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "content/nhood/neighborhood_folders.h"
 
 #include "diag/log.h"
-#include "formats/package/dbpf_package.h"
-#include "formats/hash.h"
 #include "formats/code/str.h"
+#include "formats/hash.h"
+#include "formats/package/dbpf_package.h"
 
 #include <algorithm>
 #include <array>

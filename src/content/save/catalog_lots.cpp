@@ -50,7 +50,8 @@ void cover(std::uint64_t& end, std::uint64_t offset, std::uint64_t size, std::ui
 std::uint64_t usedEnd(const dbpf::Package& package, std::span<const std::uint8_t> bytes) {
     std::uint64_t fileSize = bytes.size();
     std::uint64_t end = dbpf::kHeaderSize;
-    for (const dbpf::IndexEntry& entry : package.entries) cover(end, entry.offset, entry.size, fileSize);
+    for (const dbpf::IndexEntry& entry : package.entries)
+        cover(end, entry.offset, entry.size, fileSize);
     const dbpf::Header& header = package.header;
     cover(end, header.indexOffset, header.indexSize, fileSize);
     if (header.holeCount == 0) return end;
@@ -131,14 +132,16 @@ bool Copier::importLotCatalog(const std::vector<Product>& packs, const fs::path&
         std::vector<fs::path> files;
         if (!listFolder(folder, kTooManyLots, files)) return false;
 
-        std::vector<std::pair<std::string, fs::path>> lots; // folded name, path
+        std::vector<std::pair<std::string, fs::path>> lots;           // folded name, path
         std::vector<std::pair<std::string, fs::path>> characterFiles; // lot digits, path
         for (const fs::path& file : files) {
             std::string folded = paths::foldedName(file.filename());
             std::optional<CatalogName> name = catalogName(folded);
             if (!name) continue;
-            if (name->kind == CatalogFileKind::Lot) lots.emplace_back(folded, file);
-            else characterFiles.emplace_back(name->lotDigits, file);
+            if (name->kind == CatalogFileKind::Lot)
+                lots.emplace_back(folded, file);
+            else
+                characterFiles.emplace_back(name->lotDigits, file);
         }
         std::sort(lots.begin(), lots.end());
 

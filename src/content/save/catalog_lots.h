@@ -9,7 +9,7 @@
 namespace wrn::content {
 
 inline constexpr std::uint64_t kMaxCatalogLotBytes = 268'435'456; // 256 MiB
-inline constexpr std::uint32_t kMaxLotNumber = 99'999'999;       // lot numbers have 8 digits
+inline constexpr std::uint32_t kMaxLotNumber = 99'999'999;        // lot numbers have 8 digits
 
 enum class CatalogFileKind { Lot, CharacterFile };
 

@@ -80,9 +80,12 @@ bool copyAccessoryCache(Copier& copier, const std::vector<Product>& packs, const
         std::error_code error;
         if (typeOf(*userData / "Accessory.cache", error) != fs::file_type::regular) continue;
         switch (copier.usable(*userData)) {
-        case SourceFolder::Unusable: return false;
-        case SourceFolder::Absent: return true;
-        case SourceFolder::Present: break;
+        case SourceFolder::Unusable:
+            return false;
+        case SourceFolder::Absent:
+            return true;
+        case SourceFolder::Present:
+            break;
         }
         return copier.copyFile(*userData / "Accessory.cache", staging / "Accessory.cache");
     }
@@ -106,9 +109,13 @@ void fill(const fs::path& install, const paths::SaveFolderLock& lock, const Fill
     }
     switch (paths::inspectSaveFolder(folder)) {
     case SaveFolderKind::Filled:
-    case SaveFolderKind::Link: return;
-    case SaveFolderKind::Unusable: result.error = "the save folder " + folderText + " can't be read"; return;
-    case SaveFolderKind::MissingOrEmpty: break;
+    case SaveFolderKind::Link:
+        return;
+    case SaveFolderKind::Unusable:
+        result.error = "the save folder " + folderText + " can't be read";
+        return;
+    case SaveFolderKind::MissingOrEmpty:
+        break;
     }
     if (paths::isOriginalGamesFolder(folder)) {
         result.error = "the save folder " + folderText +

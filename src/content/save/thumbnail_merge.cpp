@@ -54,11 +54,12 @@ std::vector<MergeEntry> takeEntries(std::vector<dbpf::Package>& sources, const M
 
 } // namespace
 
-std::uint64_t mergeThumbnailPackages(const std::vector<fs::path>& packages, const fs::path& out,
-                                     std::uint64_t maxBytes, const MergeLimits& limits) {
+std::uint64_t mergeThumbnailPackages(const std::vector<fs::path>& packages, const fs::path& out, std::uint64_t maxBytes,
+                                     const MergeLimits& limits) {
     std::vector<dbpf::Package> sources;
     sources.reserve(packages.size());
-    for (const fs::path& path : packages) sources.emplace_back(path);
+    for (const fs::path& path : packages)
+        sources.emplace_back(path);
     std::vector<MergeEntry> taken = takeEntries(sources, limits);
 
     std::uint64_t liveBytes = 0;
@@ -79,7 +80,8 @@ std::uint64_t mergeThumbnailPackages(const std::vector<fs::path>& packages, cons
     }
     writer.finish(kMergedHeaderWord64);
     bool written = file.close();
-    for (dbpf::Package& source : sources) source.close();
+    for (dbpf::Package& source : sources)
+        source.close();
     if (!written) throw std::runtime_error("writing the package failed");
     return fs::file_size(out);
 }

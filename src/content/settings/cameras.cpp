@@ -3,8 +3,8 @@
 #include "content/install/installed_packs.h"
 #include "content/settings/user_props.h"
 #include "diag/log.h"
-#include "formats/package/dbpf_package.h"
 #include "formats/hash.h"
+#include "formats/package/dbpf_package.h"
 #include "paths/install_bounds.h"
 
 #include <algorithm>

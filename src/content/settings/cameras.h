@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/scene/camera.h"
 #include "formats/effects/effects.h"
+#include "formats/scene/camera.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -22,10 +22,12 @@ std::vector<std::string_view> tokensOf(std::string_view line) {
     std::vector<std::string_view> tokens;
     std::size_t at = 0;
     while (tokens.size() < kMaxTokens) {
-        while (at < line.size() && isBlank(line[at])) ++at;
+        while (at < line.size() && isBlank(line[at]))
+            ++at;
         if (at == line.size()) break;
         std::size_t end = at;
-        while (end < line.size() && !isBlank(line[end])) ++end;
+        while (end < line.size() && !isBlank(line[end]))
+            ++end;
         tokens.push_back(line.substr(at, end - at));
         at = end;
     }

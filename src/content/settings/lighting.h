@@ -41,7 +41,7 @@ struct Lighting {
         float lightMapStrength = 1;
         Triple lightMapTint{1, 1, 1};
         std::map<std::string, Modifier> modifiers;
-        std::map<std::string, std::vector<float>> diffParams; // one or three floats each
+        std::map<std::string, std::vector<float>> diffParams;   // one or three floats each
         std::optional<std::pair<Triple, float>> unlitRoomColor; // colour and threshold
         std::optional<std::pair<float, float>> transitionTimes;
         friend bool operator==(const State&, const State&) = default;

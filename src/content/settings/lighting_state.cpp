@@ -1,7 +1,7 @@
 #include "content/settings/lighting.h"
 
-#include "formats/package/dbpf_package.h"
 #include "formats/hash.h"
+#include "formats/package/dbpf_package.h"
 #include "formats/picture/picture.h"
 
 #include <algorithm>
@@ -74,7 +74,9 @@ std::string lotLightingState(const Lighting& lighting, std::int32_t period, cons
     std::string name;
     bool dayChosen = false;
     switch (period) {
-    case 0: name = dayChoice(lighting, conditions), dayChosen = true; break;
+    case 0:
+        name = dayChoice(lighting, conditions), dayChosen = true;
+        break;
     case 1:
         if (morningEvening) {
             name = "evening";
@@ -82,9 +84,15 @@ std::string lotLightingState(const Lighting& lighting, std::int32_t period, cons
             name = dayChoice(lighting, conditions), dayChosen = true;
         }
         break;
-    case 2: name = "night"; break;
-    case 3: name = morningEvening ? "morning" : "night"; break;
-    default: name = "day"; break;
+    case 2:
+        name = "night";
+        break;
+    case 3:
+        name = morningEvening ? "morning" : "night";
+        break;
+    default:
+        name = "day";
+        break;
     }
     if (!dayChosen && conditions.vacation) name = "vacationNight";
 

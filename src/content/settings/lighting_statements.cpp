@@ -15,7 +15,8 @@ float finiteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
 
 // One decimal float after blanks: sign, digits, point, exponent; nothing when none can be read.
 std::optional<float> decimalAt(std::string_view text, std::size_t& at) {
-    while (at < text.size() && isBlank(static_cast<unsigned char>(text[at]))) ++at;
+    while (at < text.size() && isBlank(static_cast<unsigned char>(text[at])))
+        ++at;
     bool negative = at < text.size() && text[at] == '-';
     std::size_t digits = at + (at < text.size() && (text[at] == '+' || negative) ? 1 : 0);
     // Only digits or a point may follow the sign: no "inf" or "nan" here.
@@ -29,8 +30,7 @@ std::optional<float> decimalAt(std::string_view text, std::size_t& at) {
 }
 
 // The state statement that takes (option, value) pairs from token 3 on.
-template <typename Apply>
-void optionPairs(const Tokens& tokens, Apply apply) {
+template <typename Apply> void optionPairs(const Tokens& tokens, Apply apply) {
     for (std::size_t at = 2; at + 1 < tokens.size(); at += 2)
         apply(tokens[at], tokens[at + 1]);
 }
@@ -41,7 +41,8 @@ void tokensOf(std::string_view line, Tokens& tokens) {
     tokens.clear();
     std::size_t at = 0;
     while (true) {
-        while (at < line.size() && isBlank(static_cast<unsigned char>(line[at]))) ++at;
+        while (at < line.size() && isBlank(static_cast<unsigned char>(line[at])))
+            ++at;
         if (at == line.size()) return;
         std::size_t end;
         if (line[at] == '"') {
@@ -55,7 +56,8 @@ void tokensOf(std::string_view line, Tokens& tokens) {
             end = end == std::string_view::npos ? line.size() : end + 1;
         } else {
             end = at;
-            while (end < line.size() && !isBlank(static_cast<unsigned char>(line[end])) && line[end] != '(') ++end;
+            while (end < line.size() && !isBlank(static_cast<unsigned char>(line[end])) && line[end] != '(')
+                ++end;
         }
         tokens.push_back(line.substr(at, end - at));
         at = end;

@@ -28,8 +28,8 @@ std::string notSaved(std::string_view fileName, std::string_view why) {
 std::optional<std::string> startingText(const fs::path& config, const fs::path& file, std::string_view fileName) {
     std::error_code error;
     // Only a definite "not found" starts over; any other error must not replace the user's file.
-    bool missing = fs::status(file, error).type() == fs::file_type::not_found &&
-                   error == std::errc::no_such_file_or_directory;
+    bool missing =
+        fs::status(file, error).type() == fs::file_type::not_found && error == std::errc::no_such_file_or_directory;
     if (missing) {
         fs::create_directories(config, error); // a failure shows as a failed write
         return std::string(kTemplate);

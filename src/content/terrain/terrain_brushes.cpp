@@ -24,7 +24,8 @@ std::optional<BrushImage> BrushImage::fromTga(std::span<const std::uint8_t> byte
     image.width = static_cast<std::int32_t>(pixels->width);
     image.height = static_cast<std::int32_t>(pixels->height);
     image.values.resize(count);
-    for (std::size_t i = 0; i < count; ++i) image.values[i] = pixels->rgba[4 * i];
+    for (std::size_t i = 0; i < count; ++i)
+        image.values[i] = pixels->rgba[4 * i];
     return image;
 }
 
@@ -44,8 +45,7 @@ std::optional<BrushImage> profileIn(const fs::path& package, std::uint32_t insta
     try {
         ResourceIndex index;
         index.addPackage(package);
-        const ResourceIndex::Resource* resource =
-            index.find({kBrushProfileType, kBrushProfileGroup, instance, 0});
+        const ResourceIndex::Resource* resource = index.find({kBrushProfileType, kBrushProfileGroup, instance, 0});
         if (!resource) return std::nullopt;
         return BrushImage::fromTga(index.read(*resource));
     } catch (const std::exception&) {

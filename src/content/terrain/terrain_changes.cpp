@@ -14,7 +14,8 @@ constexpr std::uint32_t kWaterHeights = 15222;
 
 void putFloat(std::uint8_t* bytes, float value) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
 // The grid cell of a lot coordinate, taken in 64 bits so that no bounds can overflow it.
@@ -25,8 +26,8 @@ bool gridCell(std::int64_t coordinate, std::int64_t minimum, int& cell) {
     return true;
 }
 
-void toggleHeights(Lot& lot, std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t>,
-                                      TerrainChanges::Height>& heights) {
+void toggleHeights(Lot& lot,
+                   std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t>, TerrainChanges::Height>& heights) {
     const auto grid = lot.grids.find(kCornerHeightGrid);
     if (grid == lot.grids.end() || grid->second.cellSize != 4) return;
     const std::int64_t minX = lot.worldBounds ? lot.worldBounds->minX : 0;
@@ -72,14 +73,16 @@ void TerrainChanges::noteWater(std::int32_t x, std::int32_t y, float before, flo
 std::vector<TerrainChanges::Height> TerrainChanges::heights() const {
     std::vector<Height> list;
     list.reserve(heights_.size());
-    for (const auto& [key, entry] : heights_) list.push_back(entry);
+    for (const auto& [key, entry] : heights_)
+        list.push_back(entry);
     return list;
 }
 
 std::vector<TerrainChanges::Water> TerrainChanges::water() const {
     std::vector<Water> list;
     list.reserve(water_.size());
-    for (const auto& [key, entry] : water_) list.push_back(entry);
+    for (const auto& [key, entry] : water_)
+        list.push_back(entry);
     return list;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "content/build/room_grid.h"
+#include "content/build/wall_manager.h"
 #include "content/build_scripts/build_scripts.h"
 #include "content/lot/lot.h"
-#include "content/build/room_grid.h"
 #include "content/terrain/terrain_changes.h"
-#include "content/build/wall_manager.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,8 +35,8 @@ struct TerrainObject {
         float y1 = 0;
     };
 
-    static constexpr std::uint16_t kBaseOnGround = 0x80;   // its base is tested against the ground
-    static constexpr std::uint16_t kTerrainMoves = 0x100;  // terrain may move under it
+    static constexpr std::uint16_t kBaseOnGround = 0x80;  // its base is tested against the ground
+    static constexpr std::uint16_t kTerrainMoves = 0x100; // terrain may move under it
     static constexpr std::uint16_t kBesideHalfWall = 0x1000;
 
     bool pinned = false; // never lets terrain move under it

@@ -13,9 +13,9 @@ using namespace terrain_edit;
 
 namespace {
 
-constexpr float kWetDepth = 0.3f;   // ground at most this far above the water is under it
-constexpr float kDryDepth = 0.5f;   // a dry corner's water lies this far below its ground
-constexpr float kShoreStep = 0.1f;  // a shore corner's water lies this far below its wet neighbour's
+constexpr float kWetDepth = 0.3f;  // ground at most this far above the water is under it
+constexpr float kDryDepth = 0.5f;  // a dry corner's water lies this far below its ground
+constexpr float kShoreStep = 0.1f; // a shore corner's water lies this far below its wet neighbour's
 
 constexpr std::array<std::array<int, 2>, 8> kNeighbours{
     {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}}};
@@ -30,9 +30,7 @@ struct Entry {
     bool wet = false;
 };
 
-std::uint64_t keyOf(std::int32_t x, std::int32_t y) {
-    return std::uint64_t(std::uint32_t(x)) << 32 | std::uint32_t(y);
-}
+std::uint64_t keyOf(std::int32_t x, std::int32_t y) { return std::uint64_t(std::uint32_t(x)) << 32 | std::uint32_t(y); }
 
 } // namespace
 

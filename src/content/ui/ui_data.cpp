@@ -1,8 +1,8 @@
 #include "content/ui/ui_data.h"
 
-#include "content/settings/cameras.h"
 #include "content/downloads/downloads.h"
 #include "content/install/installed_packs.h"
+#include "content/settings/cameras.h"
 #include "formats/hash.h"
 #include "formats/picture/picture.h"
 #include "ui/script/parse.h"
@@ -29,10 +29,14 @@ bool isUtf8(std::string_view text) {
         auto lead = static_cast<unsigned char>(text[at]);
         std::size_t following = 0;
         if (lead >= 0x80) {
-            if ((lead & 0xE0) == 0xC0) following = 1;
-            else if ((lead & 0xF0) == 0xE0) following = 2;
-            else if ((lead & 0xF8) == 0xF0) following = 3;
-            else return false;
+            if ((lead & 0xE0) == 0xC0)
+                following = 1;
+            else if ((lead & 0xF0) == 0xE0)
+                following = 2;
+            else if ((lead & 0xF8) == 0xF0)
+                following = 3;
+            else
+                return false;
         }
         if (following >= text.size() - at) return false;
         for (std::size_t k = 1; k <= following; ++k)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "content/install/resource_index.h"
-#include "formats/picture/pixels.h"
 #include "formats/code/str.h"
+#include "formats/picture/pixels.h"
 #include "ui/script/window.h"
 
 #include <cstdint>

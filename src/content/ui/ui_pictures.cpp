@@ -150,9 +150,12 @@ tga::Pixels headlineTextPicture(const tga::Pixels& text, std::int32_t lineHeight
 
 tga::Pixels wantBalloonPicture(const tga::Pixels& balloon, const tga::Pixels& icon, std::uint32_t side) {
     tga::Pixels out;
-    if (isWellFormed(balloon) && balloon.width == side && balloon.height == side) out = balloon;
-    else if (side <= kMaxCanvasSide) out = canvas(side, side);
-    else return out;
+    if (isWellFormed(balloon) && balloon.width == side && balloon.height == side)
+        out = balloon;
+    else if (side <= kMaxCanvasSide)
+        out = canvas(side, side);
+    else
+        return out;
     if (!isWellFormed(icon)) return out;
 
     auto n = static_cast<std::uint32_t>(std::round(float(side) * 0.61f));
@@ -178,7 +181,8 @@ tga::Pixels unpremultiplied(tga::Pixels picture) {
         unsigned alpha = picture.rgba[at + 3];
         if (alpha == 0) continue;
         for (std::size_t k = 0; k < 3; ++k)
-            picture.rgba[at + k] = static_cast<std::uint8_t>(std::min(255u, (picture.rgba[at + k] * 255u + alpha / 2) / alpha));
+            picture.rgba[at + k] =
+                static_cast<std::uint8_t>(std::min(255u, (picture.rgba[at + k] * 255u + alpha / 2) / alpha));
     }
     return picture;
 }

@@ -100,12 +100,18 @@ int ageStage(std::int16_t ageCode) {
 AgeTip ageTip(std::int16_t ageCode, std::int16_t flag, std::int16_t a, std::int16_t b, std::int16_t c) {
     AgeDays days = ageDays(a, b);
     switch (ageStage(ageCode)) {
-    case -1: return {};
-    case 0: return flag != 0 ? dayTip(days, 63, 62) : dayTip(days, 51, 47);
-    case 1: return dayTip(days, 50, 46);
-    case 2: return dayTip(days, 49, 45);
-    case 3: return dayTip(days, 48, 44);
-    default: return {52, c + days.k};
+    case -1:
+        return {};
+    case 0:
+        return flag != 0 ? dayTip(days, 63, 62) : dayTip(days, 51, 47);
+    case 1:
+        return dayTip(days, 50, 46);
+    case 2:
+        return dayTip(days, 49, 45);
+    case 3:
+        return dayTip(days, 48, 44);
+    default:
+        return {52, c + days.k};
     }
 }
 
@@ -130,9 +136,12 @@ AgeTip petAgeTip(std::int16_t kind, std::int16_t ageCode, std::int16_t a, std::i
     if (kind < 1 || kind > 3) return {};
     AgeDays days = ageDays(a, b);
     switch (petAgeGroup(ageCode)) {
-    case 0: return kind == 3 ? dayTip(days, 57, 55) : dayTip(days, 56, 54);
-    case 1: return dayTip(days, 59, 58);
-    default: return {61, c + days.k};
+    case 0:
+        return kind == 3 ? dayTip(days, 57, 55) : dayTip(days, 56, 54);
+    case 1:
+        return dayTip(days, 59, 58);
+    default:
+        return {61, c + days.k};
     }
 }
 

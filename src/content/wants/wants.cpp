@@ -1,8 +1,8 @@
 #include "content/wants/wants.h"
 
 #include "content/wants/largest_install_file.h"
-#include "formats/package/dbpf_package.h"
 #include "formats/code/propset.h"
+#include "formats/package/dbpf_package.h"
 
 #include <limits>
 #include <stdexcept>
@@ -14,8 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename Value>
-struct Named {
+template <typename Value> struct Named {
     std::string_view name;
     Value value;
 };
@@ -52,12 +51,13 @@ std::optional<Value> byName(const std::array<Named<Value>, Count>& table, std::s
     return std::nullopt;
 }
 
-bool isCSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int digitIn(char c, unsigned base) {
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : 99;
     return digit < static_cast<int>(base) ? digit : -1;
 }
 
@@ -137,7 +137,8 @@ ReadDefinition readDefinition(const propset::Map& properties) {
 
 std::optional<detail::IntegerText> detail::readInteger(std::string_view text) {
     std::size_t at = 0;
-    while (at < text.size() && isCSpace(text[at])) ++at;
+    while (at < text.size() && isCSpace(text[at]))
+        ++at;
     IntegerText number;
     if (at < text.size() && (text[at] == '-' || text[at] == '+')) number.negative = text[at++] == '-';
     unsigned base = 10;
@@ -160,9 +161,7 @@ std::optional<detail::IntegerText> detail::readInteger(std::string_view text) {
     return number;
 }
 
-std::optional<fs::path> wantsPackage(const fs::path& install) {
-    return newestWantsFile(install, "wants.package");
-}
+std::optional<fs::path> wantsPackage(const fs::path& install) { return newestWantsFile(install, "wants.package"); }
 
 std::optional<fs::path> wantTuningPackage(const fs::path& install) {
     return newestWantsFile(install, "wanttuning.package");

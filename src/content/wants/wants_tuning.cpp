@@ -1,8 +1,8 @@
 #include "content/wants/wants.h"
 
 #include "diag/log.h"
-#include "formats/package/dbpf_package.h"
 #include "formats/leading_number.h"
+#include "formats/package/dbpf_package.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,12 @@ struct AgeName {
 };
 
 constexpr std::array<AgeName, 6> kAges{{
-    {"Baby", 13}, {"Toddler", 2}, {"Child", 1}, {"Teen", 3}, {"Adult", 0}, {"Elder", 4},
+    {"Baby", 13},
+    {"Toddler", 2},
+    {"Child", 1},
+    {"Teen", 3},
+    {"Adult", 0},
+    {"Elder", 4},
 }};
 
 constexpr std::array<std::string_view, 7> kThresholdNames{
@@ -99,8 +104,7 @@ std::optional<float> wholeNumber(std::string_view text) {
 
 std::map<std::uint32_t, WantCategory> parseWantCategories(std::string_view text) {
     std::map<std::uint32_t, WantCategory> categories;
-    for (std::size_t at = text.find("<category "); at != std::string_view::npos;
-         at = text.find("<category ", at + 1)) {
+    for (std::size_t at = text.find("<category "); at != std::string_view::npos; at = text.find("<category ", at + 1)) {
         std::size_t end = text.find('>', at);
         if (end == std::string_view::npos) break;
         std::string_view tag = text.substr(at, end - at);
@@ -156,7 +160,8 @@ float TuningCurve::at(float x) const {
 
 TuningCurve TuningCurve::inverse() const {
     TuningCurve swapped;
-    for (const Point& point : points) swapped.points.push_back({point.y, point.x});
+    for (const Point& point : points)
+        swapped.points.push_back({point.y, point.x});
     return swapped;
 }
 

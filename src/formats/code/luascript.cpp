@@ -31,8 +31,8 @@ public:
 
     void function(int depth) {
         if (depth > kMaxDepth) fail("luascript: functions nested too deeply");
-        string();                    // source name
-        copy(8);                     // line defined, upvalue and parameter counts, vararg flag, stack size
+        string();                       // source name
+        copy(8);                        // line defined, upvalue and parameter counts, vararg flag, stack size
         copy(std::size_t(count()) * 4); // line info
         for (std::uint32_t n = count(); n > 0; --n) {
             string(); // local variable name
@@ -76,10 +76,16 @@ private:
         std::uint8_t type = reader.u8();
         out.push_back(type);
         switch (type) {
-        case 0: break;           // nil
-        case 3: copy(8); break;  // number
-        case 4: string(); break; // string
-        default: fail("luascript: unknown constant type");
+        case 0:
+            break; // nil
+        case 3:
+            copy(8);
+            break; // number
+        case 4:
+            string();
+            break; // string
+        default:
+            fail("luascript: unknown constant type");
         }
     }
 

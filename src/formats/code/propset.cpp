@@ -13,13 +13,20 @@ namespace detail {
 
 const char* elementName(std::uint32_t type) {
     switch (type) {
-    case AnyBoolean: return "AnyBoolean";
-    case AnyUint32: return "AnyUint32";
-    case AnySint32: return "AnySint32";
-    case AnyFloat32: return "AnyFloat32";
-    case AnyString: return "AnyString";
-    case AnyStringSet: return "AnyStringSet";
-    default: return nullptr;
+    case AnyBoolean:
+        return "AnyBoolean";
+    case AnyUint32:
+        return "AnyUint32";
+    case AnySint32:
+        return "AnySint32";
+    case AnyFloat32:
+        return "AnyFloat32";
+    case AnyString:
+        return "AnyString";
+    case AnyStringSet:
+        return "AnyStringSet";
+    default:
+        return nullptr;
     }
 }
 
@@ -74,12 +81,23 @@ Pairs parseBinaryInOrder(std::span<const std::uint8_t> bytes) {
         std::string key = lengthText(reader);
         std::string value;
         switch (type) {
-        case AnyString: value = lengthText(reader); break;
-        case AnySint32: value = std::to_string(reader.i32()); break;
-        case AnyUint32: value = std::to_string(reader.u32()); break;
-        case AnyFloat32: value = fmt::format("{:.6f}", double(reader.f32())); break;
-        case AnyBoolean: value = reader.u8() ? "true" : "false"; break;
-        default: return pairs; // string sets and unknown types end the list
+        case AnyString:
+            value = lengthText(reader);
+            break;
+        case AnySint32:
+            value = std::to_string(reader.i32());
+            break;
+        case AnyUint32:
+            value = std::to_string(reader.u32());
+            break;
+        case AnyFloat32:
+            value = fmt::format("{:.6f}", double(reader.f32()));
+            break;
+        case AnyBoolean:
+            value = reader.u8() ? "true" : "false";
+            break;
+        default:
+            return pairs; // string sets and unknown types end the list
         }
         pairs.emplace_back(std::move(key), std::move(value));
     }
@@ -140,11 +158,16 @@ bool readExactProperty(BinaryReader& reader, Property& property) {
     property.type = reader.u32();
     if (!exactText(property.key)) return false;
     switch (property.type) {
-    case AnyString: return exactText(property.text);
+    case AnyString:
+        return exactText(property.text);
     case AnySint32:
     case AnyUint32:
-    case AnyFloat32: property.word = reader.u32(); return true;
-    case AnyBoolean: property.word = reader.u8(); return property.word <= 1;
+    case AnyFloat32:
+        property.word = reader.u32();
+        return true;
+    case AnyBoolean:
+        property.word = reader.u8();
+        return property.word <= 1;
     case AnyStringSet: {
         std::size_t count = reader.checkedCount(reader.u32(), 4);
         property.texts.resize(count);
@@ -152,7 +175,8 @@ bool readExactProperty(BinaryReader& reader, Property& property) {
             if (!exactText(entry)) return false;
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -211,15 +235,21 @@ std::vector<std::uint8_t> writeBinary(const std::vector<Property>& properties) {
         writer.u32(property.type);
         writeText(writer, property.key);
         switch (property.type) {
-        case AnyString: writeText(writer, property.text); break;
-        case AnyBoolean: writer.bytes.push_back(property.word ? 1 : 0); break;
+        case AnyString:
+            writeText(writer, property.text);
+            break;
+        case AnyBoolean:
+            writer.bytes.push_back(property.word ? 1 : 0);
+            break;
         case AnyStringSet:
             checkListSize(property.texts.size());
             writer.u32(static_cast<std::uint32_t>(property.texts.size()));
             for (const std::string& entry : property.texts)
                 writeText(writer, entry);
             break;
-        default: writer.u32(property.word); break;
+        default:
+            writer.u32(property.word);
+            break;
         }
     }
     return std::move(writer.bytes);

@@ -26,9 +26,9 @@ inline constexpr std::uint32_t kBinaryMagic = 0xCBE750E0;
 struct Property {
     std::uint32_t type = AnyUint32;
     std::string key;
-    std::uint32_t word = 0;          // the four number and boolean types; a float's bits for AnyFloat32
-    std::string text;                // AnyString
-    std::vector<std::string> texts;  // AnyStringSet
+    std::uint32_t word = 0;         // the four number and boolean types; a float's bits for AnyFloat32
+    std::string text;               // AnyString
+    std::vector<std::string> texts; // AnyStringSet
 
     friend bool operator==(const Property&, const Property&) = default;
 };

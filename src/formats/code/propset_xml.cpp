@@ -21,12 +21,24 @@ void appendEscaped(std::string& out, const std::string& text) {
     detail::checkNoZero(text);
     for (char c : text) {
         switch (c) {
-        case '"': out += "&quot;"; break;
-        case '&': out += "&amp;"; break;
-        case '\'': out += "&apos;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out.push_back(c); break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out.push_back(c);
+            break;
         }
     }
 }
@@ -61,11 +73,16 @@ std::string floatDigits(float value) {
 
 std::string valueText(const Property& property) {
     switch (property.type) {
-    case AnyUint32: return std::to_string(property.word);
-    case AnySint32: return std::to_string(static_cast<std::int32_t>(property.word));
-    case AnyBoolean: return property.word ? "true" : "false";
-    case AnyFloat32: return floatDigits(std::bit_cast<float>(property.word));
-    default: return property.text;
+    case AnyUint32:
+        return std::to_string(property.word);
+    case AnySint32:
+        return std::to_string(static_cast<std::int32_t>(property.word));
+    case AnyBoolean:
+        return property.word ? "true" : "false";
+    case AnyFloat32:
+        return floatDigits(std::bit_cast<float>(property.word));
+    default:
+        return property.text;
     }
 }
 
@@ -123,8 +140,7 @@ std::uint32_t typeOfName(std::string_view name) {
     return 0;
 }
 
-template <typename Number>
-std::optional<Number> wholeInteger(std::string_view text) {
+template <typename Number> std::optional<Number> wholeInteger(std::string_view text) {
     Number value{};
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -133,7 +149,9 @@ std::optional<Number> wholeInteger(std::string_view text) {
 
 bool convertValue(std::string_view text, Property& property) {
     switch (property.type) {
-    case AnyString: property.text = std::string(text); return true;
+    case AnyString:
+        property.text = std::string(text);
+        return true;
     case AnySint32: {
         auto value = wholeInteger<std::int32_t>(text);
         if (value) property.word = static_cast<std::uint32_t>(*value);
@@ -155,7 +173,8 @@ bool convertValue(std::string_view text, Property& property) {
         if (text != "true" && text != "false") return false;
         property.word = text == "true" ? 1 : 0;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -28,9 +28,7 @@ float storedFloat(BinaryReader& reader) {
     return value;
 }
 
-float fixedPoint(BinaryReader& reader) {
-    return static_cast<float>(reader.i32()) * kFixedScale;
-}
+float fixedPoint(BinaryReader& reader) { return static_cast<float>(reader.i32()) * kFixedScale; }
 
 float rangeOrFixed(BinaryReader& reader, bool isFloat) { return isFloat ? storedFloat(reader) : fixedPoint(reader); }
 

@@ -18,9 +18,9 @@ struct Entry {
 };
 
 struct StringTable {
-    std::string name;         // the 64-byte file name up to its first zero byte
-    std::uint16_t format = 0; // 0 for the Pascal-string form
-    bool known = true;        // false for a format code the reader does not know; its entries are not read
+    std::string name;           // the 64-byte file name up to its first zero byte
+    std::uint16_t format = 0;   // 0 for the Pascal-string form
+    bool known = true;          // false for a format code the reader does not know; its entries are not read
     std::vector<Entry> entries; // an entry's position is its string number
 
     // The entries of one language in table order; no other language stands in for a missing one.

@@ -38,18 +38,21 @@ Curve Reader::curve() {
         // A longer sine leaves its fifth value on for whatever follows, as the game reads it.
         curve.sine = true;
         curve.values.resize(std::min<std::uint32_t>(count, 4));
-        for (float& value : curve.values) value = f32();
+        for (float& value : curve.values)
+            value = f32();
         curve.values.resize(4, 0.0f);
     } else if (type == kSampledCurve) {
         curve.values.resize(in.checkedCount(count, 4));
-        for (float& value : curve.values) value = f32();
+        for (float& value : curve.values)
+            value = f32();
     }
     return curve;
 }
 
 std::vector<Vec3> Reader::vectorList() {
     std::vector<Vec3> vectors(count(12));
-    for (Vec3& vector : vectors) vector = floats<3>();
+    for (Vec3& vector : vectors)
+        vector = floats<3>();
     return vectors;
 }
 
@@ -87,7 +90,8 @@ DecalBlock readDecal(Reader& reader) {
     decal.curveC = reader.curve();
     decal.points = reader.vectorList();
     decal.curveD = reader.curve();
-    for (std::uint32_t& value : decal.values) value = reader.u32();
+    for (std::uint32_t& value : decal.values)
+        value = reader.u32();
     return decal;
 }
 
@@ -113,7 +117,8 @@ CameraBlock readCamera(Reader& reader) {
     camera.curves[1] = reader.curve();
     reader.skip(4);
     reader.skip(1);
-    for (std::size_t index = 2; index < camera.curves.size(); ++index) camera.curves[index] = reader.curve();
+    for (std::size_t index = 2; index < camera.curves.size(); ++index)
+        camera.curves[index] = reader.curve();
     reader.skip(1);
     reader.skip(1);
     reader.skip(4);
@@ -165,26 +170,50 @@ void skipKind13(Reader& reader) {
 // Reads one block of `kind` after its version, keeping it in `file` when the system plays that kind.
 void readBlock(Reader& reader, File& file, std::uint8_t kind) {
     switch (kind) {
-    case kParticleKind: file.particles.push_back(readParticleBlock(reader)); return;
-    case kMetaParticleKind: file.metaParticles.push_back(readMetaParticleBlock(reader)); return;
+    case kParticleKind:
+        file.particles.push_back(readParticleBlock(reader));
+        return;
+    case kMetaParticleKind:
+        file.metaParticles.push_back(readMetaParticleBlock(reader));
+        return;
     }
     version(reader, 1);
     switch (kind) {
-    case kDecalKind: file.decals.push_back(readDecal(reader)); break;
+    case kDecalKind:
+        file.decals.push_back(readDecal(reader));
+        break;
     case 4:
         reader.skip(12);
         reader.skip(1);
         reader.skip(24);
         break;
-    case 5: reader.skip(52); break;
-    case kSequenceKind: file.sequences.push_back(readSequence(reader)); break;
-    case 7: reader.skip(20); break;
-    case kCameraKind: file.cameras.push_back(readCamera(reader)); break;
-    case 9: reader.skip(16); break;
-    case kModelKind: file.modelBlocks.push_back(readModel(reader)); break;
-    case kScreenKind: file.screens.push_back(readScreen(reader)); break;
-    case 12: skipKind12(reader); break;
-    case 13: skipKind13(reader); break;
+    case 5:
+        reader.skip(52);
+        break;
+    case kSequenceKind:
+        file.sequences.push_back(readSequence(reader));
+        break;
+    case 7:
+        reader.skip(20);
+        break;
+    case kCameraKind:
+        file.cameras.push_back(readCamera(reader));
+        break;
+    case 9:
+        reader.skip(16);
+        break;
+    case kModelKind:
+        file.modelBlocks.push_back(readModel(reader));
+        break;
+    case kScreenKind:
+        file.screens.push_back(readScreen(reader));
+        break;
+    case 12:
+        skipKind12(reader);
+        break;
+    case 13:
+        skipKind13(reader);
+        break;
     }
 }
 
@@ -200,7 +229,8 @@ Component readComponent(Reader& reader, std::uint16_t sectionVersion) {
     component.offset = reader.floats<3>();
     component.detailFirst = reader.u8();
     component.detailEnd = reader.u8();
-    for (std::uint32_t& value : component.values) value = reader.u32();
+    for (std::uint32_t& value : component.values)
+        value = reader.u32();
     component.stateValue = wide ? reader.u32() : reader.u16();
     component.stateMask = wide ? reader.u32() : reader.u16();
     component.choiceGroup = reader.u16();
@@ -217,7 +247,8 @@ VisualEffect readVisualEffect(Reader& reader, std::uint16_t sectionVersion) {
     effect.extra = sectionVersion >= 3 ? reader.u32() : reader.u16();
     reader.skip(16);
     effect.components.resize(reader.count(kComponentSize));
-    for (Component& component : effect.components) component = readComponent(reader, sectionVersion);
+    for (Component& component : effect.components)
+        component = readComponent(reader, sectionVersion);
     return effect;
 }
 
@@ -258,12 +289,14 @@ File parse(std::span<const std::uint8_t> bytes) {
     for (std::uint8_t kind = 1; kind <= kBlockKinds; ++kind) {
         std::size_t blocks = reader.count(2);
         file.counts[kind - 1] = static_cast<std::uint32_t>(blocks);
-        for (std::size_t block = 0; block < blocks; ++block) detail::readBlock(reader, file, kind);
+        for (std::size_t block = 0; block < blocks; ++block)
+            detail::readBlock(reader, file, kind);
     }
 
     std::uint16_t sectionVersion = reader.u16();
     file.effects.resize(reader.count(detail::kEffectSize));
-    for (VisualEffect& effect : file.effects) effect = detail::readVisualEffect(reader, sectionVersion);
+    for (VisualEffect& effect : file.effects)
+        effect = detail::readVisualEffect(reader, sectionVersion);
 
     detail::readNames(reader, file);
     if (reader.in.left() > 0) detail::skipTrailingLists(reader);

@@ -60,8 +60,8 @@ struct CameraBlock {
 };
 
 struct ModelBlock {
-    std::string name;             // the model shown
-    float size = 0;               // only models of size 1 are shown
+    std::string name;              // the model shown
+    float size = 0;                // only models of size 1 are shown
     std::array<float, 4> colour{}; // red, green, blue, opacity; multiplies the model's colour
     bool operator==(const ModelBlock&) const = default;
 };

@@ -10,8 +10,7 @@ namespace {
 
 constexpr std::int64_t kFirstUnusableBlock = std::int64_t(1) << 31;
 
-template <typename Block>
-void append(std::vector<Block>& to, std::vector<Block>& from) {
+template <typename Block> void append(std::vector<Block>& to, std::vector<Block>& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     from.clear();
 }
@@ -51,7 +50,8 @@ void mergeNames(File& first, const File& second, std::uint32_t firstEffects) {
 
 void merge(File& first, File&& second) {
     renumberBlocks(first, second);
-    for (std::size_t kind = 0; kind < kBlockKinds; ++kind) first.counts[kind] += second.counts[kind];
+    for (std::size_t kind = 0; kind < kBlockKinds; ++kind)
+        first.counts[kind] += second.counts[kind];
 
     auto firstEffects = static_cast<std::uint32_t>(first.effects.size());
     append(first.cameras, second.cameras);

@@ -18,8 +18,7 @@ std::uint64_t wideFlags(Reader& reader) {
 }
 
 // The emission settings both kinds of emitter start with.
-template <typename Block>
-void readEmitterStart(Reader& reader, Block& block) {
+template <typename Block> void readEmitterStart(Reader& reader, Block& block) {
     block.lifeMin = reader.f32();
     block.lifeMax = reader.f32();
     block.warmUp = reader.f32();
@@ -35,18 +34,17 @@ void readEmitterStart(Reader& reader, Block& block) {
     block.spawnMax = reader.floats<3>();
 }
 
-template <typename Block>
-void readForces(Reader& reader, Block& block) {
+template <typename Block> void readForces(Reader& reader, Block& block) {
     block.acceleration = reader.floats<3>();
     block.conditionsFactor = reader.f32();
     block.radialSpeed = reader.f32();
     block.radialCentre = reader.floats<3>();
 }
 
-template <std::size_t N>
-std::vector<std::array<float, N>> floatGroups(Reader& reader) {
+template <std::size_t N> std::vector<std::array<float, N>> floatGroups(Reader& reader) {
     std::vector<std::array<float, N>> groups(reader.count(N * 4));
-    for (auto& group : groups) group = reader.floats<N>();
+    for (auto& group : groups)
+        group = reader.floats<N>();
     return groups;
 }
 
@@ -163,7 +161,8 @@ ParticleBlock readParticleBlock(Reader& reader) {
 
     reader.skip(4);
     reader.skip(kSevenNumbers * reader.count(kSevenNumbers));
-    for (std::uint8_t& value : block.edgeFade) value = reader.u8();
+    for (std::uint8_t& value : block.edgeFade)
+        value = reader.u8();
     reader.models();
     reader.text();
     if (v >= 11) reader.skip(12);
@@ -233,7 +232,8 @@ MetaParticleBlock readMetaParticleBlock(Reader& reader) {
     block.extraNumber = reader.f32();
     block.numberNine = reader.f32();
     block.waves = floatGroups<7>(reader);
-    for (std::uint8_t& value : block.bytes) value = reader.u8();
+    for (std::uint8_t& value : block.bytes)
+        value = reader.u8();
     reader.models();
     block.numbers3 = reader.floats<10>();
     block.wanderA = reader.floats<7>();

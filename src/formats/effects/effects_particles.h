@@ -15,7 +15,7 @@ struct ParticleBlock {
     struct Attractor {
         std::uint8_t mode = 1; // 1 moves with the effect, 2 a line, 3 a plane, 4 a sphere, others a fixed point
         Vec3 position{};
-        Curve strengthCurve;   // pull over distance / range, clamped to 1
+        Curve strengthCurve; // pull over distance / range, clamped to 1
         float range = 0;
         float killRadius = -1; // particles closer than this die; -1 = never
         bool operator==(const Attractor&) const = default;
@@ -31,7 +31,7 @@ struct ParticleBlock {
     Vec3 spawnMin{}, spawnMax{};
     float spawnShell = -1; // negative: anywhere in the spawn box
     Curve rateCurve;
-    float cycleLength = 0; // seconds
+    float cycleLength = 0;        // seconds
     std::uint16_t cycleCount = 0; // 0 = no end
     float speedRateFactor = 0;
     Curve sizeCurve;
@@ -89,7 +89,7 @@ struct MetaParticleBlock {
     Vec3 spawnMin{}, spawnMax{};
     float spawnShell = -1; // negative: anywhere in the spawn box
     Curve rateCurve;
-    float cycleLength = 0; // seconds
+    float cycleLength = 0;        // seconds
     std::uint32_t cycleCount = 0; // 0 = no end
     Curve curve2;
     float sizeVariation = 0;

@@ -21,10 +21,10 @@ struct Reader {
     float f32() { return in.f32(); }
     void skip(std::size_t n) { in.skip(n); }
 
-    template <std::size_t N>
-    std::array<float, N> floats() {
+    template <std::size_t N> std::array<float, N> floats() {
         std::array<float, N> values;
-        for (float& value : values) value = f32();
+        for (float& value : values)
+            value = f32();
         return values;
     }
 

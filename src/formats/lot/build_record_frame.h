@@ -10,7 +10,6 @@
 // The frame the lot's build records share: a 64-byte prefix, a class id, a version and, for most, the class name.
 namespace wrn::buildframe {
 
-
 struct Head {
     std::uint32_t classId = 0;
     std::uint32_t version = 0;
@@ -40,6 +39,5 @@ void writeHead(BinaryWriter& writer, std::uint32_t classId, std::uint32_t versio
 
 // Throws "a list is too long to write" past what a signed 32-bit count holds.
 void writeCount(BinaryWriter& writer, std::size_t count);
-
 
 } // namespace wrn::buildframe

@@ -1,8 +1,8 @@
 #include "formats/nhood/fami.h"
 
 #include "formats/binary_reader.h"
-#include "formats/lot/build_record_frame.h"
 #include "formats/lossless_read.h"
+#include "formats/lot/build_record_frame.h"
 
 #include <stdexcept>
 

@@ -10,7 +10,6 @@ namespace wrn::nhood {
 
 namespace {
 
-
 constexpr std::size_t kRoadBytes = 124; // a road without parts
 constexpr std::size_t kRoadPartBytes = 64;
 

@@ -3,7 +3,6 @@
 #include "formats/lot/lot_records_reader.h"
 #include "formats/nhood/nhood_objects.h"
 
-
 // The version-203 objects record kept whole, so that the neighborhood save writes it back exactly.
 namespace wrn::nhood {
 

@@ -7,13 +7,13 @@ namespace wrn::want_trees {
 
 namespace {
 
-bool isSpace(char c) {
-    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
-}
+bool isSpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -52,9 +52,7 @@ std::optional<std::int32_t> number(std::string_view text) {
     return static_cast<std::int32_t>(bits);
 }
 
-std::int32_t numberOr0(std::string_view text) {
-    return number(text).value_or(0);
-}
+std::int32_t numberOr0(std::string_view text) { return number(text).value_or(0); }
 
 // The attribute's raw value: the name must follow whitespace and be followed at once by `="`.
 std::string_view attribute(std::string_view tag, std::string_view name) {
@@ -76,33 +74,53 @@ constexpr std::array<std::string_view, 7> kGroupNames{
 
 Ads& group(Node& node, std::size_t which) {
     switch (which) {
-    case 0: return node.age;
-    case 1: return node.aspiration;
-    case 2: return node.mood;
-    case 3: return node.personality;
-    case 4: return node.relationship;
-    case 5: return node.aspirationScore;
-    default: return node.personData;
+    case 0:
+        return node.age;
+    case 1:
+        return node.aspiration;
+    case 2:
+        return node.mood;
+    case 3:
+        return node.personality;
+    case 4:
+        return node.relationship;
+    case 5:
+        return node.aspirationScore;
+    default:
+        return node.personData;
     }
 }
 
 void setTreeProperty(Tree& tree, std::string_view key, std::string_view value) {
-    if (key == "id") tree.id = numberOr0(value);
-    else if (key == "folder") tree.folder = std::string(trim(value));
+    if (key == "id")
+        tree.id = numberOr0(value);
+    else if (key == "folder")
+        tree.folder = std::string(trim(value));
 }
 
 void setNodeProperty(Node& node, std::string_view key, std::string_view value) {
-    if (key == "wantId") node.wantId = numberOr0(value);
-    else if (key == "id") node.id = numberOr0(value);
-    else if (key == "lifetime") node.lifetime = numberOr0(value);
-    else if (key == "objectField") node.objectField = numberOr0(value);
-    else if (key == "integerField") node.integerField = numberOr0(value);
-    else if (key == "minScore") node.minScore = numberOr0(value);
-    else if (key == "maxScore") node.maxScore = numberOr0(value);
-    else if (key == "visible") node.visible = truth(value);
-    else if (key == "regeneration") node.regeneration = truth(value);
-    else if (key == "inheritSubject") node.inheritSubject = truth(value);
-    else if (key == "scoreOverride") node.scoreOverride = {numberOr0(value), true};
+    if (key == "wantId")
+        node.wantId = numberOr0(value);
+    else if (key == "id")
+        node.id = numberOr0(value);
+    else if (key == "lifetime")
+        node.lifetime = numberOr0(value);
+    else if (key == "objectField")
+        node.objectField = numberOr0(value);
+    else if (key == "integerField")
+        node.integerField = numberOr0(value);
+    else if (key == "minScore")
+        node.minScore = numberOr0(value);
+    else if (key == "maxScore")
+        node.maxScore = numberOr0(value);
+    else if (key == "visible")
+        node.visible = truth(value);
+    else if (key == "regeneration")
+        node.regeneration = truth(value);
+    else if (key == "inheritSubject")
+        node.inheritSubject = truth(value);
+    else if (key == "scoreOverride")
+        node.scoreOverride = {numberOr0(value), true};
 }
 
 class Scanner {
@@ -132,7 +150,8 @@ public:
 private:
     static std::string_view nameOf(std::string_view tag) {
         std::size_t end = 1;
-        while (end < tag.size() && !isSpace(tag[end]) && tag[end] != '/') ++end;
+        while (end < tag.size() && !isSpace(tag[end]) && tag[end] != '/')
+            ++end;
         return tag.substr(0, std::min(end, tag.size()));
     }
 
@@ -191,13 +210,17 @@ private:
 
     void closeNode() {
         openGroup.reset();
-        if (skipDepth > 0) --skipDepth;
-        else if (!stack.empty()) stack.pop_back();
+        if (skipDepth > 0)
+            --skipDepth;
+        else if (!stack.empty())
+            stack.pop_back();
     }
 
     void property(std::string_view key, std::string_view value) {
-        if (stack.empty()) setTreeProperty(tree, key, value);
-        else setNodeProperty(tree.nodes[static_cast<std::size_t>(stack.back())], key, value);
+        if (stack.empty())
+            setTreeProperty(tree, key, value);
+        else
+            setNodeProperty(tree.nodes[static_cast<std::size_t>(stack.back())], key, value);
     }
 
     void ads(std::string_view tag) {
@@ -228,8 +251,6 @@ private:
 
 } // namespace
 
-Tree parse(std::string_view text) {
-    return Scanner(text).run();
-}
+Tree parse(std::string_view text) { return Scanner(text).run(); }
 
 } // namespace wrn::want_trees

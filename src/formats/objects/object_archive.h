@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/scene/cobject.h"
 #include "formats/objects/xobj.h"
+#include "formats/scene/cobject.h"
 
 #include <array>
 #include <cstdint>

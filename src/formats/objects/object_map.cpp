@@ -10,7 +10,6 @@
 namespace wrn::objm {
 namespace {
 
-
 void copyName(BinaryReader& reader, std::array<std::uint8_t, 64>& name) {
     auto bytes = reader.bytes(kNameHeaderSize);
     std::copy(bytes.begin(), bytes.end(), name.begin());

@@ -7,7 +7,6 @@
 namespace wrn::xobj {
 namespace {
 
-
 constexpr std::uint32_t kPersonMarker = 0xDEADBEEF;
 
 struct PersonReader {

@@ -137,8 +137,8 @@ private:
     std::size_t windowCapacity = 0;
     std::unique_ptr<std::uint8_t[]> window; // not zero-filled: every byte of it is read before it is used
 
-    std::vector<std::uint8_t> ownBytes;     // the bytes of a package that was given them to keep
-    std::span<const std::uint8_t> memory;   // all the bytes of a package made from bytes
+    std::vector<std::uint8_t> ownBytes;   // the bytes of a package that was given them to keep
+    std::span<const std::uint8_t> memory; // all the bytes of a package made from bytes
 };
 
 } // namespace wrn::dbpf

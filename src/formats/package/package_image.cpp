@@ -90,8 +90,8 @@ public:
     }
     void putHeader(std::span<const std::uint8_t, kHeaderSize> header) {
         if (comparing) {
-            matches = matches && expected.size() >= kHeaderSize &&
-                      std::equal(header.begin(), header.end(), expected.begin());
+            matches =
+                matches && expected.size() >= kHeaderSize && std::equal(header.begin(), header.end(), expected.begin());
         } else {
             std::copy(header.begin(), header.end(), bytes.begin());
         }

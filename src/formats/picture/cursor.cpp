@@ -19,13 +19,9 @@ constexpr std::uint32_t kMaxSteps = 1024;
 constexpr std::size_t kAnimationHeaderSize = 36;
 constexpr double kJiffiesPerSecond = 60.0;
 
-[[noreturn]] void refuse(const char* reason) {
-    throw std::runtime_error(reason);
-}
+[[noreturn]] void refuse(const char* reason) { throw std::runtime_error(reason); }
 
-std::size_t rowBytes(std::size_t bits) {
-    return (bits + 31) / 32 * 4;
-}
+std::size_t rowBytes(std::size_t bits) { return (bits + 31) / 32 * 4; }
 
 std::uint32_t bitsAt(std::span<const std::uint8_t> row, std::size_t x, std::uint16_t bitCount) {
     std::size_t bit = x * bitCount;
@@ -53,7 +49,8 @@ Cursor decodeImage(std::span<const std::uint8_t> image, std::uint32_t hotX, std:
     if (bitCount <= 8) {
         std::uint32_t full = 1u << bitCount;
         std::uint32_t entries = coloursUsed >= 1 && coloursUsed <= full ? coloursUsed : full;
-        for (std::uint32_t i = 0; i < entries; ++i) palette.push_back(reader.bytes(4));
+        for (std::uint32_t i = 0; i < entries; ++i)
+            palette.push_back(reader.bytes(4));
     }
     std::uint32_t w = static_cast<std::uint32_t>(width);
     std::uint32_t h = static_cast<std::uint32_t>(height) / 2;
@@ -62,8 +59,8 @@ Cursor decodeImage(std::span<const std::uint8_t> image, std::uint32_t hotX, std:
     auto colours = reader.bytes(colourRow * h);
     auto masks = reader.bytes(maskRow * h);
 
-    Cursor cursor{{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)}, std::min(hotX, w - 1),
-                  std::min(hotY, h - 1)};
+    Cursor cursor{
+        {w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)}, std::min(hotX, w - 1), std::min(hotY, h - 1)};
     bool anyAlpha = false;
     for (std::uint32_t y = 0; y < h; ++y) {
         auto row = colours.subspan((h - 1 - y) * colourRow, colourRow);
@@ -133,7 +130,8 @@ std::vector<std::uint32_t> perStepWords(std::span<const std::uint8_t> chunk, std
     if (chunk.size() < std::size_t(count) * 4) refuse("ani: a per-step chunk is too short");
     BinaryReader reader{chunk};
     std::vector<std::uint32_t> words(count);
-    for (std::uint32_t& word : words) word = reader.u32();
+    for (std::uint32_t& word : words)
+        word = reader.u32();
     return words;
 }
 

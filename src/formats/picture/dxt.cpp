@@ -7,8 +7,7 @@
 
 namespace wrn::dxt {
 
-std::vector<std::uint8_t> compressDxt5(std::span<const std::uint8_t> rgba, std::uint32_t width,
-                                       std::uint32_t height) {
+std::vector<std::uint8_t> compressDxt5(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0 || rgba.size() / 4 / width < height) return {};
     std::uint32_t across = (width + 3) / 4;
     std::uint32_t down = (height + 3) / 4;

@@ -69,7 +69,8 @@ std::vector<std::uint8_t> packAlpha(std::span<const std::uint8_t> alpha) {
             continue;
         }
         std::size_t run = 1;
-        while (run < kMaxRun && i + run < alpha.size() && alpha[i + run] == alpha[i]) ++run;
+        while (run < kMaxRun && i + run < alpha.size() && alpha[i + run] == alpha[i])
+            ++run;
         if (run == 1) {
             ++i;
             continue;
@@ -88,7 +89,8 @@ std::vector<std::uint8_t> encodeJpegWithAlpha(const tga::Pixels& pixels) {
     std::size_t count = std::size_t(pixels.width) * pixels.height;
     if (pixels.rgba.size() / 4 < count) return {};
     std::vector<std::uint8_t> plane(count);
-    for (std::size_t i = 0; i < count; ++i) plane[i] = pixels.rgba[4 * i + 3];
+    for (std::size_t i = 0; i < count; ++i)
+        plane[i] = pixels.rgba[4 * i + 3];
     std::vector<std::uint8_t> extra = {'A', 'L', 'F', 'A'};
     std::vector<std::uint8_t> packed = packAlpha(plane);
     extra.insert(extra.end(), packed.begin(), packed.end());
@@ -102,7 +104,8 @@ void applyAlphaSegment(std::span<const std::uint8_t> jpeg, tga::Pixels& pixels) 
     std::size_t count = std::size_t(pixels.width) * pixels.height;
     std::vector<std::uint8_t> plane = unpack(content->subspan(4), count);
     if (plane.size() != count || pixels.rgba.size() / 4 < count) return;
-    for (std::size_t i = 0; i < count; ++i) pixels.rgba[4 * i + 3] = plane[i];
+    for (std::size_t i = 0; i < count; ++i)
+        pixels.rgba[4 * i + 3] = plane[i];
 }
 
 } // namespace wrn::image

@@ -70,8 +70,8 @@ void colourVector(__m128i luma, __m128i cb, __m128i cr, std::uint8_t* out) {
     __m128i low[3], high[3];
     colourTerms(_mm_unpacklo_epi8(luma, zero), _mm_unpacklo_epi8(cb, zero), _mm_unpacklo_epi8(cr, zero), low);
     colourTerms(_mm_unpackhi_epi8(luma, zero), _mm_unpackhi_epi8(cb, zero), _mm_unpackhi_epi8(cr, zero), high);
-    storeRgba(_mm_packus_epi16(low[0], high[0]), _mm_packus_epi16(low[1], high[1]),
-              _mm_packus_epi16(low[2], high[2]), out);
+    storeRgba(_mm_packus_epi16(low[0], high[0]), _mm_packus_epi16(low[1], high[1]), _mm_packus_epi16(low[2], high[2]),
+              out);
 }
 
 // What Cb and Cr add to the luma of sixteen pixels for red, green and blue, eight pixels to a vector. Each term
@@ -171,8 +171,7 @@ void rowTail(std::span<const SamplePlane> planes, const std::uint8_t* const* row
         if (planes.size() == 1) {
             greyPixel(luma, out + 4 * x);
         } else {
-            colourPixel(luma, rows[1][x >> planes[1].columnShift], rows[2][x >> planes[2].columnShift],
-                        out + 4 * x);
+            colourPixel(luma, rows[1][x >> planes[1].columnShift], rows[2][x >> planes[2].columnShift], out + 4 * x);
         }
     }
 }
@@ -210,7 +209,8 @@ void toRgba(std::span<const SamplePlane> planes, std::uint32_t width, std::uint3
     if (chromaShared(planes)) return sharedChromaToRgba(planes, width, rowCount, out);
     for (std::uint32_t y = 0; y < rowCount; ++y, out += std::size_t(width) * 4) {
         const std::uint8_t* rows[3] = {};
-        for (std::size_t i = 0; i < planes.size(); ++i) rows[i] = sampleRow(planes[i], y);
+        for (std::size_t i = 0; i < planes.size(); ++i)
+            rows[i] = sampleRow(planes[i], y);
         rowTail(planes, rows, rowVectors(planes, rows, width, out), width, out);
     }
 }

@@ -68,9 +68,7 @@ struct Decoder {
     std::optional<tga::Pixels> decodeScan(std::size_t start);
 };
 
-std::uint32_t be16(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) << 8 | p[1];
-}
+std::uint32_t be16(const std::uint8_t* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
 
 bool Decoder::readFrame(std::span<const std::uint8_t> content) {
     if (content.size() <= 5 || content[0] != 8) return false;
@@ -102,7 +100,8 @@ bool Decoder::readHuffman(std::span<const std::uint8_t> content) {
         int number = content[0] & 15;
         if (tableClass > 1 || number > 3) return false;
         std::size_t total = 0;
-        for (int i = 1; i <= 16; ++i) total += content[i];
+        for (int i = 1; i <= 16; ++i)
+            total += content[i];
         if (total > 256 || content.size() < 17 + total) return false;
         std::vector<std::uint8_t> values(content.begin() + 17, content.begin() + 17 + total);
         Huffman& table = tableClass == 0 ? dcTables[number] : acTables[number];
@@ -116,7 +115,8 @@ bool Decoder::readQuant(std::span<const std::uint8_t> content) {
     while (!content.empty()) {
         if (content.size() < 65 || content[0] >> 4 != 0 || (content[0] & 15) > 3) return false;
         QuantTable& table = quant[content[0] & 15];
-        for (int i = 0; i < 64; ++i) table.values[kNaturalOrder[i]] = content[1 + i];
+        for (int i = 0; i < 64; ++i)
+            table.values[kNaturalOrder[i]] = content[1 + i];
         table.defined = true;
         content = content.subspan(65);
     }
@@ -155,7 +155,8 @@ std::optional<tga::Pixels> Decoder::decodeScan(std::size_t start) {
     std::uint64_t across = (width + mcuWidth - 1) / mcuWidth;
     std::uint64_t down = (height + mcuHeight - 1) / mcuHeight;
     std::uint64_t blocksPerMcu = 0;
-    for (const Component& c : components) blocksPerMcu += single ? 1 : c.h * c.v;
+    for (const Component& c : components)
+        blocksPerMcu += single ? 1 : c.h * c.v;
     // Every block takes at least two bits, so a small file can't make us decode a huge picture.
     if (4 * std::uint64_t(data.size() - start) < blocksPerMcu * across * down) return std::nullopt;
 
@@ -185,7 +186,8 @@ std::optional<tga::Pixels> Decoder::decodeScan(std::size_t start) {
         for (std::uint64_t mx = 0; mx < across; ++mx, ++mcu) {
             if (restartInterval && mcu > 0 && mcu % restartInterval == 0) {
                 bits.restart();
-                for (Component& c : components) c.dcPredictor = 0;
+                for (Component& c : components)
+                    c.dcPredictor = 0;
             }
             for (Component& c : components) {
                 for (int by = 0; by < c.v; ++by) {
@@ -209,7 +211,8 @@ std::optional<tga::Pixels> Decoder::decodeScan(std::size_t start) {
             }
             std::uint32_t count = std::min(kRowsAtOnce, rows - first);
             toRgba(std::span(from.data(), components.size()), width, count, converted.data());
-            pixels.rgba.insert(pixels.rgba.end(), converted.begin(), converted.begin() + std::ptrdiff_t(width) * count * 4);
+            pixels.rgba.insert(pixels.rgba.end(), converted.begin(),
+                               converted.begin() + std::ptrdiff_t(width) * count * 4);
         }
     }
     return pixels;
@@ -238,11 +241,27 @@ std::optional<tga::Pixels> decode(std::span<const std::uint8_t> bytes, std::uint
         bool ok = true;
         switch (marker) {
         case 0xC0:
-        case 0xC1: ok = decoder.readFrame(content); break;
-        case 0xC2: case 0xC3: case 0xC5: case 0xC6: case 0xC7:
-        case 0xC9: case 0xCA: case 0xCB: case 0xCD: case 0xCE: case 0xCF: return std::nullopt;
-        case 0xC4: ok = decoder.readHuffman(content); break;
-        case 0xDB: ok = decoder.readQuant(content); break;
+        case 0xC1:
+            ok = decoder.readFrame(content);
+            break;
+        case 0xC2:
+        case 0xC3:
+        case 0xC5:
+        case 0xC6:
+        case 0xC7:
+        case 0xC9:
+        case 0xCA:
+        case 0xCB:
+        case 0xCD:
+        case 0xCE:
+        case 0xCF:
+            return std::nullopt;
+        case 0xC4:
+            ok = decoder.readHuffman(content);
+            break;
+        case 0xDB:
+            ok = decoder.readQuant(content);
+            break;
         case 0xDD:
             ok = content.size() >= 2;
             if (ok) decoder.restartInterval = be16(content.data());
@@ -250,7 +269,8 @@ std::optional<tga::Pixels> decode(std::span<const std::uint8_t> bytes, std::uint
         case 0xDA:
             if (!decoder.readScanHeader(content)) return std::nullopt;
             return decoder.decodeScan(next);
-        default: break;
+        default:
+            break;
         }
         if (!ok || next + 4 > bytes.size()) return std::nullopt;
         pos = next;

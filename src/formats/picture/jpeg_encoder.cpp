@@ -18,14 +18,14 @@ constexpr std::size_t kHeadersRoom = 1024; // more than all headers take, apart 
 constexpr std::span<const std::uint8_t, 64> kZigzag(kNaturalOrder.data(), 64);
 
 // The standard's example quantisation tables (luminance, chrominance), natural order.
-constexpr std::array<int, 64> kLuminanceQuant = {
-    16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,  14, 13, 16, 24,  40,  57,
-    69, 56, 14, 17, 22,  29,  51,  87,  80, 62, 18, 22, 37,  56,  68,  109, 103, 77, 24, 35, 55,  64,
-    81, 104, 113, 92, 49, 64, 78,  87,  103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
-constexpr std::array<int, 64> kChrominanceQuant = {
-    17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
-    99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
-    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+constexpr std::array<int, 64> kLuminanceQuant = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                                 14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                                 18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                                 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+constexpr std::array<int, 64> kChrominanceQuant = {17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
+                                                   24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
+                                                   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+                                                   99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
 struct HuffmanSpec {
     std::array<std::uint8_t, 16> bits;
@@ -34,7 +34,8 @@ struct HuffmanSpec {
 
 std::vector<std::uint8_t> symbolRange(int count) {
     std::vector<std::uint8_t> values(count);
-    for (int i = 0; i < count; ++i) values[i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < count; ++i)
+        values[i] = static_cast<std::uint8_t>(i);
     return values;
 }
 
@@ -80,7 +81,8 @@ Codes canonicalCodes(const HuffmanSpec& spec) {
     std::uint16_t code = 0;
     std::size_t index = 0;
     for (int length = 1; length <= 16; ++length) {
-        for (int i = 0; i < spec.bits[length - 1]; ++i) codes[spec.values[index++]] = {code++, std::uint8_t(length)};
+        for (int i = 0; i < spec.bits[length - 1]; ++i)
+            codes[spec.values[index++]] = {code++, std::uint8_t(length)};
         code = static_cast<std::uint16_t>(code << 1);
     }
     return codes;
@@ -89,7 +91,8 @@ Codes canonicalCodes(const HuffmanSpec& spec) {
 std::array<int, 64> scaledQuant(const std::array<int, 64>& base, int quality) {
     int scale = quality < 50 ? 5000 / quality : 200 - 2 * quality;
     std::array<int, 64> divisors;
-    for (int i = 0; i < 64; ++i) divisors[i] = std::clamp((base[i] * scale + 50) / 100, 1, 255);
+    for (int i = 0; i < 64; ++i)
+        divisors[i] = std::clamp((base[i] * scale + 50) / 100, 1, 255);
     return divisors;
 }
 
@@ -100,7 +103,8 @@ const CosineTable& cosines() {
         const double pi = std::acos(-1.0);
         CosineTable c;
         for (int u = 0; u < 8; ++u) {
-            for (int x = 0; x < 8; ++x) c[u][x] = std::cos((2 * x + 1) * u * pi / 16);
+            for (int x = 0; x < 8; ++x)
+                c[u][x] = std::cos((2 * x + 1) * u * pi / 16);
         }
         return c;
     }();
@@ -151,7 +155,8 @@ void encodeBlock(BitWriter& writer, const Samples& samples, const Table& table, 
     for (int y = 0; y < 8; ++y) {
         for (int u = 0; u < 8; ++u) {
             double sum = 0;
-            for (int x = 0; x < 8; ++x) sum += samples[y * 8 + x] * c[u][x];
+            for (int x = 0; x < 8; ++x)
+                sum += samples[y * 8 + x] * c[u][x];
             rows[y][u] = sum;
         }
     }
@@ -160,7 +165,8 @@ void encodeBlock(BitWriter& writer, const Samples& samples, const Table& table, 
     for (int v = 0; v < 8; ++v) {
         for (int u = 0; u < 8; ++u) {
             double sum = 0;
-            for (int y = 0; y < 8; ++y) sum += rows[y][u] * c[v][y];
+            for (int y = 0; y < 8; ++y)
+                sum += rows[y][u] * c[v][y];
             double f = 0.25 * (u ? 1.0 : inverseRoot2) * (v ? 1.0 : inverseRoot2) * sum;
             quantised[v * 8 + u] = static_cast<int>(std::round(f / table.divisors[v * 8 + u]));
         }
@@ -179,7 +185,8 @@ void encodeBlock(BitWriter& writer, const Samples& samples, const Table& table, 
             ++run;
             continue;
         }
-        for (; run >= 16; run -= 16) writer.put(table.ac[0xF0].code, table.ac[0xF0].length);
+        for (; run >= 16; run -= 16)
+            writer.put(table.ac[0xF0].code, table.ac[0xF0].length);
         int bits = category(value);
         const Code& code = table.ac[run * 16 + bits];
         writer.put(code.code, code.length);
@@ -203,8 +210,8 @@ void putHuffmanSegment(std::vector<std::uint8_t>& out, std::uint8_t classAndNumb
 
 void putHeaders(std::vector<std::uint8_t>& out, const tga::Pixels& pixels, std::span<const std::uint8_t> extra,
                 const Table& luma, const Table& chroma) {
-    out.insert(out.end(), {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01, 0x01, 0x00, 0x00,
-                           0x01, 0x00, 0x01, 0x00, 0x00});
+    out.insert(out.end(), {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',
+                           0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00});
     if (!extra.empty()) {
         putSegmentHead(out, 0xE0, extra.size());
         out.insert(out.end(), extra.begin(), extra.end());
@@ -213,12 +220,13 @@ void putHeaders(std::vector<std::uint8_t>& out, const tga::Pixels& pixels, std::
         putSegmentHead(out, 0xDB, 65);
         out.push_back(number);
         const Table& table = number == 0 ? luma : chroma;
-        for (std::uint8_t natural : kZigzag) out.push_back(static_cast<std::uint8_t>(table.divisors[natural]));
+        for (std::uint8_t natural : kZigzag)
+            out.push_back(static_cast<std::uint8_t>(table.divisors[natural]));
     }
     putSegmentHead(out, 0xC0, 15);
-    out.insert(out.end(), {0x08, std::uint8_t(pixels.height >> 8), std::uint8_t(pixels.height),
-                           std::uint8_t(pixels.width >> 8), std::uint8_t(pixels.width), 0x03, 0x01, 0x22, 0x00, 0x02,
-                           0x11, 0x01, 0x03, 0x11, 0x01});
+    out.insert(out.end(),
+               {0x08, std::uint8_t(pixels.height >> 8), std::uint8_t(pixels.height), std::uint8_t(pixels.width >> 8),
+                std::uint8_t(pixels.width), 0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01});
     putHuffmanSegment(out, 0x00, kLuminanceDc);
     putHuffmanSegment(out, 0x10, kLuminanceAc);
     putHuffmanSegment(out, 0x01, kChrominanceDc);
@@ -282,7 +290,8 @@ std::vector<std::uint8_t> encode(const tga::Pixels& pixels, int quality, std::sp
     BitWriter writer{out};
     std::array<int, 3> predictors{};
     for (std::uint32_t y = 0; y < pixels.height; y += 16) {
-        for (std::uint32_t x = 0; x < pixels.width; x += 16) encodeMcu(writer, pixels, x, y, luma, chroma, predictors);
+        for (std::uint32_t x = 0; x < pixels.width; x += 16)
+            encodeMcu(writer, pixels, x, y, luma, chroma, predictors);
     }
     writer.flush();
     out.insert(out.end(), {0xFF, 0xD9});

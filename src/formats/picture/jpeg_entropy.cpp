@@ -6,9 +6,7 @@
 namespace wrn::jpeg {
 namespace {
 
-int extend(int value, int n) {
-    return value < (1 << (n - 1)) ? value - ((1 << n) - 1) : value;
-}
+int extend(int value, int n) { return value < (1 << (n - 1)) ? value - ((1 << n) - 1) : value; }
 
 // The entry for every lookahead that starts with `code`, whose symbol is `symbol`.
 void fillFastAc(Huffman& table, int code, int length, std::uint8_t symbol) {
@@ -68,7 +66,8 @@ bool build(Huffman& table, const std::uint8_t* counts, std::vector<std::uint8_t>
                 table.fast[slot] = static_cast<std::uint16_t>(length << 8 | values[index + i]);
             }
         }
-        for (int i = 0; i < count && length <= kFastAcBits; ++i) fillFastAc(table, code + i, length, values[index + i]);
+        for (int i = 0; i < count && length <= kFastAcBits; ++i)
+            fillFastAc(table, code + i, length, values[index + i]);
         code += count;
         index += count;
         table.maxCode[length] = count ? code - 1 : -1;
@@ -94,9 +93,10 @@ void Bits::restart() {
 }
 
 // Built twice: where the machine has BMI2, its shifts by a register take one step instead of three.
-[[gnu::target_clones("default", "arch=x86-64-v3")]]
-unsigned decodeBlock(Bits& stream, std::uint32_t& dcPredictor, const Huffman& dc, const Huffman& ac,
-                     const std::array<std::uint16_t, 64>& quant, std::int16_t* coefficients) {
+[[gnu::target_clones("default", "arch=x86-64-v3")]] unsigned decodeBlock(Bits& stream, std::uint32_t& dcPredictor,
+                                                                         const Huffman& dc, const Huffman& ac,
+                                                                         const std::array<std::uint16_t, 64>& quant,
+                                                                         std::int16_t* coefficients) {
     // A copy whose address never leaves this function, so the compiler keeps the bit state in registers.
     Bits bits = stream;
     std::fill_n(coefficients, 64, 0);

@@ -21,8 +21,8 @@ inline constexpr int kFastAcBits = 10; // lookahead of the AC table that also ho
 // One AC lookahead entry: a code and, when they fit in the lookahead too, its magnitude bits.
 struct FastAc {
     static constexpr std::uint8_t kEndOfBlock = 0xFF;
-    std::int16_t value = 0; // the extended coefficient
-    std::uint8_t run = 0;   // zero positions before it, or kEndOfBlock
+    std::int16_t value = 0;  // the extended coefficient
+    std::uint8_t run = 0;    // zero positions before it, or kEndOfBlock
     std::uint8_t length = 0; // bits taken by code and magnitude; 0 = decode the slow way
 };
 
@@ -31,8 +31,8 @@ struct Huffman {
     // Codes of up to kFastBits bits: length << 8 | symbol, indexed by the next kFastBits bits; 0 = longer.
     std::array<std::uint16_t, 1 << kFastBits> fast{};
     std::array<FastAc, 1 << kFastAcBits> fastAc{}; // used only for AC tables
-    std::array<std::int32_t, 18> maxCode{};     // by length; -1 when none
-    std::array<std::int32_t, 17> valueOffset{}; // first value index minus first code, by length
+    std::array<std::int32_t, 18> maxCode{};        // by length; -1 when none
+    std::array<std::int32_t, 17> valueOffset{};    // first value index minus first code, by length
     std::vector<std::uint8_t> values;
 };
 

@@ -21,8 +21,8 @@ std::array<RowTable, 4> makeRowTables() {
     const double pi = std::acos(-1.0);
     std::array<RowTable, 4> tables{};
     // Each entry names its cosine (1..7) and sign.
-    constexpr int kPattern[32] = {4, 2, 4, 6, 4, 6, -4, -2, 4, -6, 4, -2, -4, 2, 4, -6,
-                                  1, 3, 3, -7, 5, 7, -1, -5, 5, -1, 7, -5, 7, 3, 3, -1};
+    constexpr int kPattern[32] = {4, 2, 4, 6,  4, 6, -4, -2, 4, -6, 4, -2, -4, 2, 4, -6,
+                                  1, 3, 3, -7, 5, 7, -1, -5, 5, -1, 7, -5, 7,  3, 3, -1};
     for (int r = 0; r < 4; ++r) {
         double rowFactor = r == 0 ? 1.0 : std::sqrt(2.0) * std::cos(r * pi / 16);
         for (int i = 0; i < 32; ++i) {
@@ -41,17 +41,14 @@ constexpr int kRowTableOf[8] = {0, 1, 2, 3, 0, 3, 2, 1};
 // The column pass's constants: tan(π/16), tan(2π/16), tan(3π/16) − 1 and cos(π/4) − 1 as 16-bit fractions.
 constexpr std::int16_t kT1 = 13036, kT2 = 27146, kT3 = -21746, kC4 = -19195;
 
-std::int16_t sat(std::int64_t x) {
-    return static_cast<std::int16_t>(std::clamp<std::int64_t>(x, -32768, 32767));
-}
+std::int16_t sat(std::int64_t x) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(x, -32768, 32767)); }
 
-std::int16_t mulh(std::int16_t x, std::int32_t c) {
-    return static_cast<std::int16_t>((x * c) >> 16);
-}
+std::int16_t mulh(std::int16_t x, std::int32_t c) { return static_cast<std::int16_t>((x * c) >> 16); }
 
 void rowTransform(std::int16_t* row, const RowTable& t) {
     std::int64_t x[8];
-    for (int i = 0; i < 8; ++i) x[i] = row[i];
+    for (int i = 0; i < 8; ++i)
+        x[i] = row[i];
     std::int64_t e0 = t[0] * x[0] + t[1] * x[2] + t[4] * x[4] + t[5] * x[6] + 2048;
     std::int64_t e1 = t[2] * x[0] + t[3] * x[2] + t[6] * x[4] + t[7] * x[6] + 2048;
     std::int64_t e2 = t[8] * x[0] + t[9] * x[2] + t[12] * x[4] + t[13] * x[6] + 2048;
@@ -115,7 +112,8 @@ std::array<RowWeights, 4> makeRowWeights() {
                                 16, 17, 18, 19, 24, 25, 26, 27, 20, 21, 22, 23, 28, 29, 30, 31};
     std::array<RowWeights, 4> weights{};
     for (int r = 0; r < 4; ++r) {
-        for (int i = 0; i < 32; ++i) weights[r].values[i] = static_cast<std::int16_t>(kRowTables[r][kOrder[i]]);
+        for (int i = 0; i < 32; ++i)
+            weights[r].values[i] = static_cast<std::int16_t>(kRowTables[r][kOrder[i]]);
     }
     return weights;
 }
@@ -160,9 +158,8 @@ void columnTransformVector(const __m128i* y, std::uint8_t* out, std::size_t stri
     __m128i s3 = _mm_adds_epi16(_mm_subs_epi16(m, e), _mm_set1_epi16(15));
     __m128i s1 = _mm_adds_epi16(_mm_adds_epi16(n, f), _mm_set1_epi16(16));
     __m128i s2 = _mm_adds_epi16(_mm_subs_epi16(n, f), _mm_set1_epi16(15));
-    __m128i results[8] = {_mm_adds_epi16(s0, g), _mm_adds_epi16(s1, k), _mm_adds_epi16(s2, l),
-                          _mm_adds_epi16(s3, i), _mm_subs_epi16(s3, i), _mm_subs_epi16(s2, l),
-                          _mm_subs_epi16(s1, k), _mm_subs_epi16(s0, g)};
+    __m128i results[8] = {_mm_adds_epi16(s0, g), _mm_adds_epi16(s1, k), _mm_adds_epi16(s2, l), _mm_adds_epi16(s3, i),
+                          _mm_subs_epi16(s3, i), _mm_subs_epi16(s2, l), _mm_subs_epi16(s1, k), _mm_subs_epi16(s0, g)};
     for (int row = 0; row < 8; ++row) {
         __m128i samples = _mm_add_epi16(_mm_srai_epi16(results[row], 5), _mm_set1_epi16(128));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + row * stride), _mm_packus_epi16(samples, samples));
@@ -249,8 +246,8 @@ void columnTransformVector(const __m128i* y, std::uint8_t* out, std::size_t stri
         __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + row * 8));
         __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + row * 8));
         __m256i x = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-        tooLarge = _mm256_or_si256(tooLarge, _mm256_or_si256(_mm256_cmpgt_epi16(x, largest),
-                                                             _mm256_cmpgt_epi16(smallest, x)));
+        tooLarge =
+            _mm256_or_si256(tooLarge, _mm256_or_si256(_mm256_cmpgt_epi16(x, largest), _mm256_cmpgt_epi16(smallest, x)));
         y[row] = rowTransformPair(x, kRowWeights[kRowTableOf[row]]);
     }
     if (!_mm256_testz_si256(tooLarge, tooLarge)) return false;
@@ -271,8 +268,8 @@ void inverseDctScalar(const std::int16_t* coefficients, unsigned rows, std::uint
     std::int16_t block[64] = {};
     for (int row = 0; row < 8; ++row) {
         // An all-zero row stays zero, which is the common case after quantisation.
-        if (!(rows >> row & 1) || std::all_of(coefficients + row * 8, coefficients + row * 8 + 8,
-                                              [](std::int16_t x) { return x == 0; })) {
+        if (!(rows >> row & 1) ||
+            std::all_of(coefficients + row * 8, coefficients + row * 8 + 8, [](std::int16_t x) { return x == 0; })) {
             continue;
         }
         std::copy_n(coefficients + row * 8, 8, block + row * 8);
@@ -311,7 +308,8 @@ void inverseDct(const std::int16_t* coefficients, unsigned rows, std::uint8_t* o
 #endif
 
 void inverseDctPair(const std::int16_t* first, unsigned firstRows, std::uint8_t* firstOut, std::size_t firstStride,
-                    const std::int16_t* second, unsigned secondRows, std::uint8_t* secondOut, std::size_t secondStride) {
+                    const std::int16_t* second, unsigned secondRows, std::uint8_t* secondOut,
+                    std::size_t secondStride) {
 #if defined(WRN_JPEG_PAIRS)
     // A row flagged in one block only is zero in the other, so loading both is exact.
     if (kHasAvx2 &&

@@ -47,7 +47,8 @@ struct Bits {
         std::uint8_t byte = bytes[pos++];
         if (byte == 0xFF) {
             std::uint8_t next = 0xFF;
-            while (next == 0xFF) next = pos < bytes.size() ? bytes[pos++] : 0; // stb reads zeros past the end
+            while (next == 0xFF)
+                next = pos < bytes.size() ? bytes[pos++] : 0; // stb reads zeros past the end
             if (next != 0) {
                 ended = true;
                 marker = next;
@@ -58,7 +59,8 @@ struct Bits {
         count += 8;
     }
     void load(int wanted) {
-        while (count < wanted && !ended) loadByte();
+        while (count < wanted && !ended)
+            loadByte();
     }
     void consume(int n) {
         buffer <<= n;
@@ -120,7 +122,7 @@ struct Component {
     int id = 0, h = 1, v = 1, quant = 0;
     int dcTable = 0, acTable = 0;
     std::size_t blocksAcross = 0, blocksDown = 0; // those a scan of this component alone codes
-    std::size_t stride = 0;                        // blocks per row of the interleaved layout
+    std::size_t stride = 0;                       // blocks per row of the interleaved layout
     bool whole = false; // every block written by a scan that ran to its end (progressive: a first DC scan)
     std::vector<std::uint64_t> nonZero; // progressive: bit k for zigzag position k
 };
@@ -166,7 +168,8 @@ std::uint8_t Walk::nextMarker() {
     if (pending != kNoMarker) return std::exchange(pending, kNoMarker);
     std::uint8_t byte = get8();
     if (byte != 0xFF) return kNoMarker;
-    while (byte == 0xFF) byte = get8();
+    while (byte == 0xFF)
+        byte = get8();
     return byte;
 }
 
@@ -179,7 +182,8 @@ bool Walk::readHuffman() {
         Table& table = kind >> 4 == 0 ? dcTables[number] : acTables[number];
         std::array<int, 17> counts{};
         int symbols = 0;
-        for (int length = 1; length <= 16; ++length) symbols += counts[length] = get8();
+        for (int length = 1; length <= 16; ++length)
+            symbols += counts[length] = get8();
         if (symbols > 256) return false;
         std::uint32_t code = 0;
         int index = 0;
@@ -192,7 +196,8 @@ bool Walk::readHuffman() {
             table.endCode[length] = code;
             code <<= 1;
         }
-        for (int i = 0; i < symbols; ++i) table.values[i] = get8();
+        for (int i = 0; i < symbols; ++i)
+            table.values[i] = get8();
         table.defined = true;
         left -= 17 + symbols;
     }
@@ -443,7 +448,8 @@ bool Walk::walkScan() {
     pos = bits.pos;
     pending = bits.marker;
     if (complete && (!progressive || firstDc)) {
-        for (int number : order) components[std::size_t(number)].whole = true;
+        for (int number : order)
+            components[std::size_t(number)].whole = true;
     }
     return true;
 }
@@ -469,9 +475,8 @@ bool Walk::run() {
             return false;
         }
     }
-    return std::all_of(components.begin(), components.end(), [&](const Component& c) {
-        return c.whole && quantDefined[std::size_t(c.quant)];
-    });
+    return std::all_of(components.begin(), components.end(),
+                       [&](const Component& c) { return c.whole && quantDefined[std::size_t(c.quant)]; });
 }
 
 } // namespace

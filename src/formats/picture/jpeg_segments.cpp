@@ -10,9 +10,7 @@ constexpr std::uint8_t kScanMarker = 0xDA;
 constexpr std::uint8_t kEndMarker = 0xD9;
 
 // Markers that carry no length: TEM, the restarts and a repeated start of image.
-bool standsAlone(std::uint8_t marker) {
-    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
-}
+bool standsAlone(std::uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8); }
 
 bool isRestart(std::uint8_t marker) { return marker >= 0xD0 && marker <= 0xD7; }
 

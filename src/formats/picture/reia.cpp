@@ -15,9 +15,7 @@ constexpr std::uint32_t kBlockSide = 32;
 constexpr std::uint32_t kBlockPixels = kBlockSide * kBlockSide;
 constexpr std::uint32_t kMaxSide = 4096;
 
-bool usableSize(std::uint32_t side) {
-    return side > 0 && side <= kMaxSide && side % kBlockSide == 0;
-}
+bool usableSize(std::uint32_t side) { return side > 0 && side <= kMaxSide && side % kBlockSide == 0; }
 
 void addDelta(std::uint8_t* pixel, std::span<const std::uint8_t> bgr) {
     pixel[0] = static_cast<std::uint8_t>(pixel[0] + bgr[2]);
@@ -37,7 +35,8 @@ void decodeBlock(BinaryReader& reader, std::uint32_t bx, std::uint32_t by, tga::
         std::uint32_t count = run ? 257 - control : control + 1u;
         if (k + count > kBlockPixels) throw std::runtime_error("reia: packet past the block");
         auto values = reader.bytes(run ? 3 : 3 * std::size_t(count));
-        for (std::uint32_t i = 0; i < count; ++i, ++k) addDelta(pixelAt(k), values.subspan(run ? 0 : 3 * i, 3));
+        for (std::uint32_t i = 0; i < count; ++i, ++k)
+            addDelta(pixelAt(k), values.subspan(run ? 0 : 3 * i, 3));
     }
 }
 
@@ -75,7 +74,8 @@ bool decodeFrame(const Video& video, std::size_t index, tga::Pixels& pixels) {
     std::size_t size = std::size_t(video.width) * video.height * 4;
     if (pixels.width != video.width || pixels.height != video.height || pixels.rgba.size() != size) {
         pixels = {video.width, video.height, std::vector<std::uint8_t>(size, 0)};
-        for (std::size_t i = 3; i < size; i += 4) pixels.rgba[i] = 255;
+        for (std::size_t i = 3; i < size; i += 4)
+            pixels.rgba[i] = 255;
     }
     BinaryReader reader{video.frames[index]};
     try {

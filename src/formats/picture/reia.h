@@ -13,7 +13,7 @@ namespace wrn::reia {
 struct Video {
     std::uint32_t width = 0; // 0 when the file has no usable head chunk
     std::uint32_t height = 0;
-    std::uint32_t rateNumerator = 0;   // frames per second = rateNumerator / rateDenominator
+    std::uint32_t rateNumerator = 0; // frames per second = rateNumerator / rateDenominator
     std::uint32_t rateDenominator = 1;
     std::vector<std::span<const std::uint8_t>> frames;
 };

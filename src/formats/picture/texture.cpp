@@ -28,15 +28,16 @@ std::uint64_t blockCount(std::uint32_t width, std::uint32_t height) {
 std::uint64_t storedLevelBytes(std::uint32_t width, std::uint32_t height, std::uint32_t format) {
     std::uint64_t pixels = std::uint64_t(width) * height;
     switch (format) {
-    case kFormatTwoBytes: return 2 * pixels;
-    case kFormatBgrOld: return 3 * pixels;
-    default: return textureBytes(width, height, format);
+    case kFormatTwoBytes:
+        return 2 * pixels;
+    case kFormatBgrOld:
+        return 3 * pixels;
+    default:
+        return textureBytes(width, height, format);
     }
 }
 
-bool powerOfTwo(std::uint32_t value) {
-    return (value & (value - 1)) == 0;
-}
+bool powerOfTwo(std::uint32_t value) { return (value & (value - 1)) == 0; }
 
 std::vector<MipLevel> readLevelsV9(BinaryReader& reader) {
     std::uint32_t levelCount = count(reader, 1);
@@ -96,7 +97,8 @@ BlockColours blockColours(std::uint16_t c0, std::uint16_t c1, bool threeColourAl
     const auto& a = palette[0];
     const auto& b = palette[1];
     if (threeColourAllowed && c0 <= c1) {
-        for (int ch = 0; ch < 3; ++ch) palette[2][ch] = std::uint8_t((a[ch] + b[ch]) / 2);
+        for (int ch = 0; ch < 3; ++ch)
+            palette[2][ch] = std::uint8_t((a[ch] + b[ch]) / 2);
         palette[2][3] = 255;
         palette[3] = {0, 0, 0, 0};
     } else {
@@ -112,9 +114,11 @@ BlockColours blockColours(std::uint16_t c0, std::uint16_t c1, bool threeColourAl
 std::array<std::uint8_t, 8> dxt5AlphaValues(std::uint8_t a0, std::uint8_t a1) {
     std::array<std::uint8_t, 8> values{a0, a1};
     if (a0 > a1) {
-        for (int i = 2; i <= 7; ++i) values[i] = std::uint8_t(((8 - i) * a0 + (i - 1) * a1) / 7);
+        for (int i = 2; i <= 7; ++i)
+            values[i] = std::uint8_t(((8 - i) * a0 + (i - 1) * a1) / 7);
     } else {
-        for (int i = 2; i <= 5; ++i) values[i] = std::uint8_t(((6 - i) * a0 + (i - 1) * a1) / 5);
+        for (int i = 2; i <= 5; ++i)
+            values[i] = std::uint8_t(((6 - i) * a0 + (i - 1) * a1) / 5);
         values[6] = 0;
         values[7] = 255;
     }
@@ -130,7 +134,8 @@ std::array<std::uint8_t, 64> decodeBlock(const std::uint8_t* block, std::uint32_
     std::uint32_t indices = reader.u32();
     BlockColours palette = blockColours(c0, c1, format == kFormatDxt1);
     std::array<std::uint8_t, 64> pixels;
-    for (int i = 0; i < 16; ++i) std::copy_n(palette[indices >> (2 * i) & 3].begin(), 4, pixels.begin() + 4 * i);
+    for (int i = 0; i < 16; ++i)
+        std::copy_n(palette[indices >> (2 * i) & 3].begin(), 4, pixels.begin() + 4 * i);
     if (format == kFormatDxt3) {
         for (int i = 0; i < 16; ++i) {
             std::uint8_t nibble = block[i / 2] >> (4 * (i % 2)) & 0xF;
@@ -139,14 +144,16 @@ std::array<std::uint8_t, 64> decodeBlock(const std::uint8_t* block, std::uint32_
     } else if (format == kFormatDxt5) {
         auto values = dxt5AlphaValues(block[0], block[1]);
         std::uint64_t codes = 0;
-        for (int i = 0; i < 6; ++i) codes |= std::uint64_t(block[2 + i]) << (8 * i);
-        for (int i = 0; i < 16; ++i) pixels[4 * i + 3] = values[codes >> (3 * i) & 7];
+        for (int i = 0; i < 6; ++i)
+            codes |= std::uint64_t(block[2 + i]) << (8 * i);
+        for (int i = 0; i < 16; ++i)
+            pixels[4 * i + 3] = values[codes >> (3 * i) & 7];
     }
     return pixels;
 }
 
-void decodeBlocks(std::span<const std::uint8_t> bytes, std::uint32_t width, std::uint32_t height,
-                  std::uint32_t format, std::vector<std::uint8_t>& out) {
+void decodeBlocks(std::span<const std::uint8_t> bytes, std::uint32_t width, std::uint32_t height, std::uint32_t format,
+                  std::vector<std::uint8_t>& out) {
     std::uint32_t across = std::max<std::uint32_t>(1, (width + 3) / 4);
     std::uint32_t down = std::max<std::uint32_t>(1, (height + 3) / 4);
     std::size_t blockSize = format == kFormatDxt1 ? 8 : 16;
@@ -157,7 +164,8 @@ void decodeBlocks(std::span<const std::uint8_t> bytes, std::uint32_t width, std:
                 for (std::uint32_t x = 0; x < 4; ++x) {
                     std::uint32_t px = 4 * bx + x;
                     std::uint32_t py = 4 * by + y;
-                    if (px < width && py < height) putPixel(out, std::size_t(py) * width + px, &pixels[4 * (4 * y + x)]);
+                    if (px < width && py < height)
+                        putPixel(out, std::size_t(py) * width + px, &pixels[4 * (4 * y + x)]);
                 }
             }
         }
@@ -214,14 +222,20 @@ LevelInfo parseLevelInfo(std::span<const std::uint8_t> bytes) {
 std::uint64_t textureBytes(std::uint32_t width, std::uint32_t height, std::uint32_t format) {
     std::uint64_t pixels = std::uint64_t(width) * height;
     switch (format) {
-    case kFormatBgra: return 4 * pixels;
-    case kFormatBgr: return 3 * pixels;
+    case kFormatBgra:
+        return 4 * pixels;
+    case kFormatBgr:
+        return 3 * pixels;
     case kFormatAlpha:
-    case kFormatGrey: return pixels;
-    case kFormatDxt1: return blockCount(width, height) * 8;
+    case kFormatGrey:
+        return pixels;
+    case kFormatDxt1:
+        return blockCount(width, height) * 8;
     case kFormatDxt3:
-    case kFormatDxt5: return blockCount(width, height) * 16;
-    default: fail(fmt::format("texture format {} not supported", format));
+    case kFormatDxt5:
+        return blockCount(width, height) * 16;
+    default:
+        fail(fmt::format("texture format {} not supported", format));
     }
 }
 
@@ -258,7 +272,9 @@ std::vector<std::uint8_t> decodeRgba(std::span<const std::uint8_t> bytes, std::u
             putPixel(out, i, rgba);
         }
         break;
-    default: decodeBlocks(bytes, width, height, format, out); break;
+    default:
+        decodeBlocks(bytes, width, height, format, out);
+        break;
     }
     return out;
 }

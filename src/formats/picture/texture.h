@@ -18,7 +18,7 @@ enum TextureFormat : std::uint32_t {
     kFormatGrey = 6,
     kFormatTwoBytes = 7, // only sized, never decoded
     kFormatDxt5 = 8,
-    kFormatBgrOld = 9,   // only sized here; the float codec reads it like kFormatBgr
+    kFormatBgrOld = 9, // only sized here; the float codec reads it like kFormatBgr
 };
 
 // One stored mip level: its bytes, or the name of the LIFO resource that holds them.

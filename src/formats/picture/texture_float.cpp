@@ -50,8 +50,8 @@ constexpr std::uint32_t kCode6[] = {0, 2, 3, 4, 5, 1};
 
 constexpr std::uint32_t kFill[] = {0, 0, 0, 1};
 
-constexpr float kMinExtent = 1.0f / 4096;     // 2^-12
-constexpr float kConverged = 1.0f / 65536;    // 2^-16
+constexpr float kMinExtent = 1.0f / 4096;  // 2^-12
+constexpr float kConverged = 1.0f / 65536; // 2^-16
 constexpr float kMinAlphaSpan = 1.0f / 256;
 constexpr float kAlphaConverged = 1.0f / 64;
 constexpr int kMaxIterations = 8;
@@ -80,12 +80,17 @@ std::uint64_t sizeOfLevel(std::uint32_t width, std::uint32_t height, std::uint32
     std::uint64_t pixels = std::uint64_t(width) * height;
     std::uint64_t blocks = (std::uint64_t(width) + 3) / 4 * ((std::uint64_t(height) + 3) / 4);
     switch (format) {
-    case kFormatBgra: return times(pixels, 4);
+    case kFormatBgra:
+        return times(pixels, 4);
     case kFormatBgr:
-    case kFormatBgrOld: return times(pixels, 3);
-    case kFormatAlpha: return pixels;
-    case kFormatDxt1: return times(blocks, 8);
-    default: return times(blocks, 16);
+    case kFormatBgrOld:
+        return times(pixels, 3);
+    case kFormatAlpha:
+        return pixels;
+    case kFormatDxt1:
+        return times(blocks, 8);
+    default:
+        return times(blocks, 16);
     }
 }
 
@@ -117,25 +122,20 @@ void readColours(std::span<const std::uint8_t> part, bool threeColourAllowed, Bl
     palette[2][3] = 1.0f;
     palette[3][3] = threeColourAllowed && c0 <= c1 ? 0.0f : 1.0f;
     std::uint32_t indices = u32At(part, 4);
-    for (int i = 0; i < 16; ++i) std::copy_n(palette[indices >> (2 * i) & 3].begin(), 4, block.begin() + 4 * i);
+    for (int i = 0; i < 16; ++i)
+        std::copy_n(palette[indices >> (2 * i) & 3].begin(), 4, block.begin() + 4 * i);
 }
 
-float quantiseByte(float x) {
-    return std::clamp(std::floor(x * 255.0f + 0.5f), 0.0f, 255.0f);
-}
+float quantiseByte(float x) { return std::clamp(std::floor(x * 255.0f + 0.5f), 0.0f, 255.0f); }
 
 std::uint16_t pack565(Vec3 colour) {
     auto level = [](float x, float top) { return std::uint16_t(std::floor(std::clamp(x, 0.0f, 1.0f) * top + 0.5f)); };
     return std::uint16_t(level(colour.r, 31) << 11 | level(colour.g, 63) << 5 | level(colour.b, 31));
 }
 
-Vec3 expand565(std::uint16_t c) {
-    return {float(c >> 11 & 31) / 31, float(c >> 5 & 63) / 63, float(c & 31) / 31};
-}
+Vec3 expand565(std::uint16_t c) { return {float(c >> 11 & 31) / 31, float(c >> 5 & 63) / 63, float(c & 31) / 31}; }
 
-Vec3 colourOf(const Block& block, int i) {
-    return {block[4 * i], block[4 * i + 1], block[4 * i + 2]};
-}
+Vec3 colourOf(const Block& block, int i) { return {block[4 * i], block[4 * i + 1], block[4 * i + 2]}; }
 
 struct Ends {
     Vec3 low, high;
@@ -156,7 +156,8 @@ Ends boxFit(const std::array<Vec3, 16>& colours) {
     for (const Vec3& c : colours) {
         Vec3 p = (c - centre) * d / extent;
         float combos[4] = {p.r + p.g + p.b, p.r + p.g - p.b, p.r - p.g + p.b, p.r - p.g - p.b};
-        for (int k = 0; k < 4; ++k) sums[k] += combos[k] * combos[k];
+        for (int k = 0; k < 4; ++k)
+            sums[k] += combos[k] * combos[k];
     }
     int best = 0;
     for (int k = 1; k < 4; ++k) {
@@ -191,9 +192,7 @@ void fitColours(const std::array<Vec3, 16>& colours, int n, Ends& ends) {
         }
         if (lowWeight > 0) ends.low = ends.low - lowError / lowWeight;
         if (highWeight > 0) ends.high = ends.high - highError / highWeight;
-        auto small = [](Vec3 v) {
-            return v.r * v.r < kConverged && v.g * v.g < kConverged && v.b * v.b < kConverged;
-        };
+        auto small = [](Vec3 v) { return v.r * v.r < kConverged && v.g * v.g < kConverged && v.b * v.b < kConverged; };
         if (small(lowError) && small(highError)) return;
     }
 }
@@ -203,12 +202,14 @@ void putColourPart(std::vector<std::uint8_t>& out, std::uint16_t c0, std::uint16
         out.push_back(std::uint8_t(value));
         out.push_back(std::uint8_t(value >> 8));
     }
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(std::uint8_t(indices >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(std::uint8_t(indices >> shift));
 }
 
 void writeColours(const Block& block, ColourModes modes, std::vector<std::uint8_t>& out) {
     int transparent = 0;
-    for (int i = 0; i < 16; ++i) transparent += block[4 * i + 3] < 0.5f;
+    for (int i = 0; i < 16; ++i)
+        transparent += block[4 * i + 3] < 0.5f;
     if (modes == ColourModes::ThreeAllowed && transparent == 16) return putColourPart(out, 0x0000, 0xFFFF, ~0u);
     int n = modes == ColourModes::ThreeAllowed && transparent > 0 ? 3 : 4;
 
@@ -240,9 +241,12 @@ void writeColours(const Block& block, ColourModes modes, std::vector<std::uint8_
             index = 3;
         } else {
             float t = (colourOf(block, i) * kWeights - base).dot(direction) * scale;
-            if (t <= 0) index = 0;
-            else if (t >= float(n - 1)) index = 1;
-            else index = codes[int(std::floor(t + 0.5f))];
+            if (t <= 0)
+                index = 0;
+            else if (t >= float(n - 1))
+                index = 1;
+            else
+                index = codes[int(std::floor(t + 0.5f))];
         }
         indices |= index << (2 * i);
     }
@@ -289,12 +293,14 @@ void fitAlpha(const std::array<float, 16>& alphas, AlphaMode mode, AlphaEnds& en
 void putAlphaPart(std::vector<std::uint8_t>& out, std::uint8_t a0, std::uint8_t a1, std::uint64_t codes) {
     out.push_back(a0);
     out.push_back(a1);
-    for (int i = 0; i < 6; ++i) out.push_back(std::uint8_t(codes >> (8 * i)));
+    for (int i = 0; i < 6; ++i)
+        out.push_back(std::uint8_t(codes >> (8 * i)));
 }
 
 void writeAlpha(const Block& block, std::vector<std::uint8_t>& out) {
     std::array<float, 16> alphas;
-    for (int i = 0; i < 16; ++i) alphas[i] = std::floor(block[4 * i + 3] * 255 + 0.5f) / 255;
+    for (int i = 0; i < 16; ++i)
+        alphas[i] = std::floor(block[4 * i + 3] * 255 + 0.5f) / 255;
     auto [lowest, highest] = std::minmax_element(alphas.begin(), alphas.end());
     float minimum = *lowest;
     float maximum = *highest;
@@ -323,9 +329,12 @@ void writeAlpha(const Block& block, std::vector<std::uint8_t>& out) {
             float v = block[4 * i + 3];
             float t = (v - a0) * scale;
             std::uint64_t code;
-            if (t <= 0) code = v <= a0 / 2 ? 6 : 0;
-            else if (t >= 5) code = v >= (a1 + 1) / 2 ? 7 : 1;
-            else code = kCode6[int(std::floor(t + 0.5f))];
+            if (t <= 0)
+                code = v <= a0 / 2 ? 6 : 0;
+            else if (t >= 5)
+                code = v >= (a1 + 1) / 2 ? 7 : 1;
+            else
+                code = kCode6[int(std::floor(t + 0.5f))];
             codes |= code << (3 * i);
         }
         return putAlphaPart(out, std::uint8_t(aLow), std::uint8_t(aHigh), codes);
@@ -337,9 +346,12 @@ void writeAlpha(const Block& block, std::vector<std::uint8_t>& out) {
     for (int i = 0; i < 16; ++i) {
         float t = (block[4 * i + 3] - a0) * scale;
         std::uint64_t code;
-        if (t <= 0) code = 0;
-        else if (t >= 7) code = 1;
-        else code = kCode8[int(std::floor(t + 0.5f))];
+        if (t <= 0)
+            code = 0;
+        else if (t >= 7)
+            code = 1;
+        else
+            code = kCode8[int(std::floor(t + 0.5f))];
         codes |= code << (3 * i);
     }
     putAlphaPart(out, std::uint8_t(aHigh), std::uint8_t(aLow), codes);
@@ -349,7 +361,8 @@ void writeAlpha(const Block& block, std::vector<std::uint8_t>& out) {
 Block gatherBlock(std::span<const float> floats, std::uint32_t width, std::uint32_t height, std::uint32_t bx,
                   std::uint32_t by) {
     auto inside = [](std::uint32_t start, std::uint32_t p, std::uint32_t limit) {
-        while (start + p >= limit) p = kFill[p];
+        while (start + p >= limit)
+            p = kFill[p];
         return start + p;
     };
     Block block;
@@ -371,8 +384,10 @@ bool readsFormat(std::uint32_t format) {
     case kFormatDxt1:
     case kFormatDxt3:
     case kFormatDxt5:
-    case kFormatBgrOld: return true;
-    default: return false;
+    case kFormatBgrOld:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -382,21 +397,26 @@ Block readBlock(std::uint32_t format, std::span<const std::uint8_t> bytes) {
     if (!(dxt1 || format == kFormatDxt3 || format == kFormatDxt5) || bytes.size() < (dxt1 ? 8u : 16u)) return block;
     readColours(bytes.subspan(dxt1 ? 0 : 8, 8), dxt1, block);
     if (format == kFormatDxt3) {
-        for (int i = 0; i < 16; ++i) block[4 * i + 3] = float(bytes[i / 2] >> (4 * (i % 2)) & 0xF) / 15;
+        for (int i = 0; i < 16; ++i)
+            block[4 * i + 3] = float(bytes[i / 2] >> (4 * (i % 2)) & 0xF) / 15;
     } else if (format == kFormatDxt5) {
         float a0 = float(bytes[0]) / 255;
         float a1 = float(bytes[1]) / 255;
         std::array<float, 8> values{a0, a1};
         if (bytes[0] > bytes[1]) {
-            for (int i = 2; i <= 7; ++i) values[i] = (float(8 - i) * a0 + float(i - 1) * a1) / 7;
+            for (int i = 2; i <= 7; ++i)
+                values[i] = (float(8 - i) * a0 + float(i - 1) * a1) / 7;
         } else {
-            for (int i = 2; i <= 5; ++i) values[i] = (float(6 - i) * a0 + float(i - 1) * a1) / 5;
+            for (int i = 2; i <= 5; ++i)
+                values[i] = (float(6 - i) * a0 + float(i - 1) * a1) / 5;
             values[6] = 0.0f;
             values[7] = 1.0f;
         }
         std::uint64_t codes = 0;
-        for (int i = 0; i < 6; ++i) codes |= std::uint64_t(bytes[2 + i]) << (8 * i);
-        for (int i = 0; i < 16; ++i) block[4 * i + 3] = values[codes >> (3 * i) & 7];
+        for (int i = 0; i < 6; ++i)
+            codes |= std::uint64_t(bytes[2 + i]) << (8 * i);
+        for (int i = 0; i < 16; ++i)
+            block[4 * i + 3] = values[codes >> (3 * i) & 7];
     }
     return block;
 }
@@ -443,9 +463,11 @@ std::vector<float> readImage(std::span<const std::uint8_t> bytes, std::uint32_t 
         return out;
     }
     case kFormatAlpha:
-        for (std::size_t i = 0; i < pixels; ++i) out[4 * i + 3] = scaled(bytes[i]);
+        for (std::size_t i = 0; i < pixels; ++i)
+            out[4 * i + 3] = scaled(bytes[i]);
         return out;
-    default: break;
+    default:
+        break;
     }
     std::uint32_t across = (width + 3) / 4;
     std::uint32_t down = (height + 3) / 4;
@@ -476,7 +498,8 @@ std::vector<std::uint8_t> writeImage(std::span<const float> floats, std::uint32_
         for (std::size_t i = 0; i < pixels; ++i) {
             const float* p = &floats[4 * i];
             if (format != kFormatAlpha) {
-                for (int ch : {2, 1, 0}) out.push_back(std::uint8_t(quantiseByte(p[ch])));
+                for (int ch : {2, 1, 0})
+                    out.push_back(std::uint8_t(quantiseByte(p[ch])));
             }
             if (format == kFormatBgra || format == kFormatAlpha) out.push_back(std::uint8_t(quantiseByte(p[3])));
         }

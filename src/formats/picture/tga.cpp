@@ -61,8 +61,8 @@ std::optional<Pixels> decode(std::span<const std::uint8_t> bytes, std::uint32_t 
     if (start > bytes.size()) return std::nullopt;
     auto data = bytes.subspan(start);
     // Check the claimed size against the bytes before reserving anything.
-    std::uint64_t possible = runLength ? data.size() / (pixelSize + 1) * kPixelsPerPacket + kPixelsPerPacket
-                                       : data.size() / pixelSize;
+    std::uint64_t possible =
+        runLength ? data.size() / (pixelSize + 1) * kPixelsPerPacket + kPixelsPerPacket : data.size() / pixelSize;
     if (possible < count) return std::nullopt;
 
     std::vector<std::uint8_t> expanded;

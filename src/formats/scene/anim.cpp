@@ -169,8 +169,7 @@ struct AnimReader {
             Key& key = keys[at];
             if (header.kind == 0) {
                 key.time = bakedTime(at);
-                key.value =
-                    header.format == 4 ? reader.f32() : reader.i16() * valueScale(header.format);
+                key.value = header.format == 4 ? reader.f32() : reader.i16() * valueScale(header.format);
                 continue;
             }
             if (header.format == 4) {

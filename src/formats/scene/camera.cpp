@@ -14,8 +14,8 @@ namespace {
 bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 struct Token {
-    std::string text;  // a list's text between its parentheses
-    bool list = false; // began with "("
+    std::string text;           // a list's text between its parentheses
+    bool list = false;          // began with "("
     std::vector<float> numbers; // a list's numbers
 };
 
@@ -34,7 +34,8 @@ std::vector<Token> tokensOf(std::string_view line) {
     std::vector<Token> tokens;
     std::size_t at = 0;
     while (true) {
-        while (at < line.size() && isSpace(static_cast<unsigned char>(line[at]))) ++at;
+        while (at < line.size() && isSpace(static_cast<unsigned char>(line[at])))
+            ++at;
         if (at == line.size()) return tokens;
         Token token;
         if (line[at] == '(') {
@@ -46,7 +47,8 @@ std::vector<Token> tokensOf(std::string_view line) {
             at = close == std::string_view::npos ? line.size() : close + 1;
         } else {
             std::size_t end = at;
-            while (end < line.size() && !isSpace(static_cast<unsigned char>(line[end])) && line[end] != '(') ++end;
+            while (end < line.size() && !isSpace(static_cast<unsigned char>(line[end])) && line[end] != '(')
+                ++end;
             token.text = std::string(line.substr(at, end - at));
             if (token.text.size() >= 2 && token.text.front() == '"' && token.text.back() == '"')
                 token.text = token.text.substr(1, token.text.size() - 2);
@@ -140,7 +142,8 @@ struct Blend {
 
 std::size_t firstLevelAtOrBelow(const std::vector<ZoomLevel>& levels, float distance) {
     std::size_t i = 0;
-    while (i < levels.size() && !(levels[i].distance <= distance)) ++i;
+    while (i < levels.size() && !(levels[i].distance <= distance))
+        ++i;
     return i;
 }
 
@@ -192,9 +195,7 @@ float pitchAt(const Config& config, float distance, float mix) {
 
 float fovAt(const Config& config, float distance) { return interpolated(config, distance, &ZoomLevel::fov); }
 
-float nearClipAt(const Config& config, float distance) {
-    return interpolated(config, distance, &ZoomLevel::nearClip);
-}
+float nearClipAt(const Config& config, float distance) { return interpolated(config, distance, &ZoomLevel::nearClip); }
 
 float effectDetailAt(const Config& config, float distance) {
     if (config.zoomLevels.size() < 2) return 1;

@@ -32,7 +32,7 @@ struct Config {
     std::int32_t zoomNumber = 0;
     std::vector<ZoomLevel> zoomLevels; // in order of decreasing distance
     std::int32_t orientationNumber = 0;
-    std::vector<float> orientationValues; // view angles in degrees
+    std::vector<float> orientationValues;        // view angles in degrees
     std::optional<std::pair<float, float>> clip; // near, far
     std::optional<std::array<float, 4>> constraint;
     std::map<std::string, float> params; // keys lower-cased; at most kMaxParams

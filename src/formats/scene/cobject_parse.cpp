@@ -27,9 +27,7 @@ struct StateReader {
     std::uint32_t word() { return reader.u32(); }
     void skipWords(std::size_t count) { reader.skip(4 * count); }
     std::string text() { return reader.varString(); }
-    std::size_t count(std::size_t minimum) {
-        return reader.checkedCount(reader.i32(), minimum);
-    }
+    std::size_t count(std::size_t minimum) { return reader.checkedCount(reader.i32(), minimum); }
 
     void readObjectPart(std::uint32_t version, SavedObject& saved) {
         if (version == 12) {

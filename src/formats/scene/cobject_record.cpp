@@ -53,9 +53,7 @@ struct ChainReader {
         if (flag > 1) throw NotWritten{};
         return flag == 1;
     }
-    std::size_t count(std::size_t minimum) {
-        return reader.checkedCount(reader.i32(), minimum);
-    }
+    std::size_t count(std::size_t minimum) { return reader.checkedCount(reader.i32(), minimum); }
 
     std::string text() {
         if (form == Form::Archived) return reader.text(reader.u32());

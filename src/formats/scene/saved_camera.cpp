@@ -1,8 +1,8 @@
 #include "formats/scene/saved_camera.h"
 
 #include "formats/binary_reader.h"
-#include "formats/lossless_read.h"
 #include "formats/hash.h"
+#include "formats/lossless_read.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,6 @@
 
 namespace wrn::savedcamera {
 namespace {
-
 
 Slot readSlot(BinaryReader& reader) {
     Slot slot;
@@ -59,9 +58,7 @@ std::uint32_t rotationOf(const std::vector<float>& angles, float yaw) {
 
 } // namespace
 
-std::uint16_t instanceOf(std::string_view name) {
-    return static_cast<std::uint16_t>(hash::crc24(hash::lowered(name)));
-}
+std::uint16_t instanceOf(std::string_view name) { return static_cast<std::uint16_t>(hash::crc24(hash::lowered(name))); }
 
 std::optional<Record> readRecord(std::span<const std::uint8_t> bytes) {
     return readOrNothing(bytes, [](BinaryReader& reader) -> std::optional<Record> {

@@ -34,7 +34,7 @@ struct OldSlot {
 };
 
 struct Record {
-    std::uint8_t version = 4; // 4, or 1 for the old form
+    std::uint8_t version = 4;                                // 4, or 1 for the old form
     std::array<std::optional<Slot>, kSlotCount> slots;       // version 4; only the first is the game's view
     std::array<std::optional<OldSlot>, kSlotCount> oldSlots; // version 1
 };

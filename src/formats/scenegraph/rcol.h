@@ -126,8 +126,8 @@ struct LightRef {
 struct ViewerRef {
     Header base{}; // cViewerRefNodeBase
     Renderable renderable{};
-    std::uint8_t recursiveByte = 0; // recursive kind only
-    std::string recursiveText{};      // recursive kind only
+    std::uint8_t recursiveByte = 0;    // recursive kind only
+    std::string recursiveText{};       // recursive kind only
     std::vector<std::uint8_t> fixed{}; // 155 bytes, or 64 for the recursive kind
 };
 
@@ -145,8 +145,8 @@ struct Shape {
     struct Item {
         std::uint32_t level = 0;
         std::uint8_t named = 0;
-        std::string name{};              // when `named` is non-zero
-        std::uint8_t byteValue = 0;    // when `named` is zero: the two reference bytes and the number
+        std::string name{};         // when `named` is non-zero
+        std::uint8_t byteValue = 0; // when `named` is zero: the two reference bytes and the number
         std::uint8_t secondByte = 0;
         std::uint32_t index = 0;
     };
@@ -176,7 +176,7 @@ struct HullMesh {
 struct Mesh {
     struct Element {
         std::uint32_t number = 0;
-        std::uint32_t kind = 0;   // 0x5B830781 positions, 0x3B83078B normals, 0xBB8307AB texture coordinates, ...
+        std::uint32_t kind = 0; // 0x5B830781 positions, 0x3B83078B normals, 0xBB8307AB texture coordinates, ...
         std::uint32_t set = 0;
         std::uint32_t format = 0; // 0, 1, 2: one to three floats an entry; 4: four packed bytes
         std::uint32_t extra = 0;
@@ -225,7 +225,7 @@ struct Material {
     Header header{};
     ResourceName resource{};
     std::string description{};
-    std::string type{}; // "StandardMaterial", "ZoraStandardMaterial", ...
+    std::string type{};                 // "StandardMaterial", "ZoraStandardMaterial", ...
     std::vector<Property> properties{}; // in stored order, repeated names kept
     std::vector<std::string> textures{};
 };

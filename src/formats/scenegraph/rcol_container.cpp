@@ -9,15 +9,14 @@
 namespace wrn::rcol {
 namespace detail {
 
-void fail(const std::string& reason) {
-    throw std::runtime_error("scenegraph record: " + reason);
-}
+void fail(const std::string& reason) { throw std::runtime_error("scenegraph record: " + reason); }
 
 namespace {
 
 std::size_t shortestLengthForm(std::size_t length) {
     std::size_t bytes = 1;
-    for (; length >= 0x80; length >>= 7) ++bytes;
+    for (; length >= 0x80; length >>= 7)
+        ++bytes;
     return bytes;
 }
 
@@ -54,7 +53,8 @@ void In::fixed(std::vector<std::uint8_t>& bytes, std::size_t size) {
 
 void In::floatWords(std::vector<Word>& words, std::size_t count) {
     words.resize(count);
-    for (Word& word : words) word = reader_.u32();
+    for (Word& word : words)
+        word = reader_.u32();
 }
 
 void In::enterValue() {
@@ -90,7 +90,8 @@ void Out::fixed(const std::vector<std::uint8_t>& bytes, std::size_t size) {
 
 void Out::floatWords(const std::vector<Word>& words, std::size_t count) {
     if (words.size() != count) fail("a data value has the wrong number of floats");
-    for (Word word : words) u32(word);
+    for (Word word : words)
+        u32(word);
 }
 
 void Out::enterValue() {
@@ -108,25 +109,36 @@ using detail::Out;
 constexpr std::uint32_t kVersionedMarker = 0xFFFF0001;
 constexpr std::uint32_t kMaxUnversionedLinks = 0xFFFF0000; // a larger count could be taken for the marker
 
-template <class Alternative> void readAs(In& in, Block& block) {
-    detail::ioBlock(in, block.emplace<Alternative>());
-}
+template <class Alternative> void readAs(In& in, Block& block) { detail::ioBlock(in, block.emplace<Alternative>()); }
 
 void readBlock(In& in, std::uint32_t typeId, Block& block) {
     switch (typeId) {
-    case 0xE519C933: return readAs<ResourceNode>(in, block);
-    case 0x65246462: return readAs<TransformBlock>(in, block);
-    case 0x6A836D56: return readAs<DataList>(in, block);
-    case 0xE9075BC5: return readAs<BoneData>(in, block);
-    case 0x65245517: return readAs<ShapeRef>(in, block);
-    case 0x253D2018: return readAs<LightRef>(in, block);
-    case 0xDCA76DBB: return detail::readViewerRef(in, block.emplace<ViewerRef>(), detail::ViewerKind::Plain);
-    case 0x0C152B8E: return detail::readViewerRef(in, block.emplace<ViewerRef>(), detail::ViewerKind::Recursive);
-    case 0x7BA3838C: return readAs<GeometryNode>(in, block);
-    case 0xFC6EB1F7: return readAs<Shape>(in, block);
-    case 0xAC4F8687: return readAs<Mesh>(in, block);
-    case 0x49596978: return readAs<Material>(in, block);
-    default: detail::fail(fmt::format("block type {} not read", typeId));
+    case 0xE519C933:
+        return readAs<ResourceNode>(in, block);
+    case 0x65246462:
+        return readAs<TransformBlock>(in, block);
+    case 0x6A836D56:
+        return readAs<DataList>(in, block);
+    case 0xE9075BC5:
+        return readAs<BoneData>(in, block);
+    case 0x65245517:
+        return readAs<ShapeRef>(in, block);
+    case 0x253D2018:
+        return readAs<LightRef>(in, block);
+    case 0xDCA76DBB:
+        return detail::readViewerRef(in, block.emplace<ViewerRef>(), detail::ViewerKind::Plain);
+    case 0x0C152B8E:
+        return detail::readViewerRef(in, block.emplace<ViewerRef>(), detail::ViewerKind::Recursive);
+    case 0x7BA3838C:
+        return readAs<GeometryNode>(in, block);
+    case 0xFC6EB1F7:
+        return readAs<Shape>(in, block);
+    case 0xAC4F8687:
+        return readAs<Mesh>(in, block);
+    case 0x49596978:
+        return readAs<Material>(in, block);
+    default:
+        detail::fail(fmt::format("block type {} not read", typeId));
     }
 }
 
@@ -167,7 +179,8 @@ Resource read(std::span<const std::uint8_t> bytes) {
     readLinks(in, resource, resource.versioned ? reader.u32() : first);
     detail::words(in, resource.blockTypes);
     // Blocks grow as they are read: a type list is cheap to store, a block is not.
-    for (std::uint32_t typeId : resource.blockTypes) readBlock(in, typeId, resource.blocks.emplace_back());
+    for (std::uint32_t typeId : resource.blockTypes)
+        readBlock(in, typeId, resource.blocks.emplace_back());
     if (reader.left() != 0) detail::fail(fmt::format("{} bytes after the last block", reader.left()));
     return resource;
 }

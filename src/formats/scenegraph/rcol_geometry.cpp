@@ -64,7 +64,8 @@ template <class S, Is<Mesh::Link> T> void io(S& s, T& link) {
     shorts(s, link.elements);
     s.u32(link.firstValue);
     s.u32(link.secondValue);
-    for (auto& indices : link.indexLists) shorts(s, indices);
+    for (auto& indices : link.indexLists)
+        shorts(s, indices);
 }
 
 template <class S, Is<Mesh::Group> T> void io(S& s, T& group) {
@@ -89,8 +90,10 @@ void io(In& in, HullMesh& hull) {
     std::uint32_t cornerCount = reader.u32();
     hull.points.resize(reader.checkedCount(pointCount, kPointBytes) * 3);
     hull.corners.resize(reader.checkedCount(cornerCount, kCornerBytes));
-    for (Word& word : hull.points) word = reader.u32();
-    for (std::uint16_t& corner : hull.corners) corner = reader.u16();
+    for (Word& word : hull.points)
+        word = reader.u32();
+    for (std::uint16_t& corner : hull.corners)
+        corner = reader.u16();
 }
 
 void io(Out& out, const HullMesh& hull) {
@@ -101,8 +104,10 @@ void io(Out& out, const HullMesh& hull) {
     out.count(pointCount);
     if (pointCount == 0) return;
     out.count(hull.corners.size());
-    for (Word word : hull.points) out.u32(word);
-    for (std::uint16_t corner : hull.corners) out.u16(corner);
+    for (Word word : hull.points)
+        out.u32(word);
+    for (std::uint16_t corner : hull.corners)
+        out.u16(corner);
 }
 
 template <class S, Is<Mesh> T> void io(S& s, T& mesh) {

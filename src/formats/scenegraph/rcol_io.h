@@ -36,8 +36,8 @@ inline constexpr ClassRule kRenderableNode{"cRenderableNode", 5};
 inline constexpr ClassRule kBoundedNode{"cBoundedNode", 5};
 inline constexpr ClassRule kViewerRefNodeBase{"cViewerRefNodeBase", 5};
 
-inline constexpr std::size_t kMaxDataDepth = 16;      // a value at this depth or deeper is refused
-inline constexpr std::size_t kMaxDataValues = 65536;  // per resource
+inline constexpr std::size_t kMaxDataDepth = 16;     // a value at this depth or deeper is refused
+inline constexpr std::size_t kMaxDataValues = 65536; // per resource
 inline constexpr std::uint64_t kMaxListMemory = 0x10000000;
 inline constexpr std::uint64_t kMaxStoredCount = 0xFFFFFFFF;
 
@@ -60,7 +60,8 @@ public:
     void byteNumber(std::uint32_t& value) { value = reader_.u8(); }
 
     template <std::size_t N> void words(std::array<Word, N>& values) {
-        for (Word& value : values) value = reader_.u32();
+        for (Word& value : values)
+            value = reader_.u32();
     }
 
     void str(std::string& value);
@@ -84,12 +85,13 @@ public:
     void leaveList() { --depth_; }
 
 private:
-    template <class T, class Each> void fill(std::vector<T>& items, std::uint64_t stored, std::size_t minimumBytes,
-                                             Each& each) {
+    template <class T, class Each>
+    void fill(std::vector<T>& items, std::uint64_t stored, std::size_t minimumBytes, Each& each) {
         std::size_t count = reader_.checkedCount(static_cast<std::int64_t>(stored), minimumBytes);
         addListMemory(std::uint64_t(count) * sizeof(T));
         items.resize(count);
-        for (T& item : items) each(item);
+        for (T& item : items)
+            each(item);
     }
     void addListMemory(std::uint64_t bytes);
 
@@ -111,7 +113,8 @@ public:
     void byteNumber(std::uint32_t value) { u8(static_cast<std::uint8_t>(value)); }
 
     template <std::size_t N> void words(const std::array<Word, N>& values) {
-        for (Word value : values) writer_.u32(value);
+        for (Word value : values)
+            writer_.u32(value);
     }
 
     void str(const std::string& value) { writer_.text(value); }
@@ -123,12 +126,14 @@ public:
 
     template <class T, class Each> void list(const std::vector<T>& items, std::size_t, Each&& each) {
         count(items.size());
-        for (const T& item : items) each(item);
+        for (const T& item : items)
+            each(item);
     }
     template <class T, class Each>
     void uncounted(const std::vector<T>& items, std::size_t count, std::string_view mismatch, Each&& each) {
         if (items.size() != count) fail(std::string(mismatch));
-        for (const T& item : items) each(item);
+        for (const T& item : items)
+            each(item);
     }
 
     void enterValue();

@@ -48,19 +48,28 @@ template <class S, Is<Value> T> void io(S& s, T& value) {
     s.u8(value.type);
     s.str(value.name);
     switch (value.type) {
-    case 1: return s.byteNumber(value.number);
-    case 2: return s.u32(value.number);
-    case 3: return s.floatWords(value.floats, 1);
-    case 4: return s.floatWords(value.floats, 2);
-    case 5: return s.floatWords(value.floats, 3);
-    case 8: return s.floatWords(value.floats, 4);
-    case 6: return s.str(value.text);
+    case 1:
+        return s.byteNumber(value.number);
+    case 2:
+        return s.u32(value.number);
+    case 3:
+        return s.floatWords(value.floats, 1);
+    case 4:
+        return s.floatWords(value.floats, 2);
+    case 5:
+        return s.floatWords(value.floats, 3);
+    case 8:
+        return s.floatWords(value.floats, 4);
+    case 6:
+        return s.str(value.text);
     case 7:
         s.enterList();
         s.list(value.children, kMinimumValueBytes, [&](auto& child) { io(s, child); });
         return s.leaveList();
-    case 9: return s.sized(value.bytes);
-    default: fail(fmt::format("unknown data value type {}", value.type));
+    case 9:
+        return s.sized(value.bytes);
+    default:
+        fail(fmt::format("unknown data value type {}", value.type));
     }
 }
 

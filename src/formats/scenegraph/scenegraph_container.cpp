@@ -14,9 +14,7 @@ constexpr std::size_t kBlockRefBytes = 6;
 
 } // namespace
 
-void fail(const std::string& reason) {
-    throw std::runtime_error("scenegraph: " + reason);
-}
+void fail(const std::string& reason) { throw std::runtime_error("scenegraph: " + reason); }
 
 Container readContainer(BinaryReader& reader) {
     Container container;
@@ -32,7 +30,8 @@ Container readContainer(BinaryReader& reader) {
         link.type = reader.u32();
     }
     container.blockTypes.resize(count(reader, 4));
-    for (std::uint32_t& typeId : container.blockTypes) typeId = reader.u32();
+    for (std::uint32_t& typeId : container.blockTypes)
+        typeId = reader.u32();
     return container;
 }
 
@@ -89,7 +88,8 @@ void skipBlockRefs(BinaryReader& reader) {
 }
 
 void skipTexts(BinaryReader& reader) {
-    for (std::uint32_t texts = count(reader, 1); texts > 0; --texts) reader.varString();
+    for (std::uint32_t texts = count(reader, 1); texts > 0; --texts)
+        reader.varString();
 }
 
 } // namespace wrn::scenegraph

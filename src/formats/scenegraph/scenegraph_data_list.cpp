@@ -11,7 +11,8 @@ constexpr std::size_t kMinimumValueBytes = 3;
 
 void readFloats(BinaryReader& reader, DataValue& value, std::size_t count) {
     value.floats.resize(count);
-    for (float& number : value.floats) number = reader.f32();
+    for (float& number : value.floats)
+        number = reader.f32();
 }
 
 } // namespace
@@ -30,17 +31,32 @@ DataValue dataValue(BinaryReader& reader, std::size_t depth, std::size_t& budget
     value.type = reader.u8();
     value.name = reader.varString();
     switch (value.type) {
-    case 1: value.number = reader.u8() != 0 ? 1 : 0; break;
-    case 2: value.number = reader.u32(); break;
-    case 3: readFloats(reader, value, 1); break;
-    case 4: readFloats(reader, value, 2); break;
-    case 5: readFloats(reader, value, 3); break;
-    case 8: readFloats(reader, value, 4); break;
-    case 6: value.text = reader.varString(); break;
+    case 1:
+        value.number = reader.u8() != 0 ? 1 : 0;
+        break;
+    case 2:
+        value.number = reader.u32();
+        break;
+    case 3:
+        readFloats(reader, value, 1);
+        break;
+    case 4:
+        readFloats(reader, value, 2);
+        break;
+    case 5:
+        readFloats(reader, value, 3);
+        break;
+    case 8:
+        readFloats(reader, value, 4);
+        break;
+    case 6:
+        value.text = reader.varString();
+        break;
     case 7: {
         std::uint32_t children = count(reader, kMinimumValueBytes);
         value.children.reserve(children);
-        for (; children > 0; --children) value.children.push_back(dataValue(reader, depth + 1, budget));
+        for (; children > 0; --children)
+            value.children.push_back(dataValue(reader, depth + 1, budget));
         break;
     }
     case 9: {
@@ -49,7 +65,8 @@ DataValue dataValue(BinaryReader& reader, std::size_t depth, std::size_t& budget
         value.bytes.assign(view.begin(), view.end());
         break;
     }
-    default: fail(fmt::format("unknown data value type {}", value.type));
+    default:
+        fail(fmt::format("unknown data value type {}", value.type));
     }
     return value;
 }

@@ -12,7 +12,8 @@ namespace {
 constexpr std::array<std::string_view, 4> kLightKinds{"cPointLight", "cSpotLight", "cDirectionalLight",
                                                       "cAmbientLight"};
 constexpr std::uint32_t kSceneObjectTypeId = 0xFA1C39F7;
-constexpr std::string_view kSceneObjectClass = "\x07" "cObject";
+constexpr std::string_view kSceneObjectClass = "\x07"
+                                               "cObject";
 constexpr std::size_t kSceneObjectHeadBytes = 16; // type id, version, class name
 constexpr std::uint32_t kFirstMaterialPairsVersion = 17;
 
@@ -54,12 +55,14 @@ LightResource parseLight(std::span<const std::uint8_t> bytes) {
     skipGraphHead(reader, light);
     light.intensity = reader.f32();
     light.secondValue = reader.u32();
-    for (float& value : light.color) value = reader.f32();
+    for (float& value : light.color)
+        value = reader.f32();
     bool spot = light.kind == "cSpotLight";
     if (spot || light.kind == "cPointLight") {
         light.pointValue = reader.f32();
         if (spot)
-            for (float& value : light.spotValues) value = reader.f32();
+            for (float& value : light.spotValues)
+                value = reader.f32();
         light.endValue = reader.f32();
     }
     return light;

@@ -41,7 +41,8 @@ ElementLink elementLink(BinaryReader& reader, IndexWidth width) {
     link.elements = shortList(reader, width);
     link.value = reader.u32();
     reader.u32();
-    for (auto& indices : link.indexLists) indices = shortList(reader, width);
+    for (auto& indices : link.indexLists)
+        indices = shortList(reader, width);
     return link;
 }
 
@@ -62,8 +63,10 @@ Mesh::Hull hull(BinaryReader& reader) {
     if (points == 0) return result;
     result.corners.resize(count(reader, 2));
     result.points.resize(std::size_t(points) * 3);
-    for (float& value : result.points) value = reader.f32();
-    for (std::uint16_t& corner : result.corners) corner = reader.u16();
+    for (float& value : result.points)
+        value = reader.f32();
+    for (std::uint16_t& corner : result.corners)
+        corner = reader.u16();
     return result;
 }
 
@@ -71,7 +74,8 @@ template <class T, class Read> std::vector<T> list(BinaryReader& reader, std::si
     std::vector<T> items;
     std::uint32_t size = count(reader, minimumBytes);
     items.reserve(size);
-    for (; size > 0; --size) items.push_back(read());
+    for (; size > 0; --size)
+        items.push_back(read());
     return items;
 }
 
@@ -89,10 +93,14 @@ void readHulls(BinaryReader& reader, Mesh& mesh) {
 
 const std::vector<std::uint16_t>* indexListFor(const ElementLink& link, std::uint32_t kind) {
     switch (kind) {
-    case kElementPositions: return &link.indexLists[0];
-    case kElementNormals: return &link.indexLists[1];
-    case kElementTextureCoordinates: return &link.indexLists[2];
-    default: return nullptr;
+    case kElementPositions:
+        return &link.indexLists[0];
+    case kElementNormals:
+        return &link.indexLists[1];
+    case kElementTextureCoordinates:
+        return &link.indexLists[2];
+    default:
+        return nullptr;
     }
 }
 
@@ -116,8 +124,10 @@ Mesh parseMesh(std::span<const std::uint8_t> bytes) {
     if (reader.left() >= 4) {
         mesh.inverseBinds = list<Mesh::InverseBind>(reader, 28, [&] {
             Mesh::InverseBind bind;
-            for (float& value : bind.rotation) value = reader.f32();
-            for (float& value : bind.translation) value = reader.f32();
+            for (float& value : bind.rotation)
+                value = reader.f32();
+            for (float& value : bind.translation)
+                value = reader.f32();
             return bind;
         });
     }
@@ -143,7 +153,8 @@ std::vector<float> floats(const Element& element) {
     if (element.format > 2) fail("element is not made of floats");
     std::vector<float> values(element.data.size() / 4);
     BinaryReader reader{element.data};
-    for (float& value : values) value = reader.f32();
+    for (float& value : values)
+        value = reader.f32();
     return values;
 }
 

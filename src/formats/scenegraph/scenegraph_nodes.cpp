@@ -67,7 +67,8 @@ void viewer(BinaryReader& reader, SceneNode& node) {
     if (version != kCameraViewerVersion) return;
     reader.skip(kCameraSkippedBytes);
     std::array<float, 16> values{};
-    for (float& value : values) value = reader.f32();
+    for (float& value : values)
+        value = reader.f32();
     ViewerCamera camera{.fieldOfView = values[15], .nearDistance = values[10], .farDistance = values[11]};
     bool usable = std::isfinite(camera.fieldOfView) && std::isfinite(camera.farDistance) && camera.fieldOfView > 0 &&
                   camera.fieldOfView < kLargestFieldOfView && camera.nearDistance > 0 &&
@@ -86,11 +87,13 @@ std::optional<ViewerPlane> mirrorPlane(BinaryReader reader) {
     std::uint8_t b2 = reader.u8();
     ViewerPlane result;
     result.planeWord = reader.u32();
-    for (float& value : result.plane) value = reader.f32();
+    for (float& value : result.plane)
+        value = reader.f32();
     auto [a, b, c, d] = result.plane;
     float length = std::sqrt(a * a + b * b + c * c);
     if (b2 != 0 || !std::isfinite(length) || !std::isfinite(d) || !(length > kSmallestPlaneNormal)) return std::nullopt;
-    for (float& value : result.plane) value /= length;
+    for (float& value : result.plane)
+        value /= length;
     return result;
 }
 
@@ -111,7 +114,8 @@ void recursiveViewer(BinaryReader& reader, SceneNode& node) {
 
 void readNode(BinaryReader& reader, std::uint32_t typeId, SceneNode& node, std::size_t& budget) {
     switch (typeId) {
-    case kResourceNodeId: return resourceNode(reader, node);
+    case kResourceNodeId:
+        return resourceNode(reader, node);
     case kTransformId:
         node.kind = kNodeTransform;
         return transformNode(reader, node);
@@ -131,7 +135,8 @@ void readNode(BinaryReader& reader, std::uint32_t typeId, SceneNode& node, std::
         blockHeader(reader, "cBoneDataExtension");
         blockHeader(reader, "cExtension");
         std::array<std::uint32_t, 8> words{};
-        for (std::uint32_t& word : words) word = reader.u32();
+        for (std::uint32_t& word : words)
+            word = reader.u32();
         node.bone = words;
         return;
     }
@@ -141,7 +146,8 @@ void readNode(BinaryReader& reader, std::uint32_t typeId, SceneNode& node, std::
     case kRecursiveViewerId:
         node.kind = kNodeViewer;
         return recursiveViewer(reader, node);
-    default: reader.skip(kUnknownBlockStep);
+    default:
+        reader.skip(kUnknownBlockStep);
     }
 }
 
@@ -160,8 +166,10 @@ std::vector<std::uint32_t> compositionTree(BinaryReader& reader, std::string& na
 void transformNode(BinaryReader& reader, SceneNode& node) {
     blockHeader(reader, "cTransformNode");
     node.children = compositionTree(reader, node.name, &node.extensions);
-    for (float& value : node.position) value = reader.f32();
-    for (float& value : node.rotation) value = reader.f32();
+    for (float& value : node.position)
+        value = reader.f32();
+    for (float& value : node.rotation)
+        value = reader.f32();
     node.extraWord = reader.u32();
 }
 

@@ -47,10 +47,12 @@ Shape parseShape(std::span<const std::uint8_t> bytes) {
     skipBlockRefs(reader);
     if (graph.version > 3) reader.varString();
     if (shape.version >= kFirstWordListVersion) reader.skip(std::size_t(count(reader, 4)) * 4);
-    for (std::uint32_t items = count(reader, 6); items > 0; --items) readItem(reader, shape);
+    for (std::uint32_t items = count(reader, 6); items > 0; --items)
+        readItem(reader, shape);
     std::uint32_t parts = count(reader, 11);
     shape.parts.reserve(parts);
-    for (; parts > 0; --parts) shape.parts.push_back(readPart(reader));
+    for (; parts > 0; --parts)
+        shape.parts.push_back(readPart(reader));
     return shape;
 }
 
@@ -70,7 +72,8 @@ Material parseMaterial(std::span<const std::uint8_t> bytes) {
     if (material.version >= kFirstTextureListVersion && reader.left() >= 4) {
         std::uint32_t textures = count(reader, 1);
         material.textures.reserve(textures);
-        for (; textures > 0; --textures) material.textures.push_back(reader.varString());
+        for (; textures > 0; --textures)
+            material.textures.push_back(reader.varString());
     }
     return material;
 }

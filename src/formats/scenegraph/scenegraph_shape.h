@@ -23,7 +23,7 @@ struct Shape {
     std::vector<std::uint32_t> blockTypes{};
     std::uint32_t version = 0;
     std::string name{};
-    std::vector<std::string> modelNames{};                // per item; empty for an item without a name
+    std::vector<std::string> modelNames{};                 // per item; empty for an item without a name
     std::vector<std::optional<std::uint32_t>> modelRefs{}; // per item; the number an unnamed item stores
     std::vector<std::uint32_t> levels{};                   // per item; 0 below version 6
     std::vector<ShapePart> parts{};

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "formats/code/bhav.h"
-#include "formats/package/dbpf_package.h"
 #include "formats/code/fcns.h"
 #include "formats/code/objf.h"
-#include "formats/picture/pixels.h"
 #include "formats/code/propset.h"
 #include "formats/code/slot.h"
 #include "formats/code/ttab.h"
+#include "formats/package/dbpf_package.h"
+#include "formats/picture/pixels.h"
 #include "sim/core/object_type.h"
 
 #include <cstdint>

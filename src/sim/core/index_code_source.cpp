@@ -3,9 +3,9 @@
 #include "diag/log.h"
 #include "formats/code/bcon.h"
 #include "formats/code/glob.h"
+#include "formats/code/str.h"
 #include "formats/hash.h"
 #include "formats/picture/picture.h"
-#include "formats/code/str.h"
 
 #include <fmt/format.h>
 

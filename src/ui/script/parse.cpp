@@ -14,9 +14,7 @@ constexpr std::string_view kWindowTag = "LEGACY";
 constexpr std::string_view kOpenChildrenTag = "CHILDREN";
 constexpr std::string_view kCloseChildrenTag = "/CHILDREN";
 
-[[noreturn]] void fail(std::string_view what) {
-    throw std::runtime_error("ui script: " + std::string(what));
-}
+[[noreturn]] void fail(std::string_view what) { throw std::runtime_error("ui script: " + std::string(what)); }
 
 struct Entity {
     std::string_view written;
@@ -88,7 +86,8 @@ private:
     void readTag() {
         std::size_t nameStart = at_ + 1;
         std::size_t nameEnd = nameStart;
-        while (nameEnd < text_.size() && !isScriptSpace(text_[nameEnd]) && text_[nameEnd] != '>') ++nameEnd;
+        while (nameEnd < text_.size() && !isScriptSpace(text_[nameEnd]) && text_[nameEnd] != '>')
+            ++nameEnd;
         std::string_view name = text_.substr(nameStart, nameEnd - nameStart);
         at_ = nameEnd;
         if (name == kWindowTag) {
@@ -117,7 +116,8 @@ private:
     Window readWindow() {
         Window window;
         while (true) {
-            while (at_ < text_.size() && isScriptSpace(text_[at_])) ++at_;
+            while (at_ < text_.size() && isScriptSpace(text_[at_]))
+                ++at_;
             if (at_ == text_.size() || text_[at_] == '>') return window;
             std::size_t equals = text_.find('=', at_);
             if (equals == std::string_view::npos) fail("attribute without a value");
@@ -145,7 +145,8 @@ private:
             return value;
         }
         std::size_t end = at_;
-        while (end < text_.size() && !isScriptSpace(text_[end]) && text_[end] != '>') ++end;
+        while (end < text_.size() && !isScriptSpace(text_[end]) && text_[end] != '>')
+            ++end;
         std::string value(text_.substr(at_, end - at_));
         at_ = end;
         return value;
@@ -158,8 +159,6 @@ private:
 
 } // namespace
 
-std::vector<Window> parse(std::string_view text) {
-    return Parser(text).run();
-}
+std::vector<Window> parse(std::string_view text) { return Parser(text).run(); }
 
 } // namespace wrn::ui

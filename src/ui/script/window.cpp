@@ -6,8 +6,10 @@ namespace wrn::ui {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isScriptSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isScriptSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && isScriptSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isScriptSpace(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -56,13 +58,9 @@ std::optional<std::string_view> Window::get(std::string_view key) const {
     return std::nullopt;
 }
 
-std::string Window::text(std::string_view key) const {
-    return std::string(get(key).value_or(std::string_view()));
-}
+std::string Window::text(std::string_view key) const { return std::string(get(key).value_or(std::string_view())); }
 
-bool Window::flag(std::string_view key) const {
-    return get(key) == std::string_view("yes");
-}
+bool Window::flag(std::string_view key) const { return get(key) == std::string_view("yes"); }
 
 std::optional<std::int32_t> Window::number(std::string_view key) const {
     std::optional<std::string_view> value = get(key);

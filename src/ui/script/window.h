@@ -18,9 +18,9 @@ struct Window {
     // Every lookup takes the first attribute whose key matches byte for byte.
     std::optional<std::string_view> get(std::string_view key) const;
     std::string text(std::string_view key) const;
-    bool flag(std::string_view key) const;                       // only "yes" is true
+    bool flag(std::string_view key) const;                          // only "yes" is true
     std::optional<std::int32_t> number(std::string_view key) const; // low 32 bits, no range check
-    std::vector<std::int64_t> list(std::string_view key) const;   // "(" decimal, "{" hexadecimal; empty when bad
+    std::vector<std::int64_t> list(std::string_view key) const;     // "(" decimal, "{" hexadecimal; empty when bad
 };
 
 // The scripts' number rule: trimmed, "0x" switches to base 16, a "-" after the prefix, no "+". Nothing when the

@@ -42,7 +42,8 @@ void putId(Lot& lot, int level, int x, int y, int quarter, std::uint16_t id) {
 
 std::map<std::uint16_t, std::pair<std::string, std::uint32_t>> patternsOf(const Lot& lot) {
     std::map<std::uint16_t, std::pair<std::string, std::uint32_t>> patterns;
-    for (const auto& [id, entry] : lot.floorPatterns) patterns[id] = {entry.name, entry.value};
+    for (const auto& [id, entry] : lot.floorPatterns)
+        patterns[id] = {entry.name, entry.value};
     return patterns;
 }
 
@@ -66,7 +67,8 @@ TEST(Floors, readsAQuartersPatternByItsIdBytes) {
         {"a tile outside the grid", 1, 4, 3, 1},
         {"a level outside the grid", 2, 2, 3, 1},
     };
-    for (const Case& c : empty) EXPECT_EQ(floorPatternAt(lot, c.level, c.x, c.y, c.quarter), "") << c.name;
+    for (const Case& c : empty)
+        EXPECT_EQ(floorPatternAt(lot, c.level, c.x, c.y, c.quarter), "") << c.name;
 
     putId(lot, 0, 0, 0, 0, 9);
     EXPECT_EQ(floorPatternAt(lot, 0, 0, 0, 0), "") << "an id without an entry";
@@ -90,8 +92,8 @@ TEST(Floors, laysNewNamesAtTheLowestFreeIdInTheCallersCase) {
     EXPECT_EQ(idAt(gaps, 0, 1, 1, 0), 3);
     EXPECT_EQ(idAt(gaps, 0, 1, 1, 1), 3) << "found again case-free";
     EXPECT_EQ(idAt(gaps, 0, 1, 2, 0), 5);
-    EXPECT_EQ(patternsOf(gaps), (Patterns{{1, {"a", 1}}, {2, {"b", 1}}, {3, {"Tile", 2}}, {4, {"d", 1}},
-                                          {5, {"More", 1}}}));
+    EXPECT_EQ(patternsOf(gaps),
+              (Patterns{{1, {"a", 1}}, {2, {"b", 1}}, {3, {"Tile", 2}}, {4, {"d", 1}}, {5, {"More", 1}}}));
 }
 
 TEST(Floors, findsNamesCaseFreeInIdOrder) {
@@ -184,9 +186,11 @@ TEST(Floors, skipsQuartersItCannotLay) {
 TEST(Floors, storesTurnNibblesByQuarter) {
     Lot lot = floorLot();
     lot.grids[32].at(0, 1, 1)[0] = 0xAB;
-    const std::vector<FloorQuarter> before =
-        setFloors(lot, {{0, 1, 1, 0, "Wood", 1}, {0, 1, 2, 0, "Wood", 1}, {0, 1, 2, 1, "Wood", 2},
-                        {0, 1, 2, 2, "Wood", 3}, {0, 1, 2, 3, "Wood", 0x1F}});
+    const std::vector<FloorQuarter> before = setFloors(lot, {{0, 1, 1, 0, "Wood", 1},
+                                                             {0, 1, 2, 0, "Wood", 1},
+                                                             {0, 1, 2, 1, "Wood", 2},
+                                                             {0, 1, 2, 2, "Wood", 3},
+                                                             {0, 1, 2, 3, "Wood", 0x1F}});
     EXPECT_EQ(before[0].turn, 0xB) << "the old low nibble of quarter 0";
     EXPECT_EQ(lot.grids.at(32).at(0, 1, 1)[0], 0xA1) << "quarter 1's nibble kept";
     EXPECT_EQ(lot.grids.at(32).at(0, 1, 2)[0], 0x21);
@@ -211,13 +215,9 @@ Lot heightLot() {
     return lot;
 }
 
-float heightAt(const Lot& lot, int level, int x, int y) {
-    return lot.grids.at(1).f32(level, x, y, 0);
-}
+float heightAt(const Lot& lot, int level, int x, int y) { return lot.grids.at(1).f32(level, x, y, 0); }
 
-void setHeight(Lot& lot, int level, int x, int y, float height) {
-    setCornerHeights(lot, {{level, x, y, height}});
-}
+void setHeight(Lot& lot, int level, int x, int y, float height) { setCornerHeights(lot, {{level, x, y, height}}); }
 
 TEST(FloorLevelling, bringsTheRingAroundANewFloorToTheTilesCorner) {
     Lot lot = heightLot();

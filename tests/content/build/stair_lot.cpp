@@ -9,14 +9,12 @@ namespace {
 
 void put(std::ostringstream&) {}
 
-template <typename First, typename... Rest>
-void put(std::ostringstream& out, const First& first, const Rest&... rest) {
+template <typename First, typename... Rest> void put(std::ostringstream& out, const First& first, const Rest&... rest) {
     out << ' ' << first;
     put(out, rest...);
 }
 
-template <typename... Args>
-std::string line(std::string_view name, const Args&... args) {
+template <typename... Args> std::string line(std::string_view name, const Args&... args) {
     std::ostringstream out;
     out << name;
     put(out, args...);
@@ -30,27 +28,29 @@ float StairLot::height(int x, int y, int level) const {
     return found != heights.end() ? found->second : 3.0f * static_cast<float>(level);
 }
 
-void StairLot::setHeight(int x, int y, int level, float value) {
-    heights[{x, y, level}] = value;
-}
+void StairLot::setHeight(int x, int y, int level, float value) { heights[{x, y, level}] = value; }
 
 void StairLot::setTileHeights(int x, int y, int level, float value) {
     for (int dy = 0; dy <= 1; ++dy)
-        for (int dx = 0; dx <= 1; ++dx) setHeight(x + dx, y + dy, level, value);
+        for (int dx = 0; dx <= 1; ++dx)
+            setHeight(x + dx, y + dy, level, value);
 }
 
 void StairLot::setLevelHeight(int level, float value) {
     for (int y = 0; y <= depth; ++y)
-        for (int x = 0; x <= width; ++x) setHeight(x, y, level, value);
+        for (int x = 0; x <= width; ++x)
+            setHeight(x, y, level, value);
 }
 
 void StairLot::addFloors(int x0, int y0, int x1, int y1, int level) {
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) floors.insert({x, y, level});
+        for (int x = x0; x <= x1; ++x)
+            floors.insert({x, y, level});
 }
 
 void StairLot::addStageTile(int x, int y, int level) {
-    for (int side : {1, 2, 4, 8}) stageQuarters.insert({x, y, level, side});
+    for (int side : {1, 2, 4, 8})
+        stageQuarters.insert({x, y, level, side});
 }
 
 std::vector<std::string> StairLot::calls(std::string_view name) const {
@@ -61,9 +61,7 @@ std::vector<std::string> StairLot::calls(std::string_view name) const {
     return found;
 }
 
-bool StairLot::called(std::string_view name) const {
-    return !calls(name).empty();
-}
+bool StairLot::called(std::string_view name) const { return !calls(name).empty(); }
 
 bool StairLot::tileInLot(StairTile tile) const {
     return tile.x >= 0 && tile.y >= 0 && tile.x < width && tile.y < depth && tile.level >= lowestLevel &&
@@ -71,8 +69,8 @@ bool StairLot::tileInLot(StairTile tile) const {
 }
 
 bool StairLot::cornerInLot(StairTile corner) const {
-    return corner.x >= 0 && corner.y >= 0 && corner.x <= width && corner.y <= depth &&
-           corner.level >= lowestLevel && corner.level <= highestLevel;
+    return corner.x >= 0 && corner.y >= 0 && corner.x <= width && corner.y <= depth && corner.level >= lowestLevel &&
+           corner.level <= highestLevel;
 }
 
 bool StairLot::hasFloor(StairTile tile) const {
@@ -185,14 +183,16 @@ StairPieceTest PieceLog::test() {
         pieces.push_back(piece);
         if (piece.guid != refuseGuid || refuseNth == 0) return true;
         int seen = 0;
-        for (const StairPiece& handed : pieces) seen += handed.guid == refuseGuid;
+        for (const StairPiece& handed : pieces)
+            seen += handed.guid == refuseGuid;
         return seen != refuseNth;
     };
 }
 
 int PieceLog::steps() const {
     int count = 0;
-    for (const StairPiece& piece : pieces) count += piece.step;
+    for (const StairPiece& piece : pieces)
+        count += piece.step;
     return count;
 }
 
@@ -207,18 +207,18 @@ std::string describe(const StairPiece& piece) {
 
 std::vector<std::string> described(const std::vector<StairError>& errors) {
     std::vector<std::string> lines;
-    for (const StairError& error : errors) lines.push_back(describe(error));
+    for (const StairError& error : errors)
+        lines.push_back(describe(error));
     return lines;
 }
 
 std::vector<std::string> described(const std::vector<StairPiece>& pieces) {
     std::vector<std::string> lines;
-    for (const StairPiece& piece : pieces) lines.push_back(describe(piece));
+    for (const StairPiece& piece : pieces)
+        lines.push_back(describe(piece));
     return lines;
 }
 
-std::string errorAt(int reason, float x, float y, int level) {
-    return describe(StairError{reason, x, y, level});
-}
+std::string errorAt(int reason, float x, float y, int level) { return describe(StairError{reason, x, y, level}); }
 
 } // namespace wrn::content::test

@@ -26,9 +26,9 @@ struct StairLot {
 
     std::map<Key, float> heights;
     std::set<Key> floors;
-    std::set<std::pair<int, int>> waterCorners; // ground corners below the water
-    std::set<std::tuple<int, int, int, int>> stageQuarters; // tile and the side its quarter lies at
-    std::set<Key> pools;                                    // tiles that are wholly pool
+    std::set<std::pair<int, int>> waterCorners;                 // ground corners below the water
+    std::set<std::tuple<int, int, int, int>> stageQuarters;     // tile and the side its quarter lies at
+    std::set<Key> pools;                                        // tiles that are wholly pool
     std::set<std::tuple<std::uint32_t, int, int, int>> blocked; // guid and tile of pieces that would be refused
     std::vector<StairWorld::Wall> walls;
     std::set<Key> fixedCorners;                      // never may move
@@ -43,9 +43,9 @@ struct StairLot {
     float height(int x, int y, int level) const;
     void setHeight(int x, int y, int level, float value);
     void setTileHeights(int x, int y, int level, float value); // all four corners
-    void setLevelHeight(int level, float value);                // every corner of the lot on that level
-    void addFloors(int x0, int y0, int x1, int y1, int level);  // the tiles of an inclusive box
-    void addStageTile(int x, int y, int level);                 // all four quarters
+    void setLevelHeight(int level, float value);               // every corner of the lot on that level
+    void addFloors(int x0, int y0, int x1, int y1, int level); // the tiles of an inclusive box
+    void addStageTile(int x, int y, int level);                // all four quarters
 
     std::vector<std::string> calls(std::string_view name) const; // logged lines that start with the name
     bool called(std::string_view name) const;

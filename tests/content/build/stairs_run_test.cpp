@@ -43,9 +43,7 @@ StairPiece step(std::uint32_t guid, float y, int level, float height) {
     return {guid, 3.5f, y, level, 0, height, 30, true, 0, false};
 }
 
-StairPiece placeholder(float y, std::uint16_t flags) {
-    return {0xB2, 3.5f, y, 1, 0, 0, 0, false, flags, true};
-}
+StairPiece placeholder(float y, std::uint16_t flags) { return {0xB2, 3.5f, y, 1, 0, 0, 0, false, flags, true}; }
 
 // The loft's staircase: the top landing, sixteen steps down to the ground with a placeholder on level 1 at every
 // tile's third step (marked from the second tile on), and the bottom landing facing back up.
@@ -94,16 +92,17 @@ TEST(StairRun, layMoreThanOneLevelOfPlaceholdersForADeepRun) {
     lot.setLevelHeight(2, 1.5f);
     PieceLog pieces;
     std::vector<StairError> errors;
-    EXPECT_TRUE(buildStairs(lot.world(), kTestStaircase, {3, 1, 2}, 2, false, {3.5f, 4, 0}, false, pieces.test(),
-                            errors))
+    EXPECT_TRUE(
+        buildStairs(lot.world(), kTestStaircase, {3, 1, 2}, 2, false, {3.5f, 4, 0}, false, pieces.test(), errors))
         << testing::PrintToString(described(errors));
     std::vector<std::string> placeholders;
     for (const StairPiece& piece : pieces.pieces)
         if (piece.guid == 0xB2) placeholders.push_back(describe(piece));
-    EXPECT_EQ(placeholders, (std::vector<std::string>{describe(StairPiece{0xB2, 3.5f, 2.75f, 1, 0, 0, 0, false, 0, true}),
-                                                      describe(StairPiece{0xB2, 3.5f, 2.75f, 2, 0, 0, 0, false, 0, true}),
-                                                      describe(StairPiece{0xB2, 3.5f, 3.75f, 1, 0, 0, 0, false, 1024, true}),
-                                                      describe(StairPiece{0xB2, 3.5f, 3.75f, 2, 0, 0, 0, false, 1024, true})}));
+    EXPECT_EQ(placeholders,
+              (std::vector<std::string>{describe(StairPiece{0xB2, 3.5f, 2.75f, 1, 0, 0, 0, false, 0, true}),
+                                        describe(StairPiece{0xB2, 3.5f, 2.75f, 2, 0, 0, 0, false, 0, true}),
+                                        describe(StairPiece{0xB2, 3.5f, 3.75f, 1, 0, 0, 0, false, 1024, true}),
+                                        describe(StairPiece{0xB2, 3.5f, 3.75f, 2, 0, 0, 0, false, 1024, true})}));
 }
 
 TEST(StairRun, refusesABottomOutOfPlaceBeforeAnyPiece) {
@@ -115,11 +114,17 @@ TEST(StairRun, refusesABottomOutOfPlaceBeforeAnyPiece) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {"no floor on the start tile", [](StairLot& lot) { lot.floors.erase({3, 1, 1}); }, kLoftBottom,
-         errorAt(109, 3.5f, 1.5f, 1)},
+        {"no floor on the start tile",
+         [](StairLot& lot) {
+             lot.floors.erase({3, 1, 1});
+         },
+         kLoftBottom, errorAt(109, 3.5f, 1.5f, 1)},
         {"a bottom on the start tile", [](StairLot&) {}, {3.75f, 1.25f, 1}, errorAt(121, 3.5f, 1.5f, 1)},
         {"a bottom diagonally away on level 1", [](StairLot&) {}, {4.5f, 6, 1}, errorAt(114, 4.5f, 6.5f, 1)},
-        {"a bottom at a ground corner under water", [](StairLot& lot) { lot.waterCorners.insert({3, 6}); },
+        {"a bottom at a ground corner under water",
+         [](StairLot& lot) {
+             lot.waterCorners.insert({3, 6});
+         },
          kLoftBottom, errorAt(114, 3.5f, 6.5f, 0)},
         {"a bottom to the side", [](StairLot&) {}, {6.5f, 1.5f, 1}, errorAt(114, 6.5f, 1.5f, 1)},
         {"a bottom behind", [](StairLot&) {}, {3.5f, -2, 0}, errorAt(114, 3.5f, -1.5f, 0)},
@@ -216,17 +221,16 @@ TEST(StairRun, cutsStepsIntoRisingGroundOnlyWithAdjust) {
     StairLot cut = loftOverAHill();
     const Built fitted = build(cut, nullptr, kLoftBottom, true);
     EXPECT_TRUE(fitted.fits) << testing::PrintToString(fitted.errors);
-    EXPECT_EQ(cut.calls("moveCorner"), (std::vector<std::string>{
-                                           // the eighth step: the front edge to the step, the back edge above it
-                                           "moveCorner 3 5 0 1.5", "moveCorner 4 5 0 1.5",
-                                           "moveCorner 3 4 0 2.0625", "moveCorner 4 4 0 2.0625",
-                                           // the ninth: the front edge down to the tile's last step
-                                           "moveCorner 3 5 0 0.75", "moveCorner 4 5 0 0.75",
-                                           // the tenth: the back edge a step above it
-                                           "moveCorner 3 4 0 1.3125", "moveCorner 4 4 0 1.3125",
-                                           // the last step: the ground past it up to the step
-                                           "moveCorner 3 6 0 0", "moveCorner 4 6 0 0", "moveCorner 3 7 0 0",
-                                           "moveCorner 4 7 0 0"}));
+    EXPECT_EQ(cut.calls("moveCorner"),
+              (std::vector<std::string>{
+                  // the eighth step: the front edge to the step, the back edge above it
+                  "moveCorner 3 5 0 1.5", "moveCorner 4 5 0 1.5", "moveCorner 3 4 0 2.0625", "moveCorner 4 4 0 2.0625",
+                  // the ninth: the front edge down to the tile's last step
+                  "moveCorner 3 5 0 0.75", "moveCorner 4 5 0 0.75",
+                  // the tenth: the back edge a step above it
+                  "moveCorner 3 4 0 1.3125", "moveCorner 4 4 0 1.3125",
+                  // the last step: the ground past it up to the step
+                  "moveCorner 3 6 0 0", "moveCorner 4 6 0 0", "moveCorner 3 7 0 0", "moveCorner 4 7 0 0"}));
 }
 
 TEST(StairRun, levelsAnUnevenStartTileOnlyWithAdjust) {
@@ -260,30 +264,45 @@ TEST(StairRun, refusesWhatTheRunMeetsOnTheWayAndAtTheFoot) {
         std::string error; // empty: the staircase fits
     };
     const Case cases[] = {
-        {"a step within 0.75 above a stage quarter", [](StairLot& lot) { lot.stageQuarters.insert({3, 5, 0, 2}); },
+        {"a step within 0.75 above a stage quarter",
+         [](StairLot& lot) {
+             lot.stageQuarters.insert({3, 5, 0, 2});
+         },
          kLoftBottom, false, errorAt(121, 3.5f, 5.5f, 0)},
-        {"a stage quarter passed high enough", [](StairLot& lot) { lot.stageQuarters.insert({3, 4, 0, 2}); },
+        {"a stage quarter passed high enough",
+         [](StairLot& lot) {
+             lot.stageQuarters.insert({3, 4, 0, 2});
+         },
          kLoftBottom, false, ""},
-        {"a foot over a pool", [](StairLot& lot) { lot.pools.insert({3, 6, -1}); }, kLoftBottom, false,
-         errorAt(110, 3.5f, 6.5f, 0)},
-        {"a foot outside the lot", [](StairLot& lot) { lot.setLevelHeight(0, -1.5f); }, {3.5f, 8, 0}, false,
+        {"a foot over a pool",
+         [](StairLot& lot) {
+             lot.pools.insert({3, 6, -1});
+         },
+         kLoftBottom, false, errorAt(110, 3.5f, 6.5f, 0)},
+        {"a foot outside the lot",
+         [](StairLot& lot) { lot.setLevelHeight(0, -1.5f); },
+         {3.5f, 8, 0},
+         false,
          errorAt(110, 3.5f, 8.5f, 0)},
-        {"a last step 0.1 above flat ground", [](StairLot& lot) { lot.setLevelHeight(0, -0.1f); }, kLoftBottom,
-         false, errorAt(120, 3.5f, 6.5f, 0)},
+        {"a last step 0.1 above flat ground", [](StairLot& lot) { lot.setLevelHeight(0, -0.1f); }, kLoftBottom, false,
+         errorAt(120, 3.5f, 6.5f, 0)},
         {"a last step half a step above flat ground", [](StairLot& lot) { lot.setLevelHeight(0, -0.09375f); },
          kLoftBottom, false, ""},
-        {"a last step 0.1 above ground that may rise", [](StairLot& lot) { lot.setLevelHeight(0, -0.1f); },
-         kLoftBottom, true, ""},
-        {"a wall across the run", [](StairLot& lot) { lot.walls.push_back({2, 4, 5, 4, 0}); }, kLoftBottom, false,
-         errorAt(119, 3.5f, 6.5f, 0)},
+        {"a last step 0.1 above ground that may rise", [](StairLot& lot) { lot.setLevelHeight(0, -0.1f); }, kLoftBottom,
+         true, ""},
+        {"a wall across the run",
+         [](StairLot& lot) {
+             lot.walls.push_back({2, 4, 5, 4, 0});
+         },
+         kLoftBottom, false, errorAt(119, 3.5f, 6.5f, 0)},
         {"a foot tile that cannot be fitted",
          [](StairLot& lot) {
              lot.setHeight(3, 7, 0, 0.05f);
              lot.fixedCorners.insert({3, 7, 0});
          },
          kLoftBottom, true, errorAt(112, 3.5f, 6.5f, 0)},
-        {"an uneven foot tile left as it is", [](StairLot& lot) { lot.setHeight(3, 7, 0, 0.05f); }, kLoftBottom,
-         false, ""},
+        {"an uneven foot tile left as it is", [](StairLot& lot) { lot.setHeight(3, 7, 0, 0.05f); }, kLoftBottom, false,
+         ""},
     };
     for (const Case& c : cases) {
         StairLot lot = loftLot();
@@ -346,8 +365,16 @@ TEST(StairRunDown, reportsEveryRefusalWithoutThrowing) {
     const Case cases[] = {
         {"no floor", [](StairLot& lot) { lot.floors.clear(); }, 109},
         {"no ground", [](StairLot& lot) { makeNoGround(lot); }, 120},
-        {"a refused bottom landing", [](StairLot& lot) { lot.blocked.insert({0xA1, 3, 6, 0}); }, 114},
-        {"a wall across the run", [](StairLot& lot) { lot.walls.push_back({2, 4, 5, 4, 0}); }, 119},
+        {"a refused bottom landing",
+         [](StairLot& lot) {
+             lot.blocked.insert({0xA1, 3, 6, 0});
+         },
+         114},
+        {"a wall across the run",
+         [](StairLot& lot) {
+             lot.walls.push_back({2, 4, 5, 4, 0});
+         },
+         119},
     };
     for (const Case& c : cases) {
         StairLot lot = loftLot();
@@ -355,8 +382,7 @@ TEST(StairRunDown, reportsEveryRefusalWithoutThrowing) {
         PieceLog pieces;
         std::vector<StairError> errors;
         bool fits = true;
-        EXPECT_NO_THROW(fits = buildStairsDown(lot.world(), kTestStaircase, kLoftStart, 2, true, pieces.test(),
-                                               errors))
+        EXPECT_NO_THROW(fits = buildStairsDown(lot.world(), kTestStaircase, kLoftStart, 2, true, pieces.test(), errors))
             << c.name;
         EXPECT_FALSE(fits) << c.name;
         ASSERT_EQ(errors.size(), 1u) << c.name;

@@ -267,18 +267,50 @@ TEST(WallChecks, terrainRulesGive73_72_70_71And164) {
     const WallSegment across{3, 3, 4, 3, 1}; // tiles (3, 2) and (3, 3) beside it
     const WallSegment ground{3, 3, 4, 3, 0};
     const Row rows[] = {
-        {"ends at 1.0 and 1.25", ground, true, false, true,
-         [](TerrainLot& t) { t.setHeight(3, 3, 0, 1), t.setHeight(4, 3, 0, 1.25f); }, {{73, 3.5f, 3, 0}}},
-        {"ends at one height", ground, true, false, true, [](TerrainLot& t) { t.setHeight(3, 3, 0, 1), t.setHeight(4, 3, 0, 1); }, {}},
-        {"uneven ends without the rule", ground, false, false, true, [](TerrainLot& t) { t.setHeight(3, 3, 0, 1); }, {}},
+        {"ends at 1.0 and 1.25",
+         ground,
+         true,
+         false,
+         true,
+         [](TerrainLot& t) { t.setHeight(3, 3, 0, 1), t.setHeight(4, 3, 0, 1.25f); },
+         {{73, 3.5f, 3, 0}}},
+        {"ends at one height",
+         ground,
+         true,
+         false,
+         true,
+         [](TerrainLot& t) { t.setHeight(3, 3, 0, 1), t.setHeight(4, 3, 0, 1); },
+         {}},
+        {"uneven ends without the rule",
+         ground,
+         false,
+         false,
+         true,
+         [](TerrainLot& t) { t.setHeight(3, 3, 0, 1); },
+         {}},
         {"unsupported above the ground", across, false, true, true, [](TerrainLot&) {}, {{72, 3.5f, 3, 1}}},
         {"on the ground", ground, false, true, true, [](TerrainLot&) {}, {}},
-        {"pool on both sides below", across, false, false, true,
-         [](TerrainLot& t) { t.setRegion(3, 2, 0, 1, 3), t.setRegion(3, 3, 0, 3, 5); }, {{70, 3.5f, 2.5f + 0.33333334f, 1}}},
+        {"pool on both sides below",
+         across,
+         false,
+         false,
+         true,
+         [](TerrainLot& t) { t.setRegion(3, 2, 0, 1, 3), t.setRegion(3, 3, 0, 3, 5); },
+         {{70, 3.5f, 2.5f + 0.33333334f, 1}}},
         {"pool on one side", across, false, false, true, [](TerrainLot& t) { t.setRegion(3, 2, 0, 1, 3); }, {}},
-        {"both sides under water", ground, false, false, false, [](TerrainLot& t) { t.addWater(0.5f); }, {{71, 3.5f, 2.5f, 0}}},
+        {"both sides under water",
+         ground,
+         false,
+         false,
+         false,
+         [](TerrainLot& t) { t.addWater(0.5f); },
+         {{71, 3.5f, 2.5f, 0}}},
         {"submersible", ground, false, false, true, [](TerrainLot& t) { t.addWater(0.5f); }, {}},
-        {"one side dry", ground, false, false, false,
+        {"one side dry",
+         ground,
+         false,
+         false,
+         false,
          [](TerrainLot& t) {
              t.addWater(0.5f);
              for (int x = 3; x <= 4; ++x)
@@ -288,7 +320,13 @@ TEST(WallChecks, terrainRulesGive73_72_70_71And164) {
          {}},
         {"the water is level with the ground", ground, false, false, false, [](TerrainLot& t) { t.addWater(0); }, {}},
         {"on the beach", ground, false, false, true, [](TerrainLot& t) { t.beachSide = 2; }, {{164, 3.5f, 2.5f, 0}}},
-        {"ends apart from the beach", {25, 3, 26, 3, 0}, false, false, true, [](TerrainLot& t) { t.beachSide = 2; }, {}},
+        {"ends apart from the beach",
+         {25, 3, 26, 3, 0},
+         false,
+         false,
+         true,
+         [](TerrainLot& t) { t.beachSide = 2; },
+         {}},
     };
     for (const Row& row : rows) {
         TerrainLot terrain(0, 1, 32);
@@ -353,7 +391,9 @@ TEST(WallChecks, supportComesFromHeldQuartersRoofsFloorsOrSupportingWallsBelow) 
         {"a roof of another kind", upper, [&](TerrainLot& t) { t.lot().roofs = {roof(1, 1, 10, 10, 0, 5)}; }, false},
         {"a roof on its own storey", upper, [&](TerrainLot& t) { t.lot().roofs = {roof(1, 1, 10, 10, 1, 6)}; }, false},
         {"roof corners past the range", upper,
-         [&](TerrainLot& t) { t.lot().roofs = {roof(-kInf, kNan, 1e30f, 1e7f, 0, 6), roof(-1e9f, -1e9f, 1e9f, 1e9f, 0, 6)}; },
+         [&](TerrainLot& t) {
+             t.lot().roofs = {roof(-kInf, kNan, 1e30f, 1e7f, 0, 6), roof(-1e9f, -1e9f, 1e9f, 1e9f, 0, 6)};
+         },
          false},
         {"a floor with its quarter flag", upper,
          [](TerrainLot& t) {
@@ -369,9 +409,16 @@ TEST(WallChecks, supportComesFromHeldQuartersRoofsFloorsOrSupportingWallsBelow) 
              t.tileCell(21, 5, 5, 1)[0] = 1;
          },
          false},
-        {"a supporting wall below", upper, [](TerrainLot& t) { t.walls.manager->add(kWall, "", "", {5, 5, 6, 5, 0}); }, true},
+        {"a supporting wall below", upper,
+         [](TerrainLot& t) {
+             t.walls.manager->add(kWall, "", "", {5, 5, 6, 5, 0});
+         },
+         true},
         {"a wall of another style below", upper,
-         [](TerrainLot& t) { t.walls.manager->add(kRoofWall, "", "", {5, 5, 6, 5, 0}); }, false},
+         [](TerrainLot& t) {
+             t.walls.manager->add(kRoofWall, "", "", {5, 5, 6, 5, 0});
+         },
+         false},
     };
     for (const Row& row : rows) {
         TerrainLot terrain(0, 1, 12);
@@ -414,9 +461,9 @@ TEST(WallChecks, objectsForbidTheSidesTheirWallSidesSelectInEveryDirection) {
         std::array<WallSegment, 4> forbidden; // by direction 0, 2, 4, 6
     };
     const Row rows[] = {
-        {0x100 | kNoSides, {high, west, low, east}},      {0x200 | kNoSides, {east, high, west, low}},
-        {0x400 | kNoSides, {low, east, high, west}},      {0x800 | kNoSides, {west, low, east, high}},
-        {0x80, {falling, rising, falling, rising}},       {0x20, {rising, falling, rising, falling}},
+        {0x100 | kNoSides, {high, west, low, east}}, {0x200 | kNoSides, {east, high, west, low}},
+        {0x400 | kNoSides, {low, east, high, west}}, {0x800 | kNoSides, {west, low, east, high}},
+        {0x80, {falling, rising, falling, rising}},  {0x20, {rising, falling, rising, falling}},
     };
     for (const Row& row : rows)
         for (int turn = 0; turn < 4; ++turn)
@@ -454,7 +501,9 @@ TEST(WallChecks, objectsBesideTheSegmentAreScannedInOrderWithTheirPassesAndStops
     };
     const Row rows[] = {
         {"a child object is passed over", kWallPiece, {child}, {{12, 3.6f, 2.5f, 0}}},
-        {"a pinned object ends its tile", kWallPiece, {pinned, objectAt(3.5f, 3.5f, 0x400 | kNoSides)},
+        {"a pinned object ends its tile",
+         kWallPiece,
+         {pinned, objectAt(3.5f, 3.5f, 0x400 | kNoSides)},
          {{12, 3.6f, 2.5f, 0}, {75, 3.25f, 3.25f, 0}}},
         {"a half wall passes objects of flag 12", kHalfWallPiece, {beside}, {{12, 3.6f, 2.5f, 0}}},
         {"a wall doesn't", kWallPiece, {beside}, {{12, 3.6f, 2.5f, 0}, {12, 3.5f, 3.5f, 0}}},
@@ -511,7 +560,8 @@ TEST(WallChecks, aDiagonalIsCutByFootprintsInTheQuarterSquaresItPasses) {
             const WallSegment diagonal = rising ? WallSegment{3, 3, 4, 4, 0} : WallSegment{4, 3, 3, 4, 0};
             const bool cut = rising ? row.cutRising : row.cutFalling;
             // One finding per object, though both halves beside the diagonal lie in its tile.
-            EXPECT_EQ(checkedWall(edit, diagonal, rules(kWallPiece)), (cut ? Refusals{{12, 3.5f, 3.5f, 0}} : Refusals{}))
+            EXPECT_EQ(checkedWall(edit, diagonal, rules(kWallPiece)),
+                      (cut ? Refusals{{12, 3.5f, 3.5f, 0}} : Refusals{}))
                 << row.name << (rising ? ", rising" : ", falling");
             // Walls along the tile's sides are never cut.
             EXPECT_TRUE(checkedWall(edit, {3, 3, 3, 4, 0}, rules(kWallPiece)).empty()) << row.name;
@@ -548,7 +598,8 @@ TEST(WallChecks, doorsWhoseBoxAWallDividesRefuseWallsThatBlockWalking) {
         r.blocksLocomotion = row.blocks;
         EXPECT_EQ(checkedWall(edit, {3, 4, 4, 4, 0}, r), (row.refused ? Refusals{{12, 3.5f, 3.5f, 0}} : Refusals{}))
             << row.name;
-        EXPECT_EQ(edit.boxCutByWall(o, 0), row.footprint.size() == 2 || (row.footprint.size() == 1 && std::isinf(row.footprint[0].x1)))
+        EXPECT_EQ(edit.boxCutByWall(o, 0),
+                  row.footprint.size() == 2 || (row.footprint.size() == 1 && std::isinf(row.footprint[0].x1)))
             << row.name;
     }
 }
@@ -623,7 +674,11 @@ TEST(WallChecks, fencesAndHalfWallsGive49WhenSteepAnd28BelowTheGround) {
         {"a wall rising 2", kWallPiece, {3, 3, 4, 3, 0}, 2, {}},
         {"a fence below the ground", kFencePiece, {3, 3, 4, 3, -1}, 0, {{28, 3.5f, 3, -1}}},
         {"a half wall below the ground", kHalfWallPiece, {3, 3, 4, 3, -1}, 0, {{28, 3.5f, 3, -1}}},
-        {"a half wall on the border and steep", kHalfWallPiece, {1, 3, 1, 4, 0}, 2, {{69, 1, 3.5f, 0}, {49, 1, 3.5f, 0}}},
+        {"a half wall on the border and steep",
+         kHalfWallPiece,
+         {1, 3, 1, 4, 0},
+         2,
+         {{69, 1, 3.5f, 0}, {49, 1, 3.5f, 0}}},
         {"an arch below the ground", kArchPiece, {3, 3, 4, 3, -1}, 0, {}},
     };
     for (const Row& row : rows) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "content/lot/lot.h"
 #include "content/build/wall_fixture.h"
 #include "content/build/wall_manager.h"
+#include "content/lot/lot.h"
 
 #include <map>
 #include <memory>

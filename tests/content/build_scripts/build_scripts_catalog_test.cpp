@@ -143,8 +143,8 @@ TEST(BuildScriptsPlatforms, listsOneOrTwoCatalogEntriesPerPlatform) {
                                "stage 5\ncatalogTextIndices 10 11\n"
                                "buildTipIndices 7 8 9\n"
                                "pool 6\ncatalogTextIndex 12\n");
-    EXPECT_EQ(entriesOf(scripts), (Entries{{3, 1, 0, 4, 2}, {3, 1, 1, 6, 0}, {5, 3, 0, 10, 2}, {6, 2, 0, 12, 7},
-                                           {6, 2, 1, -1, 0}}));
+    EXPECT_EQ(entriesOf(scripts),
+              (Entries{{3, 1, 0, 4, 2}, {3, 1, 1, 6, 0}, {5, 3, 0, 10, 2}, {6, 2, 0, 12, 7}, {6, 2, 1, -1, 0}}));
 
     scripts.addPlatformCatalog("deck 3\ncatalogTextIndex 20 21\nfoundation 8\ncatalogTextIndex 30 31\n");
     EXPECT_EQ(scripts.platformCatalog.size(), 7u) << "a listed id adds nothing, a new one its two entries";
@@ -157,7 +157,8 @@ TEST(BuildScriptsPlatforms, stopsTheCatalogAt511Entries) {
     for (std::size_t present : {509u, 510u, 511u}) {
         BuildScripts scripts;
         scripts.platformCatalog.resize(present);
-        for (std::size_t at = 0; at < present; ++at) scripts.platformCatalog[at].platformId = 1000 + int(at);
+        for (std::size_t at = 0; at < present; ++at)
+            scripts.platformCatalog[at].platformId = 1000 + int(at);
         scripts.addPlatformCatalog("deck 3\ncatalogTextIndex 4 5\n");
         EXPECT_EQ(scripts.platformCatalog.size(), present < 511 ? present + 2 : present) << present;
         if (present < 511) {

@@ -20,7 +20,9 @@ constexpr std::string_view kLater = "EP1";
 
 class BuildScriptsLoad : public testing::Test {
 protected:
-    fs::path scriptsFolder(std::string_view pack) { return install->addPack(pack).parent_path() / "Catalog" / "Scripts"; }
+    fs::path scriptsFolder(std::string_view pack) {
+        return install->addPack(pack).parent_path() / "Catalog" / "Scripts";
+    }
 
     void script(std::string_view pack, std::string_view file, std::string_view text) {
         test::writeFile(scriptsFolder(pack) / file, text);
@@ -154,7 +156,9 @@ TEST_F(BuildScriptsLoad, combinesThePacksMemberByMember) {
     };
     const Case cases[] = {
         {"floor patterns", "floorPatterns.txt", "floorPattern A\nmaterial one\n", "floorPattern a\nmaterial two\n",
-         [](const BuildScripts& s) { EXPECT_EQ(s.floorPatterns, (std::map<std::string, std::string>{{"a", "two"}})); }},
+         [](const BuildScripts& s) {
+             EXPECT_EQ(s.floorPatterns, (std::map<std::string, std::string>{{"a", "two"}}));
+         }},
         {"wall patterns", "wallPatterns.txt", "wallPattern A\nmaterial one\n", "wallPattern a\nmaterial two\n",
          [](const BuildScripts& s) { EXPECT_EQ(s.wallPatterns.at("a"), "two"); }},
         {"wall styles", "walls.txt", "wall 12\nbearsLoad false\ndefaultPattern brick\n", "wall 12\nnotRendered\n",
@@ -173,7 +177,9 @@ TEST_F(BuildScriptsLoad, combinesThePacksMemberByMember) {
         {"arch text resource", "fencearches.txt", "catalogTextResource First 1\n", "catalogTextResource Second 2\n",
          [](const BuildScripts& s) { EXPECT_EQ(s.archTextResource + std::to_string(s.archTextInstance), "Second2"); }},
         {"fence text resource", "fences.txt", "catalogTextResource First 1\n", "catalogTextResource Second 2\n",
-         [](const BuildScripts& s) { EXPECT_EQ(s.fenceTextResource + std::to_string(s.fenceTextInstance), "Second2"); }},
+         [](const BuildScripts& s) {
+             EXPECT_EQ(s.fenceTextResource + std::to_string(s.fenceTextInstance), "Second2");
+         }},
         {"platform text resource", "deckfoundations.txt", "catalogTextResource First 1\n",
          "catalogTextResource Second 2\n",
          [](const BuildScripts& s) {
@@ -276,16 +282,23 @@ TEST(BuildScriptsInput, takesAnyBytesInEveryScript) {
                              "sculptbrush thumbnailResource catalogTextIndex buildTipIndices objectid "
                              "catalogTextResource supportObject profiletextureid sculptbrushstrength roofPattern";
     std::mt19937 random(32);
-    std::vector<std::string> texts = {std::string(100000, 'x'), "wall " + huge + "\nthumbnailResource " + huge +
-                                                                     " 0x" + huge + " -" + huge};
+    std::vector<std::string> texts = {std::string(100000, 'x'),
+                                      "wall " + huge + "\nthumbnailResource " + huge + " 0x" + huge + " -" + huge};
     for (int round = 0; round < 300; ++round) {
         std::string text;
         for (int piece = 0; piece < 40; ++piece) {
             switch (random() % 4) {
-            case 0: text += keys.substr(random() % keys.size(), 1 + random() % 20); break;
-            case 1: text += random() % 2 ? huge : "0x" + huge.substr(0, random() % 40); break;
-            case 2: text += static_cast<char>(random() % 256); break;
-            default: text += "\n \"#\t\r"[random() % 6];
+            case 0:
+                text += keys.substr(random() % keys.size(), 1 + random() % 20);
+                break;
+            case 1:
+                text += random() % 2 ? huge : "0x" + huge.substr(0, random() % 40);
+                break;
+            case 2:
+                text += static_cast<char>(random() % 256);
+                break;
+            default:
+                text += "\n \"#\t\r"[random() % 6];
             }
         }
         texts.push_back(std::move(text));
@@ -297,7 +310,8 @@ TEST(BuildScriptsInput, takesAnyBytesInEveryScript) {
             parse(scripts, std::string_view(text).substr(0, text.size() / 2));
         }
         EXPECT_LE(scripts.platformCatalog.size(), 512u);
-        for (const auto& [id, style] : scripts.wallStyles) EXPECT_LE(style.catalogClones.size(), 16u);
+        for (const auto& [id, style] : scripts.wallStyles)
+            EXPECT_LE(style.catalogClones.size(), 16u);
     }
 }
 

@@ -43,10 +43,10 @@ TEST(BuildScriptsWalls, setsEachKeyOfAStyle) {
     EXPECT_FALSE(style.hasThickness);
     EXPECT_FALSE(style.rendered);
     EXPECT_EQ(style.wallKind, 1);
-    for (bool value : {style.requiresFlatBottom, style.requiresFlatTop, style.mayPlaceDiagonally,
-                       style.blocksLocomotion, style.requiresSupportUnderneath, style.submersible,
-                       style.blocksPlacement, style.mayCutAway, style.mayChangeSurface, style.blocksLight,
-                       style.bearsLoad}) {
+    for (bool value :
+         {style.requiresFlatBottom, style.requiresFlatTop, style.mayPlaceDiagonally, style.blocksLocomotion,
+          style.requiresSupportUnderneath, style.submersible, style.blocksPlacement, style.mayCutAway,
+          style.mayChangeSurface, style.blocksLight, style.bearsLoad}) {
         EXPECT_FALSE(value);
     }
     EXPECT_EQ(style.deleteTools, 2);
@@ -124,8 +124,11 @@ TEST(BuildScriptsWalls, fillsCatalogClonesWithTheCarriedBuildTips) {
         Clones clones;
     };
     const Case cases[] = {
-        {"tips beside text indices", "buildTipIndices 4 9\ncatalogTextIndex 3 5 7", {{0, 0, 3, 4}, {0, 0, 5, 9}, {0, 0, 7, 0}}},
-        {"a thumbnail at position 2 fills two default clones", "thumbnailResource 2 0x10 020",
+        {"tips beside text indices",
+         "buildTipIndices 4 9\ncatalogTextIndex 3 5 7",
+         {{0, 0, 3, 4}, {0, 0, 5, 9}, {0, 0, 7, 0}}},
+        {"a thumbnail at position 2 fills two default clones",
+         "thumbnailResource 2 0x10 020",
          {{0, 0, -1, 0}, {0, 0, -1, 0}, {16, 16, -1, 0}}},
         {"thumbnail and text of one clone", "thumbnailResource 0 5 6\ncatalogTextIndices 1", {{5, 6, 1, 0}}},
         {"position 16 is past the limit", "thumbnailResource 16 1 1", {}},
@@ -136,7 +139,8 @@ TEST(BuildScriptsWalls, fillsCatalogClonesWithTheCarriedBuildTips) {
         {"at most 16 text indices", "catalogTextIndex 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17",
          [] {
              Clones clones;
-             for (std::int32_t m = 0; m < 16; ++m) clones.emplace_back(0, 0, m, 0);
+             for (std::int32_t m = 0; m < 16; ++m)
+                 clones.emplace_back(0, 0, m, 0);
              return clones;
          }()},
     };

@@ -40,7 +40,8 @@ TEST(AnimationNames, givesTheObjectListOfEachKindAndAge) {
             EXPECT_EQ(objectAnimationList(kind, kStageAges[at]), byKind[kind][kStageOfAge[at]])
                 << kind << " " << kStageAges[at];
     for (std::int16_t kind : {-1, 4, 32767})
-        for (std::int16_t age : kStageAges) EXPECT_EQ(objectAnimationList(kind, age), 134) << kind;
+        for (std::int16_t age : kStageAges)
+            EXPECT_EQ(objectAnimationList(kind, age), 134) << kind;
 }
 
 TEST(AnimationNames, makesSocialPrefixesFromAgeLetters) {

@@ -9,33 +9,33 @@ namespace {
 
 std::vector<std::string> namesOf(const std::vector<BroadcastEntry>& entries) {
     std::vector<std::string> names;
-    for (const BroadcastEntry& entry : entries) names.push_back(entry.name);
+    for (const BroadcastEntry& entry : entries)
+        names.push_back(entry.name);
     return names;
 }
 
 using Names = std::vector<std::string>;
 
 TEST(BroadcastIni, listsTheStationsOfTheBroadcastsSectionThatHaveASection) {
-    std::vector<BroadcastEntry> entries = parseBroadcastIni(
-        "; the game's stations\r\n"
-        "[Broadcasts]\r\n"
-        "a = News\r\n"
-        "b=Sports\r\n"
-        "c=\r\n"
-        "d = Missing\r\n"
-        "e = news\r\n"
-        "\r\n"
-        "  [news]  \r\n"
-        "Folder = Movies\\TV\\News\\\r\n"
-        "FILE = Intro.Movie\r\n"
-        "commercialFolder = Ads=Spots\r\n"
-        "DontRestart = 1\r\n"
-        "no equals sign here\r\n"
-        "[SPORTS ]\n"
-        "folder=first\n"
-        "folder= Sports \n"
-        "isgames = 1 \n"
-        "[missing section\n");
+    std::vector<BroadcastEntry> entries = parseBroadcastIni("; the game's stations\r\n"
+                                                            "[Broadcasts]\r\n"
+                                                            "a = News\r\n"
+                                                            "b=Sports\r\n"
+                                                            "c=\r\n"
+                                                            "d = Missing\r\n"
+                                                            "e = news\r\n"
+                                                            "\r\n"
+                                                            "  [news]  \r\n"
+                                                            "Folder = Movies\\TV\\News\\\r\n"
+                                                            "FILE = Intro.Movie\r\n"
+                                                            "commercialFolder = Ads=Spots\r\n"
+                                                            "DontRestart = 1\r\n"
+                                                            "no equals sign here\r\n"
+                                                            "[SPORTS ]\n"
+                                                            "folder=first\n"
+                                                            "folder= Sports \n"
+                                                            "isgames = 1 \n"
+                                                            "[missing section\n");
     ASSERT_EQ(namesOf(entries), (Names{"news", "sports"}));
     const BroadcastEntry& news = entries[0];
     EXPECT_EQ(news.folder, "Movies\\TV\\News\\");
@@ -52,8 +52,8 @@ TEST(BroadcastIni, listsTheStationsOfTheBroadcastsSectionThatHaveASection) {
 }
 
 TEST(BroadcastIni, countsOnlyExactlyOneAsTrue) {
-    const std::pair<const char*, bool> cases[] = {{"1", true}, {"  1\t", true}, {"true", false}, {"01", false},
-                                                  {"1.0", false}, {"", false}, {"2", false}};
+    const std::pair<const char*, bool> cases[] = {{"1", true},    {"  1\t", true}, {"true", false}, {"01", false},
+                                                  {"1.0", false}, {"", false},     {"2", false}};
     for (const auto& [text, set] : cases) {
         std::string ini = std::string("[broadcasts]\nx=tv\n[tv]\nisgames=") + text + "\ndontrestart=" + text + "\n";
         std::vector<BroadcastEntry> entries = parseBroadcastIni(ini);

@@ -2,8 +2,8 @@
 
 #include "content/save/save_folder_fixture.h"
 #include "formats/code/propset.h"
-#include "formats/package/qfs.h"
 #include "formats/code/str.h"
+#include "formats/package/qfs.h"
 #include "support/raw_package.h"
 #include "support/temp_folder.h"
 
@@ -27,7 +27,8 @@ using Properties = std::map<std::string, std::string>;
 
 std::vector<std::uint8_t> propertySet(const Properties& properties) {
     std::vector<propset::Property> list;
-    for (const auto& [key, value] : properties) list.push_back({propset::AnyString, key, 0, value, {}});
+    for (const auto& [key, value] : properties)
+        list.push_back({propset::AnyString, key, 0, value, {}});
     return propset::writeBinary(list);
 }
 
@@ -49,13 +50,15 @@ Properties floorCovering(std::string guid, std::string filename) {
 
 std::vector<std::uint32_t> guidsOf(const std::vector<Covering>& coverings) {
     std::vector<std::uint32_t> guids;
-    for (const Covering& covering : coverings) guids.push_back(covering.guid);
+    for (const Covering& covering : coverings)
+        guids.push_back(covering.guid);
     return guids;
 }
 
 std::vector<std::uint32_t> guidsOf(const std::vector<CatalogFence>& fences) {
     std::vector<std::uint32_t> guids;
-    for (const CatalogFence& fence : fences) guids.push_back(fence.guid);
+    for (const CatalogFence& fence : fences)
+        guids.push_back(fence.guid);
     return guids;
 }
 
@@ -65,15 +68,15 @@ protected:
 
     void package(std::string_view pack, std::string_view file, std::vector<RawEntry> entries) {
         RawPackageBuilder builder;
-        for (RawEntry& entry : entries) builder.add(std::move(entry));
+        for (RawEntry& entry : entries)
+            builder.add(std::move(entry));
         test::writeFile(patterns(pack) / file, builder.build());
     }
 
     std::vector<Product> products() { return findProducts(install.install()); }
 
     // Runs the call with the console captured, so that a test sees what was logged.
-    template <typename Call>
-    auto logged(Call call) {
+    template <typename Call> auto logged(Call call) {
         testing::internal::CaptureStderr();
         auto result = call();
         log = testing::internal::GetCapturedStderr();
@@ -90,7 +93,8 @@ TEST_F(CoveringCatalog, logsAnUnreadablePatternPackageAndKeepsWhatItGaveBefore) 
     std::vector<std::uint8_t> damaged = propertySet(floorCovering("3", "c"));
     damaged.resize(damaged.size() - 2);
     package("The Zora 2", "b_damaged.package",
-            {covering(1, floorCovering("1", "a")), {kCoveringSetType, 1, 2, 0, damaged, {}, {}},
+            {covering(1, floorCovering("1", "a")),
+             {kCoveringSetType, 1, 2, 0, damaged, {}, {}},
              covering(3, floorCovering("4", "d"))});
     package("The Zora 2", "c_good.package", {covering(1, floorCovering("2", "b"))});
     std::vector<Covering> coverings = logged([&] { return loadCoverings(products()); });
@@ -113,7 +117,8 @@ TEST_F(CoveringCatalog, logsAnUnreadableFencePackageAndKeepsTheFencesBeforeTheDa
 TEST_F(CoveringCatalog, givesEmptyListsWithoutPatternPackages) {
     install.addPack("The Zora 2");
     fs::create_directories(patterns("EP1"));
-    test::writeFile(patterns("EP1") / "upper.PACKAGE", RawPackageBuilder{}.add(covering(1, floorCovering("1", "a"))).build());
+    test::writeFile(patterns("EP1") / "upper.PACKAGE",
+                    RawPackageBuilder{}.add(covering(1, floorCovering("1", "a"))).build());
     EXPECT_TRUE(loadCoverings(products()).empty());
     EXPECT_TRUE(loadHalfWalls(products()).empty());
     std::vector<CatalogFence> given{{5, "b", "", 20, true}, {6, "hidden", "", 1, false}, {7, "a", "", 10, true}};
@@ -129,8 +134,13 @@ TEST_F(CoveringCatalog, letsTheLaterPackageReplaceOrHideACovering) {
             {covering(1, {{"type", "wall"}, {"guid", "1"}, {"name", "New"}, {"filename", "a"}, {"cost", "4294967297"}}),
              covering(2, {{"type", "floor"}, {"guid", "2"}, {"showincatalog", "0"}}),
              covering(3, {{"type", "floor"}, {"guid", "3"}, {"deprecated", "1"}}),
-             covering(4, {{"type", "floor"}, {"guid", "4"}, {"showincatalog", "1"}, {"deprecated", "0"},
-                          {"filename", "d2"}, {"description", "kept"}, {"cost", " -12abc"}})});
+             covering(4, {{"type", "floor"},
+                          {"guid", "4"},
+                          {"showincatalog", "1"},
+                          {"deprecated", "0"},
+                          {"filename", "d2"},
+                          {"description", "kept"},
+                          {"cost", " -12abc"}})});
     std::vector<Covering> coverings = loadCoverings(products());
     ASSERT_EQ(coverings.size(), 2u);
     EXPECT_EQ(coverings[0], (Covering{CoveringKind::wall, 1, "", "New", "", "a", 1}));
@@ -213,7 +223,8 @@ TEST_F(CoveringCatalog, takesTheFenceTextsFromTheEnglishEntriesOfItsStringSet) {
              fenceSet(4, {{"guid", "4"}, {"stringsetgroupid", "5"}, {"stringsetid", "-1"}}),
              texts(5, 6, {{1, "Picket", ""}, {1, "White", ""}, {1, "  120 dollars", ""}, {2, "Zaun", ""}}),
              texts(5, 6, {{1, "Second table", ""}}), texts(5, 7, {{1, "Only", ""}}),
-             texts(9, 8, {{1, "Other group", ""}}), texts(5, 8, {{1, "Lone", ""}, {1, "", ""}, {1, "4294967396", ""}})});
+             texts(9, 8, {{1, "Other group", ""}}),
+             texts(5, 8, {{1, "Lone", ""}, {1, "", ""}, {1, "4294967396", ""}})});
     std::vector<CatalogFence> fences = loadFences(products(), {});
     EXPECT_EQ(fences, (std::vector<CatalogFence>{{2, "Only", "", 0, true},
                                                  {4, "", "", 0, true},
@@ -223,7 +234,8 @@ TEST_F(CoveringCatalog, takesTheFenceTextsFromTheEnglishEntriesOfItsStringSet) {
 
 TEST_F(CoveringCatalog, readsFencesInTheOrderTheirBytesLie) {
     RawPackageBuilder builder;
-    builder.add(fenceSet(1, {{"guid", "1"}, {"ishalfwall", "1"}})).add(fenceSet(2, {{"guid", "2"}, {"ishalfwall", "1"}}));
+    builder.add(fenceSet(1, {{"guid", "1"}, {"ishalfwall", "1"}}))
+        .add(fenceSet(2, {{"guid", "2"}, {"ishalfwall", "1"}}));
     std::vector<std::uint8_t> bytes = builder.build();
     // Swap the two index entries, so the index lists the second item's bytes first.
     std::size_t index = test::getU32(bytes, 40);
@@ -238,11 +250,12 @@ TEST_F(CoveringCatalog, readsFencesInTheOrderTheirBytesLie) {
 TEST_F(CoveringCatalog, listsAHalfWallOnceForEachPackNewestGroupFirst) {
     package("The Zora 2", "walls.package",
             {fenceSet(1, {{"guid", "1"}, {"ishalfwall", "1"}, {"isgreenhouse", "1"}}), fenceSet(2, {{"guid", "3"}})});
-    package("EP1", "walls.package", {fenceSet(1, {{"guid", "1"}, {"ishalfwall", "2"}}),
-                                     fenceSet(2, {{"guid", "2"}, {"ishalfwall", "1"}})});
+    package("EP1", "walls.package",
+            {fenceSet(1, {{"guid", "1"}, {"ishalfwall", "2"}}), fenceSet(2, {{"guid", "2"}, {"ishalfwall", "1"}})});
     std::vector<CatalogFence> halfWalls = loadHalfWalls(products());
     EXPECT_EQ(guidsOf(halfWalls), (std::vector<std::uint32_t>{1, 2, 1}));
-    for (const CatalogFence& wall : halfWalls) EXPECT_TRUE(wall.listed);
+    for (const CatalogFence& wall : halfWalls)
+        EXPECT_TRUE(wall.listed);
 }
 
 TEST_F(CoveringCatalog, putsTheGivenFencesFirstAndNeverComparesThemWithTheRead) {
@@ -255,13 +268,12 @@ TEST_F(CoveringCatalog, putsTheGivenFencesFirstAndNeverComparesThemWithTheRead) 
 // Items with equal prices, named by their place in the input.
 std::vector<CatalogFence> equalPrices(std::uint32_t count) {
     std::vector<CatalogFence> fences;
-    for (std::uint32_t at = 0; at < count; ++at) fences.push_back({at, "", "", 5, true});
+    for (std::uint32_t at = 0; at < count; ++at)
+        fences.push_back({at, "", "", 5, true});
     return fences;
 }
 
-bool byPrice(const CatalogFence& a, const CatalogFence& b) {
-    return a.price < b.price;
-}
+bool byPrice(const CatalogFence& a, const CatalogFence& b) { return a.price < b.price; }
 
 TEST(CatalogSort, keepsTheGameOrderOfEqualItems) {
     std::vector<CatalogFence> sixteen = equalPrices(16);
@@ -278,7 +290,8 @@ TEST(CatalogSort, keepsTheGameOrderOfEqualItems) {
     // partition swaps 0 with 18, 1 with 16 (17 is above the pivot), then 2 with 15 … 8 with 9 and cuts at 9.
     // The insertion passes then move only item 0 (price 1), down before the two of price 2.
     std::vector<CatalogFence> mixed = equalPrices(19);
-    for (CatalogFence& fence : mixed) fence.price = 0;
+    for (CatalogFence& fence : mixed)
+        fence.price = 0;
     mixed[0].price = 1;
     mixed[1].price = 2;
     mixed[17].price = 2;
@@ -291,7 +304,8 @@ TEST(CatalogSort, sortsAnyListByPrice) {
     std::mt19937 random(7);
     for (std::uint32_t count : {0u, 1u, 2u, 15u, 16u, 17u, 100u, 1000u}) {
         std::vector<CatalogFence> fences = equalPrices(count);
-        for (CatalogFence& fence : fences) fence.price = static_cast<std::int32_t>(random() % 50) - 25;
+        for (CatalogFence& fence : fences)
+            fence.price = static_cast<std::int32_t>(random() % 50) - 25;
         std::vector<CatalogFence> sorted = fences;
         catalogSort(sorted, byPrice);
         EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), byPrice)) << count;

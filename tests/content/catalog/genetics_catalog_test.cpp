@@ -22,7 +22,8 @@ test::CatalogEntry skin(std::string family, std::string genetic) {
 
 std::vector<std::pair<std::string, float>> colours(const std::vector<GeneticColour>& list) {
     std::vector<std::pair<std::string, float>> pairs;
-    for (const GeneticColour& colour : list) pairs.emplace_back(colour.family, colour.genetic);
+    for (const GeneticColour& colour : list)
+        pairs.emplace_back(colour.family, colour.genetic);
     return pairs;
 }
 
@@ -39,7 +40,7 @@ TEST(GeneticsCatalog, readsTheThreeKindsAndOnlyEyeOverlaysOfSubtypeExactlyThree)
                         {kTextureOverlayType, 5, {{"family", "Grey"}, {"genetic", "1"}, {"subtype", " 3"}}},
                         {kTextureOverlayType, 6, {{"family", "Brown"}, {"genetic", "1"}}},
                         {0x12345678, 7, {{"family", "Other"}, {"genetic", "1"}}},
-                        {kHairColourType, 8, {{"family", "Red"}}}, // no genetic value
+                        {kHairColourType, 8, {{"family", "Red"}}},  // no genetic value
                         {kHairColourType, 9, {{"genetic", "4"}}}}); // no family: the empty family
     GeneticsCatalog catalog = loadGeneticsCatalog({pack});
     EXPECT_EQ(colours(catalog.skins), (Colours{{"tan", 2.0f}}));
@@ -65,7 +66,7 @@ TEST(GeneticsCatalog, convertsGeneticTextsLikeTheCLibrary) {
         std::optional<float> kept; // none: left out
     };
     const Case cases[] = {
-        {"0.25", 0.25f}, {" 2", 2.0f}, {"-1.5e1", -15.0f}, {"3px", 3.0f}, {"0x10", 16.0f},
+        {"0.25", 0.25f}, {" 2", 2.0f}, {"-1.5e1", -15.0f},     {"3px", 3.0f},         {"0x10", 16.0f},
         {"abc", 0.0f},   {"", 0.0f},   {"1e50", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt},
     };
     test::CommaDecimalLocale comma; // the reading must not follow the process locale

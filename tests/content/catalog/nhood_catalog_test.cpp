@@ -20,7 +20,8 @@ test::CatalogEntry object(std::string guid, std::string model, std::uint32_t typ
 
 std::map<std::uint32_t, std::string> models(const NeighborhoodObjectTypes& types) {
     std::map<std::uint32_t, std::string> list;
-    for (const auto& [guid, type] : types) list[guid] = type.modelName;
+    for (const auto& [guid, type] : types)
+        list[guid] = type.modelName;
     return list;
 }
 
@@ -33,12 +34,18 @@ TEST(NeighborhoodObjectTypes, readsTheGuidModelAndSortOfEachEntry) {
                        {object("42", "oak"),
                         {kNeighborhoodObjectEntryType, 2, {{"guid", "43"}}}, // no model or sort
                         {kNeighborhoodObjectEntryType, 3, {{"modelname", "nameless"}}},
-                        object("", "empty guid"), object(" 9", "blank"), object("+3", "signed"),
-                        object("12abc", "trailing"), object("4294967297", "wrapped"), object("50", "other", 0x1234),
-                        object("44", "first"), object("44", "second")});
+                        object("", "empty guid"),
+                        object(" 9", "blank"),
+                        object("+3", "signed"),
+                        object("12abc", "trailing"),
+                        object("4294967297", "wrapped"),
+                        object("50", "other", 0x1234),
+                        object("44", "first"),
+                        object("44", "second")});
     NeighborhoodObjectTypes types = neighborhoodObjectTypes({pack});
-    EXPECT_EQ(models(types), (Models{{1, "wrapped"}, {3, "signed"}, {9, "blank"}, {12, "trailing"}, {42, "oak"},
-                                     {43, ""}, {44, "second"}}));
+    EXPECT_EQ(
+        models(types),
+        (Models{{1, "wrapped"}, {3, "signed"}, {9, "blank"}, {12, "trailing"}, {42, "oak"}, {43, ""}, {44, "second"}}));
     EXPECT_EQ(types.at(42).sort, "trees");
     EXPECT_EQ(types.at(43).sort, "");
 }

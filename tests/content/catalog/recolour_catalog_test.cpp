@@ -17,20 +17,21 @@ test::CatalogEntry material(std::uint32_t instance, test::TextValues values) {
 }
 
 test::TextValues chair(std::string name, std::string family = "Wood") {
-    return {{"modelName", "Chair_cres"}, {"subsetName", "frame"}, {"name", std::move(name)},
-            {"family", std::move(family)}};
+    return {
+        {"modelName", "Chair_cres"}, {"subsetName", "frame"}, {"name", std::move(name)}, {"family", std::move(family)}};
 }
 
 RecolourMaterial made(std::string model, std::string subset, std::string name, std::string family,
                       std::uint32_t instance = 0, std::uint32_t stateFlags = 0, bool isDefault = false,
                       std::uint32_t guid = 0) {
-    return {std::move(model), std::move(subset), std::move(name), std::move(family), instance, stateFlags,
-            isDefault, guid};
+    return {std::move(model), std::move(subset), std::move(name), std::move(family),
+            instance,         stateFlags,        isDefault,       guid};
 }
 
 std::vector<std::string> names(const std::vector<const RecolourMaterial*>& materials) {
     std::vector<std::string> list;
-    for (const RecolourMaterial* m : materials) list.push_back(m->name);
+    for (const RecolourMaterial* m : materials)
+        list.push_back(m->name);
     return list;
 }
 
@@ -38,19 +39,24 @@ using Names = std::vector<std::string>;
 
 TEST(RecolourCatalog, bareModelNamesDropTheCresEndingOnlyFromLongerNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Chair_CRES", "chair"}, {"chair", "chair"}, {"_cres", "_cres"}, {"a_cres", "a"},
-        {"_CRES", "_cres"},      {"x_cres_cres", "x_cres"},            {"", ""},
+        {"Chair_CRES", "chair"}, {"chair", "chair"},        {"_cres", "_cres"}, {"a_cres", "a"},
+        {"_CRES", "_cres"},      {"x_cres_cres", "x_cres"}, {"", ""},
     };
-    for (const auto& [model, bare] : cases) EXPECT_EQ(bareModelName(model), bare) << model;
+    for (const auto& [model, bare] : cases)
+        EXPECT_EQ(bareModelName(model), bare) << model;
 }
 
 TEST(RecolourCatalog, readsTheFieldsOfAMaterialOverride) {
     test::TempFolder temp;
     Product pack = test::catalogPack(temp.path(), "Base", 0);
     test::writeCatalog(pack, "Materials", "a.package",
-                       {material(0x40, {{"modelName", "Sofa_cres"}, {"subsetName", "Cushion"}, {"name", "Red_Velvet"},
-                                        {"family", "VELVET"}, {"materialStateFlags", "0x10"},
-                                        {"defaultMaterial", "true"}, {"objectGUID", "4294967297"}})});
+                       {material(0x40, {{"modelName", "Sofa_cres"},
+                                        {"subsetName", "Cushion"},
+                                        {"name", "Red_Velvet"},
+                                        {"family", "VELVET"},
+                                        {"materialStateFlags", "0x10"},
+                                        {"defaultMaterial", "true"},
+                                        {"objectGUID", "4294967297"}})});
     RecolourCatalog catalog = loadRecolourCatalog({pack});
     ASSERT_EQ(catalog.entries.size(), 1u);
     const RecolourMaterial& m = catalog.entries[0];
@@ -73,10 +79,10 @@ TEST(RecolourCatalog, convertsNumbersInBaseZeroAndDefaultsByTextOrNumber) {
         bool isDefault;
     };
     const Case cases[] = {
-        {"010", 8, true},           {"0x10", 16, true},  {"12", 12, true},     {" 7", 7, true},
-        {"5abc", 5, true},          {"abc", 0, false},   {"", 0, false},       {"0", 0, false},
-        {"true", 0, true},          {"True", 0, false},  {"4294967296", 0, false},
-        {"99999999999999999999999", 0, false},           {"-1", 0xFFFFFFFF, true},
+        {"010", 8, true},         {"0x10", 16, true}, {"12", 12, true},         {" 7", 7, true},
+        {"5abc", 5, true},        {"abc", 0, false},  {"", 0, false},           {"0", 0, false},
+        {"true", 0, true},        {"True", 0, false}, {"4294967296", 0, false}, {"99999999999999999999999", 0, false},
+        {"-1", 0xFFFFFFFF, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -99,25 +105,28 @@ TEST(RecolourCatalog, leavesOutIncompleteEntriesAndDuplicates) {
     Product late = test::catalogPack(temp.path(), "Late", 0, 2);
     Product early = test::catalogPack(temp.path(), "Early", 1);
     test::writeCatalog(early, "Materials", "a.package",
-                       {material(1, chair("Oak")),
-                        material(2, chair("OAK")),                                // the name's case alone differs
+                       {material(1, chair("Oak")), material(2, chair("OAK")), // the name's case alone differs
                         material(3, {{"subsetName", "frame"}, {"name", "Ash"}, {"family", "wood"}}), // no model
-                        material(4, {{"modelName", "chair"}, {"family", "wood"}}),                  // no name
-                        material(5, {{"modelName", "chair"}, {"name", "Ash"}}),                     // no family
-                        material(6, {{"modelName", "CHAIR_cres"}, {"subsetName", "FRAME"}, {"name", "oak"},
+                        material(4, {{"modelName", "chair"}, {"family", "wood"}}),                   // no name
+                        material(5, {{"modelName", "chair"}, {"name", "Ash"}}),                      // no family
+                        material(6, {{"modelName", "CHAIR_cres"},
+                                     {"subsetName", "FRAME"},
+                                     {"name", "oak"},
                                      {"family", "WOOD"}}), // the same five fields in other cases
-                        material(7, {{"modelName", "chair"}, {"subsetName", "frame"}, {"name", "Oak"},
+                        material(7, {{"modelName", "chair"},
+                                     {"subsetName", "frame"},
+                                     {"name", "Oak"},
                                      {"family", "wood"}})}); // another model text: kept
     test::writeCatalog(late, "Materials", "a.package",
-                       {material(8, chair("Oak")), material(9, chair("Oak", "Metal")),
-                        material(10, [] {
+                       {material(8, chair("Oak")), material(9, chair("Oak", "Metal")), material(10, [] {
                             test::TextValues v = chair("Oak");
                             v.push_back({"objectGUID", "5"});
                             return v;
                         }())});
     RecolourCatalog catalog = loadRecolourCatalog({late, early});
     std::vector<std::uint32_t> instances;
-    for (const RecolourMaterial& m : catalog.entries) instances.push_back(m.instance);
+    for (const RecolourMaterial& m : catalog.entries)
+        instances.push_back(m.instance);
     EXPECT_EQ(instances, (std::vector<std::uint32_t>{1, 7, 9, 10}));
     EXPECT_EQ(catalog.byModel.at("chair"), (std::vector<std::size_t>{0, 1, 2, 3}));
     EXPECT_EQ(catalog.byGuid.at(0), (std::vector<std::size_t>{0, 1, 2}));
@@ -130,9 +139,9 @@ TEST(RecolourCatalog, dropsAPackageFromItsFirstBadEntryAndReadsTheNext) {
     auto entry = [](const char* name) {
         return test::RawCatalogEntry{kMaterialOverrideType, test::propertySet(chair(name))};
     };
-    test::writeFile(folder / "a.package", test::rawCatalogPackage({entry("Kept"),
-                                                                   {kMaterialOverrideType, test::cutPropertySet()},
-                                                                   entry("Lost")}));
+    test::writeFile(
+        folder / "a.package",
+        test::rawCatalogPackage({entry("Kept"), {kMaterialOverrideType, test::cutPropertySet()}, entry("Lost")}));
     test::writeFile(folder / "b.package", "not a package");
     test::writeFile(folder / "c.package", test::rawCatalogPackage({entry("Next")}));
     testing::internal::CaptureStderr();
@@ -171,7 +180,8 @@ struct Strip {
     friend bool operator==(const Strip&, const Strip&) = default;
     friend std::ostream& operator<<(std::ostream& out, const Strip& s) {
         out << s.subset << " [";
-        for (const std::string& c : s.choices) out << c << " ";
+        for (const std::string& c : s.choices)
+            out << c << " ";
         return out << "] " << s.selected;
     }
 };
@@ -220,8 +230,7 @@ TEST(RecolourStrips, selectTheChoiceTheLastDefaultMaterialNames) {
     catalog.add(made("tv", "case", "Grey", "stone", 3, 0, true)); // last by instance, though added first
     catalog.add(made("tv", "case", "Black", "plastic", 1, 0, true));
     catalog.add(made("tv", "case", "Teak", "wood", 2));
-    EXPECT_EQ(strips(catalog, {{"case", "tv", "", 0}}),
-              (std::vector<Strip>{{"case", {"Black", "Teak", "Grey"}, 2}}));
+    EXPECT_EQ(strips(catalog, {{"case", "tv", "", 0}}), (std::vector<Strip>{{"case", {"Black", "Teak", "Grey"}, 2}}));
 
     RecolourCatalog plain;
     plain.add(made("tv", "case", "Black", "plastic", 1));

@@ -23,13 +23,12 @@ using testing::HasSubstr;
 // A flat picture; its width tells the tests which stored picture a lookup found.
 tga::Pixels flat(std::uint32_t width, std::uint8_t red, std::uint8_t alpha = 255) {
     tga::Pixels pixels{width, 2, {}};
-    for (std::uint32_t at = 0; at < width * 2; ++at) pixels.rgba.insert(pixels.rgba.end(), {red, 64, 32, alpha});
+    for (std::uint32_t at = 0; at < width * 2; ++at)
+        pixels.rgba.insert(pixels.rgba.end(), {red, 64, 32, alpha});
     return pixels;
 }
 
-std::vector<std::uint8_t> jpeg(const tga::Pixels& pixels) {
-    return image::encodeJpegWithAlpha(pixels);
-}
+std::vector<std::uint8_t> jpeg(const tga::Pixels& pixels) { return image::encodeJpegWithAlpha(pixels); }
 
 RawEntry pictureEntry(std::uint32_t type, std::uint32_t instance, std::uint32_t instanceHigh, std::uint32_t width,
                       std::uint32_t group = 7) {
@@ -47,7 +46,8 @@ protected:
     fs::path cache(std::vector<RawEntry> entries, bool wide = true) {
         RawPackageBuilder builder;
         builder.indexMinorVersion = wide ? 2 : 1;
-        for (RawEntry& entry : entries) builder.add(std::move(entry));
+        for (RawEntry& entry : entries)
+            builder.add(std::move(entry));
         test::writeFile(file, builder.build());
         return file;
     }
@@ -97,7 +97,8 @@ TEST_F(ThumbnailCaches, findsACoveringPictureByNameWithOrWithoutItsInstanceHigh)
            pictureEntry(kFloorPictureType, hash, high, 4, 0xFFFFFFFF), pictureEntry(kWallPictureType, hash, 0, 5),
            pictureEntry(kWallPictureType, 99, 0, 6)});
     CoveringColors colours(file);
-    EXPECT_EQ(widthOf(colours.picture(CoveringKind::floor, "00001A2B", 64)), 3u) << "the CRC-24 key, first in the index";
+    EXPECT_EQ(widthOf(colours.picture(CoveringKind::floor, "00001A2B", 64)), 3u)
+        << "the CRC-24 key, first in the index";
     EXPECT_EQ(widthOf(colours.picture(CoveringKind::wall, "00001a2b", 64)), 5u) << "instance-high 0, any group";
     EXPECT_FALSE(colours.picture(CoveringKind::wall, "other", 64));
     EXPECT_FALSE(colours.picture(CoveringKind::floor, "", 64));

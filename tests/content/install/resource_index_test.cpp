@@ -35,7 +35,8 @@ ResourceKey key(std::uint32_t instance, std::uint32_t group = kGroup) { return {
 
 fs::path writePackage(const fs::path& path, const std::vector<Item>& items) {
     wrn::test::RawPackageBuilder builder;
-    for (const Item& item : items) builder.add(kType, item.group, item.instance, wrn::test::bytesOf(item.text));
+    for (const Item& item : items)
+        builder.add(kType, item.group, item.instance, wrn::test::bytesOf(item.text));
     wrn::test::writeFile(path, builder.build());
     return path;
 }
@@ -140,7 +141,8 @@ TEST(ResourceIndex, keepsAtMostSixteenPackageFilesOpen) {
         index.addPackage(writePackage(folder / name, {{number, name}}));
     }
     EXPECT_TRUE(openFilesIn(folder.path()).empty());
-    for (std::uint32_t number = 0; number < 16; ++number) textOf(index, key(number));
+    for (std::uint32_t number = 0; number < 16; ++number)
+        textOf(index, key(number));
     EXPECT_EQ(openFilesIn(folder.path()).size(), 16u);
 
     EXPECT_EQ(textOf(index, key(16)), "p16.package");
@@ -237,8 +239,8 @@ TEST(ResourceIndex, namesThePackageOfEveryNumberFindGivesOutAndNoOther) {
     index.addPackage(writePackage(folder / "a.package", {{1, "a"}}));
     index.addPackage(writePackage(folder / "b.package", {{2, "b"}}));
     EXPECT_EQ(index.packageCount(), 2u);
-    index.addShared(downloadSet({writePackage(folder / "d1.package", {{3, "d1"}}),
-                                 writePackage(folder / "d2.package", {{4, "d2"}})}));
+    index.addShared(downloadSet(
+        {writePackage(folder / "d1.package", {{3, "d1"}}), writePackage(folder / "d2.package", {{4, "d2"}})}));
     EXPECT_EQ(index.packageCount(), 4u);
     const char* names[] = {"a.package", "b.package", "d1.package", "d2.package"};
     for (std::uint32_t instance = 1; instance <= 4; ++instance) {

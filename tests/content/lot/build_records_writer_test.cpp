@@ -4,8 +4,8 @@
 #include "content/lot/lot_problems.h"
 #include "content/lot/lot_reader.h"
 #include "formats/lot/lot_grid.h"
-#include "formats/package/qfs.h"
 #include "formats/nhood/simi.h"
+#include "formats/package/qfs.h"
 #include "support/build_record_builder.h"
 #include "support/cobject_builder.h"
 #include "support/lot_package_builder.h"
@@ -81,9 +81,11 @@ TEST(BuildRecordsWriter, rewritesEachBuildRecordFromItsMember) {
         .compressed()
         .listGrid(0x0C, {1, 1, 1, {{4, 5}}})
         .grid(9, sampleGrid(2, 2, 1, 1))
-        .raw(lottype::kGrid, 10, test::BuildRecordBuilder{}.head(lottype::kGrid, 2, "c3DArray").u32(1).u32(1).u32(1).u8(7).bytes())
+        .raw(lottype::kGrid, 10,
+             test::BuildRecordBuilder{}.head(lottype::kGrid, 2, "c3DArray").u32(1).u32(1).u32(1).u8(7).bytes())
         .flatGrid(15222, sampleFlatGrid(3, 3))
-        .raw(lottype::kFlatGrid, 23790, test::BuildRecordBuilder{}.head(lottype::kFlatGrid, 1, "c2DArray").u32(1).u32(1).u8(1).u8(7).bytes())
+        .raw(lottype::kFlatGrid, 23790,
+             test::BuildRecordBuilder{}.head(lottype::kFlatGrid, 1, "c2DArray").u32(1).u32(1).u8(1).u8(7).bytes())
         .roofs({roofs::Roof{}});
     builder.records[11].key.instance = 3; // fence posts of any instance
     Saved saved = load(builder);
@@ -223,22 +225,24 @@ struct FailureCase {
 TEST(BuildRecordsWriter, anyFailureKeepsTheImageAsItWasLoaded) {
     const FailureCase cases[] = {
         {"a wall manager graph the lot didn't read",
-         [](LotPackageBuilder& b) { b.wallGraph(8, sampleWallGraph(0, 1)); },
-         [](Lot& lot) { lot.wallGraphs.erase(8); }, "wall graph 8 wasn't read"},
+         [](LotPackageBuilder& b) { b.wallGraph(8, sampleWallGraph(0, 1)); }, [](Lot& lot) { lot.wallGraphs.erase(8); },
+         "wall graph 8 wasn't read"},
         {"a writer refusal",
-         [](LotPackageBuilder& b) { b.stringMap(0x0D, {{1, {"brick", 1}}}); },
-         [](Lot& lot) { lot.wallPatterns = {{1, {"brick", 1}}, {2, {"brick", 2}}}; },
+         [](LotPackageBuilder& b) {
+             b.stringMap(0x0D, {{1, {"brick", 1}}});
+         },
+         [](Lot& lot) {
+             lot.wallPatterns = {{1, {"brick", 1}}, {2, {"brick", 2}}};
+         },
          "cStringMap: two entries with one name"},
-        {"a refusal among the added records",
-         [](LotPackageBuilder&) {},
+        {"a refusal among the added records", [](LotPackageBuilder&) {},
          [](Lot& lot) {
              lot.wallGraphs[0x1C] = sampleWallGraph(0, 1);
              lot.stagePatterns = {{1, {"brick", 1}}, {2, {"BRICK", 2}}};
          },
          "cStringMap: two entries with one name"},
         {"a compressed grid whose stream fails",
-         [](LotPackageBuilder& b) { b.grid(1, sampleGrid(8, 8, 2, 4)).compressed(); },
-         [](Lot&) {}, "QFS: ", true},
+         [](LotPackageBuilder& b) { b.grid(1, sampleGrid(8, 8, 2, 4)).compressed(); }, [](Lot&) {}, "QFS: ", true},
     };
     for (const FailureCase& c : cases) {
         LotPackageBuilder builder;

@@ -104,7 +104,8 @@ TEST(LotGround, duplicatesKeepTheFirstGridAndTheLastGraphAndCorners) {
 }
 
 TEST(LotGround, failingRecordsBecomeProblemsAndTheRestIsRead) {
-    std::vector<std::uint8_t> foreignGraph = test::BuildRecordBuilder{}.head(wallgraph::kClassId, 3, "cWallGrapf").bytes();
+    std::vector<std::uint8_t> foreignGraph =
+        test::BuildRecordBuilder{}.head(wallgraph::kClassId, 3, "cWallGrapf").bytes();
     LotPackageBuilder builder;
     builder.grid(0, sampleGrid(2, 2, 1, 1)).cut(95); // two of the four cells
     builder.grid(21, sampleGrid(2, 2, 1, 1)).badQfs();
@@ -141,15 +142,15 @@ std::vector<std::uint8_t> cornerTable(std::uint32_t kind, const std::vector<std:
 
 TEST(CurvedPoolCorners, takesRowsOnTheLotWithSquareDirections) {
     std::vector<std::uint32_t> words = {
-        0, 0, 5, 2,       // x 0
-        0, 5, 5, 3,       // odd direction
-        7, 255, 1, 6,     // a corner
-        0, 256, 1, 0,     // x past the lot
-        0, 1, 256, 0,     // y past the lot
-        0, 1, 1, 8,       // direction past a turn
-        0, 0xFFFFFFFF, 3, 0, // a negative x read as unsigned
-        9, 1, 1, 0,       // a corner
-        0, 4, 9, 4,       // a corner
+        0, 0,          5,   2, // x 0
+        0, 5,          5,   3, // odd direction
+        7, 255,        1,   6, // a corner
+        0, 256,        1,   0, // x past the lot
+        0, 1,          256, 0, // y past the lot
+        0, 1,          1,   8, // direction past a turn
+        0, 0xFFFFFFFF, 3,   0, // a negative x read as unsigned
+        9, 1,          1,   0, // a corner
+        0, 4,          9,   4, // a corner
     };
     std::vector<CurvedPoolCorner> corners = curvedPoolCorners(cornerTable(lotrecords::kPoolCornersKind, words));
     ASSERT_EQ(corners.size(), 3u);

@@ -26,7 +26,8 @@ constexpr std::uint16_t kXmtoType = 3;
 // A lot whose type table holds a plain object type, a person's and one saved as XMTO, listing the given objects.
 LotPackageBuilder lotListing(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& objects) {
     LotPackageBuilder builder;
-    builder.objectTypes({85, 0,
+    builder.objectTypes({85,
+                         0,
                          {test::sampleTypeEntry(kPlainType), test::sampleTypeEntry(kPersonType, objt::kPersonKind),
                           test::sampleTypeEntry(kXmtoType, 0, objt::kXmtoFlag)}});
     builder.objectMap(test::sampleObjectMap(objects));
@@ -93,7 +94,8 @@ TEST(LotObjects, aRecordThatFailsAtItsLastByteLeavesNothingInTheNextOnesState) {
 }
 
 TEST(LotObjects, recordsThatFitNoListedObjectAreCountedOrReported) {
-    LotPackageBuilder builder = lotListing({{3, kPlainType}, {4, 9}, {8, kPlainType}, {12, kPlainType}, {8, kPlainType}});
+    LotPackageBuilder builder =
+        lotListing({{3, kPlainType}, {4, 9}, {8, kPlainType}, {12, kPlainType}, {8, kPlainType}});
     builder.savedObject(3, sampleLotObject(3, RecordKind::Object), RecordKind::Object);
     builder.savedObject(4, sampleLotObject(4, RecordKind::Object), RecordKind::Object);
     builder.savedObject(4, sampleLotObject(4, RecordKind::Object), RecordKind::Object);
@@ -124,9 +126,9 @@ TEST(LotObjects, listedObjectsWithoutRecordsAreFoundInAnyListedOrder) {
                                 RecordKind::Object);
     Lot lot = readLot(builder);
 
-    EXPECT_EQ(problemsOf(lot), (std::vector<std::string>{"17 listed object has no saved record",
-                                                         "5 listed object has no saved record",
-                                                         "25 listed object has no saved record"}));
+    EXPECT_EQ(problemsOf(lot),
+              (std::vector<std::string>{"17 listed object has no saved record", "5 listed object has no saved record",
+                                        "25 listed object has no saved record"}));
 }
 
 TEST(LotObjects, noObjectRecordsNeedNoTables) {

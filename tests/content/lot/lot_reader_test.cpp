@@ -3,10 +3,10 @@
 #include "content/lot/lot_ground.h"
 #include "content/lot/lot_problems.h"
 
+#include "formats/lot/wall_graph.h"
+#include "formats/nhood/simi.h"
 #include "formats/objects/object_map.h"
 #include "formats/objects/object_type_table.h"
-#include "formats/nhood/simi.h"
-#include "formats/lot/wall_graph.h"
 #include "support/build_record_builder.h"
 #include "support/cobject_builder.h"
 #include "support/failure.h"
@@ -68,7 +68,9 @@ struct RecordCase {
 const std::vector<RecordCase>& recordCases() {
     static const std::vector<RecordCase> cases = {
         {"world bounds, last wins",
-         [](auto& b) { b.worldBounds({9, 9, 9, 9, 9, 9}).worldBounds({1, 2, -1, 40, 30, 2}); },
+         [](auto& b) {
+             b.worldBounds({9, 9, 9, 9, 9, 9}).worldBounds({1, 2, -1, 40, 30, 2});
+         },
          [](const Lot& lot) {
              ASSERT_TRUE(lot.worldBounds);
              EXPECT_EQ(lot.worldBounds->maxX, 40);
@@ -77,27 +79,54 @@ const std::vector<RecordCase>& recordCases() {
          {}},
         {"world bounds with bytes after the values",
          [](auto& b) { b.raw(lottype::kWorldDb, 0, worldDb("cWorldDB", 7)); },
-         [](const Lot& lot) { EXPECT_EQ(lot.worldBounds->maxLevel, 3); }, {}},
+         [](const Lot& lot) { EXPECT_EQ(lot.worldBounds->maxLevel, 3); },
+         {}},
         {"world bounds shorter than its header",
-         [](auto& b) { b.worldBounds({1, 2, 3, 4, 5, 6}).cut(63); }, [](const Lot& lot) { EXPECT_FALSE(lot.worldBounds); },
+         [](auto& b) {
+             b.worldBounds({1, 2, 3, 4, 5, 6}).cut(63);
+         },
+         [](const Lot& lot) { EXPECT_FALSE(lot.worldBounds); },
          {"0 world bounds: " + kEnd}},
-        {"world bounds ending inside the values", [](auto& b) { b.raw(lottype::kWorldDb, 3, worldDb("cWorldDB", 5)); },
-         [](const Lot& lot) { EXPECT_FALSE(lot.worldBounds); }, {"3 world bounds: " + kEnd}},
-        {"world bounds ending inside the name", [](auto& b) { b.worldBounds({}).cut(76); },
-         [](const Lot& lot) { EXPECT_FALSE(lot.worldBounds); }, {"0 world bounds: " + kEnd}},
-        {"world bounds of another eight-letter class", [](auto& b) { b.worldBounds({}, "cWorldDC"); },
-         [](const Lot& lot) { EXPECT_FALSE(lot.worldBounds); }, {"0 world bounds: cWorldDB: unexpected class name"}},
-        {"world bounds of a longer class", [](auto& b) { b.worldBounds({}, "cWorldDBX"); },
-         [](const Lot& lot) { EXPECT_FALSE(lot.worldBounds); }, {"0 world bounds: cWorldDB: unexpected class name"}},
+        {"world bounds ending inside the values",
+         [](auto& b) { b.raw(lottype::kWorldDb, 3, worldDb("cWorldDB", 5)); },
+         [](const Lot& lot) { EXPECT_FALSE(lot.worldBounds); },
+         {"3 world bounds: " + kEnd}},
+        {"world bounds ending inside the name",
+         [](auto& b) { b.worldBounds({}).cut(76); },
+         [](const Lot& lot) { EXPECT_FALSE(lot.worldBounds); },
+         {"0 world bounds: " + kEnd}},
+        {"world bounds of another eight-letter class",
+         [](auto& b) { b.worldBounds({}, "cWorldDC"); },
+         [](const Lot& lot) { EXPECT_FALSE(lot.worldBounds); },
+         {"0 world bounds: cWorldDB: unexpected class name"}},
+        {"world bounds of a longer class",
+         [](auto& b) { b.worldBounds({}, "cWorldDBX"); },
+         [](const Lot& lot) { EXPECT_FALSE(lot.worldBounds); },
+         {"0 world bounds: cWorldDB: unexpected class name"}},
         {"a failing world bounds keeps the earlier",
-         [](auto& b) { b.worldBounds({1, 2, 3, 4, 5, 6}).worldBounds({}).cut(70); },
-         [](const Lot& lot) { EXPECT_EQ(lot.worldBounds->maxY, 5); }, {"0 world bounds: " + kEnd}},
-        {"object groups", [](auto& b) { b.objectGroups({{}, {{7, {1, 2}}}}); },
-         [](const Lot& lot) { EXPECT_EQ(lot.objectGroups.groups.at(7).size(), 2u); }, {}},
-        {"damaged object groups", [](auto& b) { b.objectGroups({{}, {{7, {1, 2}}}}).cut(66); },
-         [](const Lot& lot) { EXPECT_TRUE(lot.objectGroups.groups.empty()); }, {"2 object groups: " + kEnd}},
+         [](auto& b) {
+             b.worldBounds({1, 2, 3, 4, 5, 6}).worldBounds({}).cut(70);
+         },
+         [](const Lot& lot) { EXPECT_EQ(lot.worldBounds->maxY, 5); },
+         {"0 world bounds: " + kEnd}},
+        {"object groups",
+         [](auto& b) {
+             b.objectGroups({{}, {{7, {1, 2}}}});
+         },
+         [](const Lot& lot) { EXPECT_EQ(lot.objectGroups.groups.at(7).size(), 2u); },
+         {}},
+        {"damaged object groups",
+         [](auto& b) {
+             b.objectGroups({{}, {{7, {1, 2}}}}).cut(66);
+         },
+         [](const Lot& lot) { EXPECT_TRUE(lot.objectGroups.groups.empty()); },
+         {"2 object groups: " + kEnd}},
         {"wall graphs 7 and 6 and a plain one",
-         [](auto& b) { b.wallGraph(7, sampleWallGraph(0, 1)).wallGraph(6, sampleWallGraph(0, 2)).wallGraph(0x19, sampleWallGraph(0, 3)); },
+         [](auto& b) {
+             b.wallGraph(7, sampleWallGraph(0, 1))
+                 .wallGraph(6, sampleWallGraph(0, 2))
+                 .wallGraph(0x19, sampleWallGraph(0, 3));
+         },
          [](const Lot& lot) {
              EXPECT_EQ(lot.layerGraphs.at(7).header[5], 1u);
              EXPECT_EQ(lot.layerGraphs.at(6).header[5], 2u);
@@ -113,23 +142,37 @@ const std::vector<RecordCase>& recordCases() {
              EXPECT_EQ(lot.wallGraphs.at(5).header[5], 4u);
          },
          {}},
-        {"stage wall graph", [](auto& b) { b.wallGraph(0x1C, sampleWallGraph(0, 2)); },
+        {"stage wall graph",
+         [](auto& b) { b.wallGraph(0x1C, sampleWallGraph(0, 2)); },
          [](const Lot& lot) {
              EXPECT_EQ(lot.stageWallGraph->header[5], 2u);
              EXPECT_TRUE(lot.wallGraphs.contains(0x1C));
          },
          {}},
-        {"damaged stage wall graph", [](auto& b) { b.wallGraph(0x1C, sampleWallGraph(0, 2)).cut(100); },
-         [](const Lot& lot) { EXPECT_FALSE(lot.stageWallGraph); }, {"28 stage wall graph: " + kEnd}},
+        {"damaged stage wall graph",
+         [](auto& b) { b.wallGraph(0x1C, sampleWallGraph(0, 2)).cut(100); },
+         [](const Lot& lot) { EXPECT_FALSE(lot.stageWallGraph); },
+         {"28 stage wall graph: " + kEnd}},
         {"damaged plain and covered wall graphs",
-         [](auto& b) { b.wallGraph(0x19, sampleWallGraph(0, 2)).cut(100).wallGraph(0x18, sampleWallGraph(0, 2)).cut(90); },
-         [](const Lot& lot) { EXPECT_TRUE(lot.wallGraphs.empty()); }, {"25 wall graph: " + kEnd, "24 wall graph: " + kEnd}},
+         [](auto& b) {
+             b.wallGraph(0x19, sampleWallGraph(0, 2)).cut(100).wallGraph(0x18, sampleWallGraph(0, 2)).cut(90);
+         },
+         [](const Lot& lot) { EXPECT_TRUE(lot.wallGraphs.empty()); },
+         {"25 wall graph: " + kEnd, "24 wall graph: " + kEnd}},
         {"a wall graph of another instance is passed over",
          [](auto& b) { b.wallGraph(0x40, sampleWallGraph(0, 2)).cut(90); },
-         [](const Lot& lot) { EXPECT_TRUE(lot.wallGraphs.empty()); }, {}},
-        {"types compare as whole ids", [](auto& b) { b.raw(lottype::kWallGraph | 0x10000000u, 5, {1, 2}).raw(0x4D0B, 5, {1}); },
-         [](const Lot& lot) { EXPECT_FALSE(lot.wallGraph); }, {}},
-        {"wall layers", [](auto& b) { b.wallLayer(0x1D, {{1, 2, 3, 4}}).wallLayer(0x12, {{5, 6, 7, 8}, {9, 1, 2, 3}}); },
+         [](const Lot& lot) { EXPECT_TRUE(lot.wallGraphs.empty()); },
+         {}},
+        {"types compare as whole ids",
+         [](auto& b) {
+             b.raw(lottype::kWallGraph | 0x10000000u, 5, {1, 2}).raw(0x4D0B, 5, {1});
+         },
+         [](const Lot& lot) { EXPECT_FALSE(lot.wallGraph); },
+         {}},
+        {"wall layers",
+         [](auto& b) {
+             b.wallLayer(0x1D, {{1, 2, 3, 4}}).wallLayer(0x12, {{5, 6, 7, 8}, {9, 1, 2, 3}});
+         },
          [](const Lot& lot) {
              EXPECT_EQ(lot.stageWallLayer.size(), 1u);
              EXPECT_EQ(lot.archWallLayer.size(), 2u);
@@ -137,8 +180,14 @@ const std::vector<RecordCase>& recordCases() {
          {}},
         {"damaged wall layers",
          [](auto& b) {
-             b.wallLayer(4, {{1, 2, 3, 4}}).cut(90).wallLayer(0x1D, {{1, 2, 3, 4}}).cut(90).wallLayer(0x12, {{1, 2, 3, 4}}).cut(90)
-                 .wallLayer(5, {{1, 2, 3, 4}}).cut(90);
+             b.wallLayer(4, {{1, 2, 3, 4}})
+                 .cut(90)
+                 .wallLayer(0x1D, {{1, 2, 3, 4}})
+                 .cut(90)
+                 .wallLayer(0x12, {{1, 2, 3, 4}})
+                 .cut(90)
+                 .wallLayer(5, {{1, 2, 3, 4}})
+                 .cut(90);
          },
          [](const Lot& lot) {
              EXPECT_TRUE(lot.roomWallCoverings.empty());
@@ -148,7 +197,9 @@ const std::vector<RecordCase>& recordCases() {
           "18 arch wall layer: cWallLayer: too many entries"}},
         {"pattern maps, last wins",
          [](auto& b) {
-             b.stringMap(0x0D, {{1, {"brick", 1}}}).stringMap(0x0D, {{2, {"stone", 3}}}).stringMap(0x0E, {{4, {"tile", 2}}})
+             b.stringMap(0x0D, {{1, {"brick", 1}}})
+                 .stringMap(0x0D, {{2, {"stone", 3}}})
+                 .stringMap(0x0E, {{4, {"tile", 2}}})
                  .stringMap(0x1E, {{5, {"curtain", 1}}});
          },
          [](const Lot& lot) {
@@ -160,40 +211,71 @@ const std::vector<RecordCase>& recordCases() {
          {}},
         {"damaged pattern maps",
          [](auto& b) {
-             b.stringMap(0x0E, {{4, {"tile", 2}}}).cut(80).stringMap(0x1E, {{4, {"tile", 2}}}).cut(80).stringMap(0x0F, {{4, {"tile", 2}}}).cut(80);
+             b.stringMap(0x0E, {{4, {"tile", 2}}})
+                 .cut(80)
+                 .stringMap(0x1E, {{4, {"tile", 2}}})
+                 .cut(80)
+                 .stringMap(0x0F, {{4, {"tile", 2}}})
+                 .cut(80);
          },
          [](const Lot& lot) { EXPECT_TRUE(lot.floorPatterns.empty()); },
          {"14 pattern map: " + kEnd, "30 stage pattern map: " + kEnd}},
         {"grids, first wins and a later failure is reported",
-         [](auto& b) { b.grid(1, sampleGrid(2, 2, 1, 1)).grid(1, sampleGrid(3, 3, 1, 1)).grid(1, sampleGrid(3, 3, 1, 1)).cut(70).grid(2, sampleGrid(1, 1, 1, 1)); },
+         [](auto& b) {
+             b.grid(1, sampleGrid(2, 2, 1, 1))
+                 .grid(1, sampleGrid(3, 3, 1, 1))
+                 .grid(1, sampleGrid(3, 3, 1, 1))
+                 .cut(70)
+                 .grid(2, sampleGrid(1, 1, 1, 1));
+         },
          [](const Lot& lot) {
              EXPECT_EQ(lot.grids.at(1).sizeX, 2u);
              EXPECT_TRUE(lot.grids.contains(2));
          },
          {"1 grid: " + kEnd}},
-        {"the list grid", [](auto& b) { b.listGrid(0x0C, {1, 2, 1, {{1, 2}, {}}}).listGrid(0x0C, {1, 1, 1, {{3}}}); },
+        {"the list grid",
+         [](auto& b) {
+             b.listGrid(0x0C, {1, 2, 1, {{1, 2}, {}}}).listGrid(0x0C, {1, 1, 1, {{3}}});
+         },
          [](const Lot& lot) {
              EXPECT_EQ(lot.listGrids.at(0x0C).lists.size(), 2u);
              EXPECT_FALSE(lot.grids.contains(0x0C));
          },
          {}},
-        {"damaged list grid", [](auto& b) { b.listGrid(0x0C, {1, 2, 1, {{1, 2}, {}}}).cut(97); },
-         [](const Lot& lot) { EXPECT_TRUE(lot.listGrids.empty()); }, {"12 grid: c3DArray: too short for its grid"}},
+        {"damaged list grid",
+         [](auto& b) {
+             b.listGrid(0x0C, {1, 2, 1, {{1, 2}, {}}}).cut(97);
+         },
+         [](const Lot& lot) { EXPECT_TRUE(lot.listGrids.empty()); },
+         {"12 grid: c3DArray: too short for its grid"}},
         {"flat grids and byte lists",
          [](auto& b) {
-             b.flatGrid(3, sampleFlatGrid(2, 2)).flatGrid(3, sampleFlatGrid(3, 3))
-                 .raw(lottype::kFlatGrid, 0x5CEE, test::BuildRecordBuilder{}.head(lottype::kFlatGrid, 1, "c2DArray").u32(1).u32(1).u8(2).u8(7).u8(8).bytes());
+             b.flatGrid(3, sampleFlatGrid(2, 2))
+                 .flatGrid(3, sampleFlatGrid(3, 3))
+                 .raw(lottype::kFlatGrid, 0x5CEE,
+                      test::BuildRecordBuilder{}
+                          .head(lottype::kFlatGrid, 1, "c2DArray")
+                          .u32(1)
+                          .u32(1)
+                          .u8(2)
+                          .u8(7)
+                          .u8(8)
+                          .bytes());
          },
          [](const Lot& lot) {
              EXPECT_EQ(lot.flatGrids.at(3).width, 2u);
              EXPECT_EQ(lot.flatGrids.at(0x5CEE).cells, (std::vector<std::uint8_t>{7, 8, 0xFF}));
          },
          {}},
-        {"damaged flat grid", [](auto& b) { b.flatGrid(3, sampleFlatGrid(2, 2)).cut(86); },
-         [](const Lot& lot) { EXPECT_TRUE(lot.flatGrids.empty()); }, {"3 flat grid: " + kEnd}},
+        {"damaged flat grid",
+         [](auto& b) { b.flatGrid(3, sampleFlatGrid(2, 2)).cut(86); },
+         [](const Lot& lot) { EXPECT_TRUE(lot.flatGrids.empty()); },
+         {"3 flat grid: " + kEnd}},
         {"terrain textures, fence posts and roofs",
          [](auto& b) {
-             b.terrainTextures({7, 1, 2, "grass", {"sand"}}).fencePosts({{0, 1, 2, 3}}).roofs({roofs::Roof{}, roofs::Roof{}});
+             b.terrainTextures({7, 1, 2, "grass", {"sand"}})
+                 .fencePosts({{0, 1, 2, 3}})
+                 .roofs({roofs::Roof{}, roofs::Roof{}});
          },
          [](const Lot& lot) {
              EXPECT_EQ(lot.terrainTextures->firstName, "grass");
@@ -203,7 +285,12 @@ const std::vector<RecordCase>& recordCases() {
          {}},
         {"damaged terrain textures, fence posts and roofs",
          [](auto& b) {
-             b.terrainTextures({7, 1, 2, "grass", {"sand"}}).cut(70).fencePosts({{0, 1, 2, 3}}).cut(90).roofs({roofs::Roof{}}).cut(90);
+             b.terrainTextures({7, 1, 2, "grass", {"sand"}})
+                 .cut(70)
+                 .fencePosts({{0, 1, 2, 3}})
+                 .cut(90)
+                 .roofs({roofs::Roof{}})
+                 .cut(90);
          },
          [](const Lot& lot) {
              EXPECT_FALSE(lot.terrainTextures);
@@ -216,57 +303,78 @@ const std::vector<RecordCase>& recordCases() {
                  .raw(lottype::kDataTables, 4, test::BuildRecordBuilder{}.u32(2).u32(0).bytes())
                  .raw(lottype::kDataTables, 4, {1});
          },
-         [](const Lot& lot) { EXPECT_EQ(lot.dataTables.at(4).version, 1u); }, {"4 data tables: " + kEnd}},
+         [](const Lot& lot) { EXPECT_EQ(lot.dataTables.at(4).version, 1u); },
+         {"4 data tables: " + kEnd}},
         {"relationships keyed by signed halves",
-         [](auto& b) { b.relationship(0x00020005, {1, 2}).relationship(0xFFFF0001, {0xFFFFFFFF}).relationship(0x00020005, {3}); },
+         [](auto& b) {
+             b.relationship(0x00020005, {1, 2}).relationship(0xFFFF0001, {0xFFFFFFFF}).relationship(0x00020005, {3});
+         },
          [](const Lot& lot) {
              EXPECT_EQ(lot.relationships.size(), 2u);
              EXPECT_EQ(lot.relationships.at({2, 5}), (std::vector<std::int32_t>{3}));
              EXPECT_EQ(lot.relationships.at({-1, 1}), (std::vector<std::int32_t>{-1}));
          },
          {}},
-        {"damaged relationship", [](auto& b) { b.relationship(0x00020005, {1, 2}).cut(2); },
-         [](const Lot& lot) { EXPECT_TRUE(lot.relationships.empty()); }, {"131077 relationship: " + kEnd}},
-        {"simulator state with its stamp", [](auto& b) { b.raw(lottype::kSimulator, 0, simulatorRecord(216)); },
+        {"damaged relationship",
+         [](auto& b) {
+             b.relationship(0x00020005, {1, 2}).cut(2);
+         },
+         [](const Lot& lot) { EXPECT_TRUE(lot.relationships.empty()); },
+         {"131077 relationship: " + kEnd}},
+        {"simulator state with its stamp",
+         [](auto& b) { b.raw(lottype::kSimulator, 0, simulatorRecord(216)); },
          [](const Lot& lot) {
              EXPECT_EQ(lot.simulatorGlobals.size(), std::size_t(simi::savedGlobalCount(216)));
              EXPECT_EQ(lot.simulatorGlobals[1], 2);
              EXPECT_EQ(lot.simulatorStamp, 0xABCDu);
          },
          {}},
-        {"simulator state of version 211", [](auto& b) { b.raw(lottype::kSimulator, 0, simulatorRecord(211)); },
+        {"simulator state of version 211",
+         [](auto& b) { b.raw(lottype::kSimulator, 0, simulatorRecord(211)); },
          [](const Lot& lot) {
              EXPECT_FALSE(lot.simulatorStamp);
              EXPECT_EQ(lot.simulatorGlobals.size(), std::size_t(simi::savedGlobalCount(211)));
          },
          {}},
-        {"damaged simulator state", [](auto& b) { b.raw(lottype::kSimulator, 0, simulatorRecord(216)).cut(66); },
-         [](const Lot& lot) { EXPECT_TRUE(lot.simulatorGlobals.empty()); }, {"0 simulator state: " + kEnd}},
-        {"neighbor remap", [](auto& b) { b.raw(lottype::kNeighborRemap, 2, remapRecord()); },
+        {"damaged simulator state",
+         [](auto& b) { b.raw(lottype::kSimulator, 0, simulatorRecord(216)).cut(66); },
+         [](const Lot& lot) { EXPECT_TRUE(lot.simulatorGlobals.empty()); },
+         {"0 simulator state: " + kEnd}},
+        {"neighbor remap",
+         [](auto& b) { b.raw(lottype::kNeighborRemap, 2, remapRecord()); },
          [](const Lot& lot) {
              EXPECT_TRUE(lot.neighborRemap);
              EXPECT_FALSE(lot.neighborRemapUnreliable);
          },
          {}},
         {"damaged neighbor remap",
-         [](auto& b) { b.raw(lottype::kNeighborRemap, 2, remapRecord()).raw(lottype::kNeighborRemap, 2, {1, 0}); },
+         [](auto& b) {
+             b.raw(lottype::kNeighborRemap, 2, remapRecord()).raw(lottype::kNeighborRemap, 2, {1, 0});
+         },
          [](const Lot& lot) {
              EXPECT_TRUE(lot.neighborRemap);
              EXPECT_TRUE(lot.neighborRemapUnreliable);
          },
          {"2 neighbor remap: " + kEnd}},
-        {"remap of another instance is passed over", [](auto& b) { b.raw(lottype::kNeighborRemap, 3, {1}); },
+        {"remap of another instance is passed over",
+         [](auto& b) { b.raw(lottype::kNeighborRemap, 3, {1}); },
          [](const Lot& lot) {
              EXPECT_FALSE(lot.neighborRemap);
              EXPECT_FALSE(lot.neighborRemapUnreliable);
          },
          {}},
-        {"remap marker of instance 2", [](auto& b) { b.raw(lottype::kRemapMarker, 2, {}).badQfs(); },
-         [](const Lot& lot) { EXPECT_TRUE(lot.neighborRemapUnreliable); }, {}},
-        {"remap marker of instance 3", [](auto& b) { b.raw(lottype::kRemapMarker, 3, {}); },
-         [](const Lot& lot) { EXPECT_FALSE(lot.neighborRemapUnreliable); }, {}},
+        {"remap marker of instance 2",
+         [](auto& b) { b.raw(lottype::kRemapMarker, 2, {}).badQfs(); },
+         [](const Lot& lot) { EXPECT_TRUE(lot.neighborRemapUnreliable); },
+         {}},
+        {"remap marker of instance 3",
+         [](auto& b) { b.raw(lottype::kRemapMarker, 3, {}); },
+         [](const Lot& lot) { EXPECT_FALSE(lot.neighborRemapUnreliable); },
+         {}},
         {"a compressed record, and one whose stream fails",
-         [](auto& b) { b.fencePosts({{0, 1, 2, 3}}).compressed().roofs({roofs::Roof{}}).badQfs(); },
+         [](auto& b) {
+             b.fencePosts({{0, 1, 2, 3}}).compressed().roofs({roofs::Roof{}}).badQfs();
+         },
          [](const Lot& lot) {
              EXPECT_EQ(lot.fencePosts.size(), 1u);
              EXPECT_TRUE(lot.roofs.empty());
@@ -298,7 +406,7 @@ TEST(LotReader, sceneObjectsGiveTheirNameAndSavedDataOnce) {
     LotPackageBuilder builder;
     builder.sceneObject(3, person).sceneObject(3, other).compressed();
     builder.raw(lottype::kSceneObject, 4, {1, 2, 3}); // no scene object at all
-    builder.sceneObject(5, person).cut(200);           // a name, then the rest cut
+    builder.sceneObject(5, person).cut(200);          // a name, then the rest cut
     Lot lot = readLot(builder);
 
     EXPECT_EQ(lot.sceneObjectNames.at(3), "second");
@@ -354,15 +462,21 @@ TEST(LotReader, coreRecordsAndUntiedObjectsStopTheRead) {
          "ObjM: bad magic"},
         {"damaged main wall graph", [](auto& b) { b.wallGraph(5, sampleWallGraph(0, 1)).cut(100); }, kEnd},
         {"main wall graph of another class",
-         [](auto& b) { b.raw(lottype::kWallGraph, 5, test::BuildRecordBuilder{}.head(lottype::kWallGraph, 3, "cWallGrapf").bytes()); },
+         [](auto& b) {
+             b.raw(lottype::kWallGraph, 5,
+                   test::BuildRecordBuilder{}.head(lottype::kWallGraph, 3, "cWallGrapf").bytes());
+         },
          "cWallGraph: unexpected class name"},
         {"damaged wall graph 7", [](auto& b) { b.wallGraph(7, sampleWallGraph(0, 1)).cut(100); }, kEnd},
         {"damaged wall graph 6", [](auto& b) { b.wallGraph(6, sampleWallGraph(0, 1)).cut(100); }, kEnd},
-        {"pool corners whose stream fails", [](auto& b) { b.poolCorners({0, 1, 1, 0}).badQfs(); }, "QFS: "},
+        {"pool corners whose stream fails",
+         [](auto& b) {
+             b.poolCorners({0, 1, 1, 0}).badQfs();
+         },
+         "QFS: "},
         {"type table alone", [&](auto& b) { b.objectTypes(types); }, "lot: missing object type table or object map"},
         {"object map alone", [&](auto& b) { b.objectMap(map); }, "lot: missing object type table or object map"},
-        {"saved objects alone",
-         [&](auto& b) { b.savedObject(8, object, xobj::RecordKind::Object); },
+        {"saved objects alone", [&](auto& b) { b.savedObject(8, object, xobj::RecordKind::Object); },
          "lot: missing object type table or object map"},
         {"saved objects with the map alone",
          [&](auto& b) { b.objectMap(map).savedObject(8, object, xobj::RecordKind::Object); },

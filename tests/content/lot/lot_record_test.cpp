@@ -63,8 +63,8 @@ TEST(LotRecord, membersKeepTheirDeclarationOrder) {
 }
 
 TEST(LotRecord, instanceTablesHoldTheWallManagersOrder) {
-    EXPECT_EQ(kWallLayerInstances, (std::array<std::uint32_t, 12>{0x16, 0x08, 0x17, 0x13, 0x07, 0x06, 0x05, 0x18,
-                                                                   0x19, 0x1A, 0x1C, 0x1F}));
+    EXPECT_EQ(kWallLayerInstances,
+              (std::array<std::uint32_t, 12>{0x16, 0x08, 0x17, 0x13, 0x07, 0x06, 0x05, 0x18, 0x19, 0x1A, 0x1C, 0x1F}));
     EXPECT_EQ(kLayerGraphInstances, (std::array<std::uint32_t, 2>{0x07, 0x06}));
 }
 

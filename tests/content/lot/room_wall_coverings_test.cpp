@@ -38,8 +38,8 @@ WallGraph graphOf(const std::vector<Line>& lines) {
 std::string describe(const std::vector<Entry>& entries) {
     std::string text;
     for (const Entry& entry : entries)
-        text += std::to_string(entry.wallId) + ":" + std::to_string(entry.style) + ":" + std::to_string(entry.patternA) +
-                ":" + std::to_string(entry.patternB) + " ";
+        text += std::to_string(entry.wallId) + ":" + std::to_string(entry.style) + ":" +
+                std::to_string(entry.patternA) + ":" + std::to_string(entry.patternB) + " ";
     return text;
 }
 
@@ -61,16 +61,31 @@ TEST(RoomWallCoverings, matchWallsByTheirPlace) {
         {"same half unit", {{10, 1.2f, 1, 4, 1}}, {{10, 7, 3, 4}}, {{3, 1.24f, 1, 4, 1}}, "3:7:3:4 "},
         {"neighbouring half units", {{10, 1.24f, 1, 4, 1}}, {{10, 7, 3, 4}}, {{3, 1.26f, 1, 4, 1}}, ""},
         {"halves round away from zero", {{10, -1.25f, 1, 4, 1}}, {{10, 7, 3, 4}}, {{3, -1.3f, 1, 4, 1}}, "3:7:3:4 "},
-        {"first entry of a repeated id", {{10, 1, 1, 4, 1}}, {{10, 1, 1, 1}, {10, 2, 2, 2}}, {{3, 1, 1, 4, 1}},
+        {"first entry of a repeated id",
+         {{10, 1, 1, 4, 1}},
+         {{10, 1, 1, 1}, {10, 2, 2, 2}},
+         {{3, 1, 1, 4, 1}},
          "3:1:1:1 "},
-        {"first covered wall at a place", {{10, 1, 1, 4, 1}, {11, 4, 1, 1, 1}}, {{11, 2, 2, 2}, {10, 1, 1, 1}},
-         {{3, 1, 1, 4, 1}}, "3:1:1:1 "},
-        {"a covered wall without an entry records nothing", {{10, 1, 1, 4, 1}, {11, 1, 1, 4, 1}}, {{11, 2, 2, 2}},
-         {{3, 1, 1, 4, 1}}, "3:2:2:2 "},
-        {"two main walls at one place", {{10, 1, 1, 4, 1}}, {{10, 5, 6, 7}}, {{3, 1, 1, 4, 1}, {4, 4, 1, 1, 1}},
+        {"first covered wall at a place",
+         {{10, 1, 1, 4, 1}, {11, 4, 1, 1, 1}},
+         {{11, 2, 2, 2}, {10, 1, 1, 1}},
+         {{3, 1, 1, 4, 1}},
+         "3:1:1:1 "},
+        {"a covered wall without an entry records nothing",
+         {{10, 1, 1, 4, 1}, {11, 1, 1, 4, 1}},
+         {{11, 2, 2, 2}},
+         {{3, 1, 1, 4, 1}},
+         "3:2:2:2 "},
+        {"two main walls at one place",
+         {{10, 1, 1, 4, 1}},
+         {{10, 5, 6, 7}},
+         {{3, 1, 1, 4, 1}, {4, 4, 1, 1, 1}},
          "3:5:6:7 4:5:6:7 "},
-        {"main wall order", {{10, 1, 1, 4, 1}, {11, 0, 0, 0, 9}}, {{10, 1, 1, 1}, {11, 2, 2, 2}},
-         {{8, 0, 9, 0, 0}, {2, 5, 5, 6, 6}, {5, 1, 1, 4, 1}}, "8:2:2:2 5:1:1:1 "},
+        {"main wall order",
+         {{10, 1, 1, 4, 1}, {11, 0, 0, 0, 9}},
+         {{10, 1, 1, 1}, {11, 2, 2, 2}},
+         {{8, 0, 9, 0, 0}, {2, 5, 5, 6, 6}, {5, 1, 1, 4, 1}},
+         "8:2:2:2 5:1:1:1 "},
         {"NaN covered point", {{10, kNan, 1, 4, 1}}, {{10, 1, 1, 1}}, {{3, 0, 1, 4, 1}}, ""},
         {"infinite main point", {{10, 1, 1, 4, 1}}, {{10, 1, 1, 1}}, {{3, 1, 1, 4, kInf}}, ""},
         {"beyond a million", {{10, 1, 1, 1000000.5f, 1}}, {{10, 1, 1, 1}}, {{3, 1, 1, 1000000.5f, 1}}, ""},
@@ -78,8 +93,7 @@ TEST(RoomWallCoverings, matchWallsByTheirPlace) {
         {"below minus a million", {{10, -1000001, 1, 4, 1}}, {{10, 1, 1, 1}}, {{3, -1000001, 1, 4, 1}}, ""},
     };
     for (const CoveringCase& c : cases)
-        EXPECT_EQ(describe(coveringsOfRoomWalls(graphOf(c.main), graphOf(c.covered), c.entries)), c.expected)
-            << c.name;
+        EXPECT_EQ(describe(coveringsOfRoomWalls(graphOf(c.main), graphOf(c.covered), c.entries)), c.expected) << c.name;
 }
 
 TEST(RoomWallCoverings, wallWithoutItsPointsHasNoPlace) {

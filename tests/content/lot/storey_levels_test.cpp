@@ -126,8 +126,7 @@ TEST(StoreyLevels, fromGroundStoreyDropsTheLevelsBelowGround) {
     EXPECT_EQ(result.listGrids.at(0x0C).lists[0], (std::vector<std::uint32_t>{5, 5}));
     EXPECT_EQ(result.listGrids.at(0x0D).lists.size(), 2u);
 
-    for (const wallgraph::WallGraph* graph :
-         {&*result.wallGraph, &result.layerGraphs.at(7), &*result.stageWallGraph}) {
+    for (const wallgraph::WallGraph* graph : {&*result.wallGraph, &result.layerGraphs.at(7), &*result.stageWallGraph}) {
         EXPECT_EQ(static_cast<std::int32_t>(graph->header[2]), 0);
         EXPECT_EQ(graph->header[5], 2u);
         EXPECT_EQ(graph->points.size(), 3u);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formats/nhood/nhoodid.h"
 #include "formats/code/str.h"
+#include "formats/nhood/nhoodid.h"
 #include "support/byte_builder.h"
 #include "support/lot_package_builder.h"
 #include "support/temp_folder.h"

@@ -2,8 +2,8 @@
 
 #include "content/nhood/neighborhood_fixture.h"
 
-#include "formats/lot/lot_counters.h"
 #include "formats/code/propset.h"
+#include "formats/lot/lot_counters.h"
 #include "formats/nhood/sdsc.h"
 #include "formats/nhood/srel.h"
 #include "support/byte_builder.h"

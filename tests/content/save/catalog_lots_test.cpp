@@ -164,8 +164,9 @@ TEST(CatalogLots, newSaveFolderRenumbersLotsAcrossPacksInGameOrder) {
     ASSERT_TRUE(result.done) << result.error;
     EXPECT_EQ(result.files, 4);
     fs::path catalog = setup.save() / "LotCatalog";
-    std::vector<std::pair<std::string, std::string>> expectedLots{
-        {"cx_00000001.package", "base two"}, {"cx_00000002.package", "base five"}, {"cx_00000003.package", "campus one"}};
+    std::vector<std::pair<std::string, std::string>> expectedLots{{"cx_00000001.package", "base two"},
+                                                                  {"cx_00000002.package", "base five"},
+                                                                  {"cx_00000003.package", "campus one"}};
     std::uint64_t bytes = 0;
     for (const auto& [name, label] : expectedLots) {
         dbpf::Package lot(catalog / name);

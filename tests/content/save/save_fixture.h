@@ -7,9 +7,9 @@
 #include "support/raw_package.h"
 #include "support/temp_folder.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

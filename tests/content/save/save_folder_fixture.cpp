@@ -32,7 +32,8 @@ std::string listing(const fs::path& folder) {
     }
     std::sort(lines.begin(), lines.end());
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    for (const std::string& line : lines)
+        text += line + "\n";
     return text;
 }
 

@@ -80,7 +80,8 @@ TEST_F(SaveWriterTest, addRefusesWhatASaveMayNotWrite) {
     };
     SaveWriter writer(*lock);
     writer.add(lot, packageOf("new lot"), SaveTarget::replace);
-    for (const Case& c : cases) EXPECT_EQ(refusalOf(writer, c.file, c.bytes, c.target), c.refusal) << c.file;
+    for (const Case& c : cases)
+        EXPECT_EQ(refusalOf(writer, c.file, c.bytes, c.target), c.refusal) << c.file;
     EXPECT_THAT(refusalOf(writer, neighborhood / "New.package", broken, SaveTarget::create),
                 HasSubstr("New.package failed its check: "));
     EXPECT_EQ(writer.items.size(), 1u) << "refused packages are not queued";
@@ -146,7 +147,8 @@ TEST(SaveFiles, readWholeReadsEveryByteOfAFileOfAnySize) {
     test::TempFolder folder;
     for (std::size_t size : {0u, 1u, 4096u, 4097u, 300001u}) {
         std::vector<std::uint8_t> bytes(size);
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
         test::writeFile(folder / "file", bytes);
         EXPECT_EQ(readWhole(folder / "file"), bytes) << size;
     }
@@ -190,8 +192,12 @@ TEST_F(SaveWriterTest, commitWritesTheJournalSwapsAndCleansUp) {
     writer.commit();
 
     const std::string expected = "Wrenhold save journal 1\n"
-                                 "replace N001/N001_Neighborhood.package" + identityOf("new hood") + "\n"
-                                 "create N001/Characters/N001_User00001.package" + identityOf("new sim") + "\n"
+                                 "replace N001/N001_Neighborhood.package" +
+                                 identityOf("new hood") +
+                                 "\n"
+                                 "create N001/Characters/N001_User00001.package" +
+                                 identityOf("new sim") +
+                                 "\n"
                                  "end\n";
     EXPECT_EQ(written, expected);
     EXPECT_EQ(done, expected + "done\n");

@@ -47,7 +47,8 @@ std::vector<Merged> resourcesOf(const fs::path& path) {
 void writePackage(const fs::path& path, std::vector<RawEntry> entries) {
     RawPackageBuilder builder;
     builder.indexMinorVersion = 2;
-    for (RawEntry& entry : entries) builder.add(std::move(entry));
+    for (RawEntry& entry : entries)
+        builder.add(std::move(entry));
     writeFile(path, builder.build());
 }
 
@@ -67,9 +68,8 @@ TEST(ThumbnailMerge, laterPackageWinsByTypeAndInstanceWithGroupAllOnes) {
         mergeThumbnailPackages({temp / "base.package", temp / "ep1.package"}, temp / "out.package", kNoBudgetLimit);
 
     EXPECT_EQ(size, fs::file_size(temp / "out.package"));
-    std::vector<Merged> expected{{mergedKey(2, 0), "base two"},
-                                 {mergedKey(1, 0), "ep1 one"},
-                                 {{0x1234, 0xFFFFFFFF, 2, 0}, "other type"}};
+    std::vector<Merged> expected{
+        {mergedKey(2, 0), "base two"}, {mergedKey(1, 0), "ep1 one"}, {{0x1234, 0xFFFFFFFF, 2, 0}, "other type"}};
     EXPECT_EQ(resourcesOf(temp / "out.package"), expected);
     std::vector<std::uint8_t> bytes = readFile(temp / "out.package");
     EXPECT_EQ(getU32(bytes, 8), 2u);
@@ -131,7 +131,8 @@ TEST(ThumbnailMerge, packagesWithoutResourcesGiveAnEmptyPackage) {
 TEST(ThumbnailMerge, refusesWhatNoInstallShips) {
     test::TempFolder temp;
     std::vector<RawEntry> sameInstance;
-    for (std::uint32_t high = 1; high <= 65; ++high) sameInstance.push_back(picture(1, high, "x"));
+    for (std::uint32_t high = 1; high <= 65; ++high)
+        sameInstance.push_back(picture(1, high, "x"));
     writePackage(temp / "crowded.package", sameInstance);
     writePackage(temp / "three.package", {picture(1, 0, "abc"), picture(2, 0, "def"), picture(3, 0, "ghi")});
 
@@ -172,7 +173,8 @@ TEST(ThumbnailMerge, newSaveFolderGetsOnePackagePerNameInGameOrder) {
     EXPECT_EQ(result.bytes, fs::file_size(thumbnails / "ObjectThumbnails.package") +
                                 fs::file_size(thumbnails / "WallThumbnails.package"));
     std::vector<fs::path> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(thumbnails)) names.push_back(entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(thumbnails))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<fs::path>{"ObjectThumbnails.package", "WallThumbnails.package"}));
     std::vector<Merged> expected{{mergedKey(2, 0), "rain"}, {mergedKey(1, 0), "festive"}};
@@ -185,7 +187,8 @@ TEST(ThumbnailMerge, newSaveFolderFailsOnABrokenThumbnailPackage) {
     paths::SaveFolderLock lock(setup.save());
     FillResult result = fillNewSaveFolder(setup.install(), lock);
     EXPECT_FALSE(result.done);
-    EXPECT_EQ(result.error, "can't merge the thumbnails in Broken.package: DBPF: file is smaller than the 96-byte header");
+    EXPECT_EQ(result.error,
+              "can't merge the thumbnails in Broken.package: DBPF: file is smaller than the 96-byte header");
     EXPECT_FALSE(fs::exists(setup.save()));
     EXPECT_FALSE(fs::exists(setup.staging()));
 }

@@ -98,7 +98,8 @@ TEST(FindCamera, LeavesOutAFileLargerThan1MiBWithALineOnce) {
     writeCameras(install, kBase, "b.txt", big + std::string(kMaxCameraFileSize + 1 - big.size(), '#'));
     testing::internal::CaptureStderr();
     EXPECT_EQ(findCamera(install.path(), "Lot")->secondName, "small");
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("cameras: a camera file larger than 1 MB is left out"));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                HasSubstr("cameras: a camera file larger than 1 MB is left out"));
 
     writeCameras(install, kBase, "b.txt", big + std::string(kMaxCameraFileSize - big.size(), '#'));
     EXPECT_EQ(findCamera(install.path(), "Lot")->secondName, "big");

@@ -95,8 +95,9 @@ TEST(GraphicsRules, AnswersAPropertyAtTheSavedLevel) {
         std::optional<std::string> shadows;
     };
     const Row rows[] = {
-        {"2", "2"}, {"3", "3"}, {"-1", std::nullopt}, {"2 ", std::nullopt}, {"+2", std::nullopt},
-        {"2a", std::nullopt}, {"", std::nullopt}, {"4294967298", std::nullopt}, {"0", std::nullopt},
+        {"2", "2"},           {"3", "3"},           {"-1", std::nullopt}, {"2 ", std::nullopt},
+        {"+2", std::nullopt}, {"2a", std::nullopt}, {"", std::nullopt},   {"4294967298", std::nullopt},
+        {"0", std::nullopt},
     };
     for (const Row& row : rows) {
         UserProps props{{{"optionLighting", row.saved}}};
@@ -155,8 +156,7 @@ TEST(OptionCaption, RefusesCaptionsThatBreakARule) {
     for (std::string_view caption :
          {"radiooption:Q:int", "checkbox:Q:int:0", "radiooption:Q:float:0", "radiooption::int:0",
           "radiooption:Q-1:int:0", "radiooption:Q:int:-1", "radiooption:Q:int:1a", "radiooption:Q:int:",
-          "radiooption:Q:int:0::1", "radiooption:Q:int:1.5", "radiooption:Q\xC3\xA9:int:0", "radiooption:Q:int: 1",
-          ""})
+          "radiooption:Q:int:0::1", "radiooption:Q:int:1.5", "radiooption:Q\xC3\xA9:int:0", "radiooption:Q:int: 1", ""})
         EXPECT_EQ(parseOptionCaption(caption), std::nullopt) << caption;
     EXPECT_EQ(parseOptionCaption("radiooption:" + std::string(1025, 'Q') + ":int:0"), std::nullopt);
     EXPECT_TRUE(parseOptionCaption("radiooption:" + std::string(1024, 'Q') + ":int:0").has_value());

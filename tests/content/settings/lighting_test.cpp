@@ -22,24 +22,23 @@ const Lighting::State& stateOf(const Lighting& lighting, const std::string& name
 }
 
 TEST(LightingText, ReadsEveryStateStatement) {
-    Lighting lighting = readLightingText(
-        "set strength 0.5   # a comment\n"
-        "lightingState day\n"
-        "  light sun (0.5, -1, 0.25) \"(1 0.9 0.8)\" $strength\n"
-        "  skylight (0.2 0.4 0.6) 2\n"
-        "  portalSaturation 0.75\n"
-        "  projectiveShadowStrength $missing\n"
-        "  transitionTimes 3 4.5\n"
-        "  environment (1 1 0.5) 0.5\n"
-        "  lightMap 0x10 -strength 0.5 -other x -tint (1, 0.9, 0.8)\n"
-        "  modifiers lamp 2 3\n"
-        "  modifiers wall 1 2 3 4 5\n"
-        "  unlitRoomColor (0.1 0.2 0.3) -threshold 0.25\n"
-        "  diffParam spread (1 2 3)\n"
-        "  diffParam falloff 0.5\n"
-        "  diffParam none $missing\n"
-        "end\n"
-        "light orphan (1 1 1) (1 1 1) 1\n");
+    Lighting lighting = readLightingText("set strength 0.5   # a comment\n"
+                                         "lightingState day\n"
+                                         "  light sun (0.5, -1, 0.25) \"(1 0.9 0.8)\" $strength\n"
+                                         "  skylight (0.2 0.4 0.6) 2\n"
+                                         "  portalSaturation 0.75\n"
+                                         "  projectiveShadowStrength $missing\n"
+                                         "  transitionTimes 3 4.5\n"
+                                         "  environment (1 1 0.5) 0.5\n"
+                                         "  lightMap 0x10 -strength 0.5 -other x -tint (1, 0.9, 0.8)\n"
+                                         "  modifiers lamp 2 3\n"
+                                         "  modifiers wall 1 2 3 4 5\n"
+                                         "  unlitRoomColor (0.1 0.2 0.3) -threshold 0.25\n"
+                                         "  diffParam spread (1 2 3)\n"
+                                         "  diffParam falloff 0.5\n"
+                                         "  diffParam none $missing\n"
+                                         "end\n"
+                                         "light orphan (1 1 1) (1 1 1) 1\n");
     const Lighting::State& day = stateOf(lighting, "day");
     ASSERT_EQ(day.lights.size(), 1u);
     const Lighting::Light& sun = day.lights.at("sun");
@@ -103,9 +102,9 @@ TEST(LightingText, FollowsConditionsByTheTruthOfTheirValue) {
         std::string setting;
         bool taken;
     };
-    for (const Row& row : {Row{"set x 3", true}, Row{"set x 0", false}, Row{"set x false", false},
-                           Row{"set x abc", false}, Row{"set x TRUE", true}, Row{"set x nan", false},
-                           Row{"set x inf", false}, Row{"", false}}) {
+    for (const Row& row :
+         {Row{"set x 3", true}, Row{"set x 0", false}, Row{"set x false", false}, Row{"set x abc", false},
+          Row{"set x TRUE", true}, Row{"set x nan", false}, Row{"set x inf", false}, Row{"", false}}) {
         Lighting lighting = readLightingText(row.setting + "\nif $x\n  set taken yes\nelse\n  set other yes\nendif\n");
         EXPECT_EQ(lighting.values.contains("taken"), row.taken) << row.setting;
         EXPECT_EQ(lighting.values.contains("other"), !row.taken) << row.setting;
@@ -181,7 +180,8 @@ TEST(LightingText, SetsLampAttributesInAnyLetterCase) {
 }
 
 TEST(LightingText, AnswersNamedNumbers) {
-    Lighting lighting = readLightingText("seti a 3\nsetf b 0x10\nsetb c nan\nset d $a\nset e $$a\nset f \"two words\"\n");
+    Lighting lighting =
+        readLightingText("seti a 3\nsetf b 0x10\nsetb c nan\nset d $a\nset e $$a\nset f \"two words\"\n");
     EXPECT_EQ(lighting.number("a", 7), 3);
     EXPECT_EQ(lighting.number("b", 7), 16);
     EXPECT_EQ(lighting.number("c", 7), 0);

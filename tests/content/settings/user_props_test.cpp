@@ -68,10 +68,14 @@ TEST(UserPropsScan, PicksOptionElementsAndPassesOverEverythingElse) {
 
 TEST(UserPropsScan, KeepsKeysAndValuesOnlyWithinTheirLengths) {
     std::string longKey(1025, 'k');
-    std::string text = "<AnyString key=\"" + longKey + "\">v</AnyString>"
+    std::string text = "<AnyString key=\"" + longKey +
+                       "\">v</AnyString>"
                        "<AnyString key=\"\">v</AnyString>"
-                       "<AnyString key=\"" + longKey.substr(1) + "\">" + std::string(1024, 'v') + "</AnyString>"
-                       "<AnyString key=\"long\">" + std::string(1025, 'v') + "</AnyString>";
+                       "<AnyString key=\"" +
+                       longKey.substr(1) + "\">" + std::string(1024, 'v') +
+                       "</AnyString>"
+                       "<AnyString key=\"long\">" +
+                       std::string(1025, 'v') + "</AnyString>";
     UserProps props = parseUserProps(text);
     ASSERT_EQ(props.values.size(), 1u);
     EXPECT_EQ(props.values.begin()->first, longKey.substr(1));
@@ -105,7 +109,9 @@ TEST(UserPropsPagoda, TakesOnlyWholeNumbersUpTo64) {
                            Row{"64", 64.0f}, Row{"-64.5", 1.0f}, Row{"", 1.0f}, Row{" 2", 1.0f}, Row{"0.25", 0.25f}})
         EXPECT_EQ(pagodaTuning(UserProps{{{"pagodaSlopeControlY", row.text}}}).slopeControlY, row.slope) << row.text;
 
-    UserProps props{{{"pagodaEaveX", "1.5"}, {"pagodaEaveY", "x"}, {"diagonalPagodaEaveX", "-2"},
+    UserProps props{{{"pagodaEaveX", "1.5"},
+                     {"pagodaEaveY", "x"},
+                     {"diagonalPagodaEaveX", "-2"},
                      {"diagonalPagodaEaveY", "0.5e1"}}};
     PagodaTuning tuning = pagodaTuning(props);
     EXPECT_EQ(tuning.slopeControlY, 1.0f);
@@ -151,7 +157,8 @@ TEST(UserPropsEdit, AddsANewOptionBeforeTheLastClosingTagWithTheFilesLineEnd) {
                         "  <AnyString key=\"name\" type=\"0x0b8bea18\">a.b</AnyString>\n"
                         "</cGZPropertySetString>\n");
 
-    std::string crlf = "<cGZPropertySetString>\r\n</cGZPropertySetString>\n<cGZPropertySetString></cGZPropertySetString>";
+    std::string crlf =
+        "<cGZPropertySetString>\r\n</cGZPropertySetString>\n<cGZPropertySetString></cGZPropertySetString>";
     ASSERT_TRUE(setUserProp(crlf, "x", "1", false));
     EXPECT_EQ(crlf, "<cGZPropertySetString>\r\n</cGZPropertySetString>\n<cGZPropertySetString>"
                     "  <AnyUint32 key=\"x\" type=\"0xeb61e4f7\">1</AnyUint32>\r\n</cGZPropertySetString>");

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
-#include <cmath>
-#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -55,9 +55,7 @@ std::vector<std::uint8_t> terrainPackage(std::uint32_t instance, std::vector<std
     return package.build();
 }
 
-fs::path terrainPath(const Product& pack) {
-    return test::resOf(pack) / "Terrain" / "terrain.package";
-}
+fs::path terrainPath(const Product& pack) { return test::resOf(pack) / "Terrain" / "terrain.package"; }
 
 TEST(BrushProfile, takesTheNewestPacksPicture) {
     struct Case {
@@ -71,16 +69,14 @@ TEST(BrushProfile, takesTheNewestPacksPicture) {
         {"the newer pack lacks the number",
          [](const Product& pack) { test::writeFile(terrainPath(pack), terrainPackage(8, greyTga(1, 1, {2}))); }, 1},
         {"the newer pack's picture has another group",
-         [](const Product& pack) { test::writeFile(terrainPath(pack), terrainPackage(7, greyTga(1, 1, {2}), 5)); },
-         1},
+         [](const Product& pack) { test::writeFile(terrainPath(pack), terrainPackage(7, greyTga(1, 1, {2}), 5)); }, 1},
         {"the newer pack's picture has an instance-high",
          [](const Product& pack) {
              test::writeFile(terrainPath(pack), terrainPackage(7, greyTga(1, 1, {2}), kBrushProfileGroup, 1));
          },
          1},
         {"the newer pack's picture can't be decoded",
-         [](const Product& pack) { test::writeFile(terrainPath(pack), terrainPackage(7, test::bytesOf("junk"))); },
-         1},
+         [](const Product& pack) { test::writeFile(terrainPath(pack), terrainPackage(7, test::bytesOf("junk"))); }, 1},
         {"the newer pack's terrain package is no package",
          [](const Product& pack) { test::writeFile(terrainPath(pack), std::string_view("junk")); }, 1},
     };
@@ -112,8 +108,9 @@ using Stamped = std::vector<std::tuple<int, int, int>>;
 
 Stamped stamp(const BrushImage& image, float size, int cx, int cy, BrushWindow window) {
     Stamped corners;
-    stampBrush(image, size, cx, cy, window,
-               [&](int x, int y, std::uint8_t weight) { corners.push_back({x, y, weight}); });
+    stampBrush(image, size, cx, cy, window, [&](int x, int y, std::uint8_t weight) {
+        corners.push_back({x, y, weight});
+    });
     return corners;
 }
 
@@ -121,7 +118,8 @@ Stamped stamp(const BrushImage& image, float size, int cx, int cy, BrushWindow w
 BrushImage blockImage() {
     BrushImage image{64, 64, std::vector<std::uint8_t>(64 * 64)};
     for (int v = 0; v < 64; ++v)
-        for (int u = 0; u < 64; ++u) image.values[v * 64 + u] = static_cast<std::uint8_t>(10 * (v / 16) + u / 16);
+        for (int u = 0; u < 64; ++u)
+            image.values[v * 64 + u] = static_cast<std::uint8_t>(10 * (v / 16) + u / 16);
     return image;
 }
 
@@ -132,7 +130,8 @@ TEST(BrushStamp, mapsTheCornersUnderTheBrushToTheProfile) {
     // 64, past the picture.
     Stamped expected;
     for (int y = 8; y <= 11; ++y)
-        for (int x = 8; x <= 11; ++x) expected.push_back({x, y, 10 * (y - 8) + (x - 8)});
+        for (int x = 8; x <= 11; ++x)
+            expected.push_back({x, y, 10 * (y - 8) + (x - 8)});
     EXPECT_EQ(stamp(blockImage(), 4, 10, 10, kWide), expected);
 }
 
@@ -140,7 +139,8 @@ TEST(BrushStamp, keepsToTheWindow) {
     const Stamped corners = stamp(blockImage(), 4, 10, 10, {9, 0, 20, 10});
     Stamped expected;
     for (int y = 8; y <= 10; ++y)
-        for (int x = 9; x <= 11; ++x) expected.push_back({x, y, 10 * (y - 8) + (x - 8)});
+        for (int x = 9; x <= 11; ++x)
+            expected.push_back({x, y, 10 * (y - 8) + (x - 8)});
     EXPECT_EQ(corners, expected);
     EXPECT_TRUE(stamp(blockImage(), 4, 10, 10, {20, 20, 30, 30}).empty());
     EXPECT_TRUE(stamp(blockImage(), 4, 10, 10, {5, 5, 4, 4}).empty()) << "an empty window";
@@ -148,7 +148,8 @@ TEST(BrushStamp, keepsToTheWindow) {
 
 TEST(BrushStamp, stampsNothingWithoutAPictureOrASize) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (float size : {0.0f, -4.0f, nan}) EXPECT_TRUE(stamp(blockImage(), size, 10, 10, kWide).empty()) << size;
+    for (float size : {0.0f, -4.0f, nan})
+        EXPECT_TRUE(stamp(blockImage(), size, 10, 10, kWide).empty()) << size;
     EXPECT_TRUE(stamp(BrushImage{}, 4, 10, 10, kWide).empty());
     EXPECT_TRUE(stamp(BrushImage{64, 0, {}}, 4, 10, 10, kWide).empty());
     EXPECT_TRUE(stamp(BrushImage{64, 64, {1, 2, 3}}, 4, 10, 10, kWide).empty()) << "fewer values than pixels";
@@ -225,7 +226,8 @@ TEST(BrushHeights, smoothsAFifthOfTheWayToTheKernelsMean) {
     Ground ground;
     ground.around = 3;
     for (int x = 9; x <= 11; ++x)
-        for (int y = 9; y <= 11; ++y) ground.heights[{x, y}] = 1;
+        for (int y = 9; y <= 11; ++y)
+            ground.heights[{x, y}] = 1;
     EXPECT_EQ(smoothedHeight(10, 10, 2.0f, 0.25f, ground.heightAt()), std::nullopt);
     EXPECT_EQ(ground.asked.size(), 10u) << "9 kernel corners and the corner itself";
     ground.asked.clear();

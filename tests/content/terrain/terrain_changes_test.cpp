@@ -23,13 +23,9 @@ Lot terrainLot() {
     return lot;
 }
 
-float heightAt(const Lot& lot, int level, int x, int y) {
-    return lot.grids.at(1).f32(level, x, y, 0);
-}
+float heightAt(const Lot& lot, int level, int x, int y) { return lot.grids.at(1).f32(level, x, y, 0); }
 
-float waterAt(const Lot& lot, int x, int y) {
-    return *lot.flatGrids.at(15222).f32(x, y);
-}
+float waterAt(const Lot& lot, int x, int y) { return *lot.flatGrids.at(15222).f32(x, y); }
 
 std::string listed(const TerrainChanges& changes) {
     std::string text;
@@ -86,10 +82,12 @@ TEST(TerrainChanges, listsCellsInKeyOrder) {
     changes.noteWater(1, 9, 0, 1);
     changes.noteWater(1, 2, 0, 1);
     std::vector<TerrainCorner> corners;
-    for (const TerrainChanges::Height& entry : changes.heights()) corners.push_back(entry.corner);
+    for (const TerrainChanges::Height& entry : changes.heights())
+        corners.push_back(entry.corner);
     EXPECT_EQ(corners, (std::vector<TerrainCorner>{{1, 2, 3}, {1, 5, 0}, {1, 5, 1}, {2, 1, 0}}));
     std::vector<std::pair<int, int>> cells;
-    for (const TerrainChanges::Water& entry : changes.water()) cells.push_back({entry.x, entry.y});
+    for (const TerrainChanges::Water& entry : changes.water())
+        cells.push_back({entry.x, entry.y});
     EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{1, 2}, {1, 9}, {3, 0}}));
 }
 

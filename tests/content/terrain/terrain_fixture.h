@@ -1,12 +1,12 @@
 #pragma once
 
-#include "content/terrain/terrain_edit.h"
 #include "content/build/wall_manager_fixture.h"
+#include "content/terrain/terrain_edit.h"
 
 #include <bit>
-#include <ostream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <tuple>
 #include <vector>
 
@@ -61,9 +61,7 @@ struct TerrainLot {
     void setHeight(int x, int y, int storey, float h) {
         putFloatAt(lot().grids.at(1).at(storey - minLevel, x, y).data(), h);
     }
-    float heightAt(int x, int y, int storey) const {
-        return walls.lot.grids.at(1).f32(storey - minLevel, x, y, 0);
-    }
+    float heightAt(int x, int y, int storey) const { return walls.lot.grids.at(1).f32(storey - minLevel, x, y, 0); }
 
     // A water height array over the ground corners, every cell at the given surface.
     void addWater(float surface) {

@@ -48,7 +48,8 @@ test::RawEntry tableEntry(std::uint32_t group, std::uint32_t instance, const std
 }
 
 // A package of tables that each hold one language-1 text.
-void writeTexts(const fs::path& path, const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>& tables) {
+void writeTexts(const fs::path& path,
+                const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>& tables) {
     test::RawPackageBuilder builder;
     for (const auto& [group, instance, text] : tables)
         builder.add(tableEntry(group, instance, {{1, text}}));
@@ -243,8 +244,8 @@ TEST_F(UiDataTest, choosesTheAskedLanguageWhenTheTableHasItElseLanguageOne) {
         std::string text;
     };
     const Row rows[] = {
-        {1 << 16 | 1, 2, "two a"}, {1 << 16 | 2, 2, "two b"}, {1 << 16 | 2, 3, "one b"},
-        {1 << 16 | 0, 1, ""},      {1 << 16 | 3, 1, ""},      {2 << 16 | 1, 1, "caf\xC3\xA9"},
+        {1 << 16 | 1, 2, "two a"},      {1 << 16 | 2, 2, "two b"}, {1 << 16 | 2, 3, "one b"},
+        {1 << 16 | 0, 1, ""},           {1 << 16 | 3, 1, ""},      {2 << 16 | 1, 1, "caf\xC3\xA9"},
         {2 << 16 | 2, 3, "th\xC3\xA9"},
     };
     for (const Row& row : rows)
@@ -273,8 +274,7 @@ TEST_F(UiDataTest, passesReadAndParseErrorsOnAndTriesAFailedTableAgain) {
     outside.offset = 1u << 30;
     std::vector<std::uint8_t> cut = stringTable({{1, "a"}, {1, "b"}});
     cut.resize(68); // the count says two entries, no bytes follow
-    writePackage(install.addRes(kBase) / "UI" / "ui.package",
-                 {{kStringTableType, kGroup, 1, 0, cut, {}, {}}, outside});
+    writePackage(install.addRes(kBase) / "UI" / "ui.package", {{kStringTableType, kGroup, 1, 0, cut, {}, {}}, outside});
     std::unique_ptr<UiData> data = open();
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
@@ -301,7 +301,8 @@ TEST(AsUtf8, keepsUtf8AndReadsAnythingElseAsWindows1252) {
     const Row rows[] = {
         {"ascii", "plain", "plain"},
         {"empty", "", ""},
-        {"utf-8 of two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"utf-8 of two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"overlong form passes the scan", "\xC0\x80", "\xC0\x80"},
         {"latin-1 letter", "caf\xE9", "caf\xC3\xA9"},
         {"euro sign", "\x80", "\xE2\x82\xAC"},

@@ -29,11 +29,22 @@ TEST(UiMeters, picksTheMoodRowWithTheBestMoodOnTop) {
     struct Row {
         std::int32_t mood, rows, row;
     };
-    const Row rows[] = {
-        {100, 10, 0},  {0, 10, 5},       {50, 10, 3},   {-100, 10, 9},     {200, 10, 0},
-        {-200, 10, 9}, {kMin32, 10, 9},  {kMax32, 10, 0}, {0, 0, 0},        {0, -5, 0},
-        {-99, 10, 9},  {0, 1, 0},        {0, kMax32, 1073741823}, // the float product is 2^31 × 100 × 0.005
-    };
+    const Row rows[] =
+        {
+            {100, 10, 0},
+            {0, 10, 5},
+            {50, 10, 3},
+            {-100, 10, 9},
+            {200, 10, 0},
+            {-200, 10, 9},
+            {kMin32, 10, 9},
+            {kMax32, 10, 0},
+            {0, 0, 0},
+            {0, -5, 0},
+            {-99, 10, 9},
+            {0, 1, 0},
+            {0, kMax32, 1073741823}, // the float product is 2^31 × 100 × 0.005
+        };
     for (const Row& row : rows)
         EXPECT_EQ(moodRow(row.mood, row.rows), row.row) << row.mood << " of " << row.rows;
 }
@@ -43,10 +54,19 @@ TEST(UiMeters, placesAValueOnAMeterInSinglePrecision) {
         std::int32_t value, low, high, count, index;
     };
     const Row rows[] = {
-        {100, 0, 100, 8, 7},       {0, 0, 100, 8, 0},        {50, 0, 100, 8, 4},       {-5, 0, 100, 8, 0},
-        {500, 0, 100, 8, 7},       {5, 5, 5, 8, 0},          {5, 9, 5, 8, 0},          {50, 0, 100, 0, 0},
-        {41, 0, 82, 2, 0},         {49, 0, 98, 2, 1}, // single precision, unlike double, falls the other way
-        {0, kMin32, kMax32, 10, 5}, {kMax32, kMin32, kMax32, 10, 9}, {kMin32, kMin32, kMax32, 10, 0},
+        {100, 0, 100, 8, 7},
+        {0, 0, 100, 8, 0},
+        {50, 0, 100, 8, 4},
+        {-5, 0, 100, 8, 0},
+        {500, 0, 100, 8, 7},
+        {5, 5, 5, 8, 0},
+        {5, 9, 5, 8, 0},
+        {50, 0, 100, 0, 0},
+        {41, 0, 82, 2, 0},
+        {49, 0, 98, 2, 1}, // single precision, unlike double, falls the other way
+        {0, kMin32, kMax32, 10, 5},
+        {kMax32, kMin32, kMax32, 10, 9},
+        {kMin32, kMin32, kMax32, 10, 0},
     };
     for (const Row& row : rows)
         EXPECT_EQ(meterRow(row.value, row.low, row.high, row.count), row.index)
@@ -58,11 +78,21 @@ TEST(UiMeters, growsABarInWholeStepsInDoublePrecision) {
         std::int32_t value, low, high, steps, pixels, filled;
     };
     const Row rows[] = {
-        {50, 0, 100, 4, 100, 50},      {60, 0, 100, 4, 100, 50},      {100, 0, 100, 4, 100, 99},
-        {0, 0, 100, 4, 100, 0},        {60, 0, 100, 0, 100, 0},       {150, 0, 100, 4, 100, 99},
-        {50, 100, 100, 4, 100, 0},     {50, 0, 100, 4, 0, 0},         {49, 0, 98, 98, 2, 0},
-        {41, 0, 82, 82, 2, 1},         {-7, -10, 10, 5, 20, 4},       {-50, -100, -10, 1, 90, 50},
-        {0, kMin32, kMax32, 1, 100, 50}, {kMax32, kMin32, kMax32, 1, 100, 99}, {kMin32, kMin32, kMax32, 7, 100, 0},
+        {50, 0, 100, 4, 100, 50},
+        {60, 0, 100, 4, 100, 50},
+        {100, 0, 100, 4, 100, 99},
+        {0, 0, 100, 4, 100, 0},
+        {60, 0, 100, 0, 100, 0},
+        {150, 0, 100, 4, 100, 99},
+        {50, 100, 100, 4, 100, 0},
+        {50, 0, 100, 4, 0, 0},
+        {49, 0, 98, 98, 2, 0},
+        {41, 0, 82, 82, 2, 1},
+        {-7, -10, 10, 5, 20, 4},
+        {-50, -100, -10, 1, 90, 50},
+        {0, kMin32, kMax32, 1, 100, 50},
+        {kMax32, kMin32, kMax32, 1, 100, 99},
+        {kMin32, kMin32, kMax32, 7, 100, 0},
         {kMax32, kMin32, kMax32, kMax32, kMax32, kMax32 - 1},
     };
     for (const Row& row : rows)
@@ -76,8 +106,14 @@ TEST(UiMeters, fillsABarInProportionUpToItsFullWidth) {
         std::uint32_t full, width;
     };
     const Row rows[] = {
-        {3, 2, 100, 100},   {2, 2, 100, 100},  {0, 2, 100, 0},           {1, 0, 100, 0},
-        {-1, 5, 100, 0},    {1, 3, 100, 33},   {2, 3, 100, 66},          {1, 2, kMaxU32, 2147483647},
+        {3, 2, 100, 100},
+        {2, 2, 100, 100},
+        {0, 2, 100, 0},
+        {1, 0, 100, 0},
+        {-1, 5, 100, 0},
+        {1, 3, 100, 33},
+        {2, 3, 100, 66},
+        {1, 2, kMaxU32, 2147483647},
         {kMax32 - 1, kMax32, kMaxU32, 4294967292u},
     };
     for (const Row& row : rows)
@@ -138,9 +174,11 @@ TEST(UiMeters, laysQueueEntriesInARowAndStackedOnesInAColumn) {
         std::vector<QueueSlot> slots;
     };
     const Row rows[] = {
-        {"row then two stacked", {false, true, true},
+        {"row then two stacked",
+         {false, true, true},
          {{10, 20, false, true}, {10, 65, true, true}, {10, 105, true, false}}},
-        {"stacked among the row", {false, false, true, false},
+        {"stacked among the row",
+         {false, false, true, false},
          {{10, 20, false, true}, {42, 20, false, false}, {10, 65, true, false}, {74, 20, false, false}}},
         {"stacked first", {true, false}, {{10, 65, true, false}, {10, 20, false, true}}},
         {"only stacked", {true}, {{10, 65, true, false}}},

@@ -17,8 +17,8 @@ using test::isEmptyPicture;
 using test::noise;
 using test::pictureOf;
 using test::Rgba;
-using testing::ElementsAre;
 using testing::Each;
+using testing::ElementsAre;
 
 std::vector<std::uint8_t> alphaOf(const tga::Pixels& picture) {
     std::vector<std::uint8_t> alpha;
@@ -66,7 +66,8 @@ tga::Pixels directCubic(const tga::Pixels& picture, std::uint32_t width, std::ui
     auto filter = [](const CubicTaps& taps, std::int64_t last, auto sample) {
         std::int64_t sum = 0;
         for (std::size_t k = 0; k < taps.weights.size(); ++k)
-            sum += std::int64_t(taps.weights[k]) * sample(std::clamp<std::int64_t>(taps.first + std::int64_t(k), 0, last));
+            sum +=
+                std::int64_t(taps.weights[k]) * sample(std::clamp<std::int64_t>(taps.first + std::int64_t(k), 0, last));
         std::int64_t rounded = sum + 8192;
         rounded = rounded >= 0 ? rounded / 16384 : -((-rounded + 16383) / 16384); // floor, as a shift does
         return std::uint8_t(std::clamp<std::int64_t>(rounded, 0, 255));
@@ -75,16 +76,17 @@ tga::Pixels directCubic(const tga::Pixels& picture, std::uint32_t width, std::ui
     for (std::uint32_t y = 0; y < picture.height; ++y)
         for (std::uint32_t x = 0; x < width; ++x)
             for (int c = 0; c < 4; ++c)
-                middle.rgba[(std::size_t(y) * width + x) * 4 + c] = filter(across[x], picture.width - 1, [&](std::int64_t s) {
-                    return picture.rgba[(std::size_t(y) * picture.width + std::size_t(s)) * 4 + c];
-                });
+                middle.rgba[(std::size_t(y) * width + x) * 4 + c] =
+                    filter(across[x], picture.width - 1, [&](std::int64_t s) {
+                        return picture.rgba[(std::size_t(y) * picture.width + std::size_t(s)) * 4 + c];
+                    });
     tga::Pixels out{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 4)};
     for (std::uint32_t y = 0; y < height; ++y)
         for (std::uint32_t x = 0; x < width; ++x)
             for (int c = 0; c < 4; ++c)
-                out.rgba[(std::size_t(y) * width + x) * 4 + c] = filter(down[y], picture.height - 1, [&](std::int64_t s) {
-                    return middle.rgba[(std::size_t(s) * width + x) * 4 + c];
-                });
+                out.rgba[(std::size_t(y) * width + x) * 4 + c] =
+                    filter(down[y], picture.height - 1,
+                           [&](std::int64_t s) { return middle.rgba[(std::size_t(s) * width + x) * 4 + c]; });
     return out;
 }
 
@@ -141,7 +143,8 @@ TEST(UiPictureScaling, makesCubicTapsForEachTargetIndex) {
     for (const CubicTaps& taps : odd) {
         EXPECT_EQ(taps.weights.size(), 6u);
         std::int32_t sum = 0;
-        for (std::int32_t weight : taps.weights) sum += weight;
+        for (std::int32_t weight : taps.weights)
+            sum += weight;
         EXPECT_NEAR(sum, 16384, 3);
     }
     EXPECT_TRUE(cubicTaps(5, 0).empty());

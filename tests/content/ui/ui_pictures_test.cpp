@@ -50,10 +50,15 @@ TEST(UiPictures, paintsABarFromOneRowOfTheStrip) {
 }
 
 TEST(UiPictures, paintsColumnsFromTheStripAndFadesAllByTheShapesAlpha) {
-    tga::Pixels shape = pictureOf(2, 3, {{50, 60, 70, 255}, {50, 60, 70, 0}, {50, 60, 70, 128}, {50, 60, 70, 255},
-                                         {50, 60, 70, 255}, {50, 60, 70, 51}});
-    tga::Pixels strip = pictureOf(3, 2, {{0, 0, 0, 0}, {0, 0, 0, 0}, {200, 100, 50, 255}, {0, 0, 0, 0}, {0, 0, 0, 0},
-                                         {10, 20, 30, 40}});
+    tga::Pixels shape = pictureOf(2, 3,
+                                  {{50, 60, 70, 255},
+                                   {50, 60, 70, 0},
+                                   {50, 60, 70, 128},
+                                   {50, 60, 70, 255},
+                                   {50, 60, 70, 255},
+                                   {50, 60, 70, 51}});
+    tga::Pixels strip = pictureOf(
+        3, 2, {{0, 0, 0, 0}, {0, 0, 0, 0}, {200, 100, 50, 255}, {0, 0, 0, 0}, {0, 0, 0, 0}, {10, 20, 30, 40}});
     tga::Pixels out = paintColumns(shape, strip, 7);
     EXPECT_EQ(at(out, 0, 0), (Rgba{200, 100, 50, 255}));
     EXPECT_EQ(at(out, 1, 0), (Rgba{0, 0, 0, 0})) << "alpha 0 clears the pixel";
@@ -66,8 +71,8 @@ TEST(UiPictures, paintsColumnsFromTheStripAndFadesAllByTheShapesAlpha) {
 }
 
 TEST(UiPictures, greysInSinglePrecisionAndTruncates) {
-    tga::Pixels picture = pictureOf(5, 1, {{100, 200, 50, 77}, {255, 255, 255, 1}, {0, 0, 0, 9}, {1, 12, 0, 3},
-                                           {1, 1, 1, 200}});
+    tga::Pixels picture =
+        pictureOf(5, 1, {{100, 200, 50, 77}, {255, 255, 255, 1}, {0, 0, 0, 9}, {1, 12, 0, 3}, {1, 1, 1, 200}});
     tga::Pixels grey = greyed(picture);
     EXPECT_EQ(at(grey, 0, 0), (Rgba{155, 155, 155, 77}));
     EXPECT_EQ(at(grey, 1, 0), (Rgba{255, 255, 255, 1}));
@@ -138,7 +143,8 @@ TEST(UiPictures, masksAndFadesOnlyPicturesOfOneSize) {
     EXPECT_EQ(at(out, 1, 0), (Rgba{200, 100, 50, 200}));
     EXPECT_TRUE(samePicture(masked(picture, filled(1, 2, {0, 0, 0, 0})), picture));
 
-    tga::Pixels faded = fadedToShape(filled(2, 1, {200, 100, 50, 255}), pictureOf(2, 1, {{0, 0, 0, 128}, {0, 0, 0, 0}}));
+    tga::Pixels faded =
+        fadedToShape(filled(2, 1, {200, 100, 50, 255}), pictureOf(2, 1, {{0, 0, 0, 128}, {0, 0, 0, 0}}));
     EXPECT_EQ(at(faded, 0, 0), (Rgba{100, 50, 25, 128}));
     EXPECT_EQ(at(faded, 1, 0), (Rgba{0, 0, 0, 0}));
     EXPECT_TRUE(samePicture(fadedToShape(picture, malformed()), picture));

@@ -20,7 +20,8 @@ using test::RawPackageBuilder;
 Bytes scriptResource(std::string_view name, Bytes chunk = test::luaChunk(test::LuaFunction{}, 4)) {
     Bytes bytes{1, 0, 0, 0};
     auto length = static_cast<std::uint32_t>(name.size());
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(length >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(length >> shift));
     bytes.insert(bytes.end(), name.begin(), name.end());
     bytes.insert(bytes.end(), chunk.begin(), chunk.end());
     return bytes;
@@ -28,7 +29,8 @@ Bytes scriptResource(std::string_view name, Bytes chunk = test::luaChunk(test::L
 
 std::vector<std::string> namesOf(const std::vector<luascript::Script>& scripts) {
     std::vector<std::string> names;
-    for (const luascript::Script& script : scripts) names.push_back(script.name);
+    for (const luascript::Script& script : scripts)
+        names.push_back(script.name);
     return names;
 }
 

@@ -25,9 +25,7 @@ using test::RawPackageBuilder;
 using testing::HasSubstr;
 using Properties = std::map<std::string, std::string>;
 
-void writeBytes(const fs::path& path, std::size_t size) {
-    test::writeFile(path, std::string(size, 'w'));
-}
+void writeBytes(const fs::path& path, std::size_t size) { test::writeFile(path, std::string(size, 'w')); }
 
 // The files the walk meets, in its own order, that the finders could take.
 std::vector<fs::path> walkOrder(const fs::path& root, std::string_view name) {
@@ -57,7 +55,8 @@ TEST_F(WantFinders, keepsTheStrictlyLargestFileInAWantsFolder) {
 }
 
 TEST_F(WantFinders, keepsTheFirstMetAmongEqualSizes) {
-    for (std::string_view pack : {"A", "B", "C"}) writeBytes(install / pack / "wants" / "wants.package", 20);
+    for (std::string_view pack : {"A", "B", "C"})
+        writeBytes(install / pack / "wants" / "wants.package", 20);
     writeBytes(install / "D" / "ObjectScripts.package", 10);
     writeBytes(install / "E" / "objectscripts.package", 30);
     writeBytes(install / "F" / "objectScripts.PACKAGE", 30);
@@ -104,9 +103,11 @@ TEST_F(WantFinders, findsInstallFilesThroughALinkedInstallFolder) {
 // Pack folders made first and listed in the walk's own order, so that a fixture can put a fault in the middle of
 // the walk and files on both sides of it.
 std::vector<fs::path> packsInWalkOrder(const fs::path& install) {
-    for (int pack = 0; pack < 7; ++pack) fs::create_directories(install / ("Pack" + std::to_string(pack)));
+    for (int pack = 0; pack < 7; ++pack)
+        fs::create_directories(install / ("Pack" + std::to_string(pack)));
     std::vector<fs::path> packs;
-    for (const fs::directory_entry& entry : fs::directory_iterator(install)) packs.push_back(entry.path());
+    for (const fs::directory_entry& entry : fs::directory_iterator(install))
+        packs.push_back(entry.path());
     return packs;
 }
 
@@ -189,7 +190,8 @@ TEST_F(WantFinders, onAFileWhoseSizeCannotBeAskedForWantsSkipItAndObjectScriptsS
     writeBytesAt(deep, "objectscripts.package", 500);
     close(deep);
     fs::path deepFolder = packs[3];
-    for (const std::string& name : names) deepFolder /= name;
+    for (const std::string& name : names)
+        deepFolder /= name;
     std::error_code sizeError;
     static_cast<void>(fs::file_size(deepFolder / "wants.package", sizeError));
     ASSERT_EQ(sizeError, std::errc::filename_too_long);
@@ -200,7 +202,8 @@ TEST_F(WantFinders, onAFileWhoseSizeCannotBeAskedForWantsSkipItAndObjectScriptsS
 
 std::vector<std::uint8_t> propertySet(const Properties& properties) {
     std::vector<propset::Property> list;
-    for (const auto& [key, value] : properties) list.push_back({propset::AnyString, key, 0, value, {}});
+    for (const auto& [key, value] : properties)
+        list.push_back({propset::AnyString, key, 0, value, {}});
     return propset::writeBinary(list);
 }
 
@@ -258,14 +261,30 @@ TEST_F(WantDefinitionsLoad, readsEveryFieldOfADefinition) {
     EXPECT_TRUE(wants.categories.empty());
     EXPECT_FALSE(wants.influenceCurve);
     ASSERT_EQ(wants.definitions.size(), 1u);
-    WantDefinition expected{26,   "Get a Job", WantArgument::Career, WantOperator::GreaterThenOrEquals,
-                            -40,  "tree a",    12,                   3,
-                            WantLevel::Power, 16, 8, 7, false, "check", "feedback", 0xFFFFFFFF, true, false};
+    WantDefinition expected{26,
+                            "Get a Job",
+                            WantArgument::Career,
+                            WantOperator::GreaterThenOrEquals,
+                            -40,
+                            "tree a",
+                            12,
+                            3,
+                            WantLevel::Power,
+                            16,
+                            8,
+                            7,
+                            false,
+                            "check",
+                            "feedback",
+                            0xFFFFFFFF,
+                            true,
+                            false};
     EXPECT_EQ(wants.definitions.at(26), expected);
 }
 
 TEST_F(WantDefinitionsLoad, givesTheDefaultsOfMissingAndEmptyValues) {
-    WantDefinitions wants = load({known({{"id", "5"}, {"score", ""}, {"level", "power"}}), known({{"id", "6"}, {"score", "-5"}})});
+    WantDefinitions wants =
+        load({known({{"id", "5"}, {"score", ""}, {"level", "power"}}), known({{"id", "6"}, {"score", "-5"}})});
     ASSERT_EQ(wants.definitions.size(), 2u);
     WantDefinition defaults = readDefaults(5, "");
     EXPECT_EQ(wants.definitions.at(5), defaults);
@@ -318,13 +337,14 @@ TEST_F(WantDefinitionsLoad, leavesOutADefinitionWhoseNumbersDoNotRead) {
 }
 
 TEST_F(WantDefinitionsLoad, keepsADefinitionWithAnUnknownObjectTypeOrOperator) {
-    WantDefinitions wants = load({{{"id", "1"}, {"nodeText", "Kiss"}, {"objectType", "zora"}, {"integerOperator", "Equals"}},
-                                  {{"id", "2"}, {"nodeText", "Hug"}, {"objectType", "Guid"}},
-                                  {{"id", "3"}, {"nodeText", "Both"}, {"objectType", "x"}, {"integerOperator", "y"}},
-                                  {{"id", "4"}, {"objectType", "Badge"}, {"integerOperator", "Less_Then"}}});
-    EXPECT_EQ(wants.problems, (std::vector<std::string>{"Kiss: unknown object type or operator",
-                                                        "Hug: unknown object type or operator",
-                                                        "Both: unknown object type or operator"}));
+    WantDefinitions wants =
+        load({{{"id", "1"}, {"nodeText", "Kiss"}, {"objectType", "zora"}, {"integerOperator", "Equals"}},
+              {{"id", "2"}, {"nodeText", "Hug"}, {"objectType", "Guid"}},
+              {{"id", "3"}, {"nodeText", "Both"}, {"objectType", "x"}, {"integerOperator", "y"}},
+              {{"id", "4"}, {"objectType", "Badge"}, {"integerOperator", "Less_Then"}}});
+    EXPECT_EQ(wants.problems,
+              (std::vector<std::string>{"Kiss: unknown object type or operator", "Hug: unknown object type or operator",
+                                        "Both: unknown object type or operator"}));
     ASSERT_EQ(wants.definitions.size(), 4u);
     EXPECT_EQ(wants.definitions.at(1).objectType, WantArgument::None);
     EXPECT_EQ(wants.definitions.at(1).integerOperator, WantOperator::Equals);
@@ -335,10 +355,11 @@ TEST_F(WantDefinitionsLoad, keepsADefinitionWithAnUnknownObjectTypeOrOperator) {
 }
 
 TEST_F(WantDefinitionsLoad, readsFlagsOnlyFromTheExactTextTrue) {
-    WantDefinitions wants = load({known({{"id", "1"}, {"score", "-5"}, {"isFear", "FALSE"}}),
-                                  known({{"id", "2"}, {"score", "5"}, {"isFear", "True"}}),
-                                  known({{"id", "3"}, {"score", "-5"}, {"isFear", ""}}),
-                                  known({{"id", "4"}, {"eventRequiresZora", "TRUE"}, {"eventRequiresObject", "True"}})});
+    WantDefinitions wants =
+        load({known({{"id", "1"}, {"score", "-5"}, {"isFear", "FALSE"}}),
+              known({{"id", "2"}, {"score", "5"}, {"isFear", "True"}}),
+              known({{"id", "3"}, {"score", "-5"}, {"isFear", ""}}),
+              known({{"id", "4"}, {"eventRequiresZora", "TRUE"}, {"eventRequiresObject", "True"}})});
     EXPECT_FALSE(wants.definitions.at(1).isFear);
     EXPECT_TRUE(wants.definitions.at(2).isFear);
     EXPECT_FALSE(wants.definitions.at(3).isFear) << "a present key decides, even empty";

@@ -26,7 +26,8 @@ protected:
     fs::path package(std::vector<RawEntry> entries) {
         RawPackageBuilder builder;
         builder.indexMinorVersion = 2;
-        for (RawEntry& entry : entries) builder.add(std::move(entry));
+        for (RawEntry& entry : entries)
+            builder.add(std::move(entry));
         test::writeFile(temp / "file.package", builder.build());
         return temp / "file.package";
     }
@@ -43,11 +44,13 @@ TEST_F(WantFiles, logsATuningFileThatCantBeRead) {
     fs::path path = package({{0, kWantTuningGroup, kWantTuningInstance, 0, bytesOf("x"), 1u << 30, {}}});
     testing::internal::CaptureStderr();
     EXPECT_EQ(loadWantTuning(path), "");
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("wants: the tuning file can't be read and is left out: "));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                HasSubstr("wants: the tuning file can't be read and is left out: "));
 }
 
 TEST_F(WantFiles, dropsAllTreesWhenOneCantBeRead) {
-    fs::path path = package({tree(1, "<wantNode></wantNode>"), {kWantTreeType, 1, 2, 0, bytesOf("x"), 1u << 30, {}},
+    fs::path path = package({tree(1, "<wantNode></wantNode>"),
+                             {kWantTreeType, 1, 2, 0, bytesOf("x"), 1u << 30, {}},
                              tree(3, "<wantNode></wantNode>")});
     testing::internal::CaptureStderr();
     EXPECT_TRUE(loadWantTrees(path).empty());
@@ -155,9 +158,11 @@ TEST(InfluenceCurve, readsThePointsOfTheFirstQuotedValue) {
         std::optional<std::vector<Point>> points;
     };
     std::string sixtyFour;
-    for (int at = 0; at < 64; ++at) sixtyFour += "(" + std::to_string(at) + ";1)";
+    for (int at = 0; at < 64; ++at)
+        sixtyFour += "(" + std::to_string(at) + ";1)";
     std::vector<Point> sixtyFourPoints;
-    for (int at = 0; at < 64; ++at) sixtyFourPoints.push_back({static_cast<float>(at), 1});
+    for (int at = 0; at < 64; ++at)
+        sixtyFourPoints.push_back({static_cast<float>(at), 1});
     for (const Case& c : std::vector<Case>{
              {"<influenceTuning curve=\"(0;0)(10;100)\"/>", std::vector<Point>{{0, 0}, {10, 100}}},
              {"<influenceTuning a=\"(1.5;-2e1), (3;4)\" b=\"(9;9)\"/>", std::vector<Point>{{1.5f, -20}, {3, 4}}},
@@ -219,8 +224,14 @@ TEST(InfluenceMeter, fillsFromTheCurveOrFromInfluenceOver75) {
         std::int16_t influence;
         std::int32_t percent;
     };
-    for (Case c : std::vector<Case>{{nullptr, 75, 100}, {nullptr, 30, 40}, {nullptr, -5, 0}, {nullptr, 1, 1},
-                                    {nullptr, 32767, 100}, {&curve, 50, 50}, {&curve, 200, 100}, {&curve, -10, 0},
+    for (Case c : std::vector<Case>{{nullptr, 75, 100},
+                                    {nullptr, 30, 40},
+                                    {nullptr, -5, 0},
+                                    {nullptr, 1, 1},
+                                    {nullptr, 32767, 100},
+                                    {&curve, 50, 50},
+                                    {&curve, 200, 100},
+                                    {&curve, -10, 0},
                                     {&curve, 20, 20}})
         EXPECT_EQ(influenceMeterValue(c.curve, c.influence), c.percent) << c.influence;
     std::optional<TuningCurve> notANumber = parseInfluenceCurve("<influenceTuning v=\"(0;nan)(10;NaN)\"/>");

@@ -52,8 +52,7 @@ TEST(ScriptChunk, WritesAnEmptyStringAsEightZeroBytes) {
 }
 
 TEST(ScriptChunk, ConvertsFunctionsNested200LevelsDeepAndRefuses201) {
-    EXPECT_EQ(test::failureOf([] { nativeChunk(test::luaChunk(test::nestedLuaFunctions(200), 4)); }),
-              "(no failure)");
+    EXPECT_EQ(test::failureOf([] { nativeChunk(test::luaChunk(test::nestedLuaFunctions(200), 4)); }), "(no failure)");
     EXPECT_EQ(test::failureOf([] { nativeChunk(test::luaChunk(test::nestedLuaFunctions(201), 4)); }),
               "luascript: functions nested too deeply");
 }
@@ -96,7 +95,12 @@ TEST(ScriptChunk, RefusesBadLayoutsCountsAndLengths) {
         {"big-endian", header(5, 0), "luascript: unsupported chunk layout"},
         {"8-byte ints", header(6, 8), "luascript: unsupported chunk layout"},
         {"2-byte lengths", header(7, 2), "luascript: unsupported size_t"},
-        {"a 7-bit field A and 2-byte lengths", [&] { Bytes b = header(7, 2); b[10] = 7; return b; }(),
+        {"a 7-bit field A and 2-byte lengths",
+         [&] {
+             Bytes b = header(7, 2);
+             b[10] = 7;
+             return b;
+         }(),
          "luascript: unsupported chunk layout"},
         {"float numbers", header(13, 4), "luascript: unsupported chunk layout"},
         {"a constant of type 1", header(kConstantType, 1), "luascript: unknown constant type"},

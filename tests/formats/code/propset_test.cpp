@@ -40,7 +40,9 @@ struct BinarySet {
         return *this;
     }
     BinarySet& head(std::uint32_t type, std::string_view key) { return u32(type).text(key); }
-    BinarySet& word(std::uint32_t type, std::string_view key, std::uint32_t value) { return head(type, key).u32(value); }
+    BinarySet& word(std::uint32_t type, std::string_view key, std::uint32_t value) {
+        return head(type, key).u32(value);
+    }
     BinarySet& boolean(std::string_view key, std::uint8_t value) {
         head(AnyBoolean, key);
         bytes.push_back(value);
@@ -89,21 +91,21 @@ TEST(PropertySetBinary, AShortSetFailsWithTheEndOfDataError) {
 }
 
 TEST(PropertySetText, ReadsElementsLooselyWithTrimmingAndTheFiveEntities) {
-    std::string text = "<?xml version=\"1.0\"?>\r\n<cGZPropertySetString>\r\n"
-                       "<AnyUint32 key=\"age\" type=\"0xeb61e4f7\">  12  </AnyUint32>\r\n"
-                       "<AnyString key=\"n\" type=\"0x0b8bea18\"/>\r\n"
-                       "<AnyString key=\"q&amp;\" type=\"0x0b8bea18\">\t&lt;&gt;&quot;&apos;&amp;amp;&#65;\n</AnyString>"
-                       "<AnyString type=\"0x0b8bea18\">no key</AnyString>"
-                       "<Any>short</Any>"
-                       "<AnyStringSet key=\"set\"><Element>a</Element><Element>b</Element></AnyStringSet>"
-                       "<AnyUint32 key=\"age\">13</AnyUint32>"
-                       "<AnyString key=\"open\">never closed";
+    std::string text =
+        "<?xml version=\"1.0\"?>\r\n<cGZPropertySetString>\r\n"
+        "<AnyUint32 key=\"age\" type=\"0xeb61e4f7\">  12  </AnyUint32>\r\n"
+        "<AnyString key=\"n\" type=\"0x0b8bea18\"/>\r\n"
+        "<AnyString key=\"q&amp;\" type=\"0x0b8bea18\">\t&lt;&gt;&quot;&apos;&amp;amp;&#65;\n</AnyString>"
+        "<AnyString type=\"0x0b8bea18\">no key</AnyString>"
+        "<Any>short</Any>"
+        "<AnyStringSet key=\"set\"><Element>a</Element><Element>b</Element></AnyStringSet>"
+        "<AnyUint32 key=\"age\">13</AnyUint32>"
+        "<AnyString key=\"open\">never closed";
     EXPECT_THAT(parseInOrder(test::bytesOf(text)),
                 ElementsAre(Pair("age", "12"), Pair("n", ""), Pair("q&amp;", "<>\"'&amp;&#65;"),
                             Pair("set", "<Element>a"), Pair("age", "13")));
-    EXPECT_THAT(parse(test::bytesOf(text)),
-                ElementsAre(Pair("age", "13"), Pair("n", ""), Pair("q&amp;", "<>\"'&amp;&#65;"),
-                            Pair("set", "<Element>a")));
+    EXPECT_THAT(parse(test::bytesOf(text)), ElementsAre(Pair("age", "13"), Pair("n", ""),
+                                                        Pair("q&amp;", "<>\"'&amp;&#65;"), Pair("set", "<Element>a")));
 }
 
 TEST(PropertySetText, ShortOrUnrelatedTextGivesNoPairs) {
@@ -112,29 +114,24 @@ TEST(PropertySetText, ShortOrUnrelatedTextGivesNoPairs) {
 }
 
 TEST(PropertySetNumber, ReadsHexOrDecimalLeadingDigits) {
-    Map values{{"hex", "0x1F"}, {"upper", "0X10"}, {"tail", "12abc"}, {"prefix", "0x"},
-               {"neg", "-5"},   {"big", "4294967296"}, {"max", "4294967295"}, {"badhex", "0xg"},
-               {"empty", ""},   {"space", " 7"}};
+    Map values{{"hex", "0x1F"},       {"upper", "0X10"},     {"tail", "12abc"}, {"prefix", "0x"}, {"neg", "-5"},
+               {"big", "4294967296"}, {"max", "4294967295"}, {"badhex", "0xg"}, {"empty", ""},    {"space", " 7"}};
     struct Row {
         std::string key;
         std::uint32_t expected;
     };
-    for (const Row& row : {Row{"hex", 31}, Row{"upper", 16}, Row{"tail", 12}, Row{"prefix", 0}, Row{"neg", 0},
-                           Row{"big", 0}, Row{"max", 4294967295u}, Row{"badhex", 0}, Row{"empty", 0},
-                           Row{"space", 0}, Row{"absent", 0}})
+    for (const Row& row :
+         {Row{"hex", 31}, Row{"upper", 16}, Row{"tail", 12}, Row{"prefix", 0}, Row{"neg", 0}, Row{"big", 0},
+          Row{"max", 4294967295u}, Row{"badhex", 0}, Row{"empty", 0}, Row{"space", 0}, Row{"absent", 0}})
         EXPECT_EQ(number(values, row.key), row.expected) << row.key;
 }
 
 std::vector<Property> everyType() {
     return {
-        {AnyBoolean, "flag", 1, "", {}},
-        {AnyUint32, "count", 42, "", {}},
-        {AnySint32, "delta", 0xFFFFFFFE, "", {}},
-        {AnyFloat32, "scale", bitsOf(0.75f), "", {}},
-        {AnyString, "name", 0, "Bella", {}},
-        {AnyStringSet, "tags", 0, "", {"a", "", "long tag"}},
-        {AnyStringSet, "none", 0, "", {}},
-        {AnyString, "", 0, "", {}},
+        {AnyBoolean, "flag", 1, "", {}},          {AnyUint32, "count", 42, "", {}},
+        {AnySint32, "delta", 0xFFFFFFFE, "", {}}, {AnyFloat32, "scale", bitsOf(0.75f), "", {}},
+        {AnyString, "name", 0, "Bella", {}},      {AnyStringSet, "tags", 0, "", {"a", "", "long tag"}},
+        {AnyStringSet, "none", 0, "", {}},        {AnyString, "", 0, "", {}},
     };
 }
 
@@ -166,21 +163,28 @@ TEST(PropertySetBinary, ReadsNothingFromAnyLayoutTheWriterWouldNotGiveBack) {
     };
     const Row rows[] = {
         {"version 1", [] { return BinarySet(0, 1).bytes; }},
-        {"another magic", [] { Bytes b = BinarySet(0).bytes; b[0] ^= 1; return b; }},
+        {"another magic",
+         [] {
+             Bytes b = BinarySet(0).bytes;
+             b[0] ^= 1;
+             return b;
+         }},
         {"a byte after the last property", withTail},
         {"a count larger than 9 bytes a property allow", [] { return BinarySet(2).word(AnyUint32, "a", 1).bytes; }},
         {"a key with a zero byte", [] { return BinarySet(1).word(AnyUint32, std::string_view("a\0b", 3), 1).bytes; }},
         {"a text with a zero byte",
          [] { return BinarySet(1).head(AnyString, "a").text(std::string_view("x\0", 2)).bytes; }},
-        {"a set entry with a zero byte",
-         [] { return BinarySet(1).set("a", {std::string_view("\0", 1)}).bytes; }},
+        {"a set entry with a zero byte", [] { return BinarySet(1).set("a", {std::string_view("\0", 1)}).bytes; }},
         {"a boolean byte of 2", [] { return BinarySet(1).boolean("flag", 2).bytes; }},
         {"a set count larger than the data",
          [] { return BinarySet(1).head(AnyStringSet, "s").u32(3).text("a").bytes; }},
         {"an unknown type", [] { return BinarySet(1).word(0x12345678, "a", 1).bytes; }},
         {"a short text", [] { return BinarySet(1).head(AnyString, "a").u32(5).u32(0).bytes; }},
         {"no bytes", [] { return Bytes{}; }},
-        {"only the magic", [] { return Bytes{0xE0, 0x50, 0xE7, 0xCB}; }},
+        {"only the magic",
+         [] {
+             return Bytes{0xE0, 0x50, 0xE7, 0xCB};
+         }},
     };
     for (const Row& row : rows)
         EXPECT_FALSE(readBinary(row.make()).has_value()) << row.name;

@@ -48,8 +48,8 @@ TEST(PropertySetXml, WritesEveryTypeByteForByteAndReadsItBack) {
         {AnyStringSet, "tags", 0, "", {"", "caf\xC3\xA9"}},
     };
     Bytes written = writeXml(properties);
-    EXPECT_EQ(textOf(written),
-              std::string(kHead) + ">"
+    EXPECT_EQ(textOf(written), std::string(kHead) +
+                                   ">"
                                    "\n  <AnyUint32 key=\"age\" type=\"0xeb61e4f7\">12</AnyUint32>"
                                    "\n  <AnySint32 key=\"delta\" type=\"0x0c264712\">-5</AnySint32>"
                                    "\n  <AnyBoolean key=\"on\" type=\"0xcba908e1\">true</AnyBoolean>"
@@ -75,9 +75,9 @@ TEST(PropertySetXml, WritesTheGamesFloatDigits) {
         std::string_view text;
     };
     for (const Row& row : {Row{0.5f, "0.5"}, Row{1.5f, "1.5"}, Row{100.25f, "100.25"}, Row{1234567.0f, "1234567"},
-                           Row{0.1f, "0.1000000014"}, Row{0.001f, "0.001000000047"}, Row{-2.0f, "-2"},
-                           Row{0.0f, "0"}, Row{9999999.0f, "9999999"}, Row{-0.25f, "-0.25"},
-                           Row{1e-7f, "0.0000001000000011"}, Row{3.14159274f, "3.1415927410"}})
+                           Row{0.1f, "0.1000000014"}, Row{0.001f, "0.001000000047"}, Row{-2.0f, "-2"}, Row{0.0f, "0"},
+                           Row{9999999.0f, "9999999"}, Row{-0.25f, "-0.25"}, Row{1e-7f, "0.0000001000000011"},
+                           Row{3.14159274f, "3.1415927410"}})
         EXPECT_EQ(floatText(row.value), row.text) << row.value;
 }
 

@@ -47,15 +47,31 @@ TEST(StringTable, ReadsEachStoredForm) {
         std::vector<str::Entry> entries;
     };
     const Row rows[] = {
-        {"texts only", Builder().name("T").u16(0xFFFF).u16(2).zeroText("one").zeroText("").bytes, 0xFFFF,
+        {"texts only",
+         Builder().name("T").u16(0xFFFF).u16(2).zeroText("one").zeroText("").bytes,
+         0xFFFF,
          {{1, "one", ""}, {1, "", ""}}},
-        {"with descriptions", Builder().name("T").u16(0xFFFE).u16(1).zeroText("Door").zeroText("a door").bytes,
-         0xFFFE, {{1, "Door", "a door"}}},
+        {"with descriptions",
+         Builder().name("T").u16(0xFFFE).u16(1).zeroText("Door").zeroText("a door").bytes,
+         0xFFFE,
+         {{1, "Door", "a door"}}},
         {"with languages",
-         Builder().name("T").u16(0xFFFD).u16(2).u8(1).zeroText("Hi").zeroText("").u8(7).zeroText("Hallo").zeroText("de")
+         Builder()
+             .name("T")
+             .u16(0xFFFD)
+             .u16(2)
+             .u8(1)
+             .zeroText("Hi")
+             .zeroText("")
+             .u8(7)
+             .zeroText("Hallo")
+             .zeroText("de")
              .bytes,
-         0xFFFD, {{1, "Hi", ""}, {7, "Hallo", "de"}}},
-        {"Pascal texts", Builder().name("T").u16(0x0300).u8(1).raw("a").u8(0).u8(2).raw("bc").bytes, 0,
+         0xFFFD,
+         {{1, "Hi", ""}, {7, "Hallo", "de"}}},
+        {"Pascal texts",
+         Builder().name("T").u16(0x0300).u8(1).raw("a").u8(0).u8(2).raw("bc").bytes,
+         0,
          {{1, "a", ""}, {1, "", ""}, {1, "bc", ""}}},
         {"no format word", Builder().name("T").u8(9).bytes, 0, {}},
     };
@@ -86,9 +102,20 @@ TEST(StringTable, PicksOneLanguageWithoutFallingBack) {
     EXPECT_EQ(texts.forLanguage(1).size(), 2u);
     EXPECT_TRUE(texts.forLanguage(2).empty());
 
-    str::StringTable mixed = str::parse(
-        Builder().name("").u16(0xFFFD).u16(3).u8(1).zeroText("en").zeroText("").u8(2).zeroText("fr").zeroText("")
-            .u8(1).zeroText("en2").zeroText("").bytes);
+    str::StringTable mixed = str::parse(Builder()
+                                            .name("")
+                                            .u16(0xFFFD)
+                                            .u16(3)
+                                            .u8(1)
+                                            .zeroText("en")
+                                            .zeroText("")
+                                            .u8(2)
+                                            .zeroText("fr")
+                                            .zeroText("")
+                                            .u8(1)
+                                            .zeroText("en2")
+                                            .zeroText("")
+                                            .bytes);
     std::vector<const str::Entry*> english = mixed.forLanguage(1);
     ASSERT_EQ(english.size(), 2u);
     EXPECT_EQ(english[0], &mixed.entries[0]);
@@ -125,10 +152,18 @@ TEST(StringRecord, WritesTheLosslessFormAndReadsItBackByteForByte) {
                          .name("Texts")
                          .u16(0xFFFD)
                          .u16(4)
-                         .u8(1).zeroText("Hello").zeroText("greeting")
-                         .u8(1).zeroText("").zeroText("")
-                         .u8(2).zeroText("Bonjour").zeroText("")
-                         .u8(5).zeroText("caf\xC3\xA9").zeroText("x")
+                         .u8(1)
+                         .zeroText("Hello")
+                         .zeroText("greeting")
+                         .u8(1)
+                         .zeroText("")
+                         .zeroText("")
+                         .u8(2)
+                         .zeroText("Bonjour")
+                         .zeroText("")
+                         .u8(5)
+                         .zeroText("caf\xC3\xA9")
+                         .zeroText("x")
                          .bytes;
     Bytes written = str::writeRecord(record);
     EXPECT_EQ(written, expected);
@@ -150,8 +185,8 @@ TEST(StringRecord, ReadsNothingTheWriterWouldNotGiveBack) {
     Bytes trailing = good;
     trailing.push_back(0);
     Bytes otherForm = Builder().name("Name").u16(0xFFFF).u16(1).zeroText("a").bytes;
-    Bytes outOfOrder = Builder().name("").u16(0xFFFD).u16(2).u8(2).zeroText("").zeroText("").u8(1).zeroText("")
-                           .zeroText("").bytes;
+    Bytes outOfOrder =
+        Builder().name("").u16(0xFFFD).u16(2).u8(2).zeroText("").zeroText("").u8(1).zeroText("").zeroText("").bytes;
     Bytes truncated(good.begin(), good.end() - 1);
     for (const Bytes& bytes : {dirtyName, trailing, otherForm, outOfOrder, truncated, Bytes{}})
         EXPECT_FALSE(str::readRecord(bytes).has_value());
@@ -180,7 +215,9 @@ TEST(StringRecord, RefusesWhatTheGameCannotStore) {
         {"languages 1 then 0", {"", entries({1, 0})}, "STR#: entries out of the game's language order"},
         {"languages 200 then 0 then 128", {"", entries({200, 0, 128})}, "(no failure)"},
         {"languages 128 then 129", {"", entries({128, 129})}, "STR#: entries out of the game's language order"},
-        {"a text with a zero", {"", {{1, std::string("a\0", 2), ""}}}, "STR#: a text with a zero byte cannot be written"},
+        {"a text with a zero",
+         {"", {{1, std::string("a\0", 2), ""}}},
+         "STR#: a text with a zero byte cannot be written"},
         {"a description with a zero",
          {"", {{1, "a", std::string("\0", 1)}}},
          "STR#: a text with a zero byte cannot be written"},
@@ -191,8 +228,7 @@ TEST(StringRecord, RefusesWhatTheGameCannotStore) {
 
 TEST(NameMap, ReadsEntriesInFileOrder) {
     Bytes bytes = Builder().u32(2).u32(0x49596978).u32(7).u32(4).raw("wood").u32(1).u32(0xFFFFFFFF).u32(0).bytes;
-    EXPECT_EQ(namemap::parse(bytes),
-              (std::vector<namemap::Entry>{{0x49596978, 7, "wood"}, {1, 0xFFFFFFFF, ""}}));
+    EXPECT_EQ(namemap::parse(bytes), (std::vector<namemap::Entry>{{0x49596978, 7, "wood"}, {1, 0xFFFFFFFF, ""}}));
 }
 
 TEST(NameMap, FailsOnCountsAndNamesTheDataCannotHold) {

@@ -57,12 +57,13 @@ TEST(EffectsMerge, leavesNumbersOfNoBlockAndOfOtherKindsAlone) {
     File first;
     first.counts.fill(5);
     File second;
-    second.effects.push_back(effectOfLevel(1, {part(kVisualEffectKind, 2), part(kParticleKind, -1), part(14, 2),
-                                               part(kDecalKind, 0x7FFFFFFE), part(kDecalKind, 0x7FFFFFFA),
-                                               part(13, 1)}));
+    second.effects.push_back(
+        effectOfLevel(1, {part(kVisualEffectKind, 2), part(kParticleKind, -1), part(14, 2),
+                          part(kDecalKind, 0x7FFFFFFE), part(kDecalKind, 0x7FFFFFFA), part(13, 1)}));
     merge(first, std::move(second));
     std::vector<std::int32_t> blocks;
-    for (const Component& component : first.effects[0].components) blocks.push_back(component.block);
+    for (const Component& component : first.effects[0].components)
+        blocks.push_back(component.block);
     EXPECT_THAT(blocks, ElementsAre(2, -1, 2, -1, 0x7FFFFFFF, 6));
 }
 
@@ -79,7 +80,8 @@ TEST(EffectsMerge, addsEveryKindsCountAndMovesEveryBlockList) {
     second.modelBlocks.resize(1);
     second.screens.resize(1);
     merge(first, std::move(second));
-    for (std::uint32_t count : first.counts) EXPECT_EQ(count, 14u);
+    for (std::uint32_t count : first.counts)
+        EXPECT_EQ(count, 14u);
     EXPECT_EQ(first.cameras.size(), 3u);
     EXPECT_EQ(first.sequences.size(), 1u);
     EXPECT_EQ(first.metaParticles.size(), 1u);
@@ -152,12 +154,18 @@ struct CurveSample {
 TEST(EffectsCurveAt, matchesSamples) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<CurveSample> samples = {
-        {Curve{{0, 10}, false}, 0.5f, 5},      {Curve{{0, 10}, false}, 1, 10},
-        {Curve{{0, 10}, false}, 1.0001f, 0},   {Curve{{0, 10}, false}, -0.1f, 0},
-        {Curve{{0, 10}, false}, nan, 0},       {Curve{{0, 10, 30}, false}, 0.75f, 20},
-        {Curve{{7}, false}, 0, 7},             {Curve{{7}, false}, 0.3f, 7},
-        {Curve{{7}, false}, 1, 7},             {Curve{}, 0.5f, 0},
-        {Curve{{}, true}, 0.5f, 0},            {Curve{{2, 3, 0.5f, 1}, true}, 1.5f, 2 * std::sin(3.0f) + 1},
+        {Curve{{0, 10}, false}, 0.5f, 5},
+        {Curve{{0, 10}, false}, 1, 10},
+        {Curve{{0, 10}, false}, 1.0001f, 0},
+        {Curve{{0, 10}, false}, -0.1f, 0},
+        {Curve{{0, 10}, false}, nan, 0},
+        {Curve{{0, 10, 30}, false}, 0.75f, 20},
+        {Curve{{7}, false}, 0, 7},
+        {Curve{{7}, false}, 0.3f, 7},
+        {Curve{{7}, false}, 1, 7},
+        {Curve{}, 0.5f, 0},
+        {Curve{{}, true}, 0.5f, 0},
+        {Curve{{2, 3, 0.5f, 1}, true}, 1.5f, 2 * std::sin(3.0f) + 1},
         {Curve{{2, 3, 0, 1}, true}, -4, 2 * std::sin(-12.0f) + 1},
     };
     for (const CurveSample& sample : samples) {

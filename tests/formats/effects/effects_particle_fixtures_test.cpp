@@ -23,7 +23,8 @@ using wrn::test::fromHex;
 
 std::string hex(std::initializer_list<std::string_view> parts) {
     std::string joined;
-    for (std::string_view part : parts) joined.append(part).append(" ");
+    for (std::string_view part : parts)
+        joined.append(part).append(" ");
     return joined;
 }
 
@@ -31,7 +32,8 @@ float bits(std::uint32_t value) { return std::bit_cast<float>(value); }
 Vec3 bits3(std::uint32_t first) { return {bits(first), bits(first + 1), bits(first + 2)}; }
 template <std::size_t N> std::array<float, N> bitsRun(std::uint32_t first) {
     std::array<float, N> values{};
-    for (std::size_t i = 0; i < N; ++i) values[i] = bits(first + static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < N; ++i)
+        values[i] = bits(first + static_cast<std::uint32_t>(i));
     return values;
 }
 
@@ -40,7 +42,8 @@ Bytes fileWith(int kind, std::uint16_t version, const std::string& block) {
     char versionHex[8];
     std::snprintf(versionHex, sizeof versionHex, "%02X00", version);
     std::string text = "0000";
-    for (int k = 1; k <= 13; ++k) text += k == kind ? hex({" 01000000", versionHex, block}) : " 00000000";
+    for (int k = 1; k <= 13; ++k)
+        text += k == kind ? hex({" 01000000", versionHex, block}) : " 00000000";
     return fromHex(text + " 0300 00000000  03000000 656E64 FFFFFFFF");
 }
 
@@ -57,11 +60,11 @@ const std::string kFlagWord = "03000008";                   // bits 0, 1 and 27
 const std::string kFlagWords = "2A000000 03000008";         // high word first
 const std::string kFlagWordsNoSingle = "2A000000 03000000"; // bit 27 clear
 const std::string kEmission = hex({
-    "02000000 17000000 18000000", // rate: two samples
-    "19000000 0700 1A000000",     // cycle length, cycle count (16 bits), speed rate factor
-    "02000081 1B000000 1C000000", // size: a sine of two stored values
-    "1D000000",                   // size variation
-    "01000000 1E000000",          // aspect
+    "02000000 17000000 18000000",          // rate: two samples
+    "19000000 0700 1A000000",              // cycle length, cycle count (16 bits), speed rate factor
+    "02000081 1B000000 1C000000",          // size: a sine of two stored values
+    "1D000000",                            // size variation
+    "01000000 1E000000",                   // aspect
     "1F000000 20000000 21000000 22000000", // aspect variation, values3
     "EEEEEEEE EEEEEEEE EEEEEEEE EE",
 });
@@ -70,21 +73,21 @@ const std::string kNewSpin = "23000000 24000000 EEEEEEEE EEEEEEEE";
 const std::string kSpinCurves = hex({"25000000 EEEEEEEE 01000000 26000000", "01000000 EEEEEEEE"}); // + a dropped curve
 const std::string kPivots = "01000000 27000000 28000000 29000000  2A000000 2B000000 2C000000";
 const std::string kLook = hex({
-    "01000000 2D000000 2E000000",                            // alpha, alpha variation
-    "01000000 2F000000 30000000 31000000",                   // one colour key
-    "32000000 33000000 34000000",                            // colour variation
-    "05000000 737061726B",                                   // "spark"
-    "02 04 05 09 35000000 36000000 0B 03",                   // tiles, facing, byteD, layer, rate, byteE, frames
-    "37000000 38000000 39000000 3A000000 3B000000",          // acceleration, conditions factor, radial speed
-    "3C000000 3D000000 3E000000 3F000000 40000000",          // radial centre, drag, stretch limit
-    "EEEEEEEE 01000000", kEe28,                              // one passed-over entry of 28 bytes
-    "10 20 30 40",                                           // edge fade
+    "01000000 2D000000 2E000000",                   // alpha, alpha variation
+    "01000000 2F000000 30000000 31000000",          // one colour key
+    "32000000 33000000 34000000",                   // colour variation
+    "05000000 737061726B",                          // "spark"
+    "02 04 05 09 35000000 36000000 0B 03",          // tiles, facing, byteD, layer, rate, byteE, frames
+    "37000000 38000000 39000000 3A000000 3B000000", // acceleration, conditions factor, radial speed
+    "3C000000 3D000000 3E000000 3F000000 40000000", // radial centre, drag, stretch limit
+    "EEEEEEEE 01000000", kEe28,                     // one passed-over entry of 28 bytes
+    "10 20 30 40",                                  // edge fade
     "01000000 02000000 01 03000000 6D6F64", kEe44, "EEEEEEEE EEEEEEEE EEEEEEEE 01000000 61 00000000", // one model
-    "02000000 7878",                                         // a dropped text
+    "02000000 7878",                                                                                  // a dropped text
 });
 const std::string kLateSkip = "EEEEEEEE EEEEEEEE EEEEEEEE";
 const std::string kWalk = hex({kEe28, "EEEEEEEE EEEEEEEE EEEEEEEE", // skip 40
-                                "41000000 42000000 43000000 44000000 45000000 46000000"});
+                               "41000000 42000000 43000000 44000000 45000000 46000000"});
 const std::string kSingleAttractor = "47000000 48000000 49000000 01000000 4A000000 4B000000";
 const std::string kAttractors = hex({
     "EEEE 03000000",
@@ -100,12 +103,13 @@ const std::string kNewestTail = "01000000 EEEEEEEE EE EEEEEEEE EEEEEEEE 00000000
 std::string particleHex(std::uint16_t version) {
     switch (version) {
     case 1:
-    case 2: return hex({kFlagWord, kEmitterRun, kEmission, kOldSpin, kSpinCurves, kLook, kWalk, kSingleAttractor});
+    case 2:
+        return hex({kFlagWord, kEmitterRun, kEmission, kOldSpin, kSpinCurves, kLook, kWalk, kSingleAttractor});
     case 3:
         return hex({kFlagWord, kEmitterRun, kShell, kEmission, kOldSpin, kSpinCurves, kLook, kWalk, kSingleAttractor});
     case 4:
-        return hex({kFlagWord, kEmitterRun, kShell, kEmission, kOldSpin, kSpinCurves, kLook, kWalk, kSingleAttractor,
-                    kDeath});
+        return hex(
+            {kFlagWord, kEmitterRun, kShell, kEmission, kOldSpin, kSpinCurves, kLook, kWalk, kSingleAttractor, kDeath});
     case 5:
         return hex({kFlagWords, kEmitterRun, kShell, kEmission, kOldSpin, kSpinCurves, kPivots, kLook, kWalk,
                     kSingleAttractor, kDeath});
@@ -217,22 +221,22 @@ INSTANTIATE_TEST_SUITE_P(Effects, ParticleFixture, testing::Range<std::uint16_t>
 // Meta-particle blocks.
 const std::string kMetaFlags = "2A000000 03000000";
 const std::string kMetaEmission = hex({
-    "02000000 17000000 18000000 19000000 07000000", // rate, cycle length, cycle count (32 bits)
-    "02000081 1A000000 1B000000 1C000000",          // curve2: a sine of two stored values; size variation
-    "01000000 EEEEEEEE EEEEEEEE",                   // a dropped curve, a skip
-    "01000000 1D000000 1E000000 EEEEEEEE",          // curve3, rotation spread, a skip
-    "01000000 1F000000 20000000 21000000",          // one vector
+    "02000000 17000000 18000000 19000000 07000000",          // rate, cycle length, cycle count (32 bits)
+    "02000081 1A000000 1B000000 1C000000",                   // curve2: a sine of two stored values; size variation
+    "01000000 EEEEEEEE EEEEEEEE",                            // a dropped curve, a skip
+    "01000000 1D000000 1E000000 EEEEEEEE",                   // curve3, rotation spread, a skip
+    "01000000 1F000000 20000000 21000000",                   // one vector
     "22000000 23000000 24000000 01000000 25000000 26000000", // colour variation, curve4, valueE
-    "04000000 66697265 01",                         // "fire", align
+    "04000000 66697265 01",                                  // "fire", align
     "27000000 28000000 29000000 2A000000 2B000000 2C000000 2D000000 2E000000", // forces, radial centre
-    "2F000000 30000000",                            // extraNumber, numberNine
+    "2F000000 30000000",                                                       // extraNumber, numberNine
     "01000000 31000000 32000000 33000000 34000000 35000000 36000000 37000000", // one wave
-    "01 02 03 04",
-    "01000000 00000000 00000000", kEe44, "EEEEEEEE EEEEEEEE 00000000 00000000", // one model without its byte
+    "01 02 03 04", "01000000 00000000 00000000", kEe44,
+    "EEEEEEEE EEEEEEEE 00000000 00000000", // one model without its byte
     "38000000 39000000 3A000000 3B000000 3C000000 3D000000 3E000000 3F000000 40000000 41000000", // numbers3
-    "42000000 43000000 44000000 45000000 46000000 47000000 48000000", // wanderA
-    "49000000 4A000000 4B000000 4C000000 4D000000 4E000000 4F000000", // wanderB
-    "EEEEEEEE EEEEEEEE EEEEEEEE 50000000 51000000 EEEEEEEE",         // valueF, valueG
+    "42000000 43000000 44000000 45000000 46000000 47000000 48000000",                            // wanderA
+    "49000000 4A000000 4B000000 4C000000 4D000000 4E000000 4F000000",                            // wanderB
+    "EEEEEEEE EEEEEEEE EEEEEEEE 50000000 51000000 EEEEEEEE",                                     // valueF, valueG
 });
 const std::string kOldDroppedAttractor = "EEEEEEEE EEEEEEEE EEEEEEEE 01000000 EEEEEEEE EEEEEEEE";
 const std::string kDroppedAttractors =
@@ -242,11 +246,13 @@ const std::string kSkip4 = "EEEEEEEE";
 
 std::string metaParticleHex(std::uint16_t version) {
     switch (version) {
-    case 1: return hex({kMetaFlags, kEmitterRun, kMetaEmission, kOldDroppedAttractor, kPath, kSkip4});
-    case 2: return hex({kMetaFlags, kEmitterRun, kShell, kMetaEmission, kOldDroppedAttractor, kPath, kSkip4});
+    case 1:
+        return hex({kMetaFlags, kEmitterRun, kMetaEmission, kOldDroppedAttractor, kPath, kSkip4});
+    case 2:
+        return hex({kMetaFlags, kEmitterRun, kShell, kMetaEmission, kOldDroppedAttractor, kPath, kSkip4});
     case 3:
-        return hex({kMetaFlags, kEmitterRun, kShell, kMetaEmission, kOldDroppedAttractor, kSkip4, kPath, kSkip4,
-                    kSkip4});
+        return hex(
+            {kMetaFlags, kEmitterRun, kShell, kMetaEmission, kOldDroppedAttractor, kSkip4, kPath, kSkip4, kSkip4});
     default:
         return hex({kMetaFlags, kEmitterRun, kShell, kMetaEmission, kDroppedAttractors, kSkip4, kPath, kSkip4, kSkip4});
     }

@@ -130,7 +130,8 @@ TEST(MetaParticleVersion, refusesAWaveCountLongerThanTheData) {
     ASSERT_NE(at, bytes.end());
     std::size_t count = static_cast<std::size_t>(at - bytes.begin()) + 4;
     std::uint32_t waves = static_cast<std::uint32_t>((bytes.size() - count - 4) / 28 + 1);
-    for (int shift = 0; shift < 32; shift += 8) bytes[count + shift / 8] = static_cast<std::uint8_t>(waves >> shift);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes[count + shift / 8] = static_cast<std::uint8_t>(waves >> shift);
     EXPECT_EQ(wrn::test::effectsParseError(bytes), "BinaryReader: bad count " + std::to_string(waves));
 }
 

@@ -26,7 +26,8 @@ using wrn::test::writeEffectsFile;
 // The thirteen block counts of a file with no blocks, after its version.
 void noBlocks(EffectsWriter& writer) {
     writer.u16(0);
-    for (int kind = 0; kind < 13; ++kind) writer.u32(0);
+    for (int kind = 0; kind < 13; ++kind)
+        writer.u32(0);
 }
 
 void endPair(EffectsWriter& writer) {
@@ -79,7 +80,8 @@ Component sampleComponent(std::int32_t block) {
 
 TEST(Effects, smallestFileIsEmpty) {
     File file = parse(smallestFile());
-    for (std::uint32_t count : file.counts) EXPECT_EQ(count, 0u);
+    for (std::uint32_t count : file.counts)
+        EXPECT_EQ(count, 0u);
     EXPECT_TRUE(file.particles.empty());
     EXPECT_TRUE(file.effects.empty());
     EXPECT_TRUE(file.names.empty());
@@ -97,37 +99,64 @@ std::vector<BadInput> badInputs() {
     rows.push_back({"oneByte", {0}, "BinaryReader: unexpected end of data"});
     rows.push_back({"onlyFileVersion", {0, 0}, "BinaryReader: unexpected end of data"});
     rows.push_back({"fileVersionOne", {1, 0}, "effects: unknown file version"});
-    rows.push_back({"kind4Version2", fileWithBlock(4, [](auto& w) { w.u16(2); w.filler(37); }),
+    rows.push_back({"kind4Version2",
+                    fileWithBlock(4,
+                                  [](auto& w) {
+                                      w.u16(2);
+                                      w.filler(37);
+                                  }),
                     "effects: block version 2"});
-    rows.push_back({"particleVersion12", fileWithBlock(1, [](auto& w) { w.u16(12); w.filler(400); }),
+    rows.push_back({"particleVersion12",
+                    fileWithBlock(1,
+                                  [](auto& w) {
+                                      w.u16(12);
+                                      w.filler(400);
+                                  }),
                     "effects: block version 12"});
-    rows.push_back({"metaParticleVersion5", fileWithBlock(2, [](auto& w) { w.u16(5); w.filler(400); }),
+    rows.push_back({"metaParticleVersion5",
+                    fileWithBlock(2,
+                                  [](auto& w) {
+                                      w.u16(5);
+                                      w.filler(400);
+                                  }),
                     "effects: block version 5"});
-    rows.push_back({"modelVersion0", fileWithBlock(10, [](auto& w) { w.u16(0); w.filler(40); }),
+    rows.push_back({"modelVersion0",
+                    fileWithBlock(10,
+                                  [](auto& w) {
+                                      w.u16(0);
+                                      w.filler(40);
+                                  }),
                     "effects: block version 0"});
-    rows.push_back({"modelNameTooLong", fileWithBlock(10, [](auto& w) {
-                        w.u16(1);
-                        w.text(std::string(65537, 'x'));
-                    }),
+    rows.push_back({"modelNameTooLong",
+                    fileWithBlock(10,
+                                  [](auto& w) {
+                                      w.u16(1);
+                                      w.text(std::string(65537, 'x'));
+                                  }),
                     "effects: string too long"});
-    rows.push_back({"sampledCurveLongerThanData", fileWithBlock(11, [](auto& w) {
-                        w.u16(1);
-                        w.u8(0);
-                        w.u32(0);
-                        w.u32(0); // no points
-                        w.u32(0x00000100);
-                        w.filler(40);
-                    }),
+    rows.push_back({"sampledCurveLongerThanData",
+                    fileWithBlock(11,
+                                  [](auto& w) {
+                                      w.u16(1);
+                                      w.u8(0);
+                                      w.u32(0);
+                                      w.u32(0); // no points
+                                      w.u32(0x00000100);
+                                      w.filler(40);
+                                  }),
                     "BinaryReader: bad count 256"});
-    rows.push_back({"decalPointsLongerThanData", fileWithBlock(3, [](auto& w) {
-                        w.u16(1);
-                        w.u32(0);
-                        w.text("decal");
-                        w.filler(6);
-                        for (int curve = 0; curve < 3; ++curve) w.u32(0);
-                        w.u32(1000);
-                        w.filler(100);
-                    }),
+    rows.push_back({"decalPointsLongerThanData",
+                    fileWithBlock(3,
+                                  [](auto& w) {
+                                      w.u16(1);
+                                      w.u32(0);
+                                      w.text("decal");
+                                      w.filler(6);
+                                      for (int curve = 0; curve < 3; ++curve)
+                                          w.u32(0);
+                                      w.u32(1000);
+                                      w.filler(100);
+                                  }),
                     "BinaryReader: bad count 1000"});
     {
         EffectsWriter writer;
@@ -213,7 +242,8 @@ TEST_P(EffectsCurve, readsWithItsPaddingAndSkipping) {
         writer.u8(5);
         writer.u32(1);
         writer.u32(0); // no points
-        for (std::uint32_t word : row.stored) writer.u32(word);
+        for (std::uint32_t word : row.stored)
+            writer.u32(word);
         writer.text("screen");
     });
     File file = parse(bytes);
@@ -227,13 +257,15 @@ std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 INSTANTIATE_TEST_SUITE_P(
     Effects, EffectsCurve,
-    testing::Values(
-        CurveCase{"sampled", {0x00000002, bits(1), bits(2), 77, 0}, Curve{{1, 2}, false}, 77},
-        CurveCase{"sineOfSixReadsFour", {0x81000006, bits(1), bits(2), bits(3), bits(4), 55, 66},
-                  Curve{{1, 2, 3, 4}, true}, 55},
-        CurveCase{"sineOfTwoPadsWithZeros", {0x81000002, bits(1), bits(2), 44, 0}, Curve{{1, 2, 0, 0}, true}, 44},
-        CurveCase{"sineOfNoneIsZeros", {0x81000000, 33, 0}, Curve{{0, 0, 0, 0}, true}, 33},
-        CurveCase{"otherTypeIsTheHeaderAlone", {0x42000003, 22, 0}, Curve{}, 22}),
+    testing::Values(CurveCase{"sampled", {0x00000002, bits(1), bits(2), 77, 0}, Curve{{1, 2}, false}, 77},
+                    CurveCase{"sineOfSixReadsFour",
+                              {0x81000006, bits(1), bits(2), bits(3), bits(4), 55, 66},
+                              Curve{{1, 2, 3, 4}, true},
+                              55},
+                    CurveCase{
+                        "sineOfTwoPadsWithZeros", {0x81000002, bits(1), bits(2), 44, 0}, Curve{{1, 2, 0, 0}, true}, 44},
+                    CurveCase{"sineOfNoneIsZeros", {0x81000000, 33, 0}, Curve{{0, 0, 0, 0}, true}, 33},
+                    CurveCase{"otherTypeIsTheHeaderAlone", {0x42000003, 22, 0}, Curve{}, 22}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Section version 2 stores an effect's extra and a component's state value and mask in 16 bits.
@@ -298,21 +330,31 @@ TEST(Effects, ignoresBytesAfterTheTrailingLists) {
 
 TEST(Effects, matchesNamesAsStoredExceptTheExactEndPair) {
     File written;
-    for (int effect = 0; effect < 8; ++effect) written.effects.push_back({});
+    for (int effect = 0; effect < 8; ++effect)
+        written.effects.push_back({});
     EffectsLayout layout;
-    layout.names = {{"END", 0xFFFFFFFF}, {"end", 5}, {"Fire", 3}, {"fire", 7}, {"FIRE", 3}, {"\xC4" "Fx", 1}};
+    layout.names = {{"END", 0xFFFFFFFF},
+                    {"end", 5},
+                    {"Fire", 3},
+                    {"fire", 7},
+                    {"FIRE", 3},
+                    {"\xC4"
+                     "Fx",
+                     1}};
     File file = parse(writeEffectsFile(written, layout));
     using testing::ElementsAre;
     EXPECT_THAT(file.names["end"], ElementsAre(0xFFFFFFFF, 5));
     EXPECT_THAT(file.names["fire"], ElementsAre(3, 7, 3));
-    EXPECT_THAT(file.names["\xC4" "fx"], ElementsAre(1));
+    EXPECT_THAT(file.names["\xC4"
+                           "fx"],
+                ElementsAre(1));
     EXPECT_EQ(file.names.size(), 3u);
 }
 
 // Any damage gives one of the reader's own messages, never a crash or a stray exception.
 bool isKnownMessage(const std::string& message) {
-    static const std::set<std::string> fixed = {"BinaryReader: unexpected end of data",
-                                                "effects: unknown file version", "effects: string too long"};
+    static const std::set<std::string> fixed = {"BinaryReader: unexpected end of data", "effects: unknown file version",
+                                                "effects: string too long"};
     return fixed.contains(message) || message.starts_with("effects: block version ") ||
            message.starts_with("BinaryReader: bad count ");
 }

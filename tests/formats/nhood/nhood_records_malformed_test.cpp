@@ -1,5 +1,5 @@
-#include "formats/nhood/data_tables.h"
 #include "formats/lot/lot_counters.h"
+#include "formats/nhood/data_tables.h"
 #include "formats/nhood/nhood_lot.h"
 #include "formats/nhood/nhood_objects.h"
 #include "formats/nhood/nhood_terrain.h"

@@ -16,7 +16,8 @@ std::string nested(int depth) {
     std::string text;
     for (int level = 0; level < depth; ++level)
         text += "<wantNode><AnyUint32 key=\"id\">" + std::to_string(level) + "</AnyUint32>";
-    for (int level = 0; level < depth; ++level) text += "</wantNode>";
+    for (int level = 0; level < depth; ++level)
+        text += "</wantNode>";
     return text;
 }
 
@@ -107,7 +108,8 @@ TEST(WantTrees, readsFlagsOnlyFromTheTwoTrueSpellings) {
         std::string value;
         bool expected;
     };
-    for (const Case& c : std::vector<Case>{{"True", true}, {" true ", true}, {"TRUE", false}, {"1", false}, {"", false}}) {
+    for (const Case& c :
+         std::vector<Case>{{"True", true}, {" true ", true}, {"TRUE", false}, {"1", false}, {"", false}}) {
         Tree tree = parse("<wantNode><AnyBoolean key=\"visible\">" + c.value + "</AnyBoolean></wantNode>");
         ASSERT_EQ(tree.nodes.size(), 1u);
         EXPECT_EQ(tree.nodes[0].visible, c.expected) << c.value;
@@ -140,7 +142,8 @@ TEST(WantTrees, leavesOutNodesNestedDeeperThanSixtyFour) {
 
 TEST(WantTrees, makesAtMost4096Nodes) {
     std::string text = "<wantNode>";
-    for (int at = 0; at < 4100; ++at) text += "<wantNode><AnyUint32 key=\"id\">1</AnyUint32></wantNode>";
+    for (int at = 0; at < 4100; ++at)
+        text += "<wantNode><AnyUint32 key=\"id\">1</AnyUint32></wantNode>";
     text += "</wantNode>";
     Tree tree = parse(text);
     ASSERT_EQ(tree.nodes.size(), want_trees::kMaxNodes);
@@ -150,9 +153,12 @@ TEST(WantTrees, makesAtMost4096Nodes) {
 
 TEST(WantTrees, keepsBoolKeysOnlyInsideAGroupAndAtMost32) {
     std::string keys;
-    for (int at = 0; at < 33; ++at) keys += "<bool key=\"k" + std::to_string(at) + "\" value=\"True\"/>";
+    for (int at = 0; at < 33; ++at)
+        keys += "<bool key=\"k" + std::to_string(at) + "\" value=\"True\"/>";
     Tree tree = parse("<wantNode><bool key=\"outside\" value=\"True\"/><range min=\"3\"/>"
-                      "<ads key=\"age\">" + keys + "</ads>"
+                      "<ads key=\"age\">" +
+                      keys +
+                      "</ads>"
                       "<bool key=\"after\" value=\"True\"/>"
                       "<ads key=\"other\"><bool key=\"lost\" value=\"True\"/></ads></wantNode>");
     ASSERT_EQ(tree.nodes.size(), 1u);

@@ -1,9 +1,9 @@
 #include "formats/package/dbpf_package.h"
 
 #include "formats/package/qfs.h"
+#include "support/failure.h"
 #include "support/raw_package.h"
 #include "support/temp_folder.h"
-#include "support/failure.h"
 
 #include <gtest/gtest.h>
 

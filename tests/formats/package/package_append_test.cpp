@@ -1,10 +1,10 @@
 #include "formats/package/package_append.h"
 
 #include "formats/package/qfs.h"
+#include "support/failure.h"
 #include "support/raw_package.h"
 #include "support/stored_resources.h"
 #include "support/temp_folder.h"
-#include "support/failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "formats/package/package_image.h"
 
 #include "formats/package/qfs.h"
+#include "support/failure.h"
 #include "support/raw_package.h"
 #include "support/stored_resources.h"
-#include "support/failure.h"
 
 #include <gtest/gtest.h>
 

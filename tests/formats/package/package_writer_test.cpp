@@ -1,8 +1,8 @@
 #include "formats/package/package_writer.h"
 
 #include "formats/package/qfs.h"
-#include "support/raw_package.h"
 #include "support/failure.h"
+#include "support/raw_package.h"
 
 #include <gtest/gtest.h>
 

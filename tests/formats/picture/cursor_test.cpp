@@ -72,8 +72,10 @@ TEST(Cursor, refusesWhatIsNoCursor) {
         {"cut short", cutShort},
         {"empty", {}},
     };
-    for (const Case& c : cases) EXPECT_FALSE(decode(c.file)) << c.name;
-    for (std::size_t size = 0; size < cutShort.size(); ++size) EXPECT_FALSE(decode(std::span(cutShort).first(size)));
+    for (const Case& c : cases)
+        EXPECT_FALSE(decode(c.file)) << c.name;
+    for (std::size_t size = 0; size < cutShort.size(); ++size)
+        EXPECT_FALSE(decode(std::span(cutShort).first(size)));
 }
 
 using test::ani;
@@ -116,9 +118,11 @@ TEST(AnimatedCursor, refusesWhatItCannotPlay) {
         {"not ACON", notAcon},
         {"129 frames", ani({.frames = 129, .steps = 129})},
     };
-    for (const Case& c : cases) EXPECT_FALSE(decodeAnimated(c.file)) << c.name;
+    for (const Case& c : cases)
+        EXPECT_FALSE(decodeAnimated(c.file)) << c.name;
     Bytes good = ani({});
-    for (std::size_t size = 0; size < good.size(); size += 7) decodeAnimated(std::span(good).first(size));
+    for (std::size_t size = 0; size < good.size(); size += 7)
+        decodeAnimated(std::span(good).first(size));
 }
 
 TEST(CursorPlayback, showsEachStepForItsJiffies) {

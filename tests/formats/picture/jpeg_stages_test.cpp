@@ -43,7 +43,8 @@ struct ReferenceBits {
     }
     int take(int n) {
         int value = 0;
-        for (int i = 0; i < n; ++i) value = value << 1 | bit();
+        for (int i = 0; i < n; ++i)
+            value = value << 1 | bit();
         return value;
     }
     void restart() {
@@ -62,13 +63,15 @@ struct ReferenceBits {
 Bytes plainBytes(std::size_t count, std::uint32_t seed) {
     std::mt19937 random(seed);
     Bytes bytes(count);
-    for (auto& byte : bytes) byte = std::uint8_t(random() % 0xFF); // never 0xFF
+    for (auto& byte : bytes)
+        byte = std::uint8_t(random() % 0xFF); // never 0xFF
     return bytes;
 }
 
 Bytes joined(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    for (const Bytes& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 
@@ -81,7 +84,8 @@ struct BitsCase {
 TEST(JpegBits, readsWhatTheByteByByteReaderReads) {
     std::mt19937 random(5);
     Bytes dense(96);
-    for (auto& byte : dense) byte = random() % 3 == 0 ? 0xFF : std::uint8_t(random() % 0xFF);
+    for (auto& byte : dense)
+        byte = random() % 3 == 0 ? 0xFF : std::uint8_t(random() % 0xFF);
     const BitsCase cases[] = {
         {"plain bytes", plainBytes(40, 1)},
         {"fewer than eight bytes", plainBytes(5, 2)},
@@ -144,20 +148,30 @@ TEST(JpegBlocks, decodesEveryKindOfAcCode) {
     // 2-bit value (a code longer than the lookahead).
     Huffman ac = table({0, 2, 2, 1, 0, 0, 0, 0, 0, 0, 0, 1}, {0x00, 0x01, 0xF0, 0xF1, 0x3A, 0x02});
     std::array<std::uint16_t, 64> quant;
-    for (int i = 0; i < 64; ++i) quant[i] = std::uint16_t(i + 1);
+    for (int i = 0; i < 64; ++i)
+        quant[i] = std::uint16_t(i + 1);
 
     BitWriter writer;
-    writer.put("0" "101");            // DC difference +5
-    writer.put("01" "1");             // zigzag 1 (natural 1): +1
-    writer.put("01" "0");             // zigzag 2 (natural 8): -1
-    writer.put("1100" "1000000001");  // zigzag 3..5 zero, zigzag 6 (natural 3): +513
-    writer.put("110100000000" "00");  // zigzag 7 (natural 10): -3
-    writer.put("100" "100");          // zigzag 8..39 zero
-    writer.put("101" "1");            // zigzag 40..54 zero, zigzag 55 (natural 46): +1
-    writer.put("101" "0");            // runs past the end, so the value lands on coefficient 63: -1
-    writer.put("0" "011");            // second block: DC difference -4
-    writer.put("00");                 // end of block
-    writer.put("111111");             // ones up to the byte's end
+    writer.put("0"
+               "101"); // DC difference +5
+    writer.put("01"
+               "1"); // zigzag 1 (natural 1): +1
+    writer.put("01"
+               "0"); // zigzag 2 (natural 8): -1
+    writer.put("1100"
+               "1000000001"); // zigzag 3..5 zero, zigzag 6 (natural 3): +513
+    writer.put("110100000000"
+               "00"); // zigzag 7 (natural 10): -3
+    writer.put("100"
+               "100"); // zigzag 8..39 zero
+    writer.put("101"
+               "1"); // zigzag 40..54 zero, zigzag 55 (natural 46): +1
+    writer.put("101"
+               "0"); // runs past the end, so the value lands on coefficient 63: -1
+    writer.put("0"
+               "011");    // second block: DC difference -4
+    writer.put("00");     // end of block
+    writer.put("111111"); // ones up to the byte's end
 
     Bits bits{writer.bytes.data(), writer.bytes.data() + writer.bytes.size()};
     std::uint32_t predictor = 0;
@@ -181,7 +195,8 @@ TEST(JpegBlocks, decodesEveryKindOfAcCode) {
     rows = decodeBlock(bits, predictor, dc, ac, quant, coefficients);
     EXPECT_EQ(predictor, 1u);
     EXPECT_EQ(coefficients[0], 1);
-    for (int i = 1; i < 64; ++i) EXPECT_EQ(coefficients[i], 0) << "coefficient " << i;
+    for (int i = 1; i < 64; ++i)
+        EXPECT_EQ(coefficients[i], 0) << "coefficient " << i;
     EXPECT_EQ(bits.take(6), 0x3F);
     EXPECT_EQ(bits.take(16), 0); // past the end
 }
@@ -229,7 +244,8 @@ std::vector<CoefficientBlock> coefficientBlocks() {
 
 unsigned nonZeroRows(const std::array<std::int16_t, 64>& values) {
     unsigned rows = 0;
-    for (int i = 0; i < 64; ++i) rows |= (values[i] != 0 ? 1u : 0u) << (i / 8);
+    for (int i = 0; i < 64; ++i)
+        rows |= (values[i] != 0 ? 1u : 0u) << (i / 8);
     return rows;
 }
 
@@ -274,7 +290,8 @@ TEST(JpegInverseDct, dcOnlyBlockFollowsTheColumnRounding) {
     inverseDct(block.data(), 1, out, 8);
     const int expectedRows[8] = {129, 129, 128, 128, 128, 129, 128, 128};
     for (int row = 0; row < 8; ++row) {
-        for (int col = 0; col < 8; ++col) EXPECT_EQ(out[row * 8 + col], expectedRows[row]) << row << "," << col;
+        for (int col = 0; col < 8; ++col)
+            EXPECT_EQ(out[row * 8 + col], expectedRows[row]) << row << "," << col;
     }
 }
 
@@ -287,8 +304,8 @@ struct ColourLayout {
 
 TEST(JpegColour, convertsEveryPixelByTheIntegerFormula) {
     constexpr std::uint32_t kWidth = 37, kHeight = 5; // two vectors of sixteen and a tail of five
-    const ColourLayout layouts[] = {{"grey", 1, 0, 1}, {"4:4:4", 3, 0, 1}, {"4:2:0", 3, 1, 2}, {"4:2:2", 3, 1, 1},
-                                   {"4:4:0", 3, 0, 2}};
+    const ColourLayout layouts[] = {
+        {"grey", 1, 0, 1}, {"4:4:4", 3, 0, 1}, {"4:2:0", 3, 1, 2}, {"4:2:2", 3, 1, 1}, {"4:4:0", 3, 0, 2}};
     std::mt19937 random(11);
     for (const ColourLayout& layout : layouts) {
         SCOPED_TRACE(layout.name);
@@ -300,7 +317,8 @@ TEST(JpegColour, convertsEveryPixelByTheIntegerFormula) {
             std::size_t stride = ((kWidth >> shift) + 8) / 8 * 8, rows = (kHeight + repeat - 1) / repeat;
             samples[i].resize(stride * rows);
             // Extremes as well as everything between, so every clamp is reached.
-            for (auto& s : samples[i]) s = random() % 4 == 0 ? (random() % 2 ? 255 : 0) : std::uint8_t(random());
+            for (auto& s : samples[i])
+                s = random() % 4 == 0 ? (random() % 2 ? 255 : 0) : std::uint8_t(random());
             planes[i] = {samples[i].data(), stride, rows, shift, repeat};
         }
         tga::Pixels pixels{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};

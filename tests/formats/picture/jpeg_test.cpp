@@ -21,7 +21,8 @@ constexpr std::uint32_t kAnySide = 16384;
 // Where the segment of `marker` starts (its 0xFF), searching the headers only.
 std::size_t segmentAt(const Bytes& jpeg, std::uint8_t marker) {
     std::size_t pos = 2;
-    while (pos + 4 <= jpeg.size() && jpeg[pos + 1] != marker) pos += 2 + (jpeg[pos + 2] << 8 | jpeg[pos + 3]);
+    while (pos + 4 <= jpeg.size() && jpeg[pos + 1] != marker)
+        pos += 2 + (jpeg[pos + 2] << 8 | jpeg[pos + 3]);
     return pos;
 }
 
@@ -54,20 +55,22 @@ void expectCloseToStb(const Bytes& jpeg, std::uint32_t width, std::uint32_t heig
     EXPECT_EQ(ours->height, height);
     ASSERT_EQ(ours->rgba.size(), reference->rgba.size());
     EXPECT_LE(test::largestColourDifference(*ours, *reference), bound);
-    for (std::size_t i = 3; i < ours->rgba.size(); i += 4) ASSERT_EQ(ours->rgba[i], 255);
+    for (std::size_t i = 3; i < ours->rgba.size(); i += 4)
+        ASSERT_EQ(ours->rgba[i], 255);
 }
 
 TEST(JpegDecoder, decodesBaselinePicturesCloseToStb) {
     // Chroma is upsampled by nearest sample here and smoothly by stb, hence the looser bound for 4:2:0
     // pictures whose colour changes from pixel to pixel.
-    expectCloseToStb(test::stbJpeg(test::gradient(24, 16), 95), 24, 16, 3); // 4:4:4
+    expectCloseToStb(test::stbJpeg(test::gradient(24, 16), 95), 24, 16, 3);  // 4:4:4
     expectCloseToStb(test::stbJpeg(test::gradient(40, 24), 80), 40, 24, 16); // 4:2:0
     expectCloseToStb(ourJpeg(17, 17), 17, 17, 16);
     expectCloseToStb(ourJpeg(1, 1), 1, 1, 3);
     expectCloseToStb(ourJpeg(33, 7, 100), 33, 7, 16);
     // With even chroma the two upsamplings agree, so 4:2:0 luminance must match as closely as 4:4:4.
     tga::Pixels grey = test::gradient(33, 17);
-    for (std::size_t i = 0; i < grey.rgba.size(); i += 4) grey.rgba[i + 1] = grey.rgba[i + 2] = grey.rgba[i];
+    for (std::size_t i = 0; i < grey.rgba.size(); i += 4)
+        grey.rgba[i + 1] = grey.rgba[i + 2] = grey.rgba[i];
     expectCloseToStb(encode(grey, 90, {}), 33, 17, 3);
 }
 
@@ -85,7 +88,8 @@ Bytes withSampling(Bytes jpeg, std::uint8_t sampling) {
 TEST(JpegDecoder, outputStaysByteForByteWhatItWas) {
     Bytes subsampled = test::stbJpeg(test::detailedPhoto(77, 53, 1), 90);
     Bytes damaged = encode(test::detailedPhoto(130, 66, 3), 92, {});
-    for (std::size_t i = segmentAt(damaged, 0xDA) + 20; i + 2 < damaged.size(); i += 41) damaged[i] ^= 0x24;
+    for (std::size_t i = segmentAt(damaged, 0xDA) + 20; i + 2 < damaged.size(); i += 41)
+        damaged[i] ^= 0x24;
     struct Case {
         const char* name;
         Bytes file;
@@ -140,13 +144,15 @@ struct GreyBuilder {
         bits(0, 1);
     }
 
-    Bytes file(std::uint32_t width, std::uint32_t height, std::uint32_t restartInterval, std::uint8_t sampling = 0x11) const {
+    Bytes file(std::uint32_t width, std::uint32_t height, std::uint32_t restartInterval,
+               std::uint8_t sampling = 0x11) const {
         Bytes out = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x43, 0x00};
         out.insert(out.end(), 64, 1);
         out.insert(out.end(), {0xFF, 0xC0, 0x00, 0x0B, 0x08, std::uint8_t(height >> 8), std::uint8_t(height),
                                std::uint8_t(width >> 8), std::uint8_t(width), 0x01, 0x01, sampling, 0x00});
         out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x1F, 0x00, 0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0});
-        for (std::uint8_t v = 0; v < 12; ++v) out.push_back(v);
+        for (std::uint8_t v = 0; v < 12; ++v)
+            out.push_back(v);
         out.insert(out.end(), {0xFF, 0xC4, 0x00, 0x14, 0x10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00});
         if (restartInterval) out.insert(out.end(), {0xFF, 0xDD, 0x00, 0x04, 0x00, std::uint8_t(restartInterval)});
         out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00});
@@ -220,7 +226,8 @@ TEST(JpegDecoder, greyWithDoubleSamplingUsesSingleBlockMcus) {
 TEST(JpegDecoder, damagedEntropyDataStillDecodes) {
     Bytes jpeg = ourJpeg(32, 32);
     std::size_t scan = segmentAt(jpeg, 0xDA) + 14;
-    for (std::size_t i = scan; i < jpeg.size() - 2; i += 7) jpeg[i] ^= 0x5A;
+    for (std::size_t i = scan; i < jpeg.size() - 2; i += 7)
+        jpeg[i] ^= 0x5A;
     EXPECT_TRUE(decode(jpeg, kAnySide));
     jpeg.resize(scan + 10); // cut inside the entropy data, still more than a quarter byte per block
     EXPECT_TRUE(decode(jpeg, kAnySide));
@@ -282,13 +289,22 @@ TEST(JpegDecoder, refusesWhatIsNotBaseline) {
         {"partial spectrum", replaceSegment(good, 0xDA, partialSpectrum)},
         {"16-bit quantisation", replaceSegment(good, 0xDB, wideQuant)},
         {"over-subscribed Huffman codes", huffmanWith(overSubscribed)},
-        {"Huffman class 2", huffmanWith([&] { Bytes c = dht; c[0] = 0x20; return c; }())},
-        {"Huffman table 4", huffmanWith([&] { Bytes c = dht; c[0] = 0x04; return c; }())},
+        {"Huffman class 2", huffmanWith([&] {
+             Bytes c = dht;
+             c[0] = 0x20;
+             return c;
+         }())},
+        {"Huffman table 4", huffmanWith([&] {
+             Bytes c = dht;
+             c[0] = 0x04;
+             return c;
+         }())},
         {"more than 256 Huffman codes", huffmanWith(tooManyCodes)},
         {"Huffman values missing", huffmanWith(Bytes(dht.begin(), dht.end() - 1))},
         {"segment past the end", Bytes(good.begin(), good.begin() + segmentAt(good, 0xC4) + 10)},
     };
-    for (const Case& c : cases) EXPECT_FALSE(decode(c.jpeg, c.maxSide)) << c.name;
+    for (const Case& c : cases)
+        EXPECT_FALSE(decode(c.jpeg, c.maxSide)) << c.name;
     EXPECT_TRUE(decode(good, 16));
     EXPECT_TRUE(decode(huffmanWith({0x00, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}), kAnySide))
         << "two one-bit codes, the all-ones one included, are allowed";
@@ -296,7 +312,8 @@ TEST(JpegDecoder, refusesWhatIsNotBaseline) {
 
 TEST(JpegDecoder, truncationsNeverCrash) {
     Bytes jpeg = encode(test::gradient(20, 12), 75, std::vector<std::uint8_t>{'A', 'L', 'F', 'A', 0x00, 0x07});
-    for (std::size_t size = 0; size < jpeg.size(); ++size) decode(std::span(jpeg).first(size), kAnySide);
+    for (std::size_t size = 0; size < jpeg.size(); ++size)
+        decode(std::span(jpeg).first(size), kAnySide);
     for (std::size_t i = 0; i < jpeg.size(); ++i) {
         Bytes flipped = jpeg;
         flipped[i] ^= 0xFF;
@@ -380,7 +397,8 @@ TEST(JpegAlpha, packsRunsAndLiterals) {
         Bytes packed;
     };
     Bytes distinct(300);
-    for (std::size_t i = 0; i < distinct.size(); ++i) distinct[i] = std::uint8_t(i * 7);
+    for (std::size_t i = 0; i < distinct.size(); ++i)
+        distinct[i] = std::uint8_t(i * 7);
     Bytes longLiterals;
     for (std::size_t start : {0, 128, 256}) {
         std::size_t size = start == 256 ? 44 : 128;
@@ -398,7 +416,8 @@ TEST(JpegAlpha, packsRunsAndLiterals) {
         {"nothing", {}, {}},
         {"300 distinct", distinct, longLiterals},
     };
-    for (const Case& c : cases) EXPECT_EQ(packAlpha(c.plane), c.packed) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(packAlpha(c.plane), c.packed) << c.name;
 }
 
 tga::Pixels decodedFromStb(const Bytes& jpeg) {
@@ -414,7 +433,8 @@ TEST(JpegAlpha, writesAndReadsTheAlphaPlane) {
     EXPECT_EQ(std::string(jpeg.begin() + 24, jpeg.begin() + 28), "ALFA");
     tga::Pixels decoded = decodedFromStb(jpeg);
     applyAlphaSegment(jpeg, decoded);
-    for (std::size_t i = 3; i < decoded.rgba.size(); i += 4) ASSERT_EQ(decoded.rgba[i], picture.rgba[i]) << i;
+    for (std::size_t i = 3; i < decoded.rgba.size(); i += 4)
+        ASSERT_EQ(decoded.rgba[i], picture.rgba[i]) << i;
     EXPECT_TRUE(encodeJpegWithAlpha(tga::Pixels{2, 2, Bytes(15)}).empty());
 }
 
@@ -439,7 +459,8 @@ Bytes alfa(const Bytes& packed) {
 
 Bytes alphasOf(const tga::Pixels& pixels) {
     Bytes alphas;
-    for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) alphas.push_back(pixels.rgba[i]);
+    for (std::size_t i = 3; i < pixels.rgba.size(); i += 4)
+        alphas.push_back(pixels.rgba[i]);
     return alphas;
 }
 

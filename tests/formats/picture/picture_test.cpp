@@ -31,7 +31,8 @@ const Bytes kFourPixels = {1, 10, 20, 2, 10, 20, 3, 10, 20, 4, 10, 20};
 
 Bytes redsOf(const tga::Pixels& pixels) {
     Bytes blues;
-    for (std::size_t i = 0; i < pixels.rgba.size(); i += 4) blues.push_back(pixels.rgba[i + 2]);
+    for (std::size_t i = 0; i < pixels.rgba.size(); i += 4)
+        blues.push_back(pixels.rgba[i + 2]);
     return blues;
 }
 
@@ -90,7 +91,8 @@ TEST(Tga, refusesWhatItCannotRead) {
         {"run-length data that can't hold the picture", tga({.type = 10, .width = 300, .height = 1}, {0xFF, 1, 2, 3})},
         {"run-length packet past the end", tga({.type = 10}, {0x03, 1, 2, 3, 4, 5})},
     };
-    for (const Case& c : cases) EXPECT_FALSE(tga::decode(c.file, c.maxSide)) << c.name;
+    for (const Case& c : cases)
+        EXPECT_FALSE(tga::decode(c.file, c.maxSide)) << c.name;
 }
 
 TEST(PictureDecode, picksTheDecoderByTheFirstBytes) {
@@ -116,7 +118,8 @@ TEST(PictureDecode, appliesTheAlphaSegmentOfOurJpegs) {
     tga::Pixels picture = test::gradient(12, 10);
     auto decoded = decode(encodeJpegWithAlpha(picture), kAnySide);
     ASSERT_TRUE(decoded);
-    for (std::size_t i = 3; i < picture.rgba.size(); i += 4) ASSERT_EQ(decoded->rgba[i], picture.rgba[i]);
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4)
+        ASSERT_EQ(decoded->rgba[i], picture.rgba[i]);
     EXPECT_LE(test::largestColourDifference(*decoded, picture), 24);
 }
 
@@ -129,7 +132,8 @@ Bytes fourComponentJpeg(std::uint8_t alpha, const Bytes& dcTable, const Bytes& a
     Bytes out = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x08, 'A', 'L', 'F', 'A', 0xC1, alpha, 0xFF, 0xDB, 0x00, 0x43, 0x00};
     out.insert(out.end(), 64, 1);
     out.insert(out.end(), {0xFF, 0xC0, 0x00, 0x14, 0x08, 0x00, 0x08, 0x00, 0x08, 0x04});
-    for (std::uint8_t id = 1; id <= 4; ++id) out.insert(out.end(), {id, 0x11, 0x00});
+    for (std::uint8_t id = 1; id <= 4; ++id)
+        out.insert(out.end(), {id, 0x11, 0x00});
     for (std::uint8_t kind : {0x00, 0x10}) {
         const Bytes& table = kind == 0 ? dcTable : acTable;
         std::size_t length = table.size() + 3;
@@ -137,7 +141,8 @@ Bytes fourComponentJpeg(std::uint8_t alpha, const Bytes& dcTable, const Bytes& a
         out.insert(out.end(), table.begin(), table.end());
     }
     out.insert(out.end(), {0xFF, 0xDA, 0x00, 0x0E, 0x04});
-    for (std::uint8_t id = 1; id <= 4; ++id) out.insert(out.end(), {id, 0x00});
+    for (std::uint8_t id = 1; id <= 4; ++id)
+        out.insert(out.end(), {id, 0x00});
     out.insert(out.end(), {0x00, 0x3F, 0x00});
     out.insert(out.end(), entropy.begin(), entropy.end());
     out.insert(out.end(), {0xFF, 0xD9});
@@ -157,7 +162,7 @@ Bytes fourComponentJpegWithAlpha(std::uint8_t alpha) {
 Bytes jpegWhoseDataEndsInsideABlock() {
     Bytes sixteenBitCode(17, 0);
     sixteenBitCode[15] = 1;
-    sixteenBitCode[16] = 15; // a DC difference of 15 bits
+    sixteenBitCode[16] = 15;                                                         // a DC difference of 15 bits
     const Bytes twoBitCode = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x07}; // an AC value of 7 bits
     return fourComponentJpeg(1, sixteenBitCode, twoBitCode, {0, 0, 0, 0});
 }
@@ -167,7 +172,8 @@ TEST(PictureDecode, jpegsOurDecoderRefusesGoToStbAndKeepTheirAlpha) {
     auto decoded = decode(jpeg, kAnySide);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, 8u);
-    for (std::size_t i = 3; i < decoded->rgba.size(); i += 4) ASSERT_EQ(decoded->rgba[i], 0x42);
+    for (std::size_t i = 3; i < decoded->rgba.size(); i += 4)
+        ASSERT_EQ(decoded->rgba[i], 0x42);
     EXPECT_FALSE(decode(jpeg, 7)) << "stb's route keeps the side limit";
 }
 
@@ -243,7 +249,8 @@ TEST(JpegSegments, refusesSegmentsPastTheEndAndUnsoundHuffmanTables) {
         {"a table of 257 symbols", jpegWith257Symbols(), false},
         {"a segment longer than its tables", shortTable, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(jpeg::segmentsAreSound(c.file), c.sound) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(jpeg::segmentsAreSound(c.file), c.sound) << c.name;
 }
 
 TEST(PictureDecode, unsoundJpegsNeverReachStb) {
@@ -307,7 +314,8 @@ TEST(PictureDecode, refusesPicturesOverTheLimitsBeforeDecoding) {
     // A PNG header claiming 8000 x 8000 RGBA needs at least 248069 bytes.
     Bytes png = test::stbPng(test::gradient(2, 2));
     auto claim = [&](std::uint32_t side) {
-        for (int i = 0; i < 4; ++i) png[16 + i] = png[20 + i] = std::uint8_t(side >> (24 - 8 * i));
+        for (int i = 0; i < 4; ++i)
+            png[16 + i] = png[20 + i] = std::uint8_t(side >> (24 - 8 * i));
     };
     claim(8000);
     png.resize(248000, 0);
@@ -315,17 +323,22 @@ TEST(PictureDecode, refusesPicturesOverTheLimitsBeforeDecoding) {
 
     // A BMP claiming 4096 x 4096 needs 131072 bytes.
     Bytes bmp = test::stbBmp(test::gradient(2, 2));
-    for (int at : {18, 22}) bmp[at + 1] = 0x10, bmp[at] = 0;
+    for (int at : {18, 22})
+        bmp[at + 1] = 0x10, bmp[at] = 0;
     EXPECT_FALSE(decode(bmp, kAnySide));
 }
 
 TEST(PictureDecode, damagedPicturesOfEveryKindNeverCrash) {
     tga::Pixels picture = test::gradient(9, 7);
-    std::vector<Bytes> files = {test::stbPng(picture), test::stbBmp(picture), test::stbJpeg(picture, 80),
-                                encodeJpegWithAlpha(picture), fourComponentJpegWithAlpha(9),
-                                progressiveJpeg(kEndOfBlockTable),
-                                tga({.type = 10, .width = 3, .height = 2}, {0x02, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0xFF, 9, 0, 0}),
-                                tga({.depth = 24}, kFourPixels)};
+    std::vector<Bytes> files = {
+        test::stbPng(picture),
+        test::stbBmp(picture),
+        test::stbJpeg(picture, 80),
+        encodeJpegWithAlpha(picture),
+        fourComponentJpegWithAlpha(9),
+        progressiveJpeg(kEndOfBlockTable),
+        tga({.type = 10, .width = 3, .height = 2}, {0x02, 1, 0, 0, 2, 0, 0, 3, 0, 0, 0xFF, 9, 0, 0}),
+        tga({.depth = 24}, kFourPixels)};
     // Each damaged file ends at an unreadable page, so reading past it fails the test without a sanitizer too.
     test::GuardedBytes guarded(4096);
     int decoded = 0;

@@ -1,5 +1,5 @@
-#include "formats/picture/png_chunks.h"
 #include "formats/picture/picture.h"
+#include "formats/picture/png_chunks.h"
 
 #include "support/stb_pictures.h"
 
@@ -14,7 +14,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void putBe32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = std::uint8_t(value >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = std::uint8_t(value >> (24 - 8 * i));
 }
 
 std::size_t chunkAt(const Bytes& bytes, std::string_view type) {
@@ -45,7 +46,8 @@ TEST(PngChunks, refusesChunksThatRunPastTheEnd) {
         {"the signature alone", Bytes(png.begin(), png.begin() + 8), false},
         {"cut inside the signature", Bytes(png.begin(), png.begin() + 5), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(chunksLieInside(c.file), c.inside) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(chunksLieInside(c.file), c.inside) << c.name;
     EXPECT_FALSE(image::decode(longData, 64));
     EXPECT_TRUE(image::decode(Bytes(png.begin(), png.end() - 4), 64));
 }

@@ -31,17 +31,18 @@ Block uniformBlock(float r, float g, float b, float a) {
 
 Block withAlphas(Block block, std::initializer_list<float> alphas) {
     int i = 0;
-    for (float a : alphas) block[4 * i++ + 3] = a;
+    for (float a : alphas)
+        block[4 * i++ + 3] = a;
     return block;
 }
 
-Bytes head(const Bytes& bytes, std::size_t n) {
-    return Bytes(bytes.begin(), bytes.begin() + n);
-}
+Bytes head(const Bytes& bytes, std::size_t n) { return Bytes(bytes.begin(), bytes.begin() + n); }
 
 TEST(TextureFloat, knowsItsFormats) {
-    for (std::uint32_t format : {1, 2, 3, 4, 5, 8, 9}) EXPECT_TRUE(readsFormat(format)) << format;
-    for (std::uint32_t format : {0, 6, 7, 10}) EXPECT_FALSE(readsFormat(format)) << format;
+    for (std::uint32_t format : {1, 2, 3, 4, 5, 8, 9})
+        EXPECT_TRUE(readsFormat(format)) << format;
+    for (std::uint32_t format : {0, 6, 7, 10})
+        EXPECT_FALSE(readsFormat(format)) << format;
 }
 
 TEST(TextureFloat, dxt1GoldenBlocks) {
@@ -93,7 +94,8 @@ TEST(TextureFloat, roundTripsATwoColourBlock) {
     }
     for (std::uint32_t format : {kFormatDxt1, kFormatDxt3, kFormatDxt5}) {
         Block back = readBlock(format, writeBlock(format, block));
-        for (int i = 0; i < 64; ++i) EXPECT_NEAR(back[i], block[i], 1e-6f) << format << " at " << i;
+        for (int i = 0; i < 64; ++i)
+            EXPECT_NEAR(back[i], block[i], 1e-6f) << format << " at " << i;
     }
 }
 
@@ -150,7 +152,8 @@ TEST(TextureFloat, edgeBlocksRepeatInsideRowsAndColumns) {
     // 6 x 6: each pixel's red is its column / 5, green its row / 5.
     std::vector<float> floats;
     for (int y = 0; y < 6; ++y) {
-        for (int x = 0; x < 6; ++x) floats.insert(floats.end(), {x / 5.0f, y / 5.0f, 0.0f, 1.0f});
+        for (int x = 0; x < 6; ++x)
+            floats.insert(floats.end(), {x / 5.0f, y / 5.0f, 0.0f, 1.0f});
     }
     Bytes level = writeImage(floats, 6, 6, kFormatDxt1);
     ASSERT_EQ(level.size(), 32u);
@@ -167,16 +170,19 @@ TEST(TextureFloat, edgeBlocksRepeatInsideRowsAndColumns) {
 TEST(Dxt5Compression, goesThroughStbDxt) {
     Bytes pixel = {10, 200, 30, 128};
     Bytes block;
-    for (int i = 0; i < 16; ++i) block.insert(block.end(), pixel.begin(), pixel.end());
+    for (int i = 0; i < 16; ++i)
+        block.insert(block.end(), pixel.begin(), pixel.end());
     Bytes expected(16);
     stb_compress_dxt_block(expected.data(), block.data(), 1, STB_DXT_HIGHQUAL);
     EXPECT_EQ(dxt::compressDxt5(pixel, 1, 1), expected);
 
     // 5 x 1: the second block repeats the last column.
     Bytes row;
-    for (std::uint8_t x = 0; x < 5; ++x) row.insert(row.end(), {std::uint8_t(x * 50), 0, 0, 255});
+    for (std::uint8_t x = 0; x < 5; ++x)
+        row.insert(row.end(), {std::uint8_t(x * 50), 0, 0, 255});
     Bytes edge;
-    for (int i = 0; i < 16; ++i) edge.insert(edge.end(), row.begin() + 16, row.end());
+    for (int i = 0; i < 16; ++i)
+        edge.insert(edge.end(), row.begin() + 16, row.end());
     stb_compress_dxt_block(expected.data(), edge.data(), 1, STB_DXT_HIGHQUAL);
     Bytes blocks = dxt::compressDxt5(row, 5, 1);
     ASSERT_EQ(blocks.size(), 32u);

@@ -55,7 +55,8 @@ TEST(Texture, unknownLevelKindIsRefused) {
 TEST(Texture, version8SizesLevelsFromTheHeaderLargestFirst) {
     BinaryWriter writer = textureRecord({.version = 8, .levelCount = 3});
     writer.u32(0); // not kept
-    for (auto [size, fill] : {std::pair{64, 1}, {16, 2}, {4, 3}}) writer.bytes.insert(writer.bytes.end(), size, fill);
+    for (auto [size, fill] : {std::pair{64, 1}, {16, 2}, {4, 3}})
+        writer.bytes.insert(writer.bytes.end(), size, fill);
     writer.u32(7);
     writer.u32(0x1234);
     Image image = parseImage(writer.bytes);
@@ -69,7 +70,8 @@ TEST(Texture, version8SizesLevelsFromTheHeaderLargestFirst) {
 TEST(Texture, oldLevelSizesStopAtOneByOne) {
     BinaryWriter writer = textureRecord({.version = 6, .width = 8, .height = 2, .levelCount = 10});
     writer.u32(0);
-    for (auto [size, fill] : {std::pair{64, 1}, {16, 2}, {8, 3}, {4, 4}}) writer.bytes.insert(writer.bytes.end(), size, fill);
+    for (auto [size, fill] : {std::pair{64, 1}, {16, 2}, {8, 3}, {4, 4}})
+        writer.bytes.insert(writer.bytes.end(), size, fill);
     writer.u32(0);
     Image image = parseImage(writer.bytes);
     ASSERT_EQ(image.levels.size(), 4u);
@@ -129,12 +131,14 @@ TEST(Texture, refusesWithItsMessages) {
         {"version 10", textureRecord({.version = 10}).bytes, "scenegraph: image version 10 not supported"},
         {"old and too wide", oldHead({.version = 8, .width = 16385, .height = 1}),
          "scenegraph: texture size 16385 x 1 too large"},
-        {"old with an unknown format", oldHead({.version = 8, .format = 11}), "scenegraph: texture format 11 not supported"},
+        {"old with an unknown format", oldHead({.version = 8, .format = 11}),
+         "scenegraph: texture format 11 not supported"},
         {"wrong class", wrongClass, "scenegraph: expected cImageData, found XImageData"},
         {"level bytes cut short", truncated(), "BinaryReader: unexpected end of data"},
         {"texture count past the data", textureRecord({.textureCount = 1000}).bytes, "BinaryReader: bad count 1000"},
     };
-    for (const Case& c : cases) EXPECT_EQ(failureOf([&] { parseImage(c.bytes); }), c.message) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(failureOf([&] { parseImage(c.bytes); }), c.message) << c.name;
 }
 
 TEST(Texture, readsLevelInfo) {
@@ -162,7 +166,8 @@ Bytes colourPart(std::uint16_t c0, std::uint16_t c1, std::uint32_t index) {
     writer.u16(c0);
     writer.u16(c1);
     std::uint32_t indices = 0;
-    for (int i = 0; i < 16; ++i) indices |= index << (2 * i);
+    for (int i = 0; i < 16; ++i)
+        indices |= index << (2 * i);
     writer.u32(indices);
     return writer.bytes;
 }
@@ -196,9 +201,11 @@ TEST(Texture, dxt3AndDxt5AlwaysUseFourColours) {
     }
     // a0 = 200 > a1 = 100: pixel 0 code 0, pixel 1 code 1, pixel 2 code 2, the rest code 7.
     std::uint64_t codes = 0 | 1 << 3 | 2 << 6;
-    for (int i = 3; i < 16; ++i) codes |= std::uint64_t(7) << (3 * i);
+    for (int i = 3; i < 16; ++i)
+        codes |= std::uint64_t(7) << (3 * i);
     Bytes dxt5Alpha = {200, 100};
-    for (int i = 0; i < 6; ++i) dxt5Alpha.push_back(std::uint8_t(codes >> (8 * i)));
+    for (int i = 0; i < 6; ++i)
+        dxt5Alpha.push_back(std::uint8_t(codes >> (8 * i)));
     auto dxt5 = decodeRgba(concat(dxt5Alpha, colourPart(0xFFFF, 0xFFFF, 3)), 4, 4, kFormatDxt5);
     EXPECT_EQ(dxt5[0], 255);
     EXPECT_EQ(dxt5[3], 200);
@@ -215,11 +222,14 @@ TEST(Texture, dxt3AndDxt5AlwaysUseFourColours) {
 
 TEST(Texture, dxtEdgeBlocksDropPixelsOutside) {
     Bytes level;
-    for (std::uint16_t c : {0xF800, 0x07E0, 0x001F, 0xFFFF}) level = concat(level, concat(Bytes{255, 255, 0, 0, 0, 0, 0, 0}, colourPart(c, c, 0)));
+    for (std::uint16_t c : {0xF800, 0x07E0, 0x001F, 0xFFFF})
+        level = concat(level, concat(Bytes{255, 255, 0, 0, 0, 0, 0, 0}, colourPart(c, c, 0)));
     level.push_back(9); // more than needed is allowed
     auto rgba = decodeRgba(level, 5, 5, kFormatDxt5);
     ASSERT_EQ(rgba.size(), 100u);
-    auto pixel = [&](int x, int y) { return Bytes(rgba.begin() + (y * 5 + x) * 4, rgba.begin() + (y * 5 + x) * 4 + 4); };
+    auto pixel = [&](int x, int y) {
+        return Bytes(rgba.begin() + (y * 5 + x) * 4, rgba.begin() + (y * 5 + x) * 4 + 4);
+    };
     EXPECT_EQ(pixel(3, 3), (Bytes{255, 0, 0, 255}));
     EXPECT_EQ(pixel(4, 0), (Bytes{0, 255, 0, 255}));
     EXPECT_EQ(pixel(0, 4), (Bytes{0, 0, 255, 255}));

@@ -24,7 +24,7 @@ Config only(std::string_view text) {
 }
 
 TEST(CameraText, ReadsACameraWithItsZoomLevels) {
-    Config lot = only("fov (10)\n"         // before any camera: ignored
+    Config lot = only("fov (10)\n" // before any camera: ignored
                       "camera Lot Orbit\n"
                       "zoom 2 (100 50 20) (40 45 50)\n");
     EXPECT_EQ(lot.name, "Lot");
@@ -100,7 +100,7 @@ TEST(CameraText, ReadsClipsConstraintsAndParameters) {
 }
 
 TEST(CameraText, ReadsSeveralCamerasAndPassesOverWhatItDoesNotKnow) {
-    std::vector<Config> cameras = parse("camera One\n"          // too few items
+    std::vector<Config> cameras = parse("camera One\n" // too few items
                                         "camera A first\n"
                                         "(1 2) fov (9)\n"
                                         "Fov (3)\n"

@@ -129,8 +129,9 @@ TEST(SavedCamera, PutsAViewIntoTheFirstSlotWithItsZoomLevelAndRotation) {
         float yaw;
         std::uint32_t rotation;
     };
-    for (const Row& row : {Row{0, 0}, Row{std::numbers::pi_v<float> / 2, 1}, Row{359.9f * std::numbers::pi_v<float> / 180, 0},
-                           Row{-std::numbers::pi_v<float> / 2, 3}, Row{std::numbers::pi_v<float>, 2}}) {
+    for (const Row& row :
+         {Row{0, 0}, Row{std::numbers::pi_v<float> / 2, 1}, Row{359.9f * std::numbers::pi_v<float> / 180, 0},
+          Row{-std::numbers::pi_v<float> / 2, 3}, Row{std::numbers::pi_v<float>, 2}}) {
         ViewState view{1, 2, 3, 150, 50, row.yaw, 0.75f, 11, 12};
         Record record = viewRecord(version4(), config, view);
         const Slot& slot = *record.slots[0];

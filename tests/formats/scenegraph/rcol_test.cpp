@@ -1,9 +1,9 @@
 #include "formats/scenegraph/rcol.h"
 
+#include "support/failure.h"
 #include "support/raw_package.h"
 #include "support/rcol_builder.h"
 #include "support/rcol_samples.h"
-#include "support/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +116,10 @@ std::vector<RefusalCase> refusalCases() {
         {"textLengthInLongerForm", withBlocks({kResourceNodeId}, longLength.bytes),
          prefix + "a text length stored in a longer form than the game writes"},
         {"shapeVersion7", rcolResource({shapeBlock({.version = 7})}), prefix + "cShape version 7 not read"},
-        {"shapeRefVersion22", rcolResource({shapeRefBlock({.version = 22})}), prefix + "cShapeRefNode version 22 not read"},
-        {"meshVersion3", rcolResource({meshBlock({.version = 3})}), prefix + "cGeometryDataContainer version 3 not read"},
+        {"shapeRefVersion22", rcolResource({shapeRefBlock({.version = 22})}),
+         prefix + "cShapeRefNode version 22 not read"},
+        {"meshVersion3", rcolResource({meshBlock({.version = 3})}),
+         prefix + "cGeometryDataContainer version 3 not read"},
         {"materialVersion10", rcolResource({materialBlock({.version = 10})}),
          prefix + "cMaterialDefinition version 10 not read"},
         {"boneDataVersion6", rcolResource({boneDataBlock(6, {})}), prefix + "cBoneDataExtension version 6 not read"},
@@ -167,9 +169,7 @@ template <class Alternative> Alternative& first(rcol::Resource& resource) {
     return std::get<Alternative>(resource.blocks.at(0));
 }
 
-rcol::Value* innermost(rcol::Value& value) {
-    return value.children.empty() ? &value : innermost(value.children.at(0));
-}
+rcol::Value* innermost(rcol::Value& value) { return value.children.empty() ? &value : innermost(value.children.at(0)); }
 
 std::vector<WriteRefusalCase> writeRefusalCases() {
     const std::string prefix = "scenegraph record: ";
@@ -178,7 +178,8 @@ std::vector<WriteRefusalCase> writeRefusalCases() {
     Bytes deepList = rcolResource({dataListBlock(nestedLists(15))});
     Bytes mesh = rcolResource({meshBlock(someMesh())});
     return {
-        {"blocksWithoutTypes", viewer, [](auto& r) { r.blockTypes.clear(); }, prefix + "blocks and block types don't match"},
+        {"blocksWithoutTypes", viewer, [](auto& r) { r.blockTypes.clear(); },
+         prefix + "blocks and block types don't match"},
         {"shortenedViewerFixedPart", viewer, [](auto& r) { first<rcol::ViewerRef>(r).fixed.resize(100); },
          prefix + "a fixed-size part has 100 bytes, not 155"},
         {"recursiveViewerWithPlainFixedPart", viewer,
@@ -205,7 +206,10 @@ std::vector<WriteRefusalCase> writeRefusalCases() {
          prefix + "too many data values"},
         {"boundingMeshWithPartialPoint", mesh, [](auto& r) { first<rcol::Mesh>(r).bounds.points.push_back(0); },
          prefix + "a bounding mesh that can't be stored"},
-        {"boundingMeshWithCornersOnly", mesh, [](auto& r) { first<rcol::Mesh>(r).hulls.at(0).corners = {0, 1, 2}; },
+        {"boundingMeshWithCornersOnly", mesh,
+         [](auto& r) {
+             first<rcol::Mesh>(r).hulls.at(0).corners = {0, 1, 2};
+         },
          prefix + "a bounding mesh with corners but no points can't be stored"},
     };
 }

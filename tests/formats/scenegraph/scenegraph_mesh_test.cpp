@@ -1,7 +1,7 @@
 #include "formats/scenegraph/scenegraph_mesh.h"
 
-#include "support/rcol_builder.h"
 #include "support/failure.h"
+#include "support/rcol_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,19 @@ using scenegraph::parseMesh;
 MeshSpec meshOfVersion(std::uint32_t version) {
     return {.version = version,
             .name = "body",
-            .elements = {{.number = 7, .kind = scenegraph::kElementPositions, .set = 1, .format = 2, .extra = 3,
-                          .data = floatBytes({0, 0, 0, 1, 1, 1, 2, 2, 2}), .extraList = {0x00010004}}},
-            .links = {{.elements = {0x00010000}, .firstValue = 5, .secondValue = 6,
+            .elements = {{.number = 7,
+                          .kind = scenegraph::kElementPositions,
+                          .set = 1,
+                          .format = 2,
+                          .extra = 3,
+                          .data = floatBytes({0, 0, 0, 1, 1, 1, 2, 2, 2}),
+                          .extraList = {0x00010004}}},
+            .links = {{.elements = {0x00010000},
+                       .firstValue = 5,
+                       .secondValue = 6,
                        .indexLists = {{{0, 2, 0x00010000}, {}, {}}}}},
-            .groups = {{.primitive = 2, .link = 0, .name = "body", .indices = {0x00010005, 1, 2}, .value = 8,
-                        .joints = {0}}},
+            .groups =
+                {{.primitive = 2, .link = 0, .name = "body", .indices = {0x00010005, 1, 2}, .value = 8, .joints = {0}}},
             .joints = {{1, 2, 3, 4, 5, 6, 7}},
             .morphs = {{"smile", "face"}},
             .bounds = {.points = {1, 2, 3, 4, 5, 6}, .corners = {0, 1, 0}},

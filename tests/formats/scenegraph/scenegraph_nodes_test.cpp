@@ -1,8 +1,8 @@
 #include "formats/scenegraph/scenegraph_nodes.h"
 
+#include "support/failure.h"
 #include "support/raw_package.h"
 #include "support/rcol_builder.h"
-#include "support/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,12 @@ TEST(ScenegraphContainer, takesAnyMarkerFrom0xFFFF0000AsVersioned) {
 TEST(ScenegraphNodes, readsEachNodeKind) {
     Bytes bytes = rcolResource({
         resourceNodeBlock({.resourceName = "model_cres", .nodeName = "tree", .children = {1, 2}}),
-        transformBlock({.name = "bone", .children = {3}, .extensions = {4}, .position = {1, 2, 3},
-                        .rotation = {0, 0, 1, 0}, .extraWord = 7}),
+        transformBlock({.name = "bone",
+                        .children = {3},
+                        .extensions = {4},
+                        .position = {1, 2, 3},
+                        .rotation = {0, 0, 1, 0},
+                        .extraWord = 7}),
         shapeRefBlock({.renderable = {.transform = {.name = "shape"}}, .shapes = {5, 6}}),
         lightRefBlock({.transform = {.name = "lamp"}}, 0, 0),
         resourceNodeBlock({.nodeName = "plain", .extensions = {8}}),
@@ -122,7 +126,8 @@ TEST(ScenegraphNodes, searchNeverStartsANameBeforeThePosition) {
 
 TEST(ScenegraphNodes, viewerCameraOnlyFromVersion14WithSaneValues) {
     auto viewOf = [](std::uint32_t version, float fieldOfView) {
-        Bytes bytes = rcolResource({viewerRefBlock({.version = version, .fixed = viewerCamera(0.5f, 100, fieldOfView)})});
+        Bytes bytes =
+            rcolResource({viewerRefBlock({.version = version, .fixed = viewerCamera(0.5f, 100, fieldOfView)})});
         return parseResourceNode(bytes).nodes.at(0).view;
     };
     auto view = viewOf(14, 0.8f);
@@ -136,8 +141,8 @@ TEST(ScenegraphNodes, viewerCameraOnlyFromVersion14WithSaneValues) {
 
 TEST(ScenegraphNodes, recursiveViewerPlaneIsNormalised) {
     auto planeOf = [](std::uint8_t b2, std::array<float, 4> plane, std::size_t cut = 0) {
-        BlockSpec block = viewerRefBlock(
-            {.kind = ViewerKind::Recursive, .version = 1, .fixed = viewerPlane(b2, 0xABCD, plane)});
+        BlockSpec block =
+            viewerRefBlock({.kind = ViewerKind::Recursive, .version = 1, .fixed = viewerPlane(b2, 0xABCD, plane)});
         Bytes bytes = rcolResource({block});
         bytes.resize(bytes.size() - cut);
         return parseResourceNode(bytes).nodes.at(0);

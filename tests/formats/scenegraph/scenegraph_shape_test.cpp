@@ -1,8 +1,8 @@
 #include "formats/scenegraph/scenegraph_light.h"
 #include "formats/scenegraph/scenegraph_shape.h"
 
-#include "support/rcol_builder.h"
 #include "support/failure.h"
+#include "support/rcol_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +41,12 @@ TEST_P(ScenegraphShapeVersion, readsItemsAsTheVersionStoresThem) {
 INSTANTIATE_TEST_SUITE_P(Versions, ScenegraphShapeVersion, testing::Values(5u, 6u, 7u, 8u));
 
 TEST(ScenegraphMaterial, laterDuplicatePropertyWins) {
-    Bytes bytes = rcolResource({materialBlock({.name = "m", .description = "d", .type = "StandardMaterial",
-                                               .properties = {{"stdMatBaseTextureName", "first"},
-                                                              {"alpha", "1"},
-                                                              {"stdMatBaseTextureName", "second"}},
-                                               .textures = {"tex"}})});
+    Bytes bytes = rcolResource({materialBlock(
+        {.name = "m",
+         .description = "d",
+         .type = "StandardMaterial",
+         .properties = {{"stdMatBaseTextureName", "first"}, {"alpha", "1"}, {"stdMatBaseTextureName", "second"}},
+         .textures = {"tex"}})});
     scenegraph::Material material = scenegraph::parseMaterial(bytes);
     EXPECT_EQ(material.version, 11u);
     EXPECT_EQ(material.name, "m");
@@ -89,7 +90,9 @@ TEST(ScenegraphLight, readsTheValuesOfEachKind) {
 }
 
 TEST(ScenegraphLight, refusesOtherKinds) {
-    EXPECT_EQ(failureOf([] { scenegraph::parseLight(rcolResource({{0, lightBlock({.kind = "cLightT"})}})); }),
+    EXPECT_EQ(failureOf([] {
+                  scenegraph::parseLight(rcolResource({{0, lightBlock({.kind = "cLightT"})}}));
+              }),
               "scenegraph: light kind cLightT is not read");
 }
 

@@ -155,7 +155,8 @@ TEST(LayPoints, laysEachRouteAsGiven) {
 
 TEST(LayPoints, keepsACompassEndHeadingWithin40DegreesOfTheLastStep) {
     float arrival = 0.0f;
-    const Points laid = layPoints({{0, 0}, {1, -0.2f}}, 0.0f, 0.6f, arrival); // snaps to 45 degrees, 30 off the last step
+    const Points laid =
+        layPoints({{0, 0}, {1, -0.2f}}, 0.0f, 0.6f, arrival); // snaps to 45 degrees, 30 off the last step
     EXPECT_NEAR(arrival, kPi / 4, kEps);
     const WalkPoint beforeEnd = laid[laid.size() - 2];
     const float stepBack = std::hypot(0.75f, 0.2f) / 3 * 0.3333f; // three steps from the moved start

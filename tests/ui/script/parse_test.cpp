@@ -14,15 +14,17 @@ using Attributes = std::vector<std::pair<std::string, std::string>>;
 
 std::string nested(int depth) {
     std::string text;
-    for (int level = 0; level < depth; ++level) text += "<LEGACY id=" + std::to_string(level) + "><CHILDREN>";
+    for (int level = 0; level < depth; ++level)
+        text += "<LEGACY id=" + std::to_string(level) + "><CHILDREN>";
     text += "<LEGACY id=leaf>";
-    for (int level = 0; level < depth; ++level) text += "</CHILDREN>";
+    for (int level = 0; level < depth; ++level)
+        text += "</CHILDREN>";
     return text;
 }
 
 TEST(UiScriptParse, givesNoWindowsForBlankTextAndComments) {
-    for (std::string_view text : {"", " \t\r\n\v\f", "# one\n  # two\n", "# a last comment without a line feed",
-                                  "\n#<LEGACY a=1>\n"}) {
+    for (std::string_view text :
+         {"", " \t\r\n\v\f", "# one\n  # two\n", "# a last comment without a line feed", "\n#<LEGACY a=1>\n"}) {
         EXPECT_TRUE(parse(text).empty()) << text;
     }
 }

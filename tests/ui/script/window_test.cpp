@@ -39,23 +39,12 @@ TEST(UiScriptWindow, readsNumbersByTheScriptRule) {
         std::optional<std::int32_t> number;
     };
     const Case cases[] = {
-        {"0x1000", 4096},
-        {"  42\t\r\n", 42},
-        {"-7", -7},
-        {"0X-10", -16},
-        {"0xffffffff", -1},
-        {"0xFFFFFFFF", -1},
-        {"4294967297", 1},
-        {"0x1ffffffff", -1},
-        {"017", 17},
-        {"12ab", std::nullopt},
-        {"+5", std::nullopt},
-        {"0x", std::nullopt},
-        {"-0x10", std::nullopt},
-        {"", std::nullopt},
-        {"-", std::nullopt},
-        {"1 2", std::nullopt},
-        {"5\xA0", std::nullopt},
+        {"0x1000", 4096},        {"  42\t\r\n", 42},      {"-7", -7},
+        {"0X-10", -16},          {"0xffffffff", -1},      {"0xFFFFFFFF", -1},
+        {"4294967297", 1},       {"0x1ffffffff", -1},     {"017", 17},
+        {"12ab", std::nullopt},  {"+5", std::nullopt},    {"0x", std::nullopt},
+        {"-0x10", std::nullopt}, {"", std::nullopt},      {"-", std::nullopt},
+        {"1 2", std::nullopt},   {"5\xA0", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(windowWith(c.value).number("k"), c.number) << c.value;
