@@ -40,7 +40,7 @@ Value* indexToSlot(lua_State* L, int idx) {
     }
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50
 
 using namespace wrn::lua50;
 

@@ -14,4 +14,4 @@ inline void pushCopy(lua_State* L, const Value* v) {
     ++L->top;
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

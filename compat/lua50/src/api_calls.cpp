@@ -34,7 +34,7 @@ void runCCall(lua_State* L, void* context) {
     call(L, L->top - 2, 0);
 }
 
-}  // namespace
+} // namespace
 
 void lua_call(lua_State* L, int nargs, int nresults) {
     Value* func = L->top - (nargs + 1);
@@ -118,7 +118,7 @@ void describeSource(const Value* func, lua_Debug* ar) {
     chunkId(ar->short_src, ar->source, sizeof ar->short_src);
 }
 
-}  // namespace
+} // namespace
 
 int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar) {
     const Value* func;

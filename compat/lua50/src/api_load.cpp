@@ -21,7 +21,7 @@ void runLoad(lua_State* L, void* context) {
     loadBinary(L, args->bytes, args->size, args->name);
 }
 
-}  // namespace
+} // namespace
 
 int wrn::lua50::loadCompiledChunk(lua_State* L, const char* bytes, size_t size, const char* name) {
     LoadArgs args{bytes, size, name == nullptr ? "?" : name};

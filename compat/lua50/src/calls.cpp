@@ -17,7 +17,7 @@ namespace wrn::lua50 {
 void throwError(lua_State* L, int status) {
     if (status == LUA_ERRMEM && L->stack != nullptr) {
         setObject(L->top, L->g->memoryMessage);
-        ++L->top;  // the kExtraStack reserve holds it
+        ++L->top; // the kExtraStack reserve holds it
     } else if (status == LUA_ERRERR) {
         setObject(L->top, newString(L, "error in error handling"));
         ++L->top;
@@ -28,7 +28,7 @@ void throwError(lua_State* L, int status) {
 void raiseValue(lua_State* L) {
     if (L->errfunc != 0) {
         Value* handler = restoreStack(L, L->errfunc);
-        L->errfunc = 0;  // an error inside the handler must not call it again
+        L->errfunc = 0; // an error inside the handler must not call it again
         try {
             checkStack(L, 2);
             L->top[0] = L->top[-1];
@@ -149,7 +149,7 @@ void resolveCallable(lua_State* L, Value*& func) {
     *func = *tm;
 }
 
-}  // namespace
+} // namespace
 
 void finishCall(lua_State* L, Value* firstResult, int wanted) {
     CallInfo* ci = L->ci;
@@ -179,7 +179,7 @@ Table* argTable(lua_State* L, Value* first, int count) {
     return t;
 }
 
-}  // namespace
+} // namespace
 
 CallKind precall(lua_State* L, Value* func, int nresults) {
     resolveCallable(L, func);
@@ -276,11 +276,11 @@ void growStack(lua_State* L, int n) {
 void call(lua_State* L, Value* func, int nresults) {
     if (L->nCcalls >= kMaxCCalls) {
         if (L->nCcalls == kMaxCCalls) {
-            ++L->nCcalls;  // lets the error handler run; the protected call puts the count back
+            ++L->nCcalls; // lets the error handler run; the protected call puts the count back
             runError(L, "C stack overflow");
         }
         if (L->nCcalls >= kMaxCCalls + (kMaxCCalls >> 3)) {
-            throwError(L, LUA_ERRERR);  // an error while reporting the overflow
+            throwError(L, LUA_ERRERR); // an error while reporting the overflow
         }
     }
     ++L->nCcalls;
@@ -351,4 +351,4 @@ void freeStack(lua_State* L) {
     L->stack = nullptr;
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -46,4 +46,4 @@ int protectedRun(lua_State* L, ProtectedBody body, void* context, ptrdiff_t oldT
 void initStack(lua_State* L);
 void freeStack(lua_State* L);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -280,7 +280,7 @@ private:
     std::vector<bool> pseudo_;
 };
 
-}  // namespace
+} // namespace
 
 std::string codeProblem(const Proto* p, int depth) {
     if (depth > kMaxNesting) {
@@ -299,4 +299,4 @@ std::string treeProblem(const Proto* p, int depth) {
     return codeProblem(p, depth);
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -19,4 +19,4 @@ std::string codeProblem(const Proto* p, int depth = 0);
 // Checks the prototype and every nested one.
 std::string treeProblem(const Proto* p, int depth = 0);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

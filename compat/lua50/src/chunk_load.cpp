@@ -164,8 +164,7 @@ private:
         return s;
     }
 
-    template <typename T>
-    T* array(int n) {
+    template <typename T> T* array(int n) {
         return n == 0 ? nullptr : reallocArray<T>(L_, nullptr, 0, static_cast<size_t>(n));
     }
 
@@ -197,8 +196,7 @@ private:
     void upvalueNames(Proto* p) {
         int n = count(kMinString);
         if (n != 0 && n != p->nups) {
-            fail("bad nupvalues in " + name_ + ": read " + std::to_string(n) + "; expected " +
-                 std::to_string(p->nups));
+            fail("bad nupvalues in " + name_ + ": read " + std::to_string(n) + "; expected " + std::to_string(p->nups));
         }
         p->upvalueNames = array<TString*>(n);
         p->sizeupvalues = n;
@@ -369,7 +367,7 @@ private:
     size_t used_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 void loadBinary(lua_State* L, const char* bytes, size_t size, const char* chunkname) {
     ChunkReader reader(L, bytes, size, chunkname);
@@ -394,4 +392,4 @@ void dumpProto(const Proto* p, const DumpSink& sink) {
     writer.flush();
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -23,4 +23,4 @@ int loadCompiledChunk(lua_State* L, const char* bytes, size_t size, const char* 
 using DumpSink = std::function<void(const char* bytes, size_t size)>;
 void dumpProto(const Proto* p, const DumpSink& sink);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

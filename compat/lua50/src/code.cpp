@@ -19,7 +19,7 @@ void setC(Instruction& i, int c) { i = (i & ~(0x1FFu << 6)) | static_cast<Instru
 void setBx(Instruction& i, int bx) { i = (i & ~(0x3FFFFu << 6)) | static_cast<Instruction>(bx) << 6; }
 bool isTestMode(OpCode op) { return op == OP_EQ || op == OP_LT || op == OP_LE || op == OP_TEST; }
 
-}  // namespace
+} // namespace
 
 // Jumps pending to "here" land on whatever instruction comes next.
 void FuncState::dischargeJpc() {
@@ -104,9 +104,9 @@ void FuncState::freeExp(const ExpDesc& e) {
 }
 
 void FuncState::loadNil(int from, int n) {
-    if (pc() > lastTarget) {  // no jump lands here, so the previous instruction always runs before this one
+    if (pc() > lastTarget) { // no jump lands here, so the previous instruction always runs before this one
         if (pc() == 0 && from >= activeCount()) {
-            return;  // a fresh frame is nil already
+            return; // a fresh frame is nil already
         }
         if (pc() > 0) {
             Instruction& previous = at(pc() - 1);
@@ -280,7 +280,7 @@ void FuncState::discharge2reg(ExpDesc& e, int reg) {
         }
         break;
     default:
-        return;  // Void or Jump: nothing to load
+        return; // Void or Jump: nothing to load
     }
     e.info = reg;
     e.kind = ExpKind::NonReloc;
@@ -331,7 +331,7 @@ int FuncState::exp2anyreg(ExpDesc& e) {
         if (!e.hasJumps()) {
             return e.info;
         }
-        if (e.info >= activeCount()) {  // a temporary: the jumps' values can go there
+        if (e.info >= activeCount()) { // a temporary: the jumps' values can go there
             exp2reg(e, e.info);
             return e.info;
         }
@@ -411,7 +411,7 @@ void FuncState::invertJump(ExpDesc& e) {
 int FuncState::jumpOnCond(ExpDesc& e, int cond) {
     if (e.kind == ExpKind::Relocable && opOf(at(e.info)) == OP_NOT) {
         int operand = argB(at(e.info));
-        plan.code.pop_back();  // test the operand the other way instead
+        plan.code.pop_back(); // test the operand the other way instead
         plan.lines.pop_back();
         return condJump(OP_TEST, kNoReg, operand, cond == 0 ? 1 : 0);
     }
@@ -428,7 +428,7 @@ void FuncState::goIfTrue(ExpDesc& e) {
     case ExpKind::True:
         pc = kNoJump;
         break;
-    case ExpKind::False:  // nil takes the TEST path, so that `nil and x' keeps nil rather than false
+    case ExpKind::False: // nil takes the TEST path, so that `nil and x' keeps nil rather than false
         pc = jump();
         break;
     case ExpKind::Jump:
@@ -452,7 +452,7 @@ void FuncState::goIfFalse(ExpDesc& e) {
     case ExpKind::False:
         pc = kNoJump;
         break;
-    case ExpKind::True:  // a constant takes the TEST path, so that `1 or x' keeps 1 rather than true
+    case ExpKind::True: // a constant takes the TEST path, so that `1 or x' keeps 1 rather than true
         pc = jump();
         break;
     case ExpKind::Jump:
@@ -514,7 +514,7 @@ void FuncState::infix(int op, ExpDesc& v) {
         goIfFalse(v);
         break;
     case OprConcat:
-        exp2nextreg(v);  // the operands of CONCAT sit in consecutive registers
+        exp2nextreg(v); // the operands of CONCAT sit in consecutive registers
         break;
     default:
         exp2rk(v);
@@ -537,7 +537,7 @@ void FuncState::posfix(int op, ExpDesc& e1, ExpDesc& e2) {
     case OprConcat:
         exp2val(e2);
         if (e2.kind == ExpKind::Relocable && opOf(at(e2.info)) == OP_CONCAT) {
-            freeExp(e1);  // one CONCAT over the whole right-leaning run
+            freeExp(e1); // one CONCAT over the whole right-leaning run
             setB(at(e2.info), e1.info);
             e1.kind = ExpKind::Relocable;
             e1.info = e2.info;
@@ -561,7 +561,11 @@ void FuncState::posfix(int op, ExpDesc& e1, ExpDesc& e2) {
     freeExp(e1);
     static const OpCode arith[] = {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_POW};
     switch (op) {
-    case OprAdd: case OprSub: case OprMul: case OprDiv: case OprPow:
+    case OprAdd:
+    case OprSub:
+    case OprMul:
+    case OprDiv:
+    case OprPow:
         e1.info = emitABC(arith[op], 0, o1, o2);
         e1.kind = ExpKind::Relocable;
         return;
@@ -589,4 +593,4 @@ void FuncState::posfix(int op, ExpDesc& e1, ExpDesc& e2) {
     e1.kind = ExpKind::Jump;
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

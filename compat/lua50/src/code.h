@@ -38,16 +38,31 @@ enum class ExpKind {
     Call       // info: pc of the CALL
 };
 
-enum BinOp { OprAdd, OprSub, OprMul, OprDiv, OprPow, OprConcat, OprNe, OprEq, OprLt, OprLe, OprGt, OprGe, OprAnd, OprOr,
-             OprNone };
+enum BinOp {
+    OprAdd,
+    OprSub,
+    OprMul,
+    OprDiv,
+    OprPow,
+    OprConcat,
+    OprNe,
+    OprEq,
+    OprLt,
+    OprLe,
+    OprGt,
+    OprGe,
+    OprAnd,
+    OprOr,
+    OprNone
+};
 enum UnOp { OprMinus, OprNot };
 
 struct ExpDesc {
     ExpKind kind = ExpKind::Void;
     int info = 0;
     int aux = 0;
-    int t = kNoJump;  // jumps taken when the expression is true
-    int f = kNoJump;  // jumps taken when it is false
+    int t = kNoJump; // jumps taken when the expression is true
+    int f = kNoJump; // jumps taken when it is false
 
     ExpDesc() = default;
     ExpDesc(ExpKind k, int i) : kind(k), info(i) {}
@@ -63,7 +78,7 @@ struct Block {
 };
 
 struct UpvalueRef {
-    ExpKind kind;  // Local or Upvalue of the enclosing function
+    ExpKind kind; // Local or Upvalue of the enclosing function
     int index;
 };
 
@@ -75,11 +90,11 @@ public:
     FuncState* parent;
     ProtoPlan& plan;
     Block* block = nullptr;
-    std::vector<int> activeLocals;  // indices into plan.locals
-    std::vector<std::string> pendingLocals;  // declared, not yet in scope
+    std::vector<int> activeLocals;          // indices into plan.locals
+    std::vector<std::string> pendingLocals; // declared, not yet in scope
     std::vector<UpvalueRef> upvalues;
     int freeReg = 0;
-    int pendingJumps = kNoJump;  // jumps to the next instruction emitted
+    int pendingJumps = kNoJump; // jumps to the next instruction emitted
     int lastTarget = -1;
 
     int pc() const { return static_cast<int>(plan.code.size()); }
@@ -145,4 +160,4 @@ private:
     int nil_ = -1;
 };
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -19,7 +19,7 @@ void chunkId(char* out, const char* source, size_t size) {
         if (len < size) {
             std::snprintf(out, size, "%s", file);
         } else {
-            std::snprintf(out, size, "...%s", file + len - (size - 4));  // keeps the end of a long path
+            std::snprintf(out, size, "...%s", file + len - (size - 4)); // keeps the end of a long path
         }
         return;
     }
@@ -108,7 +108,7 @@ bool changes(Instruction i, int reg) {
     }
 }
 
-}  // namespace
+} // namespace
 
 const char* objectName(const Proto* p, int pc, int reg, const char** name) {
     *name = localName(p, reg, pc);
@@ -177,4 +177,4 @@ void addPosition(lua_State* L) {
     --L->top;
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -19,4 +19,4 @@ const char* objectName(const Proto* p, int pc, int reg, const char** name);
 // Prefixes the message on the top with "CHUNKID:LINE: " when a Lua function with line information is running.
 void addPosition(lua_State* L);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

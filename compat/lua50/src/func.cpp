@@ -90,4 +90,4 @@ void relocateUpvalues(lua_State* L, Value* oldStack, Value* newStack) {
     }
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -8,8 +8,8 @@ namespace wrn::lua50 {
 
 struct LocVar {
     TString* name;
-    int startpc;  // first instruction where the local is active
-    int endpc;    // first instruction where it no longer is
+    int startpc; // first instruction where the local is active
+    int endpc;   // first instruction where it no longer is
 };
 
 struct Proto : GCObject {
@@ -60,4 +60,4 @@ UpVal* findUpval(lua_State* L, Value* level);
 void closeUpvalues(lua_State* L, Value* level);
 void relocateUpvalues(lua_State* L, Value* oldStack, Value* newStack);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

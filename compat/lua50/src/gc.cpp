@@ -88,12 +88,12 @@ void traverseTable(GlobalState* g, Table* t) {
         }
     }
     if (t->lastfree == nullptr) {
-        return;  // no hash part
+        return; // no hash part
     }
     for (int i = sizeNode(t) - 1; i >= 0; --i) {
         const Node* n = &t->node[i];
         if (isNil(&n->val)) {
-            continue;  // a dead key may name a freed object: never look at it
+            continue; // a dead key may name a freed object: never look at it
         }
         if (!weakKeys || n->key.tt == LUA_TSTRING) {
             markValue(g, &n->key);
@@ -161,7 +161,7 @@ void propagate(GlobalState* g) {
             traverseProto(g, static_cast<Proto*>(o));
             break;
         default:
-            g->gray = nullptr;  // nothing else is ever gray
+            g->gray = nullptr; // nothing else is ever gray
             break;
         }
     }
@@ -320,7 +320,7 @@ void freeList(lua_State* L, GCObject* o) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void linkObject(lua_State* L, GCObject* o, int tt) {
     GlobalState* g = L->g;
@@ -377,7 +377,7 @@ void collectGarbage(lua_State* L) {
         try {
             resizeStrings(L, g->strings.size / 2);
         } catch (const LuaError&) {
-            L->top = top;  // a smaller string table is only a saving
+            L->top = top; // a smaller string table is only a saving
         }
     }
     // The scratch buffer holds nothing between two calls: a large one is given back rather than kept for good.
@@ -418,4 +418,4 @@ void freeAll(lua_State* L) {
     g->buffer = {};
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

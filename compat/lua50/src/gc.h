@@ -21,4 +21,4 @@ void resetThreshold(GlobalState* g);
 void finalizeAll(lua_State* L);
 void freeAll(lua_State* L);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

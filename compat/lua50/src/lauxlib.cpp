@@ -15,9 +15,7 @@ char sizesKey;
 
 constexpr int kFreeListRef = 0;
 
-int absIndex(lua_State* L, int i) {
-    return (i > 0 || i <= LUA_REGISTRYINDEX) ? i : lua_gettop(L) + i + 1;
-}
+int absIndex(lua_State* L, int i) { return (i > 0 || i <= LUA_REGISTRYINDEX) ? i : lua_gettop(L) + i + 1; }
 
 void tagError(lua_State* L, int narg, int tag) { luaL_typerror(L, narg, lua_typename(L, tag)); }
 
@@ -46,7 +44,7 @@ bool pushNField(lua_State* L, int t) {
     return lua_type(L, -1) == LUA_TNUMBER;
 }
 
-}  // namespace
+} // namespace
 
 int luaL_numbertoint(lua_Number n) {
     if (std::isnan(n)) {
@@ -279,7 +277,7 @@ int sizeOf(lua_State* L, int t, size_t* scanned) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int luaL_getn(lua_State* L, int t) {
     size_t scanned = 0;
@@ -377,7 +375,7 @@ void flushBuffer(luaL_Buffer* B) {
     }
 }
 
-}  // namespace
+} // namespace
 
 luaL_Buffer::~luaL_Buffer() { freeBlock(this); }
 

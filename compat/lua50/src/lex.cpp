@@ -10,10 +10,10 @@ namespace wrn::lua50 {
 
 namespace {
 
-const char* const kReserved[] = {"and", "break", "do", "else", "elseif", "end", "false", "for", "function", "if",
-                                 "in", "local", "nil", "not", "or", "repeat", "return", "then", "true", "until",
-                                 "while", "..", "...", "==", ">=", "<=", "~=", "<number>", "<name>", "<string>",
-                                 "<eof>"};
+const char* const kReserved[] = {
+    "and",   "break", "do",  "else", "elseif", "end",      "false",  "for",      "function", "if",    "in",
+    "local", "nil",   "not", "or",   "repeat", "return",   "then",   "true",     "until",    "while", "..",
+    "...",   "==",    ">=",  "<=",   "~=",     "<number>", "<name>", "<string>", "<eof>"};
 
 bool isNameStart(int c) { return c >= 0 && (std::isalpha(c) || c == '_'); }
 bool isNamePart(int c) { return c >= 0 && (std::isalnum(c) || c == '_'); }
@@ -28,7 +28,7 @@ int reservedToken(std::string_view word) {
     return TK_NAME;
 }
 
-}  // namespace
+} // namespace
 
 Lexer::Lexer(std::string_view source, std::string chunkId) : src_(source), chunkId_(std::move(chunkId)) {}
 
@@ -77,7 +77,7 @@ int Lexer::peek() {
 
 // Reads from just after the opening "[[" to just after the balancing "]]"; `out` null for a comment.
 void Lexer::readLongString(TokenInfo* out, size_t start) {
-    if (at() == '\n') {  // only LF: a CR after the brackets stays in the text
+    if (at() == '\n') { // only LF: a CR after the brackets stays in the text
         ++line_;
         ++pos_;
     }
@@ -140,13 +140,27 @@ void Lexer::readString(TokenInfo& out, char quote, size_t start) {
         }
         ++pos_;
         switch (e) {
-        case 'a': text += '\a'; break;
-        case 'b': text += '\b'; break;
-        case 'f': text += '\f'; break;
-        case 'n': text += '\n'; break;
-        case 'r': text += '\r'; break;
-        case 't': text += '\t'; break;
-        case 'v': text += '\v'; break;
+        case 'a':
+            text += '\a';
+            break;
+        case 'b':
+            text += '\b';
+            break;
+        case 'f':
+            text += '\f';
+            break;
+        case 'n':
+            text += '\n';
+            break;
+        case 'r':
+            text += '\r';
+            break;
+        case 't':
+            text += '\t';
+            break;
+        case 'v':
+            text += '\v';
+            break;
         case '\n':
             ++line_;
             text += '\n';
@@ -163,7 +177,7 @@ void Lexer::readString(TokenInfo& out, char quote, size_t start) {
                 }
                 text += static_cast<char>(value);
             } else {
-                text += static_cast<char>(e);  // any other character stands for itself
+                text += static_cast<char>(e); // any other character stands for itself
             }
         }
     }
@@ -212,7 +226,11 @@ void Lexer::scan(TokenInfo& out) {
             ++line_;
             ++pos_;
             continue;
-        case ' ': case '\t': case '\r': case '\v': case '\f':
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\v':
+        case '\f':
             ++pos_;
             continue;
         case '-':
@@ -240,7 +258,10 @@ void Lexer::scan(TokenInfo& out) {
             ++pos_;
             out.token = '[';
             return;
-        case '=': case '<': case '>': case '~':
+        case '=':
+        case '<':
+        case '>':
+        case '~':
             ++pos_;
             if (at() == '=') {
                 ++pos_;
@@ -249,7 +270,8 @@ void Lexer::scan(TokenInfo& out) {
                 out.token = c;
             }
             return;
-        case '"': case '\'':
+        case '"':
+        case '\'':
             readString(out, static_cast<char>(c), start);
             return;
         case '.':
@@ -282,10 +304,10 @@ void Lexer::scan(TokenInfo& out) {
                 return;
             }
             ++pos_;
-            out.token = c;  // a single-character token, `%' and `#' among them: the parser rejects those
+            out.token = c; // a single-character token, `%' and `#' among them: the parser rejects those
             return;
         }
     }
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -25,7 +25,7 @@ ptrdiff_t relativePosition(ptrdiff_t pos, size_t len) {
 }
 
 // rep charges its whole result (up to this) before building it, so that a limit stops a huge one before any copying.
-constexpr size_t kMaxUpfrontCharge = size_t(1) << 30;  // no longer result fits a state's memory anyway
+constexpr size_t kMaxUpfrontCharge = size_t(1) << 30; // no longer result fits a state's memory anyway
 
 int strLen(lua_State* L) {
     size_t len;

@@ -14,9 +14,9 @@ namespace {
 
 void pushPlan(lua_State* L, void* context) { pushPrototype(L, *static_cast<const ProtoPlan*>(context)); }
 
-}  // namespace
+} // namespace
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50
 
 int luaL_loadbuffer(lua_State* L, const char* buff, size_t size, const char* name) {
     using namespace wrn::lua50;

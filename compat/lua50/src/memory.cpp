@@ -34,7 +34,7 @@ char* reserveBuffer(lua_State* L, size_t needed) {
     return buffer.data;
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50
 
 size_t wrn_lua_totalbytes(lua_State* L) { return L->g->totalbytes; }
 

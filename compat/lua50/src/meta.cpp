@@ -15,7 +15,7 @@ constexpr int kMaxTagLoop = 100;
 
 bool isText(const Value* v) { return v->tt == LUA_TSTRING || v->tt == LUA_TNUMBER; }
 
-}  // namespace
+} // namespace
 
 Table* metatableOf(const Value* v) {
     switch (v->tt) {
@@ -220,4 +220,4 @@ void concatValues(lua_State* L, int total, ptrdiff_t last) {
     }
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -23,4 +23,4 @@ void concatValues(lua_State* L, int total, ptrdiff_t last);
 // Calls f(p1, p2) and returns its first result.
 Value callTM(lua_State* L, const Value* f, const Value* p1, const Value* p2);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

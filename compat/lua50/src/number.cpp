@@ -19,7 +19,7 @@ locale_t cLocale() {
     return locale;
 }
 
-}  // namespace
+} // namespace
 
 size_t numberToText(lua_Number n, char* out) {
     if (std::isnan(n)) {
@@ -100,4 +100,4 @@ bool textToNumber(const char* text, size_t len, lua_Number* result) {
     return true;
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

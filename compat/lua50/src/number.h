@@ -15,4 +15,4 @@ size_t numberToText(lua_Number n, char* out);
 // A decimal numeral with optional sign, fraction and exponent, white space allowed around it.
 bool textToNumber(const char* text, size_t len, lua_Number* result);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -15,9 +15,9 @@ constexpr int kTUpval = 10;
 
 // Bits of GCObject::marked.
 constexpr uint8_t kMarked = 1;
-constexpr uint8_t kFixed = 2;      // never collected (the pre-made texts)
-constexpr uint8_t kFinalized = 4;  // a userdata whose finalizer ran or that has none
-constexpr uint8_t kWeakKeys = 8;   // set on a table while the collector marks it
+constexpr uint8_t kFixed = 2;     // never collected (the pre-made texts)
+constexpr uint8_t kFinalized = 4; // a userdata whose finalizer ran or that has none
+constexpr uint8_t kWeakKeys = 8;  // set on a table while the collector marks it
 constexpr uint8_t kWeakValues = 16;
 
 struct GCObject {
@@ -44,10 +44,22 @@ inline bool isNil(const Value* v) { return v->tt == LUA_TNIL; }
 inline bool isFalse(const Value* v) { return v->tt == LUA_TNIL || (v->tt == LUA_TBOOLEAN && v->b == 0); }
 
 inline void setNil(Value* v) { v->tt = LUA_TNIL; }
-inline void setNumber(Value* v, lua_Number n) { v->n = n; v->tt = LUA_TNUMBER; }
-inline void setBoolean(Value* v, int b) { v->b = b != 0; v->tt = LUA_TBOOLEAN; }
-inline void setLight(Value* v, void* p) { v->p = p; v->tt = LUA_TLIGHTUSERDATA; }
-inline void setObject(Value* v, GCObject* o) { v->gc = o; v->tt = o->tt; }
+inline void setNumber(Value* v, lua_Number n) {
+    v->n = n;
+    v->tt = LUA_TNUMBER;
+}
+inline void setBoolean(Value* v, int b) {
+    v->b = b != 0;
+    v->tt = LUA_TBOOLEAN;
+}
+inline void setLight(Value* v, void* p) {
+    v->p = p;
+    v->tt = LUA_TLIGHTUSERDATA;
+}
+inline void setObject(Value* v, GCObject* o) {
+    v->gc = o;
+    v->tt = o->tt;
+}
 
 // Strings are interned: equal contents are one object. The bytes follow the header, with a zero after them.
 struct TString : GCObject {
@@ -69,18 +81,18 @@ struct alignas(std::max_align_t) Udata : GCObject {
 struct Node {
     Value val;
     Value key;
-    Node* next;  // the next node of the same main position
+    Node* next; // the next node of the same main position
 };
 
 struct Table : GCObject {
-    uint8_t lsizenode;   // log2 of the hash part's size
-    uint8_t absentTags;  // bit per fast metamethod known to be missing from this table, used as a metatable
+    uint8_t lsizenode;  // log2 of the hash part's size
+    uint8_t absentTags; // bit per fast metamethod known to be missing from this table, used as a metatable
     int sizearray;
     Table* metatable;
     Value* array;
     Node* node;
-    Node* lastfree;      // every node above it is in use
-    GCObject* gclist;    // the collector's list of tables still to traverse
+    Node* lastfree;   // every node above it is in use
+    GCObject* gclist; // the collector's list of tables still to traverse
 };
 
 struct Closure : GCObject {
@@ -123,4 +135,4 @@ inline bool rawEqual(const Value* a, const Value* b) {
 
 extern const Value kNilValue;
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

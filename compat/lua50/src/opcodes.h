@@ -62,4 +62,4 @@ inline int argBx(Instruction i) { return static_cast<int>((i >> 6) & 0x3FFFF); }
 inline int argSBx(Instruction i) { return argBx(i) - kMaxArgSBx; }
 inline bool isConstant(int field) { return field >= kFirstConstant; }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

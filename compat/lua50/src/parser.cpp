@@ -15,26 +15,41 @@ struct Priority {
 };
 // Indexed by BinOp.
 constexpr Priority kPriority[] = {{6, 6}, {6, 6}, {7, 7}, {7, 7}, {10, 9}, {5, 4}, {3, 3},
-                                  {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3}, {2, 2}, {1, 1}};
+                                  {3, 3}, {3, 3}, {3, 3}, {3, 3}, {3, 3},  {2, 2}, {1, 1}};
 constexpr int kUnaryPriority = 8;
 
 int binaryOp(int token) {
     switch (token) {
-    case '+': return OprAdd;
-    case '-': return OprSub;
-    case '*': return OprMul;
-    case '/': return OprDiv;
-    case '^': return OprPow;
-    case TK_CONCAT: return OprConcat;
-    case TK_NE: return OprNe;
-    case TK_EQ: return OprEq;
-    case '<': return OprLt;
-    case TK_LE: return OprLe;
-    case '>': return OprGt;
-    case TK_GE: return OprGe;
-    case TK_AND: return OprAnd;
-    case TK_OR: return OprOr;
-    default: return OprNone;
+    case '+':
+        return OprAdd;
+    case '-':
+        return OprSub;
+    case '*':
+        return OprMul;
+    case '/':
+        return OprDiv;
+    case '^':
+        return OprPow;
+    case TK_CONCAT:
+        return OprConcat;
+    case TK_NE:
+        return OprNe;
+    case TK_EQ:
+        return OprEq;
+    case '<':
+        return OprLt;
+    case TK_LE:
+        return OprLe;
+    case '>':
+        return OprGt;
+    case TK_GE:
+        return OprGe;
+    case TK_AND:
+        return OprAnd;
+    case TK_OR:
+        return OprOr;
+    default:
+        return OprNone;
     }
 }
 
@@ -46,7 +61,7 @@ struct Assignee {
 
 struct Constructor {
     ExpDesc table;
-    ExpDesc pending;  // the last list item, not yet in its register
+    ExpDesc pending; // the last list item, not yet in its register
     int hashItems = 0;
     int listItems = 0;
     int toStore = 0;
@@ -412,7 +427,7 @@ private:
     }
 
     int testThenBlock() {
-        lex_.next();  // `if' or `elseif'
+        lex_.next(); // `if' or `elseif'
         int falseJumps = condition();
         checkNext(TK_THEN);
         block();
@@ -541,7 +556,7 @@ private:
         if (nvars > 1) {
             fs_->reserve(nvars - 1);
         }
-        fs_->checkStack(3);  // room for the iterator's call
+        fs_->checkStack(3); // room for the iterator's call
         activateLocals(nvars + 2);
         int prep = fs_->emitABx(OP_TFORPREP, base, 0);
         checkNext(TK_DO);
@@ -700,7 +715,7 @@ private:
         primaryExpression(v.v);
         if (v.v.kind == ExpKind::Call) {
             Instruction& call = fs_->at(v.v.info);
-            call = (call & ~(0x1FFu << 6)) | (1u << 6);  // no results wanted
+            call = (call & ~(0x1FFu << 6)) | (1u << 6); // no results wanted
         } else {
             restAssign(&v, 1);
         }
@@ -721,13 +736,13 @@ private:
 
     void field(ExpDesc& v) {
         fs_->exp2anyreg(v);
-        lex_.next();  // `.' or `:'
+        lex_.next(); // `.' or `:'
         ExpDesc key = stringExp(checkName());
         fs_->indexed(v, key);
     }
 
     void index(ExpDesc& v) {
-        lex_.next();  // `['
+        lex_.next(); // `['
         expression(v);
         fs_->exp2val(v);
         checkNext(']');
@@ -969,11 +984,11 @@ private:
     int levels_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 ProtoPlan compileSource(std::string_view text, const std::string& chunkName) {
     Parser parser(text, chunkName);
     return parser.mainFunction(chunkName);
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

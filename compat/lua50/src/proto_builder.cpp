@@ -9,8 +9,7 @@ namespace wrn::lua50 {
 
 namespace {
 
-template <typename T>
-T* makeArray(lua_State* L, size_t count) {
+template <typename T> T* makeArray(lua_State* L, size_t count) {
     return count == 0 ? nullptr : reallocArray<T>(L, nullptr, 0, count);
 }
 
@@ -18,7 +17,7 @@ T* makeArray(lua_State* L, size_t count) {
 Proto* buildProto(lua_State* L, const ProtoPlan& plan, TString* parentSource) {
     Proto* p = newProto(L);
     p->source = plan.source.empty() && parentSource != nullptr ? parentSource
-                                                                : newString(L, plan.source.data(), plan.source.size());
+                                                               : newString(L, plan.source.data(), plan.source.size());
     p->lineDefined = plan.lineDefined;
     p->nups = static_cast<uint8_t>(plan.nups);
     p->numparams = static_cast<uint8_t>(plan.numparams);
@@ -85,7 +84,7 @@ Proto* buildProto(lua_State* L, const ProtoPlan& plan, TString* parentSource) {
     return p;
 }
 
-}  // namespace
+} // namespace
 
 void pushPrototype(lua_State* L, const ProtoPlan& plan) {
     Proto* p = buildProto(L, plan, nullptr);
@@ -96,4 +95,4 @@ void pushPrototype(lua_State* L, const ProtoPlan& plan) {
     checkGC(L);
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -17,8 +17,8 @@ struct StateBlock {
     GlobalState global;
 };
 
-constexpr const char* kTmNameTexts[kTmCount] = {"__index", "__newindex", "__gc",  "__mode", "__eq",
-                                                "__add",   "__sub",      "__mul", "__div",  "__pow",
+constexpr const char* kTmNameTexts[kTmCount] = {"__index", "__newindex", "__gc",  "__mode",   "__eq",
+                                                "__add",   "__sub",      "__mul", "__div",    "__pow",
                                                 "__unm",   "__lt",       "__le",  "__concat", "__call"};
 
 TString* fixedString(lua_State* L, const char* text) {
@@ -51,9 +51,9 @@ void releaseState(lua_State* L) {
     wrn_lua_realloc(L, block, sizeof(StateBlock), 0);
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50
 
 using namespace wrn::lua50;
 
@@ -74,7 +74,7 @@ lua_State* lua_open() {
     setNil(&L->globals);
     g->mainthread = L;
     g->totalbytes = sizeof(StateBlock);
-    g->threshold = size_t(-1);  // no collection until the state is whole
+    g->threshold = size_t(-1); // no collection until the state is whole
     try {
         openParts(L);
     } catch (const LuaError&) {

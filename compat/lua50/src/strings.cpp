@@ -33,7 +33,7 @@ uint32_t hashText(const char* text, size_t len) {
     return static_cast<uint32_t>(h);
 }
 
-}  // namespace
+} // namespace
 
 void resizeStrings(lua_State* L, uint32_t size) {
     StringTable& table = L->g->strings;
@@ -100,4 +100,4 @@ int compareStrings(const TString* a, const TString* b) {
     return a->len < b->len ? -1 : (a->len > b->len ? 1 : 0);
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

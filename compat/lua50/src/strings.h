@@ -16,4 +16,4 @@ int compareStrings(const TString* a, const TString* b);
 
 uint64_t mixBits(uint64_t x);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

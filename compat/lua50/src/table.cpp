@@ -24,7 +24,7 @@ constexpr uint32_t kLightUserdataHash = 0x9E3779B9u;
 
 uint32_t hashNumber(lua_Number n) {
     if (n == 0) {
-        n = 0;  // folds -0 into 0
+        n = 0; // folds -0 into 0
     }
     uint64_t bits;
     std::memcpy(&bits, &n, sizeof bits);
@@ -281,7 +281,7 @@ Value* newKey(lua_State* L, Table* t, const Value* key) {
     return tableSet(L, t, key);
 }
 
-}  // namespace
+} // namespace
 
 Table* newTable(lua_State* L, int narray, int lnhash) {
     Table* t = static_cast<Table*>(reallocBlock(L, nullptr, 0, sizeof(Table)));
@@ -358,7 +358,7 @@ Value* tableSet(lua_State* L, Table* t, const Value* key) {
     }
     if (key->tt == LUA_TNUMBER && key->n == 0) {
         Value zero;
-        setNumber(&zero, 0);  // stores -0 as 0
+        setNumber(&zero, 0); // stores -0 as 0
         return newKey(L, t, &zero);
     }
     return newKey(L, t, key);
@@ -386,7 +386,7 @@ Value* tableSetString(lua_State* L, Table* t, TString* key) {
 }
 
 bool tableNext(lua_State* L, Table* t, Value* slot, size_t* visited) {
-    int i;  // position after the given key: array slots first, then nodes
+    int i; // position after the given key: array slots first, then nodes
     if (isNil(slot)) {
         i = 0;
     } else {
@@ -433,4 +433,4 @@ bool tableNext(lua_State* L, Table* t, Value* slot, size_t* visited) {
     return false;
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -22,4 +22,4 @@ bool tableNext(lua_State* L, Table* t, Value* slot, size_t* visited = nullptr);
 
 inline int sizeNode(const Table* t) { return 1 << t->lsizenode; }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

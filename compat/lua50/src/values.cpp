@@ -10,8 +10,8 @@ namespace wrn::lua50 {
 const Value kNilValue = {};
 
 const char* typeName(int tt) {
-    static const char* const names[] = {"nil",   "boolean",  "userdata", "number", "string",
-                                        "table", "function", "userdata", "thread", "proto", "upval"};
+    static const char* const names[] = {"nil",      "boolean",  "userdata", "number", "string", "table",
+                                        "function", "userdata", "thread",   "proto",  "upval"};
     if (tt == LUA_TNONE) {
         return "no value";
     }
@@ -58,7 +58,7 @@ struct Appender {
     }
 };
 
-}  // namespace
+} // namespace
 
 const char* pushVFString(lua_State* L, const char* fmt, va_list args) {
     Appender out{L};
@@ -120,4 +120,4 @@ const char* pushFString(lua_State* L, const char* fmt, ...) {
     return result;
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -18,5 +18,4 @@ bool toStringInPlace(lua_State* L, Value* v);
 const char* pushVFString(lua_State* L, const char* fmt, va_list args);
 const char* pushFString(lua_State* L, const char* fmt, ...);
 
-
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

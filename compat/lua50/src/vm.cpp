@@ -99,7 +99,7 @@ bool forNumber(Value* v) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void countHook(lua_State* L) {
     L->hookcount = L->basehookcount;
@@ -141,7 +141,7 @@ bool lessEqual(lua_State* L, const Value* a, const Value* b) {
 }
 
 void execute(lua_State* L) {
-    int frames = 1;  // Lua frames this run owns; it returns when the first of them does
+    int frames = 1; // Lua frames this run owns; it returns when the first of them does
 reentry:
     CallInfo* ci = L->ci;
     LClosure* cl = asLClosure(ci->func);
@@ -150,16 +150,16 @@ reentry:
     const Instruction* pc = ci->savedpc;
     Value* base = L->base;
 
-    uint8_t hookmask = L->hookmask;  // a C function or metamethod may change it: read again after each
+    uint8_t hookmask = L->hookmask; // a C function or metamethod may change it: read again after each
 
 // Anything that can call a metamethod, a hook or raise may move the stack and the call-info array.
-#define PROTECT(x)              \
-    do {                        \
-        ci->savedpc = pc;       \
-        x;                      \
-        ci = L->ci;             \
-        base = L->base;         \
-        hookmask = L->hookmask; \
+#define PROTECT(x)                                                                                                     \
+    do {                                                                                                               \
+        ci->savedpc = pc;                                                                                              \
+        x;                                                                                                             \
+        ci = L->ci;                                                                                                    \
+        base = L->base;                                                                                                \
+        hookmask = L->hookmask;                                                                                        \
     } while (0)
 #define RA() (base + argA(i))
 #define RB() (base + argB(i))
@@ -276,7 +276,7 @@ reentry:
                 }
             }
             Value result;
-            PROTECT(getTable(L, RB(), RKC(), &result));  // from its slot, which names it in an error
+            PROTECT(getTable(L, RB(), RKC(), &result)); // from its slot, which names it in an error
             *RA() = result;
             break;
         }
@@ -289,7 +289,10 @@ reentry:
             if (rb->tt == LUA_TNUMBER && rc->tt == LUA_TNUMBER) {
                 lua_Number b = rb->n;
                 lua_Number c = rc->n;
-                lua_Number r = opOf(i) == OP_ADD ? b + c : opOf(i) == OP_SUB ? b - c : opOf(i) == OP_MUL ? b * c : b / c;
+                lua_Number r = opOf(i) == OP_ADD   ? b + c
+                               : opOf(i) == OP_SUB ? b - c
+                               : opOf(i) == OP_MUL ? b * c
+                                                   : b / c;
                 setNumber(RA(), r);
             } else {
                 static constexpr TagMethod events[] = {kTmAdd, kTmSub, kTmMul, kTmDiv};
@@ -408,7 +411,7 @@ reentry:
                 goto reentry;
             }
             ci = L->ci;
-            base = L->base;  // a C function ran: the RETURN A 0 that follows hands its results on
+            base = L->base; // a C function ran: the RETURN A 0 that follows hands its results on
             break;
         }
         case OP_RETURN: {
@@ -535,4 +538,4 @@ reentry:
 #undef RKC
 }
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

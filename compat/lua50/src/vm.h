@@ -14,4 +14,4 @@ void countHook(lua_State* L);
 
 bool lessEqual(lua_State* L, const Value* a, const Value* b);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

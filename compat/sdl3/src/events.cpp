@@ -83,7 +83,8 @@ void fillMouse(const sdl2::InputEvent& in, SDL_Event& out) {
         out.wheel.integer_x = static_cast<Sint32>(in.dx);
         out.wheel.integer_y = static_cast<Sint32>(in.dy);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

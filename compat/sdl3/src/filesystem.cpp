@@ -47,8 +47,8 @@ std::optional<std::string> userDirEntry(std::string_view line, std::string_view 
     line.remove_prefix(1);
     std::string path;
     constexpr std::string_view kHome = "$HOME";
-    if (line.substr(0, kHome.size()) == kHome && (line.size() == kHome.size() || line[kHome.size()] == '/' ||
-                                                  line[kHome.size()] == '"')) {
+    if (line.substr(0, kHome.size()) == kHome &&
+        (line.size() == kHome.size() || line[kHome.size()] == '/' || line[kHome.size()] == '"')) {
         path = home;
         line.remove_prefix(kHome.size());
     } else if (line.empty() || line.front() != '/') {
@@ -80,15 +80,24 @@ std::optional<std::string> lookUpUserDir(std::string_view name, const std::strin
 
 const char* userDirName(SDL_Folder folder) {
     switch (folder) {
-    case SDL_FOLDER_DESKTOP: return "DESKTOP";
-    case SDL_FOLDER_DOCUMENTS: return "DOCUMENTS";
-    case SDL_FOLDER_DOWNLOADS: return "DOWNLOAD";
-    case SDL_FOLDER_MUSIC: return "MUSIC";
-    case SDL_FOLDER_PICTURES: return "PICTURES";
-    case SDL_FOLDER_PUBLICSHARE: return "PUBLICSHARE";
-    case SDL_FOLDER_TEMPLATES: return "TEMPLATES";
-    case SDL_FOLDER_VIDEOS: return "VIDEOS";
-    default: return nullptr;
+    case SDL_FOLDER_DESKTOP:
+        return "DESKTOP";
+    case SDL_FOLDER_DOCUMENTS:
+        return "DOCUMENTS";
+    case SDL_FOLDER_DOWNLOADS:
+        return "DOWNLOAD";
+    case SDL_FOLDER_MUSIC:
+        return "MUSIC";
+    case SDL_FOLDER_PICTURES:
+        return "PICTURES";
+    case SDL_FOLDER_PUBLICSHARE:
+        return "PUBLICSHARE";
+    case SDL_FOLDER_TEMPLATES:
+        return "TEMPLATES";
+    case SDL_FOLDER_VIDEOS:
+        return "VIDEOS";
+    default:
+        return nullptr;
     }
 }
 

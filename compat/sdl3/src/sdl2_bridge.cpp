@@ -307,34 +307,57 @@ namespace {
 
 SDL_GLattr sdl2Attribute(GlAttribute attribute) {
     switch (attribute) {
-    case GlAttribute::RedSize: return SDL_GL_RED_SIZE;
-    case GlAttribute::GreenSize: return SDL_GL_GREEN_SIZE;
-    case GlAttribute::BlueSize: return SDL_GL_BLUE_SIZE;
-    case GlAttribute::AlphaSize: return SDL_GL_ALPHA_SIZE;
-    case GlAttribute::BufferSize: return SDL_GL_BUFFER_SIZE;
-    case GlAttribute::DoubleBuffer: return SDL_GL_DOUBLEBUFFER;
-    case GlAttribute::DepthSize: return SDL_GL_DEPTH_SIZE;
-    case GlAttribute::StencilSize: return SDL_GL_STENCIL_SIZE;
-    case GlAttribute::AccumRedSize: return SDL_GL_ACCUM_RED_SIZE;
-    case GlAttribute::AccumGreenSize: return SDL_GL_ACCUM_GREEN_SIZE;
-    case GlAttribute::AccumBlueSize: return SDL_GL_ACCUM_BLUE_SIZE;
-    case GlAttribute::AccumAlphaSize: return SDL_GL_ACCUM_ALPHA_SIZE;
-    case GlAttribute::Stereo: return SDL_GL_STEREO;
-    case GlAttribute::MultisampleBuffers: return SDL_GL_MULTISAMPLEBUFFERS;
-    case GlAttribute::MultisampleSamples: return SDL_GL_MULTISAMPLESAMPLES;
-    case GlAttribute::AcceleratedVisual: return SDL_GL_ACCELERATED_VISUAL;
-    case GlAttribute::RetainedBacking: return SDL_GL_RETAINED_BACKING;
-    case GlAttribute::ContextMajorVersion: return SDL_GL_CONTEXT_MAJOR_VERSION;
-    case GlAttribute::ContextMinorVersion: return SDL_GL_CONTEXT_MINOR_VERSION;
-    case GlAttribute::ContextFlags: return SDL_GL_CONTEXT_FLAGS;
-    case GlAttribute::ContextProfileMask: return SDL_GL_CONTEXT_PROFILE_MASK;
+    case GlAttribute::RedSize:
+        return SDL_GL_RED_SIZE;
+    case GlAttribute::GreenSize:
+        return SDL_GL_GREEN_SIZE;
+    case GlAttribute::BlueSize:
+        return SDL_GL_BLUE_SIZE;
+    case GlAttribute::AlphaSize:
+        return SDL_GL_ALPHA_SIZE;
+    case GlAttribute::BufferSize:
+        return SDL_GL_BUFFER_SIZE;
+    case GlAttribute::DoubleBuffer:
+        return SDL_GL_DOUBLEBUFFER;
+    case GlAttribute::DepthSize:
+        return SDL_GL_DEPTH_SIZE;
+    case GlAttribute::StencilSize:
+        return SDL_GL_STENCIL_SIZE;
+    case GlAttribute::AccumRedSize:
+        return SDL_GL_ACCUM_RED_SIZE;
+    case GlAttribute::AccumGreenSize:
+        return SDL_GL_ACCUM_GREEN_SIZE;
+    case GlAttribute::AccumBlueSize:
+        return SDL_GL_ACCUM_BLUE_SIZE;
+    case GlAttribute::AccumAlphaSize:
+        return SDL_GL_ACCUM_ALPHA_SIZE;
+    case GlAttribute::Stereo:
+        return SDL_GL_STEREO;
+    case GlAttribute::MultisampleBuffers:
+        return SDL_GL_MULTISAMPLEBUFFERS;
+    case GlAttribute::MultisampleSamples:
+        return SDL_GL_MULTISAMPLESAMPLES;
+    case GlAttribute::AcceleratedVisual:
+        return SDL_GL_ACCELERATED_VISUAL;
+    case GlAttribute::RetainedBacking:
+        return SDL_GL_RETAINED_BACKING;
+    case GlAttribute::ContextMajorVersion:
+        return SDL_GL_CONTEXT_MAJOR_VERSION;
+    case GlAttribute::ContextMinorVersion:
+        return SDL_GL_CONTEXT_MINOR_VERSION;
+    case GlAttribute::ContextFlags:
+        return SDL_GL_CONTEXT_FLAGS;
+    case GlAttribute::ContextProfileMask:
+        return SDL_GL_CONTEXT_PROFILE_MASK;
     }
     return SDL_GL_RED_SIZE;
 }
 
 } // namespace
 
-bool glSetAttribute(GlAttribute attribute, int value) { return SDL_GL_SetAttribute(sdl2Attribute(attribute), value) == 0; }
+bool glSetAttribute(GlAttribute attribute, int value) {
+    return SDL_GL_SetAttribute(sdl2Attribute(attribute), value) == 0;
+}
 bool glGetAttribute(GlAttribute attribute, int& value) {
     return SDL_GL_GetAttribute(sdl2Attribute(attribute), &value) == 0;
 }

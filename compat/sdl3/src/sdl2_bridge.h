@@ -39,9 +39,27 @@ constexpr std::uint64_t kHighPixelDensity = 0x2000;
 
 // The OpenGL attributes with SDL3's values.
 enum class GlAttribute {
-    RedSize, GreenSize, BlueSize, AlphaSize, BufferSize, DoubleBuffer, DepthSize, StencilSize,
-    AccumRedSize, AccumGreenSize, AccumBlueSize, AccumAlphaSize, Stereo, MultisampleBuffers, MultisampleSamples,
-    AcceleratedVisual, RetainedBacking, ContextMajorVersion, ContextMinorVersion, ContextFlags, ContextProfileMask,
+    RedSize,
+    GreenSize,
+    BlueSize,
+    AlphaSize,
+    BufferSize,
+    DoubleBuffer,
+    DepthSize,
+    StencilSize,
+    AccumRedSize,
+    AccumGreenSize,
+    AccumBlueSize,
+    AccumAlphaSize,
+    Stereo,
+    MultisampleBuffers,
+    MultisampleSamples,
+    AcceleratedVisual,
+    RetainedBacking,
+    ContextMajorVersion,
+    ContextMinorVersion,
+    ContextFlags,
+    ContextProfileMask,
 };
 
 void* allocate(std::size_t size);

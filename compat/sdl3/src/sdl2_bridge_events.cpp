@@ -11,7 +11,8 @@ namespace wrn::sdl2 {
 namespace types = event_types;
 
 static_assert(KMOD_LSHIFT == 0x1 && KMOD_RSHIFT == 0x2 && KMOD_LCTRL == 0x40 && KMOD_RCTRL == 0x80 &&
-              KMOD_LALT == 0x100 && KMOD_RALT == 0x200, "SDL2's modifier bits are SDL3's");
+                  KMOD_LALT == 0x100 && KMOD_RALT == 0x200,
+              "SDL2's modifier bits are SDL3's");
 static_assert(SDL_SCANCODE_KP_0 == 98 && SDL_SCANCODE_RSHIFT == 229 && SDLK_KP_0 == 0x40000062,
               "SDL2's scan codes and key codes are SDL3's");
 
@@ -19,24 +20,42 @@ namespace {
 
 std::uint32_t windowEventType(Uint8 change) {
     switch (change) {
-    case SDL_WINDOWEVENT_SHOWN: return types::kWindowShown;
-    case SDL_WINDOWEVENT_HIDDEN: return types::kWindowHidden;
-    case SDL_WINDOWEVENT_EXPOSED: return types::kWindowExposed;
-    case SDL_WINDOWEVENT_MOVED: return types::kWindowMoved;
-    case SDL_WINDOWEVENT_RESIZED: return types::kWindowResized;
-    case SDL_WINDOWEVENT_SIZE_CHANGED: return types::kWindowPixelSizeChanged;
-    case SDL_WINDOWEVENT_MINIMIZED: return types::kWindowMinimized;
-    case SDL_WINDOWEVENT_MAXIMIZED: return types::kWindowMaximized;
-    case SDL_WINDOWEVENT_RESTORED: return types::kWindowRestored;
-    case SDL_WINDOWEVENT_ENTER: return types::kWindowMouseEnter;
-    case SDL_WINDOWEVENT_LEAVE: return types::kWindowMouseLeave;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: return types::kWindowFocusGained;
-    case SDL_WINDOWEVENT_FOCUS_LOST: return types::kWindowFocusLost;
-    case SDL_WINDOWEVENT_CLOSE: return types::kWindowCloseRequested;
-    case SDL_WINDOWEVENT_HIT_TEST: return types::kWindowHitTest;
-    case SDL_WINDOWEVENT_ICCPROF_CHANGED: return types::kWindowIccProfileChanged;
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED: return types::kWindowDisplayChanged;
-    default: return 0;
+    case SDL_WINDOWEVENT_SHOWN:
+        return types::kWindowShown;
+    case SDL_WINDOWEVENT_HIDDEN:
+        return types::kWindowHidden;
+    case SDL_WINDOWEVENT_EXPOSED:
+        return types::kWindowExposed;
+    case SDL_WINDOWEVENT_MOVED:
+        return types::kWindowMoved;
+    case SDL_WINDOWEVENT_RESIZED:
+        return types::kWindowResized;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        return types::kWindowPixelSizeChanged;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        return types::kWindowMinimized;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        return types::kWindowMaximized;
+    case SDL_WINDOWEVENT_RESTORED:
+        return types::kWindowRestored;
+    case SDL_WINDOWEVENT_ENTER:
+        return types::kWindowMouseEnter;
+    case SDL_WINDOWEVENT_LEAVE:
+        return types::kWindowMouseLeave;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        return types::kWindowFocusGained;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return types::kWindowFocusLost;
+    case SDL_WINDOWEVENT_CLOSE:
+        return types::kWindowCloseRequested;
+    case SDL_WINDOWEVENT_HIT_TEST:
+        return types::kWindowHitTest;
+    case SDL_WINDOWEVENT_ICCPROF_CHANGED:
+        return types::kWindowIccProfileChanged;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        return types::kWindowDisplayChanged;
+    default:
+        return 0;
     }
 }
 
@@ -86,7 +105,8 @@ void readMouse(const SDL_Event& sdl, InputEvent& event) {
         event.x = static_cast<float>(sdl.wheel.mouseX);
         event.y = static_cast<float>(sdl.wheel.mouseY);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -94,23 +114,36 @@ void translate(const SDL_Event& sdl, InputEvent& event) {
     event = {};
     event.timestampNs = static_cast<std::uint64_t>(sdl.common.timestamp) * 1000000u;
     switch (sdl.type) {
-    case SDL_QUIT: event.type = types::kQuit; break;
+    case SDL_QUIT:
+        event.type = types::kQuit;
+        break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: readKey(sdl.key, event); break;
-    case SDL_TEXTINPUT: readText(sdl.text.text, types::kTextInput, sdl.text.windowID, event); break;
-    case SDL_TEXTEDITING: readText(sdl.edit.text, types::kTextEditing, sdl.edit.windowID, event); break;
-    case SDL_KEYMAPCHANGED: event.type = types::kKeymapChanged; break;
+    case SDL_KEYUP:
+        readKey(sdl.key, event);
+        break;
+    case SDL_TEXTINPUT:
+        readText(sdl.text.text, types::kTextInput, sdl.text.windowID, event);
+        break;
+    case SDL_TEXTEDITING:
+        readText(sdl.edit.text, types::kTextEditing, sdl.edit.windowID, event);
+        break;
+    case SDL_KEYMAPCHANGED:
+        event.type = types::kKeymapChanged;
+        break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL: readMouse(sdl, event); break;
+    case SDL_MOUSEWHEEL:
+        readMouse(sdl, event);
+        break;
     case SDL_WINDOWEVENT:
         event.type = windowEventType(sdl.window.event);
         event.windowId = sdl.window.windowID;
         event.data1 = sdl.window.data1;
         event.data2 = sdl.window.data2;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

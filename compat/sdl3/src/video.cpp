@@ -311,8 +311,9 @@ SDL_DisplayMode** SDL_GetFullscreenDisplayModes(SDL_DisplayID displayID, int* co
         if (!sdl2::mode(index, i, mode)) {
             continue;
         }
-        modes[kept] = {displayID, static_cast<SDL_PixelFormat>(mode.format), mode.w, mode.h, 1.0f,
-                       static_cast<float>(mode.refreshRate), mode.refreshRate, 1, nullptr};
+        modes[kept] = {displayID, static_cast<SDL_PixelFormat>(mode.format), mode.w,           mode.h,
+                       1.0f,      static_cast<float>(mode.refreshRate),      mode.refreshRate, 1,
+                       nullptr};
         list[kept] = &modes[kept];
         ++kept;
     }

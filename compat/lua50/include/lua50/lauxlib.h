@@ -50,7 +50,7 @@ void luaL_setn(lua_State* L, int t, int n);
 // Converts a number to a C int: truncated toward zero, limited to +-9e18 (NaN gives 0), low 32 bits.
 int luaL_numbertoint(lua_Number n);
 
-#define luaL_argcheck(L, cond, numarg, extramsg) \
+#define luaL_argcheck(L, cond, numarg, extramsg)                                                                       \
     if (!(cond)) luaL_argerror(L, numarg, extramsg)
 #define luaL_checkstring(L, n) (luaL_checklstring(L, (n), NULL))
 #define luaL_optstring(L, n, d) (luaL_optlstring(L, (n), (d), NULL))
@@ -65,9 +65,9 @@ int luaL_numbertoint(lua_Number n);
 #define LUAL_BUFFERSIZE 8192
 
 struct luaL_Buffer {
-    char* p;  // the next free byte of `buffer`
+    char* p; // the next free byte of `buffer`
     lua_State* L;
-    char* block = nullptr;  // what `buffer` held before, once it overflowed
+    char* block = nullptr; // what `buffer` held before, once it overflowed
     size_t blockUsed = 0;
     size_t blockSize = 0;
     char buffer[LUAL_BUFFERSIZE];
@@ -78,7 +78,7 @@ struct luaL_Buffer {
     luaL_Buffer& operator=(const luaL_Buffer&) = delete;
 };
 
-#define luaL_putchar(B, c) \
+#define luaL_putchar(B, c)                                                                                             \
     ((void)((B)->p < ((B)->buffer + LUAL_BUFFERSIZE) || luaL_prepbuffer(B)), (*(B)->p++ = (char)(c)))
 #define luaL_addsize(B, n) ((B)->p += (n))
 

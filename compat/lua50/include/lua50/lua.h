@@ -136,15 +136,15 @@ const char* lua_version();
 // Debugging interface: enough for error positions and argument names.
 struct lua_Debug {
     int event;
-    const char* name;      // (n)
-    const char* namewhat;  // (n) "global", "local", "field", "method" or ""
-    const char* what;      // (S) "Lua", "C", "main" or "tail"
-    const char* source;    // (S)
-    int currentline;       // (l)
-    int nups;              // (u)
-    int linedefined;       // (S)
-    char short_src[LUA_IDSIZE];  // (S)
-    int i_ci;              // the call this level stands for
+    const char* name;           // (n)
+    const char* namewhat;       // (n) "global", "local", "field", "method" or ""
+    const char* what;           // (S) "Lua", "C", "main" or "tail"
+    const char* source;         // (S)
+    int currentline;            // (l)
+    int nups;                   // (u)
+    int linedefined;            // (S)
+    char short_src[LUA_IDSIZE]; // (S)
+    int i_ci;                   // the call this level stands for
 };
 
 int lua_getstack(lua_State* L, int level, lua_Debug* ar);

@@ -18,4 +18,4 @@ public:
 // The main function of the text; `chunkName` is its source name ("=x", "@file" or the text's own name).
 ProtoPlan compileSource(std::string_view text, const std::string& chunkName);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

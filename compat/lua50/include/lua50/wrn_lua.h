@@ -32,4 +32,4 @@ private:
     int status_;
 };
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

@@ -22,19 +22,19 @@ struct ProtoConstant {
 
 struct ProtoLocal {
     std::string name;
-    int startpc = 0;  // first instruction where it is active
-    int endpc = 0;    // first instruction where it no longer is
+    int startpc = 0; // first instruction where it is active
+    int endpc = 0;   // first instruction where it no longer is
 };
 
 struct ProtoPlan {
-    std::string source;  // empty in a nested prototype: the parent's
+    std::string source; // empty in a nested prototype: the parent's
     int lineDefined = 0;
     int nups = 0;
     int numparams = 0;
     bool vararg = false;
     int maxstacksize = 2;
     std::vector<uint32_t> code;
-    std::vector<int> lines;  // one per instruction, or none
+    std::vector<int> lines; // one per instruction, or none
     std::vector<ProtoConstant> constants;
     std::vector<ProtoLocal> locals;
     std::vector<std::string> upvalueNames;
@@ -44,4 +44,4 @@ struct ProtoPlan {
 // Pushes a closure of the prototype, which must have no upvalues; its environment is the thread's globals.
 void pushPrototype(lua_State* L, const ProtoPlan& plan);
 
-}  // namespace wrn::lua50
+} // namespace wrn::lua50

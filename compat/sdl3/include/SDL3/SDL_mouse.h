@@ -13,7 +13,7 @@ using SDL_MouseButtonFlags = Uint32;
 #define SDL_BUTTON_RIGHT 3
 #define SDL_BUTTON_X1 4
 #define SDL_BUTTON_X2 5
-#define SDL_BUTTON_MASK(X) (1u << ((X) - 1))
+#define SDL_BUTTON_MASK(X) (1u << ((X)-1))
 #define SDL_BUTTON_LMASK SDL_BUTTON_MASK(SDL_BUTTON_LEFT)
 #define SDL_BUTTON_MMASK SDL_BUTTON_MASK(SDL_BUTTON_MIDDLE)
 #define SDL_BUTTON_RMASK SDL_BUTTON_MASK(SDL_BUTTON_RIGHT)
@@ -45,14 +45,14 @@ bool SDL_CursorVisible();
 
 using wrn::sdl3::SDL_MouseWheelDirection;
 using enum wrn::sdl3::SDL_MouseWheelDirection;
-using wrn::sdl3::SDL_WarpMouseInWindow;
-using wrn::sdl3::SDL_GetMouseState;
-using wrn::sdl3::SDL_GetMouseFocus;
 using wrn::sdl3::SDL_CreateColorCursor;
+using wrn::sdl3::SDL_CursorVisible;
 using wrn::sdl3::SDL_DestroyCursor;
-using wrn::sdl3::SDL_SetCursor;
 using wrn::sdl3::SDL_GetCursor;
 using wrn::sdl3::SDL_GetDefaultCursor;
-using wrn::sdl3::SDL_ShowCursor;
+using wrn::sdl3::SDL_GetMouseFocus;
+using wrn::sdl3::SDL_GetMouseState;
 using wrn::sdl3::SDL_HideCursor;
-using wrn::sdl3::SDL_CursorVisible;
+using wrn::sdl3::SDL_SetCursor;
+using wrn::sdl3::SDL_ShowCursor;
+using wrn::sdl3::SDL_WarpMouseInWindow;

@@ -61,16 +61,16 @@ int SDL_GetSystemRAM();
 
 using wrn::sdl3::SDL_Rect;
 
-using wrn::sdl3::SDL_malloc;
+using wrn::sdl3::SDL_Delay;
 using wrn::sdl3::SDL_free;
-using wrn::sdl3::SDL_Init;
-using wrn::sdl3::SDL_Quit;
 using wrn::sdl3::SDL_GetError;
+using wrn::sdl3::SDL_GetHint;
+using wrn::sdl3::SDL_GetNumLogicalCPUCores;
+using wrn::sdl3::SDL_GetPlatform;
+using wrn::sdl3::SDL_GetSystemRAM;
+using wrn::sdl3::SDL_GetTicksNS;
+using wrn::sdl3::SDL_Init;
+using wrn::sdl3::SDL_malloc;
+using wrn::sdl3::SDL_Quit;
 using wrn::sdl3::SDL_SetError;
 using wrn::sdl3::SDL_SetHint;
-using wrn::sdl3::SDL_GetHint;
-using wrn::sdl3::SDL_GetTicksNS;
-using wrn::sdl3::SDL_Delay;
-using wrn::sdl3::SDL_GetPlatform;
-using wrn::sdl3::SDL_GetNumLogicalCPUCores;
-using wrn::sdl3::SDL_GetSystemRAM;

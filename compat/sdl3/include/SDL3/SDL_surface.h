@@ -26,7 +26,7 @@ bool SDL_SavePNG(SDL_Surface* surface, const char* file);
 
 } // namespace wrn::sdl3
 
-using wrn::sdl3::SDL_Surface;
 using wrn::sdl3::SDL_CreateSurfaceFrom;
 using wrn::sdl3::SDL_DestroySurface;
 using wrn::sdl3::SDL_SavePNG;
+using wrn::sdl3::SDL_Surface;
