@@ -75,6 +75,7 @@ public:
     std::function<std::optional<float>(float x, float y)> terrainElevationAt;
     // Installed by the live lot.
     std::function<void(std::int16_t object, const std::string& sound)> animationSound;
+    std::function<void(std::int16_t object)> stopObjectSounds;
     std::function<bool(const std::string& clip)> clipKind;
 
     // Makes an object under the lowest free id. Throws "World: out of object ids" when none is left.

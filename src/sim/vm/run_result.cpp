@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 namespace wrn::sim {
 
@@ -15,6 +16,10 @@ const char* outcomeName(Outcome outcome) {
 }
 
 namespace vm_detail {
+
+void stop(Outcome outcome, std::string message, std::string detail) {
+    throw Stop{outcome, std::move(message), std::move(detail)};
+}
 
 std::string hex(std::uint32_t value, int digits) {
     std::array<char, 16> text{};

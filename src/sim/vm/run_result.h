@@ -66,6 +66,9 @@ struct Stop {
     std::string detail;
 };
 
+// Ends the run: throws the Stop.
+[[noreturn]] void stop(Outcome outcome, std::string message, std::string detail = {});
+
 // "0x" and the value in that many upper-case hexadecimal digits.
 std::string hex(std::uint32_t value, int digits);
 

@@ -15,15 +15,10 @@ namespace {
 constexpr std::uint16_t kFirstTreeOpcode = 256;
 constexpr std::uint16_t kFirstPrivateTree = 4096;
 constexpr std::uint16_t kFirstSemiGlobalTree = 8192;
-constexpr std::uint16_t kSleep = 0;
-constexpr std::uint16_t kAnswerTrue = 115;
-constexpr std::uint16_t kDecided = 0x100;
 constexpr std::size_t kRaiseGlobal = 51;
 constexpr std::size_t kCallPathEnds = 12;
 
-[[noreturn]] void stop(Outcome outcome, std::string message, std::string detail = {}) {
-    throw vm_detail::Stop{outcome, std::move(message), std::move(detail)};
-}
+using vm_detail::stop;
 
 std::string missingTree(std::uint32_t group, std::uint16_t id) {
     return vm_detail::hex(group, 8) + " " + vm_detail::hex(id, 4);
@@ -197,35 +192,6 @@ int Vm::RunState::callTree(const bhav::Instruction& instruction, Frame& caller) 
     return 0;
 }
 
-int Vm::RunState::primitive(const bhav::Instruction& instruction, Frame& frame) {
-    if (instruction.opcode == kAnswerTrue) return followBranch(true);
-    if (instruction.opcode == kSleep) return sleep(instruction, frame);
-    if (const VmHooks::Deciding& decide = vm.hooks.deciding[instruction.opcode]) {
-        std::uint16_t answer = decide(execution, instruction, frame);
-        return answer & kDecided ? followBranch(answer & 1) : wait();
-    }
-    if (const VmHooks::Primitive& run = vm.hooks.primitives[instruction.opcode])
-        return followBranch(run(execution, instruction, frame));
-    stop(Outcome::unsupported, "primitive not implemented", vm_detail::hex(instruction.opcode, 4));
-}
-
-int Vm::RunState::sleep(const bhav::Instruction& instruction, Frame& frame) {
-    if (!vm.hooks.sleepTicks) stop(Outcome::unsupported, "primitive not implemented", vm_detail::hex(kSleep, 4));
-    std::int32_t ticks = vm.hooks.sleepTicks(execution, instruction, frame);
-    if (ticks == 0) return followBranch(true);
-    thread.waitTicks = ticks;
-    thread.pendingBranch = true;
-    thread.branchPending = true;
-    result.outcome = Outcome::sleeping;
-    return 2;
-}
-
-int Vm::RunState::wait() {
-    thread.waitTicks = 1;
-    result.outcome = Outcome::sleeping;
-    return 2;
-}
-
 int Vm::RunState::followBranch(bool answer) {
     for (;;) {
         Frame& frame = frames.back();
@@ -276,6 +242,17 @@ void Vm::RunState::push(std::uint32_t group, std::shared_ptr<const bhav::Behavio
     frame.codeGroup = codeGroup;
     frame.treeId = id;
     frames.push_back(std::move(frame));
+}
+
+void Vm::RunState::pushCall(const vm_detail::Execution::NamedCall& call) {
+    pushChecked(call.group, call.tree, call.treeId, call.args, call.codeGroup);
+}
+
+void Vm::RunState::pushChecked(std::uint32_t group, std::shared_ptr<const bhav::Behavior> tree, std::uint16_t id,
+                               std::span<const std::int16_t> args, std::uint32_t codeGroup) {
+    checkDepth();
+    if (!tree) stop(Outcome::missingCode, "BHAV not found", missingTree(group, id));
+    push(group, std::move(tree), id, args, codeGroup);
 }
 
 void Vm::RunState::checkDepth() {

@@ -10,16 +10,20 @@
 #include <vector>
 
 #include "formats/code/bhav.h"
+#include "sim/core/queued_interaction.h"
 #include "sim/core/thread_state.h"
 #include "sim/vm/run_result.h"
 #include "sim/vm/sim_random.h"
+
+namespace wrn::slot {
+struct Entry;
+} // namespace wrn::slot
 
 namespace wrn::sim {
 
 class CodeSource;
 class Vm;
 class World;
-struct QueuedInteraction;
 struct SimObject;
 
 namespace vm_detail {
@@ -27,6 +31,50 @@ namespace vm_detail {
 // What the primitives of one run act on.
 class Execution {
 public:
+    // A tree call a primitive prepares.
+    struct NamedCall {
+        std::uint32_t group = 0; // the group the tree is read from
+        std::uint16_t treeId = 0;
+        std::shared_ptr<const bhav::Behavior> tree;
+        std::uint32_t codeGroup = 0; // the private code group it runs with
+        std::vector<std::int16_t> args;
+        std::optional<std::int16_t> stackObject; // of the new frame; else the caller's
+        std::optional<std::int16_t> interactionObject;
+        bool atOnce = false;                          // run to the end now on a fresh thread instead of pushing a frame
+        bool asStackObject = false;                   // with atOnce: run as the stack object instead of as me
+        std::optional<QueuedInteraction> interaction; // the interaction a found action starts
+    };
+
+    // What a walking primitive answers. Kind 1 waits a tick and asks again; 2 and 3 run a tree of the walk for
+    // me; 4 to 7 run a tree with its own code group and stack object; any other: the walk ended with `answer`.
+    struct WalkStep {
+        int kind = 0;
+        bool answer = false;
+        std::uint32_t group = 0;
+        std::uint16_t treeId = 0;
+        std::shared_ptr<const bhav::Behavior> tree;
+        std::array<std::int16_t, 9> args{};
+        std::int16_t stackObject = 0;
+        std::uint32_t codeGroup = 0;
+    };
+
+    // What Turn Body Towards answers. Kind 1 waits; 2 and 3 run the tree with fixed arguments; any other: `answer`.
+    struct TurnStep {
+        int kind = 0;
+        bool answer = false;
+        std::uint32_t group = 0;
+        std::uint16_t treeId = 0;
+        std::shared_ptr<const bhav::Behavior> tree;
+    };
+
+    // What Idle for Input answers: nothing to do, wait, or start an interaction taken off the queue.
+    struct IdleAnswer {
+        enum class Kind { nothingToDo, wait, start };
+        Kind kind = Kind::nothingToDo;
+        QueuedInteraction interaction;
+        bool continues = false; // it continues the running interaction
+    };
+
     Execution(Vm& vm, ThreadState& thread, SimObject* me);
 
     // Stop the run with "run has no world" and "run has no 'me' object" when there is none.
@@ -40,6 +88,33 @@ public:
     // The eight arguments of a tree call to a tree of `argumentCount` arguments; the rest are 0.
     std::array<std::int16_t, 8> callArgs(const bhav::Instruction& instruction, Frame& caller,
                                          std::size_t argumentCount);
+    // The call a Run Tree by Name instruction makes; none when it names no tree that can be found.
+    std::optional<NamedCall> namedTree(const bhav::Instruction& instruction, Frame& frame);
+
+    // The switch of the primitives the run loop's step does not handle itself; answers the branch to follow.
+    bool primitive(const bhav::Instruction& instruction, Frame& frame);
+
+    // The members the step handles. Each stops as not implemented while its hook is empty.
+    std::int32_t sleepTicks(const bhav::Instruction& instruction, Frame& frame);
+    // Bit 8 set: decided, bit 0 the branch. Clear: wait a tick and ask again.
+    std::uint16_t loadCharacter(Frame& frame);
+    std::uint16_t makeNewCharacter(const bhav::Instruction& instruction, Frame& frame);
+    std::uint16_t cameraControl(const bhav::Instruction& instruction, Frame& frame);
+    std::uint16_t dialog(const bhav::Instruction& instruction, Frame& frame);
+    std::uint16_t animateZora(const bhav::Instruction& instruction, Frame& frame);
+    // A first value of 1: wait a tick and ask again; otherwise the second is the branch.
+    std::pair<std::int32_t, bool> reachPut(const bhav::Instruction& instruction, Frame& frame);
+    IdleAnswer idleForInput(const bhav::Instruction& instruction, Frame& frame);
+    std::optional<NamedCall> functionalTree(const bhav::Instruction& instruction, Frame& frame);
+    std::optional<NamedCall> foundAction(const bhav::Instruction& instruction);
+    TurnStep turnBodyTowards(const bhav::Instruction& instruction, Frame& frame);
+    WalkStep goToRelativePosition(const bhav::Instruction& instruction, Frame& frame);
+    WalkStep goToRoutingSlot(const bhav::Instruction& instruction, Frame& frame, const slot::Entry* slot);
+    void routeEnded(const SimObject& zora);
+    // Makes the interaction the Zora's running one.
+    void startRunning(SimObject& zora, const QueuedInteraction& interaction);
+    // Drops the links an interaction holds to other Zora' interactions; nothing to do while its hook is empty.
+    void dropLinked(QueuedInteraction& interaction, const SimObject* zora);
 
     Vm& vm;
     CodeSource& code;
@@ -54,13 +129,30 @@ public:
 // The services of the primitives and routing the run loop calls. Each subsystem fills its own entries; an empty
 // primitive stops its run as an unknown opcode does.
 struct VmHooks {
-    using Primitive = std::function<bool(vm_detail::Execution&, const bhav::Instruction&, Frame&)>;
-    // Bit 8 set: decided, bit 0 the branch. Clear: wait a tick and ask again.
-    using Deciding = std::function<std::uint16_t(vm_detail::Execution&, const bhav::Instruction&, Frame&)>;
+    using Execution = vm_detail::Execution;
+    template <typename Answer> using Member = std::function<Answer(Execution&, const bhav::Instruction&, Frame&)>;
+    using Primitive = Member<bool>;
+    using Deciding = Member<std::uint16_t>; // bit 8 set: decided, bit 0 the branch; clear: wait a tick
 
+    // The switch's members by opcode; only the opcodes the switch handles are ever called.
     std::array<Primitive, 256> primitives;
-    std::array<Deciding, 256> deciding;
-    std::function<std::int32_t(vm_detail::Execution&, const bhav::Instruction&, Frame&)> sleepTicks;
+    // The members the step handles.
+    Member<std::int32_t> sleepTicks;
+    std::function<std::uint16_t(Execution&, Frame&)> loadCharacter;
+    Deciding makeNewCharacter;
+    Deciding cameraControl;
+    Deciding dialog;
+    Deciding animateZora;
+    Member<std::pair<std::int32_t, bool>> reachPut;
+    Member<Execution::IdleAnswer> idleForInput;
+    Member<std::optional<Execution::NamedCall>> functionalTree;
+    std::function<std::optional<Execution::NamedCall>(Execution&, const bhav::Instruction&)> foundAction;
+    Member<Execution::TurnStep> turnBodyTowards;
+    Member<Execution::WalkStep> goToRelativePosition;
+    std::function<Execution::WalkStep(Execution&, const bhav::Instruction&, Frame&, const slot::Entry*)>
+        goToRoutingSlot;
+    std::function<void(Execution&, const SimObject&)> routeEnded;
+    std::function<void(Execution&, SimObject&, const QueuedInteraction&, std::span<std::int16_t> globals)> startRunning;
     std::function<std::int16_t(vm_detail::Execution&, std::uint8_t owner, std::uint16_t index, Frame&)> read;
     // Drops the links an interaction holds to other Zora' interactions; nothing to do when empty.
     std::function<void(vm_detail::Execution&, QueuedInteraction&, const SimObject* zora)> dropLinked;
@@ -136,6 +228,10 @@ public:
                                                                             std::uint32_t codeGroup);
     void push(std::uint32_t group, std::shared_ptr<const bhav::Behavior> tree, std::uint16_t id,
               std::span<const std::int16_t> args, std::uint32_t codeGroup);
+    // Push after checkDepth; a tree that wasn't read stops as missing code.
+    void pushCall(const vm_detail::Execution::NamedCall& call);
+    void pushChecked(std::uint32_t group, std::shared_ptr<const bhav::Behavior> tree, std::uint16_t id,
+                     std::span<const std::int16_t> args, std::uint32_t codeGroup);
     void checkDepth();
     void countStep();
     // Depth marks of a Zora: where its interactions started on its stacks.
@@ -151,11 +247,28 @@ public:
     vm_detail::Execution execution;
     RunResult& result;
 
+    // The primitives the step handles; each answers as step does.
+    int sleep(const bhav::Instruction& instruction, Frame& frame);
+    int reachPut(const bhav::Instruction& instruction, Frame& frame);
+    int runTreeByName(const bhav::Instruction& instruction, Frame& frame);
+    // Runs a named tree to its end now; answers the branch to follow.
+    bool runAtOnce(const vm_detail::Execution::NamedCall& call);
+    int runFunctionalTree(const bhav::Instruction& instruction, Frame& frame);
+    int gosubFoundAction(const bhav::Instruction& instruction);
+    int idleForInput(const bhav::Instruction& instruction, Frame& frame);
+    int walk(const vm_detail::Execution::WalkStep& step);
+    int turn(const vm_detail::Execution::TurnStep& step);
+
 private:
     int callTree(const bhav::Instruction& instruction, Frame& caller);
     int primitive(const bhav::Instruction& instruction, Frame& frame);
-    int sleep(const bhav::Instruction& instruction, Frame& frame);
+    // Follows a decided answer, else waits a tick to ask again.
+    int followDecided(std::uint16_t answer);
     int wait();
+    // Pushes a tree a walk or turn step runs for me: stack object and answer go to me's waiting records.
+    void pushWalkTree(std::uint32_t group, const std::shared_ptr<const bhav::Behavior>& tree, std::uint16_t id,
+                      std::span<const std::int16_t> args, std::uint32_t codeGroup, std::int16_t stackObject);
+    void startInteraction(Frame& idleFrame, vm_detail::Execution::IdleAnswer& answer);
     // 1 when the bottom frame returned, 0 when the caller runs its instruction again, -1 when the caller
     // follows the result.
     int returnFrame(bool result);

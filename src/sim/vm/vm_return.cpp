@@ -63,7 +63,7 @@ void Vm::RunState::releaseInteraction(const Frame& frame) {
     data[kObjectData] = 0;
     data[kStackTargetData] = 0;
     if (me->running && me->running->id == frame.interactionId) {
-        if (vm.hooks.dropLinked) vm.hooks.dropLinked(execution, *me->running, me);
+        execution.dropLinked(*me->running, me);
         me->running.reset();
         data[kPriorityData] = 0;
         data[kRunFlagData] = 0;

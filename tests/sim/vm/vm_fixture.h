@@ -20,6 +20,10 @@ inline constexpr std::uint32_t kObjectGroup = 0x7F000001;
 inline constexpr std::uint32_t kSemiGlobalGroup = 0x7F000002;
 inline constexpr std::uint16_t kSleepOpcode = 0;
 inline constexpr std::uint16_t kTrueOpcode = 115;
+// Switch opcodes whose members tests fill with hooks of their own.
+inline constexpr std::uint16_t kProbeOpcode = 7;
+inline constexpr std::uint16_t kSecondProbeOpcode = 8;
+inline constexpr std::uint16_t kThirdProbeOpcode = 11;
 inline constexpr std::uint16_t kUseCountData = 62; // object data the World counts frame uses in
 
 inline bhav::Instruction node(std::uint16_t opcode, std::uint16_t trueTarget = bhav::kReturnTrue,

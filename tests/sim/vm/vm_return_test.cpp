@@ -7,7 +7,7 @@ namespace {
 
 using sim::Outcome;
 
-constexpr std::uint16_t kMarkFrame = 60; // the fixture's primitive that sets up the frame it runs in
+constexpr std::uint16_t kMarkFrame = kProbeOpcode; // the fixture's primitive that sets up the frame it runs in
 
 // The caller calls tree 0x0101 at node 0 and answers false at node 1 after it; the called tree runs the frame
 // hook, then answers what the hook answered.

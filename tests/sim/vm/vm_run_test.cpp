@@ -56,11 +56,11 @@ TEST_F(VmTest, TreeWithoutInstructionsStops) {
 }
 
 TEST_F(VmTest, FalseCountsTrueTurnsAReturnFalseIntoTrue) {
-    vm.hooks.primitives[60] = [](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame& frame) {
+    vm.hooks.primitives[kProbeOpcode] = [](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame& frame) {
         frame.falseCountsTrue = true;
         return false;
     };
-    addGlobal(0x0100, tree("counts", {node(60)}));
+    addGlobal(0x0100, tree("counts", {node(kProbeOpcode)}));
     EXPECT_EQ(start(0x0100).outcome, Outcome::returnedTrue);
 }
 
@@ -80,13 +80,13 @@ TEST_F(VmTest, ResumingAnIdleThreadStops) {
 TEST_F(VmTest, StartingOnASleepingThreadStopsAndDestroysItsFrames) {
     sleepFor(3);
     sim::SimObject& target = object();
-    vm.hooks.primitives[60] = [&](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame& frame) {
+    vm.hooks.primitives[kProbeOpcode] = [&](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame& frame) {
         frame.holdsInteraction = true;
         frame.interactionObject = target.id;
         world.countUse(frame);
         return true;
     };
-    addGlobal(0x0100, tree("holds", {node(60, 1), node(kSleepOpcode, 1)}));
+    addGlobal(0x0100, tree("holds", {node(kProbeOpcode, 1), node(kSleepOpcode, 1)}));
     ASSERT_EQ(start(0x0100).outcome, Outcome::sleeping);
     ASSERT_EQ(target.objectData[kUseCountData], 1);
 
@@ -312,13 +312,14 @@ TEST_F(VmTest, StepCallbackSeesEveryInstruction) {
 TEST_F(VmTest, SleepKeepsFramesAndUsesAndResumesPastIt) {
     sleepFor(4);
     sim::SimObject& target = object();
-    vm.hooks.primitives[60] = [&](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame& frame) {
+    vm.hooks.primitives[kProbeOpcode] = [&](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame& frame) {
         frame.holdsInteraction = true;
         frame.interactionObject = target.id;
         world.countUse(frame);
         return true;
     };
-    addGlobal(0x0100, tree("sleeper", {node(60, 1), node(kSleepOpcode, 2, bhav::kErrorExit), node(kTrueOpcode)}));
+    addGlobal(0x0100,
+              tree("sleeper", {node(kProbeOpcode, 1), node(kSleepOpcode, 2, bhav::kErrorExit), node(kTrueOpcode)}));
     sim::RunResult slept = start(0x0100);
     EXPECT_EQ(slept.outcome, Outcome::sleeping);
     EXPECT_EQ(slept.node, 1);
@@ -344,10 +345,10 @@ TEST_F(VmTest, SleepOfNoTicksGoesOnAtOnce) {
 
 TEST_F(VmTest, UndecidedPrimitiveWaitsAndAsksAgain) {
     int asked = 0;
-    vm.hooks.deciding[50] = [&](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame&) {
+    vm.hooks.cameraControl = [&](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame&) {
         return static_cast<std::uint16_t>(++asked < 3 ? 0 : 0x100);
     };
-    addGlobal(0x0100, tree("asks", {node(50, bhav::kErrorExit, bhav::kReturnFalse)}));
+    addGlobal(0x0100, tree("asks", {node(35, bhav::kErrorExit, bhav::kReturnFalse)}));
     sim::RunResult first = start(0x0100);
     EXPECT_EQ(first.outcome, Outcome::sleeping);
     EXPECT_EQ(thread.waitTicks, 1);
@@ -387,23 +388,22 @@ TEST_F(VmTest, SleepWithoutItsHookIsNotImplemented) {
 }
 
 TEST_F(VmTest, PrimitiveStopsAndExceptionsBecomeResults) {
-    vm.hooks.primitives[60] = [](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame&) -> bool {
+    vm.hooks.primitives[kProbeOpcode] = [](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame&) -> bool {
         throw sim::vm_detail::Stop{Outcome::meWasRemoved, "gone", "7"};
     };
-    vm.hooks.primitives[61] = [](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame&) -> bool {
-        throw std::runtime_error("boom");
-    };
-    vm.hooks.primitives[62] = [](sim::vm_detail::Execution&, const bhav::Instruction&, sim::Frame&) -> bool {
-        throw 5;
-    };
+    vm.hooks.primitives[kSecondProbeOpcode] = [](sim::vm_detail::Execution&, const bhav::Instruction&,
+                                                 sim::Frame&) -> bool { throw std::runtime_error("boom"); };
+    vm.hooks.primitives[kThirdProbeOpcode] = [](sim::vm_detail::Execution&, const bhav::Instruction&,
+                                                sim::Frame&) -> bool { throw 5; };
     struct Case {
         std::uint16_t opcode;
         Outcome outcome;
         const char* message;
         const char* detail;
     };
-    for (Case c : {Case{60, Outcome::meWasRemoved, "gone", "7"}, Case{61, Outcome::error, "exception", "boom"},
-                   Case{62, Outcome::error, "exception", ""}}) {
+    for (Case c : {Case{kProbeOpcode, Outcome::meWasRemoved, "gone", "7"},
+                   Case{kSecondProbeOpcode, Outcome::error, "exception", "boom"},
+                   Case{kThirdProbeOpcode, Outcome::error, "exception", ""}}) {
         addGlobal(c.opcode, tree("throws", {node(kTrueOpcode, 1), node(c.opcode)}));
         sim::RunResult result = start(c.opcode);
         EXPECT_EQ(result.outcome, c.outcome) << c.opcode;
@@ -418,16 +418,17 @@ TEST_F(VmTest, PrimitiveStopsAndExceptionsBecomeResults) {
 
 TEST_F(VmTest, AccessorsStopWithoutWorldOrMe) {
     sim::Vm alone{code, sim::Limits{}, nullptr};
-    alone.hooks.primitives[60] = [](sim::vm_detail::Execution& run, const bhav::Instruction&, sim::Frame&) {
+    alone.hooks.primitives[kProbeOpcode] = [](sim::vm_detail::Execution& run, const bhav::Instruction&, sim::Frame&) {
         run.world();
         return true;
     };
-    alone.hooks.primitives[61] = [](sim::vm_detail::Execution& run, const bhav::Instruction&, sim::Frame&) {
+    alone.hooks.primitives[kSecondProbeOpcode] = [](sim::vm_detail::Execution& run, const bhav::Instruction&,
+                                                    sim::Frame&) {
         run.me();
         return true;
     };
-    addGlobal(0x0100, tree("world", {node(60)}));
-    addGlobal(0x0101, tree("me", {node(61)}));
+    addGlobal(0x0100, tree("world", {node(kProbeOpcode)}));
+    addGlobal(0x0101, tree("me", {node(kSecondProbeOpcode)}));
     std::uint16_t id = 0x0100;
     sim::RunResult noWorld = alone.execute(thread, kObjectGroup, nullptr, &id, {});
     EXPECT_EQ(noWorld.outcome, Outcome::unsupported);
@@ -439,11 +440,11 @@ TEST_F(VmTest, AccessorsStopWithoutWorldOrMe) {
 TEST_F(VmTest, StackObjectMustExist) {
     sim::SimObject& thing = object();
     std::vector<std::int16_t> found;
-    vm.hooks.primitives[60] = [&](sim::vm_detail::Execution& run, const bhav::Instruction&, sim::Frame&) {
+    vm.hooks.primitives[kProbeOpcode] = [&](sim::vm_detail::Execution& run, const bhav::Instruction&, sim::Frame&) {
         found.push_back(run.stack().id);
         return true;
     };
-    addGlobal(0x0100, tree("stack", {node(60)}));
+    addGlobal(0x0100, tree("stack", {node(kProbeOpcode)}));
     thread.stackObject = thing.id;
     EXPECT_EQ(start(0x0100).outcome, Outcome::returnedTrue);
     EXPECT_EQ(found, std::vector<std::int16_t>{thing.id});
@@ -465,14 +466,14 @@ TEST(VmHex, WritesThatManyDigits) {
 TEST_F(VmTest, NestedRunsStopPastThirtyTwo) {
     std::vector<sim::ThreadState> threads(40);
     std::vector<sim::RunResult> results;
-    vm.hooks.primitives[60] = [&](sim::vm_detail::Execution& run, const bhav::Instruction&, sim::Frame&) {
+    vm.hooks.primitives[kProbeOpcode] = [&](sim::vm_detail::Execution& run, const bhav::Instruction&, sim::Frame&) {
         std::uint16_t id = 0x0100;
         sim::ThreadState& fresh = threads[static_cast<std::size_t>(run.vm.executeDepth)];
         sim::RunResult nested = run.vm.execute(fresh, kObjectGroup, nullptr, &id, {});
         results.push_back(nested);
         return nested.outcome == Outcome::returnedTrue;
     };
-    addGlobal(0x0100, tree("nests", {node(60)}));
+    addGlobal(0x0100, tree("nests", {node(kProbeOpcode)}));
     sim::RunResult outer = start(0x0100);
     ASSERT_EQ(results.size(), 32u);
     EXPECT_EQ(results.front().outcome, Outcome::depthLimit);
