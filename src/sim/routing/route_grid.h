@@ -23,11 +23,12 @@ struct RouteRect {
 enum class RouteItemKind : std::uint16_t {
     Doorway = 0,  // a door's opening: cells holding one ignore the blocking items beside it
     DoorSide = 1, // the zones on either side of a door, applied by the route search from the door's state
-    Floor = 2,
+    Floor = 2,    // floor tiles and the strips and corners where a floor ends
     ObjectFootprint = 101,
+    Wall = 102, // walls and fences that stop walking, with their rings
     ZoraRing = 103,
-    Wall = 105,
-    WallMargin = 106,
+    FencePost = 105,
+    JointPost = 106, // where a wall ends or turns
 };
 
 struct RouteItem {
@@ -42,6 +43,22 @@ struct RouteItem {
     bool skipInTheWay = false;         // never reported as an object in a Zora's way
     bool exactOverlap = false;         // met in the in-the-way test only by overlap, never by clearance
 };
+
+// An item of no door and none of the three flags; floor items set `floor` themselves.
+inline RouteItem routeItemOf(RouteItemKind kind, const RouteRect& rect, float cost, std::int32_t block, unsigned id) {
+    RouteItem item;
+    item.rect = rect;
+    item.cost = cost;
+    item.block = block;
+    item.kind = kind;
+    item.id = id;
+    return item;
+}
+
+// The rectangle grown by `margin` on every side.
+inline RouteRect grown(const RouteRect& rect, float margin) {
+    return {rect.x0 - margin, rect.y0 - margin, rect.x1 + margin, rect.y1 + margin};
+}
 
 // The caller's cost of an item by its id, for items with `costFromCaller`; none leaves the item as it is.
 using RouteCostFunction = std::function<std::optional<float>(unsigned)>;

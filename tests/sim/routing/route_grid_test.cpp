@@ -357,13 +357,13 @@ TEST(RouteGridTest, passageOfALeafFromItsItems) {
     const RouteItem doorway = routeItem(RouteItemKind::Doorway, all, 1.0f, 0, 40);
     const RouteItem doorSide = routeItem(RouteItemKind::DoorSide, all, 13.0f, 1, 40);
     const RouteItem ring = routeItem(RouteItemKind::ZoraRing, all, 5.0f, 1, 9);
-    const RouteItem margin = routeItem(RouteItemKind::WallMargin, all, 12.0f, 0, 2);
+    const RouteItem post = routeItem(RouteItemKind::JointPost, all, 12.0f, 0, 2);
     const Row rows[] = {
         {"an empty leaf", {}, false, 17, FLT_MAX},
         {"plain floor", {floorItem(all)}, false, 0, 1.0f},
         {"floor cheaper than 1", {floorItem(all, 0.5f)}, false, 0, 1.0f},
         {"floor and a wall", {floorItem(all, 2.5f), wallItem(all)}, false, 14, FLT_MAX},
-        {"floor, a wall and a doorway", {floorItem(all, 2.5f), wallItem(all), doorway, margin}, false, 0, 12.0f},
+        {"floor, a wall and a doorway", {floorItem(all, 2.5f), wallItem(all), doorway, post}, false, 0, 12.0f},
         {"a wall alone", {wallItem(all)}, false, 17, FLT_MAX},
         {"a door side is skipped", {floorItem(all), doorSide}, false, 0, 1.0f},
         {"a ring and its cost", {floorItem(all), ring}, false, 1, 5.0f},
