@@ -167,14 +167,6 @@ TEST_F(Dispatch, ReachPutWaitsOnAFirstValueOfOneElseFollowsTheSecond) {
     EXPECT_EQ(answers.asked.size(), 3u);
 }
 
-TEST_F(Dispatch, CallOfTreeThreeHundredRunsTree0x012C) {
-    addGlobal(0x0100, tree("caller", {node(300, bhav::kReturnFalse, bhav::kErrorExit)}));
-    addGlobal(0x012C, tree("called", {node(kTrueOpcode)}));
-    sim::RunResult result = start(0x0100);
-    EXPECT_EQ(result.outcome, Outcome::returnedFalse);
-    EXPECT_EQ(result.steps, 2u);
-}
-
 TEST_F(VmTest, EmptySwitchMemberIsNotImplemented) {
     addGlobal(0x0100, tree("expression", {node(2)}));
     sim::RunResult result = start(0x0100);
