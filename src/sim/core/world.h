@@ -13,6 +13,7 @@
 
 #include "formats/code/objd.h"
 #include "sim/core/object_ids.h"
+#include "sim/core/outside_pools.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/thread_state.h"
 #include "sim/routing/room_map.h"
@@ -61,8 +62,9 @@ public:
     std::optional<std::uint8_t> beachSide;
     // Lowest x, lowest y, highest x, highest y, lowest level, highest level.
     std::optional<std::array<std::int32_t, 6>> lotBounds;
-    RoomMap roomMap;            // the lot's saved rooms
-    RoomMap loadBearingRoomMap; // the rooms of the lot's room walls
+    RoomMap roomMap;                                  // the lot's rooms: saved with it, else divided by its room walls
+    RoomMap loadBearingRoomMap;                       // the rooms of the lot's load-bearing walls
+    std::shared_ptr<const OutsidePools> outsidePools; // of the lot's outside grid, once built
     std::map<std::int32_t, std::vector<std::int16_t>> objectGroups;
     // Relationships between objects of this lot by object id, ordered by the first id, then the second.
     std::map<std::pair<std::int16_t, std::int16_t>, std::vector<std::int16_t>> objectRelationships;

@@ -6,6 +6,15 @@
 #include <map>
 #include <vector>
 
+namespace wrn::array3d {
+struct Array3D;
+}
+
+namespace wrn::wallgraph {
+struct Point;
+struct WallGraph;
+} // namespace wrn::wallgraph
+
 namespace wrn::sim {
 
 // One room of a room map.
@@ -18,10 +27,21 @@ struct RoomInfo {
 };
 
 // The rooms of a lot's levels at quarter-tile precision. Each tile is cut along its diagonals into four quarters:
-// 0 at the tile's edge at y, 1 at x + 1, 2 at y + 1 and 3 at x.
+// 0 at the tile's edge at y, 1 at x + 1, 2 at y + 1 and 3 at x. The room numbers are those the lot's walls give
+// their sides, so they agree with the saved rooms and with behaviour code. Bad input leaves a map without rooms,
+// which answers every query with no room.
 struct RoomMap {
     // The room of a quarter in no room, and every answer for a place outside the map; -1 as a signed number.
     static constexpr std::uint32_t kNoRoom = 0xFFFFFFFF;
+    static constexpr int kMaxSide = 256;  // tiles along x or y
+    static constexpr int kMaxLevels = 16; // stored levels
+
+    RoomMap() = default;
+    // Rooms divided by the graph's walls, numbered by the room numbers of the walls' sides.
+    explicit RoomMap(const wallgraph::WallGraph& graph);
+    // The rooms saved with a lot: cells of four 16-bit numbers by level, x and y, whose first level is
+    // `lowestLevel`.
+    RoomMap(const array3d::Array3D& saved, int lowestLevel);
 
     int sizeX = 0; // tiles along x
     int sizeY = 0; // tiles along y
@@ -40,6 +60,18 @@ struct RoomMap {
 
     // The room of the quarter holding the point; kNoRoom outside the map (a NaN is outside) and on an empty map.
     std::uint32_t roomAt(int level, float x, float y) const;
+
+    // The record of a room number; kNoRoom and -1 are one number.
+    const RoomInfo* room(int number) const;
+
+    // Ties every room to the room of the other map that shares most of its quarters, as layer 0 or 1 (any other
+    // layer changes nothing): the most shared number wins, the smallest on a tie, and quarters the other map leaves
+    // in no room count as room 0. A room no quarter holds gets -1.
+    void assignLayer(int layer, const RoomMap& other);
 };
+
+// The room just beside the wall piece from a to b on the side toward (dy, -dx), on a's level; kNoRoom off the map.
+// The piece is meant to be one tile long: a longer one is sampled at its lower end.
+std::uint32_t roomOnSideOfWall(const RoomMap& map, const wallgraph::Point& a, const wallgraph::Point& b);
 
 } // namespace wrn::sim

@@ -1,5 +1,6 @@
 #include "sim/routing/room_map.h"
 
+#include "formats/lot/wall_graph.h"
 #include "support/room_map_builder.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,26 @@ TEST(RoomMap, roomAtOutsideTheMapIsNoRoom) {
         EXPECT_EQ(map.roomAt(0, x, y), RoomMap::kNoRoom);
     EXPECT_EQ(map.roomAt(1, 0.5f, 0.5f), RoomMap::kNoRoom);
     EXPECT_EQ(RoomMap{}.roomAt(0, 0.5f, 0.5f), RoomMap::kNoRoom);
+}
+
+TEST(RoomMap, emptyMapAnswersNoRoomToEverything) {
+    RoomMap map;
+    map.sizeX = map.sizeY = 4;
+    map.levelCount = 1;
+    EXPECT_EQ(map.quarterRoom(0, 1, 1, 0), RoomMap::kNoRoom);
+    EXPECT_EQ(map.roomAt(0, 1.5f, 1.5f), RoomMap::kNoRoom);
+    EXPECT_EQ(map.room(0), nullptr);
+    EXPECT_EQ(map.room(-1), nullptr);
+    EXPECT_EQ(roomOnSideOfWall(map, {0, 1, 1, 0}, {0, 1, 2, 0}), RoomMap::kNoRoom);
+}
+
+TEST(RoomMap, noRoomAndMinusOneAreOneKey) {
+    RoomMap map = RoomMapBuilder(1, 1).quarter(0, 0, 0, 1, 5).record({-1, 0, 3}).record({5, 0, 1}).build();
+    EXPECT_EQ(static_cast<int>(RoomMap::kNoRoom), -1);
+    ASSERT_NE(map.room(static_cast<int>(map.quarterRoom(0, 0, 0, 0))), nullptr);
+    EXPECT_EQ(map.room(static_cast<int>(map.quarterRoom(0, 0, 0, 0)))->quarterCount, 3);
+    EXPECT_EQ(map.room(5)->quarterCount, 1);
+    EXPECT_EQ(map.room(4), nullptr);
 }
 
 TEST(RoomMap, newRoomRecordHasNoLayerRooms) {
