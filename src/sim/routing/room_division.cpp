@@ -22,9 +22,10 @@ constexpr std::uint32_t kUnvisited = 0xFFFFFFFF;
 constexpr std::uint8_t edgeBit(int quarter) { return static_cast<std::uint8_t>(1u << quarter); }
 constexpr std::uint8_t diagonalBit(int quarter) { return static_cast<std::uint8_t>(16u << quarter); }
 
-struct Vote {
-    std::uint32_t at; // the quarter, later its region
-    std::int32_t room;
+// A quarter waiting in the fill, with its tile.
+struct Step {
+    std::uint32_t at;
+    std::uint16_t x, y;
 };
 
 struct Region {
@@ -33,147 +34,241 @@ struct Region {
     bool reachesEdge = false;
 };
 
-// The whole-tile end points of a wall that divides, on its first point's level.
+// The whole-tile end points of a wall that divides, on its first point's level, and its two sides' numbers.
 struct WallLine {
     int level = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int right = 0; // the side toward (dy, -dx)
+    int left = 0;
 };
+
+// One quarter that a unit piece of a wall touches: its tile, the wall bits the piece gives it and whether it lies on
+// the wall's right side.
+struct Touch {
+    int x, y, quarter;
+    std::uint8_t bits;
+    bool onRight;
+};
+
+// The quarters a unit piece touches, by the piece's lower corner and direction; off the lot ones included.
+int piecesTouches(int x, int y, int stepX, int stepY, Touch (&touches)[4]) {
+    int lowX = std::min(x, x + stepX), lowY = std::min(y, y + stepY);
+    if (stepX == 0) {
+        touches[0] = {x, lowY, 3, edgeBit(3), stepY > 0};
+        touches[1] = {x - 1, lowY, 1, edgeBit(1), stepY < 0};
+        return 2;
+    }
+    if (stepY == 0) {
+        touches[0] = {lowX, y - 1, 2, edgeBit(2), stepX > 0};
+        touches[1] = {lowX, y, 0, edgeBit(0), stepX < 0};
+        return 2;
+    }
+    // Rising, the half-diagonals 0-3 and 1-2 are walled and quarters 0 and 1 lie toward +x and -y; falling, the
+    // half-diagonals 0-1 and 2-3 and quarters 1 and 2 lie toward +x and +y.
+    bool rising = stepX == stepY;
+    bool zeroOnRight = rising ? stepX > 0 : stepY < 0;
+    bool twoOnRight = !(rising ? stepX > 0 : stepY < 0);
+    touches[0] = {lowX, lowY, 0, diagonalBit(rising ? 3 : 1), zeroOnRight};
+    touches[1] = {lowX, lowY, 1, diagonalBit(rising ? 2 : 0), rising ? zeroOnRight : twoOnRight};
+    touches[2] = {lowX, lowY, 2, diagonalBit(rising ? 1 : 3), twoOnRight};
+    touches[3] = {lowX, lowY, 3, diagonalBit(rising ? 0 : 2), rising ? twoOnRight : zeroOnRight};
+    return 4;
+}
+
+// Calls visit(at, touch) for every quarter on the lot that a unit piece of the wall touches.
+template <typename Visit> void forEachTouch(const RoomMap& map, const WallLine& line, Visit&& visit) {
+    int dx = line.x1 - line.x0, dy = line.y1 - line.y0;
+    int steps = std::max(std::abs(dx), std::abs(dy));
+    int stepX = (dx > 0) - (dx < 0), stepY = (dy > 0) - (dy < 0);
+    Touch touches[4];
+    for (int i = 0; i < steps; ++i) {
+        int count = piecesTouches(line.x0 + i * stepX, line.y0 + i * stepY, stepX, stepY, touches);
+        for (int t = 0; t < count; ++t) {
+            const Touch& touch = touches[t];
+            if (touch.x < 0 || touch.y < 0 || touch.x >= map.sizeX || touch.y >= map.sizeY) continue;
+            visit(map.index(line.level, touch.x, touch.y, touch.quarter), touch);
+        }
+    }
+}
 
 bool finiteWithin(float value) { return std::isfinite(value) && std::fabs(value) <= kFarthestPoint; }
 
+// The walls mark the quarters they divide; after the fill they vote, each unit piece one vote for each quarter it
+// touches, so the votes are counted by region as they come.
 class Division {
 public:
     explicit Division(RoomMap& map) : map_(map), walls_(map.quarters.size(), 0) {}
 
-    void addWall(const WallLine& line, int right, int left);
+    void addWall(const WallLine& line);
     void fill();
     void name();
 
 private:
-    void mark(int level, int x, int y, int quarter, std::uint8_t bits, int room);
-    void fillFrom(std::uint32_t start, std::uint32_t region);
+    void fillFrom(Step start, std::uint32_t region);
 
     RoomMap& map_;
     std::vector<std::uint8_t> walls_;
-    std::vector<Vote> votes_;
+    std::vector<WallLine> lines_;
     std::vector<Region> regions_;
-    std::vector<std::uint32_t> stack_;
+    std::vector<Step> stack_;
 };
 
-void Division::mark(int level, int x, int y, int quarter, std::uint8_t bits, int room) {
-    if (x < 0 || y < 0 || x >= map_.sizeX || y >= map_.sizeY) return;
-    std::size_t at = map_.index(level, x, y, quarter);
-    walls_[at] |= bits;
-    votes_.push_back({static_cast<std::uint32_t>(at), room});
-}
-
-// Right is the room number of the side toward (dy, -dx), left that of the other side.
-void Division::addWall(const WallLine& line, int right, int left) {
-    int dx = line.x1 - line.x0, dy = line.y1 - line.y0;
-    int steps = std::max(std::abs(dx), std::abs(dy));
-    int stepX = (dx > 0) - (dx < 0), stepY = (dy > 0) - (dy < 0);
-    for (int i = 0; i < steps; ++i) {
-        int x = line.x0 + i * stepX, y = line.y0 + i * stepY;
-        int lowX = std::min(x, x + stepX), lowY = std::min(y, y + stepY);
-        int level = line.level;
-        if (stepX == 0) {
-            int voteThree = stepY > 0 ? right : left;
-            mark(level, x, lowY, 3, edgeBit(3), voteThree);
-            mark(level, x - 1, lowY, 1, edgeBit(1), voteThree == right ? left : right);
-        } else if (stepY == 0) {
-            int voteTwo = stepX > 0 ? right : left;
-            mark(level, lowX, y - 1, 2, edgeBit(2), voteTwo);
-            mark(level, lowX, y, 0, edgeBit(0), voteTwo == right ? left : right);
-        } else if (stepX == stepY) {
-            // Rising: the half-diagonals 0-3 and 1-2 are walled; quarters 0 and 1 lie toward +x and -y.
-            int voteOne = stepX > 0 ? right : left, voteThree = voteOne == right ? left : right;
-            mark(level, lowX, lowY, 0, diagonalBit(3), voteOne);
-            mark(level, lowX, lowY, 1, diagonalBit(2), voteOne);
-            mark(level, lowX, lowY, 2, diagonalBit(1), voteThree);
-            mark(level, lowX, lowY, 3, diagonalBit(0), voteThree);
-        } else {
-            // Falling: the half-diagonals 0-1 and 2-3 are walled; quarters 1 and 2 lie toward +x and +y.
-            int voteOne = stepY > 0 ? right : left, voteZero = voteOne == right ? left : right;
-            mark(level, lowX, lowY, 0, diagonalBit(1), voteZero);
-            mark(level, lowX, lowY, 1, diagonalBit(0), voteOne);
-            mark(level, lowX, lowY, 2, diagonalBit(3), voteOne);
-            mark(level, lowX, lowY, 3, diagonalBit(2), voteZero);
-        }
-    }
+void Division::addWall(const WallLine& line) {
+    lines_.push_back(line);
+    forEachTouch(map_, line, [&](std::size_t at, const Touch& touch) { walls_[at] |= touch.bits; });
 }
 
 void Division::fill() {
-    std::vector<std::uint32_t>& region = map_.quarters; // region ids until named
-    region.assign(region.size(), kUnvisited);
-    for (std::size_t at = 0; at < region.size(); ++at) {
+    const std::uint32_t* region = map_.quarters.data(); // region ids until named
+    const auto count = static_cast<std::uint32_t>(map_.quarters.size());
+    const auto sizeX = static_cast<std::uint32_t>(map_.sizeX), sizeY = static_cast<std::uint32_t>(map_.sizeY);
+    for (std::uint32_t at = 0; at < count; ++at) {
         if (region[at] != kUnvisited) continue;
+        std::uint32_t tile = at >> 2;
         auto id = static_cast<std::uint32_t>(regions_.size());
-        regions_.push_back(
-            {map_.lowestLevel + static_cast<int>(at / (std::size_t(map_.sizeX) * map_.sizeY * 4)), 0, false});
-        fillFrom(static_cast<std::uint32_t>(at), id);
+        regions_.push_back({map_.lowestLevel + static_cast<int>(tile / sizeX / sizeY), 0, false});
+        fillFrom({at, static_cast<std::uint16_t>(tile % sizeX), static_cast<std::uint16_t>(tile / sizeX % sizeY)}, id);
     }
 }
 
-void Division::fillFrom(std::uint32_t start, std::uint32_t id) {
-    std::vector<std::uint32_t>& region = map_.quarters;
-    Region& facts = regions_[id];
-    const auto sizeX = static_cast<std::uint32_t>(map_.sizeX), sizeY = static_cast<std::uint32_t>(map_.sizeY);
-    const std::uint32_t row = sizeX * 4;
-    auto visit = [&](std::uint32_t next) {
-        if (region[next] != kUnvisited) return;
-        region[next] = id;
-        stack_.push_back(next);
-    };
-    region[start] = id;
+void Division::fillFrom(Step start, std::uint32_t id) {
+    std::uint32_t* region = map_.quarters.data();
+    const std::uint8_t* walls = walls_.data();
+    const auto lastX = static_cast<std::uint16_t>(map_.sizeX - 1), lastY = static_cast<std::uint16_t>(map_.sizeY - 1);
+    const auto row = static_cast<std::uint32_t>(map_.sizeX) * 4;
+    int count = 0;
+    bool reachesEdge = false;
+    region[start.at] = id;
     stack_.push_back(start);
     while (!stack_.empty()) {
-        std::uint32_t at = stack_.back();
+        Step step = stack_.back();
         stack_.pop_back();
-        ++facts.quarterCount;
-        std::uint8_t walls = walls_[at];
-        std::uint32_t quarter = at & 3, tile = at >> 2;
-        std::uint32_t tileStart = at - quarter;
+        ++count;
+        std::uint8_t bits = walls[step.at];
+        std::uint32_t quarter = step.at & 3, tileStart = step.at - quarter;
+        auto visit = [&](std::uint32_t next, std::uint16_t x, std::uint16_t y) {
+            if (region[next] != kUnvisited) return;
+            region[next] = id;
+            stack_.push_back({next, x, y});
+        };
         std::uint32_t up = (quarter + 1) & 3, down = (quarter + 3) & 3;
-        if (!(walls & diagonalBit(static_cast<int>(up)))) visit(tileStart + up);
-        if (!(walls & diagonalBit(static_cast<int>(down)))) visit(tileStart + down);
-        if (walls & edgeBit(static_cast<int>(quarter))) continue;
-        std::uint32_t x = tile % sizeX, y = (tile / sizeX) % sizeY;
-        // Across the edge, quarter q faces quarter q + 2 of the neighbouring tile.
-        bool offLot = (quarter == 0 && y == 0) || (quarter == 1 && x + 1 == sizeX) ||
-                      (quarter == 2 && y + 1 == sizeY) || (quarter == 3 && x == 0);
-        if (offLot) {
-            facts.reachesEdge = true;
-            continue;
+        if (!(bits & diagonalBit(static_cast<int>(up)))) visit(tileStart + up, step.x, step.y);
+        if (!(bits & diagonalBit(static_cast<int>(down)))) visit(tileStart + down, step.x, step.y);
+        if (bits & edgeBit(static_cast<int>(quarter))) continue;
+        // Across the edge, quarter q faces quarter q + 2 of the neighbouring tile, or the lot's edge.
+        switch (quarter) {
+        case 0:
+            if (step.y == 0)
+                reachesEdge = true;
+            else
+                visit(step.at - row + 2, step.x, static_cast<std::uint16_t>(step.y - 1));
+            break;
+        case 1:
+            if (step.x == lastX)
+                reachesEdge = true;
+            else
+                visit(step.at + 4 + 2, static_cast<std::uint16_t>(step.x + 1), step.y);
+            break;
+        case 2:
+            if (step.y == lastY)
+                reachesEdge = true;
+            else
+                visit(step.at + row - 2, step.x, static_cast<std::uint16_t>(step.y + 1));
+            break;
+        default:
+            if (step.x == 0)
+                reachesEdge = true;
+            else
+                visit(step.at - 4 - 2, static_cast<std::uint16_t>(step.x - 1), step.y);
+            break;
         }
-        static constexpr int kTileStep[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-        std::int64_t step = kTileStep[quarter][0] * 4 + std::int64_t(kTileStep[quarter][1]) * row;
-        visit(static_cast<std::uint32_t>(static_cast<std::int64_t>(tileStart) + step) + ((quarter + 2) & 3));
     }
+    regions_[id].quarterCount = count;
+    regions_[id].reachesEdge = reachesEdge;
 }
+
+// Vote counts by region and room number in an open-addressed table that grows with the pairs met.
+class VoteTally {
+public:
+    struct Slot {
+        std::uint32_t region = kUnvisited; // kUnvisited: empty
+        std::int32_t room = 0;
+        std::uint32_t count = 0;
+    };
+
+    VoteTally() : slots_(kFirstSize) {}
+
+    void add(std::uint32_t region, std::int32_t room, std::uint32_t votes) {
+        Slot& slot = find(region, room);
+        if (slot.region == kUnvisited) {
+            slot.region = region;
+            slot.room = room;
+            if (++used_ * 2 > slots_.size()) {
+                grow();
+                find(region, room).count += votes;
+                return;
+            }
+        }
+        slot.count += votes;
+    }
+
+    const std::vector<Slot>& slots() const { return slots_; }
+
+private:
+    static constexpr std::size_t kFirstSize = 256;
+
+    Slot& find(std::uint32_t region, std::int32_t room) {
+        std::uint64_t key = std::uint64_t(region) << 32 | static_cast<std::uint32_t>(room);
+        std::size_t mask = slots_.size() - 1;
+        std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (slots_[at].region != kUnvisited && (slots_[at].region != region || slots_[at].room != room))
+            at = (at + 1) & mask;
+        return slots_[at];
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& slot : old)
+            if (slot.region != kUnvisited) find(slot.region, slot.room) = slot;
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
 
 // Each region takes its most voted number, the smaller on a tie; a region without votes or won by -1 is in no
 // room. Regions come in fill order, so a number's record keeps the level of the first region that took it.
 void Division::name() {
     std::vector<std::uint32_t>& region = map_.quarters;
-    for (Vote& vote : votes_)
-        vote.at = region[vote.at];
-    std::sort(votes_.begin(), votes_.end(),
-              [](const Vote& a, const Vote& b) { return a.at != b.at ? a.at < b.at : a.room < b.room; });
+    // A side of a wall mostly lies in one region: its votes there are counted at once, a run for each side.
+    VoteTally tally;
+    for (const WallLine& line : lines_) {
+        std::int32_t rooms[2] = {line.left, line.right};
+        std::uint32_t runRegion[2] = {kUnvisited, kUnvisited}, runVotes[2] = {0, 0};
+        forEachTouch(map_, line, [&](std::size_t at, const Touch& touch) {
+            int side = touch.onRight ? 1 : 0;
+            std::uint32_t id = region[at];
+            if (id != runRegion[side] && runVotes[side] != 0) {
+                tally.add(runRegion[side], rooms[side], runVotes[side]);
+                runVotes[side] = 0;
+            }
+            runRegion[side] = id;
+            ++runVotes[side];
+        });
+        for (int side = 0; side < 2; ++side)
+            if (runVotes[side] != 0) tally.add(runRegion[side], rooms[side], runVotes[side]);
+    }
     std::vector<std::uint32_t> winners(regions_.size(), RoomMap::kNoRoom);
-    for (std::size_t first = 0; first < votes_.size();) {
-        std::uint32_t id = votes_[first].at;
-        std::size_t bestCount = 0;
-        std::int32_t best = -1;
-        std::size_t at = first;
-        while (at < votes_.size() && votes_[at].at == id) {
-            std::size_t runEnd = at;
-            while (runEnd < votes_.size() && votes_[runEnd].at == id && votes_[runEnd].room == votes_[at].room)
-                ++runEnd;
-            if (runEnd - at > bestCount) bestCount = runEnd - at, best = votes_[at].room;
-            at = runEnd;
+    std::vector<std::uint32_t> winningCounts(regions_.size(), 0);
+    for (const VoteTally::Slot& slot : tally.slots()) {
+        if (slot.region == kUnvisited) continue;
+        std::uint32_t& best = winningCounts[slot.region];
+        std::uint32_t& winner = winners[slot.region];
+        if (slot.count > best || (slot.count == best && slot.room < static_cast<std::int32_t>(winner))) {
+            best = slot.count;
+            winner = static_cast<std::uint32_t>(slot.room);
         }
-        winners[id] = static_cast<std::uint32_t>(best);
-        first = at;
     }
     for (std::size_t id = 0; id < regions_.size(); ++id) {
         if (winners[id] == RoomMap::kNoRoom) continue;
@@ -215,8 +310,13 @@ std::optional<WallLine> lineOf(const wallgraph::Wall& wall, const wallgraph::Poi
         WRN_WARN_ONCE("rooms: a wall past 512 tiles or with broken numbers divides no rooms");
         return std::nullopt;
     }
-    WallLine line{from->level, static_cast<int>(std::lround(from->x)), static_cast<int>(std::lround(from->y)),
-                  static_cast<int>(std::lround(to->x)), static_cast<int>(std::lround(to->y))};
+    WallLine line{from->level,
+                  static_cast<int>(std::lround(from->x)),
+                  static_cast<int>(std::lround(from->y)),
+                  static_cast<int>(std::lround(to->x)),
+                  static_cast<int>(std::lround(to->y)),
+                  wall.fromValue,
+                  wall.toValue};
     int dx = line.x1 - line.x0, dy = line.y1 - line.y0;
     if (dx == 0 && dy == 0) return std::nullopt;
     if (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)) return std::nullopt;
@@ -233,11 +333,11 @@ RoomMap::RoomMap(const wallgraph::WallGraph& graph) {
         return;
     }
     if (graph.points.empty() || sizeX < 1 || sizeY < 1 || !takeLevels(*this, graph)) return;
-    quarters.assign(static_cast<std::size_t>(levelCount) * sizeY * sizeX * 4, kNoRoom);
+    quarters.assign(static_cast<std::size_t>(levelCount) * sizeY * sizeX * 4, kUnvisited);
     Division division(*this);
     wallgraph::PointIndex points(graph);
     for (const wallgraph::Wall& wall : graph.walls)
-        if (std::optional<WallLine> line = lineOf(wall, points)) division.addWall(*line, wall.fromValue, wall.toValue);
+        if (std::optional<WallLine> line = lineOf(wall, points)) division.addWall(*line);
     division.fill();
     division.name();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -56,10 +57,26 @@ struct RoomMap {
     }
 
     // kNoRoom outside the stored levels and tiles, for a quarter outside 0 to 3 and on an empty map.
-    std::uint32_t quarterRoom(int level, int x, int y, int quarter) const;
+    std::uint32_t quarterRoom(int level, int x, int y, int quarter) const {
+        if (quarters.empty() || level < lowestLevel || level >= lowestLevel + levelCount) return kNoRoom;
+        if (x < 0 || x >= sizeX || y < 0 || y >= sizeY || quarter < 0 || quarter > 3) return kNoRoom;
+        return quarters[index(level, x, y, quarter)];
+    }
 
     // The room of the quarter holding the point; kNoRoom outside the map (a NaN is outside) and on an empty map.
-    std::uint32_t roomAt(int level, float x, float y) const;
+    // Inline: routing and placement ask it for every point they try.
+    std::uint32_t roomAt(int level, float x, float y) const {
+        // Written so that a NaN fails every test and counts as outside.
+        if (!(x >= 0.0f && x < static_cast<float>(sizeX) && y >= 0.0f && y < static_cast<float>(sizeY))) return kNoRoom;
+        if (quarters.empty() || level < lowestLevel || level >= lowestLevel + levelCount) return kNoRoom;
+        int tileX = static_cast<int>(x);
+        int tileY = static_cast<int>(y);
+        float fx = x - static_cast<float>(tileX) - 0.5f;
+        float fy = y - static_cast<float>(tileY) - 0.5f;
+        // The quarter toward the nearer edge; the centre and the diagonals go to quarter 0 or 2.
+        int quarter = std::fabs(fx) > std::fabs(fy) ? (fx > 0.0f ? 1 : 3) : (fy > 0.0f ? 2 : 0);
+        return quarters[index(level, tileX, tileY, quarter)];
+    }
 
     // The record of a room number; kNoRoom and -1 are one number.
     const RoomInfo* room(int number) const;
