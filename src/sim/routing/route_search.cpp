@@ -189,8 +189,9 @@ int RouteSearch::search(std::size_t goalCount) {
         if (here.state != NodeState::Open || seq != here.seq) continue;
         here.state = NodeState::Closed;
         const int parent = here.parent;
+        const int from = node; // clang 14 can't capture a structured binding
         const auto offer = [&](int next) {
-            if (next != parent) relax(next, node);
+            if (next != parent) relax(next, from);
         };
         switch (here.kind) {
         case NodeKind::Goal: {
