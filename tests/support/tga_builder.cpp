@@ -4,6 +4,7 @@ namespace wrn::test {
 
 std::vector<std::uint8_t> tgaFile(const TgaHead& head, const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> out(18, 0);
+    out.reserve(18 + head.idLength + data.size());
     out[0] = head.idLength;
     out[1] = head.colourMapType;
     out[2] = head.type;

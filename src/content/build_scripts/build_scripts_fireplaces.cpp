@@ -77,23 +77,26 @@ void BuildScripts::addFireplaces(std::string_view text) {
 void BuildScripts::addStaircases(std::string_view text) {
     FileWideSettings settings;
     // The staircase being read; stored at the next header or the end, unless its id is taken already.
-    std::optional<std::pair<std::int32_t, Staircase>> open;
+    // Kept apart from its id: g++ 12 warns falsely (-Wmaybe-uninitialized) on the texts of an optional pair.
+    std::optional<std::int32_t> openId;
+    Staircase open;
     auto store = [&] {
-        if (open) staircases.try_emplace(open->first, std::move(open->second));
-        open.reset();
+        if (openId) staircases.try_emplace(*openId, std::move(open));
+        openId.reset();
     };
     forEachLine(text, KeyCase::lowered, [&](std::string_view key, std::string_view value) {
         if (settings.apply(key, value)) return;
         if (key == "modularstairs") {
             store();
-            open.emplace(i32(value), Staircase{});
-            open->second.catalogTextResource = settings.textResource.name;
-            open->second.catalogTextInstance = settings.textResource.instance;
-            open->second.buildTipIndex = settings.buildTip;
+            openId = i32(value);
+            open = Staircase{};
+            open.catalogTextResource = settings.textResource.name;
+            open.catalogTextInstance = settings.textResource.instance;
+            open.buildTipIndex = settings.buildTip;
             return;
         }
-        if (!open) return;
-        Staircase& staircase = open->second;
+        if (!openId) return;
+        Staircase& staircase = open;
         if (key == "objectid")
             setPieceObject(staircase, value);
         else if (key == "catalogtextindex")

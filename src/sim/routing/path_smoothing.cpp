@@ -7,6 +7,15 @@
 namespace wrn::sim {
 namespace {
 
+// A new list holding the first of `waypoints`, with room for all of them. Out of line: inlined, g++ 12 warns
+// falsely (-Wfree-nonheap-object) about the list's later growth.
+[[gnu::noinline]] std::vector<RouteWaypoint> startedFrom(const std::vector<RouteWaypoint>& waypoints) {
+    std::vector<RouteWaypoint> list;
+    list.reserve(waypoints.size());
+    list.push_back(waypoints.front());
+    return list;
+}
+
 constexpr float kLegMargin = 0.04f;   // how near a leg may pass a closed leaf
 constexpr float kClearance = 0.0625f; // how far points are pushed out of closed leaves
 constexpr float kSpreadStep = 0.125f; // tiles between the points laid along a blocked leg
@@ -59,9 +68,7 @@ void spreadAlong(const RouteLines& lines, const RouteWaypoint& p, const RouteWay
 
 // Drops the laid points that crowd their neighbours where the leg between those neighbours is clear.
 bool pruneCrowded(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines) {
-    std::vector<RouteWaypoint> kept;
-    kept.reserve(waypoints.size());
-    kept.push_back(waypoints.front());
+    std::vector<RouteWaypoint> kept = startedFrom(waypoints);
     bool dropped = false;
     for (std::size_t i = 1; i + 1 < waypoints.size(); ++i) {
         const RouteWaypoint& w = waypoints[i];
@@ -82,9 +89,7 @@ bool pruneCrowded(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines
 
 void layClearOfObstacles(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines) {
     if (waypoints.size() < 2) return;
-    std::vector<RouteWaypoint> spread;
-    spread.reserve(waypoints.size());
-    spread.push_back(waypoints.front());
+    std::vector<RouteWaypoint> spread = startedFrom(waypoints);
     for (std::size_t i = 1; i < waypoints.size(); ++i) {
         RouteWaypoint w = waypoints[i];
         if (w.kind == WaypointKind::PortalArrival) {
@@ -106,9 +111,7 @@ void layClearOfObstacles(std::vector<RouteWaypoint>& waypoints, const RouteLines
 // the waypoints after it then carry the difference.
 void keepTurns(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines) {
     if (waypoints.size() < 3) return;
-    std::vector<RouteWaypoint> kept;
-    kept.reserve(waypoints.size());
-    kept.push_back(waypoints.front());
+    std::vector<RouteWaypoint> kept = startedFrom(waypoints);
     double carried = 0.0;
     double pending = 0.0;
     for (std::size_t i = 1; i < waypoints.size(); ++i) {
@@ -161,9 +164,7 @@ void splitLongLegs(std::vector<RouteWaypoint>& waypoints) {
 void roundCorners(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines, float amount, LegTest legs,
                   Holds holds) {
     if (waypoints.size() < 3) return;
-    std::vector<RouteWaypoint> rounded;
-    rounded.reserve(waypoints.size());
-    rounded.push_back(waypoints.front());
+    std::vector<RouteWaypoint> rounded = startedFrom(waypoints);
     const auto passes = [&](const RouteWaypoint& a, float x, float y, const RouteWaypoint& b) {
         if (legs == LegTest::EvenCost) {
             return lines.evenCost(a.x, a.y, x, y, kLegMargin) && lines.evenCost(x, y, b.x, b.y, kLegMargin);
