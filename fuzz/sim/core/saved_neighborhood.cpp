@@ -52,11 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                stored.begin(), stored.end()),
                            "a relationship table that isn't the stored ids reordered");
     }
+    // Ties and relationships of ids the package never described stay as stored.
+    auto dropped = [&](std::int16_t id) { return hood.neighborIds.contains(id) && !saved->neighborIds.contains(id); };
     for (const auto& [id, ties] : saved->familyTies)
-        wrn::fuzz::require(saved->neighborIds.contains(id), "ties of a dropped neighbor");
+        wrn::fuzz::require(!dropped(id), "ties of a dropped neighbor");
     for (const auto& [pair, values] : saved->relationships)
-        wrn::fuzz::require(saved->neighborIds.contains(pair.first) && saved->neighborIds.contains(pair.second),
-                           "a relationship naming a dropped neighbor");
+        wrn::fuzz::require(!dropped(pair.first) && !dropped(pair.second), "a relationship naming a dropped neighbor");
     for (const auto& [id, wants] : saved->neighborWants)
         wrn::fuzz::require(wants.size() <= saved->wantSlots.at(id).wants, "more wants than want slots");
     wrn::fuzz::require(saved->lotRectangles.size() == hood.lotShapes.size(), "a lot without its rectangle");

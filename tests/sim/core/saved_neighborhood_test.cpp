@@ -406,6 +406,16 @@ TEST(SavedNeighborhoodRepair, dropsNeighborsThatCantBePlayedWithTheirTiesAndRela
     EXPECT_TRUE(saved->dataTables.contains(3));
 }
 
+TEST(SavedNeighborhoodRepair, keepsTiesAndRelationshipsOfIdsTheNeighborhoodNeverDescribed) {
+    Fixture fixture;
+    fixture.addNeighbor(1);
+    fixture.hood.familyTies = {{9, {{3, 1}}}};
+    fixture.hood.relationships = {{{9, 1}, {1}}, {{1, 9}, {2}}};
+    auto saved = fixture.saved();
+    EXPECT_EQ(saved->familyTies, fixture.hood.familyTies);
+    EXPECT_EQ(saved->relationships, fixture.hood.relationships);
+}
+
 TEST(SavedNeighborhoodRepair, aNeighborOfTenDefinitionWordsIsKept) {
     Fixture fixture;
     fixture.addNeighbor(1, 2, 10);
