@@ -20,13 +20,17 @@ inline constexpr std::size_t kAttributeCountWord = 58;
 inline constexpr std::size_t kArrayCountWord = 59;
 inline constexpr std::uint16_t kPersonKind = 2;
 
-// A word past the end of the definition reads as 0.
-std::uint16_t definitionWord(const objd::ObjectDefinition& definition, std::size_t index);
+// A word past the end of the definition reads as 0. Inline, as the per-tick checks read words of every object.
+inline std::uint16_t definitionWord(const objd::ObjectDefinition& definition, std::size_t index) {
+    return index < definition.words.size() ? definition.words[index] : 0;
+}
 
 // Word 14 is the low half and word 15 the high half.
 std::uint32_t guidOf(const objd::ObjectDefinition& definition);
 
-bool isPerson(const objd::ObjectDefinition& definition);
+inline bool isPerson(const objd::ObjectDefinition& definition) {
+    return definitionWord(definition, kKindWord) == kPersonKind;
+}
 
 inline bool isMultiTile(const objd::ObjectDefinition& definition) {
     return definitionWord(definition, kMultiTileWord) != 0;
