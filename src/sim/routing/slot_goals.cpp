@@ -26,6 +26,10 @@ void noteFailure(const SlotGoalWorld& world, int level, float x, float y, GoalMi
     misses->object = true;
 }
 
+} // namespace
+
+namespace slot_goal_detail {
+
 // Directions blocked by the walls along the object's own tile: bit 1 the three toward -y, 8 toward +x, 4 toward +y.
 std::uint8_t wallBlockedDirections(const WallQueries& walls, int level, int tileX, int tileY) {
     const std::uint32_t bits = walls.tileWallBits(level, tileX, tileY);
@@ -36,7 +40,7 @@ std::uint8_t wallBlockedDirections(const WallQueries& walls, int level, int tile
     return mask;
 }
 
-} // namespace
+} // namespace slot_goal_detail
 
 std::optional<float> slotStraightTest(const SlotGoalWorld& world, int level, float fromX, float fromY, float toX,
                                       float toY, unsigned object, int second, bool crowding, GoalFit fit,
@@ -91,8 +95,9 @@ std::vector<RouteGoal> boneSlotGoals(const SimObject& object, const slot::Entry&
     const float oy = tiles(object.y);
     const int tileX = static_cast<int>(std::floor(ox));
     const int tileY = static_cast<int>(std::floor(oy));
-    const std::uint8_t blocked =
-        (entry.routeFlags & kWallsIgnored) ? 0 : wallBlockedDirections(*world.walls, level, tileX, tileY);
+    const std::uint8_t blocked = (entry.routeFlags & kWallsIgnored)
+                                     ? 0
+                                     : slot_goal_detail::wallBlockedDirections(*world.walls, level, tileX, tileY);
     std::vector<RouteGoal> goals;
     for (std::size_t i = 0; i < bones.size(); ++i) {
         if (!bones[i]) continue;

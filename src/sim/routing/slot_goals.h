@@ -70,6 +70,11 @@ std::vector<RouteGoal> boneSlotGoals(const SimObject& object, const slot::Entry&
                                      std::span<const std::optional<ModelBone>> bones, const SimObject& zora,
                                      const SlotGoalWorld& world, RouteRandom& random, GoalMisses* misses);
 
+// Goals spread over a slot's distances in each allowed direction, and seat goals. `seated` is set when a
+// fitting seat holds someone else.
+std::vector<RouteGoal> sweptSlotGoals(const SimObject& object, const slot::Entry& entry, const SimObject& zora,
+                                      const SlotGoalWorld& world, RouteRandom& random, bool* seated);
+
 // The facing a Zora takes at a goal point; none for a slot that asks for none.
 std::optional<int> slotGoalFacing(const SimObject& object, const slot::Entry& entry, float x, float y);
 
@@ -78,5 +83,10 @@ int noGoalReason(const GoalMisses& misses);
 
 // Chooses `limit` goals again when there are more: seat goals first, the rest by draws.
 std::vector<RouteGoal> thinSlotGoals(const std::vector<RouteGoal>& goals, std::size_t limit, RouteRandom& random);
+
+namespace slot_goal_detail {
+// The directions, as bits, that the walls along a tile block.
+std::uint8_t wallBlockedDirections(const WallQueries& walls, int level, int tileX, int tileY);
+} // namespace slot_goal_detail
 
 } // namespace wrn::sim
