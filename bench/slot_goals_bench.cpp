@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-// Swept goals of a slot open in all eight directions, 0.5 to 8 tiles out at a sixteenth of a tile, on a 64 x 64
-// level of 6 x 6 rooms with 200 footprints, each goal point asked of the real grid. The reference makes the same
-// stand tests at the same points in a plain loop.
+// Swept goals of a slot open in all eight directions, 0.5 to 8 tiles out (2 preferred) at a sixteenth of a tile, on a
+// 64 x 64 level of 6 x 6 rooms with 200 footprints, each goal point asked of the real grid. The reference makes the
+// same stand tests at the same points in a plain loop.
 namespace {
 
 using namespace wrn::sim;
@@ -99,7 +99,7 @@ wrn::slot::Entry wideSlot() {
     entry.routeFlags = 0xFF;
     entry.range1 = 0.5f;
     entry.range2 = 8.0f;
-    entry.range3 = 4.0f;
+    entry.range3 = 2.0f;
     entry.stored15 = 1.0f;
     entry.stored18 = 0.0625f;
     return entry;
