@@ -1,0 +1,337 @@
+#include "sim/routing/floor_support.h"
+
+#include "support/placement_lot.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace wrn::sim {
+namespace {
+
+using test::PlacementLotBuilder;
+
+constexpr std::uint32_t kHolding = 100, kNotHolding = 101, kHoldingFence = 300, kFence = 301, kHoldingWallType = 302;
+constexpr std::uint32_t kColumn = 0xC0, kCandidate = 0xC3;
+
+std::optional<PartitionSupport> partition(unsigned type) {
+    switch (type) {
+    case kHolding:
+    case kHoldingWallType:
+        return PartitionSupport{true, 0};
+    case kNotHolding:
+        return PartitionSupport{false, 0};
+    case kHoldingFence:
+        return PartitionSupport{true, 1};
+    case kFence:
+        return PartitionSupport{false, 1};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<unsigned short> columnValue(unsigned guid) {
+    if (guid == kColumn) return 8;
+    if (guid == kCandidate) return 3;
+    return std::nullopt;
+}
+
+FloorSupport supportOf(const content::Lot& lot) { return FloorSupport(lot, partition, columnValue); }
+
+using LotEdit = std::function<void(PlacementLotBuilder&)>;
+
+struct UnusableCase {
+    const char* name;
+    LotEdit edit;
+};
+void PrintTo(const UnusableCase& row, std::ostream* out) { *out << row.name; }
+
+const UnusableCase kUnusable[] = {
+    {"missing", [](PlacementLotBuilder& lot) { lot.lot().grids.erase(0); }},
+    {"cellsOf4Bytes", [](PlacementLotBuilder& lot) { lot.lot().grids[0].cellSize = 4; }},
+    {"noTilesAlongX", [](PlacementLotBuilder& lot) { lot.lot().grids[0].sizeX = 0; }},
+    {"257TilesAlongY", [](PlacementLotBuilder& lot) { lot.lot().grids[0].sizeY = 257; }},
+    {"17Levels", [](PlacementLotBuilder& lot) { lot.lot().grids[0].levels = 17; }},
+};
+
+class UnusableFloorGrid : public testing::TestWithParam<UnusableCase> {};
+
+TEST_P(UnusableFloorGrid, keepsNothingAndRefusesEveryUpperLevel) {
+    PlacementLotBuilder builder(8, 8, 2);
+    builder.loadBearingRoom(1, 1, 7, 7, 5).roomWall(2, 2, 4, 2, kHolding).post(0, 3, 3, kHoldingFence);
+    GetParam().edit(builder);
+    content::Lot lot = builder.build();
+    FloorSupport support = supportOf(lot);
+    EXPECT_EQ(support.sizeX + support.sizeY + support.levels, 0);
+    EXPECT_TRUE(support.wallBits.empty() && support.posts.empty() && support.columns.empty());
+    EXPECT_FALSE(support.rooms);
+    EXPECT_FALSE(support.allowed(1, 3, 3));
+    EXPECT_TRUE(support.allowed(0, 3, 3));
+    EXPECT_TRUE(support.allowed(-1, 99, 99));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableFloorGrid, testing::ValuesIn(kUnusable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Mark {
+    int level, x, y;
+    std::uint8_t bits;
+};
+
+struct MarkCase {
+    const char* name;
+    LotEdit edit;
+    std::vector<Mark> wallMarks;
+    std::vector<Mark> postMarks = {}; // bits 1
+};
+void PrintTo(const MarkCase& row, std::ostream* out) { *out << row.name; }
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+const MarkCase kMarks[] = {
+    {"runInX", [](auto& lot) { lot.roomWall(1, 2, 3, 2, kHolding); }, {{0, 1, 2, 1}, {0, 2, 2, 1}}},
+    {"runInY", [](auto& lot) { lot.roomWall(2, 3, 2, 1, kHolding); }, {{0, 2, 1, 2}, {0, 2, 2, 2}}},
+    {"rising", [](auto& lot) { lot.roomWall(3, 3, 1, 1, kHolding); }, {{0, 1, 1, 4}, {0, 2, 2, 4}}},
+    {"falling", [](auto& lot) { lot.roomWall(1, 3, 3, 1, kHolding); }, {{0, 1, 2, 8}, {0, 2, 1, 8}}},
+    {"halvesRoundAwayFromZero",
+     [](auto& lot) { lot.roomWall(1.5f, 2, 3.5f, 2, kHolding); },
+     {{0, 2, 2, 1}, {0, 3, 2, 1}}},
+    {"onTheUpperStorey", [](auto& lot) { lot.roomWall(1, 2, 2, 2, kHolding, 1); }, {{1, 1, 2, 1}}},
+    {"offTheGridPartly", [](auto& lot) { lot.roomWall(6, 5, 9, 5, kHolding); }, {{0, 6, 5, 1}, {0, 7, 5, 1}}},
+    {"notHoldingFloors", [](auto& lot) { lot.roomWall(1, 2, 3, 2, kNotHolding); }, {}},
+    {"aFenceType", [](auto& lot) { lot.roomWall(1, 2, 3, 2, kHoldingFence); }, {}},
+    {"unknownType", [](auto& lot) { lot.roomWall(1, 2, 3, 2, 999); }, {}},
+    {"crooked", [](auto& lot) { lot.roomWall(1, 1, 3, 2, kHolding); }, {}},
+    {"past256", [](auto& lot) { lot.roomWall(1, 2, 256.5f, 2, kHolding); }, {}},
+    {"negative", [](auto& lot) { lot.roomWall(-1, 2, 2, 2, kHolding); }, {}},
+    {"notFinite", [](auto& lot) { lot.roomWall(kNaN, 2, 2, 2, kHolding); }, {}},
+    {"pointsOnTwoLevels",
+     [](auto& lot) {
+         lot.roomWall(1, 2, 3, 2, kHolding);
+         lot.lot().wallGraph->points[1].level = 1;
+     },
+     {}},
+    {"laterLayerEntryWins",
+     [](auto& lot) {
+         lot.roomWall(1, 2, 3, 2, kNotHolding);
+         lot.lot().roomWallCoverings.push_back({1, kHolding});
+     },
+     {{0, 1, 2, 1}, {0, 2, 2, 1}}},
+    {"holdingPost", [](auto& lot) { lot.post(0, 2, 3, kHoldingFence); }, {}, {{0, 2, 3, 1}}},
+    {"postRoundsHalvesAway", [](auto& lot) { lot.post(1, 2.5f, 8, kHoldingFence); }, {}, {{1, 3, 8, 1}}},
+    {"postNotHolding", [](auto& lot) { lot.post(0, 2, 3, kFence); }, {}},
+    {"postOfAWallType", [](auto& lot) { lot.post(0, 2, 3, kHoldingWallType); }, {}},
+    {"postPastTheCorners", [](auto& lot) { lot.post(0, 9, 3, kHoldingFence); }, {}},
+    {"postOnAMissingStorey", [](auto& lot) { lot.post(2, 2, 3, kHoldingFence); }, {}},
+};
+
+class HoldingMarks : public testing::TestWithParam<MarkCase> {};
+
+TEST_P(HoldingMarks, markOnlyWhatHoldsFloors) {
+    PlacementLotBuilder builder(8, 8, 2);
+    GetParam().edit(builder);
+    content::Lot lot = builder.build();
+    FloorSupport support = supportOf(lot);
+    std::vector<std::uint8_t> wallBits(2 * 8 * 8, 0), posts(2 * 9 * 9, 0);
+    for (const Mark& mark : GetParam().wallMarks)
+        wallBits[static_cast<std::size_t>((mark.level * 8 + mark.x) * 8 + mark.y)] = mark.bits;
+    for (const Mark& mark : GetParam().postMarks)
+        posts[static_cast<std::size_t>((mark.level * 9 + mark.x) * 9 + mark.y)] = mark.bits;
+    EXPECT_EQ(support.wallBits, wallBits);
+    EXPECT_EQ(support.posts, posts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HoldingMarks, testing::ValuesIn(kMarks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FloorSupportColumns, countAtWholePositionsOnlyWithValue8) {
+    PlacementLotBuilder builder(8, 8, 2);
+    builder
+        .object(kColumn, 2, 3)           // tile x 3, y 2
+        .object(kCandidate, 4, 5)        // whole position, value 3: no column
+        .object(kCandidate, 4.5f, 1)     // tile x 1, y 4
+        .object(kCandidate, 1, 6.25f, 2) // tile x 6, y 1 on level 1
+        .object(0xDD, 5, 5)              // no candidate
+        .object(kColumn, 256, 2)         // off the lot
+        .object(kColumn, 3, 2, 9);       // on a level the grid lacks
+    content::Lot lot = builder.build();
+    FloorSupport support = supportOf(lot);
+    std::vector<std::uint8_t> columns(2 * 8 * 8, 0);
+    for (Mark mark : {Mark{0, 3, 2, 1}, Mark{0, 1, 4, 1}, Mark{1, 6, 1, 1}})
+        columns[static_cast<std::size_t>((mark.level * 8 + mark.x) * 8 + mark.y)] = 1;
+    EXPECT_EQ(support.columns, columns);
+
+    support.setColumns({{1, 4, 4}, {2, 0, 0}, {0, -1, 3}, {0, 8, 0}});
+    std::vector<std::uint8_t> replaced(columns.size(), 0);
+    replaced[(1 * 8 + 4) * 8 + 4] = 1;
+    EXPECT_EQ(support.columns, replaced);
+
+    FloorSupport withoutLookups(lot, {}, {});
+    EXPECT_EQ(withoutLookups.columns, std::vector<std::uint8_t>(columns.size(), 0));
+}
+
+struct AllowedCase {
+    const char* name;
+    LotEdit edit;
+    int level, x, y;
+    bool allowed;
+};
+void PrintTo(const AllowedCase& row, std::ostream* out) { *out << row.name; }
+
+// Tile (3, 3) of level 1 is the one asked about unless a row says otherwise.
+const AllowedCase kAllowed[] = {
+    {"groundStoreyEvenOffTheGrid", [](auto&) {}, 0, 50, 50, true},
+    {"belowTheGround", [](auto&) {}, -1, -5, -5, true},
+    {"unsupported", [](auto&) {}, 1, 3, 3, false},
+    {"overARoom", [](auto& lot) { lot.loadBearingRoom(3, 3, 4, 4, 5); }, 1, 3, 3, true},
+    {"overRoomZero", [](auto& lot) { lot.loadBearingRoom(3, 3, 4, 4, 0); }, 1, 3, 3, false},
+    {"overAColumn", [](auto& lot) { lot.object(kColumn, 3, 3); }, 1, 3, 3, true},
+    {"overAHoldingWall", [](auto& lot) { lot.roomWall(3, 4, 4, 4, kHolding); }, 1, 3, 3, true},
+    {"overAHoldingPost", [](auto& lot) { lot.post(0, 4, 4, kHoldingFence); }, 1, 3, 3, true},
+    {"overANonHoldingWall", [](auto& lot) { lot.roomWall(3, 4, 4, 4, kNotHolding); }, 1, 3, 3, false},
+    {"outerRingX0", [](auto& lot) { lot.loadBearingRoom(0, 0, 8, 8, 5); }, 1, 0, 3, false},
+    {"outerRingY0", [](auto& lot) { lot.loadBearingRoom(0, 0, 8, 8, 5); }, 1, 3, 0, false},
+    {"outerRingLastX", [](auto& lot) { lot.loadBearingRoom(0, 0, 8, 8, 5); }, 1, 7, 3, false},
+    {"outerRingLastY", [](auto& lot) { lot.loadBearingRoom(0, 0, 8, 8, 5); }, 1, 3, 7, false},
+    {"levelPastTheGrid", [](auto& lot) { lot.loadBearingRoom(0, 0, 8, 8, 5); }, 2, 3, 3, false},
+    {"unevenCornersOverARoom",
+     [](auto& lot) {
+         lot.loadBearingRoom(3, 3, 4, 4, 5);
+         lot.height(1, 4, 4, 3.0001f);
+     },
+     1, 3, 3, false},
+    // With a floored facing quarter the ring and the walls under the 3 x 3 block decide; of the facing quarters,
+    // that of the last neighbour looked at, (x, y - 1), has the last word, and it is always looked at.
+    {"flooredNeighbourWithARoomTwoTilesAway",
+     [](auto& lot) {
+         lot.floor(1, 4, 3, 3);
+         lot.floor(1, 3, 2, 2);
+         lot.loadBearingRoom(5, 4, 6, 5, 5);
+     },
+     1, 3, 3, true},
+    {"flooredNeighbourWithAWallUnderTheBlock",
+     [](auto& lot) {
+         lot.floor(1, 3, 2, 2);
+         lot.roomWall(2, 2, 2, 3, kHolding);
+     },
+     1, 3, 3, true},
+    {"flooredNeighbourHeldFromBelowUnderItsFacingQuarter", [](auto& lot) { lot.loadBearingRoom(4, 3, 5, 4, 5); }, 1, 3,
+     3, true},
+    {"flooredNeighbourWithNothingNearby", [](auto& lot) { lot.floor(1, 3, 2, 2); }, 1, 3, 3, false},
+    {"lastNeighbourFlooredOnAnotherQuarter",
+     [](auto& lot) {
+         lot.floor(1, 3, 2, 0);
+         lot.loadBearingRoom(5, 4, 6, 5, 5);
+     },
+     1, 3, 3, false},
+    {"noFlooredNeighbourWithARoomTwoTilesAway", [](auto& lot) { lot.loadBearingRoom(5, 4, 6, 5, 5); }, 1, 3, 3, false},
+    {"flooredFirstNeighbourWithAnUnflooredLastRefuses",
+     [](auto& lot) {
+         lot.floor(1, 4, 3, 3);
+         lot.floor(1, 2, 3, 1);
+         lot.floor(1, 3, 4, 0);
+         lot.loadBearingRoom(5, 4, 6, 5, 5);
+     },
+     1, 3, 3, false},
+    {"boundsRefuseTheirEdge",
+     [](auto& lot) {
+         lot.bounds(3, 1, 6, 6);
+         lot.loadBearingRoom(1, 1, 7, 7, 5);
+     },
+     1, 3, 3, false},
+    {"boundsRefuseOutside",
+     [](auto& lot) {
+         lot.bounds(4, 1, 6, 6);
+         lot.loadBearingRoom(1, 1, 7, 7, 5);
+     },
+     1, 3, 3, false},
+    {"boundsInside",
+     [](auto& lot) {
+         lot.bounds(2, 2, 6, 6);
+         lot.loadBearingRoom(1, 1, 7, 7, 5);
+     },
+     1, 3, 3, true},
+    // The room in the ring lies outside the bounds and is not looked at.
+    {"boundsHideTheRing",
+     [](auto& lot) {
+         lot.bounds(2, 2, 4, 6);
+         lot.floor(1, 3, 2, 2);
+         lot.loadBearingRoom(5, 4, 6, 5, 5);
+     },
+     1, 3, 3, false},
+};
+
+class FloorAllowed : public testing::TestWithParam<AllowedCase> {};
+
+TEST_P(FloorAllowed, answersAsTheTileIsHeldUp) {
+    const AllowedCase& row = GetParam();
+    PlacementLotBuilder builder(8, 8, 2);
+    row.edit(builder);
+    content::Lot lot = builder.build();
+    EXPECT_EQ(supportOf(lot).allowed(row.level, row.x, row.y), row.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FloorAllowed, testing::ValuesIn(kAllowed),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FloorSupportHelpers, answerOnTheirBoundaries) {
+    PlacementLotBuilder builder(8, 8, 2);
+    builder.bounds(1, 1, 6, 6).floor(1, 2, 2, 1).height(0, 6, 6, 0.5f);
+    builder.roomWall(4, 5, 5, 5, kHolding).roomWall(6, 4, 6, 5, kHolding).roomWall(2, 6, 2, 7, kHolding);
+    builder.post(0, 2, 1, kHoldingFence).object(kColumn, 6, 6).loadBearingRoom(1, 1, 2, 2, 7);
+    content::Lot lot = builder.build();
+    FloorSupport support = supportOf(lot);
+    EXPECT_TRUE(support.inBounds(0, 1, 6));
+    EXPECT_FALSE(support.inBounds(0, 0, 3));
+    EXPECT_FALSE(support.inBounds(0, 7, 3));
+    EXPECT_FALSE(support.inBounds(2, 3, 3));
+    EXPECT_TRUE(support.insideEdge(2, 5));
+    EXPECT_FALSE(support.insideEdge(1, 3));
+    EXPECT_FALSE(support.insideEdge(3, 6));
+    EXPECT_TRUE(support.level(0, 3, 3));
+    EXPECT_FALSE(support.level(0, 5, 5)); // corner (6, 6) differs
+    EXPECT_FALSE(support.level(0, 8, 3)); // corner past the grid
+    EXPECT_FALSE(support.level(0, -1, 3));
+    EXPECT_TRUE(support.floored(1, 2, 2, 1));
+    EXPECT_FALSE(support.floored(1, 2, 2, 0));
+    EXPECT_FALSE(support.floored(1, 2, 2, 4));
+    EXPECT_FALSE(support.floored(2, 2, 2, 1));
+    // A column below; a room quarter by the mask; nothing on the ground storey itself.
+    EXPECT_TRUE(support.regionBelow(1, 6, 6, 0));
+    EXPECT_TRUE(support.regionBelow(1, 1, 1, 8));
+    EXPECT_FALSE(support.regionBelow(1, 1, 2, 15));
+    EXPECT_FALSE(support.regionBelow(0, 1, 1, 15));
+    // Own bits, bit 1 of the tile beyond y, bit 2 of the tile beyond x, posts at the four corners.
+    EXPECT_TRUE(support.wallsBelow(1, 4, 5));
+    EXPECT_TRUE(support.wallsBelow(1, 4, 4));
+    EXPECT_TRUE(support.wallsBelow(1, 5, 4));
+    EXPECT_FALSE(support.wallsBelow(1, 5, 3));
+    EXPECT_FALSE(support.wallsBelow(1, 1, 5)); // bit 2 of the tile beyond y does not count
+    EXPECT_TRUE(support.wallsBelow(1, 1, 0));
+    EXPECT_TRUE(support.wallsBelow(1, 2, 1));
+    EXPECT_FALSE(support.wallsBelow(0, 4, 5));
+    EXPECT_FALSE(support.wallsBelow(1, 8, 5));
+
+    lot.grids.erase(1);
+    EXPECT_FALSE(supportOf(lot).level(0, 3, 3));
+}
+
+TEST(FloorSupportHostileLots, buildAndAnswer) {
+    PlacementLotBuilder builder(8, 8, 2);
+    builder.roomWall(kNaN, 1, 2, 2, kHolding).roomWall(-1e9f, 1e9f, 1e9f, 1e9f, kHolding);
+    builder.post(1000000, 1, 1, kHoldingFence).post(0, kNaN, 1, kHoldingFence).object(kColumn, kNaN, 1);
+    builder.object(kColumn, 1, 1, 0xFFFFFFFF).loadBearingRoom(-1e9f, 0, 1e9f, 4, 5);
+    builder.lot().layerGraphs[6].points.push_back({99, 1, 1, 40});
+    content::Lot lot = builder.build();
+    FloorSupport support = supportOf(lot);
+    for (int level : {-1000, -1, 0, 1, 2, 1000})
+        for (int x : {-1, 0, 3, 7, 8, 1000})
+            EXPECT_FALSE(level > 0 && support.allowed(level, x, 3)) << level << " " << x;
+}
+
+} // namespace
+} // namespace wrn::sim

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "content/lot/lot.h"
+#include "support/room_map_builder.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace wrn::test {
+
+// A lot for the placement rules: a floor grid (grid 0) and a flat corner height grid (grid 1, 3 a level) of the
+// given tiles and levels, with room walls, load-bearing rooms, fence posts and objects added as asked.
+class PlacementLotBuilder {
+public:
+    PlacementLotBuilder(std::uint32_t sizeX, std::uint32_t sizeY, std::uint32_t levels) : sizeX_(sizeX), sizeY_(sizeY) {
+        array3d::Array3D& floors = lot_.grids[0];
+        floors.sizeX = sizeX, floors.sizeY = sizeY, floors.levels = levels, floors.cellSize = 8;
+        floors.cells.assign(std::size_t(levels) * sizeX * sizeY * 8, 0);
+        array3d::Array3D& heights = lot_.grids[1];
+        heights.sizeX = sizeX + 1, heights.sizeY = sizeY + 1, heights.levels = levels, heights.cellSize = 4;
+        heights.cells.resize(std::size_t(levels) * (sizeX + 1) * (sizeY + 1) * 4);
+        for (std::uint32_t level = 0; level < levels; ++level)
+            for (std::uint32_t x = 0; x <= sizeX; ++x)
+                for (std::uint32_t y = 0; y <= sizeY; ++y)
+                    height(static_cast<int>(level), static_cast<int>(x), static_cast<int>(y), 3.0f * float(level));
+    }
+
+    // Quarter q's floor pattern, at position 3 - q of the cell.
+    PlacementLotBuilder& floor(int level, int x, int y, int quarter, std::int16_t pattern = 1) {
+        std::size_t cell = (std::size_t(level) * sizeX_ + std::size_t(x)) * sizeY_ + std::size_t(y);
+        std::uint8_t* at = lot_.grids[0].cells.data() + cell * 8 + std::size_t(3 - quarter) * 2;
+        at[0] = static_cast<std::uint8_t>(pattern);
+        at[1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(pattern) >> 8);
+        return *this;
+    }
+    PlacementLotBuilder& floorTile(int level, int x, int y, std::int16_t pattern = 1) {
+        for (int q = 0; q < 4; ++q)
+            floor(level, x, y, q, pattern);
+        return *this;
+    }
+    PlacementLotBuilder& height(int level, int x, int y, float value) {
+        std::size_t corner = (std::size_t(level) * (sizeX_ + 1) + std::size_t(x)) * (sizeY_ + 1) + std::size_t(y);
+        std::memcpy(lot_.grids[1].cells.data() + corner * 4, &value, 4);
+        return *this;
+    }
+    PlacementLotBuilder& bounds(int minX, int minY, int maxX, int maxY, int minLevel = 0, int maxLevel = 3) {
+        lot_.worldBounds = content::WorldBounds{minX, minY, minLevel, maxX, maxY, maxLevel};
+        return *this;
+    }
+    // A room wall of the given wall type value (its wall-layer entry's style) on a storey.
+    PlacementLotBuilder& roomWall(float x0, float y0, float x1, float y1, std::uint32_t type, std::int32_t storey = 0) {
+        if (!lot_.wallGraph) lot_.wallGraph = WallGraphBuilder(sizeX_, sizeY_).build();
+        wallgraph::WallGraph& graph = *lot_.wallGraph;
+        auto point = [&](float x, float y) {
+            auto id = static_cast<std::int32_t>(graph.points.size() + 1);
+            graph.points.push_back({id, x, y, storey});
+            return id;
+        };
+        auto id = static_cast<std::uint32_t>(graph.walls.size() + 1);
+        std::int32_t from = point(x0, y0);
+        graph.walls.push_back({id, from, 0, point(x1, y1), 0});
+        lot_.roomWallCoverings.push_back({id, type});
+        return *this;
+    }
+    // A closed load-bearing room (wall graph 6) on a storey.
+    PlacementLotBuilder& loadBearingRoom(float x0, float y0, float x1, float y1, std::int32_t number,
+                                         std::int32_t storey = 0) {
+        wallgraph::WallGraph& graph =
+            lot_.layerGraphs.try_emplace(6, WallGraphBuilder(sizeX_, sizeY_).build()).first->second;
+        wallgraph::WallGraph room =
+            WallGraphBuilder(sizeX_, sizeY_).rectangle(x0, y0, x1, y1, number, 0, storey).build();
+        auto base = static_cast<std::int32_t>(graph.points.size());
+        for (wallgraph::Point point : room.points) {
+            point.id += base;
+            graph.points.push_back(point);
+        }
+        for (wallgraph::Wall wall : room.walls) {
+            wall.from += base;
+            wall.to += base;
+            graph.walls.push_back(wall);
+        }
+        return *this;
+    }
+    PlacementLotBuilder& post(std::int32_t storey, float x, float y, std::uint32_t fenceType) {
+        lot_.fencePosts.push_back({storey, x, y, fenceType});
+        return *this;
+    }
+    // An object of the type at its first and second coordinates, on a level counted from 1.
+    PlacementLotBuilder& object(std::uint32_t guid, float first, float second, std::uint32_t level = 1) {
+        content::LotObject object;
+        object.type = objt::Entry{};
+        object.type->guid = guid;
+        object.saved.floats[4] = first;
+        object.saved.floats[5] = second;
+        object.saved.valueA = level;
+        lot_.objects.push_back(object);
+        return *this;
+    }
+
+    content::Lot& lot() { return lot_; }
+    content::Lot build() const { return lot_; }
+
+private:
+    std::uint32_t sizeX_, sizeY_;
+    content::Lot lot_;
+};
+
+} // namespace wrn::test
