@@ -38,6 +38,42 @@ public:
             floor(level, x, y, q, pattern);
         return *this;
     }
+    // Grid 21: every quarter of the tile laid.
+    PlacementLotBuilder& laid(int level, int x, int y) {
+        array3d::Array3D& grid = lot_.grids[21];
+        if (grid.cells.empty()) {
+            grid.sizeX = sizeX_, grid.sizeY = sizeY_, grid.levels = lot_.grids[0].levels, grid.cellSize = 4;
+            grid.cells.assign(std::size_t(grid.levels) * sizeX_ * sizeY_ * 4, 0);
+        }
+        std::size_t cell = (std::size_t(level) * sizeX_ + std::size_t(x)) * sizeY_ + std::size_t(y);
+        std::memset(grid.cells.data() + cell * 4, 1, 4);
+        return *this;
+    }
+    // Grid 20: the 32-bit kind of quarter q at position q.
+    PlacementLotBuilder& quarterKind(int level, int x, int y, int quarter, std::uint32_t kind) {
+        array3d::Array3D& grid = lot_.grids[20];
+        if (grid.cells.empty()) {
+            grid.sizeX = sizeX_, grid.sizeY = sizeY_, grid.levels = lot_.grids[0].levels, grid.cellSize = 16;
+            grid.cells.assign(std::size_t(grid.levels) * sizeX_ * sizeY_ * 16, 0);
+        }
+        std::size_t cell = (std::size_t(level) * sizeX_ + std::size_t(x)) * sizeY_ + std::size_t(y);
+        std::memcpy(grid.cells.data() + cell * 16 + std::size_t(quarter) * 4, &kind, 4);
+        return *this;
+    }
+    // The water surface height at a corner (terrain array 15222, rows of x); no water is far below the ground.
+    PlacementLotBuilder& water(int x, int y, float surface) {
+        terrain::Array2D& grid = lot_.flatGrids[15222];
+        if (grid.cells.empty()) {
+            grid.width = sizeX_ + 1, grid.height = sizeY_ + 1, grid.cellSize = 4;
+            grid.cells.resize(std::size_t(grid.width) * grid.height * 4);
+            for (std::size_t at = 0; at < grid.cells.size(); at += 4) {
+                float none = -100.0f;
+                std::memcpy(grid.cells.data() + at, &none, 4);
+            }
+        }
+        std::memcpy(grid.cells.data() + (std::size_t(y) * grid.width + std::size_t(x)) * 4, &surface, 4);
+        return *this;
+    }
     PlacementLotBuilder& height(int level, int x, int y, float value) {
         std::size_t corner = (std::size_t(level) * (sizeX_ + 1) + std::size_t(x)) * (sizeY_ + 1) + std::size_t(y);
         std::memcpy(lot_.grids[1].cells.data() + corner * 4, &value, 4);
