@@ -1,5 +1,7 @@
 #include "content/ui/ui_text.h"
 
+#include "content/ui/zodiac_profiles.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -41,22 +43,6 @@ AgeDays ageDays(std::int16_t a, std::int16_t b) {
 AgeTip dayTip(const AgeDays& days, std::uint32_t lastDay, std::uint32_t otherwise) {
     return {days.d == 1 ? lastDay : otherwise, days.d};
 }
-
-// Profiles of the twelve signs over the five personality values, in tenths.
-constexpr std::array<std::array<int, 5>, 12> kZodiacProfiles = {{
-    {8, 3, 3, 5, 6},
-    {5, 4, 8, 5, 3},
-    {7, 3, 3, 4, 8},
-    {3, 6, 4, 6, 6},
-    {10, 3, 4, 4, 4},
-    {2, 5, 3, 9, 6},
-    {8, 7, 6, 2, 2},
-    {5, 3, 3, 6, 8},
-    {3, 4, 7, 2, 9},
-    {4, 5, 8, 7, 1},
-    {4, 6, 7, 4, 4},
-    {3, 7, 3, 5, 7},
-}};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "sim/saving/personality.h"
 
+#include "content/ui/zodiac_profiles.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,22 +16,6 @@ constexpr std::array<std::uint64_t, 5> kTraits{6, 2, 5, 7, 3};
 constexpr std::int16_t kHighestTrait = 1000;
 constexpr int kMostCycles = 64;
 constexpr std::size_t kMadeZoraValues = 200;
-
-// One row per sign 1 to 12, in the order of kTraits.
-constexpr std::array<std::array<float, 5>, 12> kSigns{{
-    {8, 3, 3, 5, 6},
-    {5, 4, 8, 5, 3},
-    {7, 3, 3, 4, 8},
-    {3, 6, 4, 6, 6},
-    {10, 3, 4, 4, 4},
-    {2, 5, 3, 9, 6},
-    {8, 7, 6, 2, 2},
-    {5, 3, 3, 6, 8},
-    {3, 4, 7, 2, 9},
-    {4, 5, 8, 7, 1},
-    {4, 6, 7, 4, 4},
-    {3, 7, 3, 5, 7},
-}};
 
 constexpr std::array<std::int16_t, 12> kAspirationBySign{16, 1, 4, 2, 16, 32, 1, 4, 32, 4, 2, 32};
 constexpr std::array<std::int16_t, 12> kPetValueBySign{97, 538, 324, 144, 360, 529, 298, 85, 390, 521, 162, 644};
@@ -119,10 +105,10 @@ std::int16_t zodiacSign(const Personality& personality) {
             x[i] = static_cast<float>(found->second) * 0.01f;
     float best = 1.0e38f;
     std::int16_t sign = 1;
-    for (std::size_t row = 0; row < kSigns.size(); ++row) {
+    for (std::size_t row = 0; row < content::kZodiacProfiles.size(); ++row) {
         float distance = 0;
         for (std::size_t i = 0; i < kTraits.size(); ++i) {
-            float difference = x[i] - kSigns[row][i];
+            float difference = x[i] - static_cast<float>(content::kZodiacProfiles[row][i]);
             distance += difference * difference;
         }
         if (distance < best) {
@@ -137,7 +123,8 @@ Personality signPersonality(std::int16_t sign) {
     Personality values;
     if (!isSign(sign)) return values;
     for (std::size_t i = 0; i < kTraits.size(); ++i)
-        values[kTraits[i]] = static_cast<std::int16_t>(std::lround(kSigns[sign - 1][i] * 100.0f));
+        values[kTraits[i]] =
+            static_cast<std::int16_t>(std::lround(static_cast<float>(content::kZodiacProfiles[sign - 1][i]) * 100.0f));
     return values;
 }
 

@@ -1,6 +1,7 @@
 #include "sim/routing/slot_goals.h"
 
 #include "support/fake_wall_queries.h"
+#include "support/placed_object.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,7 @@
 namespace wrn::sim {
 namespace {
 
-constexpr std::int32_t kOne = 65536;
-
-SimObject placedAt(float x, float y, int facing = 0, std::int16_t id = 5) {
-    SimObject object;
-    object.id = id;
-    object.x = static_cast<std::int32_t>(std::lround(x * kOne));
-    object.y = static_cast<std::int32_t>(std::lround(y * kOne));
-    object.objectData[1] = static_cast<std::int16_t>(facing);
-    return object;
-}
+using test::placedAt;
 
 // What the goal world was asked, and what it answers.
 struct Answers {

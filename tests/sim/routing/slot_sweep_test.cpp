@@ -2,6 +2,8 @@
 
 #include "support/fake_wall_queries.h"
 
+#include "support/placed_object.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,16 +12,7 @@
 namespace wrn::sim {
 namespace {
 
-constexpr std::int32_t kOne = 65536;
-
-SimObject placedAt(float x, float y, int facing = 0, std::int16_t id = 5) {
-    SimObject object;
-    object.id = id;
-    object.x = static_cast<std::int32_t>(std::lround(x * kOne));
-    object.y = static_cast<std::int32_t>(std::lround(y * kOne));
-    object.objectData[1] = static_cast<std::int16_t>(facing);
-    return object;
-}
+using test::placedAt;
 
 // A routing slot one tile out in the given directions, at one distance.
 slot::Entry sweptSlot(std::uint32_t flags, float minD = 1, float pref = 1, float maxD = 1, float step = 1) {
