@@ -53,4 +53,12 @@ int opcodeKind(std::uint16_t opcode);
 // bits 40-47 the operator, 48-55 the left owner, 56-63 the right owner.
 std::uint64_t decodeExpression(const Instruction& instruction);
 
+// The two operands of an expression, as its 32-bit assignment takes them.
+struct ExpressionOperands {
+    std::uint16_t leftIndex = 0;
+    std::uint16_t rightIndex = 0;
+    std::uint8_t leftOwner = 0;
+    std::uint8_t rightOwner = 0;
+};
+
 } // namespace wrn::bhav

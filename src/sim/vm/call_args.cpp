@@ -22,6 +22,11 @@ std::int16_t Execution::read(std::uint8_t owner, std::uint16_t index, Frame& fra
     return vm.hooks.read(*this, owner, index, frame);
 }
 
+void Execution::write(std::uint8_t owner, std::uint16_t index, Frame& frame, std::int16_t value) {
+    if (!vm.hooks.write) throw Stop{Outcome::unsupported, "operand writes not implemented", hex(owner, 2)};
+    vm.hooks.write(*this, owner, index, frame, value);
+}
+
 std::array<std::int16_t, 8> Execution::callArgs(const bhav::Instruction& instruction, Frame& caller,
                                                 std::size_t argumentCount) {
     std::array<std::int16_t, 8> args{};

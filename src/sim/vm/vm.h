@@ -19,9 +19,15 @@ namespace wrn::slot {
 struct Entry;
 } // namespace wrn::slot
 
+namespace wrn::ttab {
+struct Interaction;
+struct MotiveEffect;
+} // namespace wrn::ttab
+
 namespace wrn::sim {
 
 class CodeSource;
+class NeighborhoodQueries;
 class Vm;
 class World;
 struct SimObject;
@@ -83,8 +89,10 @@ public:
     // The top frame's stack object; stops with "stack object does not exist" when it names none.
     SimObject& stack();
 
-    // An operand's value by its data owner; stops as unsupported until the operand model fills its hook.
+    // An operand's value by its data owner, and a store into its cell; both stop as unsupported until the operand
+    // model fills its hooks.
     std::int16_t read(std::uint8_t owner, std::uint16_t index, Frame& frame);
+    void write(std::uint8_t owner, std::uint16_t index, Frame& frame, std::int16_t value);
     // The eight arguments of a tree call to a tree of `argumentCount` arguments; the rest are 0.
     std::array<std::int16_t, 8> callArgs(const bhav::Instruction& instruction, Frame& caller,
                                          std::size_t argumentCount);
@@ -116,12 +124,42 @@ public:
     // Drops the links an interaction holds to other Zora' interactions; nothing to do while its hook is empty.
     void dropLinked(QueuedInteraction& interaction, const SimObject* zora);
 
+    // The operand model's lookups (operands.cpp, operand_lookups.cpp); each stops on a bad object or index.
+    // The stack object, removed ones included.
+    SimObject& stackData();
+    float& motive(SimObject& object, std::int64_t index);
+    std::int16_t& personData(SimObject& object, std::int64_t index);
+    const std::vector<std::uint16_t>& stackMasterDefinition();
+    std::int16_t constant(std::uint16_t index, Frame& frame);
+    std::int16_t constantByTemp(std::uint16_t index, Frame& frame);
+    const std::vector<std::int16_t>& constantTable(std::uint32_t tableNumber, std::uint32_t scopeSize, Frame& frame);
+    std::int16_t neighborField(std::int16_t neighbor, std::uint16_t field);
+    std::int16_t& neighborPersonData(std::int64_t index);
+    std::int16_t neighborDefinitionField(std::uint16_t index);
+    std::int16_t& temporaryTokenField(std::uint16_t index);
+    std::int16_t& slotValue(SimObject& object, std::int64_t index);
+    // The advertisement entry of the tested interaction for one motive of me, made on first use.
+    ttab::MotiveEffect& testedAd(std::uint16_t motive);
+    static void personalityType(std::int16_t value);
+    bool hasFunction(const SimObject& object, std::uint16_t index);
+    std::vector<std::int16_t>& objectArray(SimObject& object, std::int64_t array);
+    // The array's iterator, or with `atIterator` the element it names.
+    std::int16_t& arrayValue(SimObject& object, std::int64_t array, bool atIterator);
+    std::int16_t& arrayElement(SimObject& object, std::int64_t array, std::int64_t element);
+
+    // Expression (opcode 2) and Array Operation (opcode 118): the branch to follow.
+    bool expression(const bhav::Instruction& instruction, Frame& frame);
+    void assign32(const bhav::ExpressionOperands& operands, Frame& frame);
+    void showGraphic(SimObject& object);
+    bool arrayOperation(const bhav::Instruction& instruction, Frame& frame);
+
     Vm& vm;
     CodeSource& code;
     ThreadState& thread;
     World* worldOrNull;
     SimObject* meOrNull;
     SimRandom& random;
+    ttab::Interaction* testedInteraction = nullptr; // whose advertisement a check run computes
 };
 
 } // namespace vm_detail
@@ -154,6 +192,11 @@ struct VmHooks {
     std::function<void(Execution&, const SimObject&)> routeEnded;
     std::function<void(Execution&, SimObject&, const QueuedInteraction&, std::span<std::int16_t> globals)> startRunning;
     std::function<std::int16_t(vm_detail::Execution&, std::uint8_t owner, std::uint16_t index, Frame&)> read;
+    std::function<void(vm_detail::Execution&, std::uint8_t owner, std::uint16_t index, Frame&, std::int16_t)> write;
+    // A room's field (room, field) for data owner 23; reads stop as an unknown owner while empty.
+    std::function<std::int16_t(vm_detail::Execution&, std::int16_t room, std::uint16_t field)> roomField;
+    // The saved neighborhood's answers for the neighbor owners; null for a lot without a neighborhood.
+    NeighborhoodQueries* neighborhood = nullptr;
     // Drops the links an interaction holds to other Zora' interactions; nothing to do when empty.
     std::function<void(vm_detail::Execution&, QueuedInteraction&, const SimObject* zora)> dropLinked;
 };

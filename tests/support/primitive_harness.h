@@ -1,0 +1,178 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/code/bhav.h"
+#include "formats/code/ttab.h"
+#include "sim/core/object_type.h"
+#include "sim/core/sim_object.h"
+#include "sim/core/world.h"
+#include "sim/vm/neighborhood_queries.h"
+#include "sim/vm/operands.h"
+#include "sim/vm/vm.h"
+#include "support/memory_code_source.h"
+
+namespace wrn::test {
+
+// A neighborhood of fixed answers that notes every question it is asked.
+class FakeNeighborhood : public sim::NeighborhoodQueries {
+public:
+    std::map<std::pair<std::int16_t, std::uint16_t>, std::int16_t> fields; // (neighbor, field)
+    std::map<std::int16_t, std::vector<std::int16_t>> personData;
+    std::map<std::int16_t, std::uint32_t> guids;
+    std::vector<std::pair<std::int16_t, std::uint16_t>> fieldAsks;
+    std::vector<std::int16_t> personDataAsks;
+
+    std::optional<std::int16_t> neighborData(std::int16_t neighbor, std::uint16_t field) override {
+        fieldAsks.emplace_back(neighbor, field);
+        auto found = fields.find({neighbor, field});
+        if (found == fields.end()) return std::nullopt;
+        return found->second;
+    }
+    std::vector<std::int16_t>* neighborPersonData(std::int16_t neighbor) override {
+        personDataAsks.push_back(neighbor);
+        auto found = personData.find(neighbor);
+        return found != personData.end() ? &found->second : nullptr;
+    }
+    std::optional<std::uint32_t> neighborGuid(std::int16_t neighbor) override {
+        auto found = guids.find(neighbor);
+        if (found == guids.end()) return std::nullopt;
+        return found->second;
+    }
+};
+
+// What one primitive instruction or operand access answered: its branch, or the stop that ended it.
+struct StepAnswer {
+    bool stopped = false;
+    bool branch = false;
+    std::int16_t value = 0; // what a read gave
+    sim::Outcome outcome = sim::Outcome::returnedTrue;
+    std::string message;
+    std::string detail;
+};
+
+// An object as a test wants it made.
+struct ObjectSpec {
+    std::uint16_t kind = 4; // definition word 9; 2 is a person
+    std::uint32_t guid = 0;
+    std::uint16_t multiTile = 0; // definition word 10
+    std::size_t definitionWords = 16;
+    std::size_t attributes = 8;
+    std::size_t slots = 0;
+    std::vector<std::vector<std::int16_t>> arrays{};
+    std::int32_t x = -65536;
+    std::int32_t y = -65536;
+    std::int32_t level = 1;
+};
+
+// A lot in which to run one primitive, or one operand access, on a thread with one frame: the operand model is
+// installed, the code source and the neighborhood are fakes the test fills.
+class PrimitiveHarness {
+public:
+    static constexpr std::uint32_t kCodeGroup = 0x7F000001;
+    static constexpr std::uint32_t kSemiGlobalGroup = 0x7F000002;
+
+    explicit PrimitiveHarness(std::size_t locals = 4) {
+        sim::vm_detail::installOperandModel(vm.hooks);
+        code.semiGlobalGroups[kCodeGroup] = kSemiGlobalGroup;
+        sim::Frame frame;
+        frame.tree = std::make_shared<const bhav::Behavior>();
+        frame.group = kCodeGroup;
+        frame.codeGroup = kCodeGroup;
+        frame.params.assign(4, 0);
+        frame.locals.assign(locals, 0);
+        thread.frames.push_back(std::move(frame));
+    }
+
+    sim::SimObject& add(const ObjectSpec& spec) {
+        objd::ObjectDefinition definition;
+        definition.name = "object";
+        definition.words.assign(spec.definitionWords, 0);
+        auto set = [&definition](std::size_t at, std::uint16_t value) {
+            if (at < definition.words.size()) definition.words[at] = value;
+        };
+        set(sim::kKindWord, spec.kind);
+        set(sim::kMultiTileWord, spec.multiTile);
+        set(sim::kGuidLowWord, static_cast<std::uint16_t>(spec.guid));
+        set(sim::kGuidHighWord, static_cast<std::uint16_t>(spec.guid >> 16));
+        sim::SimObject& object = *world.create(kCodeGroup, std::move(definition), spec.slots);
+        object.attributes.assign(spec.attributes, 0);
+        object.objectArrays = spec.arrays;
+        object.arrayIterators.assign(spec.arrays.size(), 0);
+        object.x = spec.x;
+        object.y = spec.y;
+        object.level = spec.level;
+        return object;
+    }
+    sim::SimObject& person(std::uint32_t guid = 0) { return add(ObjectSpec{.kind = sim::kPersonKind, .guid = guid}); }
+
+    // Makes the object me, or the frame's stack object.
+    void setMe(sim::SimObject& object) { me = &object; }
+    void setStack(std::int16_t id) { frame().stackObject = id; }
+
+    sim::Frame& frame() { return thread.frames.back(); }
+    sim::vm_detail::Execution execution() {
+        sim::vm_detail::Execution execution(vm, thread, me);
+        execution.testedInteraction = tested ? &*tested : nullptr;
+        return execution;
+    }
+
+    StepAnswer step(const bhav::Instruction& instruction) {
+        return attempt([&](sim::vm_detail::Execution& execution, StepAnswer& answer) {
+            const sim::VmHooks::Primitive& run = vm.hooks.primitives[instruction.opcode];
+            if (!run) throw sim::vm_detail::Stop{sim::Outcome::unsupported, "primitive not implemented", ""};
+            answer.branch = run(execution, instruction, frame());
+        });
+    }
+    StepAnswer read(std::uint8_t owner, std::uint16_t index) {
+        return attempt([&](sim::vm_detail::Execution& execution, StepAnswer& answer) {
+            answer.value = execution.read(owner, index, frame());
+        });
+    }
+    StepAnswer write(std::uint8_t owner, std::uint16_t index, std::int16_t value) {
+        return attempt(
+            [&](sim::vm_detail::Execution& execution, StepAnswer&) { execution.write(owner, index, frame(), value); });
+    }
+    // Runs any member of the run context as a primitive would.
+    template <class Body> StepAnswer attempt(Body&& body) {
+        StepAnswer answer;
+        sim::vm_detail::Execution running = execution();
+        try {
+            body(running, answer);
+        } catch (sim::vm_detail::Stop& stop) {
+            answer.stopped = true;
+            answer.outcome = stop.outcome;
+            answer.message = std::move(stop.message);
+            answer.detail = std::move(stop.detail);
+        }
+        return answer;
+    }
+
+    MemoryCodeSource code;
+    sim::World world;
+    sim::Vm vm{code, sim::Limits{}, &world};
+    sim::ThreadState thread;
+    sim::SimObject* me = nullptr;
+    std::optional<ttab::Interaction> tested;
+    FakeNeighborhood neighborhood; // installed by useNeighborhood
+    void useNeighborhood() { vm.hooks.neighborhood = &neighborhood; }
+};
+
+// An instruction with its operand bytes.
+inline bhav::Instruction instructionOf(std::uint16_t opcode, std::initializer_list<std::uint8_t> operands) {
+    bhav::Instruction instruction;
+    instruction.opcode = opcode;
+    instruction.trueTarget = bhav::kReturnTrue;
+    instruction.falseTarget = bhav::kReturnFalse;
+    std::size_t at = 0;
+    for (std::uint8_t byte : operands)
+        instruction.operands[at++] = byte;
+    return instruction;
+}
+
+} // namespace wrn::test
