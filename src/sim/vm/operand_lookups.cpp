@@ -25,10 +25,6 @@ constexpr std::uint16_t kPrivateConstants = 4096;
 constexpr std::uint16_t kSemiGlobalConstants = 8192;
 constexpr std::uint16_t kGlobalConstants = 256;
 
-[[noreturn]] void stop(Outcome outcome, std::string message, std::string detail = {}) {
-    throw Stop{outcome, std::move(message), std::move(detail)};
-}
-
 bool within(std::int64_t index, std::size_t size) { return index >= 0 && index < static_cast<std::int64_t>(size); }
 
 // A running thread always has a frame; one that has none names no object.

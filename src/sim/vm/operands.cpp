@@ -15,10 +15,6 @@ namespace {
 
 constexpr std::uint8_t kRoomFieldOwner = 23;
 
-[[noreturn]] void stop(Outcome outcome, std::string message, std::string detail = {}) {
-    throw Stop{outcome, std::move(message), std::move(detail)};
-}
-
 [[noreturn]] void notImplemented(std::uint8_t owner) {
     stop(Outcome::unsupported, "data owner not implemented", hex(owner, 2));
 }
@@ -247,6 +243,12 @@ void writeOperand(Execution& execution, std::uint8_t owner, std::uint16_t index,
 void installOperandModel(VmHooks& hooks) {
     hooks.read = readOperand;
     hooks.write = writeOperand;
+    hooks.primitives[2] = [](Execution& execution, const bhav::Instruction& instruction, Frame& frame) {
+        return execution.expression(instruction, frame);
+    };
+    hooks.primitives[118] = [](Execution& execution, const bhav::Instruction& instruction, Frame& frame) {
+        return execution.arrayOperation(instruction, frame);
+    };
 }
 
 } // namespace wrn::sim::vm_detail
