@@ -9,8 +9,8 @@
 #include <vector>
 
 // A million Expression steps over a program of twelve instructions that mixes temps, params, attributes, object
-// and person data and constants with the operators ==, +=, :=, /=, set flag and ++ <, run through the primitive
-// hook the dispatch calls; beside them the same program run by a minimal switch over plain int16 arrays. Then
+// and person data and constants with the operators ==, +=, :=, /=, set flag and ++ <, run through the interpreter's
+// switch of primitives; beside them the same program run by a minimal switch over plain int16 arrays. Then
 // Array Operation appends (5) and searches (10) on a 1000-element array beside the same std::vector work.
 namespace {
 
@@ -68,13 +68,12 @@ void Expression(benchmark::State& state) {
     std::vector<Instruction> program;
     for (const Step& step : kProgram)
         program.push_back(instructionOf(step));
-    const wrn::sim::VmHooks::Primitive& expression = lot.vm.hooks.primitives[2];
     wrn::sim::vm_detail::Execution execution = lot.execution();
     wrn::sim::Frame& frame = lot.frame();
     for (auto _ : state) {
         int trueBranches = 0;
         for (std::int64_t i = 0; i < kSteps; ++i)
-            trueBranches += expression(execution, program[static_cast<std::size_t>(i % kProgram.size())], frame);
+            trueBranches += execution.primitive(program[static_cast<std::size_t>(i % kProgram.size())], frame);
         benchmark::DoNotOptimize(trueBranches);
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
@@ -157,9 +156,7 @@ struct ArrayLot {
         lot.setMe(me);
         me.objectArrays[0].reserve(kArraySize);
     }
-    bool run(const Instruction& instruction) {
-        return lot.vm.hooks.primitives[118](execution, instruction, lot.frame());
-    }
+    bool run(const Instruction& instruction) { return execution.primitive(instruction, lot.frame()); }
 
     PrimitiveHarness lot;
     wrn::sim::SimObject& me;

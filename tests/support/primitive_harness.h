@@ -122,11 +122,10 @@ public:
         return execution;
     }
 
+    // Runs an instruction through the interpreter's switch of primitives.
     StepAnswer step(const bhav::Instruction& instruction) {
         return attempt([&](sim::vm_detail::Execution& execution, StepAnswer& answer) {
-            const sim::VmHooks::Primitive& run = vm.hooks.primitives[instruction.opcode];
-            if (!run) throw sim::vm_detail::Stop{sim::Outcome::unsupported, "primitive not implemented", ""};
-            answer.branch = run(execution, instruction, frame());
+            answer.branch = execution.primitive(instruction, frame());
         });
     }
     StepAnswer read(std::uint8_t owner, std::uint16_t index) {
