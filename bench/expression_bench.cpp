@@ -152,15 +152,13 @@ Instruction arrayStep(std::uint8_t op) {
 
 // A lot whose me has one array, for the Array Operation steps.
 struct ArrayLot {
-    ArrayLot() : me(lot.add(wrn::test::ObjectSpec{.arrays = {{}}})) {
-        lot.setMe(me);
-        me.objectArrays[0].reserve(kArraySize);
-    }
+    ArrayLot() { me.objectArrays[0].reserve(kArraySize); }
     bool run(const Instruction& instruction) { return execution.primitive(instruction, lot.frame()); }
 
     PrimitiveHarness lot;
-    wrn::sim::SimObject& me;
-    wrn::sim::vm_detail::Execution execution = lot.execution();
+    wrn::sim::SimObject& me = lot.add(wrn::test::ObjectSpec{.arrays = {{}}});
+    // Made once me is set.
+    wrn::sim::vm_detail::Execution execution{lot.vm, lot.thread, &me};
 };
 
 // 1000 appends (operation 5) to an emptied array.
