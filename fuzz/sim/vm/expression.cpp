@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <vector>
 
 // The input is a run of 17-byte instructions: a byte whose low bit picks Expression or Array Operation, then the
 // 16 operand bytes. Each runs on one small lot: me and the stack object are persons with arrays and slots, the
@@ -19,31 +21,58 @@ using wrn::test::PrimitiveHarness;
 constexpr std::size_t kInstructionSize = 17;
 constexpr std::size_t kMostInstructions = 64;
 
-void furnish(PrimitiveHarness& lot) {
-    std::vector<std::int16_t> constants = {1, -1, 0, 32767, -32768, 5, 7, 9};
-    lot.code.constantValues[wrn::sim::codeKey(PrimitiveHarness::kCodeGroup, 4096)] = constants;
-    lot.code.constantValues[wrn::sim::codeKey(PrimitiveHarness::kSemiGlobalGroup, 8192)] = constants;
-    lot.code.constantValues[wrn::sim::codeKey(wrn::sim::kGlobalGroup, 256)] = constants;
-    lot.code.texts[{PrimitiveHarness::kCodeGroup, 133}] = {"", "model_a", "model_b"};
-    wrn::sim::SimObject& me =
-        lot.add(ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x1234, .slots = 2, .arrays = {{1, 2, 3}, {}, {-5}}});
-    wrn::sim::SimObject& stack =
-        lot.add(ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x5678, .slots = 1, .arrays = {{4, 4}}});
-    lot.add(ObjectSpec{.guid = 0x9ABC, .multiTile = 1});
-    lot.setMe(me);
-    lot.setStack(stack.id);
-    lot.tested.emplace();
-    lot.useNeighborhood();
-    lot.neighborhood.fields[{stack.id, 1}] = 7;
-    lot.neighborhood.personData[stack.id] = std::vector<std::int16_t>(16, 0);
-    lot.neighborhood.guids[stack.id] = 0x5678;
-}
+// One lot for every input: making a World is far dearer than an instruction, so each input starts from the
+// objects, thread, frame and neighborhood as first furnished instead.
+struct FuzzLot {
+    FuzzLot() {
+        std::vector<std::int16_t> constants = {1, -1, 0, 32767, -32768, 5, 7, 9};
+        lot.code.constantValues[wrn::sim::codeKey(PrimitiveHarness::kCodeGroup, 4096)] = constants;
+        lot.code.constantValues[wrn::sim::codeKey(PrimitiveHarness::kSemiGlobalGroup, 8192)] = constants;
+        lot.code.constantValues[wrn::sim::codeKey(wrn::sim::kGlobalGroup, 256)] = constants;
+        lot.code.texts[{PrimitiveHarness::kCodeGroup, 133}] = {"", "model_a", "model_b"};
+        objects.push_back(&lot.add(
+            ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x1234, .slots = 2, .arrays = {{1, 2, 3}, {}, {-5}}}));
+        objects.push_back(
+            &lot.add(ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x5678, .slots = 1, .arrays = {{4, 4}}}));
+        objects.push_back(&lot.add(ObjectSpec{.guid = 0x9ABC, .multiTile = 1}));
+        lot.setMe(*objects[0]);
+        std::int16_t stack = objects[1]->id;
+        lot.setStack(stack);
+        lot.tested.emplace();
+        lot.useNeighborhood();
+        lot.neighborhood.fields[{stack, 1}] = 7;
+        lot.neighborhood.personData[stack] = std::vector<std::int16_t>(16, 0);
+        lot.neighborhood.guids[stack] = 0x5678;
+        for (wrn::sim::SimObject* object : objects)
+            firstObjects.push_back(*object);
+        firstThread = lot.thread;
+        firstPersonData = lot.neighborhood.personData;
+    }
+
+    void reset() {
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            *objects[i] = firstObjects[i];
+        lot.thread = firstThread;
+        lot.vm.globals.fill(0);
+        lot.tested.emplace();
+        lot.neighborhood.personData = firstPersonData;
+        lot.neighborhood.fieldAsks.clear();
+        lot.neighborhood.personDataAsks.clear();
+    }
+
+    PrimitiveHarness lot;
+    std::vector<wrn::sim::SimObject*> objects;
+    std::vector<wrn::sim::SimObject> firstObjects;
+    wrn::sim::ThreadState firstThread;
+    std::map<std::int16_t, std::vector<std::int16_t>> firstPersonData;
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    PrimitiveHarness lot;
-    furnish(lot);
+    static FuzzLot fuzzLot;
+    fuzzLot.reset();
+    PrimitiveHarness& lot = fuzzLot.lot;
     std::size_t count = std::min(size / kInstructionSize, kMostInstructions);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* bytes = data + i * kInstructionSize;
