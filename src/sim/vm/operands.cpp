@@ -6,6 +6,7 @@
 #include "formats/code/ttab.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
+#include "sim/routing/room_fields.h"
 
 // Where each data owner's values live. Reads and writes share one lookup of the owner's cell, so both stop alike
 // and a failed lookup writes nothing.
@@ -243,6 +244,9 @@ void writeOperand(Execution& execution, std::uint8_t owner, std::uint16_t index,
 void installOperandModel(VmHooks& hooks) {
     hooks.read = readOperand;
     hooks.write = writeOperand;
+    hooks.roomField = [](Execution& execution, std::int16_t room, std::uint16_t field) {
+        return static_cast<std::int16_t>(roomField(execution.world(), room, field));
+    };
     hooks.primitives[2] = [](Execution& execution, const bhav::Instruction& instruction, Frame& frame) {
         return execution.expression(instruction, frame);
     };

@@ -27,7 +27,7 @@ std::int16_t& stackObjectId(Execution& execution, Frame& frame);
 // A motive's value as behaviour code sees it: truncated toward zero, its low 16 bits; 0 when not finite.
 std::int16_t motiveValue(float motive);
 
-// Fills the operand reads and writes and the primitives Expression and Array Operation.
+// Fills the operand reads and writes, the room fields and the primitives Expression and Array Operation.
 void installOperandModel(VmHooks& hooks);
 
 } // namespace wrn::sim::vm_detail

@@ -193,7 +193,7 @@ struct VmHooks {
     std::function<void(Execution&, SimObject&, const QueuedInteraction&, std::span<std::int16_t> globals)> startRunning;
     std::function<std::int16_t(vm_detail::Execution&, std::uint8_t owner, std::uint16_t index, Frame&)> read;
     std::function<void(vm_detail::Execution&, std::uint8_t owner, std::uint16_t index, Frame&, std::int16_t)> write;
-    // A room's field (room, field) for data owner 23; reads stop as an unknown owner while empty.
+    // A room's field (room, field) for data owner 23; reads stop as an unknown owner while it is empty.
     std::function<std::int16_t(vm_detail::Execution&, std::int16_t room, std::uint16_t field)> roomField;
     // The saved neighborhood's answers for the neighbor owners; null for a lot without a neighborhood.
     NeighborhoodQueries* neighborhood = nullptr;

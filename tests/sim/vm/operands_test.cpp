@@ -105,13 +105,16 @@ TEST_F(OperandTest, UnknownOwnersStopBothWays) {
     }
 }
 
-TEST_F(OperandTest, RoomFieldsStopAsAnUnknownOwnerUntilTheRoomsAnswerThem) {
-    expectStop(lot.read(23, 2), Outcome::unsupported, "data owner not implemented", "0x17");
-    lot.thread.temps[0] = -1;
-    lot.vm.hooks.roomField = [](sim::vm_detail::Execution&, std::int16_t room, std::uint16_t field) {
-        return static_cast<std::int16_t>(room * 100 + field);
-    };
-    EXPECT_EQ(lot.read(23, 2).value, -98);
+TEST_F(OperandTest, RoomFieldsAskTheRoomsForTheRoomInTempZero) {
+    me().objectData[59] = 22; // counted by room field 5 in its room
+    me().objectData[29] = 3;
+    lot.thread.temps[0] = 3;
+    EXPECT_EQ(lot.read(23, 5).value, 1);
+    lot.thread.temps[0] = 4;
+    EXPECT_EQ(lot.read(23, 5).value, 0);
+    expectStop(lot.read(23, 2), Outcome::unsupported, "room not known", "4");
+    lot.vm.hooks.roomField = nullptr;
+    expectStop(lot.read(23, 5), Outcome::unsupported, "data owner not implemented", "0x17");
 }
 
 struct StoreCase {
