@@ -14,7 +14,6 @@ using vm_detail::stop;
 namespace {
 
 constexpr std::uint16_t kTreeNames = 303; // the STR# table of tree names
-constexpr std::int32_t kMaxNestedRuns = 8;
 
 // Operand bytes of the instruction.
 constexpr std::size_t kFlagsOperand = 2;
@@ -133,7 +132,7 @@ bool Vm::RunState::runAtOnce(const vm_detail::Execution::NamedCall& call) {
         stop(Outcome::error, "Run Tree by Name needs an object to run as");
     }
     if (object->error) return false;
-    if (vm.nesting >= kMaxNestedRuns) stop(Outcome::depthLimit, "too many nested runs");
+    if (vm.nesting >= Vm::kMaxNesting) stop(Outcome::depthLimit, "too many nested runs");
 
     ThreadState fresh;
     fresh.temps = temps->temps;
@@ -147,13 +146,7 @@ bool Vm::RunState::runAtOnce(const vm_detail::Execution::NamedCall& call) {
     --vm.nesting;
     temps->temps = fresh.temps;
     temps->raisedFrom = fresh.raisedFrom;
-    if (World* world = vm.world()) world->releaseUses(fresh.frames);
-    for (Frame& frame : fresh.frames) {
-        vm.spares.keepBuffer(frame.params);
-        vm.spares.keepBuffer(frame.locals);
-    }
-    fresh.frames.clear();
-    vm.spares.push(fresh.frames);
+    vm.releaseWaiting(fresh);
 
     switch (nested.outcome) {
     case Outcome::returnedTrue:

@@ -1,3 +1,4 @@
+#include "sim/vm/entry_guards.h"
 #include "sim/vm/opcodes.h"
 #include "sim/vm/vm.h"
 
@@ -6,14 +7,9 @@ namespace wrn::sim::vm_detail {
 
 namespace {
 
-// The hook, or a stop naming what is missing: the opcode for a primitive, the name for a service.
+// The hook, or a stop naming the opcode that is missing.
 template <typename Hook> const Hook& needed(const Hook& hook, std::uint16_t opcode) {
     if (!hook) stop(Outcome::unsupported, "primitive not implemented", hex(opcode, 4));
-    return hook;
-}
-
-template <typename Hook> const Hook& needed(const Hook& hook, const char* service) {
-    if (!hook) stop(Outcome::unsupported, "primitive not implemented", service);
     return hook;
 }
 

@@ -39,7 +39,8 @@ bool returned(Outcome outcome) { return outcome == Outcome::returnedTrue || outc
 namespace vm_detail {
 
 Execution::Execution(Vm& vm, ThreadState& thread, SimObject* me)
-    : vm(vm), code(vm.code()), thread(thread), worldOrNull(vm.world()), meOrNull(me), random(vm.random) {}
+    : vm(vm), code(vm.code()), thread(thread), worldOrNull(vm.world()), meOrNull(me), random(vm.random),
+      offeredActions(vm.offeredActions), icon(vm.icon) {}
 
 World& Execution::world() {
     if (!worldOrNull) stop(Outcome::unsupported, "run has no world");
@@ -131,16 +132,7 @@ RunResult Vm::execute(ThreadState& thread, std::uint32_t codeGroup, SimObject* m
         if (result.outcome == Outcome::stepLimit || result.outcome == Outcome::depthLimit)
             result.callPath = callPath(frames);
     }
-    if (stopped) {
-        if (world_) world_->releaseUses(frames);
-        for (Frame& frame : frames) {
-            spares.keepBuffer(frame.params);
-            spares.keepBuffer(frame.locals);
-        }
-        frames.clear();
-        thread.branchPending = false;
-        thread.waitTicks = 0;
-    }
+    if (stopped) releaseWaiting(thread);
     spares.push(frames);
     --executeDepth;
     activeRuns.pop_back();

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "formats/code/bhav.h"
+#include "formats/code/ttab.h"
 #include "sim/core/queued_interaction.h"
 #include "sim/core/thread_state.h"
+#include "sim/vm/offered_action.h"
 #include "sim/vm/run_result.h"
 #include "sim/vm/sim_random.h"
 
@@ -30,6 +32,7 @@ class CodeSource;
 class NeighborhoodQueries;
 class Vm;
 class World;
+struct ObjectType;
 struct SimObject;
 
 namespace vm_detail {
@@ -152,6 +155,21 @@ public:
     void assign32(const bhav::ExpressionOperands& operands, Frame& frame);
     void showGraphic(SimObject& object);
     bool arrayOperation(const bhav::Instruction& instruction, Frame& frame);
+    // Nested runs and new objects, through the interpreter's entry points.
+    RunResult runNow(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
+                     std::span<const std::int16_t> args);
+    // On this run's thread and me.
+    RunResult runOnTop(std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
+                       std::span<const std::int16_t> args);
+    // On the object's own thread, as the object.
+    RunResult runOnTopOf(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
+                         std::span<const std::int16_t> args);
+    void startCreated(SimObject& object, const ObjectType& type);
+    void startCreatedParts(std::span<SimObject* const> parts);
+    void tellZoraObjectGoes(std::int16_t id);
+    RunResult checkFromTree(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
+                            std::span<const std::int16_t> args, const ttab::Interaction& interaction,
+                            ttab::Interaction& edited, InteractionIcon* icon, std::vector<OfferedAction>* offered);
 
     Vm& vm;
     CodeSource& code;
@@ -160,6 +178,9 @@ public:
     SimObject* meOrNull;
     SimRandom& random;
     ttab::Interaction* testedInteraction = nullptr; // whose advertisement a check run computes
+    // The check run now active: where offered actions go (none outside one, or without an icon) and its icon.
+    std::vector<OfferedAction>* offeredActions;
+    InteractionIcon* icon;
 };
 
 } // namespace vm_detail
@@ -199,6 +220,18 @@ struct VmHooks {
     NeighborhoodQueries* neighborhood = nullptr;
     // Drops the links an interaction holds to other Zora' interactions; nothing to do when empty.
     std::function<void(vm_detail::Execution&, QueuedInteraction&, const SimObject* zora)> dropLinked;
+
+    // Object reset, creation and interaction links, which the entry points call. While one is empty, what needs it
+    // stops the calling run as not implemented with the service's name; outside any run creating answers null.
+    std::function<void(SimObject&, const ObjectType&, CodeSource&)> resetObject;
+    std::function<void(SimObject&, const ObjectType&)> finishSingleTileReset;
+    std::function<void(SimObject&, std::span<const std::int16_t> globals)> stampBirth;
+    std::function<void(SimObject&)> giveValue;
+    // The lead and the parts of a multi-tile object made in the World, lead first; empty when it can't.
+    std::function<std::vector<SimObject*>(World&, CodeSource&, const ObjectType&, std::span<const std::int16_t>)>
+        makeParts;
+    // True when the Zora's stack used the object, which then needs the Zora reset.
+    std::function<bool(SimObject& zora, std::int16_t id)> forgetObject;
 };
 
 // The behaviour interpreter of one lot. Runs step the trees of a thread until its bottom frame returns, a
@@ -223,6 +256,8 @@ public:
 
     // Package code can reach nested runs through callbacks without end; past this many active runs a run stops.
     static constexpr std::int32_t kMaxActiveRuns = 32;
+    // Nested runs the guarded entry points may hold open at once.
+    static constexpr std::int32_t kMaxNesting = 8;
 
     Vm(CodeSource& code, Limits limits, World* world);
     Vm(const Vm&) = delete;
@@ -232,6 +267,48 @@ public:
     // from that group whatever its id.
     RunResult execute(ThreadState& thread, std::uint32_t codeGroup, SimObject* me, const std::uint16_t* tree,
                       std::span<const std::int16_t> args, std::optional<std::uint32_t> group = std::nullopt);
+
+    // Entry points: which thread a tree runs on, as which me, with which temporaries, and what stays afterwards.
+    RunResult run(ThreadState& thread, std::uint32_t codeGroup, std::uint16_t tree, std::span<const std::int16_t> args);
+    // On the object's own thread, as the object; in its private group unless a group is given.
+    RunResult run(SimObject& object, std::uint16_t tree, std::span<const std::int16_t> args);
+    RunResult run(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::span<const std::int16_t> args);
+    RunResult resume(SimObject& object);
+    RunResult resume(ThreadState& thread, std::uint32_t codeGroup);
+    // A blank thread: zero temporaries, no stack object.
+    RunResult runOnce(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree,
+                      std::span<const std::int16_t> args);
+    // On the object's temporaries, with a step budget of its own; they take the tree's values unless `leaveTemps`.
+    RunResult runEvent(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
+                       std::span<const std::int16_t> args, bool leaveTemps);
+    // A check tree on the object's temporaries over a copy of the interaction, collecting offered actions when an
+    // icon is given.
+    RunResult runCheck(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
+                       std::span<const std::int16_t> args, const ttab::Interaction& interaction,
+                       std::vector<OfferedAction>& offered, InteractionIcon* icon);
+    // A check tree from inside a run: the outer check interaction stays; the edited one comes back in `edited`.
+    RunResult checkFromTree(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
+                            std::span<const std::int16_t> args, const ttab::Interaction& interaction,
+                            ttab::Interaction& edited, InteractionIcon* icon, std::vector<OfferedAction>* offered);
+    // On the temporaries of the given thread. Past the nesting limit it stops the calling run.
+    RunResult runOnTop(ThreadState& thread, SimObject* object, std::uint32_t codeGroup, std::uint16_t tree,
+                       std::int16_t stackObject, std::span<const std::int16_t> args);
+    RunResult runNow(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
+                     std::span<const std::int16_t> args);
+    // Releases the uses the thread's frames hold and destroys them.
+    void releaseWaiting(ThreadState& thread);
+    // The group chosen by the tree id as a call resolves it.
+    bool hasTree(std::uint32_t codeGroup, std::uint16_t tree);
+
+    // New objects: started with their init trees; their failures are recorded on them, not on the creator.
+    SimObject* create(std::uint32_t guid);
+    // The lead of the new object.
+    SimObject* createMultiTile(std::uint32_t guid);
+    void startCreated(SimObject& object, const ObjectType& type);
+    void startCreatedParts(std::span<SimObject* const> parts);
+    void markVisitor(SimObject& zora);
+    // Every other Zora forgets the object; one whose stack used it is reset.
+    void tellZoraObjectGoes(std::int16_t id);
 
     CodeSource& code() { return code_; }
     World* world() { return world_; }
@@ -248,6 +325,10 @@ public:
     std::uint64_t stepCount = 0;                                 // steps of the outermost run, nested runs included
     std::uint64_t stepLimit = 0;                                 // the limit in force; follows global 51 at every step
     std::vector<std::pair<ThreadState*, SimObject*>> activeRuns; // innermost last
+    // The check run now active: its offered actions and icon, and the interaction its tree reads and edits.
+    std::vector<OfferedAction>* offeredActions = nullptr;
+    InteractionIcon* icon = nullptr;
+    std::optional<ttab::Interaction> checkInteraction{std::in_place};
     Spares spares;
 
 private:

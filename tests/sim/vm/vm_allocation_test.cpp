@@ -35,6 +35,30 @@ TEST_F(VmTest, WarmResumesAllocateNothing) {
     EXPECT_EQ(watch::requests.load(), 0u);
 }
 
+// Events and check trees on fresh threads, once warm, take every frame stack and buffer from the spares.
+TEST_F(VmTest, WarmEventsAndChecksAllocateNothing) {
+    addGlobal(0x0100, tree("called", {node(kTrueOpcode, 1), node(0x0101, 2), node(kTrueOpcode)}, 2, 2));
+    addGlobal(0x0101, tree("inner", {node(kTrueOpcode)}, 6, 3));
+    sim::SimObject& me = person();
+    ttab::Interaction interaction;
+    interaction.motiveEffects.assign(3, std::vector<ttab::MotiveEffect>(16));
+    std::vector<sim::OfferedAction> offered;
+    sim::InteractionIcon icon;
+    auto both = [&] {
+        std::uint64_t steps = vm.runEvent(me, kObjectGroup, 0x0100, 0, {}, false).steps;
+        return steps + vm.runCheck(me, kObjectGroup, 0x0100, 0, {}, interaction, offered, &icon).steps;
+    };
+    ASSERT_EQ(both(), 8u);
+
+    watch::start();
+    std::uint64_t steps = 0;
+    for (int i = 0; i < 1000; ++i)
+        steps += both();
+    watch::stop();
+    EXPECT_EQ(steps, 8000u);
+    EXPECT_EQ(watch::requests.load(), 0u);
+}
+
 TEST_F(VmTest, SparesHoldAtMostSixtyFourOfEach) {
     sim::Vm deep{code, sim::Limits{100000, 200, 300000}, &world};
     for (int i = 0; i < 100; ++i) {

@@ -1,0 +1,4 @@
+wrn_benchmark(bench_vm_entry_points
+    SOURCES vm_entry_points_bench.cpp
+    LINKS wrn_sim
+)
