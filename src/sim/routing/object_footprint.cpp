@@ -163,7 +163,7 @@ std::vector<RouteRect> footprintRects(const FootprintShape& shape) {
 bool footprintTileOf(float leadX, float leadY, int leadFacing, float x, float y, int& tileX, int& tileY) {
     const float dx = std::round(x - leadX); // half away from zero
     const float dy = std::round(y - leadY);
-    // The limit holds for the rounded offset: a part 64.4 tiles away is on tile 64.
+    // The limit holds for the rounded offset: a piece of the object 64.4 tiles from its lead is on tile 64.
     if (!std::isfinite(dx) || !std::isfinite(dy) || std::fabs(dx) > kTileReach || std::fabs(dy) > kTileReach)
         return false;
     const int rx = int(dx);
