@@ -113,6 +113,14 @@ std::vector<std::uint8_t> luaChunkHeader(std::uint8_t width) {
     return header;
 }
 
+std::vector<std::uint8_t> luaScriptResource(std::string_view name, const std::vector<std::uint8_t>& chunk) {
+    ChunkWriter writer{{1, 0, 0, 0}, 4};
+    writer.word(static_cast<std::uint32_t>(name.size()));
+    writer.bytes.insert(writer.bytes.end(), name.begin(), name.end());
+    writer.bytes.insert(writer.bytes.end(), chunk.begin(), chunk.end());
+    return writer.bytes;
+}
+
 std::vector<std::uint8_t> luaChunk(const LuaFunction& main, std::uint8_t width) {
     ChunkWriter writer{luaChunkHeader(width), width};
     writer.function(main);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wrn::test {
@@ -38,6 +39,8 @@ struct LuaFunction {
 std::vector<std::uint8_t> luaChunkHeader(std::uint8_t width);
 // A whole chunk: the header and the main function, string lengths `width` bytes wide (4 or 8).
 std::vector<std::uint8_t> luaChunk(const LuaFunction& main, std::uint8_t width);
+// An object script resource: a header word, the name with its 32-bit length, then the compiled chunk.
+std::vector<std::uint8_t> luaScriptResource(std::string_view name, const std::vector<std::uint8_t>& chunk);
 // A chain of functions, each holding the next, `depth` levels below the main function.
 LuaFunction nestedLuaFunctions(int depth);
 // A tree drawn from a seed: up to `maxDepth` levels, every constant type, empty and non-empty strings.

@@ -20,6 +20,8 @@
 
 namespace wrn::sim {
 
+class LuaRuntime;
+
 // The registry and game state of one running lot. Objects get 16-bit ids from 1 to 32767 and are visited in id
 // order (`objects`) or in the behaviour code's list order (`listNext`). Removed objects wait for `purge`; sold
 // ones are kept aside until restored or purged. An object's removed and kept flags change only through the
@@ -79,6 +81,8 @@ public:
     std::function<void(std::int16_t object, const std::string& sound)> animationSound;
     std::function<void(std::int16_t object)> stopObjectSounds;
     std::function<bool(const std::string& clip)> clipKind;
+    // The lot's script runtime; none when the install has no object scripts.
+    std::shared_ptr<LuaRuntime> luaRuntime;
 
     // Makes an object under the lowest free id. Throws "World: out of object ids" when none is left.
     SimObject* create(std::uint32_t group, objd::ObjectDefinition definition, std::size_t containerSlots);

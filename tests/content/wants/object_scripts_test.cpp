@@ -16,15 +16,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using test::RawPackageBuilder;
 
-// A script resource: a header word, the name with its 32-bit length, then the compiled chunk.
 Bytes scriptResource(std::string_view name, Bytes chunk = test::luaChunk(test::LuaFunction{}, 4)) {
-    Bytes bytes{1, 0, 0, 0};
-    auto length = static_cast<std::uint32_t>(name.size());
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(static_cast<std::uint8_t>(length >> shift));
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
-    return bytes;
+    return test::luaScriptResource(name, chunk);
 }
 
 std::vector<std::string> namesOf(const std::vector<luascript::Script>& scripts) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace wrn::sim {
+
+class CodeSource;
+class LuaRuntime;
+
+// The lot's script runtime with the install's global and object scripts loaded over the code source; none when
+// the install has no object scripts package, or when that package can't be read (a warning says so).
+std::shared_ptr<LuaRuntime> loadLotScripts(const std::filesystem::path& install, std::uint32_t installedPacks,
+                                           CodeSource* source);
+
+} // namespace wrn::sim
