@@ -9,6 +9,17 @@
 
 namespace {
 
+int hookCalls = 0;
+
+// The runtime's limit, a hundredth of it: sanitized and instrumented, a run of ten million instructions' worth of
+// library work takes seconds, and the limit itself is the runtime tests' to check.
+void fuzzLimit(lua_State* L, lua_Debug*) {
+    if (++hookCalls > 100) {
+        lua_pushliteral(L, "script ran too long (an endless loop?)");
+        lua_error(L);
+    }
+}
+
 // After a failed run the call names one reason: an unsupported function, a game error without a message, or a
 // message.
 void requireOneReason(const wrn::sim::ScriptCall& call) {
@@ -20,6 +31,7 @@ void requireOneReason(const wrn::sim::ScriptCall& call) {
 
 void requireUsable(wrn::sim::LuaRuntime& runtime) {
     lua_State* L = runtime.state();
+    hookCalls = 0;
     wrn::fuzz::require(lua_gettop(L) == 0, "the runtime left values on the stack");
     wrn::sim::ScriptCall call;
     bool ran = runtime.runSource("again", "After = 1", call);
@@ -33,6 +45,8 @@ void requireUsable(wrn::sim::LuaRuntime& runtime) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     wrn::sim::LuaRuntime runtime;
+    lua_sethook(runtime.state(), fuzzLimit, LUA_MASKCOUNT, 1000);
+    hookCalls = 0;
     const std::uint8_t* rest = data + 1;
     std::size_t restSize = size - 1;
     if (data[0] % 2 == 0) {
@@ -40,12 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         runtime.load({script}, {script}, nullptr);
         if (runtime.hasScript("F")) {
             wrn::sim::ScriptCall call;
+            hookCalls = 0;
             if (!runtime.run("F", call)) requireOneReason(call);
         }
     } else {
         std::string_view text(reinterpret_cast<const char*>(rest), restSize);
         for (int i = 0; i < 2; ++i) {
             wrn::sim::ScriptCall call;
+            hookCalls = 0;
             if (!runtime.runSource("F", text, call)) requireOneReason(call);
         }
     }
