@@ -2,35 +2,13 @@
 #include "sim/core/world.h"
 #include "sim/vm/vm.h"
 
+#include "support/allocation_watch.h"
 #include "support/memory_code_source.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (!memory) throw std::bad_alloc();
-    return memory;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-// The replacement new above takes its memory from malloc, so free is the matching release here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
-void operator delete[](void* memory) noexcept { operator delete(memory); }
-void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { operator delete(memory); }
 
 // runEvent and runCheck of a three-node tree on an object, 100,000 calls per iteration, beside run of the same tree
 // on the object's own thread; each reports the heap allocations per iteration after a warm-up call.
@@ -75,13 +53,16 @@ struct Lot {
 
 template <typename Call> void measure(benchmark::State& state, Lot& lot, Call call) {
     if (call().outcome != Outcome::returnedTrue) state.SkipWithError("the tree did not return true");
-    long allocated = 0;
+    namespace watch = wrn::test::allocation;
+    std::size_t allocated = 0;
+    watch::start();
     for (auto _ : state) {
-        const long before = allocations.load();
+        const std::size_t before = watch::requests.load();
         for (int i = 0; i < kCalls; ++i)
             benchmark::DoNotOptimize(call().steps);
-        allocated += allocations.load() - before;
+        allocated += watch::requests.load() - before;
     }
+    watch::stop();
     state.counters["allocations"] =
         benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * kCalls);

@@ -1,35 +1,13 @@
 #include "sim/routing/walk_path.h"
 
+#include "support/allocation_watch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    void* memory = std::malloc(size == 0 ? 1 : size);
-    if (!memory) throw std::bad_alloc();
-    return memory;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-// The replacement new above takes its memory from malloc, so free is the matching release here; the compiler,
-// seeing free inlined where a new'd pointer is deleted, cannot know that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
-void operator delete[](void* memory) noexcept { operator delete(memory); }
-void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { operator delete(memory); }
 
 // WalkPath::at at 10,000 distances along a path laid from a 40-point route, beside a plain evaluation of the same
 // three samples per distance; and building that path beside a plain loop over the same 32 samples per segment.
@@ -85,13 +63,16 @@ WalkPoint plainPointAt(const WalkPath& path, float s) {
 void BM_WalkPathAt(benchmark::State& state) {
     const WalkPath path(route(), 0.0f, 0.0f, false);
     const std::vector<float> along = distances(path.length());
-    long allocated = 0;
+    namespace watch = wrn::test::allocation;
+    std::size_t allocated = 0;
+    watch::start();
     for (auto _ : state) {
-        const long before = allocations.load();
+        const std::size_t before = watch::requests.load();
         for (float s : along)
             benchmark::DoNotOptimize(path.at(s));
-        allocated += allocations.load() - before;
+        allocated += watch::requests.load() - before;
     }
+    watch::stop();
     state.counters["allocations"] =
         benchmark::Counter(static_cast<double>(allocated), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations() * static_cast<long>(along.size()));
