@@ -18,4 +18,10 @@ std::vector<std::uint32_t> loadedRelationshipTable(std::span<const std::uint32_t
 // Adds the id even when the table already holds it.
 void addToRelationshipTable(std::vector<std::uint32_t>& table, std::uint32_t id);
 
+// The list a save stores: the kept ids that are still current, in their order, and the created ids not among
+// them, each in front of its bucket; kept and created ids of more than 193 together keep that order unbucketed.
+std::vector<std::uint32_t> savedRelationshipList(std::span<const std::uint32_t> kept,
+                                                 std::span<const std::uint32_t> current,
+                                                 std::span<const std::uint32_t> created);
+
 } // namespace wrn::sim

@@ -14,6 +14,7 @@
 #include "formats/code/objd.h"
 #include "sim/core/object_ids.h"
 #include "sim/core/outside_pools.h"
+#include "sim/core/saved_neighborhood.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/thread_state.h"
 #include "sim/routing/room_map.h"
@@ -70,7 +71,9 @@ public:
     std::map<std::int32_t, std::vector<std::int16_t>> objectGroups;
     // Relationships between objects of this lot by object id, ordered by the first id, then the second.
     std::map<std::pair<std::int16_t, std::int16_t>, std::vector<std::int16_t>> objectRelationships;
-    std::optional<double> eventTime; // the moment of the animation or overlay event that runs now
+    std::shared_ptr<const SavedNeighborhood> neighborhood; // null for a lot played without one
+    std::map<std::int16_t, std::string> firstNames;        // given on this lot, by neighbor id
+    std::optional<double> eventTime;                       // the moment of the animation or overlay event that runs now
 
     // The lot's shape queries, by level counted from 0 and tile; empty until installed.
     std::function<std::optional<std::uint16_t>(int level, int x, int y, int quarter)> solidFloorAt;
@@ -144,6 +147,9 @@ public:
     // The part of a multi-tile object that carries its interactions.
     std::int16_t interactionPart(const SimObject& object) const;
     const std::array<std::string, 3>* walkLinesOf(const SimObject& object) const;
+    // The neighbor a person stands for: the first by id whose GUID is the person's; 0 for none and for an
+    // object that is no person.
+    std::int16_t neighborIdOf(const SimObject& object) const;
     // Tiles a Zora stands raised at the point: on a stage quarter.
     float standingLift(int level, double x, double y) const;
     // The quarter of a tile that holds a point, from its fractions inside the tile.

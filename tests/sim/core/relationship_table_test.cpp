@@ -93,5 +93,46 @@ TEST(AddToRelationshipTable, insertsByBucketBelow193IdsAndAppendsFromThere) {
     EXPECT_EQ(table.back(), 0u);
 }
 
+TEST(SavedRelationshipList, keepsCurrentKeptIdsAndPutsCreatedOnesInFrontOfTheirBuckets) {
+    struct Case {
+        const char* name;
+        Ids kept;
+        Ids current;
+        Ids created;
+        Ids expected;
+    };
+    for (const Case& c : {
+             Case{"kept, current and created", {2, 3, 1}, {1, 2}, {5, 1, 5}, {5, 2, 1}},
+             Case{"empty lists", {}, {}, {}, {}},
+             Case{"a kept id no longer current is dropped", {2, 4}, {2}, {}, {2}},
+             Case{"a current id neither kept nor created is not added", {2}, {2, 4}, {}, {2}},
+             Case{"a created id already kept stays where the kept list has it", {3, 1}, {1, 3}, {1}, {3, 1}},
+             Case{"a repeated kept id stays repeated", {2, 2}, {2}, {}, {2, 2}},
+             Case{"created ids of one bucket go to its front, the later first", {1}, {1}, {3, 11}, {11, 3, 1}},
+             Case{"created ids need not be current", {}, {}, {4, 2}, {4, 2}},
+         }) {
+        EXPECT_EQ(savedRelationshipList(c.kept, c.current, c.created), c.expected) << c.name;
+    }
+}
+
+TEST(SavedRelationshipList, savesALoadedListAgainInItsOrder) {
+    Ids loaded = loadedRelationshipTable(Ids{1, 3});
+    ASSERT_EQ(loaded, (Ids{3, 1}));
+    EXPECT_EQ(savedRelationshipList(loaded, Ids{1, 3}, Ids{}), (Ids{3, 1}));
+}
+
+TEST(SavedRelationshipList, keepsKeptThenCreatedUnbucketedFrom194IdsTogether) {
+    Ids kept = counting(190);
+    Ids created = counting(4, 1000);
+    Ids expected = kept;
+    expected.insert(expected.end(), created.begin(), created.end());
+    EXPECT_EQ(savedRelationshipList(kept, kept, created), expected);
+
+    Ids fewer = counting(3, 1000);
+    Ids bucketed = savedRelationshipList(kept, kept, fewer);
+    EXPECT_EQ(bucketed.size(), 193u);
+    EXPECT_TRUE(inBucketOrder(bucketed));
+}
+
 } // namespace
 } // namespace wrn::sim

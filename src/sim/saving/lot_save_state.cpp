@@ -1,0 +1,34 @@
+#include "sim/saving/lot_save_state.h"
+
+#include "formats/package/qfs.h"
+
+#include <utility>
+
+namespace wrn::sim {
+
+std::vector<std::uint32_t> savedRelationships(const World& world, const SimObject& object) {
+    std::vector<std::uint32_t> saved;
+    for (std::uint32_t entry : object.relationshipTable) {
+        auto values = world.objectRelationships.find({object.id, static_cast<std::int16_t>(entry)});
+        if (values != world.objectRelationships.end() && !values->second.empty()) saved.push_back(entry);
+    }
+    return saved;
+}
+
+namespace lot_save_detail {
+
+std::vector<std::uint8_t> plainBytes(const dbpf::StoredResource& resource) {
+    if (resource.compressed) return qfs::decompress(resource.bytes);
+    return resource.bytes;
+}
+
+std::optional<objt::ObjectTypeTable> typesOf(const dbpf::PackageImage& image) {
+    for (std::size_t place : image.dataOrder) {
+        const dbpf::StoredResource& resource = image.resources[place];
+        if (resource.key.type == objt::kResourceType) return objt::parse(plainBytes(resource));
+    }
+    return std::nullopt;
+}
+
+} // namespace lot_save_detail
+} // namespace wrn::sim
