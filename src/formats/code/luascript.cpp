@@ -27,7 +27,8 @@ bool hasSignature(std::span<const std::uint8_t> bytes) {
 // Copies one function and its nested functions, widening each string length to 8 bytes.
 class Converter {
 public:
-    Converter(std::span<const std::uint8_t> chunk, std::size_t width) : reader{chunk, kHeaderSize}, width(width) {}
+    Converter(std::span<const std::uint8_t> chunk, std::size_t width, std::vector<std::uint8_t>& out)
+        : reader{chunk, kHeaderSize}, width(width), out(out) {}
 
     void function(int depth) {
         if (depth > kMaxDepth) fail("luascript: functions nested too deeply");
@@ -48,7 +49,6 @@ public:
     }
 
     const BinaryReader& input() const { return reader; }
-    std::vector<std::uint8_t>& output() { return out; }
 
 private:
     void copy(std::size_t n) {
@@ -90,13 +90,15 @@ private:
     }
 
     void appendWord(std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                                static_cast<std::uint8_t>(value >> 16),
+                                                static_cast<std::uint8_t>(value >> 24)};
+        out.insert(out.end(), bytes.begin(), bytes.end());
     }
 
     BinaryReader reader;
     std::size_t width;
-    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t>& out;
 };
 
 } // namespace
@@ -113,20 +115,24 @@ Script parse(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> nativeChunk(std::span<const std::uint8_t> chunk) {
+    std::vector<std::uint8_t> out;
+    nativeChunk(chunk, out);
+    return out;
+}
+
+void nativeChunk(std::span<const std::uint8_t> chunk, std::vector<std::uint8_t>& out) {
     if (chunk.size() < kHeaderSize || !hasSignature(chunk)) fail("luascript: not a compiled Lua chunk");
     for (std::size_t at = 4; at < 14; ++at)
         if (at != kWidthByte && chunk[at] != kLayout[at - 4]) fail("luascript: unsupported chunk layout");
     std::uint8_t width = chunk[kWidthByte];
     if (width != 4 && width != 8) fail("luascript: unsupported size_t");
 
-    Converter converter(chunk, width);
-    std::vector<std::uint8_t>& out = converter.output();
     out.reserve(chunk.size() + chunk.size() / 4);
     out.assign(chunk.begin(), chunk.begin() + kHeaderSize);
     out[kWidthByte] = 8;
+    Converter converter(chunk, width, out);
     converter.function(0);
     if (converter.input().left() != 0) fail("luascript: bytes after the chunk");
-    return std::move(out);
 }
 
 } // namespace wrn::luascript

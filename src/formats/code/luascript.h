@@ -18,5 +18,7 @@ Script parse(std::span<const std::uint8_t> bytes);
 
 // The chunk with 8-byte string lengths, which the runtime loads; every other byte is copied unchanged.
 std::vector<std::uint8_t> nativeChunk(std::span<const std::uint8_t> chunk);
+// The same into `out`, whose capacity a caller converting many chunks keeps from one to the next.
+void nativeChunk(std::span<const std::uint8_t> chunk, std::vector<std::uint8_t>& out);
 
 } // namespace wrn::luascript

@@ -8,6 +8,7 @@
 #include "sim/vm/script_classes.h"
 
 #include <exception>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -39,11 +40,10 @@ void storeGlobal(lua_State* L, const std::string& name) {
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
 
-// Leaves the compiled function on the stack, or answers why there is none.
-std::optional<std::string> loadChunk(lua_State* L, const luascript::Script& script) {
-    std::vector<std::uint8_t> chunk;
+// Leaves the compiled function on the stack, or answers why there is none. `chunk` is scratch space.
+std::optional<std::string> loadChunk(lua_State* L, const luascript::Script& script, std::vector<std::uint8_t>& chunk) {
     try {
-        chunk = luascript::nativeChunk(script.chunk);
+        luascript::nativeChunk(script.chunk, chunk);
     } catch (const std::exception& error) {
         return error.what();
     }
@@ -109,6 +109,10 @@ bool LuaRuntime::load(const std::vector<luascript::Script>& globalScripts,
         }
         lua_settop(state_, base);
     }
+    // Storing runs no script and everything it makes stays reachable, so collecting in between finds nothing: the
+    // collector waits until the last one is stored. The memory cap holds all the same.
+    const int threshold = lua_getgcthreshold(state_);
+    lua_setgcthreshold(state_, std::numeric_limits<int>::max());
     for (const luascript::Script& script : objectScripts) {
         try {
             loadObjectScript(script);
@@ -117,11 +121,12 @@ bool LuaRuntime::load(const std::vector<luascript::Script>& globalScripts,
         }
         lua_settop(state_, base);
     }
+    lua_setgcthreshold(state_, threshold);
     return true;
 }
 
 void LuaRuntime::loadGlobalScript(const luascript::Script& script, ScriptCall& loading) {
-    if (std::optional<std::string> failure = loadChunk(state_, script)) {
+    if (std::optional<std::string> failure = loadChunk(state_, script, chunkBuffer_)) {
         problems.push_back("module " + script.name + ": " + *failure);
         return;
     }
@@ -135,7 +140,7 @@ void LuaRuntime::loadGlobalScript(const luascript::Script& script, ScriptCall& l
 }
 
 void LuaRuntime::loadObjectScript(const luascript::Script& script) {
-    if (std::optional<std::string> failure = loadChunk(state_, script)) {
+    if (std::optional<std::string> failure = loadChunk(state_, script, chunkBuffer_)) {
         problems.push_back("script " + script.name + ": " + *failure);
         return;
     }

@@ -51,6 +51,7 @@ private:
     void loadObjectScript(const luascript::Script& script);
 
     lua_State* state_;
+    std::vector<std::uint8_t> chunkBuffer_; // kept across the chunks of a load
 };
 
 namespace lua_detail {
