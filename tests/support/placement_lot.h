@@ -85,17 +85,31 @@ public:
     }
     // A room wall of the given wall type value (its wall-layer entry's style) on a storey.
     PlacementLotBuilder& roomWall(float x0, float y0, float x1, float y1, std::uint32_t type, std::int32_t storey = 0) {
-        if (!lot_.wallGraph) lot_.wallGraph = WallGraphBuilder(sizeX_, sizeY_).build();
-        wallgraph::WallGraph& graph = *lot_.wallGraph;
-        auto point = [&](float x, float y) {
-            auto id = static_cast<std::int32_t>(graph.points.size() + 1);
-            graph.points.push_back({id, x, y, storey});
-            return id;
-        };
-        auto id = static_cast<std::uint32_t>(graph.walls.size() + 1);
-        std::int32_t from = point(x0, y0);
-        graph.walls.push_back({id, from, 0, point(x1, y1), 0});
-        lot_.roomWallCoverings.push_back({id, type});
+        lot_.roomWallCoverings.push_back({bareWallId(x0, y0, x1, y1, storey), type});
+        return *this;
+    }
+    // A room wall with no wall-layer entry.
+    PlacementLotBuilder& bareWall(float x0, float y0, float x1, float y1, std::int32_t storey = 0) {
+        bareWallId(x0, y0, x1, y1, storey);
+        return *this;
+    }
+    // Header words 2 and 5 of the room wall graph: its lowest storey and its level count.
+    PlacementLotBuilder& wallLevels(std::int32_t lowest, std::uint32_t count) {
+        wallgraph::WallGraph& graph = roomWalls();
+        graph.header[2] = static_cast<std::uint32_t>(lowest);
+        graph.header[5] = count;
+        return *this;
+    }
+    // A roof between two corners on a storey; `slope` is free for a fake roof's own use.
+    PlacementLotBuilder& roof(std::int32_t storey, float x1, float y1, float x2, float y2, std::uint32_t shape,
+                              float slope = 0.5f) {
+        roofs::Roof roof;
+        roof.id = static_cast<std::uint32_t>(lot_.roofs.size() + 1);
+        roof.x1 = x1, roof.y1 = y1, roof.x2 = x2, roof.y2 = y2;
+        roof.level = storey;
+        roof.shape = shape;
+        roof.slope = slope;
+        lot_.roofs.push_back(roof);
         return *this;
     }
     // A closed load-bearing room (wall graph 6) on a storey.
@@ -137,6 +151,23 @@ public:
     content::Lot build() const { return lot_; }
 
 private:
+    wallgraph::WallGraph& roomWalls() {
+        if (!lot_.wallGraph) lot_.wallGraph = WallGraphBuilder(sizeX_, sizeY_).build();
+        return *lot_.wallGraph;
+    }
+    std::uint32_t bareWallId(float x0, float y0, float x1, float y1, std::int32_t storey) {
+        wallgraph::WallGraph& graph = roomWalls();
+        auto point = [&](float x, float y) {
+            auto id = static_cast<std::int32_t>(graph.points.size() + 1);
+            graph.points.push_back({id, x, y, storey});
+            return id;
+        };
+        auto id = static_cast<std::uint32_t>(graph.walls.size() + 1);
+        std::int32_t from = point(x0, y0);
+        graph.walls.push_back({id, from, 0, point(x1, y1), 0});
+        return id;
+    }
+
     std::uint32_t sizeX_, sizeY_;
     content::Lot lot_;
 };
