@@ -1,5 +1,6 @@
 #include "sim/routing/floor_support.h"
 #include "sim/routing/placement_ground.h"
+#include "sim/routing/placement_walls.h"
 
 #include "support/placement_lot.h"
 
@@ -8,16 +9,18 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <vector>
 
 // A 64 x 64 lot of 6 levels with 2,000 holding room walls, floors on half the upper tiles and load-bearing rooms.
 // Building the rules runs beside copying the lot's grids; asking every tile of a level runs beside reading the same
-// cells through the grid accessors.
+// cells through the grid accessors, or for the wall rules straight from their three grids.
 namespace {
 
 using wrn::sim::FloorSupport;
 using wrn::sim::PartitionSupport;
 using wrn::sim::PlacedFlags;
 using wrn::sim::PlacementGround;
+using wrn::sim::PlacementWalls;
 
 constexpr int kSize = 64;
 constexpr int kLevels = 6;
@@ -26,7 +29,7 @@ constexpr std::uint32_t kHolding = 100;
 const wrn::content::Lot& benchLot() {
     static const wrn::content::Lot lot = [] {
         wrn::test::PlacementLotBuilder builder(kSize, kSize, kLevels);
-        builder.bounds(0, 0, kSize - 1, kSize - 1, 0, kLevels - 1);
+        builder.bounds(0, 0, kSize - 1, kSize - 1, 0, kLevels - 1).wallLevels(0, kLevels);
         std::mt19937 random(3);
         for (int i = 0; i < 2000; ++i) {
             auto x = static_cast<float>(random() % kSize), y = static_cast<float>(random() % kSize);
@@ -140,6 +143,78 @@ void BM_ReadCodeCells(benchmark::State& state) {
     }
 }
 
+void BM_BuildPlacementWalls(benchmark::State& state) {
+    for (auto _ : state) {
+        PlacementWalls walls(benchLot());
+        benchmark::DoNotOptimize(walls.allWalls.data());
+    }
+}
+
+// Every edge blocked and both diagonals allowed, so that a tile without walls is asked about all six sides.
+constexpr unsigned short kBlockEverySide = 0x100 | 0x200 | 0x400 | 0x800 | 0x20 | 0x80;
+
+void BM_SidesEveryTile(benchmark::State& state) {
+    PlacementWalls walls(benchLot());
+    for (auto _ : state) {
+        int refused = 0;
+        for (int x = 0; x < kSize; ++x)
+            for (int y = 0; y < kSize; ++y)
+                refused += walls.sides(kBlockEverySide, x, y, 2, 2, false, false, {}).has_value();
+        benchmark::DoNotOptimize(refused);
+    }
+}
+
+// The cells `sides` reads, through the grid accessor: the plain and layered bits of the tile and of the two tiles
+// beyond it that hold its far edges.
+void BM_ReadSidesCells(benchmark::State& state) {
+    PlacementWalls walls(benchLot());
+    const std::vector<unsigned char>&plain = walls.plainWalls, &layered = walls.layeredWalls;
+    for (auto _ : state) {
+        int refused = 0;
+        for (int x = 0; x < kSize; ++x)
+            for (int y = 0; y < kSize; ++y) {
+                int seen = (walls.at(plain, 2, x, y) | walls.at(layered, 2, x, y)) & 15;
+                seen |= (walls.at(plain, 2, x + 1, y) | walls.at(layered, 2, x + 1, y)) & 1;
+                seen |= (walls.at(plain, 2, x, y + 1) | walls.at(layered, 2, x, y + 1)) & 2;
+                refused += seen != 0;
+            }
+        benchmark::DoNotOptimize(refused);
+    }
+}
+
+void BM_CrossingEveryTile(benchmark::State& state) {
+    PlacementWalls walls(benchLot());
+    for (auto _ : state) {
+        int crossed = 0;
+        for (int x = 0; x < kSize; ++x)
+            for (int y = 0; y < kSize; ++y) {
+                wrn::sim::GameRect rect{float(x), float(y), float(x) + 2.0f, float(y) + 2.0f};
+                crossed += walls.crossing(rect, 2, true).has_value();
+            }
+        benchmark::DoNotOptimize(crossed);
+    }
+}
+
+// The cells `crossing` reads for a rectangle of 2 x 2 tiles, through the grid accessor: all, plain and layered bits of
+// each.
+void BM_ReadCrossingCells(benchmark::State& state) {
+    PlacementWalls walls(benchLot());
+    const std::vector<unsigned char>&all = walls.allWalls, &plain = walls.plainWalls, &layered = walls.layeredWalls;
+    for (auto _ : state) {
+        int crossed = 0;
+        for (int x = 0; x < kSize; ++x)
+            for (int y = 0; y < kSize; ++y) {
+                int bits = 0;
+                for (int dx = 0; dx < 2; ++dx)
+                    for (int dy = 0; dy < 2; ++dy)
+                        bits |= walls.at(all, 2, x + dx, y + dy) &
+                                (walls.at(plain, 2, x + dx, y + dy) | ~walls.at(layered, 2, x + dx, y + dy));
+                crossed += bits != 0;
+            }
+        benchmark::DoNotOptimize(crossed);
+    }
+}
+
 BENCHMARK(BM_BuildFloorSupport)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildPlacementGround)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyTheLotsGrids)->Unit(benchmark::kMicrosecond);
@@ -147,5 +222,10 @@ BENCHMARK(BM_AllowedEveryTile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadAllowedCells)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodeEveryTile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadCodeCells)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildPlacementWalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SidesEveryTile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadSidesCells)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossingEveryTile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadCrossingCells)->Unit(benchmark::kMicrosecond);
 
 } // namespace
