@@ -25,21 +25,21 @@ public:
     std::map<std::pair<std::int16_t, std::uint16_t>, std::int16_t> fields; // (neighbor, field)
     std::map<std::int16_t, std::vector<std::int16_t>> personData;
     std::map<std::int16_t, std::uint32_t> guids;
-    std::vector<std::pair<std::int16_t, std::uint16_t>> fieldAsks;
+    mutable std::vector<std::pair<std::int16_t, std::uint16_t>> fieldAsks;
     std::vector<std::int16_t> personDataAsks;
 
-    std::optional<std::int16_t> neighborData(std::int16_t neighbor, std::uint16_t field) override {
+    std::optional<std::uint16_t> neighborData(std::int16_t neighbor, std::uint16_t field) const override {
         fieldAsks.emplace_back(neighbor, field);
         auto found = fields.find({neighbor, field});
         if (found == fields.end()) return std::nullopt;
-        return found->second;
+        return static_cast<std::uint16_t>(found->second);
     }
     std::vector<std::int16_t>* neighborPersonData(std::int16_t neighbor) override {
         personDataAsks.push_back(neighbor);
         auto found = personData.find(neighbor);
         return found != personData.end() ? &found->second : nullptr;
     }
-    std::optional<std::uint32_t> neighborGuid(std::int16_t neighbor) override {
+    std::optional<std::uint32_t> neighborGuid(std::int16_t neighbor) const override {
         auto found = guids.find(neighbor);
         if (found == guids.end()) return std::nullopt;
         return found->second;

@@ -7,17 +7,24 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "formats/code/objd.h"
+#include "formats/nhood/famt.h"
+#include "formats/nhood/nhood_lot.h"
+#include "formats/nhood/swaf.h"
+#include "sim/core/data_value.h"
+#include "sim/core/inventory.h"
 #include "sim/core/object_ids.h"
 #include "sim/core/outside_pools.h"
 #include "sim/core/saved_neighborhood.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/thread_state.h"
 #include "sim/routing/room_map.h"
+#include "sim/vm/neighborhood_queries.h"
 
 namespace wrn::sim {
 
@@ -27,7 +34,12 @@ class LuaRuntime;
 // order (`objects`) or in the behaviour code's list order (`listNext`). Removed objects wait for `purge`; sold
 // ones are kept aside until restored or purged. An object's removed and kept flags change only through the
 // operations below, which keep the live lookup beside them.
-class World {
+//
+// The lot plays inside its neighborhood: the shared saved value stays as it was, and the World keeps the lot's
+// changes on top of it. A change of the neighborhood's own records (neighbors, families, members, ties, stored
+// relationships) first makes the World's private copy of the whole value; the per-neighbor values that change
+// often are copied into the World's maps when first asked for.
+class World : public NeighborhoodQueries {
 public:
     static constexpr int kIdSlots = 32768; // slot 0 is never an object; it heads the object list
     static constexpr int kHighestId = kIdSlots - 1;
@@ -35,7 +47,7 @@ public:
     World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
-    ~World();
+    ~World() override;
 
     // Registry.
     ObjectTable objects;                // removed ones included until purged; walked in id order
@@ -49,7 +61,9 @@ public:
     bool purgeRelationships = false; // the next purge cleans object relationships even with nothing removed
     IdSet changedIds;                // registered, removed, kept or moved since last taken
     std::uint64_t objectSetVersion = 0;
-    std::map<std::uint32_t, std::int16_t> neighborObjects; // by GUID; emptied whenever the object set changes
+    // Which live object stands for a neighbor, by GUID; a cache that const queries fill, emptied whenever the object
+    // set changes.
+    mutable std::map<std::uint32_t, std::int16_t> neighborObjects;
     std::vector<std::int16_t> genericCallList;
     std::optional<std::array<std::string, 3>> sharedWalkSet; // the walk set of non-human Zora, when set
 
@@ -71,8 +85,34 @@ public:
     std::map<std::int32_t, std::vector<std::int16_t>> objectGroups;
     // Relationships between objects of this lot by object id, ordered by the first id, then the second.
     std::map<std::pair<std::int16_t, std::int16_t>, std::vector<std::int16_t>> objectRelationships;
-    std::shared_ptr<const SavedNeighborhood> neighborhood; // null for a lot played without one
-    std::map<std::int16_t, std::string> firstNames;        // given on this lot, by neighbor id
+
+    // The neighborhood every read uses: the saved value, or the World's copy once there is one; null for a lot
+    // without a neighborhood, where every query answers empty and every change of a record does nothing.
+    std::shared_ptr<const SavedNeighborhood> neighborhood;
+    std::shared_ptr<SavedNeighborhood> neighborhoodCopy; // made by the first change of a neighborhood record
+    std::set<std::int16_t> familyTreeOnly;               // unlinked on this lot: kept only for the family tree
+    std::uint8_t lotType = 0;                            // of the lot being played
+    std::int16_t neighborCounter = 1;                    // where the search for a new neighbor id starts
+    std::set<std::int16_t> addedNeighbors;               // the neighborhood's save writes a description for each
+    std::optional<std::int32_t> currentLot;              // the number of the lot being played
+    // Made on first use, until the next setNeighborhood.
+    std::map<std::pair<std::int16_t, std::int16_t>, std::vector<std::int32_t>> relationshipsByPair;
+    // Pairs whose relationship the World made while the neighborhood had none, first id in the low half.
+    std::vector<std::uint32_t> newRelationshipPairs;
+    std::map<std::int16_t, std::vector<std::int16_t>> personDataById; // exactly kNeighborPersonData values each
+    std::map<std::int16_t, std::vector<swaf::Want>> wantsById;
+    std::map<std::int16_t, std::vector<swaf::Want>> fearsById;
+    std::map<std::int16_t, std::map<std::uint32_t, DataTable>> dataTablesById;
+    // By kind, then owner; the owner is 0 for kinds 0 and 4. Entries never move, so pointers to them stay valid.
+    std::map<std::pair<InventoryKind, std::int32_t>, Inventory> inventoriesByOwner;
+    std::shared_ptr<Inventory> gameWideInventory; // shared with the game, which sets it when the lot starts
+    // Names given on this lot; the neighbors' stored names never change.
+    std::uint32_t namesVersion = 0; // grows with every first name or surname set
+    std::map<std::int16_t, std::string> firstNames;
+    std::map<std::int16_t, std::string> surnames;
+    std::map<std::int16_t, std::vector<std::pair<std::string, std::string>>> languageNames;
+    std::map<std::uint32_t, std::int32_t> lastSavedFunds;  // by family, as when the game last saved the lot
+    std::map<std::uint32_t, std::int32_t> liveFamilyFunds; // by family, as behaviour keeps them on this lot
     std::optional<double> eventTime;                       // the moment of the animation or overlay event that runs now
 
     // The lot's shape queries, by level counted from 0 and tile; empty until installed.
@@ -147,13 +187,81 @@ public:
     // The part of a multi-tile object that carries its interactions.
     std::int16_t interactionPart(const SimObject& object) const;
     const std::array<std::string, 3>* walkLinesOf(const SimObject& object) const;
-    // The neighbor a person stands for: the first by id whose GUID is the person's; 0 for none and for an
-    // object that is no person.
-    std::int16_t neighborIdOf(const SimObject& object) const;
     // Tiles a Zora stands raised at the point: on a stage quarter.
     float standingLift(int level, double x, double y) const;
     // The quarter of a tile that holds a point, from its fractions inside the tile.
     static int pointQuarter(double fx, double fy);
+
+    // The saved value and neighbors.
+    static constexpr std::size_t kNeighborPersonData = 231; // values of a person data copy
+
+    // Takes a new saved neighborhood and drops every change kept on top of the last one; names, funds, added
+    // neighbors and object relationships stay.
+    void setNeighborhood(std::shared_ptr<const SavedNeighborhood> saved);
+    // The World's copy, made on the first call. Only while there is a neighborhood.
+    SavedNeighborhood& ownNeighborhood();
+    const SavedNeighbor* neighbor(std::int16_t id) const;
+    // The neighbor a person object stands for; 0 for none.
+    std::int16_t neighborIdOf(const SimObject& object) const;
+    // The first neighbor, in id order, with the GUID; 0 for none.
+    std::int16_t neighborWithGuid(std::uint32_t guid) const;
+    std::optional<std::uint32_t> neighborGuid(std::int16_t id) const override;
+    // Under a new id; none without a neighborhood or with every id taken.
+    std::optional<std::int16_t> addNeighbor(SavedNeighbor added);
+    // Out of its family and out of every relationship.
+    void unlinkNeighbor(std::int16_t id);
+    void setNeighborFirstName(std::int16_t id, std::string name);
+    void setNeighborSurname(std::int16_t id, std::string name);
+    void setNeighborLanguageNames(std::int16_t id, std::vector<std::pair<std::string, std::string>> names);
+
+    // Families.
+    // The family that lives on the lot being played.
+    std::optional<std::uint32_t> lotHousehold() const;
+    bool familyHasMember(std::uint32_t family, std::uint32_t guid) const;
+    void addFamily(std::uint32_t family);
+    void addFamilyMember(std::uint32_t family, std::uint32_t guid);
+    void removeFamilyMember(std::uint32_t family, std::uint32_t guid);
+    // The family's lot, current lot and vacation lot; empty when the neighborhood has no lot entry for it.
+    std::vector<std::uint32_t> familyLotIds(std::uint32_t family) const;
+    std::int16_t familyFriends(std::uint32_t family) const;
+    void setFamilyLastSavedFunds(std::uint32_t family, std::int32_t funds);
+
+    // Family ties: (type, x) in y's list says x is y's relative of that type.
+    std::vector<std::int16_t> familyTies(std::int16_t id, famt::TieType type) const;
+    // Makes a into b's relative of the type; false for a tie onto oneself, no neighborhood, a child tie for a
+    // neighbor with both parents, or an unknown type.
+    bool setFamilyTie(std::int16_t a, std::int16_t b, famt::TieType type);
+    void removeFamilyTie(std::int16_t a, std::int16_t b);
+
+    // Relationships: between objects of the lot, and between neighbors.
+    std::vector<std::int16_t>& relationship(std::int16_t a, std::int16_t b);
+    std::vector<std::int16_t> relationshipTargets(std::int16_t a) const;
+    std::vector<std::int32_t>& neighborRelationship(std::int16_t a, std::int16_t b);
+    // Never makes an entry.
+    const std::vector<std::int32_t>* neighborRelationshipIfAny(std::int16_t a, std::int16_t b) const;
+    std::vector<std::int16_t> neighborRelationshipTargets(std::int16_t a) const;
+    bool neighborsAreFriends(std::int16_t a, std::int16_t b) const;
+    std::int16_t mutualFriends(std::int16_t id) const;
+
+    // Person data, wants and data tables of neighbors, made on first use.
+    std::vector<std::int16_t>* neighborPersonData(std::int16_t id) override;
+    // Never makes a copy.
+    const std::vector<std::int16_t>* livePersonData(std::int16_t id) const;
+    // One derived value of a neighbor; none for a field without one.
+    std::optional<std::uint16_t> neighborData(std::int16_t id, std::uint16_t field) const override;
+    std::vector<swaf::Want>& neighborWants(std::int16_t id);
+    std::vector<swaf::Want>& neighborFears(std::int16_t id);
+    std::map<std::uint32_t, DataTable>& neighborDataTables(std::int16_t id);
+
+    // Made on first use; null only for a lot inventory the neighborhood doesn't know.
+    Inventory* inventory(InventoryKind kind, std::int32_t owner);
+
+    // Lots of the neighborhood.
+    std::vector<std::int32_t> placedLotIds() const;
+    std::int16_t communityLotCount() const;
+    // x, y, x + width, y + depth; only for a lot of the played lot's neighborhood.
+    std::optional<std::array<std::int32_t, 4>> neighborhoodLotRect(std::int32_t lot) const;
+    std::vector<nhood::LotDescription::Tenant> lotApartments(std::int32_t lot) const;
 
 private:
     // Negative ids land in the upper half of the live table, which stays empty: no test is needed.
@@ -167,6 +275,12 @@ private:
     void updateContentsRoom(const SimObject& container, int depth);
     void emptyContainerSlot(SimObject& object);
     void cleanObjectRelationships();
+    // Neighbor fields.
+    std::int16_t liveObjectWithGuid(std::uint32_t guid) const;
+    bool householdHas(std::uint32_t guid) const;
+    std::uint16_t familyField(std::int16_t id, std::uint16_t field) const;
+    // Family ties.
+    std::vector<famt::Tie>& tiesOf(std::int16_t id);
 
     std::vector<SimObject*> live_; // by id as an unsigned 16-bit number, live objects only
     int lowestMaybeFree_ = 1;      // every id below it is taken

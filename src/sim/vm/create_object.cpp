@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,7 +24,8 @@ constexpr std::size_t kTemplateGuidLowWord = 70;
 constexpr std::size_t kTemplateGuidHighWord = 71;
 constexpr std::size_t kTargetSlotCountData = 55;
 constexpr std::size_t kSemiGlobalTextCountData = 79;
-constexpr std::size_t kVisitorData = 32; // person data
+constexpr std::size_t kNeighborIdData = 31; // person data
+constexpr std::size_t kVisitorData = 32;
 constexpr std::uint16_t kSemiGlobalTexts = 256;
 constexpr std::size_t kMostCounted = 32767;
 
@@ -80,6 +82,16 @@ std::int16_t semiGlobalTextCount(CodeSource& code, const ObjectType& type) {
     return static_cast<std::int16_t>(count);
 }
 
+// A person who stands for a neighbor starts from the neighbor's person data as the lot has it.
+void takeNeighborPersonData(const World& world, SimObject& person, std::uint32_t guid) {
+    std::int16_t neighbor = world.neighborWithGuid(guid);
+    if (neighbor == 0) return;
+    PersonData& data = person.ensurePersonData();
+    if (const std::vector<std::int16_t>* live = world.livePersonData(neighbor))
+        std::copy_n(live->begin(), std::min(live->size(), data.size()), data.begin());
+    data[kNeighborIdData] = neighbor;
+}
+
 void refuseDeepCreation(const Vm& vm) {
     if (vm.nesting >= Vm::kMaxNesting) stop(Outcome::depthLimit, "too many nested runs", "creating an object");
 }
@@ -121,8 +133,7 @@ SimObject* Vm::createMultiTile(std::uint32_t guid) {
 void Vm::startCreated(SimObject& object, const ObjectType& type) {
     refuseDeepCreation(*this);
     vm_detail::Nested nested(*this);
-    // The person data of the neighbor a person stands for comes with the World's neighborhood state; this World
-    // holds none, so there is no neighbor to copy from.
+    if (world_ && isPerson(type.definition)) takeNeighborPersonData(*world_, object, guidOf(type));
     needed(hooks.resetObject, "resetObject")(object, type, code_);
     if (!isMultiTile(type.definition)) {
         if (std::uint16_t init = initTree(code_, type)) {
@@ -168,8 +179,8 @@ void Vm::markVisitor(SimObject& zora) {
     if (!world_ || !isPerson(zora)) return;
     std::int16_t& visitor = zora.ensurePersonData()[kVisitorData];
     if (visitor != 0) return;
-    // A member of the lot's household is no visitor; the household comes with the World's neighborhood state,
-    // which this World doesn't hold, so every new person counts as one.
+    std::optional<std::uint32_t> household = world_->lotHousehold();
+    if (household && world_->familyHasMember(*household, guidOf(zora))) return;
     visitor = 1;
 }
 

@@ -96,9 +96,9 @@ std::int16_t Execution::neighborField(std::int16_t neighbor, std::uint16_t field
     NeighborhoodQueries* neighborhood = vm.hooks.neighborhood;
     if (!neighborhood) stop(Outcome::unsupported, "neighbor fields need the neighborhood", std::to_string(field));
     if (field >= kNeighborFieldCount) return 0;
-    std::optional<std::int16_t> value = neighborhood->neighborData(neighbor, field);
+    std::optional<std::uint16_t> value = neighborhood->neighborData(neighbor, field);
     if (!value) stop(Outcome::unsupported, "neighbor field not implemented", std::to_string(field));
-    return *value;
+    return static_cast<std::int16_t>(*value);
 }
 
 std::int16_t& Execution::neighborPersonData(std::int64_t index) {

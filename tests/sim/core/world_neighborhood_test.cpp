@@ -32,6 +32,7 @@ TEST(WorldNeighborIdOf, isTheFirstNeighborByIdWithThePersonsGuid) {
              Case{"no neighbor has the GUID", definitionOf({{word::kKind, 2}, {word::kGuidLow, 7}}), 0},
              Case{"fifteen values: no high half",
                   definitionOf({{word::kKind, 2}, {word::kGuidLow, 1}, {word::kGuidHigh, 2}}, 15), 6},
+             Case{"fourteen values: GUID 0", definitionOf({{word::kKind, 2}, {word::kGuidLow, 1}}, 14), 0},
              Case{"nine values: no kind", definitionOf({{word::kKind, 2}, {word::kGuidLow, 1}}, 9), 0},
          }) {
         SimObject* object = world.create(0x7F000001, c.definition, 0);

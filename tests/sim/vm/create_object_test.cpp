@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/vm/vm_fixture.h"
 #include "support/fake_object_services.h"
+#include "support/neighborhood_builder.h"
 #include "support/object_definition_builder.h"
 
 namespace wrn::test {
@@ -26,6 +29,7 @@ constexpr std::uint16_t kCreator = 0x0100;
 constexpr std::uint16_t kLogOpcode = kSecondProbeOpcode; // notes "tree <id> on <me>" among the services' calls
 constexpr std::size_t kTargetSlotCountData = 55;
 constexpr std::size_t kSemiGlobalTextCountData = 79;
+constexpr std::size_t kNeighborIdData = 31;
 constexpr std::size_t kVisitorData = 32;
 
 std::vector<bhav::Instruction> logged(std::uint16_t trueTarget = bhav::kReturnTrue) {
@@ -398,6 +402,98 @@ TEST_F(CreateObjects, ACreatedPersonIsMarkedAsAVisitor) {
     ASSERT_NE(made, nullptr);
     ASSERT_TRUE(made->personData);
     EXPECT_EQ((*made->personData)[kVisitorData], 1);
+}
+
+struct HouseholdCase {
+    const char* name;
+    std::optional<std::int32_t> currentLot;
+    std::optional<std::vector<std::uint32_t>> members; // of family 10, which lives on lot 5
+    std::int16_t visitor;
+};
+
+class HouseholdVisitors : public CreateObjects, public ::testing::WithParamInterface<HouseholdCase> {};
+
+TEST_P(HouseholdVisitors, AreAllButMembersOfTheLotsHousehold) {
+    const HouseholdCase& c = GetParam();
+    NeighborhoodBuilder hood;
+    hood.saved.familyLots = {{10, 5}, {11, 6}};
+    hood.saved.familyMembers[11] = {kGuid};
+    if (c.members) hood.saved.familyMembers[10] = *c.members;
+    world.setNeighborhood(hood.share());
+    world.currentLot = c.currentLot;
+    sim::SimObject& zora = *world.create(kObjectGroup, personWithGuid(kGuid), 0);
+    vm.markVisitor(zora);
+    EXPECT_EQ((*zora.personData)[kVisitorData], c.visitor) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Households, HouseholdVisitors,
+    ::testing::Values(HouseholdCase{"a member", 5, std::vector<std::uint32_t>{7, kGuid}, 0},
+                      HouseholdCase{"not a member", 5, std::vector<std::uint32_t>{7}, 1},
+                      HouseholdCase{"a household without members", 5, std::nullopt, 1},
+                      HouseholdCase{"a lot where no family lives", 8, std::vector<std::uint32_t>{kGuid}, 1},
+                      HouseholdCase{"no current lot", std::nullopt, std::vector<std::uint32_t>{kGuid}, 1}));
+
+struct NeighborDataCase {
+    const char* name;
+    std::size_t stored; // values of the neighbor's stored person data
+    bool lotsCopy;      // the World has changed its copy
+    std::size_t copied; // values taken
+};
+
+// Neighbors 4 and 6 stand for kGuid, 4 first; a person of that type starts as neighbor 4.
+class NeighborPersonData : public CreateObjects, public ::testing::WithParamInterface<NeighborDataCase> {};
+
+TEST_P(NeighborPersonData, IsCopiedBeforeTheReset) {
+    const NeighborDataCase& c = GetParam();
+    std::vector<std::int16_t> stored(c.stored);
+    std::iota(stored.begin(), stored.end(), std::int16_t{100});
+    NeighborhoodBuilder hood;
+    hood.neighbor(6, kGuid, personDataOf(256));
+    hood.neighbor(4, kGuid, stored);
+    world.setNeighborhood(hood.share());
+    std::vector<std::int16_t> live = stored;
+    if (c.lotsCopy) {
+        (*world.neighborPersonData(4))[5] = -7;
+        live = *world.livePersonData(4);
+    }
+    addType(kGuid, sim::kPersonKind, 0, 0);
+    std::optional<std::int16_t> neighborAtReset;
+    auto reset = vm.hooks.resetObject;
+    vm.hooks.resetObject = [&](sim::SimObject& object, const sim::ObjectType& type, sim::CodeSource& source) {
+        if (object.personData) neighborAtReset = (*object.personData)[kNeighborIdData];
+        reset(object, type, source);
+    };
+
+    sim::SimObject* made = vm.create(kGuid);
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->personData);
+    sim::PersonData expected{};
+    std::copy_n(live.begin(), c.copied, expected.begin());
+    expected[kNeighborIdData] = 4;
+    if (expected[kVisitorData] == 0) expected[kVisitorData] = 1;
+    EXPECT_EQ(*made->personData, expected) << c.name;
+    EXPECT_EQ(neighborAtReset, std::optional<std::int16_t>(4)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, NeighborPersonData,
+                         ::testing::Values(NeighborDataCase{"stored, cut to 256", 300, false, 256},
+                                           NeighborDataCase{"stored, short", 10, false, 10},
+                                           NeighborDataCase{"the lot's copy", 300, true, 231}));
+
+TEST_F(CreateObjects, OnlyAPersonWhoStandsForANeighborTakesItsData) {
+    NeighborhoodBuilder hood;
+    hood.neighbor(4, kGuid + 1, personDataOf(256, {{0, 9}}));
+    hood.neighbor(5, kTemplateGuid, personDataOf(256, {{0, 9}}));
+    addType(kGuid, sim::kPersonKind, 0, 0);
+    addType(kTemplateGuid, 4, 0, 0, 2);
+    auto neighborData = [](const sim::SimObject* made) {
+        return std::pair{(*made->personData)[0], (*made->personData)[kNeighborIdData]};
+    };
+    EXPECT_EQ(neighborData(vm.create(kGuid)), (std::pair<std::int16_t, std::int16_t>{0, 0})); // no neighborhood
+    world.setNeighborhood(hood.share());
+    EXPECT_EQ(neighborData(vm.create(kGuid)), (std::pair<std::int16_t, std::int16_t>{0, 0})); // no such neighbor
+    EXPECT_FALSE(vm.create(kTemplateGuid)->personData);                                       // not a person
 }
 
 // Zora 1 to 3 (2 removed) and the object 4 that goes; Zora 5 is the one leaving in some cases.
