@@ -113,7 +113,8 @@ public:
     std::map<std::int16_t, std::vector<std::pair<std::string, std::string>>> languageNames;
     std::map<std::uint32_t, std::int32_t> lastSavedFunds;  // by family, as when the game last saved the lot
     std::map<std::uint32_t, std::int32_t> liveFamilyFunds; // by family, as behaviour keeps them on this lot
-    std::optional<double> eventTime;                       // the moment of the animation or overlay event that runs now
+
+    std::optional<double> eventTime; // the moment of the animation or overlay event that runs now
 
     // The lot's shape queries, by level counted from 0 and tile; empty until installed.
     std::function<std::optional<std::uint16_t>(int level, int x, int y, int quarter)> solidFloorAt;
