@@ -105,18 +105,18 @@ struct ClipHandles {
 struct SaveState {
     dbpf::PackageImage& image;
     const World& world;
-    TypeOwners owners;                          // the save's own copy
-    std::optional<objt::ObjectTypeTable> types; // as read, the new types appended; none without a table
-    bool olderMap = false;                      // the lot was last saved by an older game
+    TypeOwners owners{};                          // the save's own copy
+    std::optional<objt::ObjectTypeTable> types{}; // as read, the new types appended; none without a table
+    bool olderMap = false;                        // the lot was last saved by an older game
     std::uint32_t mapVersion = objm::kWrittenVersion;
-    std::unordered_map<std::uint32_t, std::uint32_t> listed;          // object id to the type id the map lists it under
-    std::unordered_map<std::uint16_t, std::size_t> firstRecordOfType; // type id to a position in the image
-    std::unordered_set<std::uint32_t> savedIds;      // objects whose saved-object record this save wrote
-    std::unordered_set<std::uint32_t> keptTypeGuids; // types whose table values stay as read
-    SaveCounters counters;
+    std::unordered_map<std::uint32_t, std::uint32_t> listed{}; // object id to the type id the map lists it under
+    std::unordered_map<std::uint16_t, std::size_t> firstRecordOfType{}; // type id to a position in the image
+    std::unordered_set<std::uint32_t> savedIds{};      // objects whose saved-object record this save wrote
+    std::unordered_set<std::uint32_t> keptTypeGuids{}; // types whose table values stay as read
+    SaveCounters counters{};
     const cobject::Animation* zoraAnimation = nullptr; // lives in the save call's frame
-    ClipHandles clips;
-    LotSaveCounts counts;
+    ClipHandles clips{};
+    LotSaveCounts counts{};
 };
 
 // The bytes of a stored resource, decompressed when it is stored compressed.

@@ -44,7 +44,11 @@ TEST(TypeOwners, holdsItsFourteenMembersInOrder) {
         .typeIdOfGroup = {{0x7F000001, 3}},
         .groupOfTypeId = {{3, 0x7F000001}},
         .savedValuesOfGuid = {{0xAB, {1, 2}}},
-        .newTypes = {objt::Entry{.guid = 0xCD}},
+        .newTypes = {[] {
+            objt::Entry entry;
+            entry.guid = 0xCD;
+            return entry;
+        }()},
         .startedObjectIds = {4},
         .autonomy = AutonomyTunings{.memoryCount = 9},
         .madeZoraIds = {5, 2},
@@ -52,8 +56,18 @@ TEST(TypeOwners, holdsItsFourteenMembersInOrder) {
         .drawnPlace = [](std::int16_t id) { return ScenePlace{static_cast<std::uint32_t>(id)}; },
         .modelName = [](const SimObject& of) { return of.modelName; },
         .drawnJoints = [](std::int16_t) { return std::vector<cobject::PosedJoint>{{.name = "root"}}; },
-        .drawnMorphs = [](std::int16_t) { return std::vector<cobject::NamedWeight>{{.name = "smile"}}; },
-        .effects = [](std::int16_t) { return std::vector<xobj::Effect>{{.first = "sparkle"}}; },
+        .drawnMorphs =
+            [](std::int16_t) {
+                cobject::NamedWeight smile;
+                smile.name = "smile";
+                return std::vector{smile};
+            },
+        .effects =
+            [](std::int16_t) {
+                xobj::Effect sparkle;
+                sparkle.first = "sparkle";
+                return std::vector{sparkle};
+            },
         .relationshipTargets = [](const SimObject&) { return std::vector<std::uint32_t>{7}; },
     };
     EXPECT_EQ(owners.typeIdOfGroup.at(0x7F000001), 3);
@@ -168,7 +182,9 @@ dbpf::PackageImage imageOf(const std::vector<Stored>& resources, std::vector<std
 }
 
 objt::ObjectTypeTable tableNamed(const std::string& name) {
-    objt::ObjectTypeTable table{.header0 = 85, .header1 = 2};
+    objt::ObjectTypeTable table;
+    table.header0 = 85;
+    table.header1 = 2;
     table.entries.push_back(objt::Entry{.guid = 0x1234, .id = 1, .name = name, .flags = 1, .word = 0x10002});
     table.entries.push_back(objt::Entry{.guid = 0x5678, .id = 2, .kind = 2, .name = name + name});
     return table;
