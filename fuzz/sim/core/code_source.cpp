@@ -2,11 +2,9 @@
 #include "sim/core/index_code_source.h"
 
 #include "fuzz_target.h"
-
-#include <unistd.h>
+#include "input_file.h"
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,12 +14,6 @@
 namespace {
 
 constexpr std::size_t kAskedResources = 256; // each question walks the index, so asking about all would be slow
-
-const std::filesystem::path& packagePath() {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("wrn-fuzz-code-source-" + std::to_string(getpid()) + ".package");
-    return path;
-}
 
 void askAbout(wrn::sim::IndexCodeSource& source, const wrn::dbpf::ResourceKey& key) {
     auto id = static_cast<std::uint16_t>(key.instance);
@@ -65,13 +57,11 @@ void askAboutTypes(wrn::sim::IndexCodeSource& source) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        std::ofstream out(packagePath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    static wrn::fuzz::InputFile input("code-source");
+    const std::filesystem::path& package = input.hold(data, size);
     wrn::content::ResourceIndex index;
     try {
-        if (!index.addPackage(packagePath())) return 0;
+        if (!index.addPackage(package)) return 0;
     } catch (const std::runtime_error&) {
         return 0;
     }
