@@ -50,6 +50,9 @@ public:
     bool crossesWall(int, float fromX, float fromY, float toX, float toY) const override {
         return crossesLine(fromX, toX) || crossesLine(fromY, toY);
     }
+    bool touchesWall(int level, float fromX, float fromY, float toX, float toY) const override {
+        return crossesWall(level, fromX, fromY, toX, toY);
+    }
 
 private:
     static bool crossesLine(float from, float to) {

@@ -1,16 +1,20 @@
 #pragma once
 
-#include "sim/routing/slot_goals.h"
+#include "sim/routing/wall_queries.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace wrn::test {
 
-// Walls for goal making: a straight wall along x = `wallX` (crossed by any line that passes it, its distance
-// measured on the tiles it borders), plus wall bits set per tile.
+// Walls for placement and goal making: a straight wall along x = `wallX` (crossed by any line that passes it,
+// touched also by one that ends on it, its distance measured on the tiles it borders), plus wall bits set per tile.
+// The levels asked about are noted in `levelsAsked`.
 class FakeWallQueries : public sim::WallQueries {
 public:
     std::optional<float> wallX;
@@ -24,9 +28,16 @@ public:
         if (!wallX || std::fabs(x - *wallX) >= 1.0f) return std::numeric_limits<float>::infinity();
         return std::fabs(x - *wallX);
     }
-    bool crossesWall(int, float fromX, float, float toX, float) const override {
+    bool crossesWall(int level, float fromX, float, float toX, float) const override {
+        levelsAsked.push_back(level);
         return wallX && (fromX - *wallX) * (toX - *wallX) < 0.0f;
     }
+    bool touchesWall(int level, float fromX, float, float toX, float) const override {
+        levelsAsked.push_back(level);
+        return wallX && (fromX - *wallX) * (toX - *wallX) <= 0.0f;
+    }
+
+    mutable std::vector<int> levelsAsked;
 };
 
 } // namespace wrn::test

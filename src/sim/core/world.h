@@ -23,7 +23,9 @@
 #include "sim/core/saved_neighborhood.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/thread_state.h"
+#include "sim/routing/model_bone.h"
 #include "sim/routing/room_map.h"
+#include "sim/routing/wall_queries.h"
 #include "sim/vm/neighborhood_queries.h"
 
 namespace wrn::sim {
@@ -79,6 +81,9 @@ public:
     std::optional<std::uint8_t> beachSide;
     // Lowest x, lowest y, highest x, highest y, lowest level, highest level.
     std::optional<std::array<std::int32_t, 6>> lotBounds;
+    // The lot's size in tiles along the second coordinate, then along the first; 0 while unknown.
+    std::array<std::int32_t, 2> lotExtents{};
+    std::shared_ptr<const WallQueries> walls;         // of every level; empty until the lot's shape gives them
     RoomMap roomMap;                                  // the lot's rooms: saved with it, else divided by its room walls
     RoomMap loadBearingRoomMap;                       // the rooms of the lot's load-bearing walls
     std::shared_ptr<const OutsidePools> outsidePools; // of the lot's outside grid, once built
@@ -121,6 +126,11 @@ public:
     std::function<std::optional<bool>(int level, int x, int y)> lockedTileAt;
     std::function<std::optional<std::uint32_t>(int level, int x, int y, int quarter)> floorKindAt; // 4: stage
     std::function<std::optional<float>(float x, float y)> terrainElevationAt;
+    // The routing callbacks, installed with the lot simulation's route sources. modelJoint: a joint of the object's
+    // posed model in its own frame. inTheWayAt: whether another object is in the way of the object at a point in
+    // tiles (objects' axes) or, for a person, whether it may not stand there.
+    std::function<std::optional<ModelBone>(std::int16_t object, const std::string& joint)> modelJoint;
+    std::function<bool(const SimObject& object, float first, float second, int level, short facing)> inTheWayAt;
     // Installed by the live lot.
     std::function<void(std::int16_t object, const std::string& sound)> animationSound;
     std::function<void(std::int16_t object)> stopObjectSounds;

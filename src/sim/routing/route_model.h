@@ -2,6 +2,7 @@
 
 #include "formats/scene/cobject.h"
 #include "formats/scenegraph/scenegraph_nodes.h"
+#include "sim/routing/model_bone.h"
 #include "sim/routing/route_grid.h"
 
 #include <array>
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace wrn::sim {
-
-// A bone's place in tiles and its turn about the vertical.
-struct ModelBone {
-    float x = 0.0f;
-    float y = 0.0f;
-    float heading = 0.0f; // radians
-    float z = 0.0f;
-};
 
 // What routing needs of an object's model: its footprint masks, its extent and its bones.
 struct RouteModel {

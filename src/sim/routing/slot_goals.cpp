@@ -74,8 +74,8 @@ std::vector<RouteGoal> pointSlotGoal(const SimObject& object, const slot::Entry&
                                      GoalMisses* misses) {
     const std::optional<SnapTarget> target = routingSlotTarget(object, entry, std::nullopt);
     if (!target || (!world.walls && !world.placing)) return {};
-    const float x = tiles64(target->x);
-    const float y = tiles64(target->y);
+    const float x = tiles64(target->first);
+    const float y = tiles64(target->second);
     if (!slotStraightTest(world, routeLevel(object), tiles(object.x), tiles(object.y), x, y,
                           static_cast<unsigned>(object.id), -1, true, GoalFit::Overlap, misses))
         return {};
@@ -103,8 +103,8 @@ std::vector<RouteGoal> boneSlotGoals(const SimObject& object, const slot::Entry&
         if (!bones[i]) continue;
         const std::optional<SnapTarget> target = routingSlotTarget(object, entry, bones[i]);
         if (!target) continue;
-        const float x = tiles64(target->x);
-        const float y = tiles64(target->y);
+        const float x = tiles64(target->first);
+        const float y = tiles64(target->second);
         const std::optional<float> penalty = slotStraightTest(
             world, level, ox, oy, x, y, static_cast<unsigned>(object.id), object.id, true, GoalFit::Overlap, misses);
         if (!penalty) continue;
@@ -116,7 +116,8 @@ std::vector<RouteGoal> boneSlotGoals(const SimObject& object, const slot::Entry&
         const int toward =
             eighthToward(static_cast<float>(goalTileX) + 0.5f - ox, static_cast<float>(goalTileY) + 0.5f - oy);
         if (ownTile || !(blocked & (1u << toward))) score += 25.0f;
-        if (!(entry.routeFlags & kNoPresentBonus) && target->x == zora.x && target->y == zora.y) score += 20.0f;
+        if (!(entry.routeFlags & kNoPresentBonus) && target->first == zora.x && target->second == zora.y)
+            score += 20.0f;
         RouteGoal goal;
         goal.x = x;
         goal.y = y;

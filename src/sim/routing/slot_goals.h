@@ -6,6 +6,7 @@
 #include "sim/routing/route_random.h"
 #include "sim/routing/route_search.h"
 #include "sim/routing/standing.h"
+#include "sim/routing/wall_queries.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,17 +15,6 @@
 #include <vector>
 
 namespace wrn::sim {
-
-// What goal making asks of a level's walls; levels count from 0.
-class WallQueries {
-public:
-    virtual ~WallQueries() = default;
-    // The wall bits of a tile (1, 4 and 8 tell the walls along its sides).
-    virtual std::uint32_t tileWallBits(int level, int tileX, int tileY) const = 0;
-    // How far the point is from the nearest wall on its own tile; infinity when it has none.
-    virtual float wallDistance(int level, float x, float y) const = 0;
-    virtual bool crossesWall(int level, float fromX, float fromY, float toX, float toY) const = 0;
-};
 
 // Why goals failed: something stood in the way, or a wall was crossed or too near.
 struct GoalMisses {

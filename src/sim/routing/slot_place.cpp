@@ -28,8 +28,8 @@ HeldPlace climb(const World& world, CodeSource& code, std::int32_t x, std::int32
         const std::optional<SnapTarget> target = routingSlotTarget(*container, entry, std::nullopt);
         if (!target || !std::isfinite(entry.height)) break;
         // Summed wide: slot offsets come from packages and may carry the point off the 16.16 range.
-        const std::int64_t nextX = std::int64_t{place.x} + (std::int64_t{target->x} - container->x);
-        const std::int64_t nextY = std::int64_t{place.y} + (std::int64_t{target->y} - container->y);
+        const std::int64_t nextX = std::int64_t{place.x} + (std::int64_t{target->first} - container->x);
+        const std::int64_t nextY = std::int64_t{place.y} + (std::int64_t{target->second} - container->y);
         if (!inFixedRange(nextX) || !inFixedRange(nextY)) break;
         place.x = static_cast<std::int32_t>(nextX);
         place.y = static_cast<std::int32_t>(nextY);

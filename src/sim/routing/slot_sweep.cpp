@@ -157,7 +157,7 @@ bool SlotSweep::prepare() {
 }
 
 std::pair<std::int32_t, std::int32_t> SlotSweep::slotOrigin() const {
-    if (const auto target = routingSlotTarget(object_, entry_, std::nullopt)) return {target->x, target->y};
+    if (const auto target = routingSlotTarget(object_, entry_, std::nullopt)) return {target->first, target->second};
     return {object_.x, object_.y};
 }
 
@@ -182,8 +182,8 @@ void SlotSweep::sweptPass(bool second) {
     std::int32_t originY = object_.y;
     if (second && (tested_ > 0 || !goals_.empty())) {
         if (const auto target = routingSlotTarget(object_, entry_, std::nullopt)) {
-            originX = target->x;
-            originY = target->y;
+            originX = target->first;
+            originY = target->second;
         }
     }
     const float fromX = tiles(originX);
@@ -344,15 +344,15 @@ void SlotSweep::seatGoals(const Seat& seat, const SeatSlot& slot, const Listed& 
         if (!slot.bones[i]) continue;
         const std::optional<SnapTarget> target = routingSlotTarget(seatObject, slot.entry, slot.bones[i]);
         if (!target) continue;
-        const float dx = tiles(target->x) - tiles(originX);
-        const float dy = tiles(target->y) - tiles(originY);
+        const float dx = tiles(target->first) - tiles(originX);
+        const float dy = tiles(target->second) - tiles(originY);
         const float along = dx * listed.alongX + dy * listed.alongY;
         if (!(along > 0.0f && along >= minD_ - 1.0f - kSlack && along <= maxD_ + 1.0f + kSlack)) continue;
         const float side = std::fabs(dx * listed.lateralX + dy * listed.lateralY) - 1.0f;
         if (!(2.0f * std::atan2(std::max(side, 0.0f), along) <= kPi / 4.0f)) continue;
         ++tested_;
-        const float x = tiles(target->x);
-        const float y = tiles(target->y);
+        const float x = tiles(target->first);
+        const float y = tiles(target->second);
         const std::optional<float> penalty =
             slotStraightTest(world_, level_, tiles(seatObject.x), tiles(seatObject.y), x, y,
                              static_cast<unsigned>(seatObject.id), seatObject.id, true, GoalFit::Overlap, nullptr);

@@ -19,7 +19,7 @@ int objectFacing(const SimObject& object) { return object.objectData[1] & 7; }
 
 } // namespace
 
-bool isBoneSlot(const slot::Entry& entry) { return (entry.routeFlags & kBoneSlot) != 0; }
+bool isBoneSlot(const slot::Entry& entry) { return (entry.targetFlags & kBoneSlot) != 0; }
 
 int boneSlotFacing(const SimObject& object, const ModelBone& bone) {
     const auto eighths = static_cast<int>(std::lround(std::remainder(bone.heading, kFullTurn) / kEighth));
@@ -41,16 +41,16 @@ std::optional<SnapTarget> routingSlotTarget(const SimObject& object, const slot:
     const float y = static_cast<float>(object.y) / 65536.0f + ox * std::cos(a) - oy * std::sin(a);
     if (!(std::fabs(x) < kFarOff) || !(std::fabs(y) < kFarOff)) return std::nullopt;
     SnapTarget target;
-    target.x = static_cast<std::int32_t>(std::lround(static_cast<double>(x) * 65536.0));
-    target.y = static_cast<std::int32_t>(std::lround(static_cast<double>(y) * 65536.0));
+    target.first = static_cast<std::int32_t>(std::lround(static_cast<double>(x) * 65536.0));
+    target.second = static_cast<std::int32_t>(std::lround(static_cast<double>(y) * 65536.0));
     target.level = object.level;
     if (entry.routeFlags & kSetsFacing) {
         if (boneSlot) {
-            target.facing = boneSlotFacing(object, *bone);
+            target.facing = static_cast<std::int16_t>(boneSlotFacing(object, *bone));
         } else {
             const std::uint32_t directions = entry.routeFlags & 0xFF;
             const int lowest = directions ? std::countr_zero(directions) : 0;
-            target.facing = (objectFacing(object) + lowest) & 7;
+            target.facing = static_cast<std::int16_t>((objectFacing(object) + lowest) & 7);
         }
     }
     target.checkRoom = (entry.routeFlags & kNoRoomCheck) == 0;

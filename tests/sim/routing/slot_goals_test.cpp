@@ -107,7 +107,7 @@ TEST(PointSlotGoal, NoneWithoutWallsOrPlacingOrTarget) {
     entry.y = 40000.0f;
     EXPECT_TRUE(pointSlotGoal(placedAt(2, 2), entry, worldOf(answers, nullptr, true), nullptr).empty());
     slot::Entry bone;
-    bone.routeFlags = 0x20000;
+    bone.targetFlags = 0x20000;
     EXPECT_FALSE(isPointSlot(bone));
     slot::Entry swept;
     swept.routeFlags = 0x01;
@@ -140,7 +140,7 @@ TEST(BoneSlotGoals, MissingBonesAreSkippedAndScoresCountWalls) {
     Answers answers;
     const SlotGoalWorld world = worldOf(answers, &walls, false);
     slot::Entry entry;
-    entry.routeFlags = 0x20000;
+    entry.targetFlags = 0x20000;
     // Facing 2 turns bone (x, y) into (+y, +x) from the object.
     const std::optional<ModelBone> bones[] = {ModelBone{0.0f, 1.0f, 0, 0}, std::nullopt, ModelBone{1.0f, 0.0f, 0, 0}};
     const SimObject object = placedAt(2.5f, 2.5f, 2);
@@ -159,7 +159,7 @@ TEST(BoneSlotGoals, MissingBonesAreSkippedAndScoresCountWalls) {
 TEST(BoneSlotGoals, WallBitsBlockThreeDirectionsEach) {
     Answers answers;
     slot::Entry entry;
-    entry.routeFlags = 0x20000;
+    entry.targetFlags = 0x20000;
     // Facing 2: a bone at (-1, 0) lies toward -y (direction 0), (1, 0) toward +y (4), (0, 1) toward +x (2).
     struct Case {
         std::uint32_t bits;
@@ -175,7 +175,8 @@ TEST(BoneSlotGoals, WallBitsBlockThreeDirectionsEach) {
     for (const Case& c : cases) {
         test::FakeWallQueries walls;
         walls.bits[{2, 2}] = c.bits;
-        entry.routeFlags = 0x20000 | (c.ignored ? 0x80000 : 0);
+        entry.targetFlags = 0x20000;
+        entry.routeFlags = (c.ignored ? 0x80000 : 0);
         const std::optional<ModelBone> bones[] = {ModelBone{c.boneX, c.boneY, 0, 0}};
         RouteRandom random;
         const auto goals = boneSlotGoals(placedAt(2.5f, 2.5f, 2), entry, bones, placedAt(9, 9),
@@ -191,7 +192,7 @@ TEST(BoneSlotGoals, NearAWallSpreadAndPresentBonus) {
     Answers answers;
     const SlotGoalWorld world = worldOf(answers, &walls, false);
     slot::Entry entry;
-    entry.routeFlags = 0x20000;
+    entry.targetFlags = 0x20000;
     const SimObject object = placedAt(2.5f, 2.5f, 2);
     const std::optional<ModelBone> near[] = {ModelBone{0.0f, 1.0f, 0, 0}};   // x 3.5: 0.35 from the wall
     const std::optional<ModelBone> close[] = {ModelBone{0.0f, 1.06f, 0, 0}}; // x 3.56: 0.29 from it
@@ -209,7 +210,8 @@ TEST(BoneSlotGoals, NearAWallSpreadAndPresentBonus) {
     entry.routeFlags |= 0x40000;
     EXPECT_FLOAT_EQ(boneSlotGoals(object, entry, near, zora, world, random, nullptr)[0].score, 115.0f);
 
-    entry.routeFlags = 0x20000 | 0x2000;
+    entry.targetFlags = 0x20000;
+    entry.routeFlags = 0x2000;
     RouteRandom spread{1234};
     RouteRandom expected{1234};
     const float draw = static_cast<float>(expected.next());

@@ -187,7 +187,7 @@ struct SeatFixture : Fixture {
         seat.hasFunction26 = true;
         seat.hasFunction27 = true;
         SeatSlot slot;
-        slot.entry.routeFlags = 0x20000;
+        slot.entry.targetFlags = 0x20000;
         // Facing 4 turns bone (x, y) into (-x, +y): targets at y 9.2 and 9.8.
         slot.bones = {ModelBone{0.0f, -0.3f, 0, 0}, std::nullopt, ModelBone{0.0f, 0.3f, 0, 0}};
         seat.slots = {slot};

@@ -1,19 +1,15 @@
 #include "sim/routing/slot_target.h"
 
+#include "support/placed_object.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace wrn::sim {
 namespace {
 
-constexpr std::int32_t kOne = 65536;
-
-SimObject placedAt(float x, float y, int facing) {
-    SimObject object;
-    object.x = static_cast<std::int32_t>(x * kOne);
-    object.y = static_cast<std::int32_t>(y * kOne);
-    object.objectData[1] = static_cast<std::int16_t>(facing);
-    return object;
-}
+using test::placedAt;
 
 TEST(RoutingSlotTarget, TurnsTheOffsetByTheFacing) {
     slot::Entry entry;
@@ -27,8 +23,8 @@ TEST(RoutingSlotTarget, TurnsTheOffsetByTheFacing) {
     for (const Case& c : {Case{0, 10.0f, 9.0f}, Case{2, 11.0f, 10.0f}, Case{4, 10.0f, 11.0f}, Case{6, 9.0f, 10.0f}}) {
         const auto target = routingSlotTarget(placedAt(10, 10, c.facing), entry, std::nullopt);
         ASSERT_TRUE(target) << c.facing;
-        EXPECT_NEAR(target->x / 65536.0, c.x, 1e-4) << c.facing;
-        EXPECT_NEAR(target->y / 65536.0, c.y, 1e-4) << c.facing;
+        EXPECT_NEAR(target->first / 65536.0, c.x, 1e-4) << c.facing;
+        EXPECT_NEAR(target->second / 65536.0, c.y, 1e-4) << c.facing;
         EXPECT_FALSE(target->facing);
         EXPECT_TRUE(target->checkRoom);
         EXPECT_TRUE(target->checkWalls);
@@ -47,21 +43,57 @@ TEST(RoutingSlotTarget, FacingAndChecksFromTheFlags) {
 
 TEST(RoutingSlotTarget, BoneSlotsNeedABoneWithAFiniteAngle) {
     slot::Entry entry;
-    entry.routeFlags = 0x20000 | 0x1000;
+    entry.targetFlags = 0x20000;
+    entry.routeFlags = 0x1000;
     ASSERT_TRUE(isBoneSlot(entry));
     EXPECT_FALSE(routingSlotTarget(placedAt(4, 4, 2), entry, std::nullopt));
     EXPECT_FALSE(routingSlotTarget(placedAt(4, 4, 2), entry, ModelBone{1, 0, NAN, 0}));
     const auto target = routingSlotTarget(placedAt(4, 4, 2), entry, ModelBone{1.0f, 0.5f, 3.1415927f / 2, 0});
     ASSERT_TRUE(target);
-    EXPECT_NEAR(target->x / 65536.0, 4.5, 1e-4); // facing 2: a = 0
-    EXPECT_NEAR(target->y / 65536.0, 5.0, 1e-4);
+    EXPECT_NEAR(target->first / 65536.0, 4.5, 1e-4); // facing 2: a = 0
+    EXPECT_NEAR(target->second / 65536.0, 5.0, 1e-4);
     EXPECT_EQ(target->facing, 0); // 2 - round((pi/2) / (pi/4))
 }
 
-TEST(RoutingSlotTarget, NoneFarOffAnyLot) {
+TEST(RoutingSlotTarget, TurnsByAnEighthForADiagonalFacing) {
     slot::Entry entry;
-    entry.y = -30001.0f;
-    EXPECT_FALSE(routingSlotTarget(placedAt(0, 0, 0), entry, std::nullopt));
+    entry.x = 1.0f;
+    entry.y = 2.0f; // offset (1, -2)
+    SimObject object = placedAt(5, 6, 1);
+    object.level = 3;
+    const auto target = routingSlotTarget(object, entry, std::nullopt);
+    ASSERT_TRUE(target);
+    const float a = 3.1415927f / 4;
+    EXPECT_NEAR(target->first / 65536.0, 5 + std::sin(a) - 2 * std::cos(a), 1e-4);
+    EXPECT_NEAR(target->second / 65536.0, 6 + std::cos(a) + 2 * std::sin(a), 1e-4);
+    EXPECT_EQ(target->level, 3);
+}
+
+TEST(RoutingSlotTarget, NoneFarOffAnyLot) {
+    struct Case {
+        float x, y;
+        bool target;
+    };
+    // Facing 2 turns the offset (x, -y) into (-y, x).
+    for (const Case& c : {Case{0, -29999, true}, Case{0, -30000, false}, Case{0, 30000, false}, Case{-30000, 0, false},
+                          Case{29999, 0, true}}) {
+        slot::Entry entry;
+        entry.x = c.x;
+        entry.y = c.y;
+        EXPECT_EQ(routingSlotTarget(placedAt(0, 0, 2), entry, std::nullopt).has_value(), c.target) << c.x << " " << c.y;
+    }
+}
+
+TEST(RoutingSlotTarget, FacingsStayWithinEightDirections) {
+    slot::Entry entry;
+    entry.routeFlags = 0x1000; // no direction bits: the object's own facing
+    SimObject object = placedAt(4, 4, 0);
+    object.objectData[1] = 0x0F;
+    EXPECT_EQ(routingSlotTarget(object, entry, std::nullopt)->facing, 7);
+    entry.routeFlags = 0x1000 | 0x80;
+    EXPECT_EQ(routingSlotTarget(object, entry, std::nullopt)->facing, 6);
+    entry.targetFlags = 0x20000;
+    EXPECT_EQ(routingSlotTarget(object, entry, ModelBone{0, 0, -100.0f, 0})->facing.value_or(-1) & ~7, 0);
 }
 
 TEST(BoneSlotFacing, WrapsTheBoneAngle) {
