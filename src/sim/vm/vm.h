@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "formats/code/ttab.h"
 #include "sim/core/queued_interaction.h"
 #include "sim/core/thread_state.h"
+#include "sim/routing/model_bone.h"
+#include "sim/routing/snap_target.h"
 #include "sim/vm/offered_action.h"
 #include "sim/vm/run_result.h"
 #include "sim/vm/sim_random.h"
@@ -167,6 +170,34 @@ public:
     void startCreated(SimObject& object, const ObjectType& type);
     void startCreatedParts(std::span<SimObject* const> parts);
     void tellZoraObjectGoes(std::int16_t id);
+
+    // Moving objects, with the object functions behaviour code expects on placing (9) and picking up (10)
+    // (move_helpers.cpp). A multi-tile part leaves and is placed without them.
+    // Runs the object function's action tree now on the object; only an unsupported end stops this run.
+    void runObjectFunction(SimObject& object, std::uint16_t function, std::int16_t stackObject,
+                           std::span<const std::int16_t> params);
+    void runPlacement(SimObject& object);
+    // Picks the object up (after placing it first, with `placementFirst`) and takes it out of its container.
+    void leaveSpot(SimObject& object, bool placementFirst);
+    void takeOutOfWorld(SimObject& object);
+    void putAtSpot(SimObject& object, const SnapTarget& target);
+    void turnTo(SimObject& object, std::int16_t facing);
+    void putIntoSlot(SimObject& object, SimObject& container, short slot);
+    // The bare moves, without object functions.
+    void putInSlot(SimObject& object, SimObject& container, short slot);
+    void takeOutOfSlot(SimObject& object);
+    // Leaves the container's slot while it holds the object; else only forgets the container.
+    void leaveContainer(SimObject& object);
+    std::vector<std::optional<ModelBone>> slotJoints(const SimObject& object, const slot::Entry& entry,
+                                                     std::uint32_t group);
+    std::optional<ModelBone> modelJoint(const SimObject& object, const std::string& name);
+    // The joint a slot names on the object's model: the type's joint names, the global group's without a type.
+    std::optional<ModelBone> slotBone(const SimObject& object, const ObjectType* type, const slot::Entry& entry);
+    // The facing of the first joint whose routing target lies within 0.001 tile of the point.
+    std::optional<std::int16_t> jointFacing(const SimObject& object, const slot::Entry& entry,
+                                            const std::vector<std::optional<ModelBone>>& joints, float first,
+                                            float second);
+
     RunResult checkFromTree(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
                             std::span<const std::int16_t> args, const ttab::Interaction& interaction,
                             ttab::Interaction& edited, InteractionIcon* icon, std::vector<OfferedAction>* offered);
