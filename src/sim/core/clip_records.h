@@ -4,8 +4,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace wrn::sim {
+
+// The length of a fade that isn't given: the 32-bit float nearest 700 / 3 ms.
+inline constexpr float kOverlayBlendMs = 233.33333f;
+
+// The fade-in and fade-out of a clip of that length: kOverlayBlendMs for each side asked for, shrunk together to
+// fit a clip shorter than both; a fade of 1 ms or less is none.
+std::pair<float, float> animateFades(float lengthMs, bool fadeIn, bool fadeOut);
 
 // An overlay clip laid over a Zora's body clip; an object plays at most 8.
 struct PlayingOverlay {

@@ -12,4 +12,8 @@ PersonData& SimObject::ensurePersonData() {
     return *personData;
 }
 
+void notePausedRun(SimObject& object) {
+    object.runsWhilePaused = object.objectData[object_data::kRunsWhilePaused] != 0;
+}
+
 } // namespace wrn::sim

@@ -69,6 +69,7 @@ inline constexpr std::size_t kContainerSlot = 3; // its slot there
 inline constexpr std::size_t kOwnId = 11;
 inline constexpr std::size_t kGroup = 19; // the multi-tile group: the lead part's id
 inline constexpr std::size_t kRoom = 29;
+inline constexpr std::size_t kRunsWhilePaused = 60;
 inline constexpr std::size_t kUseCount = 62;
 inline constexpr std::size_t kSlotCount = 67; // container slots, at most 32767
 } // namespace object_data
@@ -113,12 +114,13 @@ struct SimObject {
         std::int32_t level = 0;
     };
 
+    // Kept whole as saved, so the drawn lot can start the effect again.
     struct SavedEffect {
         std::string firstText;
         std::string secondText;
         std::uint32_t value = 0;
-        std::uint8_t firstFlag = 0;
-        std::uint8_t secondFlag = 0;
+        std::uint32_t secondValue = 0;
+        std::uint8_t flag = 0;
     };
 
     // Identity and looks.
@@ -229,5 +231,8 @@ struct SimObject {
 inline std::uint32_t guidOf(const SimObject& object) { return guidOf(object.definition); }
 inline bool isPerson(const SimObject& object) { return isPerson(object.definition); }
 inline bool isMultiTile(const SimObject& object) { return isMultiTile(object.definition); }
+
+// Object data 60 marks an object that runs while the lot is paused.
+void notePausedRun(SimObject& object);
 
 } // namespace wrn::sim

@@ -323,7 +323,7 @@ TEST(SmallRecords, fieldsInOrder) {
     expectDeclaredInOrder(r, {memberAt(r, r.model), memberAt(r, r.subset), memberAt(r, r.material)});
     SimObject::SavedEffect e;
     expectDeclaredInOrder(e, {memberAt(e, e.firstText), memberAt(e, e.secondText), memberAt(e, e.value),
-                              memberAt(e, e.firstFlag), memberAt(e, e.secondFlag)});
+                              memberAt(e, e.secondValue), memberAt(e, e.flag)});
     InventoryToken k;
     expectDeclaredInOrder(k, {memberAt(k, k.guid), memberAt(k, k.flags), memberAt(k, k.storedValue),
                               memberAt(k, k.archive), memberAt(k, k.category), memberAt(k, k.properties)});
@@ -340,6 +340,7 @@ TEST(SmallRecords, fieldsInOrder) {
     static_assert(std::is_same_v<decltype(MotiveChange::motive), std::uint8_t>);
     static_assert(std::is_same_v<decltype(AutonomyMemory::untilTick), std::int64_t>);
     static_assert(std::is_same_v<decltype(SimObject::SavedEffect::value), std::uint32_t>);
+    static_assert(std::is_same_v<decltype(SimObject::SavedEffect::secondValue), std::uint32_t>);
     static_assert(std::is_same_v<decltype(InventoryToken::storedValue), std::uint16_t>);
     static_assert(std::is_same_v<decltype(InventoryToken::archive), std::uint32_t>);
     static_assert(std::is_same_v<decltype(ObjectType::instance), std::uint16_t>);
