@@ -25,4 +25,10 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                  {1, 0, 10, 0, 0, 0, 7, 3, 0, 8, 1, 0},
                                  {1, 0, 12, 1, 0, 0},
                                  {1, 0, 2, 0, 2, 0, 7, 0xFF, 0x7F}}));
+    // Animate Zora: kind byte 2 (time step above bit 1), then id, flags, speed, event tree, list, byte 7, chaining.
+    seeds.add("animate-zora", program({{2, 1, 0, 0, 32, 0, 0, 140},
+                                       {0x82, 1, 0, 0, 32, 0, 0, 140},
+                                       {0x52, 0, 0, 0x40, 0xE0, 0, 0, 129, 0, 0x08},
+                                       {2, 3, 0, 0, 32, 0, 0, 131},
+                                       {2, 1, 0, 0x02, 0, 0, 0, 128}}));
 }

@@ -48,8 +48,34 @@ struct PlayingAnimation {
     bool looped = false; // played with a repeat value of -1
     bool blendOut = true;
     bool blendIn = true;
+    float reachX = 0.0f; // the reach target, in tiles, when hasReachPlace
+    float reachY = 0.0f;
+    std::int16_t reachLevel = 0;
+    float reachHeight = 0.0f;
+    float reachHeading = 0.0f; // the Zora's heading when the reach started
+    bool hasReachPlace = false;
+    std::int16_t eventValue = 0; // read through the operands when the instruction names one
+    std::uint64_t resumeOffset = 0;
+    bool resumeFlag = false;
+    std::int32_t priority = 0;
     std::uint8_t category = 1;
-    std::optional<double> updatedAtMs;
+    // The frame that started the clip: its place in the stack, its tree's group, tree and node.
+    std::uint64_t frameDepth = 0;
+    std::uint32_t frameTreeGroup = 0;
+    std::uint16_t frameTree = 0;
+    std::uint16_t frameNode = 0;
+    std::uint16_t eventTree = 0;  // 0 runs no events
+    std::uint32_t eventGroup = 0; // code group in which the event tree is looked up
+    std::int16_t eventStackObject = 0;
+    std::uint64_t nextEvent = 0;
+    double resumeAtMs = 0.0;
+    bool skipPassedEvents = false;
+    bool endEvents = false;
+    std::int32_t endEventState = 0; // 0 none run yet, 1 fade-out event run, 2 ended
+    bool noFadeOutEvent = false;
+    std::optional<double> cutAtMs{}; // when a following clip cut this one short
+    bool cutEventRun = false;
+    std::optional<double> updatedAtMs{};
     bool fadesSet = false; // the two fades below are set
     float fadeInMs = 0.0f;
     float fadeOutMs = 0.0f;

@@ -105,7 +105,9 @@ struct SimObject {
         std::string name;
         float speed = 0.0f;
         double elapsedMs = 0.0;
-        std::optional<std::array<std::uint8_t, 8>> extra;
+        std::optional<std::array<std::uint8_t, 8>> extra{};
+        std::uint64_t resumeOffset = 0; // carried into the clip that takes it up
+        bool resumeFlag = false;
     };
 
     // What stays of a walk for the drawing side after its route. The walk planning code adds the plan and path.
@@ -195,6 +197,10 @@ struct SimObject {
     std::array<std::uint64_t, 3> slotPlacementValues{}; // kept by the reach, slot-route and put-in-slot code
     SlotAttachment slotAttachment;
     std::optional<PlayingAnimation> secondAnimation;
+    // How the last body clip ended, for the next one to start from; the next start clears lastClipEnded.
+    double lastClipEndMs = 0.0;
+    double lastClipFadeOutMs = 0.0;
+    bool lastClipEnded = false;
     std::vector<PlayingOverlay> overlays; // at most 8
     LookController look;
     std::vector<LookTarget> lookTargets;

@@ -16,6 +16,7 @@
 #include "formats/nhood/famt.h"
 #include "formats/nhood/nhood_lot.h"
 #include "formats/nhood/swaf.h"
+#include "sim/core/clip_answers.h"
 #include "sim/core/data_value.h"
 #include "sim/core/inventory.h"
 #include "sim/core/object_ids.h"
@@ -135,6 +136,7 @@ public:
     std::function<void(std::int16_t object, const std::string& sound)> animationSound;
     std::function<void(std::int16_t object)> stopObjectSounds;
     std::function<bool(const std::string& clip)> clipKind;
+    ClipAnswers clips;
     // The lot's script runtime; none when the install has no object scripts.
     std::shared_ptr<LuaRuntime> luaRuntime;
 

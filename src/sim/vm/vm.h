@@ -153,6 +153,22 @@ public:
     std::int16_t& arrayValue(SimObject& object, std::int64_t array, bool atIterator);
     std::int16_t& arrayElement(SimObject& object, std::int64_t array, std::int64_t element);
 
+    // Animation names (vm_animation.cpp). Categories follow the text's final word; entries the live lot does not
+    // know are refused unless `acceptUnknown`.
+    std::optional<std::string> animationEntry(const Frame& frame, std::uint16_t list, std::uint16_t id,
+                                              bool acceptUnknown, std::uint8_t* category);
+    // List 128, read by the Zora's age.
+    std::optional<std::string> specialAnimationName(const SimObject& zora, std::uint16_t id, std::uint8_t* category);
+    // List 131, prefixed by the two ages of the Zora and the partner of its running interaction.
+    std::optional<std::string> socialAnimation(const Frame& frame, const SimObject& zora, std::uint16_t id);
+    // The text of an object animation by the Zora's species and age; empty when none.
+    std::string objectAnimationText(std::uint32_t group, const SimObject* zora, std::uint16_t id);
+    // An adult's object clip turned into the child's one when the Zora is a child and the lot knows it.
+    std::string childClip(const SimObject& zora, const std::string& name);
+    // Category 1 resolved through the live lot's target-type answer.
+    std::uint8_t entryCategory(const std::string& name, std::uint8_t category);
+    bool clipKnown(const std::string& name);
+
     // Expression (opcode 2) and Array Operation (opcode 118): the branch to follow.
     bool expression(const bhav::Instruction& instruction, Frame& frame);
     void assign32(const bhav::ExpressionOperands& operands, Frame& frame);

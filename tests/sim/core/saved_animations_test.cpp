@@ -53,9 +53,10 @@ TEST(AnimateFades, fitsBothFadesIntoTheLength) {
         float expectedIn;
         float expectedOut;
     };
-    for (Case c : {Case{kInfinity, true, true, 233.33333f, 233.33333f}, Case{1000, true, true, 233.33333f, 233.33333f},
-                   Case{300, true, true, 149.985f, 149.985f}, Case{2, true, false, 1.9998f, 0},
-                   Case{1, true, false, 0, 0}, Case{-5, true, true, 0, 0}, Case{1000, false, true, 0, 233.33333f}}) {
+    for (Case c :
+         {Case{kInfinity, true, true, 233.33333f, 233.33333f}, Case{1000, true, true, 233.33333f, 233.33333f},
+          Case{300, true, true, 149.985f, 149.985f}, Case{2, true, false, 1.9998f, 0}, Case{1, true, false, 0, 0},
+          Case{-5, true, true, 0, 0}, Case{std::nanf(""), true, true, 0, 0}, Case{1000, false, true, 0, 233.33333f}}) {
         auto [in, out] = animateFades(c.length, c.in, c.out);
         EXPECT_NEAR(in, c.expectedIn, 0.0005f) << c.length;
         EXPECT_NEAR(out, c.expectedOut, 0.0005f) << c.length;
