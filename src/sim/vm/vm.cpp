@@ -40,7 +40,8 @@ namespace vm_detail {
 
 Execution::Execution(Vm& vm, ThreadState& thread, SimObject* me)
     : vm(vm), code(vm.code()), thread(thread), worldOrNull(vm.world()), meOrNull(me), random(vm.random),
-      offeredActions(vm.offeredActions), icon(vm.icon) {}
+      testedInteraction(vm.checkInteraction ? &*vm.checkInteraction : nullptr), offeredActions(vm.offeredActions),
+      icon(vm.icon) {}
 
 World& Execution::world() {
     if (!worldOrNull) stop(Outcome::unsupported, "run has no world");
