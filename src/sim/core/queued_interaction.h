@@ -26,6 +26,7 @@ struct QueuedInteraction {
     bool runFlag = false;        // person data 166 while it runs
     bool atHead = false;
     bool skipped = false;
+    bool cancelled = false;  // a running one keeps running with the mark
     std::int16_t pusher = 0; // -1 for the player's choice and for a push of origin 2
     bool nameShown = false;
     std::uint32_t startBits = 0; // what the last start check found

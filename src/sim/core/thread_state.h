@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "formats/code/bhav.h"
@@ -26,6 +27,7 @@ struct Frame {
     bool answersWaiting = false;   // the result goes to the waiting records, and the caller reruns
     bool holdsInteraction = false; // runs an interaction's action tree and holds a use of its object
     std::uint32_t interactionId = 0;
+    std::optional<std::int16_t> objectReference; // an object the frame's code still refers to
 };
 
 // One interpreter thread: an object's main behaviour, or a fresh one for a one-off run.
