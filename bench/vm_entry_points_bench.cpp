@@ -51,7 +51,7 @@ struct Lot {
     InteractionIcon icon;
 };
 
-template <typename Call> void measure(benchmark::State& state, Lot& lot, Call call) {
+template <typename Call> void measure(benchmark::State& state, Call call) {
     if (call().outcome != Outcome::returnedTrue) state.SkipWithError("the tree did not return true");
     namespace watch = wrn::test::allocation;
     std::size_t allocated = 0;
@@ -70,19 +70,19 @@ template <typename Call> void measure(benchmark::State& state, Lot& lot, Call ca
 
 void RunOnOwnThread(benchmark::State& state) {
     Lot lot;
-    measure(state, lot, [&] { return lot.vm.run(*lot.object, kTree, {}); });
+    measure(state, [&] { return lot.vm.run(*lot.object, kTree, {}); });
 }
 BENCHMARK(RunOnOwnThread)->Unit(benchmark::kMillisecond);
 
 void RunEvent(benchmark::State& state) {
     Lot lot;
-    measure(state, lot, [&] { return lot.vm.runEvent(*lot.object, kGroup, kTree, 0, {}, false); });
+    measure(state, [&] { return lot.vm.runEvent(*lot.object, kGroup, kTree, 0, {}, false); });
 }
 BENCHMARK(RunEvent)->Unit(benchmark::kMillisecond);
 
 void RunCheck(benchmark::State& state) {
     Lot lot;
-    measure(state, lot, [&] {
+    measure(state, [&] {
         return lot.vm.runCheck(*lot.object, kGroup, kTree, 0, {}, lot.interaction, lot.offered, &lot.icon);
     });
 }

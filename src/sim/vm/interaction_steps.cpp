@@ -1,7 +1,6 @@
-#include <algorithm>
-
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
+#include "sim/vm/interaction_queue.h"
 #include "sim/vm/vm.h"
 
 // The steps that push an interaction's action tree or an object function's tree: Gosub Found Action, Idle for
@@ -16,14 +15,9 @@ constexpr std::size_t kZoraObjectData = 20; // object data a found action's pers
 constexpr std::uint8_t kRunsInteraction = 2;
 
 // Person data that describe the interactions running.
-constexpr std::size_t kSubCount = 26;
 constexpr std::size_t kInteractionIndex = 21;
 constexpr std::size_t kPriority = 33;
 constexpr std::size_t kContinuedLink = 71;
-constexpr std::size_t kRunningTarget = 75;
-constexpr std::size_t kRunningIndex = 76;
-constexpr std::size_t kFirstSubIndex = 77;
-constexpr std::size_t kFirstSubTarget = 78;
 constexpr std::size_t kTarget = 80;
 constexpr std::size_t kShownIndex = 102;
 constexpr std::size_t kShownTarget = 103;
@@ -38,16 +32,7 @@ void describeContinued(SimObject& zora, const QueuedInteraction& interaction, Pe
     data[kContinuedLink] = 0;
     data[kContinuedDropped] = 0;
     data[kContinuedTarget] = interaction.target;
-    auto isSub = [](const QueuedInteraction& entry) { return entry.sub; };
-    data[kSubCount] = asData(static_cast<std::uint32_t>(std::count_if(zora.queue.begin(), zora.queue.end(), isSub)));
-    auto firstSub = std::find_if(zora.queue.begin(), zora.queue.end(), isSub);
-    data[kFirstSubIndex] = firstSub != zora.queue.end() ? asData(firstSub->index) : std::int16_t{0};
-    data[kFirstSubTarget] = firstSub != zora.queue.end() ? firstSub->target : std::int16_t{0};
-    data[kRunningTarget] = zora.running ? zora.running->target : std::int16_t{0};
-    data[kRunningIndex] = zora.running ? asData(zora.running->index) : std::int16_t{0};
-    const QueuedInteraction* shown = zora.continued ? zora.continued.get() : zora.running.get();
-    data[kShownIndex] = shown ? asData(shown->index) : std::int16_t{0};
-    data[kShownTarget] = shown ? shown->target : std::int16_t{0};
+    describeSubInteractions(zora);
 }
 
 } // namespace

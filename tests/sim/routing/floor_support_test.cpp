@@ -285,36 +285,45 @@ TEST(FloorSupportHelpers, answerOnTheirBoundaries) {
     builder.post(0, 2, 1, kHoldingFence).object(kColumn, 6, 6).loadBearingRoom(1, 1, 2, 2, 7);
     content::Lot lot = builder.build();
     FloorSupport support = supportOf(lot);
-    EXPECT_TRUE(support.inBounds(0, 1, 6));
-    EXPECT_FALSE(support.inBounds(0, 0, 3));
-    EXPECT_FALSE(support.inBounds(0, 7, 3));
-    EXPECT_FALSE(support.inBounds(2, 3, 3));
-    EXPECT_TRUE(support.insideEdge(2, 5));
-    EXPECT_FALSE(support.insideEdge(1, 3));
-    EXPECT_FALSE(support.insideEdge(3, 6));
-    EXPECT_TRUE(support.level(0, 3, 3));
-    EXPECT_FALSE(support.level(0, 5, 5)); // corner (6, 6) differs
-    EXPECT_FALSE(support.level(0, 8, 3)); // corner past the grid
-    EXPECT_FALSE(support.level(0, -1, 3));
-    EXPECT_TRUE(support.floored(1, 2, 2, 1));
-    EXPECT_FALSE(support.floored(1, 2, 2, 0));
-    EXPECT_FALSE(support.floored(1, 2, 2, 4));
-    EXPECT_FALSE(support.floored(2, 2, 2, 1));
-    // A column below; a room quarter by the mask; nothing on the ground storey itself.
-    EXPECT_TRUE(support.regionBelow(1, 6, 6, 0));
-    EXPECT_TRUE(support.regionBelow(1, 1, 1, 8));
-    EXPECT_FALSE(support.regionBelow(1, 1, 2, 15));
-    EXPECT_FALSE(support.regionBelow(0, 1, 1, 15));
-    // Own bits, bit 1 of the tile beyond y, bit 2 of the tile beyond x, posts at the four corners.
-    EXPECT_TRUE(support.wallsBelow(1, 4, 5));
-    EXPECT_TRUE(support.wallsBelow(1, 4, 4));
-    EXPECT_TRUE(support.wallsBelow(1, 5, 4));
-    EXPECT_FALSE(support.wallsBelow(1, 5, 3));
-    EXPECT_FALSE(support.wallsBelow(1, 1, 5)); // bit 2 of the tile beyond y does not count
-    EXPECT_TRUE(support.wallsBelow(1, 1, 0));
-    EXPECT_TRUE(support.wallsBelow(1, 2, 1));
-    EXPECT_FALSE(support.wallsBelow(0, 4, 5));
-    EXPECT_FALSE(support.wallsBelow(1, 8, 5));
+    struct Query {
+        const char* what;
+        bool (*ask)(const FloorSupport&);
+        bool expected;
+    };
+    const Query queries[] = {
+        {"inBounds inside", [](const FloorSupport& s) { return s.inBounds(0, 1, 6); }, true},
+        {"inBounds below x0", [](const FloorSupport& s) { return s.inBounds(0, 0, 3); }, false},
+        {"inBounds past x1", [](const FloorSupport& s) { return s.inBounds(0, 7, 3); }, false},
+        {"inBounds past the levels", [](const FloorSupport& s) { return s.inBounds(2, 3, 3); }, false},
+        {"insideEdge inside", [](const FloorSupport& s) { return s.insideEdge(2, 5); }, true},
+        {"insideEdge on x0", [](const FloorSupport& s) { return s.insideEdge(1, 3); }, false},
+        {"insideEdge on y1", [](const FloorSupport& s) { return s.insideEdge(3, 6); }, false},
+        {"level flat", [](const FloorSupport& s) { return s.level(0, 3, 3); }, true},
+        {"level with corner (6, 6) raised", [](const FloorSupport& s) { return s.level(0, 5, 5); }, false},
+        {"level with a corner past the grid", [](const FloorSupport& s) { return s.level(0, 8, 3); }, false},
+        {"level before the grid", [](const FloorSupport& s) { return s.level(0, -1, 3); }, false},
+        {"floored quarter", [](const FloorSupport& s) { return s.floored(1, 2, 2, 1); }, true},
+        {"floored other quarter", [](const FloorSupport& s) { return s.floored(1, 2, 2, 0); }, false},
+        {"floored quarter 4", [](const FloorSupport& s) { return s.floored(1, 2, 2, 4); }, false},
+        {"floored level without floors", [](const FloorSupport& s) { return s.floored(2, 2, 2, 1); }, false},
+        {"regionBelow a column", [](const FloorSupport& s) { return s.regionBelow(1, 6, 6, 0); }, true},
+        {"regionBelow a room quarter by the mask", [](const FloorSupport& s) { return s.regionBelow(1, 1, 1, 8); },
+         true},
+        {"regionBelow outside the room", [](const FloorSupport& s) { return s.regionBelow(1, 1, 2, 15); }, false},
+        {"regionBelow the ground storey", [](const FloorSupport& s) { return s.regionBelow(0, 1, 1, 15); }, false},
+        {"wallsBelow own bits", [](const FloorSupport& s) { return s.wallsBelow(1, 4, 5); }, true},
+        {"wallsBelow bit 1 of the tile beyond y", [](const FloorSupport& s) { return s.wallsBelow(1, 4, 4); }, true},
+        {"wallsBelow bit 2 of the tile beyond x", [](const FloorSupport& s) { return s.wallsBelow(1, 5, 4); }, true},
+        {"wallsBelow nothing near", [](const FloorSupport& s) { return s.wallsBelow(1, 5, 3); }, false},
+        {"wallsBelow bit 2 beyond y does not count", [](const FloorSupport& s) { return s.wallsBelow(1, 1, 5); },
+         false},
+        {"wallsBelow a post at a corner", [](const FloorSupport& s) { return s.wallsBelow(1, 1, 0); }, true},
+        {"wallsBelow a post at the far corner", [](const FloorSupport& s) { return s.wallsBelow(1, 2, 1); }, true},
+        {"wallsBelow the ground storey", [](const FloorSupport& s) { return s.wallsBelow(0, 4, 5); }, false},
+        {"wallsBelow past the grid", [](const FloorSupport& s) { return s.wallsBelow(1, 8, 5); }, false},
+    };
+    for (const Query& query : queries)
+        EXPECT_EQ(query.ask(support), query.expected) << query.what;
 
     lot.grids.erase(1);
     EXPECT_FALSE(supportOf(lot).level(0, 3, 3));
