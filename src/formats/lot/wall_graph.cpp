@@ -3,6 +3,7 @@
 #include "formats/binary_reader.h"
 #include "formats/lot/build_record_frame.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace wrn::wallgraph {
@@ -94,6 +95,19 @@ std::vector<std::uint8_t> write(const WallGraph& graph) {
 }
 
 PointIndex::PointIndex(const WallGraph& graph) {
+    // Ids up to twice the point count (and a little) keep the table small.
+    std::int64_t densest = 2 * std::int64_t(graph.points.size()) + 64, highest = -1;
+    dense_ = true;
+    for (const Point& point : graph.points) {
+        dense_ = dense_ && point.id >= 0 && point.id < densest;
+        highest = std::max<std::int64_t>(highest, point.id);
+    }
+    if (dense_) {
+        byPosition_.assign(static_cast<std::size_t>(highest + 1), nullptr);
+        for (const Point& point : graph.points)
+            if (!byPosition_[std::size_t(point.id)]) byPosition_[std::size_t(point.id)] = &point;
+        return;
+    }
     byId_.max_load_factor(1.0f);
     byId_.reserve(graph.points.size());
     for (const Point& point : graph.points)
@@ -101,6 +115,7 @@ PointIndex::PointIndex(const WallGraph& graph) {
 }
 
 const Point* PointIndex::operator()(int id) const {
+    if (dense_) return id >= 0 && std::size_t(id) < byPosition_.size() ? byPosition_[std::size_t(id)] : nullptr;
     auto found = byId_.find(id);
     return found == byId_.end() ? nullptr : found->second;
 }

@@ -44,13 +44,17 @@ struct WallGraph {
 WallGraph parse(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> write(const WallGraph& graph);
 
-// Finds points by id in one graph, which must outlive the index and stay unchanged while it is used.
+// Finds points by id in one graph, which must outlive the index and stay unchanged while it is used. The first point
+// of an id wins.
 class PointIndex {
 public:
     explicit PointIndex(const WallGraph& graph);
     const Point* operator()(int id) const;
 
 private:
+    // Graphs number their points from about 1 up; those are found by position, others through the map.
+    bool dense_ = false;
+    std::vector<const Point*> byPosition_;
     std::unordered_map<int, const Point*> byId_;
 };
 

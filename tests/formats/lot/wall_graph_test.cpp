@@ -120,5 +120,16 @@ TEST(WallGraph, findsPointsByIdWithTheFirstOfDuplicatesWinning) {
     EXPECT_EQ(emptyIndex(0), nullptr);
 }
 
+TEST(WallGraph, findsPointsWithFarApartOrNegativeIds) {
+    WallGraph graph;
+    graph.points = {{-3, 0, 0, 0}, {1000000, 1, 1, 0}, {-3, 2, 2, 1}, {0, 3, 3, 0}};
+    PointIndex index(graph);
+    EXPECT_EQ(index(-3), &graph.points[0]);
+    EXPECT_EQ(index(1000000), &graph.points[1]);
+    EXPECT_EQ(index(0), &graph.points[3]);
+    EXPECT_EQ(index(1), nullptr);
+    EXPECT_EQ(index(-2147483647 - 1), nullptr);
+}
+
 } // namespace
 } // namespace wrn::wallgraph
