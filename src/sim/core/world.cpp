@@ -127,8 +127,10 @@ void World::remove(SimObject& object) {
 
 void World::removeOne(SimObject& object) {
     if (object.removed && object.kept) {
-        // A kept object simply waits for purge now.
+        // A kept object simply waits for purge now. What it asked goes as for any removed object: its id is
+        // handed out again after the purge, and a new object must not inherit its questions or TV link.
         object.kept = false;
+        forgetAsker(object.id);
         ++removedCount;
         --keptCount;
         changedIds.insert(object.id);
@@ -137,6 +139,7 @@ void World::removeOne(SimObject& object) {
     if (object.removed) return;
     object.removed = true;
     markLive(object, false);
+    forgetAsker(object.id);
     objectSetChanged();
     ++removedCount;
     changedIds.insert(object.id);

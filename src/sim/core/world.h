@@ -21,9 +21,11 @@
 #include "sim/core/inventory.h"
 #include "sim/core/object_ids.h"
 #include "sim/core/outside_pools.h"
+#include "sim/core/player_requests.h"
 #include "sim/core/saved_neighborhood.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/thread_state.h"
+#include "sim/core/tv_links.h"
 #include "sim/routing/model_bone.h"
 #include "sim/routing/room_map.h"
 #include "sim/routing/wall_queries.h"
@@ -46,6 +48,13 @@ class World : public NeighborhoodQueries {
 public:
     static constexpr int kIdSlots = 32768; // slot 0 is never an object; it heads the object list
     static constexpr int kHighestId = kIdSlots - 1;
+    static constexpr std::size_t kMostNotifications = 64; // a further one pushes the oldest out
+
+    using NameRequest = sim::NameRequest;
+    using MessageRequest = sim::MessageRequest;
+    using PhoneBookRequest = sim::PhoneBookRequest;
+    using TypePickerRequest = sim::TypePickerRequest;
+    using ChangeAppearanceRequest = sim::ChangeAppearanceRequest;
 
     World();
     World(const World&) = delete;
@@ -119,6 +128,26 @@ public:
     std::map<std::int16_t, std::vector<std::pair<std::string, std::string>>> languageNames;
     std::map<std::uint32_t, std::int32_t> lastSavedFunds;  // by family, as when the game last saved the lot
     std::map<std::uint32_t, std::int32_t> liveFamilyFunds; // by family, as behaviour keeps them on this lot
+
+    // What the player sees and is asked. The game turns a kind of dialog's switch to 1 when the lot starts playing;
+    // while groupDialogSwitch is 1, behaviour of the package group 0x7FE066DD shows no message dialogs.
+    std::optional<std::map<std::int16_t, std::int16_t>> roomLights; // percent by room, once set on this lot
+    std::uint64_t roomLightVersion = 0;
+    std::vector<Notification> notifications; // oldest first
+    std::int16_t lastNotificationId = 0;
+    std::int32_t notificationStamp = 0; // grows with every change of the notifications
+    std::uint8_t babyNameDialogs = 0;
+    std::vector<NameRequest> nameRequests; // in the order asked
+    std::uint8_t phoneBookDialogs = 0;
+    std::uint8_t typePickerDialogs = 0;
+    std::uint8_t messageDialogs = 0;
+    std::uint8_t groupDialogSwitch = 0;
+    std::uint8_t changeAppearanceDialogs = 0;
+    DialogQueue<PhoneBookRequest, short> phoneBookRequests;              // answered with the chosen Zora
+    DialogQueue<TypePickerRequest, unsigned int> typePickerRequests;     // answered with the chosen type's GUID
+    DialogQueue<ChangeAppearanceRequest, bool> changeAppearanceRequests; // answered with whether it was applied
+    DialogQueue<MessageRequest, unsigned char> messageRequests;          // answered with a button's index
+    TvLinks tvLinks;
 
     std::optional<double> eventTime; // the moment of the animation or overlay event that runs now
 
@@ -205,6 +234,31 @@ public:
     // The quarter of a tile that holds a point, from its fractions inside the tile.
     static int pointQuarter(double fx, double fy);
 
+    // Notifications, by the id showNotification gives.
+    std::int16_t showNotification(Notification notification);
+    // False when no notification has the id. With append the text goes behind the old one.
+    bool modifyNotification(std::int16_t id, std::string text, std::int16_t pictureNeighbor, std::uint32_t pictureGuid,
+                            std::int16_t subject, bool append);
+    // Every notification with the id goes; false when none had it.
+    bool removeNotification(std::int16_t id);
+
+    // Questions to the player.
+    void askMessage(MessageRequest request);
+    void askNames(std::int16_t asker, std::vector<std::int16_t> ids);
+    // The ids of the shown naming request; empty when none is shown.
+    const std::vector<std::int16_t>& namesAsked() const;
+    // False for an asker without a request, nothing while unanswered, else whether names were given, once.
+    std::optional<bool> takeNamesAnswer(std::int16_t asker);
+    // The player's answer to the shown naming request; names past the ids, and ids of 0, are skipped.
+    void answerNames(bool ok, std::vector<std::string> names);
+    void showNextNames();
+
+    // Marks the object, with every part of its multi-tile group, removed ones included.
+    void markShiftClick(SimObject& object, bool shown);
+    // Room 0 is always fully lit; a room no map lists too.
+    std::int16_t roomLightPercent(std::int16_t room) const;
+    void setRoomLightPercent(std::int16_t room, std::int16_t percent);
+
     // The saved value and neighbors.
     static constexpr std::size_t kNeighborPersonData = 231; // values of a person data copy
 
@@ -288,6 +342,10 @@ private:
     void updateContentsRoom(const SimObject& container, int depth);
     void emptyContainerSlot(SimObject& object);
     void cleanObjectRelationships();
+    // Drops the object's questions to the player and its TV link.
+    void forgetAsker(std::int16_t id);
+    // The room lights roomLightPercent reads: the lot's own once set, else the neighborhood's stored ones.
+    const std::map<std::int16_t, std::int16_t>* activeRoomLights() const;
     // Neighbor fields.
     std::int16_t liveObjectWithGuid(std::uint32_t guid) const;
     bool householdHas(std::uint32_t guid) const;
