@@ -30,6 +30,24 @@ std::vector<std::string> texts(const World& world) {
     return shown;
 }
 
+TEST(PlayerRequests, aNewWorldShowsAndAsksNothing) {
+    World world;
+    EXPECT_FALSE(world.roomLights);
+    EXPECT_EQ(world.roomLightVersion, 0u);
+    EXPECT_TRUE(world.notifications.empty());
+    EXPECT_EQ(world.lastNotificationId, 0);
+    EXPECT_EQ(world.notificationStamp, 0);
+    EXPECT_TRUE(world.nameRequests.empty());
+    EXPECT_TRUE(world.messageRequests.entries.empty() && world.phoneBookRequests.entries.empty() &&
+                world.typePickerRequests.entries.empty() && world.changeAppearanceRequests.entries.empty());
+    EXPECT_EQ(world.babyNameDialogs + world.phoneBookDialogs + world.typePickerDialogs + world.messageDialogs +
+                  world.groupDialogSwitch + world.changeAppearanceDialogs,
+              0);
+    EXPECT_FALSE(world.tvLinks.stationFor);
+    EXPECT_TRUE(world.tvLinks.links.empty());
+    EXPECT_EQ(world.tvLinks.changeCount, 0u);
+}
+
 TEST(Notifications, theSixtyFifthPushesTheOldestOut) {
     World world;
     for (int i = 0; i < 64; ++i)
