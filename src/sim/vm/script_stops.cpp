@@ -29,6 +29,8 @@ void gameError(lua_State* L, std::int16_t code, const char* text) {
     stopScript(text);
 }
 
+void gameError(lua_State* L, std::int16_t code) { gameError(L, code, "Object Error running script!"); }
+
 void scriptCheckError(lua_State* L, const char* format) { formattedCheckError(L, format); }
 void scriptCheckError(lua_State* L, const char* format, std::int16_t value) {
     formattedCheckError(L, format, static_cast<int>(value));

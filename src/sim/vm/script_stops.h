@@ -20,6 +20,8 @@ private:
 [[noreturn]] void stopScript(const char* text);
 // Records the game error's code in the current call, then stops.
 [[noreturn]] void gameError(lua_State* L, std::int16_t code, const char* text);
+// With the text every game error has unless its function gives another.
+[[noreturn]] void gameError(lua_State* L, std::int16_t code);
 // Formats into 256 characters, then a game error with code 155.
 [[noreturn]] void scriptCheckError(lua_State* L, const char* format);
 [[noreturn]] void scriptCheckError(lua_State* L, const char* format, std::int16_t value);
