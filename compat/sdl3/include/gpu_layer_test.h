@@ -6,6 +6,7 @@
 
 #include "SDL3/SDL_gpu.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -42,8 +43,13 @@ void clearFailures();
 
 // Answers of the driver that a test may replace; unset fields keep the driver's own.
 struct Overrides {
-    std::optional<bool> blockCompression; // the BC formats
-    std::optional<int> mostSamples;       // the largest sample count of every format
+    std::optional<bool> blockCompression;   // the BC formats
+    std::optional<int> mostSamples;         // the largest sample count of every format
+    std::optional<bool> bgraSwapchain = {}; // windows claimed from now on get B8G8R8A8_UNORM swapchains
+    // Whether a claimed window supports each present mode.
+    std::optional<bool> vsyncPresent = {};
+    std::optional<bool> immediatePresent = {};
+    std::optional<bool> mailboxPresent = {};
 };
 void setOverrides(const Overrides& overrides);
 void clearOverrides();
@@ -92,6 +98,26 @@ struct PipelineDescription {
 };
 PipelineDescription describe(SDL_GPUGraphicsPipeline* pipeline);
 unsigned glName(SDL_GPUSampler* sampler);
+
+// R, G, B, A rows from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+// While on, each presentation of the claimed window keeps what it put into the window's back buffer.
+void keepPresentedPictures(SDL_Window* window, bool on);
+Picture presentedPicture(SDL_Window* window);
+// The window's pixels as the X server shows them; empty when they can't be read.
+Picture windowPixels(SDL_Window* window);
+// What SDL_SetGPUSwapchainParameters last took for a claimed window.
+struct SwapchainDescription {
+    SDL_GPUSwapchainComposition composition;
+    SDL_GPUPresentMode presentMode;
+};
+SwapchainDescription describeSwapchain(SDL_GPUDevice* device, SDL_Window* window);
+// On the GL thread, for presenting by hand: shows the back buffer of a window claimed by the device.
+void swapWindow(SDL_GPUDevice* device, SDL_Window* window);
 
 // While held, submitted command buffers wait; everything else goes on.
 void holdReplay(SDL_GPUDevice* device, bool held);

@@ -305,6 +305,32 @@ void Core::deleteLater(gpu_test::GlObject kind, GLuint name) {
     wake_.notify_one();
 }
 
+bool Core::drawToWindow(void* window, int swapInterval) {
+    if (window != currentWindow_) {
+        if (!sdl2::makeGlCurrent(window, context_)) {
+            sdl2::makeGlCurrent(window_, context_);
+            currentWindow_ = nullptr;
+            return false;
+        }
+        currentWindow_ = window;
+        swapInterval_ = -1;
+    }
+    // A driver that refuses the interval is asked only once: presentation goes on at its own pace.
+    if (swapInterval != swapInterval_) {
+        sdl2::setSwapInterval(swapInterval);
+        swapInterval_ = swapInterval;
+    }
+    return true;
+}
+
+void Core::forgetWindow(void* window) {
+    if (window == currentWindow_) {
+        sdl2::makeGlCurrent(window_, context_);
+        currentWindow_ = nullptr;
+        swapInterval_ = -1;
+    }
+}
+
 void Core::runNow(const std::function<void(const gl::Functions&)>& job) {
     if (onGlThread()) {
         job(gl_);

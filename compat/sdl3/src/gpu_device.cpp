@@ -67,7 +67,9 @@ SDL_GPUDevice* SDL_CreateGPUDevice(SDL_GPUShaderFormat format_flags, bool /*debu
     if (!core) {
         return nullptr;
     }
-    auto* device = new SDL_GPUDevice{std::move(core), createProperties()};
+    auto* device = new SDL_GPUDevice();
+    device->core = std::move(core);
+    device->properties = createProperties();
     const gpu::Capabilities& capabilities = device->core->capabilities();
     setStringProperty(device->properties, SDL_PROP_GPU_DEVICE_NAME_STRING, capabilities.renderer);
     setStringProperty(device->properties, SDL_PROP_GPU_DEVICE_DRIVER_NAME_STRING, "opengl");
@@ -80,6 +82,7 @@ void SDL_DestroyGPUDevice(SDL_GPUDevice* device) {
     if (device == nullptr) {
         return;
     }
+    gpu::releaseAllClaims(device);
     device->core->waitIdle();
     destroyProperties(device->properties);
     delete device;

@@ -85,6 +85,7 @@ namespace wrn::sdl3::gl {
     X(PFNGLCLEARNAMEDFRAMEBUFFERFVPROC, ClearNamedFramebufferfv)                                                       \
     X(PFNGLINVALIDATENAMEDFRAMEBUFFERDATAPROC, InvalidateNamedFramebufferData)                                         \
     X(PFNGLBLITNAMEDFRAMEBUFFERPROC, BlitNamedFramebuffer)                                                             \
+    X(PFNGLREADPIXELSPROC, ReadPixels)                                                                                 \
     X(PFNGLVIEWPORTPROC, Viewport)                                                                                     \
     X(PFNGLDEPTHRANGEFPROC, DepthRangef)                                                                               \
     X(PFNGLSCISSORPROC, Scissor)                                                                                       \

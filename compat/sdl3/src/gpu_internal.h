@@ -138,6 +138,35 @@ struct Pipeline {
 };
 
 void applyPipeline(Replay& replay, const Pipeline& pipeline);
+
+// GL thread: counted framebuffers, and a texture's level (and layer or face) attached to one.
+GLuint makeFramebuffer(const gl::Functions& gl);
+void deleteFramebuffer(const gl::Functions& gl, GLuint framebuffer);
+void attach(const gl::Functions& gl, GLuint framebuffer, GLenum attachment, const GlName& texture, GLenum textureTarget,
+            GLint level, GLint layer);
+
+// A window claimed by a device: its swapchain texture and the frames it has in flight. The GL thread reads only
+// the window, the format and what the test header keeps.
+struct WindowClaim {
+    SDL_Window* window = nullptr;
+    SDL_GPUDevice* device = nullptr;
+    SDL_GPUTextureFormat format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
+    bool takesNoInterval = false; // the driver took a swap interval of 0 when the window was claimed
+    SDL_GPUPresentMode presentMode = SDL_GPU_PRESENTMODE_VSYNC;
+    SDL_GPUSwapchainComposition composition = SDL_GPU_SWAPCHAINCOMPOSITION_SDR;
+    SDL_GPUTexture* texture = nullptr;
+    SDL_GPUCommandBuffer* acquiredBy = nullptr; // the command buffer that holds the texture until it is submitted
+    std::deque<std::shared_ptr<FenceState>> inFlight;
+    GLuint readFramebuffer = 0; // GL thread: the swapchain texture as a blit source
+    std::mutex pictureMutex;
+    bool keepPictures = false;
+    gpu_test::Picture picture; // the last presented picture, while keepPictures is set
+};
+
+// Adds the presentation of every swapchain texture the command buffer acquired after its commands, and notes the
+// fence each window's frame signals.
+void recordPresents(SDL_GPUCommandBuffer* commands, std::shared_ptr<FenceState>& fence);
+void releaseAllClaims(SDL_GPUDevice* device);
 void recordTrace(const gpu_test::TraceEntry& entry);
 bool tracing();
 
@@ -163,6 +192,10 @@ public:
     // Waits until all (or any) of the fences have signalled.
     void waitFences(bool all, const std::vector<std::shared_ptr<FenceState>>& fences);
     void deleteLater(gpu_test::GlObject kind, GLuint name);
+    // GL thread: makes the context draw to the window's own framebuffer with this swap interval; false when the
+    // window can't take the context. forgetWindow goes back to the hidden window when the window was current.
+    bool drawToWindow(void* window, int swapInterval);
+    void forgetWindow(void* window);
     bool onGlThread() const { return std::this_thread::get_id() == threadId_; }
 
 private:
@@ -190,6 +223,8 @@ private:
     GLuint uniformBuffer_ = 0;
     void* window_ = nullptr;
     void* context_ = nullptr;
+    void* currentWindow_ = nullptr; // GL thread: the window the context draws to, the hidden one when nullptr
+    int swapInterval_ = -1;         // GL thread: the interval last asked of the current window
     void* thread_ = nullptr;
     std::thread::id threadId_;
     std::string startError_;
@@ -216,6 +251,9 @@ void flushAllDeletions();
 struct SDL_GPUDevice {
     std::unique_ptr<wrn::sdl3::gpu::Core> core;
     SDL_PropertiesID properties = 0;
+    std::mutex claimsMutex;
+    std::vector<std::shared_ptr<wrn::sdl3::gpu::WindowClaim>> claims;
+    Uint32 framesInFlight = 2;
 };
 
 struct SDL_GPUTexture {
@@ -260,7 +298,9 @@ struct SDL_GPUCommandBuffer {
     const SDL_GPUGraphicsPipeline* pipeline = nullptr;
     Uint32 indexBufferSize = 0;
     Uint32 indexOffset = 0;
-    Uint32 indexBytes = 0; // 0: no index buffer bound
+    Uint32 indexBytes = 0;                                              // 0: no index buffer bound
+    SDL_GPUSampleCount passSamples = SDL_GPU_SAMPLECOUNT_1;             // the open render pass's targets
+    std::vector<std::shared_ptr<wrn::sdl3::gpu::WindowClaim>> presents; // swapchain textures acquired
 };
 
 struct SDL_GPUShader {

@@ -48,26 +48,9 @@ struct PassTargets {
     GLsizei height = 0;
 };
 
-void attach(const gl::Functions& gl, GLuint framebuffer, GLenum attachment, const gpu::GlName& texture,
-            GLenum textureTarget, GLint level, GLint layer) {
-    if (textureTarget == GL_TEXTURE_2D || textureTarget == GL_TEXTURE_2D_MULTISAMPLE) {
-        gl.NamedFramebufferTexture(framebuffer, attachment, texture.name, level);
-    } else {
-        gl.NamedFramebufferTextureLayer(framebuffer, attachment, texture.name, level, layer);
-    }
-}
-
-GLuint makeFramebuffer(const gl::Functions& gl) {
-    GLuint framebuffer = 0;
-    gl.CreateFramebuffers(1, &framebuffer);
-    gpu::countGlObject(GlObject::Framebuffer, 1);
-    return framebuffer;
-}
-
-void deleteFramebuffer(const gl::Functions& gl, GLuint framebuffer) {
-    gl.DeleteFramebuffers(1, &framebuffer);
-    gpu::countGlObject(GlObject::Framebuffer, -1);
-}
+using gpu::attach;
+using gpu::deleteFramebuffer;
+using gpu::makeFramebuffer;
 
 void beginPass(Replay& replay, const PassTargets& targets) {
     const gl::Functions& gl = replay.gl;
@@ -329,6 +312,31 @@ void prepareVertexBuffers(Replay& replay) {
 }
 
 } // namespace
+
+namespace gpu {
+
+void attach(const gl::Functions& gl, GLuint framebuffer, GLenum attachment, const GlName& texture, GLenum textureTarget,
+            GLint level, GLint layer) {
+    if (textureTarget == GL_TEXTURE_2D || textureTarget == GL_TEXTURE_2D_MULTISAMPLE) {
+        gl.NamedFramebufferTexture(framebuffer, attachment, texture.name, level);
+    } else {
+        gl.NamedFramebufferTextureLayer(framebuffer, attachment, texture.name, level, layer);
+    }
+}
+
+GLuint makeFramebuffer(const gl::Functions& gl) {
+    GLuint framebuffer = 0;
+    gl.CreateFramebuffers(1, &framebuffer);
+    countGlObject(GlObject::Framebuffer, 1);
+    return framebuffer;
+}
+
+void deleteFramebuffer(const gl::Functions& gl, GLuint framebuffer) {
+    gl.DeleteFramebuffers(1, &framebuffer);
+    countGlObject(GlObject::Framebuffer, -1);
+}
+
+} // namespace gpu
 
 SDL_GPURenderPass* SDL_BeginGPURenderPass(SDL_GPUCommandBuffer* command_buffer,
                                           const SDL_GPUColorTargetInfo* color_target_infos, Uint32 num_color_targets,

@@ -16,6 +16,14 @@ void releaseCommandBuffer(SDL_GPUCommandBuffer* command_buffer) {
     gpu::countHandle(Handle::CommandBuffer, -1);
 }
 
+// A refused submission presents nothing, and its windows may be acquired again.
+void releaseHeldSwapchains(SDL_GPUCommandBuffer* command_buffer) {
+    for (const auto& claim : command_buffer->presents) {
+        claim->acquiredBy = nullptr;
+    }
+    command_buffer->presents.clear();
+}
+
 bool readyToSubmit(const SDL_GPUCommandBuffer* command_buffer) {
     if (command_buffer == nullptr) {
         return SDL_SetError("Invalid command buffer");
@@ -44,8 +52,10 @@ bool SDL_SubmitGPUCommandBuffer(SDL_GPUCommandBuffer* command_buffer) {
     if (!readyToSubmit(command_buffer)) {
         return false;
     }
+    std::shared_ptr<gpu::FenceState> frame;
+    gpu::recordPresents(command_buffer, frame);
     command_buffer->device->core->submit(
-        {std::move(command_buffer->commands), std::move(command_buffer->uniforms), nullptr});
+        {std::move(command_buffer->commands), std::move(command_buffer->uniforms), std::move(frame)});
     releaseCommandBuffer(command_buffer);
     return true;
 }
@@ -56,10 +66,12 @@ SDL_GPUFence* SDL_SubmitGPUCommandBufferAndAcquireFence(SDL_GPUCommandBuffer* co
     }
     // A refused submission runs nothing and keeps nothing, like a cancelled one.
     if (gpu::failureInjected(Call::FencedSubmit)) {
+        releaseHeldSwapchains(command_buffer);
         releaseCommandBuffer(command_buffer);
         return nullptr;
     }
     auto state = std::make_shared<gpu::FenceState>();
+    gpu::recordPresents(command_buffer, state);
     command_buffer->device->core->submit(
         {std::move(command_buffer->commands), std::move(command_buffer->uniforms), state});
     releaseCommandBuffer(command_buffer);
@@ -70,6 +82,9 @@ SDL_GPUFence* SDL_SubmitGPUCommandBufferAndAcquireFence(SDL_GPUCommandBuffer* co
 bool SDL_CancelGPUCommandBuffer(SDL_GPUCommandBuffer* command_buffer) {
     if (command_buffer == nullptr) {
         return SDL_SetError("Invalid command buffer");
+    }
+    if (!command_buffer->presents.empty()) {
+        return SDL_SetError("A command buffer that acquired a swapchain texture can't be cancelled; submit it");
     }
     releaseCommandBuffer(command_buffer);
     return true;

@@ -5,10 +5,14 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wrn::sdl2 {
 
@@ -67,8 +71,26 @@ constexpr FlagPair kCommonFlags[] = {
 
 SDL_Window* sdlWindow(void* window) { return static_cast<SDL_Window*>(window); }
 
+std::mutex& glAskedMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The windows whose maker asked for OpenGL; the others are OpenGL windows only for the GPU layer's sake.
+std::set<Uint32>& glAskedIds() {
+    static std::set<Uint32> ids;
+    return ids;
+}
+
+bool askedForGl(SDL_Window* window) {
+    const std::lock_guard lock(glAskedMutex());
+    return glAskedIds().count(SDL_GetWindowID(window)) != 0;
+}
+
 } // namespace
 
+// Every window is an OpenGL one, so that the GPU layer can claim any of them; one made without asking gets the
+// visual of the layer's own context.
 void* createWindow(const char* title, int w, int h, std::uint64_t bits) {
     Uint32 flags = 0;
     for (const FlagPair& pair : kCommonFlags) {
@@ -79,10 +101,24 @@ void* createWindow(const char* title, int w, int h, std::uint64_t bits) {
     if (bits & window_bits::kFullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
+    const bool asked = (bits & window_bits::kOpenGl) != 0;
+    SDL_Window* window = asked ? SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags)
+                               : static_cast<SDL_Window*>(createWindowForGpu(title, w, h, flags));
+    if (window != nullptr && asked) {
+        const std::lock_guard lock(glAskedMutex());
+        glAskedIds().insert(SDL_GetWindowID(window));
+    }
+    return window;
 }
 
-void destroyWindow(void* window) { SDL_DestroyWindow(sdlWindow(window)); }
+void destroyWindow(void* window) {
+    {
+        const std::lock_guard lock(glAskedMutex());
+        glAskedIds().erase(SDL_GetWindowID(sdlWindow(window)));
+    }
+    SDL_DestroyWindow(sdlWindow(window));
+}
+
 std::uint32_t windowId(void* window) { return SDL_GetWindowID(sdlWindow(window)); }
 
 std::uint64_t windowBits(void* window) {
@@ -92,6 +128,9 @@ std::uint64_t windowBits(void* window) {
         if (flags & pair.sdl2) {
             bits |= pair.sdl3;
         }
+    }
+    if (!askedForGl(sdlWindow(window))) {
+        bits &= ~window_bits::kOpenGl;
     }
     if (flags & SDL_WINDOW_FULLSCREEN) {
         bits |= window_bits::kFullscreen;
@@ -103,6 +142,7 @@ void setWindowTitle(void* window, const char* title) { SDL_SetWindowTitle(sdlWin
 void showWindow(void* window) { SDL_ShowWindow(sdlWindow(window)); }
 void hideWindow(void* window) { SDL_HideWindow(sdlWindow(window)); }
 void windowSize(void* window, int& w, int& h) { SDL_GetWindowSize(sdlWindow(window), &w, &h); }
+void windowPixelSize(void* window, int& w, int& h) { SDL_GL_GetDrawableSize(sdlWindow(window), &w, &h); }
 void setWindowSize(void* window, int w, int h) { SDL_SetWindowSize(sdlWindow(window), w, h); }
 void windowPosition(void* window, int& x, int& y) { SDL_GetWindowPosition(sdlWindow(window), &x, &y); }
 void setWindowPosition(void* window, int x, int y) { SDL_SetWindowPosition(sdlWindow(window), x, y); }
@@ -252,6 +292,15 @@ bool usableBounds(int display, Bounds& bounds) {
 
 int modeCount(int display) { return SDL_GetNumDisplayModes(display); }
 
+bool currentMode(int display, Mode& mode) {
+    SDL_DisplayMode sdlMode{};
+    if (SDL_GetCurrentDisplayMode(display, &sdlMode) != 0) {
+        return false;
+    }
+    mode = {sdlMode.format, sdlMode.w, sdlMode.h, sdlMode.refresh_rate};
+    return true;
+}
+
 bool mode(int display, int index, Mode& mode) {
     SDL_DisplayMode sdlMode{};
     if (SDL_GetDisplayMode(display, index, &sdlMode) != 0) {
@@ -301,6 +350,51 @@ float xftDpi(void* window) {
         XFree(data);
     }
     return dpi;
+}
+
+namespace {
+
+// The bits of one colour channel of an X pixel, scaled to 8.
+std::uint8_t channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) {
+        ++shift;
+    }
+    const unsigned long most = mask >> shift;
+    return static_cast<std::uint8_t>(((pixel & mask) >> shift) * 255 / most);
+}
+
+} // namespace
+
+bool readWindowPixels(void* window, int& w, int& h, std::vector<std::uint8_t>& rgba) {
+    const X11Window x11 = x11Window(window);
+    XWindowAttributes attributes;
+    if (x11.display == nullptr || !XGetWindowAttributes(x11.display, x11.window, &attributes)) {
+        return false;
+    }
+    XImage* image = XGetImage(x11.display, x11.window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    w = attributes.width;
+    h = attributes.height;
+    rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    std::uint8_t* out = rgba.data();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            *out++ = channel(pixel, image->red_mask);
+            *out++ = channel(pixel, image->green_mask);
+            *out++ = channel(pixel, image->blue_mask);
+            *out++ = 255;
+        }
+    }
+    XDestroyImage(image);
+    return true;
 }
 
 namespace {

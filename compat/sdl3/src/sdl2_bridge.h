@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace wrn::sdl2 {
 
@@ -86,6 +87,7 @@ void setWindowTitle(void* window, const char* title);
 void showWindow(void* window);
 void hideWindow(void* window);
 void windowSize(void* window, int& w, int& h);
+void windowPixelSize(void* window, int& w, int& h);
 void setWindowSize(void* window, int w, int h);
 void windowPosition(void* window, int& x, int& y);
 void setWindowPosition(void* window, int x, int y);
@@ -99,11 +101,15 @@ bool displayBounds(int display, Bounds& bounds);
 bool usableBounds(int display, Bounds& bounds);
 int modeCount(int display);
 bool mode(int display, int index, Mode& mode);
+bool currentMode(int display, Mode& mode);
 
 // The X resource database's "Xft.dpi" as the server holds it now; 0 when it is absent or not X.
 float xftDpi(void* window);
 
 void warpMouse(void* window, int x, int y);
+
+// The window's pixels as the X server holds them, R, G, B, A rows from the top; false when they can't be read.
+bool readWindowPixels(void* window, int& w, int& h, std::vector<std::uint8_t>& rgba);
 
 // Surfaces and cursors are SDL2's own pointers.
 void* createSurfaceFrom(int w, int h, std::uint32_t format, void* pixels, int pitch);
@@ -195,8 +201,10 @@ void startTextInput();
 void stopTextInput();
 
 // The GPU layer's OpenGL: a hidden window of its own to hold the context until a window is claimed, whose events
-// never reach the program, and a 4.5 core context made current on the calling thread.
+// never reach the program, and a 4.5 core context made current on the calling thread. Windows made for the GPU
+// layer share the context's visual (SDL2 flags).
 bool videoInitialised();
+void* createWindowForGpu(const char* title, int w, int h, std::uint32_t sdl2Flags);
 void* createHiddenGlWindow();
 void destroyHiddenGlWindow(void* window);
 bool isHiddenGlWindow(std::uint32_t windowId);
@@ -204,6 +212,9 @@ void* createGlContext(void* window, bool robust); // nullptr with the error set
 bool makeGlCurrent(void* window, void* context);
 void deleteGlContext(void* context);
 void* glProcAddress(const char* name);
+// On the thread whose context is current on the window.
+bool setSwapInterval(int interval);
+void swapWindow(void* window);
 
 // Threads started by SDL2, so that SDL2 frees what it keeps per thread.
 void* startThread(const char* name, int (*run)(void*), void* data);

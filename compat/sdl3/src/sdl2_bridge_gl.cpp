@@ -52,12 +52,26 @@ private:
     std::array<int, kSaved.size()> values_{};
 };
 
+// The buffers of every window the context draws to: depth and multisampling live in the layer's own textures.
+void setVisualAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
 } // namespace
 
 bool videoInitialised() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
+void* createWindowForGpu(const char* title, int w, int h, std::uint32_t sdl2Flags) {
+    const SavedGlAttributes saved;
+    setVisualAttributes();
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                            sdl2Flags | SDL_WINDOW_OPENGL);
+}
+
 void* createHiddenGlWindow() {
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = static_cast<SDL_Window*>(createWindowForGpu("", 1, 1, SDL_WINDOW_HIDDEN));
     if (window != nullptr) {
         const std::lock_guard lock(hiddenWindowsMutex());
         hiddenWindowIds().push_back(SDL_GetWindowID(window));
@@ -85,10 +99,7 @@ void* createGlContext(void* window, bool robust) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, robust ? SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG : 0);
-    // Depth and multisampling live in the layer's own textures, never in the window's buffers.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    setVisualAttributes();
     return SDL_GL_CreateContext(static_cast<SDL_Window*>(window));
 }
 
@@ -98,6 +109,8 @@ bool makeGlCurrent(void* window, void* context) {
 
 void deleteGlContext(void* context) { SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context)); }
 void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+bool setSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+void swapWindow(void* window) { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window)); }
 
 void* startThread(const char* name, int (*run)(void*), void* data) { return SDL_CreateThread(run, name, data); }
 void joinThread(void* thread) { SDL_WaitThread(static_cast<SDL_Thread*>(thread), nullptr); }

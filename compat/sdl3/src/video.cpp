@@ -170,6 +170,21 @@ bool SDL_GetWindowSize(SDL_Window* window, int* w, int* h) {
     return window != nullptr || SDL_SetError("Invalid window");
 }
 
+bool SDL_GetWindowSizeInPixels(SDL_Window* window, int* w, int* h) {
+    int width = 0;
+    int height = 0;
+    if (window != nullptr) {
+        sdl2::windowPixelSize(handle(window), width, height);
+    }
+    if (w) {
+        *w = width;
+    }
+    if (h) {
+        *h = height;
+    }
+    return window != nullptr || SDL_SetError("Invalid window");
+}
+
 bool SDL_SetWindowSize(SDL_Window* window, int w, int h) {
     if (window == nullptr) {
         return SDL_SetError("Invalid window");
@@ -322,6 +337,22 @@ SDL_DisplayMode** SDL_GetFullscreenDisplayModes(SDL_DisplayID displayID, int* co
         *count = kept;
     }
     return list;
+}
+
+const SDL_DisplayMode* SDL_GetCurrentDisplayMode(SDL_DisplayID displayID) {
+    static std::unordered_map<SDL_DisplayID, SDL_DisplayMode> current;
+    sdl2::Mode mode;
+    if (displayID == 0 || !sdl2::currentMode(displayIndex(displayID), mode)) {
+        SDL_SetError("Invalid display");
+        return nullptr;
+    }
+    // SDL2 knows whole hertz only; an unknown rate is 0 with no fraction, as in SDL3.
+    const int denominator = mode.refreshRate > 0 ? 1 : 0;
+    SDL_DisplayMode& kept = current[displayID];
+    kept = {displayID, static_cast<SDL_PixelFormat>(mode.format), mode.w,           mode.h,
+            1.0f,      static_cast<float>(mode.refreshRate),      mode.refreshRate, denominator,
+            nullptr};
+    return &kept;
 }
 
 bool SDL_GL_SetAttribute(SDL_GLAttr attr, int value) {

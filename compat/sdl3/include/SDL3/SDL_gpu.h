@@ -4,6 +4,8 @@
 
 #include "SDL3/SDL_properties.h"
 #include "SDL3/SDL_stdinc.h"
+#include "SDL3/SDL_surface.h"
+#include "SDL3/SDL_video.h"
 
 // Opaque handles, defined inside the layer.
 struct SDL_GPUDevice;
@@ -525,6 +527,61 @@ struct SDL_GPUTextureSamplerBinding {
     SDL_GPUSampler* sampler;
 };
 
+enum SDL_GPUPresentMode {
+    SDL_GPU_PRESENTMODE_VSYNC,
+    SDL_GPU_PRESENTMODE_IMMEDIATE,
+    SDL_GPU_PRESENTMODE_MAILBOX,
+};
+
+enum SDL_GPUSwapchainComposition {
+    SDL_GPU_SWAPCHAINCOMPOSITION_SDR,
+    SDL_GPU_SWAPCHAINCOMPOSITION_SDR_LINEAR,
+    SDL_GPU_SWAPCHAINCOMPOSITION_HDR_EXTENDED_LINEAR,
+    SDL_GPU_SWAPCHAINCOMPOSITION_HDR10_ST2084,
+};
+
+struct SDL_GPUBlitRegion {
+    SDL_GPUTexture* texture;
+    Uint32 mip_level;
+    Uint32 layer_or_depth_plane;
+    Uint32 x;
+    Uint32 y;
+    Uint32 w;
+    Uint32 h;
+};
+
+struct SDL_GPUBlitInfo {
+    SDL_GPUBlitRegion source;
+    SDL_GPUBlitRegion destination;
+    SDL_GPULoadOp load_op;
+    SDL_FColor clear_color;
+    SDL_FlipMode flip_mode;
+    SDL_GPUFilter filter;
+    bool cycle;
+    Uint8 padding1;
+    Uint8 padding2;
+    Uint8 padding3;
+};
+
+bool SDL_ClaimWindowForGPUDevice(SDL_GPUDevice* device, SDL_Window* window);
+void SDL_ReleaseWindowFromGPUDevice(SDL_GPUDevice* device, SDL_Window* window);
+bool SDL_WindowSupportsGPUSwapchainComposition(SDL_GPUDevice* device, SDL_Window* window,
+                                               SDL_GPUSwapchainComposition swapchain_composition);
+bool SDL_WindowSupportsGPUPresentMode(SDL_GPUDevice* device, SDL_Window* window, SDL_GPUPresentMode present_mode);
+bool SDL_SetGPUSwapchainParameters(SDL_GPUDevice* device, SDL_Window* window,
+                                   SDL_GPUSwapchainComposition swapchain_composition, SDL_GPUPresentMode present_mode);
+bool SDL_SetGPUAllowedFramesInFlight(SDL_GPUDevice* device, Uint32 allowed_frames_in_flight);
+SDL_GPUTextureFormat SDL_GetGPUSwapchainTextureFormat(SDL_GPUDevice* device, SDL_Window* window);
+// Gives no texture, and true, while the window has as many frames in flight as allowed.
+bool SDL_AcquireGPUSwapchainTexture(SDL_GPUCommandBuffer* command_buffer, SDL_Window* window,
+                                    SDL_GPUTexture** swapchain_texture, Uint32* swapchain_texture_width,
+                                    Uint32* swapchain_texture_height);
+bool SDL_WaitForGPUSwapchain(SDL_GPUDevice* device, SDL_Window* window);
+bool SDL_WaitAndAcquireGPUSwapchainTexture(SDL_GPUCommandBuffer* command_buffer, SDL_Window* window,
+                                           SDL_GPUTexture** swapchain_texture, Uint32* swapchain_texture_width,
+                                           Uint32* swapchain_texture_height);
+void SDL_BlitGPUTexture(SDL_GPUCommandBuffer* command_buffer, const SDL_GPUBlitInfo* info);
+
 SDL_GPUShader* SDL_CreateGPUShader(SDL_GPUDevice* device, const SDL_GPUShaderCreateInfo* createinfo);
 void SDL_ReleaseGPUShader(SDL_GPUDevice* device, SDL_GPUShader* shader);
 SDL_GPUGraphicsPipeline* SDL_CreateGPUGraphicsPipeline(SDL_GPUDevice* device,
@@ -669,6 +726,7 @@ using wrn::sdl3::SDL_GPUDepthStencilTargetInfo;
 using wrn::sdl3::SDL_GPUGraphicsPipelineCreateInfo;
 using wrn::sdl3::SDL_GPUGraphicsPipelineTargetInfo;
 using wrn::sdl3::SDL_GPUMultisampleState;
+using wrn::sdl3::SDL_GPUPresentMode;
 using wrn::sdl3::SDL_GPURasterizerState;
 using wrn::sdl3::SDL_GPUSamplerCreateInfo;
 using wrn::sdl3::SDL_GPUShaderCreateInfo;
@@ -685,3 +743,19 @@ using wrn::sdl3::SDL_ReleaseGPUSampler;
 using wrn::sdl3::SDL_ReleaseGPUShader;
 using wrn::sdl3::SDL_SetGPUScissor;
 using wrn::sdl3::SDL_SetGPUViewport;
+using enum wrn::sdl3::SDL_GPUPresentMode;
+using wrn::sdl3::SDL_GPUSwapchainComposition;
+using enum wrn::sdl3::SDL_GPUSwapchainComposition;
+using wrn::sdl3::SDL_AcquireGPUSwapchainTexture;
+using wrn::sdl3::SDL_BlitGPUTexture;
+using wrn::sdl3::SDL_ClaimWindowForGPUDevice;
+using wrn::sdl3::SDL_GetGPUSwapchainTextureFormat;
+using wrn::sdl3::SDL_GPUBlitInfo;
+using wrn::sdl3::SDL_GPUBlitRegion;
+using wrn::sdl3::SDL_ReleaseWindowFromGPUDevice;
+using wrn::sdl3::SDL_SetGPUAllowedFramesInFlight;
+using wrn::sdl3::SDL_SetGPUSwapchainParameters;
+using wrn::sdl3::SDL_WaitAndAcquireGPUSwapchainTexture;
+using wrn::sdl3::SDL_WaitForGPUSwapchain;
+using wrn::sdl3::SDL_WindowSupportsGPUPresentMode;
+using wrn::sdl3::SDL_WindowSupportsGPUSwapchainComposition;

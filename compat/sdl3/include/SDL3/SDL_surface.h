@@ -6,6 +6,12 @@ using SDL_SurfaceFlags = Uint32;
 
 namespace wrn::sdl3 {
 
+enum SDL_FlipMode {
+    SDL_FLIP_NONE,
+    SDL_FLIP_HORIZONTAL,
+    SDL_FLIP_VERTICAL,
+};
+
 struct SDL_Surface {
     SDL_SurfaceFlags flags;
     SDL_PixelFormat format;
@@ -26,6 +32,8 @@ bool SDL_SavePNG(SDL_Surface* surface, const char* file);
 
 } // namespace wrn::sdl3
 
+using wrn::sdl3::SDL_FlipMode;
+using enum wrn::sdl3::SDL_FlipMode;
 using wrn::sdl3::SDL_CreateSurfaceFrom;
 using wrn::sdl3::SDL_DestroySurface;
 using wrn::sdl3::SDL_SavePNG;

@@ -80,6 +80,7 @@ bool SDL_SetWindowTitle(SDL_Window* window, const char* title);
 bool SDL_ShowWindow(SDL_Window* window);
 bool SDL_HideWindow(SDL_Window* window);
 bool SDL_GetWindowSize(SDL_Window* window, int* w, int* h);
+bool SDL_GetWindowSizeInPixels(SDL_Window* window, int* w, int* h);
 bool SDL_SetWindowSize(SDL_Window* window, int w, int h);
 bool SDL_GetWindowPosition(SDL_Window* window, int* x, int* y);
 bool SDL_SetWindowPosition(SDL_Window* window, int x, int y);
@@ -91,6 +92,8 @@ float SDL_GetWindowDisplayScale(SDL_Window* window);
 SDL_DisplayID SDL_GetDisplayForWindow(SDL_Window* window);
 bool SDL_GetDisplayUsableBounds(SDL_DisplayID displayID, SDL_Rect* rect);
 SDL_DisplayMode** SDL_GetFullscreenDisplayModes(SDL_DisplayID displayID, int* count);
+// Valid until the next call for the same display.
+const SDL_DisplayMode* SDL_GetCurrentDisplayMode(SDL_DisplayID displayID);
 
 bool SDL_GL_SetAttribute(SDL_GLAttr attr, int value);
 bool SDL_GL_GetAttribute(SDL_GLAttr attr, int* value);
@@ -105,6 +108,7 @@ using enum wrn::sdl3::SDL_GLAttr;
 
 using wrn::sdl3::SDL_CreateWindow;
 using wrn::sdl3::SDL_DestroyWindow;
+using wrn::sdl3::SDL_GetCurrentDisplayMode;
 using wrn::sdl3::SDL_GetDisplayForWindow;
 using wrn::sdl3::SDL_GetDisplayUsableBounds;
 using wrn::sdl3::SDL_GetFullscreenDisplayModes;
@@ -114,6 +118,7 @@ using wrn::sdl3::SDL_GetWindowFlags;
 using wrn::sdl3::SDL_GetWindowID;
 using wrn::sdl3::SDL_GetWindowPosition;
 using wrn::sdl3::SDL_GetWindowSize;
+using wrn::sdl3::SDL_GetWindowSizeInPixels;
 using wrn::sdl3::SDL_GL_GetAttribute;
 using wrn::sdl3::SDL_GL_SetAttribute;
 using wrn::sdl3::SDL_HideWindow;
