@@ -222,4 +222,109 @@ void main0() {
     SDL_ReleaseGPUTexture(device, resolved);
 }
 
+TEST_F(GpuPasses, aPipelineOfAnotherSampleCountIsRefusedAndDrawsNothing) {
+    ASSERT_TRUE(SDL_GPUTextureSupportsSampleCount(device, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, SDL_GPU_SAMPLECOUNT_4));
+    SDL_GPUTexture* single = target(SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, 8, 8);
+    SDL_GPUTexture* multisample = target(SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, 8, 8, SDL_GPU_SAMPLECOUNT_4);
+    SDL_GPUGraphicsPipeline* oneSample = fullTargetPipeline(SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM);
+    SDL_GPUGraphicsPipeline* fourSamples =
+        fullTargetPipeline(SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, SDL_GPU_SAMPLECOUNT_4);
+    struct Case {
+        const char* name;
+        SDL_GPUTexture* texture;
+        SDL_GPUGraphicsPipeline* pipeline;
+        bool resolves;
+    };
+    const Case cases[] = {{"4-sample pipeline, one-sample target", single, fourSamples, false},
+                          {"one-sample pipeline, 4-sample target", multisample, oneSample, true}};
+    const SDL_FColor white{1, 1, 1, 1};
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        SDL_GPUColorTargetInfo colour = colourTarget(entry.texture, SDL_GPU_LOADOP_CLEAR, {0, 0, 1, 1});
+        if (entry.resolves) {
+            colour.store_op = SDL_GPU_STOREOP_RESOLVE;
+            colour.resolve_texture = single;
+        }
+        SDL_SetError("");
+        renderPass(&colour, nullptr, [&](SDL_GPUCommandBuffer* commands, SDL_GPURenderPass* pass) {
+            SDL_BindGPUGraphicsPipeline(pass, entry.pipeline);
+            EXPECT_NE(std::string(SDL_GetError()).find("samples"), std::string::npos) << SDL_GetError();
+            SDL_PushGPUFragmentUniformData(commands, 0, &white, 16);
+            SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
+        });
+        EXPECT_EQ(pixelAt(pixels(single, 8, 8), 8, 4, 4), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
+    }
+    // A pass's targets share one sample count.
+    SDL_GPUTexture* depth = target(SDL_GPU_TEXTUREFORMAT_D32_FLOAT, 8, 8);
+    SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device);
+    SDL_GPUColorTargetInfo colour = colourTarget(multisample);
+    colour.store_op = SDL_GPU_STOREOP_RESOLVE;
+    colour.resolve_texture = single;
+    SDL_GPUDepthStencilTargetInfo depthInfo{};
+    depthInfo.texture = depth;
+    depthInfo.load_op = SDL_GPU_LOADOP_CLEAR;
+    depthInfo.store_op = SDL_GPU_STOREOP_DONT_CARE;
+    EXPECT_EQ(SDL_BeginGPURenderPass(commands, &colour, 1, &depthInfo), nullptr);
+    EXPECT_NE(std::string(SDL_GetError()).find("sample count"), std::string::npos) << SDL_GetError();
+    EXPECT_TRUE(SDL_CancelGPUCommandBuffer(commands));
+    SDL_ReleaseGPUTexture(device, depth);
+    SDL_ReleaseGPUGraphicsPipeline(device, oneSample);
+    SDL_ReleaseGPUGraphicsPipeline(device, fourSamples);
+    SDL_ReleaseGPUTexture(device, single);
+    SDL_ReleaseGPUTexture(device, multisample);
+}
+
+// Don't-care stores drop only the attachments that name them: the other targets of the pass keep what was drawn.
+TEST_F(GpuPasses, dontCareStoresKeepTheOtherTargets) {
+    SDL_GPUShader* twoOutputs = shader(SDL_GPU_SHADERSTAGE_FRAGMENT, R"(
+layout(location = 0) out vec4 first;
+layout(location = 1) out vec4 second;
+void main0() {
+    first = vec4(0.2, 0.0, 0.0, 1.0);
+    second = vec4(0.0, 0.4, 0.0, 1.0);
+}
+)");
+    ASSERT_NE(twoOutputs, nullptr) << SDL_GetError();
+    const SDL_GPUColorTargetDescription descriptions[2] = {{SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, {}},
+                                                           {SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, {}}};
+    SDL_GPUGraphicsPipelineCreateInfo info = pipelineInfo(vertex, twoOutputs, descriptions);
+    info.target_info.num_color_targets = 2;
+    info.target_info.has_depth_stencil_target = true;
+    info.target_info.depth_stencil_format = SDL_GPU_TEXTUREFORMAT_D32_FLOAT;
+    info.depth_stencil_state.enable_depth_test = true;
+    info.depth_stencil_state.enable_depth_write = true;
+    SDL_GPUGraphicsPipeline* made = pipeline(info);
+    SDL_GPUTexture* kept = target(SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, 4, 4);
+    SDL_GPUTexture* dropped = target(SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, 4, 4);
+    SDL_GPUTexture* depth = target(SDL_GPU_TEXTUREFORMAT_D32_FLOAT, 4, 4);
+    for (const int keptSlot : {0, 1}) {
+        SCOPED_TRACE(keptSlot == 0 ? "first kept" : "second kept");
+        SDL_GPUColorTargetInfo colours[2] = {colourTarget(keptSlot == 0 ? kept : dropped),
+                                             colourTarget(keptSlot == 0 ? dropped : kept)};
+        colours[1 - keptSlot].store_op = SDL_GPU_STOREOP_DONT_CARE;
+        SDL_GPUDepthStencilTargetInfo depthInfo{};
+        depthInfo.texture = depth;
+        depthInfo.load_op = SDL_GPU_LOADOP_CLEAR;
+        depthInfo.store_op = SDL_GPU_STOREOP_DONT_CARE;
+        SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device);
+        SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(commands, colours, 2, &depthInfo);
+        ASSERT_NE(pass, nullptr) << SDL_GetError();
+        SDL_BindGPUGraphicsPipeline(pass, made);
+        SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
+        SDL_EndGPURenderPass(pass);
+        SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
+        ASSERT_NE(fence, nullptr) << SDL_GetError();
+        SDL_WaitForGPUFences(device, true, &fence, 1);
+        SDL_ReleaseGPUFence(device, fence);
+        const std::array<std::uint8_t, 4> expected =
+            keptSlot == 0 ? std::array<std::uint8_t, 4>{51, 0, 0, 255} : std::array<std::uint8_t, 4>{0, 102, 0, 255};
+        EXPECT_EQ(pixelAt(pixels(kept, 4, 4), 4, 2, 2), expected);
+    }
+    SDL_ReleaseGPUGraphicsPipeline(device, made);
+    SDL_ReleaseGPUShader(device, twoOutputs);
+    SDL_ReleaseGPUTexture(device, kept);
+    SDL_ReleaseGPUTexture(device, dropped);
+    SDL_ReleaseGPUTexture(device, depth);
+}
+
 } // namespace

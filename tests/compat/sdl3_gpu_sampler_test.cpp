@@ -156,6 +156,36 @@ TEST_F(GpuSamplers, levelLimitsAndLinearMipsChooseAndBlendLevels) {
     SDL_ReleaseGPUTexture(device, texture);
 }
 
+TEST_F(GpuSamplers, eachArrayLayerIsReadFromItsOwnIndex) {
+    constexpr Uint32 kLayers = 3;
+    SDL_GPUTexture* layers =
+        makeTexture(SDL_GPU_TEXTURETYPE_2D_ARRAY, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, 2, 2, kLayers);
+    for (Uint32 layer = 0; layer < kLayers; ++layer) {
+        Bytes texels(16, 0);
+        for (std::size_t texel = 0; texel < 4; ++texel) {
+            texels[texel * 4] = static_cast<std::uint8_t>(50 * (layer + 1));
+            texels[texel * 4 + 1] = static_cast<std::uint8_t>(10 * texel);
+            texels[texel * 4 + 3] = 255;
+        }
+        upload(layers, texels, 2, 2, 0, layer);
+    }
+    constexpr const char* kArrayFragment = R"(
+layout(binding = WRN_SAMPLER(0)) uniform sampler2DArray layers;
+layout(std140, binding = WRN_UNIFORM(0)) uniform Place { vec4 uvLayer; };
+layout(location = 0) out vec4 result;
+void main0() { result = texture(layers, uvLayer.xyz); }
+)";
+    const SDL_GPUSamplerCreateInfo nearest =
+        samplerInfo(SDL_GPU_FILTER_NEAREST, SDL_GPU_SAMPLERADDRESSMODE_CLAMP_TO_EDGE);
+    for (Uint32 layer = 0; layer < kLayers; ++layer) {
+        // The second row's first texel of each layer.
+        const auto read = sample(kArrayFragment, layers, nearest, {0.25f, 0.75f, float(layer), 0});
+        EXPECT_FLOAT_EQ(read[0], 50.0f * (layer + 1) / 255) << "layer " << layer;
+        EXPECT_FLOAT_EQ(read[1], 20.0f / 255) << "layer " << layer;
+    }
+    SDL_ReleaseGPUTexture(device, layers);
+}
+
 TEST_F(GpuSamplers, eachCubeFaceIsReadFromItsOwnDirection) {
     SDL_GPUTexture* cube = makeTexture(SDL_GPU_TEXTURETYPE_CUBE, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, 2, 2, 6);
     for (Uint32 face = 0; face < 6; ++face) {

@@ -130,6 +130,7 @@ struct Pipeline {
     bool depthWrite;
     GLenum depthFunc;
     Uint32 colourTargets;
+    SDL_GPUSampleCount samples;
     SDL_GPUColorTargetBlendState blend[kColourTargets];
     Uint32 strides[kVertexBufferSlots];
     Uint32 samplers[2];

@@ -224,6 +224,7 @@ gpu::Pipeline fixedState(const SDL_GPUGraphicsPipelineCreateInfo& info) {
     state.depthWrite = info.target_info.has_depth_stencil_target && depth.enable_depth_write;
     state.depthFunc = compareFunction(depth.compare_op);
     state.colourTargets = info.target_info.num_color_targets;
+    state.samples = info.multisample_state.sample_count;
     for (Uint32 i = 0; i < state.colourTargets; ++i) {
         state.blend[i] = info.target_info.color_target_descriptions[i].blend_state;
     }

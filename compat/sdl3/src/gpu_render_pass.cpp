@@ -46,6 +46,7 @@ struct PassTargets {
     float clearDepth = 0.0f;
     GLsizei width = 0;
     GLsizei height = 0;
+    SDL_GPUSampleCount samples = SDL_GPU_SAMPLECOUNT_1;
 };
 
 using gpu::attach;
@@ -143,7 +144,11 @@ bool sizeMatches(PassTargets& targets, const SDL_GPUTexture* texture, Uint32 lev
     if (targets.width == 0) {
         targets.width = width;
         targets.height = height;
+        targets.samples = texture->info.sample_count;
         return true;
+    }
+    if (targets.samples != texture->info.sample_count) {
+        return fail("A pass's targets have one sample count");
     }
     return (targets.width == width && targets.height == height) || fail("A pass's targets have one size");
 }
@@ -364,6 +369,7 @@ SDL_GPURenderPass* SDL_BeginGPURenderPass(SDL_GPUCommandBuffer* command_buffer,
         return nullptr;
     }
     record(command_buffer, [targets](Replay& replay) { beginPass(replay, *targets); });
+    command_buffer->passSamples = targets->samples;
     command_buffer->inRenderPass = true;
     command_buffer->pipeline = nullptr;
     command_buffer->indexBytes = 0;
@@ -390,6 +396,12 @@ void SDL_BindGPUGraphicsPipeline(SDL_GPURenderPass* render_pass, SDL_GPUGraphics
     }
     if (graphics_pipeline == nullptr) {
         fail("Invalid pipeline");
+        return;
+    }
+    const SDL_GPUSampleCount samples = graphics_pipeline->state->samples;
+    if (samples != render_pass->owner->passSamples) {
+        fail("The pipeline draws with " + std::to_string(1 << samples) + " samples and the pass's targets have " +
+             std::to_string(1 << render_pass->owner->passSamples));
         return;
     }
     render_pass->owner->pipeline = graphics_pipeline;
