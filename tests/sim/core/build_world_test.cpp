@@ -1,11 +1,13 @@
 #include "sim/core/build_world.h"
 
+#include "content/lot/lot_reader.h"
 #include "content/lot/storey_levels.h"
 #include "sim/core/relationship_table.h"
 
 #include "support/fake_rebuild_services.h"
 #include "support/memory_code_source.h"
 #include "support/object_definition_builder.h"
+#include "support/saved_lot_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -573,6 +575,47 @@ TEST(PlatformRegions, keepsItsOwnCopyOfTheArray) {
     lot.reset();
 
     EXPECT_EQ(query(0, 0, 1, 1), 5);
+}
+
+} // namespace
+} // namespace wrn::sim
+
+namespace wrn::sim {
+namespace {
+
+TEST(BuildWorldFromPackage, putsBackTheObjectsOfALotReadFromItsPackage) {
+    std::vector<std::uint8_t> bytes = test::savedLotPackage({6, 2, 2, 1}).build();
+    dbpf::Package package(bytes);
+    content::Lot lot = content::loadLot(package);
+    test::MemoryCodeSource code;
+    test::addSavedLotCode(code);
+    test::FakeRebuildServices fakes;
+    World world;
+
+    LotWorldReport report = buildWorld(lot, code, world, fakes.services());
+
+    EXPECT_TRUE(report.problems.empty());
+    EXPECT_EQ(report.restoredObjects, 6u);
+    EXPECT_EQ(report.restoredStacks, 2u);
+    for (std::int16_t id : {5, 6}) {
+        SCOPED_TRACE(id);
+        const SimObject& zora = *world.find(id);
+        ASSERT_EQ(zora.thread.frames.size(), 3u);
+        EXPECT_TRUE(zora.thread.frames[1].callerReruns);
+        EXPECT_TRUE(zora.thread.frames[1].holdsInteraction);
+        EXPECT_EQ(zora.thread.frames[1].interactionId, 1u);
+        EXPECT_EQ(zora.thread.waitTicks, 4);
+        ASSERT_TRUE(zora.running);
+        EXPECT_EQ(zora.running->targetCodeGroup, test::kSavedLotObjectGroup);
+        EXPECT_EQ(zora.queue.size(), 2u);
+        EXPECT_EQ(zora.overlays.size(), 1u);
+        EXPECT_EQ(zora.slotAttachment.container, zora.objectData[object_data::kContainer]);
+        EXPECT_GE(zora.slotAttachment.container, 1);
+    }
+    EXPECT_EQ(world.find(2)->relationshipTable.size(), 2u);
+    EXPECT_EQ(world.relationship(2, 3), (std::vector<std::int16_t>{10, 20}));
+    EXPECT_EQ(world.objectGroups.at(4), (std::vector<std::int16_t>{4}));
+    EXPECT_EQ(world.find(3)->x, 3 * 65536 + 32768);
 }
 
 } // namespace
