@@ -4,8 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
-#include <set>
 #include <stdexcept>
 
 #include "content/lot/storey_levels.h"
@@ -176,27 +176,48 @@ void restoreDataTables(Rebuild& rebuild) {
     }
 }
 
-std::vector<std::uint32_t> liveRelationshipIds(World& world, const std::vector<std::uint32_t>& saved) {
+// `seen` has a mark per id, all clear before and after.
+std::vector<std::uint32_t> liveRelationshipIds(World& world, const std::vector<std::uint32_t>& saved,
+                                               std::vector<bool>& seen) {
     std::vector<std::uint32_t> kept;
-    std::set<std::uint32_t> seen;
-    for (std::uint32_t id : loadedRelationshipTable(saved))
-        if (liveObject(world, id) && seen.insert(id).second) kept.push_back(id);
+    for (std::uint32_t id : loadedRelationshipTable(saved)) {
+        if (!liveObject(world, id) || seen[id]) continue;
+        seen[id] = true;
+        kept.push_back(id);
+    }
+    for (std::uint32_t id : kept)
+        seen[id] = false;
     return kept;
+}
+
+// The lot's relationship values of one object, by the other object's id, ascending.
+using SavedValues = std::vector<std::pair<std::int16_t, const std::vector<std::int32_t>*>>;
+
+SavedValues savedValuesOf(const content::Lot& lot, std::int16_t id) {
+    SavedValues values;
+    for (auto entry = lot.relationships.lower_bound({id, std::numeric_limits<std::int16_t>::min()});
+         entry != lot.relationships.end() && entry->first.first == id; ++entry)
+        values.emplace_back(entry->first.second, &entry->second);
+    return values;
 }
 
 void restoreRelationships(Rebuild& rebuild) {
     World& world = rebuild.world;
+    std::vector<bool> seen(World::kIdSlots);
     for (const content::LotObject& lotObject : rebuild.lot.objects) {
         SimObject* object = liveObject(world, lotObject.instance);
         if (!object || !lotObject.saved.tail) continue;
-        std::vector<std::uint32_t> kept = liveRelationshipIds(world, lotObject.saved.tail->relationships);
+        std::vector<std::uint32_t> kept = liveRelationshipIds(world, lotObject.saved.tail->relationships, seen);
+        SavedValues saved = savedValuesOf(rebuild.lot, object->id);
         for (std::uint32_t other : kept) {
             auto b = static_cast<std::int16_t>(other);
             std::vector<std::int16_t>& values = world.relationship(object->id, b);
-            auto saved = rebuild.lot.relationships.find({object->id, b});
-            if (saved == rebuild.lot.relationships.end()) continue;
-            values.resize(saved->second.size());
-            std::transform(saved->second.begin(), saved->second.end(), values.begin(),
+            auto found = std::lower_bound(saved.begin(), saved.end(), b,
+                                          [](const auto& entry, std::int16_t id) { return entry.first < id; });
+            if (found == saved.end() || found->first != b) continue;
+            const std::vector<std::int32_t>& stored = *found->second;
+            values.resize(stored.size());
+            std::transform(stored.begin(), stored.end(), values.begin(),
                            [](std::int32_t value) { return static_cast<std::int16_t>(value); });
         }
         object->relationshipTable = std::move(kept);
