@@ -9,4 +9,8 @@ if(NOT SDL3_FOUND)
         SOURCES gpu_draws_bench.cpp
         LINKS wrn_sdl3
     )
+    wrn_benchmark(bench_gpu_present
+        SOURCES gpu_present_bench.cpp
+        LINKS wrn_sdl3
+    )
 endif()

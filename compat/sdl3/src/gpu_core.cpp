@@ -22,6 +22,9 @@ std::set<Core*>& cores() {
     return all;
 }
 
+// Replayed uniform blocks kept for the next command buffers: one per frame in flight and a few for workers.
+constexpr std::size_t kSpareUniformBlocks = 4;
+
 // Internal formats whose multisample limits are read at start.
 constexpr GLenum kSampledFormats[] = {
     GL_RGBA8, GL_R8, GL_R32F, GL_RGBA16F, GL_RGB10_A2, GL_RGBA32F, GL_DEPTH_COMPONENT32F};
@@ -214,7 +217,11 @@ void Core::run() {
             replay(submission);
             // Dropping the commands here lets the objects only they held be deleted right away.
             submission.commands.clear();
+            submission.uniforms.clear();
             lock.lock();
+            if (submission.uniforms.capacity() > 0 && spareUniformBlocks_.size() < kSpareUniformBlocks) {
+                spareUniformBlocks_.push_back(std::move(submission.uniforms));
+            }
             if (submission.fence) {
                 submission.fence->signalled = true;
             }
@@ -329,6 +336,16 @@ void Core::forgetWindow(void* window) {
         currentWindow_ = nullptr;
         swapInterval_ = -1;
     }
+}
+
+std::vector<std::uint8_t> Core::takeUniformBlock() {
+    const std::lock_guard lock(mutex_);
+    if (spareUniformBlocks_.empty()) {
+        return {};
+    }
+    std::vector<std::uint8_t> block = std::move(spareUniformBlocks_.back());
+    spareUniformBlocks_.pop_back();
+    return block;
 }
 
 void Core::runNow(const std::function<void(const gl::Functions&)>& job) {

@@ -193,6 +193,9 @@ public:
     // Waits until all (or any) of the fences have signalled.
     void waitFences(bool all, const std::vector<std::shared_ptr<FenceState>>& fences);
     void deleteLater(gpu_test::GlObject kind, GLuint name);
+    // An empty uniform block that keeps the capacity of one already replayed, so that a frame's pushes neither
+    // grow a fresh block nor touch fresh pages.
+    std::vector<std::uint8_t> takeUniformBlock();
     // GL thread: makes the context draw to the window's own framebuffer with this swap interval; false when the
     // window can't take the context. forgetWindow goes back to the hidden window when the window was current.
     bool drawToWindow(void* window, int swapInterval);
@@ -240,6 +243,7 @@ private:
     std::deque<Job*> jobs_;
     std::deque<Submission> submissions_;
     std::vector<Deletion> deletions_;
+    std::vector<std::vector<std::uint8_t>> spareUniformBlocks_;
 };
 
 // Every device's core, so that counting can wait on each one's pending deletions.

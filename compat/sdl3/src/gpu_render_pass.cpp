@@ -291,10 +291,17 @@ void pushUniforms(SDL_GPUCommandBuffer* commands, SDL_GPUShaderStage stage, Uint
     const std::size_t offset = (commands->uniforms.size() + alignment - 1) / alignment * alignment;
     commands->uniforms.resize(offset + length);
     std::memcpy(commands->uniforms.data() + offset, data, length);
-    const GLuint binding = gpu::uniformBase(stage) + slot;
-    record(commands, [binding, offset, length](Replay& replay) {
-        replay.gl.BindBufferRange(GL_UNIFORM_BUFFER, binding, replay.uniformBuffer, static_cast<GLintptr>(offset),
-                                  static_cast<GLsizeiptr>(length));
+    // Sixteen bytes, so that the command keeps them inside itself instead of allocating: a frame pushes per draw.
+    struct Range {
+        Uint32 binding;
+        Uint32 length;
+        Uint64 offset;
+    };
+    static_assert(sizeof(Range) == 16);
+    const Range range{gpu::uniformBase(stage) + slot, length, offset};
+    record(commands, [range](Replay& replay) {
+        replay.gl.BindBufferRange(GL_UNIFORM_BUFFER, range.binding, replay.uniformBuffer,
+                                  static_cast<GLintptr>(range.offset), static_cast<GLsizeiptr>(range.length));
     });
     trace({TraceEntry::Kind::Push, stage, slot, nullptr, length, 0, 0, 0, 0, false});
 }

@@ -45,6 +45,7 @@ SDL_GPUCommandBuffer* SDL_AcquireGPUCommandBuffer(SDL_GPUDevice* device) {
     gpu::countHandle(Handle::CommandBuffer, 1);
     auto* commands = new SDL_GPUCommandBuffer();
     commands->device = device;
+    commands->uniforms = device->core->takeUniformBlock();
     return commands;
 }
 
