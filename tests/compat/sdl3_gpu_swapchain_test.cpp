@@ -45,6 +45,19 @@ TEST_F(GpuSwapchain, aWindowHasOneClaimAtATime) {
     EXPECT_TRUE(SDL_ClaimWindowForGPUDevice(device, window)) << SDL_GetError();
 }
 
+TEST_F(GpuSwapchain, aWindowDestroyedWhileClaimedIsGivenBack) {
+    SDL_Window* window = SDL_CreateWindow("destroyed", 32, 32, SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(SDL_ClaimWindowForGPUDevice(device, window)) << SDL_GetError();
+    drawMarkedFrame(window);
+    SDL_DestroyWindow(window);
+    EXPECT_EQ(liveEverything(), 1); // the device alone: no swapchain texture, no framebuffer
+    // The device goes on drawing to a new window.
+    SDL_Window* next = claimedWindow(32, 32);
+    hooks::keepPresentedPictures(next, true);
+    drawMarkedFrame(next);
+    EXPECT_EQ(pixelAt(hooks::presentedPicture(next), 4, 4), kMarker);
+}
+
 TEST_F(GpuSwapchain, acquiringOnAnUnclaimedWindowFails) {
     SDL_Window* window = makeWindow(32, 32);
     SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device);

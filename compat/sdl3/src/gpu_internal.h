@@ -168,6 +168,8 @@ struct WindowClaim {
 // fence each window's frame signals.
 void recordPresents(SDL_GPUCommandBuffer* commands, std::shared_ptr<FenceState>& fence);
 void releaseAllClaims(SDL_GPUDevice* device);
+// A window destroyed while claimed is given back first, so that no presentation reaches a window that is gone.
+void releaseDestroyedWindow(SDL_Window* window);
 void recordTrace(const gpu_test::TraceEntry& entry);
 bool tracing();
 

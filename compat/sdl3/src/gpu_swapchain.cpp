@@ -261,6 +261,21 @@ void releaseAllClaims(SDL_GPUDevice* device) {
     }
 }
 
+void releaseDestroyedWindow(SDL_Window* window) {
+    SDL_GPUDevice* device = nullptr;
+    {
+        const std::lock_guard lock(ownersMutex());
+        const auto found = owners().find(window);
+        if (found == owners().end()) {
+            return;
+        }
+        device = found->second;
+    }
+    if (const std::shared_ptr<WindowClaim> claim = findClaim(device, window)) {
+        releaseClaim(device, claim);
+    }
+}
+
 } // namespace gpu
 
 bool SDL_ClaimWindowForGPUDevice(SDL_GPUDevice* device, SDL_Window* window) {

@@ -1,6 +1,7 @@
 // Windows and displays. Display IDs are SDL2's display indexes plus 1, so 0 stays "no display" as in SDL3.
 
 #include "SDL3/SDL.h"
+#include "gpu_internal.h"
 #include "sdl2_bridge.h"
 #include "text_input.h"
 
@@ -116,6 +117,7 @@ SDL_Window* SDL_CreateWindow(const char* title, int w, int h, SDL_WindowFlags fl
 
 void SDL_DestroyWindow(SDL_Window* window) {
     if (window != nullptr) {
+        gpu::releaseDestroyedWindow(window);
         windowStates().erase(window);
         forgetTextInput(window);
         sdl2::destroyWindow(handle(window));
