@@ -228,7 +228,8 @@ struct SimObject {
     bool runsWhilePaused = false;
     bool removed = false;
     bool kept = false;
-    std::int32_t routeValue = -1; // kept for the route code
+    std::array<std::uint32_t, 2> collectibleMasks{}; // vacation collectibles unlocked; no save writes them
+    std::int32_t routeValue = -1;                    // kept for the route code
 
     // The person data, made zero-filled the first time it is needed.
     PersonData& ensurePersonData();

@@ -165,6 +165,9 @@ public:
     std::function<void(std::int16_t object, const std::string& sound)> animationSound;
     std::function<void(std::int16_t object)> stopObjectSounds;
     std::function<bool(const std::string& clip)> clipKind;
+    // A property of a neighbor's outfit as the live lot knows it.
+    std::function<std::optional<std::int16_t>(std::int16_t neighbor, std::int32_t outfit, std::uint16_t property)>
+        neighborOutfitProperty;
     ClipAnswers clips;
     // The lot's script runtime; none when the install has no object scripts.
     std::shared_ptr<LuaRuntime> luaRuntime;

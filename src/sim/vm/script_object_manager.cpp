@@ -27,15 +27,6 @@ constexpr std::int32_t kOffLot = -65536;
 
 enum Query : std::int32_t { kAll = 0, kByGuid = 1, kPartsOfMultiTile = 2, kByDataField = 3 };
 
-int pushIds(lua_State* L, const std::vector<std::int16_t>& ids) {
-    lua_newtable(L);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        lua_pushnumber(L, ids[i]);
-        lua_rawseti(L, -2, static_cast<int>(i + 1));
-    }
-    return 1;
-}
-
 template <typename Test> std::vector<std::int16_t> liveIds(const World* world, Test&& test) {
     std::vector<std::int16_t> ids;
     if (!world) return ids;
@@ -182,10 +173,10 @@ int getDirectionToObject(lua_State* L) {
 int getPersonIds(lua_State* L) {
     bool includeAll = lua_isboolean(L, 2) && lua_toboolean(L, 2) != 0;
     std::uint32_t mask = isNumber(L, 3) ? argUnsigned(L, 3) : 0;
-    return pushIds(L, liveIds(call(L).world, [&](const SimObject& object) {
-                       return isPerson(object) && (includeAll || !isHidden(object)) &&
-                              speciesPasses(mask, speciesOf(object));
-                   }));
+    return pushShorts(L, liveIds(call(L).world, [&](const SimObject& object) {
+                          return isPerson(object) && (includeAll || !isHidden(object)) &&
+                                 speciesPasses(mask, speciesOf(object));
+                      }));
 }
 
 int getObjectIds(lua_State* L) {
@@ -194,22 +185,22 @@ int getObjectIds(lua_State* L) {
     auto shown = [&](const SimObject& object) { return read.includeAll || !isHidden(object); };
     switch (read.query) {
     case kAll:
-        return pushIds(L, liveIds(world, shown));
+        return pushShorts(L, liveIds(world, shown));
     case kByGuid: {
         auto guid = static_cast<std::int32_t>(read.numbers.empty() ? 0 : read.numbers[0]);
-        return pushIds(L, liveIds(world, [&](const SimObject& object) {
-                           return shown(object) && static_cast<std::int32_t>(guidOf(object)) == guid;
-                       }));
+        return pushShorts(L, liveIds(world, [&](const SimObject& object) {
+                              return shown(object) && static_cast<std::int32_t>(guidOf(object)) == guid;
+                          }));
     }
     case kPartsOfMultiTile:
-        return pushIds(L, partsOf(L, world, read));
+        return pushShorts(L, partsOf(L, world, read));
     case kByDataField: {
         auto field = static_cast<std::uint64_t>(read.numbers.empty() ? 0 : read.numbers[0]);
         if (field > kHighestQueryField) gameError(L, kDataFieldError);
         auto value = static_cast<std::int16_t>(read.numbers.size() < 2 ? 0 : read.numbers[1]);
-        return pushIds(L, liveIds(world, [&](const SimObject& object) {
-                           return shown(object) && object.objectData[field] == value;
-                       }));
+        return pushShorts(L, liveIds(world, [&](const SimObject& object) {
+                              return shown(object) && object.objectData[field] == value;
+                          }));
     }
     default:
         stopUnsupported(L, "ObjectManager:getObjectIds(kQuery_ByAccessibleRooms)");
@@ -234,7 +225,7 @@ int getNeighborIds(lua_State* L) {
             if (speciesPasses(static_cast<std::uint32_t>(mask), species)) ids.push_back(id);
         }
     }
-    return pushIds(L, ids);
+    return pushShorts(L, ids);
 }
 
 int getObjectDefinitionGuids(lua_State* L) {

@@ -168,13 +168,7 @@ int getObjectArrayCopy(lua_State* L) {
     SimObject& object = objectOrError(L, argShort(L, 1));
     std::uint32_t array = static_cast<std::uint32_t>(argInt(L, 2));
     if (array >= object.objectArrays.size()) gameError(L, kArrayError);
-    const std::vector<std::int16_t>& values = object.objectArrays[array];
-    lua_newtable(L);
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        lua_pushnumber(L, values[i]);
-        lua_rawseti(L, -2, static_cast<int>(i + 1));
-    }
-    return 1;
+    return pushShorts(L, object.objectArrays[array]);
 }
 
 int setObjectArray(lua_State* L) {
@@ -225,17 +219,30 @@ int setPersonMotive(lua_State* L) {
     return 0;
 }
 
-int getPersonData(lua_State* L) {
-    SimObject& person = personOrError(L, argShort(L, 1));
-    std::uint16_t index = static_cast<std::uint16_t>(argShort(L, 2));
+int pushPersonDataAt(lua_State* L, SimObject& person, int at) {
+    std::uint16_t index = static_cast<std::uint16_t>(argShort(L, at));
     lua_pushnumber(L, index < 256 ? person.ensurePersonData()[index] : 0);
     return 1;
 }
 
+void setPersonDataAt(lua_State* L, SimObject& person, int at) {
+    std::uint16_t index = static_cast<std::uint16_t>(argShort(L, at));
+    if (index < 256) person.ensurePersonData()[index] = argShort(L, at + 1);
+}
+
+int pushShorts(lua_State* L, const std::vector<std::int16_t>& values) {
+    lua_newtable(L);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        lua_pushnumber(L, values[i]);
+        lua_rawseti(L, -2, static_cast<int>(i + 1));
+    }
+    return 1;
+}
+
+int getPersonData(lua_State* L) { return pushPersonDataAt(L, personOrError(L, argShort(L, 1)), 2); }
+
 int setPersonData(lua_State* L) {
-    SimObject& person = personOrError(L, argShort(L, 1));
-    std::uint16_t index = static_cast<std::uint16_t>(argShort(L, 2));
-    if (index < 256) person.ensurePersonData()[index] = argShort(L, 3);
+    setPersonDataAt(L, personOrError(L, argShort(L, 1)), 2);
     return 0;
 }
 

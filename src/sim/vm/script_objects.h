@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct lua_State;
 
@@ -39,6 +40,12 @@ std::int16_t speciesOf(const SimObject& object);
 bool speciesPasses(std::uint32_t mask, std::int16_t species);
 // Unlinked on this lot, or of a type that is kept only for the family tree (definition field 9 = 17).
 bool isFamilyTreeOnly(const World& world, CodeSource* code, std::int16_t neighbor);
+
+// Person data as "GetPersonData" and "SetPersonData" read and write them, the index in argument `at`.
+int pushPersonDataAt(lua_State* L, SimObject& person, int at);
+void setPersonDataAt(lua_State* L, SimObject& person, int at);
+// The values under keys 1 to n.
+int pushShorts(lua_State* L, const std::vector<std::int16_t>& values);
 
 int getObjectName(lua_State* L);
 int getObjectGroupId(lua_State* L);

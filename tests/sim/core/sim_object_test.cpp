@@ -147,6 +147,7 @@ TEST(SimObject, membersInOrder) {
                               memberAt(o, o.runsWhilePaused),
                               memberAt(o, o.removed),
                               memberAt(o, o.kept),
+                              memberAt(o, o.collectibleMasks),
                               memberAt(o, o.routeValue)});
 }
 
@@ -212,6 +213,7 @@ TEST(SimObject, startsWithItsCreationValues) {
     EXPECT_EQ(o.lastWalkEnded, 0);
     EXPECT_TRUE(o.timers.empty() && o.savedEffects.empty());
     EXPECT_FALSE(o.error || o.unsupported || o.runsWhilePaused || o.removed || o.kept);
+    EXPECT_TRUE(allZero(o.collectibleMasks));
 }
 
 TEST(SimObject, personDataIsMadeZeroFilledOnce) {

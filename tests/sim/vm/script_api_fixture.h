@@ -24,9 +24,9 @@ struct ScriptLot {
     bool withWorld = true;
     bool withCode = true;
 
-    static ObjectType typeOf(objd::ObjectDefinition definition) {
+    static ObjectType typeOf(objd::ObjectDefinition definition, std::uint32_t group = kGroup) {
         ObjectType type;
-        type.group = kGroup;
+        type.group = group;
         type.definition = std::move(definition);
         return type;
     }
