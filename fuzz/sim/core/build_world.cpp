@@ -76,8 +76,10 @@ void checkFrames(const wrn::sim::SimObject& object) {
 void checkRelationships(const wrn::sim::World& world, const wrn::sim::SimObject& object) {
     std::set<std::uint32_t> seen;
     for (std::uint32_t id : object.relationshipTable) {
-        wrn::fuzz::require(id >= 1 && id <= 32767 && world.find(static_cast<std::int16_t>(id)) != nullptr,
-                           "a relationship with no live object");
+        // Objects put aside until the lot is left were live when the relationships were put back.
+        const wrn::sim::SimObject* other =
+            id >= 1 && id <= 32767 ? world.findIncludingRemoved(static_cast<int>(id)) : nullptr;
+        wrn::fuzz::require(other != nullptr && (!other->removed || other->kept), "a relationship with no live object");
         wrn::fuzz::require(seen.insert(id).second, "an id twice in a relationship table");
     }
 }

@@ -498,12 +498,16 @@ TEST_F(BuildWorldLot, objectsOfTheKeptTypesWithinTheWaitTableWaitForUnload) {
     lot.objectTypes.entries.push_back(typeEntry(22, 0x3C08965F));
     add(2, 21);
     add(3, 22);
-    add(4, kLampTypeId);
+    xobj::SavedObject related = savedWithTail();
+    related.tail->relationships = {2};
+    add(4, kLampTypeId, related);
     add(9, 21); // past the wait table
     lot.objectMap.waits = {0, 0, 0, 0};
 
     LotWorldReport report = build();
 
+    // Relationships were put back while every object was still live.
+    EXPECT_EQ(world.find(4)->relationshipTable, (std::vector<std::uint32_t>{2}));
     EXPECT_EQ(report.keptUntilUnload, 2u);
     EXPECT_EQ(world.find(2), nullptr);
     EXPECT_EQ(world.find(3), nullptr);
