@@ -121,7 +121,7 @@ std::int16_t World::familyFriends(std::uint32_t family) const {
         if (std::find(members->second.begin(), members->second.end(), each.guid) != members->second.end()) continue;
         const std::vector<std::int16_t>* data = livePersonData(id);
         if (!data || data->size() <= kFamilyData || (*data)[kFamilyData] == 0) continue;
-        auto befriends = [&](std::int16_t member) { return neighborsAreFriends(id, member); };
+        auto befriends = [&, id = id](std::int16_t member) { return neighborsAreFriends(id, member); };
         if (std::any_of(memberIds.begin(), memberIds.end(), befriends)) ++friends;
     }
     return counted(friends);

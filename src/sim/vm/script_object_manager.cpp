@@ -106,6 +106,17 @@ std::vector<std::int16_t> partsOf(lua_State* L, const World* world, const IdsQue
     return {parts.rbegin(), parts.rend()};
 }
 
+// The first live object of argument 2's GUID, hidden or not; the code source must know the type.
+int pushFirstOfGuid(lua_State* L, bool personsOnly) {
+    std::uint32_t guid = argUnsigned(L, 2);
+    typeOrError(L, guid);
+    const World* world = call(L).world;
+    auto test = [&](const SimObject& o) { return (!personsOnly || isPerson(o)) && guidOf(o) == guid; };
+    const SimObject* found = world ? world->nextAfter(0, test) : nullptr;
+    lua_pushnumber(L, found ? found->id : 0);
+    return 1;
+}
+
 } // namespace
 
 void deleteWithContents(World& world, SimObject& object) { Deletion(world).remove(object, 0); }
@@ -142,25 +153,9 @@ int getObjectGuidFromObjectId(lua_State* L) {
     return 1;
 }
 
-int getObjectIdFromGuid(lua_State* L) {
-    std::uint32_t guid = argUnsigned(L, 2);
-    typeOrError(L, guid);
-    const World* world = call(L).world;
-    const SimObject* found =
-        world ? world->nextAfter(0, [&](const SimObject& o) { return guidOf(o) == guid; }) : nullptr;
-    lua_pushnumber(L, found ? found->id : 0);
-    return 1;
-}
+int getObjectIdFromGuid(lua_State* L) { return pushFirstOfGuid(L, false); }
 
-int getPersonIdFromGuid(lua_State* L) {
-    std::uint32_t guid = argUnsigned(L, 2);
-    typeOrError(L, guid);
-    const World* world = call(L).world;
-    auto test = [&](const SimObject& o) { return isPerson(o) && guidOf(o) == guid; };
-    const SimObject* found = world ? world->nextAfter(0, test) : nullptr;
-    lua_pushnumber(L, found ? found->id : 0);
-    return 1;
-}
+int getPersonIdFromGuid(lua_State* L) { return pushFirstOfGuid(L, true); }
 
 int getDirectionToObject(lua_State* L) {
     const SimObject& from = objectOrNamedError(L, argShort(L, 2));

@@ -56,6 +56,17 @@ struct ScriptLot {
     std::string text(const char* name) { return globalString(runtime.state(), name); }
 };
 
+// A new shared token.
+inline std::shared_ptr<InventoryToken> tokenOf(std::uint32_t guid, std::uint16_t flags = 0, std::uint16_t category = 0,
+                                               std::vector<std::int16_t> properties = {}) {
+    auto made = std::make_shared<InventoryToken>();
+    made->guid = guid;
+    made->flags = flags;
+    made->category = category;
+    made->properties = std::move(properties);
+    return made;
+}
+
 // The game error a failing snippet recorded and the text it raised, caught inside the script.
 struct Failure {
     std::int16_t code;

@@ -13,18 +13,9 @@ using test_lua::Failure;
 using test_lua::failureOf;
 using test_lua::kRanToItsEnd;
 using test_lua::ScriptLot;
+using test_lua::tokenOf;
 
 constexpr std::uint32_t kGuid = 1000;
-
-std::shared_ptr<InventoryToken> token(std::uint32_t guid, std::uint16_t flags = 0, std::uint16_t category = 0,
-                                      std::vector<std::int16_t> properties = {}) {
-    auto made = std::make_shared<InventoryToken>();
-    made->guid = guid;
-    made->flags = flags;
-    made->category = category;
-    made->properties = std::move(properties);
-    return made;
-}
 
 // The lot inventory of lot 0, which every World has; scripts reach it as `inv`.
 struct InventoryLot : ScriptLot {
@@ -41,8 +32,9 @@ struct InventoryLot : ScriptLot {
 
 TEST(ScriptInventory, listsCountsAndFiltersTokens) {
     InventoryLot lot;
-    lot.inventory().singularTokens = {token(kGuid, 1), token(2000, 3, 3), token(kGuid, 3), nullptr, token(kGuid, 1, 2)};
-    lot.inventory().countedTokens = {token(kGuid, 1, 5), token(2000, 1)};
+    lot.inventory().singularTokens = {tokenOf(kGuid, 1), tokenOf(2000, 3, 3), tokenOf(kGuid, 3), nullptr,
+                                      tokenOf(kGuid, 1, 2)};
+    lot.inventory().countedTokens = {tokenOf(kGuid, 1, 5), tokenOf(2000, 1)};
     const struct {
         const char* listing;
         const char* keys;
@@ -71,8 +63,8 @@ TEST(ScriptInventory, listsCountsAndFiltersTokens) {
 
 TEST(ScriptInventory, findsTokensByGuidFlagsAndMask) {
     InventoryLot lot;
-    lot.inventory().singularTokens = {token(kGuid, 3, 0, {1}), token(kGuid, 4, 0, {2}), token(kGuid, 1, 0, {3}),
-                                      token(kGuid, 1, 2, {4}), token(kGuid, 0, 0, {5}), token(kGuid, 0, 0, {6})};
+    lot.inventory().singularTokens = {tokenOf(kGuid, 3, 0, {1}), tokenOf(kGuid, 4, 0, {2}), tokenOf(kGuid, 1, 0, {3}),
+                                      tokenOf(kGuid, 1, 2, {4}), tokenOf(kGuid, 0, 0, {5}), tokenOf(kGuid, 0, 0, {6})};
     const struct {
         const char* call;
         const char* found;
@@ -121,7 +113,7 @@ TEST(ScriptInventory, capsTokensAndProperties) {
     InventoryLot lot;
     lot.inventory().singularTokens.assign(32767, nullptr);
     EXPECT_EQ(failureOf(lot, "Inventory.new(1, 0):addToken(5)"), (Failure{155, "Too many tokens."}));
-    lot.inventory().singularTokens = {token(kGuid)};
+    lot.inventory().singularTokens = {tokenOf(kGuid)};
     EXPECT_EQ(failureOf(lot, R"(
         local values = {}
         for i = 1, 32768 do values[i] = 1 end
@@ -132,9 +124,9 @@ TEST(ScriptInventory, capsTokensAndProperties) {
 
 TEST(ScriptInventory, makesObjectsFromTokensThroughTheCallsCallbacks) {
     InventoryLot lot;
-    auto archived = token(kGuid);
+    auto archived = tokenOf(kGuid);
     archived->archive = 77;
-    lot.inventory().singularTokens = {archived, token(2000), nullptr};
+    lot.inventory().singularTokens = {archived, tokenOf(2000), nullptr};
     std::vector<std::string> asked;
     std::int16_t restored = 0;
     auto runCreate = [&](int index) {
@@ -169,7 +161,7 @@ TEST(ScriptInventory, makesObjectsFromTokensThroughTheCallsCallbacks) {
 
 TEST(ScriptInventory, changesTokensThroughTheirHandles) {
     InventoryLot lot;
-    lot.inventory().singularTokens = {token(kGuid, 1, 0, {7, 8})};
+    lot.inventory().singularTokens = {tokenOf(kGuid, 1, 0, {7, 8})};
     ASSERT_TRUE(lot.runWith(R"(
         local t = inv:getTokenAtIndex(1)
         t:setFlag(65538)
@@ -203,7 +195,7 @@ TEST(ScriptInventory, changesTokensThroughTheirHandles) {
 
 TEST(ScriptInventory, failWithTheirCodes) {
     InventoryLot lot;
-    lot.inventory().singularTokens = {token(kGuid, 0, 0, {1})};
+    lot.inventory().singularTokens = {tokenOf(kGuid, 0, 0, {1})};
     const struct {
         const char* snippet;
         Failure failure;

@@ -236,20 +236,13 @@ TEST(CachedPerson, countsFriendsStillNeededForAPromotion) {
     data[89] = 0x0001;
     data[90] = 0x00C3;
     data[31] = kAnn;
-    auto friendToken = [](std::uint32_t guid, std::vector<std::int16_t> properties, std::uint16_t flags = 0) {
-        auto made = std::make_shared<InventoryToken>();
-        made->guid = guid;
-        made->properties = std::move(properties);
-        made->flags = flags;
-        return made;
-    };
     Inventory& friends = *lot.world.inventory(inventory_kind::kNeighbor, kAnn);
-    friends.singularTokens = {friendToken(0x53FEA775, {}),           // +1
-                              friendToken(0x53FEA775, {1, 1, 0xC3}), // +1, and +1 for the same career
-                              friendToken(0x53FEA775, {2}),          // nothing
-                              friendToken(0x53FEA775, {3}),          // nothing
-                              friendToken(0x53FEA775, {}, 1),        // flags: passed over
-                              friendToken(0x74BF3B69, {}),           // -1
+    friends.singularTokens = {test_lua::tokenOf(0x53FEA775, 0, 0, {}),           // +1
+                              test_lua::tokenOf(0x53FEA775, 0, 0, {1, 1, 0xC3}), // +1, and +1 for the same career
+                              test_lua::tokenOf(0x53FEA775, 0, 0, {2}),          // nothing
+                              test_lua::tokenOf(0x53FEA775, 0, 0, {3}),          // nothing
+                              test_lua::tokenOf(0x53FEA775, 1, 0, {}),           // flags: passed over
+                              test_lua::tokenOf(0x74BF3B69, 0, 0, {}),           // -1
                               nullptr};
     auto required = [&] {
         EXPECT_TRUE(lot.run("Required = CachedPerson.new(2):getFriendsRequiredForPromtion()")) << lot.call.message;
@@ -262,7 +255,7 @@ TEST(CachedPerson, countsFriendsStillNeededForAPromotion) {
     EXPECT_EQ(required(), 0);
     data[57] = 0;
     for (int more = 0; more < 8; ++more)
-        friends.singularTokens.push_back(friendToken(0x53FEA775, {}));
+        friends.singularTokens.push_back(test_lua::tokenOf(0x53FEA775, 0, 0, {}));
     EXPECT_EQ(required(), 0); // never negative
     data[90] = 0x00C4;        // a career without a type
     EXPECT_EQ(required(), 0);
