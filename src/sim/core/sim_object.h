@@ -45,6 +45,15 @@ struct AutonomyMemory {
     std::int64_t untilTick = 0;
 };
 
+// The simulator clock when an object was made.
+struct BirthStamp {
+    std::int16_t year = 0;
+    std::int16_t month = 0;
+    std::int16_t day = 0;
+    std::int16_t hour = 0;
+    std::int16_t minute = 0;
+};
+
 struct ChosenRecolour {
     std::string model;
     std::string subset;
@@ -69,6 +78,7 @@ inline constexpr std::size_t kContainerSlot = 3; // its slot there
 inline constexpr std::size_t kOwnId = 11;
 inline constexpr std::size_t kGroup = 19; // the multi-tile group: the lead part's id
 inline constexpr std::size_t kRoom = 29;
+inline constexpr std::size_t kValue = 41; // what the object is worth, from its definition when made
 inline constexpr std::size_t kRunsWhilePaused = 60;
 inline constexpr std::size_t kUseCount = 62;
 inline constexpr std::size_t kSlotCount = 67; // container slots, at most 32767
@@ -137,6 +147,7 @@ struct SimObject {
     std::string modelName;
     std::uint32_t group = 0; // the interpreter's code group
     objd::ObjectDefinition definition;
+    BirthStamp birth;
 
     // Behaviour data.
     std::vector<std::int16_t> attributes;

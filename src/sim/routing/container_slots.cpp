@@ -65,7 +65,8 @@ void takeOutOfSlot(World& world, SimObject& object) {
     object.objectData[kContainerSlot] = -1;
 }
 
-void putInSlot(World& world, CodeSource& code, SimObject& object, SimObject& container, short slot) {
+bool putInSlot(World& world, CodeSource& code, SimObject& object, SimObject& container, short slot) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= container.slotContents.size()) return false;
     takeOutOfSlot(world, object);
     container.slotContents[static_cast<std::size_t>(slot)] = object.id;
     object.objectData[kContainer] = container.id;
@@ -84,6 +85,7 @@ void putInSlot(World& world, CodeSource& code, SimObject& object, SimObject& con
     object.heading.reset();
     world.updateRoom(object);
     world.markFootprintChanged(object.id);
+    return true;
 }
 
 unsigned containerSlotRefusal(const World& world, const ObjectType* containerType, const SimObject& object,

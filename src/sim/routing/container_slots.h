@@ -15,9 +15,9 @@ namespace wrn::sim {
 // container and slot.
 void takeOutOfSlot(World& world, SimObject& object);
 
-// Moves the object into the container's slot, which the caller has checked exists: it takes the container's place
-// and facing, turned by the slot's first joint when the container's model has it.
-void putInSlot(World& world, CodeSource& code, SimObject& object, SimObject& container, short slot);
+// Moves the object into the container's slot: it takes the container's place and facing, turned by the slot's
+// first joint when the container's model has it. A slot the container lacks changes nothing and answers false.
+bool putInSlot(World& world, CodeSource& code, SimObject& object, SimObject& container, short slot);
 
 // 0, or 0x10000 | the reason the container's slot refuses the object: 17 a multi-tile part, 14 no such slot, 12
 // the slot is taken or the object holds the container, 15 too little room, 37 no fitting container kind.

@@ -9,6 +9,7 @@
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
 #include "sim/vm/entry_guards.h"
+#include "sim/vm/new_objects.h"
 #include "sim/vm/vm.h"
 
 // Objects made on a running lot: made in the World, reset and started with their init trees, whose failures are
@@ -20,14 +21,8 @@ using vm_detail::stop;
 
 namespace {
 
-constexpr std::size_t kTemplateGuidLowWord = 70;
-constexpr std::size_t kTemplateGuidHighWord = 71;
-constexpr std::size_t kTargetSlotCountData = 55;
-constexpr std::size_t kSemiGlobalTextCountData = 79;
 constexpr std::size_t kNeighborIdData = 31; // person data
 constexpr std::size_t kVisitorData = 32;
-constexpr std::uint16_t kSemiGlobalTexts = 256;
-constexpr std::size_t kMostCounted = 32767;
 
 // Whether every named service has its hook. Inside a run a missing one stops it; outside one the caller gives up.
 bool servicesReady(const Vm& vm, std::initializer_list<std::pair<bool, const char*>> services) {
@@ -60,28 +55,6 @@ void recordFailure(SimObject& object, const RunResult& result) {
     object.unsupported = result.outcome == Outcome::unsupported;
 }
 
-// A person takes the larger slot count of its type and its template's type.
-std::size_t containerSlots(CodeSource& code, const ObjectType& type) {
-    std::size_t slots = type.containerSlotCount;
-    if (!isPerson(type.definition)) return slots;
-    std::uint32_t templateGuid = definitionWord(type.definition, kTemplateGuidLowWord) |
-                                 static_cast<std::uint32_t>(definitionWord(type.definition, kTemplateGuidHighWord))
-                                     << 16;
-    if (const ObjectType* templateType = code.objectType(templateGuid))
-        slots = std::max(slots, templateType->containerSlotCount);
-    return slots;
-}
-
-// The consecutive texts of the semi-global group's STR# 256 from entry 0; 0 for a type that is its own group.
-std::int16_t semiGlobalTextCount(CodeSource& code, const ObjectType& type) {
-    std::uint32_t semiGlobal = code.semiGlobalGroup(type.group);
-    if (semiGlobal == type.group) return 0;
-    std::size_t count = 0;
-    while (count < kMostCounted && code.string(semiGlobal, kSemiGlobalTexts, count))
-        ++count;
-    return static_cast<std::int16_t>(count);
-}
-
 // A person who stands for a neighbor starts from the neighbor's person data as the lot has it.
 void takeNeighborPersonData(const World& world, SimObject& person, std::uint32_t guid) {
     std::int16_t neighbor = world.neighborWithGuid(guid);
@@ -107,10 +80,7 @@ SimObject* Vm::create(std::uint32_t guid) {
                                {bool(hooks.giveValue), "giveValue"}}))
         return nullptr;
 
-    SimObject& object = *world_->create(type->group, type->definition, containerSlots(code_, *type));
-    object.objectData[kTargetSlotCountData] =
-        static_cast<std::int16_t>(std::min(type->targetSlots.size(), kMostCounted));
-    object.objectData[kSemiGlobalTextCountData] = semiGlobalTextCount(code_, *type);
+    SimObject& object = vm_detail::makeObject(*world_, code_, *type);
     hooks.stampBirth(object, globals);
     startCreated(object, *type);
     hooks.giveValue(object);

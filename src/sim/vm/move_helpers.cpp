@@ -6,6 +6,7 @@
 #include "sim/routing/slot_joints.h"
 #include "sim/routing/slot_target.h"
 #include "sim/routing/snap.h"
+#include "sim/vm/operands.h"
 #include "sim/vm/vm.h"
 
 #include <cmath>
@@ -79,7 +80,17 @@ void Execution::turnTo(SimObject& object, std::int16_t facing) {
     if (!isMultiTile(object)) runPlacement(object);
 }
 
+namespace {
+
+// Behaviour code can name any slot number; one the container lacks stops the run before anything moves.
+void checkSlot(const SimObject& container, short slot) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= container.slotContents.size()) stopOutOfRange("slot", slot);
+}
+
+} // namespace
+
 void Execution::putIntoSlot(SimObject& object, SimObject& container, short slot) {
+    checkSlot(container, slot);
     leaveSpot(object, true);
     sim::putInSlot(world(), code, object, container, slot);
     if (!isMultiTile(object)) runPlacement(object);
@@ -87,6 +98,7 @@ void Execution::putIntoSlot(SimObject& object, SimObject& container, short slot)
 }
 
 void Execution::putInSlot(SimObject& object, SimObject& container, short slot) {
+    checkSlot(container, slot);
     sim::putInSlot(world(), code, object, container, slot);
 }
 

@@ -87,6 +87,20 @@ public:
         bool continues = false; // it continues the running interaction
     };
 
+    // Where Create Object puts a new object: a point in 16.16 tiles with its level, the tile it stands on, and the
+    // facing it takes there.
+    struct CreateSpot {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t level = 1;
+        std::uint8_t tileX = 0;
+        std::uint8_t tileY = 0;
+        std::uint8_t tileLevel = 0;
+        bool hasTile = false;
+        std::optional<std::int16_t> facing;
+        bool found = false;
+    };
+
     Execution(Vm& vm, ThreadState& thread, SimObject* me);
 
     // Stop the run with "run has no world" and "run has no 'me' object" when there is none.
@@ -174,6 +188,28 @@ public:
     void assign32(const bhav::ExpressionOperands& operands, Frame& frame);
     void showGraphic(SimObject& object);
     bool arrayOperation(const bhav::Instruction& instruction, Frame& frame);
+    // Object primitives (object_primitives.cpp): each answers the branch to follow.
+    bool removeObject(const bhav::Instruction& instruction);
+    bool refresh(const bhav::Instruction& instruction, Frame& frame);
+    bool randomNumber(const bhav::Instruction& instruction, Frame& frame);
+    bool breakPoint(const bhav::Instruction& instruction, Frame& frame);
+    bool testObjectType(const bhav::Instruction& instruction, Frame& frame);
+    bool notifyOutOfIdle();
+    bool onTimer(const bhav::Instruction& instruction, Frame& frame);
+
+    // Create Object (create_object_primitive.cpp) and the places it finds (create_spots.cpp).
+    bool createObject(const bhav::Instruction& instruction, Frame& frame);
+    bool createParts(const ObjectType& type, std::uint8_t placement, std::uint8_t flags);
+    // Hands the creator's values to the new object's running frame.
+    void passToMain(SimObject& object, std::uint8_t flags);
+    // The tile beside the object in a direction turned by its facing, facing back toward it.
+    CreateSpot tileBeside(const SimObject& object, std::int16_t direction);
+    CreateSpot tileInFront(const SimObject* object);
+    // Whether objects already on the spot's tile keep a new object of that GUID off it.
+    bool tileRefuses(const CreateSpot& spot, std::uint8_t flags, std::uint32_t guid);
+    // With the run's simulator globals.
+    void stampBirth(SimObject& object);
+
     // Nested runs and new objects, through the interpreter's entry points.
     RunResult runNow(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
                      std::span<const std::int16_t> args);

@@ -125,6 +125,16 @@ TEST_F(PutInSlot, TakesTheContainersPlaceAndRecordsTheSlot) {
     EXPECT_TRUE(world.changedIds.contains(object.id));
 }
 
+TEST_F(PutInSlot, ASlotTheContainerLacksChangesNothing) {
+    for (short slot : {short{-1}, short{2}, short{300}}) {
+        EXPECT_FALSE(sim::putInSlot(world, code, object, container, slot)) << slot;
+        EXPECT_EQ(container.slotContents, (std::vector<std::int16_t>{0, 0})) << slot;
+        EXPECT_EQ(object.objectData[sim::object_data::kContainer], 0) << slot;
+        EXPECT_NE(object.x, container.x) << slot;
+    }
+    EXPECT_TRUE(sim::putInSlot(world, code, object, container, 1));
+}
+
 TEST_F(PutInSlot, TurnsByTheSlotsFirstJoint) {
     code.texts[{kTypeGroup, kJointNames}] = {"", "", "Seat_L, seat_R"};
     jointAngle(std::numbers::pi_v<float> / 2);

@@ -152,6 +152,30 @@ TEST_F(MoveHelpers, PutIntoSlotEndsWithTheObjectsAndTheContainersPlacement) {
               (std::vector<std::string>{on("9", object), on("10", object), on("9", object), on("9", container)}));
 }
 
+TEST_F(MoveHelpers, ASlotTheContainerLacksStopsBeforeAnythingMoves) {
+    SimObject& container = placed(5, 5, 2);
+    SimObject& object = placed(1, 1);
+    for (short slot : {short{2}, short{-1}}) {
+        for (bool withFunctions : {true, false}) {
+            try {
+                if (withFunctions) {
+                    run().putIntoSlot(object, container, slot);
+                } else {
+                    run().putInSlot(object, container, slot);
+                }
+                ADD_FAILURE() << slot << ": went on";
+            } catch (const sim::vm_detail::Stop& stop) {
+                EXPECT_EQ(stop.outcome, sim::Outcome::error);
+                EXPECT_EQ(stop.message, "slot index out of range");
+                EXPECT_EQ(stop.detail, std::to_string(slot));
+            }
+        }
+    }
+    EXPECT_EQ(container.slotContents, (std::vector<std::int16_t>{0, 0}));
+    EXPECT_EQ(object.x, fixed(1));
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(MoveHelpers, TakeOutOfWorldLeavesNoPlace) {
     SimObject& container = placed(5, 5, 1);
     SimObject& object = placed(5, 5);

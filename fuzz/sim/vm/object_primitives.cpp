@@ -1,0 +1,128 @@
+#include "sim/routing/snap.h"
+#include "sim/vm/new_objects.h"
+#include "support/fake_object_services.h"
+#include "support/neighborhood_builder.h"
+#include "support/primitive_harness.h"
+#include "support/room_map_builder.h"
+
+#include "fuzz_target.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+// The input is a run of 17-byte instructions: a byte that picks Sleep, Refresh, Random Number, Break Point, Remove
+// Object, Test Object Type, Create Object, Notify Out Of Idle or On Timer, then the 16 operand bytes. They run one
+// after another on a fresh small lot: me and the stack object are placed persons with slots, a multi-tile pair
+// stands on the lot, the code knows plain, person, template, uncreated and multi-tile types, the lot has rooms and
+// a neighborhood of one neighbor. Every instruction must answer or stop with an error, unsupported or me-removed
+// outcome; only the last comes without a message.
+namespace {
+
+using wrn::test::ObjectSpec;
+using wrn::test::PrimitiveHarness;
+
+constexpr std::size_t kInstructionSize = 17;
+constexpr std::size_t kMostInstructions = 64;
+constexpr std::array<std::uint16_t, 9> kOpcodes{0, 7, 8, 15, 18, 32, 42, 49, 122};
+constexpr std::uint32_t kLeadGuid = 0x00000300;
+
+wrn::sim::ObjectType typeOf(std::uint32_t guid, std::uint16_t kind, std::uint16_t multiTile, std::uint16_t subIndex) {
+    wrn::sim::ObjectType type;
+    type.group = PrimitiveHarness::kCodeGroup;
+    type.instance = static_cast<std::uint16_t>(guid);
+    type.containerSlotCount = 2;
+    type.definition.words.assign(80, 0);
+    type.definition.words[wrn::sim::kKindWord] = kind;
+    type.definition.words[wrn::sim::kMultiTileWord] = multiTile;
+    type.definition.words[wrn::sim::kSubIndexWord] = subIndex;
+    type.definition.words[wrn::sim::kGuidLowWord] = static_cast<std::uint16_t>(guid);
+    type.definition.words[wrn::sim::kGuidHighWord] = static_cast<std::uint16_t>(guid >> 16);
+    return type;
+}
+
+struct FuzzLot {
+    FuzzLot() {
+        services.install(lot.vm);
+        wrn::sim::vm_detail::installObjectPrimitives(lot.vm.hooks);
+        lot.code.addType(typeOf(0x100, 4, 0, 0xFFFF));
+        lot.code.addType(typeOf(0x101, wrn::sim::kPersonKind, 0, 0xFFFF));
+        lot.code.addType(typeOf(0x116, 16, 0, 0xFFFF));
+        lot.code.addType(typeOf(0x117, 17, 0, 0xFFFF));
+        lot.code.addType(typeOf(kLeadGuid, 4, 1, 0xFFFF));
+        lot.code.addType(typeOf(kLeadGuid + 1, 4, 1, 0));
+        lot.code.addType(typeOf(kLeadGuid + 2, 4, 1, 1));
+        lot.code.parts[kLeadGuid] = {kLeadGuid + 1, kLeadGuid + 2};
+        lot.code.masters[kLeadGuid + 1] = kLeadGuid;
+
+        wrn::test::RoomMapBuilder rooms(16, 16);
+        for (int x = 0; x < 16; ++x)
+            for (int y = 0; y < 16; ++y)
+                rooms.tile(0, x, y, x < 8 ? 1 : 2);
+        lot.world.roomMap = rooms.build();
+        wrn::test::NeighborhoodBuilder hood;
+        hood.neighbor(5, 0x101);
+        lot.world.setNeighborhood(hood.share());
+
+        wrn::sim::SimObject& me = lot.add(ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x101, .slots = 2});
+        wrn::sim::SimObject& stack = lot.add(ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x101, .slots = 3});
+        wrn::sim::SimObject& lead = lot.add(ObjectSpec{.guid = kLeadGuid + 1, .multiTile = 1});
+        wrn::sim::SimObject& part = lot.add(ObjectSpec{.guid = kLeadGuid + 2, .multiTile = 1});
+        lead.objectData[wrn::sim::object_data::kGroup] = lead.id;
+        part.objectData[wrn::sim::object_data::kGroup] = lead.id;
+        place(me, 5, 5, 2);
+        place(stack, 9, 5, 0);
+        place(lead, 6, 6, 0);
+        place(part, 7, 6, 0);
+        lot.setMe(me);
+        lot.setStack(stack.id);
+        lot.frame().params = {4, 2, 0, 1};
+        lot.frame().locals = {1, 2, 3, 1};
+        lot.thread.temps = {4, 0, 7, 0, 2, 3, 0, 0};
+    }
+
+    void place(wrn::sim::SimObject& object, int x, int y, std::int16_t facing) {
+        wrn::sim::SnapTarget target;
+        target.first = x * 65536 + 32768;
+        target.second = y * 65536 + 32768;
+        target.facing = facing;
+        wrn::sim::snapTo(lot.world, object, target);
+    }
+
+    PrimitiveHarness lot;
+    wrn::test::FakeObjectServices services;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Creation and removal change the lot for good, so every input gets a lot of its own.
+    auto fuzzLot = std::make_unique<FuzzLot>();
+    PrimitiveHarness& lot = fuzzLot->lot;
+    std::size_t count = std::min(size / kInstructionSize, kMostInstructions);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* bytes = data + i * kInstructionSize;
+        const std::uint16_t opcode = kOpcodes[bytes[0] % kOpcodes.size()];
+        wrn::bhav::Instruction instruction = wrn::test::instructionOf(opcode, {});
+        std::memcpy(instruction.operands.data(), bytes + 1, instruction.operands.size());
+        wrn::test::StepAnswer answer;
+        if (opcode == 0) {
+            answer = lot.attempt([&](wrn::sim::vm_detail::Execution& execution, wrn::test::StepAnswer&) {
+                wrn::fuzz::require(execution.sleepTicks(instruction, lot.frame()) >= 0, "a negative sleep");
+            });
+        } else {
+            answer = lot.step(instruction);
+        }
+        if (!answer.stopped) continue;
+        const wrn::sim::Outcome outcome = answer.outcome;
+        if (outcome == wrn::sim::Outcome::meWasRemoved) {
+            wrn::fuzz::require(answer.message.empty() && answer.detail.empty(), "me's removal with a message");
+            continue;
+        }
+        wrn::fuzz::require(outcome == wrn::sim::Outcome::error || outcome == wrn::sim::Outcome::unsupported,
+                           "a primitive stopped with an outcome of the run loop's own");
+        wrn::fuzz::require(!answer.message.empty(), "a stop without a message");
+    }
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include "seed_sink.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+void wrn::fuzz::writeSeeds(SeedSink& seeds) {
+    auto program = [](std::vector<std::vector<std::uint8_t>> instructions) {
+        std::string bytes;
+        for (std::vector<std::uint8_t>& instruction : instructions) {
+            instruction.resize(17, 0);
+            bytes.append(instruction.begin(), instruction.end());
+        }
+        return bytes;
+    };
+    // The picking byte: 0 Sleep, 1 Refresh, 2 Random Number, 3 Break Point, 4 Remove Object, 5 Test Object Type,
+    // 6 Create Object, 7 Notify Out Of Idle, 8 On Timer; then the operands.
+    seeds.add(
+        "sleep-refresh-random",
+        program({{0, 1, 0}, {1, 1, 0, 2, 0}, {2, 0, 0, 8, 0, 9, 0, 7}, {2, 0, 0, 14, 0, 0, 0, 7}, {3, 0, 0, 8, 0, 0}}));
+    // Create Object: GUID bytes, placement, flags, local, -, -, slot, byte 10.
+    seeds.add("create-placements", program({{6, 0x00, 0x01, 0, 0, 1, 0},
+                                            {6, 0x00, 0x01, 0, 0, 3, 0x08},
+                                            {6, 0x00, 0x01, 0, 0, 4, 0, 0, 0, 0, 1},
+                                            {6, 0x00, 0x01, 0, 0, 5, 0x01},
+                                            {6, 0x00, 0x03, 0, 0, 6, 0x12},
+                                            {6, 0x01, 0x01, 0, 0, 7, 0x02},
+                                            {6, 0x00, 0x01, 0, 0, 8, 0, 3},
+                                            {6, 0x00, 0x01, 0, 0, 9, 0x10, 0, 0, 0, 0, 1},
+                                            {6, 0x00, 0x01, 0, 0, 10, 0x80, 0, 0, 0, 2, 0x02},
+                                            {6, 0x00, 0x03, 0, 0, 6, 0x04}}));
+    seeds.add("types-timers-removal", program({{5, 0x01, 0x03, 0, 0, 4, 0, 8, 1},
+                                               {5, 0x01, 0x01, 0, 0, 0, 0, 8, 0},
+                                               {8, 30, 0, 0, 0x00, 0x10, 0x03},
+                                               {8, 30, 0, 0, 0x00, 0x10, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+                                               {7},
+                                               {4, 1, 0},
+                                               {4, 0, 0, 1}}));
+}
