@@ -11,6 +11,7 @@
 #include "support/fake_object_services.h"
 #include "support/neighborhood_builder.h"
 #include "support/object_definition_builder.h"
+#include "support/probe_primitive.h"
 
 namespace wrn::test {
 namespace {
@@ -45,10 +46,7 @@ protected:
                                      std::to_string(run.meOrNull ? run.meOrNull->id : 0));
             return true;
         };
-        vm.hooks.primitives[kProbeOpcode] = [this](Execution& run, const bhav::Instruction&, sim::Frame& frame) {
-            if (probe) probe(run, frame);
-            return true;
-        };
+        probe.install(vm, kProbeOpcode);
     }
 
     // A type of kTypeGroup (instance `instance`) whose object functions 0 and 1 are the given trees.
@@ -77,7 +75,7 @@ protected:
     }
 
     FakeObjectServices services;
-    std::function<void(Execution&, sim::Frame&)> probe;
+    ProbePrimitive probe;
 };
 
 struct StartCase {
@@ -238,7 +236,7 @@ TEST_P(MissingServices, GiveNullOutsideARunAndStopTheRunInside) {
     EXPECT_EQ(world.highestId, 0) << c.name;
 
     sim::SimObject& me = object();
-    probe = [&](Execution&, sim::Frame&) {
+    probe.body = [&](Execution&, sim::Frame&) {
         create();
         ADD_FAILURE() << c.name << ": created";
     };
@@ -266,7 +264,7 @@ TEST_F(CreateObjects, CreatingEightLevelsDeepStopsTheInnermostCreatingRun) {
     code.addBehavior(kTypeGroup, kInit, tree("init", {node(kProbeOpcode)}));
     std::vector<std::int16_t> made;
     // Each create returns to the probe of the level above; the ninth never returns.
-    probe = [&](Execution& run, sim::Frame&) {
+    probe.body = [&](Execution& run, sim::Frame&) {
         sim::SimObject* object = run.vm.create(kGuid);
         if (object) made.push_back(object->id);
     };
@@ -295,7 +293,7 @@ TEST_F(CreateObjects, TheFirstResumeRunsWithItsOwnStepBudget) {
     code.addBehavior(kTypeGroup, kMain, tree("main", chain));
     sim::SimObject* made = nullptr;
     std::uint64_t countAfter = 0;
-    probe = [&](Execution& run, sim::Frame&) {
+    probe.body = [&](Execution& run, sim::Frame&) {
         run.vm.stepCount = 99980;
         made = run.vm.create(kGuid);
         countAfter = run.vm.stepCount;
@@ -344,7 +342,7 @@ TEST_F(MultiTile, GivesNullWithoutParts) {
 TEST_F(MultiTile, PartsStartThroughTheCallbackOfARun) {
     sim::SimObject& creator = object();
     std::vector<sim::SimObject*> parts;
-    probe = [&](Execution& run, sim::Frame&) {
+    probe.body = [&](Execution& run, sim::Frame&) {
         parts = run.vm.hooks.makeParts(run.world(), run.code, *code.objectType(kMasterGuid), run.vm.globals);
         run.startCreatedParts(parts);
         sim::SimObject* single = run.world().create(kTypeGroup, code.objectType(kGuid + 2)->definition, 0);
@@ -360,7 +358,7 @@ TEST_F(CreateObjects, PartsPastSevenNestedRunsStopTheCallingRun) {
     sim::SimObject& creator = object();
     sim::SimObject& part = object();
     std::vector<sim::SimObject*> parts{&part};
-    probe = [&](Execution& run, sim::Frame&) {
+    probe.body = [&](Execution& run, sim::Frame&) {
         run.vm.nesting = 8;
         run.startCreatedParts(parts);
     };
@@ -549,7 +547,7 @@ TEST_P(RefusedResets, StopTheCallingRun) {
     const RefusedResetCase& c = GetParam();
     services.usedBy = {3};
     if (!c.withReset) vm.resetZora = nullptr;
-    probe = [&](Execution& run, sim::Frame&) {
+    probe.body = [&](Execution& run, sim::Frame&) {
         run.tellZoraObjectGoes(goes->id);
         ADD_FAILURE() << c.name << ": went on";
     };
@@ -574,7 +572,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, RefusedResets,
 
 TEST_F(TellZora, WithoutForgettingTheCallingRunStops) {
     vm.hooks.forgetObject = nullptr;
-    probe = [&](Execution& run, sim::Frame&) { run.tellZoraObjectGoes(goes->id); };
+    probe.body = [&](Execution& run, sim::Frame&) { run.tellZoraObjectGoes(goes->id); };
     sim::RunResult result = runProbe(*goes);
     EXPECT_EQ(result.outcome, Outcome::unsupported);
     EXPECT_EQ(result.message, "primitive not implemented");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/vm/vm_fixture.h"
+#include "support/probe_primitive.h"
 
 namespace wrn::test {
 namespace {
@@ -59,7 +60,8 @@ protected:
         me->thread.stackObject = kOwnStack;
         thread.temps = kThreadTemps;
         thread.stackObject = kThreadStack;
-        vm.hooks.primitives[kProbeOpcode] = [this](Execution& run, const bhav::Instruction&, sim::Frame& frame) {
+        probe.install(vm, kProbeOpcode);
+        probe.body = [this](Execution& run, sim::Frame& frame) {
             std::optional<std::uint32_t> number;
             if (run.vm.checkInteraction) number = run.vm.checkInteraction->number;
             seen.push_back(Seen{run.meOrNull ? run.meOrNull->id : std::int16_t{0}, &run.thread, run.thread.temps,
@@ -67,7 +69,6 @@ protected:
                                 run.thread.raisedFrom, run.offeredActions, run.icon, number});
             run.thread.temps[0] = kWritten;
             if (auto action = actions.find(frame.treeId); action != actions.end()) action->second(run, frame);
-            return true;
         };
         addGlobal(kProbeTree, tree("probe", {node(kProbeOpcode)}, 4));
     }
@@ -83,6 +84,7 @@ protected:
         };
     }
 
+    ProbePrimitive probe;
     sim::SimObject* me = nullptr;
     std::vector<Seen> seen;
     std::map<std::uint16_t, std::function<void(Execution&, sim::Frame&)>> actions;
