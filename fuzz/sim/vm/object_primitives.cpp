@@ -1,5 +1,6 @@
 #include "sim/routing/snap.h"
 #include "sim/vm/new_objects.h"
+#include "sim/vm/set_to_next.h"
 #include "support/fake_object_services.h"
 #include "support/neighborhood_builder.h"
 #include "support/primitive_harness.h"
@@ -13,8 +14,8 @@
 #include <memory>
 
 // The input is a run of 17-byte instructions: a byte that picks Sleep, Refresh, Random Number, Break Point, Remove
-// Object, Test Object Type, Create Object, Notify Out Of Idle or On Timer, then the 16 operand bytes. They run one
-// after another on a fresh small lot: me and the stack object are placed persons with slots, a multi-tile pair
+// Object, Test Object Type, Create Object, Notify Out Of Idle, On Timer or Set to Next, then the 16 operand bytes. They
+// run one after another on a fresh small lot: me and the stack object are placed persons with slots, a multi-tile pair
 // stands on the lot, the code knows plain, person, template, uncreated and multi-tile types, the lot has rooms and
 // a neighborhood of one neighbor. Every instruction must answer or stop with an error, unsupported or me-removed
 // outcome; only the last comes without a message.
@@ -25,7 +26,7 @@ using wrn::test::PrimitiveHarness;
 
 constexpr std::size_t kInstructionSize = 17;
 constexpr std::size_t kMostInstructions = 64;
-constexpr std::array<std::uint16_t, 9> kOpcodes{0, 7, 8, 15, 18, 32, 42, 49, 122};
+constexpr std::array<std::uint16_t, 10> kOpcodes{0, 7, 8, 15, 18, 32, 42, 49, 122, 31};
 constexpr std::uint32_t kLeadGuid = 0x00000300;
 
 wrn::sim::ObjectType typeOf(std::uint32_t guid, std::uint16_t kind, std::uint16_t multiTile, std::uint16_t subIndex) {
@@ -46,6 +47,7 @@ struct FuzzLot {
     FuzzLot() {
         services.install(lot.vm);
         wrn::sim::vm_detail::installObjectPrimitives(lot.vm.hooks);
+        wrn::sim::vm_detail::installSetToNext(lot.vm.hooks);
         lot.code.addType(typeOf(0x100, 4, 0, 0xFFFF));
         lot.code.addType(typeOf(0x101, wrn::sim::kPersonKind, 0, 0xFFFF));
         lot.code.addType(typeOf(0x116, 16, 0, 0xFFFF));

@@ -14,7 +14,7 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
         return bytes;
     };
     // The picking byte: 0 Sleep, 1 Refresh, 2 Random Number, 3 Break Point, 4 Remove Object, 5 Test Object Type,
-    // 6 Create Object, 7 Notify Out Of Idle, 8 On Timer; then the operands.
+    // 6 Create Object, 7 Notify Out Of Idle, 8 On Timer, 9 Set to Next; then the operands.
     seeds.add(
         "sleep-refresh-random",
         program({{0, 1, 0}, {1, 1, 0, 2, 0}, {2, 0, 0, 8, 0, 9, 0, 7}, {2, 0, 0, 14, 0, 0, 0, 7}, {3, 0, 0, 8, 0, 0}}));
@@ -29,6 +29,15 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                             {6, 0x00, 0x01, 0, 0, 9, 0x10, 0, 0, 0, 0, 1},
                                             {6, 0x00, 0x01, 0, 0, 10, 0x80, 0, 0, 0, 2, 0x02},
                                             {6, 0x00, 0x03, 0, 0, 6, 0x04}}));
+    // Set to Next: GUID bytes, type (bit 7: the result in owner byte 5, index byte 7), local, -, filter flags.
+    seeds.add("set-to-next", program({{9, 0, 0, 0, 0, 0},
+                                      {9, 0, 0, 0, 0, 8},
+                                      {9, 0, 0, 0, 0, 0x83, 8, 0, 4},
+                                      {9, 0, 0, 0, 0, 9, 0, 1},
+                                      {9, 0x01, 0x01, 0, 0, 7},
+                                      {9, 0, 0, 0, 0, 24},
+                                      {9, 0, 0, 0, 0, 38},
+                                      {9, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 200, 0}}));
     seeds.add("types-timers-removal", program({{5, 0x01, 0x03, 0, 0, 4, 0, 8, 1},
                                                {5, 0x01, 0x01, 0, 0, 0, 0, 8, 0},
                                                {8, 30, 0, 0, 0x00, 0x10, 0x03},

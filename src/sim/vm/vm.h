@@ -197,6 +197,9 @@ public:
     bool notifyOutOfIdle();
     bool onTimer(const bhav::Instruction& instruction, Frame& frame);
 
+    // Set to Next (set_to_next.cpp): the next object, neighbor, lot or type of a search.
+    bool setToNext(const bhav::Instruction& instruction, Frame& frame);
+
     // Create Object (create_object_primitive.cpp) and the places it finds (create_spots.cpp).
     bool createObject(const bhav::Instruction& instruction, Frame& frame);
     bool createParts(const ObjectType& type, std::uint8_t placement, std::uint8_t flags);
