@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -17,8 +18,8 @@
 // Object, Test Object Type, Create Object, Notify Out Of Idle, On Timer or Set to Next, then the 16 operand bytes. They
 // run one after another on a fresh small lot: me and the stack object are placed persons with slots, a multi-tile pair
 // stands on the lot, the code knows plain, person, template, uncreated and multi-tile types, the lot has rooms and
-// a neighborhood of one neighbor. Every instruction must answer or stop with an error, unsupported or me-removed
-// outcome; only the last comes without a message.
+// a neighborhood of one neighbor. Every instruction must answer or stop with an error, unsupported, missing-code
+// or me-removed outcome; only the last comes without a message.
 namespace {
 
 using wrn::test::ObjectSpec;
@@ -122,8 +123,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             wrn::fuzz::require(answer.message.empty() && answer.detail.empty(), "me's removal with a message");
             continue;
         }
-        wrn::fuzz::require(outcome == wrn::sim::Outcome::error || outcome == wrn::sim::Outcome::unsupported,
-                           "a primitive stopped with an outcome of the run loop's own");
+        // Missing code comes only from the operand model's constant tables.
+        const bool primitiveOutcome = outcome == wrn::sim::Outcome::error ||
+                                      outcome == wrn::sim::Outcome::unsupported ||
+                                      outcome == wrn::sim::Outcome::missingCode;
+        if (!primitiveOutcome)
+            std::fprintf(stderr, "fuzz: opcode %u stopped with outcome %d: %s %s\n", opcode, static_cast<int>(outcome),
+                         answer.message.c_str(), answer.detail.c_str());
+        wrn::fuzz::require(primitiveOutcome, "a primitive stopped with an outcome of the run loop's own");
         wrn::fuzz::require(!answer.message.empty(), "a stop without a message");
     }
     return 0;
