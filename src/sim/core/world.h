@@ -94,6 +94,8 @@ public:
     // The lot's size in tiles along the second coordinate, then along the first; 0 while unknown.
     std::array<std::int32_t, 2> lotExtents{};
     std::shared_ptr<const WallQueries> walls;         // of every level; empty until the lot's shape gives them
+    std::shared_ptr<const WallQueries> builtWalls;    // the walls a built entry of the wall layer names
+    std::shared_ptr<const WallQueries> coveredWalls;  // the walls any entry of the wall layer names
     RoomMap roomMap;                                  // the lot's rooms: saved with it, else divided by its room walls
     RoomMap loadBearingRoomMap;                       // the rooms of the lot's load-bearing walls
     std::shared_ptr<const OutsidePools> outsidePools; // of the lot's outside grid, once built

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+
+namespace wrn::sim {
+
+class World;
+struct SimObject;
+
+// Whether the Zora is walking its route right now: its walk's driving frame still runs the tree and node that the
+// walk recorded, at the depth it recorded.
+bool routing(const SimObject& zora);
+// Whether the Zora may idle where it stands: no standing Zora within 0.6 tiles and no wall of its tile within 0.4.
+// A Zora without a position may.
+bool okToIdleHere(World& world, const SimObject& zora);
+// The room at the nearest tile centre beside a wall that the Zora faces within 1.5 tiles; none without a position or
+// such a wall.
+std::optional<int> wallInFront(const World& world, const SimObject& zora);
+// Whether the segment crosses one of the World's walls; false before the lot's walls are known.
+bool wallBetween(const World& world, int level, float x0, float y0, float x1, float y1);
+
+} // namespace wrn::sim
