@@ -3,6 +3,7 @@
 #include "sim/routing/roof_surfaces.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -10,7 +11,8 @@
 namespace wrn::test {
 
 // Flat rectangular roofs: a roof's surface spans its two corners at the base height plus the record's slope field,
-// and a roof of shape kNoSurface makes none. Corner heights are read straight from the lot's grid 1. The base
+// and a roof of shape kNoSurface makes none. A roof is sensible with finite corners within 256 tiles and a finite
+// slope. Corner heights are read straight from the lot's grid 1. The base
 // heights the surfaces were made with are kept in order.
 class FakeRoofSurfaces : public sim::RoofSurfaces {
 public:
@@ -25,11 +27,16 @@ public:
         float heightFrom(float x, float y, int) const override {
             return inGrid(x, y) ? height_ : std::numeric_limits<float>::lowest();
         }
+        float surfaceAt(float, float) const override { return height_; }
 
     private:
         float minX_, minY_, maxX_, maxY_, height_;
     };
 
+    bool sensible(const roofs::Roof& roof) const override {
+        auto near = [](float value) { return std::fabs(value) <= 256.0f; }; // false for a NaN or an infinity
+        return near(roof.x1) && near(roof.y1) && near(roof.x2) && near(roof.y2) && std::isfinite(roof.slope);
+    }
     std::unique_ptr<const sim::RoofSurface> surface(const roofs::Roof& roof, float baseHeight) const override {
         bases.push_back(baseHeight);
         if (roof.shape == kNoSurface) return nullptr;

@@ -40,24 +40,27 @@ public:
     }
     // Grid 21: every quarter of the tile laid.
     PlacementLotBuilder& laid(int level, int x, int y) {
-        array3d::Array3D& grid = lot_.grids[21];
-        if (grid.cells.empty()) {
-            grid.sizeX = sizeX_, grid.sizeY = sizeY_, grid.levels = lot_.grids[0].levels, grid.cellSize = 4;
-            grid.cells.assign(std::size_t(grid.levels) * sizeX_ * sizeY_ * 4, 0);
-        }
-        std::size_t cell = (std::size_t(level) * sizeX_ + std::size_t(x)) * sizeY_ + std::size_t(y);
-        std::memset(grid.cells.data() + cell * 4, 1, 4);
+        std::memset(cellOf(21, 4, level, x, y), 1, 4);
+        return *this;
+    }
+    // Grid 21 with no floor laid.
+    PlacementLotBuilder& nothingLaid() {
+        cellOf(21, 4, 0, 0, 0);
+        return *this;
+    }
+    // Grid 27: the first 32-bit value of the tile, 0xFFFFFFFF where nothing is.
+    PlacementLotBuilder& filled(int level, int x, int y, std::uint32_t value = 1) {
+        std::memcpy(cellOf(27, 8, level, x, y), &value, 4);
+        return *this;
+    }
+    // Grid 3: a locked tile.
+    PlacementLotBuilder& locked(int level, int x, int y) {
+        *cellOf(3, 1, level, x, y) = 1;
         return *this;
     }
     // Grid 20: the 32-bit kind of quarter q at position q.
     PlacementLotBuilder& quarterKind(int level, int x, int y, int quarter, std::uint32_t kind) {
-        array3d::Array3D& grid = lot_.grids[20];
-        if (grid.cells.empty()) {
-            grid.sizeX = sizeX_, grid.sizeY = sizeY_, grid.levels = lot_.grids[0].levels, grid.cellSize = 16;
-            grid.cells.assign(std::size_t(grid.levels) * sizeX_ * sizeY_ * 16, 0);
-        }
-        std::size_t cell = (std::size_t(level) * sizeX_ + std::size_t(x)) * sizeY_ + std::size_t(y);
-        std::memcpy(grid.cells.data() + cell * 16 + std::size_t(quarter) * 4, &kind, 4);
+        std::memcpy(cellOf(20, 16, level, x, y) + std::size_t(quarter) * 4, &kind, 4);
         return *this;
     }
     // The water surface height at a corner (terrain array 15222, rows of x); no water is far below the ground.
@@ -151,6 +154,16 @@ public:
     content::Lot build() const { return lot_; }
 
 private:
+    // A cell of a grid of the lot's tiles and levels, made zero-filled with the first cell asked for.
+    std::uint8_t* cellOf(std::uint32_t id, std::size_t cellSize, int level, int x, int y) {
+        array3d::Array3D& grid = lot_.grids[id];
+        if (grid.cells.empty()) {
+            grid.sizeX = sizeX_, grid.sizeY = sizeY_, grid.levels = lot_.grids[0].levels, grid.cellSize = cellSize;
+            grid.cells.assign(std::size_t(grid.levels) * sizeX_ * sizeY_ * cellSize, 0);
+        }
+        std::size_t cell = (std::size_t(level) * sizeX_ + std::size_t(x)) * sizeY_ + std::size_t(y);
+        return grid.cells.data() + cell * cellSize;
+    }
     wallgraph::WallGraph& roomWalls() {
         if (!lot_.wallGraph) lot_.wallGraph = WallGraphBuilder(sizeX_, sizeY_).build();
         return *lot_.wallGraph;

@@ -28,6 +28,7 @@
 #include "sim/core/tv_links.h"
 #include "sim/routing/model_bone.h"
 #include "sim/routing/room_map.h"
+#include "sim/routing/wall_pieces.h"
 #include "sim/routing/wall_queries.h"
 #include "sim/vm/neighborhood_queries.h"
 
@@ -93,9 +94,12 @@ public:
     std::optional<std::array<std::int32_t, 6>> lotBounds;
     // The lot's size in tiles along the second coordinate, then along the first; 0 while unknown.
     std::array<std::int32_t, 2> lotExtents{};
-    std::shared_ptr<const WallQueries> walls;         // of every level; empty until the lot's shape gives them
-    std::shared_ptr<const WallQueries> builtWalls;    // the walls a built entry of the wall layer names
-    std::shared_ptr<const WallQueries> coveredWalls;  // the walls any entry of the wall layer names
+    std::shared_ptr<const WallQueries> walls;        // of every level; empty until the lot's shape gives them
+    std::shared_ptr<const WallQueries> builtWalls;   // the walls a built entry of the wall layer names
+    std::shared_ptr<const WallQueries> coveredWalls; // the walls any entry of the wall layer names
+    std::optional<std::vector<FullHeightWall>> fullHeightWalls; // the wall sections that scripts count
+    std::set<std::uint32_t> greenhouseFences;                   // fence styles
+    std::vector<WallPiece> walkOverWalls;                       // the walls of fence styles Zora walk over
     RoomMap roomMap;                                  // the lot's rooms: saved with it, else divided by its room walls
     RoomMap loadBearingRoomMap;                       // the rooms of the lot's load-bearing walls
     std::shared_ptr<const OutsidePools> outsidePools; // of the lot's outside grid, once built
