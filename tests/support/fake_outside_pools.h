@@ -2,13 +2,15 @@
 
 #include "sim/core/outside_pools.h"
 
+#include <optional>
 #include <set>
 #include <tuple>
 #include <utility>
 
 namespace wrn::test {
 
-// An outside grid of the given size whose pool quarters are listed; it answers only for quarters inside it.
+// An outside grid of the given size whose pool quarters are listed; it answers only for quarters inside it, and
+// nothing about the sky.
 class FakeOutsidePools : public sim::OutsidePools {
 public:
     using Quarter = std::tuple<int, int, int, int>; // level, x, y, quarter
@@ -22,6 +24,7 @@ public:
         if (x < 0 || y < 0 || x >= width_ || y >= depth_) return false;
         return pools_.count({level, x, y, quarter}) != 0;
     }
+    std::optional<bool> open(int, float, float) const override { return std::nullopt; }
 
 private:
     int width_;

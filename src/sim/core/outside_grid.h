@@ -30,7 +30,7 @@ public:
     // False outside the grid and for a quarter outside 0 to 3.
     bool pool(int level, int a, int b, int quarter) const override;
     // The open bit of the quarter holding the point; none outside the grid.
-    std::optional<bool> open(int level, float a, float b) const;
+    std::optional<bool> open(int level, float a, float b) const override;
 
     int width() const override { return firstCount; }
     int depth() const override { return secondCount; }

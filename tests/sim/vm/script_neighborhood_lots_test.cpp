@@ -14,7 +14,7 @@ using test_lua::ScriptLot;
 
 constexpr std::uint32_t kDoorGuid = 0x0000D002;
 constexpr std::uint32_t kAnnGuid = 0x0000A11A;
-constexpr std::int16_t kAnn = 3, kBob = 4;
+constexpr std::int16_t kAnn = 3, kBob = 4, kCy = 5;
 
 nhoodid::NeighborhoodId record(std::string name, std::uint32_t type, std::string second, std::uint32_t kind = 0) {
     nhoodid::NeighborhoodId made;
@@ -42,12 +42,17 @@ struct LotsLot : ScriptLot {
         saved.neighbors[kBob].guid = 0xB0B;
         saved.neighbors[kBob].personData.assign(62, 0);
         saved.neighbors[kBob].personData[61] = 32000;
+        saved.neighbors[kCy].guid = 0xC1;
+        saved.neighbors[kCy].personData.assign(62, 0);
+        saved.neighbors[kCy].personData[61] = 31998;
         auto records = std::make_shared<NeighborhoodRecords>();
         (*records)[1] = record("N001", 1, "main");
         (*records)[2] = record("N001", 2, "college", 3);
         (*records)[3] = record("N001", 2, "", 3); // no second text
         (*records)[4] = record("N002", 2, "other");
         (*records)[5] = record("N001", 9, "odd");
+        for (std::uint32_t type = 0; type <= 7; ++type)
+            (*records)[20 + type] = record("N003", type, "named");
         saved.neighborhoodRecords = records;
         auto byName = std::make_shared<NeighborhoodsByName>();
         (*byName)["N001"] = {1, 2, 5, 3};
@@ -120,6 +125,9 @@ TEST(ScriptNeighborhood, answersAboutTheNeighborhoodsLots) {
     EXPECT_EQ(failureOf(lot, "Neighborhood.new():getWitchLotType()"), (Failure{155, "Lot with id 14 does not exist!"}));
     lot.world.currentLot.reset();
     EXPECT_EQ(failureOf(lot, "Neighborhood.new():getWitchLotType()"), (Failure{155, "Lot with id 0 does not exist!"}));
+    LotsLot withoutNeighborhood;
+    withoutNeighborhood.world.setNeighborhood(nullptr);
+    EXPECT_EQ(withoutNeighborhood.answer("n:isValidLot(10)"), "false");
     lot.withWorld = false;
     EXPECT_EQ(lot.answer("n:isValidLot(10)"), "false");
     EXPECT_EQ(lot.answer("table.getn(n:getLotIdsInAllNeighborhoods())"), "0");
@@ -186,8 +194,15 @@ TEST(ScriptNeighborhood, findsANeighborsApartmentDoor) {
     EXPECT_EQ(lot.answer("n:isNeighborsApartment(3, 6)"), "true");
     EXPECT_EQ(lot.answer("n:getNIDsApartment(3)"), "6");
 
+    // A door of fewer than 16 attributes is nobody's.
+    SimObject& shortDoor = lot.door(31998, 0); // 7: Cy's key
+    shortDoor.attributes.resize(15);
+    EXPECT_EQ(lot.answer("n:getNIDsApartment(5)"), "0");
+    shortDoor.attributes.resize(16);
+    EXPECT_EQ(lot.answer("n:getNIDsApartment(5)"), "7");
+
     lot.door(5, 7).attributes.resize(16);
-    EXPECT_EQ(failureOf(lot, "Neighborhood.new():isNeighborsApartment(3, 7)"),
+    EXPECT_EQ(failureOf(lot, "Neighborhood.new():isNeighborsApartment(3, 8)"),
               (Failure{6, "Object Error running script!"}));
     lot.world.remove(*lot.world.find(2));
     EXPECT_EQ(failureOf(lot, "Neighborhood.new():isNeighborsApartment(3, 2)"),
@@ -205,6 +220,10 @@ TEST(ScriptNeighborhoodManager, answersAboutTheSaveFoldersNeighborhoods) {
         {"m:getNeighborhoodType(2)", "university"},
         {"m:getNeighborhoodType(5)", "unknown"},
         {"m:getNeighborhoodType(6)", "unknown"},
+        {"m:getNeighborhoodType(20) .. ',' .. m:getNeighborhoodType(21) .. ',' .. m:getNeighborhoodType(22) .. ',' .. "
+         "m:getNeighborhoodType(23) .. ',' .. m:getNeighborhoodType(24) .. ',' .. m:getNeighborhoodType(25) .. ',' .. "
+         "m:getNeighborhoodType(26) .. ',' .. m:getNeighborhoodType(27)",
+         "unknown,primary,university,downtown,suburb,asia,mountains,tropics"},
         {"m:getCurrentNeighborhoodType()", "primary"},
         {"m:getSeasonOfQuadrant(2, 3)", "7"},
         {"m:getSeasonOfQuadrant(6, 9)", "-1"},              // no record: before the quadrant is looked at
