@@ -205,6 +205,7 @@ void World::purge() {
             continue;
         }
         std::int16_t id = entry->first;
+        messageSubscriptions.dropObject(id);
         std::erase(genericCallList, id);
         idTable[id] = nullptr;
         unlink(id);

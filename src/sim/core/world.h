@@ -19,6 +19,7 @@
 #include "sim/core/clip_answers.h"
 #include "sim/core/data_value.h"
 #include "sim/core/inventory.h"
+#include "sim/core/message_subscriptions.h"
 #include "sim/core/object_ids.h"
 #include "sim/core/outside_pools.h"
 #include "sim/core/player_requests.h"
@@ -177,6 +178,7 @@ public:
     ClipAnswers clips;
     // The lot's script runtime; none when the install has no object scripts.
     std::shared_ptr<LuaRuntime> luaRuntime;
+    MessageSubscriptions messageSubscriptions; // a purged object's leave with it
 
     // Makes an object under the lowest free id. Throws "World: out of object ids" when none is left.
     SimObject* create(std::uint32_t group, objd::ObjectDefinition definition, std::size_t containerSlots);

@@ -8,6 +8,7 @@
 #include "support/memory_code_source.h"
 #include "support/object_definition_builder.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ struct ScriptLot {
     ScriptCall call;
     bool withWorld = true;
     bool withCode = true;
+    std::function<void(ScriptCall&)> prepare; // fills each fresh call further
 
     static ObjectType typeOf(objd::ObjectDefinition definition, std::uint32_t group = kGroup) {
         ObjectType type;
@@ -50,6 +52,7 @@ struct ScriptLot {
         call = {};
         call.world = withWorld ? &world : nullptr;
         call.codeSource = withCode ? &code : nullptr;
+        if (prepare) prepare(call);
         return runText(runtime, text, call);
     }
     double number(const char* name) { return globalNumber(runtime.state(), name); }
@@ -85,6 +88,12 @@ inline Failure failureOf(ScriptLot& lot, std::string_view snippet) {
                        " end)\nif ok then Caught = '(ran to its end)' else Caught = e end";
     if (!lot.run(text)) return {-2, "(the run failed: " + lot.call.message + ")"};
     return {lot.call.errorCode, lot.text("Caught")};
+}
+
+// What an expression gives as text, with code 0, or how it failed.
+inline Failure answerOf(ScriptLot& lot, std::string_view expression) {
+    Failure failure = failureOf(lot, "Answer = tostring(" + std::string(expression) + ")");
+    return failure == kRanToItsEnd ? Failure{lot.call.errorCode, lot.text("Answer")} : failure;
 }
 
 } // namespace wrn::sim::test_lua
