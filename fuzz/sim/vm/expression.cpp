@@ -1,21 +1,25 @@
 #include "sim/core/code_source.h"
+#include "sim/vm/look_at.h"
 #include "sim/vm/vm_animation.h"
 #include "support/fake_clip_library.h"
 #include "support/primitive_harness.h"
 
 #include "fuzz_target.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
 
-// The input is a run of 17-byte instructions: a byte whose bit 1 picks Animate Zora, else whose low bit picks
-// Expression or Array Operation, then the 16 operand bytes. Each runs on one small lot: me and the stack object
-// are persons with arrays and slots, the code has a constant table of each scope, a model name list and animation
-// lists the lot half knows, an interaction is under test and the neighborhood knows one neighbor. Every
-// instruction must answer (Animate Zora: wait or done) or stop with an error, unsupported or missing-code outcome;
-// the last comes only from the operand model's constant tables.
+// The input is a run of 17-byte instructions: a picking byte whose remainder by 7 chooses Expression, Array
+// Operation, Animate Zora, Animate Object, Animate Overlay, Stop Animation or Look At and whose quotient moves the
+// time on, then the 16 operand bytes. Each runs on one small lot: me and the stack object are persons with arrays
+// and slots, a third object is not a person and plays clips, the code has a constant table of each scope, a model
+// name list, animation lists and object animation texts the lot half knows, an interaction is under test and the
+// neighborhood knows one neighbor. Every instruction must answer (Animate Zora: wait or done; the others of the
+// animation and look family: true) or stop with an error, unsupported or missing-code outcome; the last comes only
+// from the operand model's constant tables. No object ever holds more than 8 overlays or look records.
 namespace {
 
 using wrn::test::ObjectSpec;
@@ -23,6 +27,7 @@ using wrn::test::PrimitiveHarness;
 
 constexpr std::size_t kInstructionSize = 17;
 constexpr std::size_t kMostInstructions = 64;
+constexpr std::array<std::uint16_t, 7> kOpcodes{2, 118, 106, 105, 107, 108, 110};
 
 // One lot for every input: making a World is far dearer than an instruction, so each input starts from the
 // objects, thread, frame and neighborhood as first furnished instead.
@@ -34,12 +39,17 @@ struct FuzzLot {
         lot.code.constantValues[wrn::sim::codeKey(wrn::sim::kGlobalGroup, 256)] = constants;
         lot.code.texts[{PrimitiveHarness::kCodeGroup, 133}] = {"", "model_a", "model_b"};
         wrn::sim::vm_detail::installAnimateZora(lot.vm.hooks);
+        wrn::sim::vm_detail::installAnimationPrimitives(lot.vm.hooks);
+        wrn::sim::vm_detail::installLookAt(lot.vm.hooks);
         for (std::uint16_t list : {128, 129, 130, 131, 140})
             lot.code.texts[{PrimitiveHarness::kCodeGroup, list}] = {"", "a-sit (idle)", "a-wave", "hug"};
         lot.code.texts[{wrn::sim::vm_detail::kGlobalAnimationGroup, 129}] = {"a-sit", "", "a-stand (carry)"};
+        lot.code.texts[{PrimitiveHarness::kCodeGroup, 134}] = {"", "o-open (gesture)", "o-odd (nonsense)", "(idle)"};
+        lot.code.texts[{PrimitiveHarness::kCodeGroup, 402}] = {"", "o-open"};
         clips.clips["a-sit"] = {.lengthMs = 700.0f, .targetType2 = true, .events = {{1, 100.0f}}};
         clips.clips["a-stand"] = {.lengthMs = 0.0f};
         clips.clips["a2a-hug"] = {.lengthMs = 1.0f};
+        clips.clips["o-open"] = {.lengthMs = 600.0f};
         clips.installAll(lot.world);
         objects.push_back(&lot.add(
             ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x1234, .slots = 2, .arrays = {{1, 2, 3}, {}, {-5}}}));
@@ -93,20 +103,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t count = std::min(size / kInstructionSize, kMostInstructions);
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* bytes = data + i * kInstructionSize;
-        const bool animate = bytes[0] & 2;
-        wrn::bhav::Instruction instruction = wrn::test::instructionOf(animate ? 106 : bytes[0] & 1 ? 118 : 2, {});
+        const std::uint16_t opcode = kOpcodes[bytes[0] % kOpcodes.size()];
+        wrn::bhav::Instruction instruction = wrn::test::instructionOf(opcode, {});
         std::memcpy(instruction.operands.data(), bytes + 1, instruction.operands.size());
+        // Time moves on so that clips end, chain and fade.
+        lot.world.simulationTime += bytes[0] / kOpcodes.size();
         wrn::test::StepAnswer answer;
-        if (animate) {
-            // Time moves on so that the clips end and chain.
-            lot.world.simulationTime += bytes[0] >> 2;
+        if (opcode == 106) {
             answer = lot.attempt([&](wrn::sim::vm_detail::Execution& execution, wrn::test::StepAnswer&) {
                 const std::uint16_t result = execution.animateZora(instruction, lot.frame());
                 wrn::fuzz::require(result == 0 || result == 0x101, "Animate Zora answered neither wait nor done");
             });
         } else {
             answer = lot.step(instruction);
+            if (!answer.stopped && opcode != 2 && opcode != 118)
+                wrn::fuzz::require(answer.branch, "an animation or look primitive answered false");
         }
+        for (const wrn::sim::SimObject* object : fuzzLot.objects)
+            wrn::fuzz::require(object->overlays.size() <= 8 && object->lookTargets.size() <= 8,
+                               "an object holds more than 8 overlays or look records");
         if (!answer.stopped) continue;
         wrn::sim::Outcome outcome = answer.outcome;
         wrn::fuzz::require(outcome == wrn::sim::Outcome::error || outcome == wrn::sim::Outcome::unsupported ||

@@ -25,10 +25,29 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                  {1, 0, 10, 0, 0, 0, 7, 3, 0, 8, 1, 0},
                                  {1, 0, 12, 1, 0, 0},
                                  {1, 0, 2, 0, 2, 0, 7, 0xFF, 0x7F}}));
-    // Animate Zora: kind byte 2 (time step above bit 1), then id, flags, speed, event tree, list, byte 7, chaining.
+    // The picking byte: kind + 7 x the milliseconds the time moves on (kinds 2 to 6 below).
+    auto pick = [](std::uint8_t kind, std::uint8_t ms) { return static_cast<std::uint8_t>(kind + 7 * ms); };
+    // Animate Zora: id, flags, speed, event tree, list, byte 7, chaining.
     seeds.add("animate-zora", program({{2, 1, 0, 0, 32, 0, 0, 140},
-                                       {0x82, 1, 0, 0, 32, 0, 0, 140},
-                                       {0x52, 0, 0, 0x40, 0xE0, 0, 0, 129, 0, 0x08},
+                                       {pick(2, 18), 1, 0, 0, 32, 0, 0, 140},
+                                       {pick(2, 11), 0, 0, 0x40, 0xE0, 0, 0, 129, 0, 0x08},
                                        {2, 3, 0, 0, 32, 0, 0, 131},
                                        {2, 1, 0, 0x02, 0, 0, 0, 128}}));
+    // Animate Object (kind 3): id, flags, speed, event tree, owner and index of the object (literal 3), -, byte 10.
+    // Animate Overlay (kind 4): the same up to the index, then list, weight, layer, three bytes, byte 15.
+    // Stop Animation (kind 5): id, flags, owner and index, list, kind, priority.
+    seeds.add("object-and-overlays", program({{3, 1, 0, 0x20, 64, 0, 0, 7, 3, 0, 0, 0x04},
+                                              {3, 2, 0, 0, 32, 0, 0, 7, 3, 0},
+                                              {4, 1, 0, 0, 32, 0, 0, 7, 1, 0, 140, 35, 9},
+                                              {4, 2, 0, 0x20, 64, 0, 0, 7, 1, 0, 129, 150, 1, 0, 0, 0, 0x09},
+                                              {4, 3, 0, 0, 32, 0, 0, 7, 3, 0, 131, 100, 0},
+                                              {pick(5, 30), 1, 0, 0x02, 7, 1, 0, 140, 0, 0},
+                                              {5, 0, 0, 0x20, 7, 3, 0, 0, 3, 1},
+                                              {5, 0, 0, 0x40, 7, 1, 0, 0, 4, 2}}));
+    // Look At (kind 6): flags, owner and index of the target, turn, return, look value, byte 8, event tree, -, byte
+    // 14, byte 15.
+    seeds.add("look-at", program({{6, 0x00, 7, 3, 0, 45, 30, 0xF4, 0x01, 1, 2, 0},
+                                  {6, 0x12, 7, 2, 0, 10, 10, 0xFF, 0xFF},
+                                  {6, 0x80, 7, 99, 0, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x03},
+                                  {6, 0x01, 7, 0, 0, 45, 30}}));
 }

@@ -20,6 +20,7 @@ struct PlayingOverlay {
     std::string name;
     double startMs = 0.0;
     float lengthMs = 0.0f;
+    float speed = 1.0f; // event times are divided by its size
     bool mirrored = false;
     std::int16_t playCount = 1; // -1 plays on until stopped
     float weight = 1.0f;
@@ -32,10 +33,12 @@ struct PlayingOverlay {
     std::uint16_t eventTree = 0;
     std::int16_t eventStackObject = 0;
     std::uint8_t category = 1;
-    std::int16_t endValue = 0;
+    std::int16_t endValue = 0; // the extra value handed to the drawn clip
     std::optional<std::array<std::uint8_t, 8>> extra;
     std::optional<double> updatedAtMs;
     bool stopping = false;
+    std::optional<float> weightAtStop; // the weight it showed when a stop began its fade-out
+    std::uint32_t serial = 0;          // 0 when laid; the event relay's
 };
 
 // A full-body clip playing on an object or Zora.

@@ -79,6 +79,15 @@ struct LookController {
     float rampAngle = 0.0f; // rad
     std::array<float, 3> lookPoint{};
     std::array<float, 3> upPoint{};
+
+    // Operations of look_controller.cpp.
+    // Takes the request as the next one, replacing a pending one; refused unless both speeds are positive and finite.
+    void begin(const LookRequest& request);
+    // Ends the current and the pending look (those not yet returning), turning back at the speed; the moves are
+    // reported through `changes`.
+    void stop(double now, float returnSpeed);
+    // Moves the request to the state and reports the move; a request never moves back once it holds or returns.
+    void setState(LookRequest& request, std::int32_t state, double now, std::vector<Change>& out);
 };
 
 } // namespace wrn::sim

@@ -27,15 +27,6 @@ bool startedHere(const PlayingAnimation& clip, std::uint64_t depth, const Frame&
            clip.frameNode == frame.node;
 }
 
-// Letter by letter, ASCII case folded, whatever the locale.
-bool sameName(const std::string& a, const std::string& b) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t at = 0; at < a.size(); ++at)
-        if (fold(a[at]) != fold(b[at])) return false;
-    return true;
-}
-
 // The clip's end moves to the last-clip fields; a clip that fades out stays for the cross-fade.
 std::uint16_t finish(SimObject& me) {
     PlayingAnimation& clip = *me.animation;
@@ -112,7 +103,7 @@ std::uint16_t animateZora(Execution& execution, const bhav::Instruction& instruc
 
     std::optional<SimObject::ResumedClip> resumed;
     if (me.resumedClip) {
-        if (sameName(me.resumedClip->name, *name)) resumed = std::move(*me.resumedClip);
+        if (sameClipName(me.resumedClip->name, *name)) resumed = std::move(*me.resumedClip);
         me.resumedClip.reset();
     }
     const int speed = operands.speedFromTemp ? execution.thread.temps[2] : operands.speed;

@@ -183,6 +183,15 @@ public:
     std::uint8_t entryCategory(const std::string& name, std::uint8_t category);
     bool clipKnown(const std::string& name);
 
+    // Overlays, object clips and stopping them (animate_overlay.cpp, animate_object.cpp, animate_stop.cpp), and
+    // Look At (look_at.cpp); each answers true unless it stops.
+    bool animateOverlay(const bhav::Instruction& instruction, Frame& frame);
+    bool animateObject(const bhav::Instruction& instruction, Frame& frame);
+    bool animateStop(const bhav::Instruction& instruction, Frame& frame);
+    bool lookAt(const bhav::Instruction& instruction, Frame& frame);
+    // Puts an object that is not a person into its neutral pose, when the lot knows that clip.
+    void resetObjectPose(SimObject& object);
+
     // Expression (opcode 2) and Array Operation (opcode 118): the branch to follow.
     bool expression(const bhav::Instruction& instruction, Frame& frame);
     void assign32(const bhav::ExpressionOperands& operands, Frame& frame);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "content/catalog/animation_names.h"
 #include "sim/core/code_source.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
+#include "sim/vm/opcodes.h"
 #include "sim/vm/vm.h"
 
 namespace wrn::sim {
@@ -50,6 +52,42 @@ AnimateOperands animateOperands(std::span<const std::uint8_t> bytes) {
 }
 
 namespace vm_detail {
+
+double clipStartMs(const World& world) { return world.eventTime.value_or(world.simulationTime); }
+
+bool sameClipName(const std::string& a, const std::string& b) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (a.size() != b.size()) return false;
+    for (std::size_t at = 0; at < a.size(); ++at)
+        if (fold(a[at]) != fold(b[at])) return false;
+    return true;
+}
+
+std::uint16_t animationId(Execution& execution, const bhav::Instruction& instruction, Frame& frame) {
+    constexpr std::uint8_t kParamOwner = 9;
+    const std::uint16_t id = word(instruction.operands, 0);
+    if (!(instruction.operands[2] & 0x04)) return id;
+    return static_cast<std::uint16_t>(execution.read(kParamOwner, id, frame));
+}
+
+SimObject& referencedObject(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame) {
+    const std::int16_t id = execution.read(owner, index, frame);
+    SimObject* object = execution.world().find(id);
+    if (!object) stop(Outcome::error, "could not find object reference", std::to_string(id));
+    return *object;
+}
+
+std::optional<std::string> changedListAnimation(Execution& execution, const Frame& frame, std::uint16_t list,
+                                                std::uint16_t changed, std::uint16_t id, std::uint8_t* category) {
+    std::optional<std::string> name = execution.animationEntry(frame, changed, id, changed == list, category);
+    if (!name && changed != list) name = execution.animationEntry(frame, list, id, true, category);
+    return name;
+}
+
+std::uint16_t ageListOf(const SimObject& zora, std::uint16_t list) {
+    if (!isPerson(zora) || list > 0xFF) return list;
+    return content::ageAnimationList(static_cast<std::uint8_t>(list), personValue(zora, kAge));
+}
 
 bool Execution::clipKnown(const std::string& name) {
     const auto& length = world().clips.length;
@@ -153,6 +191,18 @@ std::string Execution::childClip(const SimObject& zora, const std::string& name)
     if (age < 3 || age > 15 || !length || !name.starts_with("a2o-")) return name;
     std::string child = "c" + name.substr(1);
     return length(child) ? child : name;
+}
+
+void installAnimationPrimitives(VmHooks& hooks) {
+    hooks.primitives[opcode::kAnimateObject] = [](Execution& run, const bhav::Instruction& at, Frame& frame) {
+        return run.animateObject(at, frame);
+    };
+    hooks.primitives[opcode::kAnimateOverlay] = [](Execution& run, const bhav::Instruction& at, Frame& frame) {
+        return run.animateOverlay(at, frame);
+    };
+    hooks.primitives[opcode::kAnimateStop] = [](Execution& run, const bhav::Instruction& at, Frame& frame) {
+        return run.animateStop(at, frame);
+    };
 }
 
 } // namespace vm_detail
