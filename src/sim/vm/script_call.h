@@ -37,7 +37,7 @@ struct ScriptCall {
     std::uint32_t group = 0; // the running frame's private code group
     std::int16_t* globals = nullptr;
     std::uint64_t globalCount = 0;
-    const ttab::Interaction* interaction = nullptr;
+    ttab::Interaction* interaction = nullptr; // the running one; scripts scale its advertisements in place
 
     // A negative result means the tree was not run.
     std::function<std::int16_t(const std::string& tree, std::int16_t stackObject, std::span<const std::int16_t> args,

@@ -1,6 +1,7 @@
 #include "sim/vm/script_call_context.h"
 
 #include "lua50/lua.h"
+#include "sim/core/multiply_advertisements.h"
 #include "sim/vm/script_call_scope.h"
 #include "sim/vm/script_objects.h"
 #include "sim/vm/script_stops.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr std::int16_t kTempError = 2;
 constexpr std::int16_t kTreeParameterError = 8;
 constexpr std::int16_t kLocalError = 51;
+constexpr std::int16_t kAdArgumentsError = 159;
+constexpr std::int16_t kNoInteractionError = 160;
 constexpr std::uint16_t kHighestTemp = 7;
 constexpr std::size_t kTreeArguments = 8;
 
@@ -139,6 +142,21 @@ int runTreeWithGuid(lua_State* L) {
         return 1;
     }
     return runNamedTree(L, 2, guid, "RunTreeWithGuid");
+}
+
+int multiplyAdValues(lua_State* L) {
+    int count = lua_gettop(L);
+    if (count != 1 && count != 2) gameError(L, kAdArgumentsError);
+    // Not singleOf: a factor beyond the float range becomes an infinity, as the scaled values expect.
+    auto factor = static_cast<float>(lua_tonumber(L, 1));
+    std::int32_t motive = count == 2 ? argInt(L, 2) : -1;
+    ScriptCall& current = call(L);
+    SimObject* person = personOnLot(current, current.runningObjectId);
+    if (!person) gameError(L, kNotAPersonError);
+    if (!current.interaction) gameError(L, kNoInteractionError);
+    multiplyAdvertisements(*current.interaction, *person, factor, motive);
+    lua_pushnumber(L, 0);
+    return 1;
 }
 
 } // namespace wrn::sim::lua_detail

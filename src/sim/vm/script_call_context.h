@@ -3,7 +3,8 @@
 struct lua_State;
 
 // The global functions that work on the run itself: its return value, the primitive's parameters, the running
-// frame's temporaries, locals and tree parameters, the ids of the running objects and running behaviour trees.
+// frame's temporaries, locals and tree parameters, the ids of the running objects, running behaviour trees and
+// scaling the running interaction's advertisements.
 namespace wrn::sim::lua_detail {
 
 int setScriptReturnValue(lua_State* L);
@@ -21,5 +22,6 @@ int getTreeParameter(lua_State* L);
 int setTreeParameter(lua_State* L);
 int runTree(lua_State* L);
 int runTreeWithGuid(lua_State* L);
+int multiplyAdValues(lua_State* L);
 
 } // namespace wrn::sim::lua_detail

@@ -432,7 +432,7 @@ const std::vector<ScriptMethod>& globalFunctions() {
                                                 {"GetStringBySelector", getStringBySelector},
                                                 {"GetPersonMotive", getPersonMotive},
                                                 {"SetPersonMotive", setPersonMotive},
-                                                {"MultiplyAdValues"},
+                                                {"MultiplyAdValues", multiplyAdValues},
                                                 {"RunTree", runTree},
                                                 {"RunTreeWithGuid", runTreeWithGuid},
                                                 {"GetNeighborPersonData", getNeighborPersonData},

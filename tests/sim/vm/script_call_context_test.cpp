@@ -250,5 +250,80 @@ TEST(ScriptRunTree, refusesAGuidWithoutATypeAndStopsOnATreeThatDidNotRun) {
     EXPECT_EQ(lot.runs.size(), 2u);
 }
 
+constexpr std::uint32_t kZoraGuid = 0x0000A11A;
+
+// Row 0 of the advertisements, which a Zora without person data is scaled by.
+std::vector<std::int16_t> baseValues(const ttab::Interaction& interaction) {
+    std::vector<std::int16_t> values;
+    for (const ttab::MotiveEffect& entry : interaction.motiveEffects.at(0))
+        values.push_back(entry.minimum);
+    return values;
+}
+
+TEST(ScriptMultiplyAdValues, scalesTheRunningInteractionForTheRunningPerson) {
+    const std::vector<std::int16_t> all{20, 20, 10, 20, 10, 20, 20, 20, 20, 20, 10, 10, 10, 20, 20, 20};
+    std::vector<std::int16_t> third(16, 10);
+    third[3] = 25;
+    std::vector<std::int16_t> infinite(16, 10);
+    infinite[0] = 0; // an infinite product stores 0
+    struct Case {
+        const char* expression;
+        std::vector<std::int16_t> values;
+    };
+    const Case cases[] = {
+        {"MultiplyAdValues(2.5, 3)", third}, {"MultiplyAdValues(2.5, 3.9)", third},
+        {"MultiplyAdValues(2)", all},        {"MultiplyAdValues(2, -5)", all},
+        {"MultiplyAdValues(2, 16)", all},    {"MultiplyAdValues(1e39, 0)", infinite},
+    };
+    for (const Case& c : cases) {
+        ScriptLot lot;
+        SimObject& zora = lot.addPerson(kZoraGuid);
+        ttab::Interaction interaction;
+        interaction.motiveEffects.assign(1, std::vector<ttab::MotiveEffect>(16, ttab::MotiveEffect{10, 0, 0}));
+        lot.prepare = [&](ScriptCall& call) {
+            call.runningObjectId = zora.id;
+            call.interaction = &interaction;
+        };
+        EXPECT_EQ(answerOf(lot, c.expression), (Failure{0, "0"})) << c.expression;
+        EXPECT_EQ(baseValues(interaction), c.values) << c.expression;
+    }
+}
+
+TEST(ScriptMultiplyAdValues, needsOneOrTwoArgumentsAPersonAndAnInteraction) {
+    ScriptLot lot;
+    SimObject& zora = lot.addPerson(kZoraGuid);
+    SimObject& lamp = lot.add(kChairGuid);
+    ttab::Interaction interaction;
+    interaction.motiveEffects.assign(1, std::vector<ttab::MotiveEffect>(16, ttab::MotiveEffect{10, 0, 0}));
+    struct Case {
+        const char* expression;
+        std::int16_t running;
+        bool withInteraction;
+        bool withWorld;
+        Failure expected;
+    };
+    const Failure argumentsError{159, "Object Error running script!"};
+    const Failure personError{28, "Object Error running script!"};
+    const Case cases[] = {
+        {"MultiplyAdValues()", zora.id, true, true, argumentsError},
+        {"MultiplyAdValues(2, 3, 4)", zora.id, true, true, argumentsError},
+        {"MultiplyAdValues()", lamp.id, false, false, argumentsError}, // the count is tested first
+        {"MultiplyAdValues(2)", lamp.id, true, true, personError},
+        {"MultiplyAdValues(2)", 0, true, true, personError},
+        {"MultiplyAdValues(2)", zora.id, true, false, personError},
+        {"MultiplyAdValues(2)", lamp.id, false, true, personError},
+        {"MultiplyAdValues(2)", zora.id, false, true, {160, "Object Error running script!"}},
+    };
+    for (const Case& c : cases) {
+        lot.withWorld = c.withWorld;
+        lot.prepare = [&](ScriptCall& call) {
+            call.runningObjectId = c.running;
+            call.interaction = c.withInteraction ? &interaction : nullptr;
+        };
+        EXPECT_EQ(answerOf(lot, c.expression), c.expected) << c.expression;
+    }
+    EXPECT_EQ(baseValues(interaction), std::vector<std::int16_t>(16, 10));
+}
+
 } // namespace
 } // namespace wrn::sim
