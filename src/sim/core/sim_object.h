@@ -228,6 +228,8 @@ struct SimObject {
     double lastWalkEnd = 0.0;
     std::uint8_t lastWalkEnded = 0;
     std::vector<std::int16_t> destinations; // destination objects made for this object's routes
+    // The two rooms this object's portal group joined when last asked; only a group's lead keeps them.
+    std::pair<std::uint16_t, std::uint16_t> portalRooms{0, 0};
     Boxed<RouteEndRecord> routeEndRecord;
     Boxed<Reaching> reaching;
 

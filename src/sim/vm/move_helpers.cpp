@@ -3,6 +3,7 @@
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
 #include "sim/routing/container_slots.h"
+#include "sim/routing/room_graph.h"
 #include "sim/routing/slot_joints.h"
 #include "sim/routing/slot_target.h"
 #include "sim/routing/snap.h"
@@ -10,6 +11,8 @@
 #include "sim/vm/vm.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 // The interpreter's moves of objects: the snap module's moves wrapped with the object functions that behaviour code
 // runs when an object is placed or picked up.
@@ -18,6 +21,7 @@ namespace {
 
 using namespace object_data;
 
+constexpr std::uint16_t kPortalRoomsFunction = 7;
 constexpr std::uint16_t kPlacedFunction = 9;
 constexpr std::uint16_t kPickedUpFunction = 10;
 constexpr std::size_t kFlagsData = 8;
@@ -41,7 +45,16 @@ void Execution::runObjectFunction(SimObject& object, std::uint16_t function, std
         stop(Outcome::unsupported, std::move(result.message), std::move(result.detail));
 }
 
-void Execution::runPlacement(SimObject& object) { runObjectFunction(object, kPlacedFunction, 0, {}); }
+void Execution::runPlacement(SimObject& object) {
+    runObjectFunction(object, kPlacedFunction, 0, {});
+    if (object.removed) return;
+    // A portal's behaviour learns once which two rooms it now joins.
+    const std::optional<std::pair<std::uint16_t, std::uint16_t>> rooms = portalRoomsChanged(world(), code, object);
+    if (!rooms) return;
+    const std::int16_t params[] = {static_cast<std::int16_t>(rooms->first), static_cast<std::int16_t>(rooms->second), 0,
+                                   0};
+    runObjectFunction(object, kPortalRoomsFunction, object.id, params);
+}
 
 void Execution::leaveSpot(SimObject& object, bool placementFirst) {
     if (!isMultiTile(object)) {

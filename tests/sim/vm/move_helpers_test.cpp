@@ -9,6 +9,7 @@
 #include "sim/vm/vm_fixture.h"
 #include "support/lot_objects.h"
 #include "support/object_definition_builder.h"
+#include "support/room_map_builder.h"
 
 namespace wrn::test {
 namespace {
@@ -103,6 +104,37 @@ TEST_F(MoveHelpers, RunObjectFunctionStopsOnlyOnAnUnsupportedEnd) {
         EXPECT_EQ(stop.message, "primitive not implemented");
         EXPECT_EQ(stop.detail, "0x0004");
     }
+}
+
+TEST_F(MoveHelpers, RunPlacementTellsAPortalOnceWhichRoomsItJoins) {
+    // Rooms 3 and 5 meet at the objects' second coordinate 3; the door's sides lie half a tile to each side.
+    RoomMapBuilder rooms(6, 3);
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 3; ++y)
+            rooms.tile(0, x, y, x < 3 ? 3 : 5);
+    world.roomMap = rooms.record({3}).record({5}).build();
+    world.modelJoint = [](std::int16_t, const std::string& name) -> std::optional<sim::ModelBone> {
+        return sim::ModelBone{0.0f, name == "door_nw" ? 0.5f : -0.5f, 0.0f, 0.0f};
+    };
+    SimObject& door = placed(1.5f, 3.0f);
+    auto& functions = code.functions[sim::codeKey(kTypeGroup, static_cast<std::uint16_t>(types))];
+    functions.resize(16);
+    functions[15].actionTree = kErrorTree; // only its presence counts: the door is a portal
+    sim::ObjectType& type = code.types.at(sim::guidOf(door));
+    for (std::uint32_t name : {0u, 1u}) {
+        slot::Entry entry;
+        entry.type = 3;
+        entry.targetFlags = 0x20000;
+        entry.bone = name;
+        type.routingSlots.push_back(entry);
+    }
+    code.texts[{kTypeGroup, kJointNames}] = {"door_nw", "door_se"};
+    run().turnTo(door, 0);
+    const std::string told = on("7", door) + " stack " + std::to_string(door.id) + " 3 5";
+    EXPECT_EQ(calls, (std::vector<std::string>{on("9", door), told}));
+    calls.clear();
+    run().turnTo(door, 0);
+    EXPECT_EQ(calls, std::vector<std::string>{on("9", door)});
 }
 
 TEST_F(MoveHelpers, PutAtSpotLeavesTheContainerThenPlaces) {

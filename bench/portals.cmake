@@ -1,0 +1,4 @@
+wrn_benchmark(bench_portals
+    SOURCES portals_bench.cpp
+    LINKS wrn_sim
+)
