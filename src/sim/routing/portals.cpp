@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace wrn::sim {
@@ -51,22 +52,32 @@ std::optional<std::uint16_t> typeKind(const ObjectType& type) {
 struct NamedEnd {
     std::string name;
     PortalEnd end;
+    bool portalObject = false; // whether the end's object is one
 };
 
-// One group's search: the ends found so far by name, and the name pairs to join.
+// A placed object with its type and the group its portals belong to.
+struct Candidate {
+    const SimObject* object = nullptr;
+    const ObjectType* type = nullptr;
+    std::int16_t group = 0;
+};
+
+// The portal search of one group at a time; its buffers are kept from group to group.
 class PortalSearch {
 public:
-    PortalSearch(const World& world, CodeSource& code, std::int16_t leader, std::vector<StairPortal>& portals)
-        : world_(world), code_(code), leader_(leader), portals_(portals) {}
+    PortalSearch(const World& world, CodeSource& code, std::vector<StairPortal>& portals)
+        : world_(world), code_(code), portals_(portals) {}
 
-    void run(std::vector<const SimObject*> group) {
-        std::sort(group.begin(), group.end(), [](const SimObject* l, const SimObject* r) { return l->id < r->id; });
-        for (const SimObject* object : group) {
-            const ObjectType* type = code_.objectType(guidOf(*object));
-            if (!type) continue;
-            addEnds(*object, *type);
-            if (typeKind(*type) != kLinkedStairKind) continue;
-            if (const SimObject* end = chainEnd(*object)) {
+    // The members in ascending id.
+    void run(std::int16_t leader, std::span<const Candidate> members) {
+        leader_ = leader;
+        firstOfGroup_ = portals_.size();
+        ends_.clear();
+        pairs_.clear();
+        for (const Candidate& member : members) {
+            addEnds(*member.object, *member.type);
+            if (typeKind(*member.type) != kLinkedStairKind) continue;
+            if (const SimObject* end = chainEnd(*member.object)) {
                 if (const ObjectType* endType = code_.objectType(guidOf(*end))) addEnds(*end, *endType);
             }
         }
@@ -95,6 +106,7 @@ private:
     }
 
     void addEnds(const SimObject& object, const ObjectType& type) {
+        std::optional<bool> portalObject;
         for (std::size_t index = 0; index < type.routingSlots.size(); ++index) {
             const slot::Entry& entry = type.routingSlots[index];
             const auto nameIndex = static_cast<std::int32_t>(entry.bone);
@@ -108,8 +120,9 @@ private:
             const bool pairsWithSecond = (entry.routeFlags & kPartnerIsSecondJoint) != 0;
             if (endNamed(name)) {
                 if (!pairsWithSecond) continue;
-            } else if (!addEnd(object, entry, index, name)) {
-                continue;
+            } else {
+                if (!portalObject) portalObject = isPortalObject(code_, type);
+                if (!addEnd(object, entry, index, name, *portalObject)) continue;
             }
             if (!pairsWithSecond) {
                 std::string partner = partnerSlotName(name);
@@ -120,7 +133,8 @@ private:
         }
     }
 
-    bool addEnd(const SimObject& object, const slot::Entry& entry, std::size_t index, const std::string& name) {
+    bool addEnd(const SimObject& object, const slot::Entry& entry, std::size_t index, const std::string& name,
+                bool portalObject) {
         const std::optional<ModelBone> joint = modelJoint(world_, object, name);
         if (!joint) return false;
         const std::optional<SnapTarget> target = routingSlotTarget(object, entry, joint);
@@ -135,16 +149,14 @@ private:
             end.facing = static_cast<std::uint8_t>(*target->facing);
             end.hasFacing = true;
         }
-        ends_.push_back({name, end});
+        ends_.push_back({name, end, portalObject});
         return true;
     }
 
     void join(const std::string& first, const std::string& second) {
         const NamedEnd* s = endNamed(first);
         const NamedEnd* p = endNamed(second);
-        if (!s || !p || s == p) return;
-        const SimObject* owner = world_.find(s->end.object);
-        if (!owner || !isPortalObject(code_, *owner)) return;
+        if (!s || !p || s == p || !s->portalObject || !world_.find(s->end.object)) return;
         StairPortal portal;
         if (p->end.slot != 0 || s->end.slot == 0) {
             portal.a = s->end;
@@ -157,10 +169,12 @@ private:
         }
         portal.twoWay = s->end.slot != 0 && p->end.slot != 0;
         portal.leader = leader_;
-        auto same = std::find_if(portals_.begin(), portals_.end(), [&](const StairPortal& known) {
-            return known.leader == leader_ && known.a.object == portal.a.object && known.a.slot == portal.a.slot &&
-                   known.b.object == portal.b.object && known.b.slot == portal.b.slot;
-        });
+        // Portals of the same leader are this group's, made since it began.
+        auto same = std::find_if(portals_.begin() + static_cast<std::ptrdiff_t>(firstOfGroup_), portals_.end(),
+                                 [&](const StairPortal& known) {
+                                     return known.a.object == portal.a.object && known.a.slot == portal.a.slot &&
+                                            known.b.object == portal.b.object && known.b.slot == portal.b.slot;
+                                 });
         if (same == portals_.end()) {
             portals_.push_back(portal);
             return;
@@ -171,11 +185,14 @@ private:
 
     const World& world_;
     CodeSource& code_;
-    std::int16_t leader_;
     std::vector<StairPortal>& portals_;
+    std::int16_t leader_ = 0;
+    std::size_t firstOfGroup_ = 0;
     std::vector<NamedEnd> ends_;
     std::vector<std::pair<std::string, std::string>> pairs_;
 };
+
+bool isDoor(const ObjectType& type) { return typeKind(type) == kDoorKind; }
 
 // Stair-like kinds are always taken, doors never (they come from doorPortals), anything else when it is a portal.
 bool makesStairPortals(CodeSource& code, const ObjectType& type) {
@@ -183,6 +200,69 @@ bool makesStairPortals(CodeSource& code, const ObjectType& type) {
     if (kind && *kind >= 10 && *kind <= 12) return true;
     if (kind == kDoorKind) return false;
     return isPortalObject(code, type);
+}
+
+// What one pass over the lot's live objects gives the portal searches.
+struct LotScan {
+    std::vector<Candidate> stairs; // placed stair-like objects, by group, then id
+    std::vector<Candidate> placed; // every placed object with a type that is no person, in id order
+    std::vector<std::int16_t> doorGroups;
+};
+
+LotScan scanLot(const World& world, CodeSource& code, bool withDoors) {
+    LotScan scan;
+    if (withDoors) scan.placed.reserve(static_cast<std::size_t>(world.highestId));
+    for (int id = 1; id <= world.highestId; ++id) {
+        const SimObject* object = world.find(static_cast<std::int16_t>(id));
+        if (!object) continue;
+        const ObjectType* type = code.objectType(guidOf(*object));
+        if (!type) continue;
+        const std::int16_t group = portalGroupOf(*object);
+        const bool door = isDoor(*type);
+        if (withDoors && door) scan.doorGroups.push_back(group);
+        if (isPerson(*object) || !onLot(*object)) continue;
+        if (withDoors) scan.placed.push_back({object, type, group});
+        if (!door && makesStairPortals(code, *type)) scan.stairs.push_back({object, type, group});
+    }
+    std::stable_sort(scan.stairs.begin(), scan.stairs.end(),
+                     [](const Candidate& l, const Candidate& r) { return l.group < r.group; });
+    std::sort(scan.doorGroups.begin(), scan.doorGroups.end());
+    scan.doorGroups.erase(std::unique(scan.doorGroups.begin(), scan.doorGroups.end()), scan.doorGroups.end());
+    return scan;
+}
+
+// Runs the search over each run of candidates of one group, in the order given.
+void searchGroups(PortalSearch& search, std::span<const Candidate> byGroup) {
+    for (std::size_t from = 0; from < byGroup.size();) {
+        std::size_t to = from + 1;
+        while (to < byGroup.size() && byGroup[to].group == byGroup[from].group)
+            ++to;
+        search.run(byGroup[from].group, byGroup.subspan(from, to - from));
+        from = to;
+    }
+}
+
+// The door groups' members: a placed object belongs to the group its object data 19 names and, being a door's lead
+// itself, to its own. Only groups whose lead is live count.
+std::vector<Candidate> doorMembers(const World& world, const LotScan& scan) {
+    std::vector<bool> isGroup(static_cast<std::size_t>(world.highestId) + 1, false);
+    for (std::int16_t group : scan.doorGroups) {
+        if (group > 0 && world.find(group)) isGroup[static_cast<std::size_t>(group)] = true;
+    }
+    const auto counts = [&](std::int16_t id) {
+        return id > 0 && id <= world.highestId && isGroup[static_cast<std::size_t>(id)];
+    };
+    std::vector<Candidate> members;
+    members.reserve(scan.doorGroups.size() * 2);
+    for (const Candidate& candidate : scan.placed) {
+        const std::int16_t own = candidate.object->id;
+        const std::int16_t lead = candidate.object->objectData[kGroup];
+        if (counts(own)) members.push_back({candidate.object, candidate.type, own});
+        if (lead != own && counts(lead)) members.push_back({candidate.object, candidate.type, lead});
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [](const Candidate& l, const Candidate& r) { return l.group < r.group; });
+    return members;
 }
 
 } // namespace
@@ -203,51 +283,32 @@ std::int16_t portalGroupOf(const SimObject& object) {
 }
 
 std::vector<StairPortal> stairPortals(const World& world, CodeSource& code) {
-    std::map<std::int16_t, std::vector<const SimObject*>> groups;
-    for (int id = 1; id <= world.highestId; ++id) {
-        const SimObject* object = world.find(static_cast<std::int16_t>(id));
-        if (!object || isPerson(*object) || !onLot(*object)) continue;
-        const ObjectType* type = code.objectType(guidOf(*object));
-        if (!type || !makesStairPortals(code, *type)) continue;
-        groups[portalGroupOf(*object)].push_back(object);
-    }
+    const LotScan scan = scanLot(world, code, false);
     std::vector<StairPortal> portals;
-    for (auto& [leader, members] : groups)
-        PortalSearch(world, code, leader, portals).run(std::move(members));
+    PortalSearch search(world, code, portals);
+    searchGroups(search, scan.stairs);
     return portals;
 }
 
 std::vector<StairPortal> doorPortals(const World& world, CodeSource& code, const SimObject& door) {
-    std::vector<const SimObject*> group;
+    std::vector<Candidate> group;
     for (int id = 1; id <= world.highestId; ++id) {
         const SimObject* object = world.find(static_cast<std::int16_t>(id));
         if (!object || isPerson(*object) || !onLot(*object)) continue;
-        if (object->id == door.id || object->objectData[kGroup] == door.id) group.push_back(object);
+        if (object->id != door.id && object->objectData[kGroup] != door.id) continue;
+        if (const ObjectType* type = code.objectType(guidOf(*object))) group.push_back({object, type, door.id});
     }
     std::vector<StairPortal> portals;
-    PortalSearch(world, code, door.id, portals).run(std::move(group));
+    PortalSearch(world, code, portals).run(door.id, group);
     return portals;
 }
 
-std::vector<StairPortal> doorPortals(const World& world, CodeSource& code, const std::set<std::int16_t>& doors) {
-    // An object joins the group its object data 19 names and, being a door itself, its own.
-    std::map<std::int16_t, std::vector<const SimObject*>> groups;
-    for (std::int16_t door : doors) {
-        if (world.find(door)) groups[door];
-    }
-    for (int id = 1; id <= world.highestId; ++id) {
-        const SimObject* object = world.find(static_cast<std::int16_t>(id));
-        if (!object || isPerson(*object) || !onLot(*object)) continue;
-        const std::int16_t lead = object->objectData[kGroup];
-        auto own = groups.find(object->id);
-        if (own != groups.end()) own->second.push_back(object);
-        if (lead == object->id) continue;
-        auto led = groups.find(lead);
-        if (led != groups.end()) led->second.push_back(object);
-    }
+std::vector<StairPortal> stairAndDoorPortals(const World& world, CodeSource& code) {
+    const LotScan scan = scanLot(world, code, true);
     std::vector<StairPortal> portals;
-    for (auto& [door, members] : groups)
-        PortalSearch(world, code, door, portals).run(std::move(members));
+    PortalSearch search(world, code, portals);
+    searchGroups(search, scan.stairs);
+    searchGroups(search, doorMembers(world, scan));
     return portals;
 }
 

@@ -5,7 +5,6 @@
 #include "sim/core/world.h"
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +45,9 @@ std::int16_t portalGroupOf(const SimObject& object);
 std::vector<StairPortal> stairPortals(const World& world, CodeSource& code);
 // The portals of one door: `door` is its lead part.
 std::vector<StairPortal> doorPortals(const World& world, CodeSource& code, const SimObject& door);
-// What doorPortals gives for each of the doors with these ids, in ascending id, gathered in one pass over the lot;
-// ids of no live object are skipped.
-std::vector<StairPortal> doorPortals(const World& world, CodeSource& code, const std::set<std::int16_t>& doors);
+// The stair portals, then the portals of every door group in ascending group id: what doorPortals gives for the
+// lead of each group that a door belongs to. One pass over the lot.
+std::vector<StairPortal> stairAndDoorPortals(const World& world, CodeSource& code);
 
 // The name of the slot at the other end ("door_nw" to "door_se"), or empty when the name has no known suffix.
 std::string partnerSlotName(std::string_view name);

@@ -3,6 +3,7 @@
 #include "sim/routing/room_map.h"
 #include "sim/routing/snap.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace wrn::sim {
@@ -39,20 +40,21 @@ bool passableBothWays(const ObjectType& type, const SimObject& lead) {
 }
 
 void addWallLinks(const World& world, const std::vector<WallPiece>& passable, RoomGraph& graph) {
-    std::map<int, std::set<int>> neighbours;
+    // Each room's neighbours, ascending and each once.
+    std::vector<std::pair<int, int>> neighbours;
+    neighbours.reserve(passable.size() * 2);
     for (const WallPiece& piece : passable) {
         const std::uint32_t u = roomOnSideOfWall(world.roomMap, piece.from, piece.to);
         const std::uint32_t v = roomOnSideOfWall(world.roomMap, piece.to, piece.from);
         if (u == RoomMap::kNoRoom || v == RoomMap::kNoRoom) continue;
-        neighbours[asRoom(u)].insert(asRoom(v));
-        neighbours[asRoom(v)].insert(asRoom(u));
+        neighbours.emplace_back(asRoom(u), asRoom(v));
+        neighbours.emplace_back(asRoom(v), asRoom(u));
     }
-    for (const auto& [u, rooms] : neighbours) {
+    std::sort(neighbours.begin(), neighbours.end());
+    neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
+    for (const auto& [u, v] : neighbours) {
         auto from = graph.links.find(u);
-        if (from == graph.links.end()) continue;
-        for (int v : rooms) {
-            if (graph.links.count(v)) from->second.push_back({u, v, 0, {}, {}});
-        }
+        if (from != graph.links.end() && graph.links.count(v)) from->second.push_back({u, v, 0, {}, {}});
     }
 }
 
@@ -73,19 +75,6 @@ void addPortalLinks(const World& world, CodeSource& code, const StairPortal& por
         fromA->second.push_back({d, c, portal.leader, portal.a, portal.b});
     if (portal.backward || (portal.forward && bothWays))
         fromB->second.push_back({c, d, portal.leader, portal.b, portal.a});
-}
-
-// The ascending ids of the door groups: doors' leads, or the doors themselves when they lead no group.
-std::set<std::int16_t> doorGroups(const World& world, CodeSource& code) {
-    std::set<std::int16_t> groups;
-    for (int id = 1; id <= world.highestId; ++id) {
-        const SimObject* object = world.find(static_cast<std::int16_t>(id));
-        if (!object) continue;
-        const ObjectType* type = code.objectType(guidOf(*object));
-        if (!type || type->definition.words.size() < kFewestKindWords) continue;
-        if (type->definition.words[kKindWord] == kDoorKind) groups.insert(portalGroupOf(*object));
-    }
-    return groups;
 }
 
 bool isDoorType(const ObjectType* type) {
@@ -118,10 +107,7 @@ RoomGraph roomGraph(const World& world, CodeSource& code, const std::vector<Wall
 }
 
 RoomGraph roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable) {
-    std::vector<StairPortal> portals = stairPortals(world, code);
-    std::vector<StairPortal> doors = doorPortals(world, code, doorGroups(world, code));
-    portals.insert(portals.end(), doors.begin(), doors.end());
-    return roomGraph(world, code, passable, portals);
+    return roomGraph(world, code, passable, stairAndDoorPortals(world, code));
 }
 
 std::set<std::uint16_t> reachableRooms(const RoomGraph& graph, const World& world, int start,

@@ -57,6 +57,7 @@ static_assert(std::is_same_v<decltype(SimObject::heading), std::optional<float>>
 static_assert(std::is_same_v<decltype(SimObject::walkSets),
                              std::vector<std::pair<std::array<std::string, 3>, std::array<std::string, 3>>>>);
 static_assert(std::is_same_v<decltype(SimObject::destinations), std::vector<std::int16_t>>);
+static_assert(std::is_same_v<decltype(SimObject::portalRooms), std::pair<std::uint16_t, std::uint16_t>>);
 static_assert(std::is_same_v<decltype(SimObject::routeValue), std::int32_t>);
 
 TEST(SimObject, membersInOrder) {
@@ -138,6 +139,7 @@ TEST(SimObject, membersInOrder) {
                               memberAt(o, o.lastWalkEnd),
                               memberAt(o, o.lastWalkEnded),
                               memberAt(o, o.destinations),
+                              memberAt(o, o.portalRooms),
                               memberAt(o, o.routeEndRecord),
                               memberAt(o, o.reaching),
                               memberAt(o, o.timers),
@@ -207,6 +209,7 @@ TEST(SimObject, startsWithItsCreationValues) {
     EXPECT_EQ(o.slotAttachment.anchorHash, 0u);
     EXPECT_EQ(o.slotAttachment.attachedAt, 0.0);
     EXPECT_TRUE(o.overlays.empty() && o.lookTargets.empty() && o.walkSets.empty() && o.destinations.empty());
+    EXPECT_EQ(o.portalRooms, (std::pair<std::uint16_t, std::uint16_t>{0, 0}));
     EXPECT_FALSE(o.turnRecord || o.walking || o.walkTail || o.routeEndRecord || o.reaching);
     EXPECT_TRUE(allZero(o.walkContinuationTimes) && allZero(o.walkContinuationBytes));
     EXPECT_EQ(o.lastWalkEnd, 0.0);
@@ -321,6 +324,7 @@ TEST(SimObject, absentPartsStayAbsentAndIdentityIsCopied) {
     original.removed = true;
     original.kept = true;
     original.queue.push_back(QueuedInteraction{});
+    original.portalRooms = {3, 5};
     SimObject copy = original;
     for (const OwnedPart& part : ownedParts())
         EXPECT_FALSE(part.present(copy)) << part.name;
@@ -328,6 +332,7 @@ TEST(SimObject, absentPartsStayAbsentAndIdentityIsCopied) {
     EXPECT_EQ(copy.serialNumber, 40);
     EXPECT_TRUE(copy.removed && copy.kept);
     EXPECT_EQ(copy.queue.size(), 1u);
+    EXPECT_EQ(copy.portalRooms, (std::pair<std::uint16_t, std::uint16_t>{3, 5}));
 }
 
 TEST(SimObject, assigningFewerPartsLeavesExactlyTheSources) {

@@ -343,24 +343,26 @@ std::vector<std::tuple<int, int, int, int, int, bool, bool>> summary(const std::
     return rows;
 }
 
-TEST(DoorPortals, ManyDoorsInOnePassGiveWhatEachDoorGives) {
+TEST(StairAndDoorPortals, GiveTheStairPortalsThenEachDoorGroupsInAscendingGroupId) {
     PortalLot lot;
     lot.addType(kStair, {kDoorKind, {boneSlot(0)}, {"door_nw"}});
     lot.addType(kOther, {kDoorKind, {boneSlot(0)}, {"door_se"}});
-    // The first made is a member of the third's group and asked for as a door of its own too.
-    sim::SimObject& second = lot.place(kOther, 10.0f, 21.0f, 1, 3);
+    lot.addType(kLink, {kStairKind, {boneSlot(0), boneSlot(1)}, {"stair_bottom", "stair_top"}});
+    // Object 1 is a member of object 3's group and leads a group of its own through object 5.
+    sim::SimObject& memberAndLead = lot.place(kOther, 10.0f, 21.0f, 1, 3);
     sim::SimObject& first = lot.place(kStair, 20.0f, 20.0f);
     sim::SimObject& third = lot.place(kStair, 10.0f, 20.0f);
     lot.place(kOther, 20.0f, 21.0f, 1, first.id);
-    std::vector<StairPortal> each = sim::doorPortals(lot.world, lot.code, second);
-    for (const sim::SimObject* door : {&first, &third}) {
+    lot.place(kStair, 30.0f, 20.0f, 1, memberAndLead.id);
+    lot.place(kLink, 40.0f, 20.0f);
+    std::vector<StairPortal> each = sim::stairPortals(lot.world, lot.code);
+    ASSERT_EQ(each.size(), 1u);
+    for (const sim::SimObject* door : {&memberAndLead, &first, &third}) {
         const std::vector<StairPortal> own = sim::doorPortals(lot.world, lot.code, *door);
+        EXPECT_EQ(own.size(), 2u) << door->id;
         each.insert(each.end(), own.begin(), own.end());
     }
-    const std::vector<StairPortal> together =
-        sim::doorPortals(lot.world, lot.code, std::set<std::int16_t>{third.id, first.id, second.id, 99});
-    EXPECT_EQ(summary(together), summary(each));
-    EXPECT_EQ(together.size(), 4u);
+    EXPECT_EQ(summary(sim::stairAndDoorPortals(lot.world, lot.code)), summary(each));
 }
 
 } // namespace
