@@ -3,6 +3,7 @@
 #include "content/lot/storey_levels.h"
 #include "sim/core/outside_grid.h"
 #include "sim/core/world.h"
+#include "sim/routing/wall_outline.h"
 #include "sim/routing/wall_pieces.h"
 #include "sim/routing/wall_tiles.h"
 
@@ -85,6 +86,7 @@ void takeLotShape(World& world, const content::Lot& lot, const LotShapeSources& 
     world.walkOverWalls.clear();
     for (const WallPiece& piece : pieces)
         if (sources.walkOverFences.contains(piece.style)) world.walkOverWalls.push_back(piece);
+    world.wallOutline = std::make_shared<const WallOutline>(pieces);
 
     if (auto graph = lot.layerGraphs.find(kLoadBearingGraph); graph != lot.layerGraphs.end())
         world.loadBearingRoomMap = RoomMap(graph->second);

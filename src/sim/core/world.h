@@ -36,6 +36,7 @@
 namespace wrn::sim {
 
 class LuaRuntime;
+class WallOutline;
 
 // The registry and game state of one running lot. Objects get 16-bit ids from 1 to 32767 and are visited in id
 // order (`objects`) or in the behaviour code's list order (`listNext`). Removed objects wait for `purge`; sold
@@ -101,6 +102,7 @@ public:
     std::optional<std::vector<FullHeightWall>> fullHeightWalls; // the wall sections that scripts count
     std::set<std::uint32_t> greenhouseFences;                   // fence styles
     std::vector<WallPiece> walkOverWalls;                       // the walls of fence styles Zora walk over
+    std::shared_ptr<const WallOutline> wallOutline;             // of the lot's wall pieces, once its shape is taken
     RoomMap roomMap;                                  // the lot's rooms: saved with it, else divided by its room walls
     RoomMap loadBearingRoomMap;                       // the rooms of the lot's load-bearing walls
     std::shared_ptr<const OutsidePools> outsidePools; // of the lot's outside grid, once built

@@ -2,6 +2,7 @@
 
 #include "sim/core/outside_pools.h"
 #include "sim/core/world.h"
+#include "sim/routing/wall_outline.h"
 #include "sim/vm/run_result.h"
 
 #include <string>
@@ -74,8 +75,8 @@ int roomField(const World& world, int room, int field) {
     case kPool:
         return firstQuarterPool(world, *info);
     case kGreenhouse:
-        // Answered from the lot's wall outline, which the world doesn't hold yet.
-        stop("room field 6 needs the lot's walls", room);
+        if (!world.wallOutline) stop("room field 6 needs the lot's walls", room);
+        return world.wallOutline->mostlyGreenhouse(world.roomMap, room, world.greenhouseFences) ? 1 : 0;
     default:
         stop("room field not implemented", field);
     }

@@ -2,6 +2,7 @@
 
 #include "sim/core/outside_grid.h"
 #include "sim/core/world.h"
+#include "sim/routing/wall_outline.h"
 #include "sim/routing/wall_tiles.h"
 #include "support/fake_roof_surfaces.h"
 #include "support/placement_lot.h"
@@ -73,6 +74,13 @@ TEST_F(LotShape, takesTheWallsOfTheLot) {
     EXPECT_EQ(world.walkOverWalls[0].style, 7u);
     EXPECT_EQ(world.walkOverWalls[0].from.x, 1);
     EXPECT_EQ(world.greenhouseFences, greenhouse);
+    // The outline is made of the same pieces.
+    ASSERT_TRUE(world.wallOutline);
+    const WallOutline& outline = *world.wallOutline;
+    auto from = outline.vertex(1, 1, 0), to = outline.vertex(1, 3, 0);
+    ASSERT_TRUE(from && to);
+    EXPECT_TRUE(outline.edge(*from, *to));
+    EXPECT_FALSE(outline.vertex(2, 5, 0));
 }
 
 TEST_F(LotShape, replacesWhatAnEarlierShapeLeft) {
