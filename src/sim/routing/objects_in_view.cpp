@@ -97,8 +97,9 @@ std::vector<std::int16_t> objectsInView(const World& world, const SimObject& loo
             return false;
         if (held(object.id) || definitionWord(object.definition, kKindWord) == kUnseenKind) return false;
         if (object.objectData[kRoom] != looker.objectData[kRoom]) return false;
-        return !(world.walls && world.walls->touchesWall(looker.level - 1, tilesOf(looker.x), tilesOf(looker.y),
-                                                         tilesOf(object.x), tilesOf(object.y)));
+        return !(world.builtWalls &&
+                 world.builtWalls->touchesWall(looker.level - 1, tilesOf(looker.x), tilesOf(looker.y),
+                                               tilesOf(object.x), tilesOf(object.y)));
     };
     for (const SimObject* object = world.nextAfter(0, inView); object; object = world.nextAfter(object->id, inView))
         seen.push_back(object->id);

@@ -101,9 +101,9 @@ unsigned snapRefusal(const World& world, const SimObject& object, const SnapTarg
     }
     const bool movesAcross = target.first != object.x && target.second != object.y;
     if (target.checkWalls && movesAcross && target.level == object.level && inTileSquare(object.x, object.y) &&
-        world.walls &&
-        world.walls->crossesWall(object.level - 1, tiles(object.x), tiles(object.y), tiles(target.first),
-                                 tiles(target.second)))
+        world.coveredWalls &&
+        world.coveredWalls->crossesWall(object.level - 1, tiles(object.x), tiles(object.y), tiles(target.first),
+                                        tiles(target.second)))
         return 3;
     return 0;
 }

@@ -305,7 +305,7 @@ int tokenProperty(lua_State* L) {
 
 int pushTokenProperty(lua_State* L) {
     InventoryToken& token = tokenOrError(L);
-    token.properties.push_back(argShort(L, 2));
+    appendOne(L, token.properties, argShort(L, 2));
     return 0;
 }
 

@@ -116,7 +116,12 @@ RelationshipArgs relationshipArgs(lua_State* L, const char* withoutNeighborhood)
     return {world, a, b, argShort(L, 3)};
 }
 
-std::vector<std::int32_t>& valuesReaching(RelationshipArgs& args) {
+// A relationship keeps at most 256 values; a longer list would fail every later save of the neighborhood.
+constexpr std::int16_t kRelationshipValues = 256;
+
+std::vector<std::int32_t>& valuesReaching(lua_State* L, RelationshipArgs& args) {
+    if (args.index >= kRelationshipValues)
+        scriptCheckError(L, "Relationship index %d is past the 256 values a relationship keeps.", args.index);
     std::vector<std::int32_t>& values = args.world.neighborRelationship(args.a, args.b);
     if (values.size() <= static_cast<std::size_t>(args.index)) values.resize(static_cast<std::size_t>(args.index) + 1);
     return values;
@@ -421,7 +426,7 @@ int getNeighborRelationship(lua_State* L) {
     const std::vector<std::int32_t>* values = args.world.neighborRelationshipIfAny(args.a, args.b);
     if (lua_toboolean(L, 4)) {
         if (args.index < 0) return 0;
-        values = &valuesReaching(args);
+        values = &valuesReaching(L, args);
     }
     if (!values || args.index < 0 || static_cast<std::size_t>(args.index) >= values->size()) {
         lua_pushboolean(L, 0);
@@ -434,7 +439,7 @@ int getNeighborRelationship(lua_State* L) {
 int setNeighborRelationship(lua_State* L) {
     RelationshipArgs args = relationshipArgs(L, "SetNeighborRelationship without a neighborhood");
     if (args.index < 0) return 0;
-    valuesReaching(args)[static_cast<std::size_t>(args.index)] = argShort(L, 4);
+    valuesReaching(L, args)[static_cast<std::size_t>(args.index)] = argShort(L, 4);
     return 0;
 }
 

@@ -44,12 +44,12 @@ struct Sequence {
     std::vector<Left> left;
 };
 
-Step ask(std::int16_t asker, std::string text) { return {Step::ask, asker, std::move(text)}; }
-Step answer(int value) { return {Step::answer, 0, {}, value}; }
+Step ask(std::int16_t asker, std::string text) { return {Step::ask, asker, std::move(text), 0, std::nullopt}; }
+Step answer(int value) { return {Step::answer, 0, {}, value, std::nullopt}; }
 Step take(std::int16_t asker, int fallback, std::optional<int> taken) {
     return {Step::take, asker, {}, fallback, taken};
 }
-Step drop(std::int16_t asker) { return {Step::drop, asker}; }
+Step drop(std::int16_t asker) { return {Step::drop, asker, {}, 0, std::nullopt}; }
 
 class DialogQueueSequence : public testing::TestWithParam<Sequence> {};
 

@@ -278,7 +278,9 @@ protected:
         second = world.create(0, test::definitionOf({{word::kAttributeCount, 12}}), 0);
         for (SimObject* asker : {first, second}) {
             world.askNames(asker->id, {asker->id});
-            world.askMessage({asker->id});
+            MessageRequest message;
+            message.asker = asker->id;
+            world.askMessage(message);
             world.phoneBookRequests.ask({asker->id});
             world.typePickerRequests.ask({asker->id});
             world.changeAppearanceRequests.ask({asker->id});

@@ -126,12 +126,15 @@ TEST_F(ObjectsInView, LeavesOutWhatItCannotOrNeedNotSee) {
     offLot.x = sim::kNoPlace;
     auto walls = std::make_shared<FakeWallQueries>();
     walls->wallX = 11.8f;
-    world.walls = walls;
+    world.builtWalls = walls;
+    auto allWalls = std::make_shared<FakeWallQueries>(); // only built walls hide objects
+    world.walls = allWalls;
     EXPECT_EQ(sim::objectsInView(world, *looker, 3), (std::vector<std::int16_t>{seen.id}));
     EXPECT_FALSE(walls->levelsAsked.empty());
     for (int level : walls->levelsAsked)
         EXPECT_EQ(level, 0);
-    world.walls.reset();
+    EXPECT_TRUE(allWalls->levelsAsked.empty());
+    world.builtWalls.reset();
     EXPECT_EQ(sim::objectsInView(world, *looker, 3), (std::vector<std::int16_t>{seen.id, behindWall.id}));
 }
 

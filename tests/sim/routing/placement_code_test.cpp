@@ -223,9 +223,12 @@ TEST_P(SnapRefusals, TellWhyAMoveMayNotBeMade) {
     world.lotExtents = {8, 8};
     auto walls = std::make_shared<FakeWallQueries>();
     walls->wallX = 2.0f; // across the first coordinate at 2
-    world.walls = walls;
+    world.coveredWalls = walls;
+    auto allWalls = std::make_shared<FakeWallQueries>(); // only covered walls refuse a move
+    world.walls = allWalls;
     SimObject& object = objectIn(world, c.fromFirst, c.fromSecond);
     EXPECT_EQ(sim::snapRefusal(world, object, c.target), c.refusal) << c.name;
+    EXPECT_TRUE(allWalls->levelsAsked.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SnapRefusal, AsksTheWallsOfTheObjectsLevel) {
     sim::World world;
     auto walls = std::make_shared<FakeWallQueries>();
-    world.walls = walls;
+    world.coveredWalls = walls;
     SimObject& object = objectIn(world, 1, 1, {}, 0, 3);
     EXPECT_EQ(sim::snapRefusal(world, object, checked(2, 2, false, true, 3)), 0u);
     EXPECT_EQ(walls->levelsAsked, std::vector<int>{2});

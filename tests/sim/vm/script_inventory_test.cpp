@@ -120,6 +120,9 @@ TEST(ScriptInventory, capsTokensAndProperties) {
         Inventory.new(1, 0):getTokenAtIndex(1):setProperties(values))"),
               (Failure{155, "Too many token properties."}));
     EXPECT_EQ(lot.inventory().singularTokens[0]->properties.size(), 32767u);
+    EXPECT_EQ(failureOf(lot, "Inventory.new(1, 0):getTokenAtIndex(1):pushProperty(1)"),
+              (Failure{155, "Too many token properties."}));
+    EXPECT_EQ(lot.inventory().singularTokens[0]->properties.size(), 32767u);
 }
 
 TEST(ScriptInventory, makesObjectsFromTokensThroughTheCallsCallbacks) {

@@ -85,6 +85,18 @@ TEST(CachedNeighbor, readsAndChangesTheWorldsCopy) {
     EXPECT_EQ(failureOf(lot, "CachedNeighbor.new(5)"), (Failure{55, "Object Error running script!"}));
 }
 
+TEST(CachedNeighbor, numbersEachOfTheSixHairColoursAfterLowerCasingIt) {
+    NeighborsLot lot;
+    const char* ids[] = {"00000001-0000-0000-0000-000000000000", "00000002-0000-0000-0000-000000000000",
+                         "00000003-0000-0000-0000-000000000000", "00000004-0000-0000-0000-000000000000",
+                         "00000005-0000-0000-0000-000000000000", "00000006-0000-0000-0000-000000000000"};
+    for (int i = 0; i < 6; ++i) {
+        lot.code.ages[kAnnGroup]["haircolor"] = ids[i];
+        ASSERT_TRUE(lot.run("Result = CachedNeighbor.new(3):getOutfitProperty(0, 0)")) << lot.call.message;
+        EXPECT_EQ(lot.number("Result"), i + 2) << ids[i];
+    }
+}
+
 TEST(CachedNeighbor, givesOutfitColoursFromTheAgeDataAndAsksTheLiveLotForTheRest) {
     NeighborsLot lot;
     const struct {
@@ -219,6 +231,8 @@ TEST(CachedPerson, tellsWhetherAQueuedObjectAdvertisesForAMotive) {
     EXPECT_EQ(advertising(2), "false"); // a motive that never counts
     EXPECT_EQ(advertising(4), "false");
     EXPECT_EQ(advertising(16), "false");
+    for (int motive : {10, 11, 12})
+        EXPECT_EQ(advertising(motive), "false") << motive;
     lot.world.remove(*lot.world.find(3));
     EXPECT_EQ(advertising(5), "false"); // the advertising lamp is gone
     lot.zora->ensurePersonData()[186] = 2;
@@ -301,10 +315,17 @@ TEST(NeighborGlobals, failWithTheirCodesAndStops) {
         {"GetNeighborData(3, 11)", {20, "Object Error running script!"}},
         {"GetNeighborRelationship(3, 5, 0)", {55, "Object Error running script!"}},
         {"SetNeighborRelationship(5, 3, 0, 1)", {55, "Object Error running script!"}},
+        {"SetNeighborRelationship(3, 4, 256, 1)",
+         {155, "Relationship index 256 is past the 256 values a relationship keeps."}},
+        {"GetNeighborRelationship(3, 4, 300, true)",
+         {155, "Relationship index 300 is past the 256 values a relationship keeps."}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(failureOf(lot, c.snippet), c.failure) << c.snippet;
     EXPECT_EQ(failureOf(lot, "GetNeighborData(3, 2)"), kRanToItsEnd);
+    EXPECT_EQ(lot.world.neighborRelationshipIfAny(kAnn, kBob), nullptr); // a refused index makes no list
+    EXPECT_EQ(failureOf(lot, "SetNeighborRelationship(3, 4, 255, 1)"), kRanToItsEnd);
+    EXPECT_EQ(lot.world.neighborRelationshipIfAny(kAnn, kBob)->size(), 256u);
 
     lot.world.setNeighborhood(nullptr);
     const struct {
