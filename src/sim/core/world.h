@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "sim/core/thread_state.h"
 #include "sim/core/tv_links.h"
 #include "sim/routing/model_bone.h"
+#include "sim/routing/ray_verdict.h"
 #include "sim/routing/room_map.h"
 #include "sim/routing/wall_pieces.h"
 #include "sim/routing/wall_queries.h"
@@ -170,6 +172,9 @@ public:
     // tiles (objects' axes) or, for a person, whether it may not stand there.
     std::function<std::optional<ModelBone>(std::int16_t object, const std::string& joint)> modelJoint;
     std::function<bool(const SimObject& object, float first, float second, int level, short facing)> inTheWayAt;
+    // A ray between one or two ends (object id | 3 << 16 for a point of kind 3 | point number << 24) through the
+    // drawn scene; none when the scene can't cast it.
+    std::function<std::optional<RayAnswer>(std::span<const std::uint32_t> ends)> rayTrace;
     // Installed by the live lot.
     std::function<void(std::int16_t object, const std::string& sound)> animationSound;
     std::function<void(std::int16_t object)> stopObjectSounds;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 // The verdict of a line-of-sight ray over what it hit on its way.
 namespace wrn::sim {
@@ -27,6 +28,15 @@ struct RayRules {
     bool throughWindows = false;
     std::function<std::int16_t(std::int16_t)> containerOf; // the object holding one, 0 for none; may be empty
     std::function<bool(std::int16_t)> isWindow;            // may be empty
+};
+
+// What the live lot's ray through the drawn scene met, with the two rule flags its answer carries.
+struct RayAnswer {
+    std::vector<RayHit> hits;    // in increasing `at`
+    bool notDrawn = false;       // an end's object is not in the drawn scene
+    bool slotOutOfRange = false; // an end names a point its model lacks
+    bool seeThroughHeld = false;
+    bool targetAtEnd = false;
 };
 
 // The id that blocked or was reached in the high 16 bits (0xFFFF for a solid surface or too many crossings, 0

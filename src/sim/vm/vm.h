@@ -206,6 +206,11 @@ public:
     bool notifyOutOfIdle();
     bool onTimer(const bhav::Instruction& instruction, Frame& frame);
 
+    // Ray Trace, Get Distance To and Get Direction To (sight_primitives.cpp): the branch to follow.
+    bool rayTrace(const bhav::Instruction& instruction, Frame& frame);
+    bool getDistanceTo(const bhav::Instruction& instruction, Frame& frame);
+    bool getDirectionTo(const bhav::Instruction& instruction, Frame& frame);
+
     // Set to Next (set_to_next.cpp): the next object, neighbor, lot or type of a search.
     bool setToNext(const bhav::Instruction& instruction, Frame& frame);
 
