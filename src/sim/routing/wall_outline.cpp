@@ -143,36 +143,59 @@ std::optional<std::size_t> WallOutline::nearestOnLevel(float x, float y, int lev
     return best;
 }
 
+namespace {
+
+struct Tile {
+    int level, x, y;
+};
+
+// The room's first tile by level, then x, then y. Each level is read in storage order (y, then x), keeping the
+// lowest x found: once a row has a hit, later rows only need the part before it.
+std::optional<Tile> firstTileOf(const RoomMap& rooms, int room) {
+    const auto number = static_cast<std::uint32_t>(room);
+    for (int level = rooms.lowestLevel; level < rooms.lowestLevel + rooms.levelCount; ++level) {
+        std::optional<Tile> first;
+        for (int y = 0; y < rooms.sizeY; ++y) {
+            const int end = first ? first->x : rooms.sizeX;
+            const std::uint32_t* quarter = &rooms.quarters[rooms.index(level, 0, y, 0)];
+            for (int x = 0; x < end; ++x, quarter += 4)
+                if (quarter[0] == number || quarter[1] == number || quarter[2] == number || quarter[3] == number) {
+                    first = Tile{level, x, y};
+                    break;
+                }
+        }
+        if (first) return first;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 bool WallOutline::mostlyGreenhouse(const RoomMap& rooms, int room, const std::set<std::uint32_t>& styles) const {
-    const auto inRoom = [&](int level, int x, int y, int quarter) {
-        return static_cast<int>(rooms.quarterRoom(level, x, y, quarter)) == room;
+    if (rooms.quarters.empty()) return false;
+    const std::optional<Tile> tile = firstTileOf(rooms, room);
+    if (!tile) return false;
+    const auto inRoom = [&](int quarter) {
+        return static_cast<int>(rooms.quarterRoom(tile->level, tile->x, tile->y, quarter)) == room;
     };
-    for (int level = rooms.lowestLevel; level < rooms.lowestLevel + rooms.levelCount; ++level)
-        for (int x = 0; x < rooms.sizeX; ++x)
-            for (int y = 0; y < rooms.sizeY; ++y) {
-                if (!inRoom(level, x, y, 0) && !inRoom(level, x, y, 1) && !inRoom(level, x, y, 2) &&
-                    !inRoom(level, x, y, 3))
-                    continue;
-                // Lean a third of a tile toward the room's quarters, so the nearest wall is one of its own.
-                const float third = 1.0f / 3.0f;
-                float sampleX = float(x) + 0.5f, sampleY = float(y) + 0.5f;
-                if (inRoom(level, x, y, 1)) sampleX += third;
-                if (inRoom(level, x, y, 3)) sampleX -= third;
-                if (inRoom(level, x, y, 2)) sampleY += third;
-                if (inRoom(level, x, y, 0)) sampleY -= third;
-                auto piece = nearest(rooms, sampleX, sampleY, level);
-                if (!piece) return false;
-                auto start = edge(piece->first, piece->second);
-                if (!start) return false;
-                std::size_t steps = 0, counted = 0, e = *start;
-                do {
-                    ++steps;
-                    if (styles.contains(halfEdges[e].style)) ++counted;
-                    e = next(e);
-                } while (e != *start && steps <= halfEdges.size());
-                return counted > steps / 2;
-            }
-    return false;
+    // Lean a third of a tile toward the room's quarters, so the nearest wall is one of its own.
+    const float third = 1.0f / 3.0f;
+    float x = float(tile->x) + 0.5f, y = float(tile->y) + 0.5f;
+    if (inRoom(1)) x += third;
+    if (inRoom(3)) x -= third;
+    if (inRoom(2)) y += third;
+    if (inRoom(0)) y -= third;
+    auto piece = nearest(rooms, x, y, tile->level);
+    if (!piece) return false;
+    auto start = edge(piece->first, piece->second);
+    if (!start) return false;
+    std::size_t steps = 0, counted = 0, e = *start;
+    do {
+        ++steps;
+        if (styles.contains(halfEdges[e].style)) ++counted;
+        e = next(e);
+    } while (e != *start && steps <= halfEdges.size());
+    return counted > steps / 2;
 }
 
 std::vector<WallPiece> WallOutline::around(const WallPiece& piece) const {

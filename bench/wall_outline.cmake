@@ -1,0 +1,4 @@
+wrn_benchmark(bench_wall_outline
+    SOURCES wall_outline_bench.cpp
+    LINKS wrn_sim
+)
