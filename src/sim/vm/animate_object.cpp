@@ -72,7 +72,8 @@ bool Execution::animateObject(const bhav::Instruction& instruction, Frame& frame
     const std::int32_t category = content::animationCategory(text);
     if (category == 0) stop(Outcome::error, "Invalid animation type specified in animation string", text);
     const std::string name = content::animationName(text);
-    if (name.empty()) stop(Outcome::error, "Animation name is empty string.", std::to_string(id));
+    if (name.empty())
+        stop(Outcome::error, "Animation name is empty string.", std::to_string(static_cast<std::int16_t>(id)));
     const std::int16_t loops = flags & 0x20 ? thread.temps[1] : 1;
     if (loops == 0 || loops < -1) stop(Outcome::error, "Invalid number of loops", std::to_string(loops));
 

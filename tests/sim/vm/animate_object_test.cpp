@@ -119,6 +119,7 @@ TEST_F(AnimateObjectTest, Stops) {
         {{.id = 2}, 0, 0, "Invalid animation type specified in animation string", "o-flail (nonsense)"},
         {{.id = 3}, 0, 0, "Animation name is empty string.", "3"},
         {{.id = 9}, 0, 0, "Animation name is empty string.", "9"},
+        {{.id = 0xFFFF}, 0, 0, "Animation name is empty string.", "-1"},
         {{.flags = 0x20}, 0, 0, "Invalid number of loops", "0"},
         {{.flags = 0x20}, -2, 0, "Invalid number of loops", "-2"},
     };
