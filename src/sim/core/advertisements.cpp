@@ -1,0 +1,146 @@
+#include "sim/core/advertisements.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "sim/core/advertisement_group.h"
+#include "sim/core/person_data.h"
+
+namespace wrn::sim {
+
+namespace {
+
+constexpr std::size_t kMotiveCount = 16;
+constexpr std::size_t kPersonRows = 5;
+constexpr std::size_t kTableRows = 13;
+constexpr std::size_t kFirstPetKind = 5;
+constexpr float kThousandth = 0.001f;
+constexpr std::uint32_t kAdvertisable = 0xFFFFu & ~(1u << 2 | 1u << 10 | 1u << 11 | 1u << 12); // to any row
+
+// The person data a personality selector reads, and whether it reads 1000 minus the value. Selectors 5 and 6 read
+// none, so 6 always gives 1000.
+struct Personality {
+    std::optional<std::size_t> index;
+    bool inverted = false;
+};
+
+constexpr std::array<Personality, 23> kSelectors = {{
+    {},
+    {2, false},
+    {2, true},
+    {3, false},
+    {3, true},
+    {std::nullopt, false},
+    {std::nullopt, true},
+    {5, false},
+    {5, true},
+    {6, false},
+    {6, true},
+    {7, false},
+    {7, true},
+    {9, false},
+    {10, false},
+    {11, false},
+    {12, false},
+    {13, false},
+    {14, false},
+    {15, false},
+    {16, false},
+    {17, false},
+    {18, false},
+}};
+
+float personalityValue(const SimObject& zora, std::uint16_t selector) {
+    if (selector >= kSelectors.size()) return 0.0f;
+    const Personality& personality = kSelectors[selector];
+    std::int32_t value = personality.index ? personDataValue(zora, *personality.index) : 0;
+    return static_cast<float>(personality.inverted ? 1000 - value : value);
+}
+
+const ttab::MotiveEffect* personEntry(const ttab::Interaction& interaction, std::size_t row, std::size_t motive) {
+    if (row >= interaction.motiveEffects.size()) return nullptr;
+    const std::vector<ttab::MotiveEffect>& entries = interaction.motiveEffects[row];
+    return motive < entries.size() ? &entries[motive] : nullptr;
+}
+
+const std::vector<ttab::MotiveEffect>* petItems(const ttab::Interaction& interaction, std::size_t row,
+                                                std::size_t motive) {
+    if (row >= interaction.petMotiveEffects.size()) return nullptr;
+    const auto& lists = interaction.petMotiveEffects[row];
+    return motive < lists.size() ? &lists[motive] : nullptr;
+}
+
+bool personHears(std::size_t motive) {
+    return motive < kMotiveCount && motive != 1 && motive != 2 && motive != 4 && (motive < 10 || motive > 12);
+}
+
+bool petHears(std::size_t motive) {
+    return motive < kMotiveCount && motive != 2 && motive != 4 && (motive < 10 || motive > 13);
+}
+
+float personChange(const ttab::Interaction& interaction, const SimObject& zora, std::size_t motive) {
+    if (!personHears(motive)) return 0.0f;
+    const ttab::MotiveEffect* entry = personEntry(interaction, advertisementGroup(zora), motive);
+    if (!entry) return 0.0f;
+    auto selector = static_cast<std::uint16_t>(entry->personalityType);
+    if (selector == 0)
+        return static_cast<float>(static_cast<std::int16_t>(entry->minimum + entry->delta)) * kThousandth;
+    float personality = personalityValue(zora, selector);
+    return (personality * static_cast<float>(entry->delta) * kThousandth + static_cast<float>(entry->minimum)) *
+           kThousandth;
+}
+
+float petChange(const ttab::Interaction& interaction, const SimObject& pet, std::size_t motive) {
+    std::optional<std::size_t> kind = petKind(pet);
+    if (!petHears(motive) || !kind) return 0.0f;
+    const std::vector<ttab::MotiveEffect>* items = petItems(interaction, *kind - kFirstPetKind, motive);
+    if (!items) return 0.0f;
+    double sum = 0.0;
+    for (std::size_t k = 0; k < items->size(); ++k)
+        sum += petValue((*items)[k], pickedPetValue(pet, k));
+    return static_cast<float>(sum * 0.001);
+}
+
+// Without branching per item: the lists are short and mostly zero.
+bool anyValue(const std::vector<ttab::MotiveEffect>& items) {
+    std::int32_t seen = 0;
+    for (const ttab::MotiveEffect& item : items)
+        seen |= item.minimum | item.delta | item.personalityType;
+    return seen != 0;
+}
+
+} // namespace
+
+float advertisedChange(const ttab::Interaction& interaction, const SimObject& zora, std::size_t motive) {
+    if (zoraSpecies(zora) != 0) return petChange(interaction, zora, motive);
+    return personChange(interaction, zora, motive);
+}
+
+std::array<float, 16> advertisedMotives(const ttab::Interaction& interaction, const SimObject& zora,
+                                        const std::array<float, 16>& values) {
+    std::array<float, 16> changed = values;
+    for (std::size_t motive = 0; motive < kMotiveCount; ++motive)
+        changed[motive] += advertisedChange(interaction, zora, motive);
+    return changed;
+}
+
+bool advertisesTo(const ttab::Interaction& interaction, std::size_t row, std::size_t motive) {
+    return motive < kMotiveCount && (advertisedMotiveMask(interaction, row) >> motive & 1u) != 0;
+}
+
+std::uint16_t advertisedMotiveMask(const ttab::Interaction& interaction, std::size_t row) {
+    std::uint32_t mask = 0;
+    if (row < kPersonRows && row < interaction.motiveEffects.size()) {
+        const std::vector<ttab::MotiveEffect>& entries = interaction.motiveEffects[row];
+        for (std::size_t motive = 0; motive < entries.size() && motive < kMotiveCount; ++motive)
+            if ((entries[motive].minimum | entries[motive].delta) != 0) mask |= 1u << motive;
+    } else if (row >= kPersonRows && row < kTableRows && row - kPersonRows < interaction.petMotiveEffects.size()) {
+        const auto& lists = interaction.petMotiveEffects[row - kPersonRows];
+        for (std::size_t motive = 0; motive < lists.size() && motive < kMotiveCount; ++motive)
+            if (anyValue(lists[motive])) mask |= 1u << motive;
+    }
+    return static_cast<std::uint16_t>(mask & kAdvertisable);
+}
+
+} // namespace wrn::sim
