@@ -88,9 +88,12 @@ bool isCSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 } // namespace
 
-float strtofC(std::string_view text) {
+float strtofC(std::string_view text, std::size_t* used) {
     std::string copy(text); // the C functions need the terminating zero
-    return ::strtof_l(copy.c_str(), nullptr, cLocale());
+    char* end = nullptr;
+    float value = ::strtof_l(copy.c_str(), &end, cLocale());
+    if (used) *used = static_cast<std::size_t>(end - copy.c_str());
+    return value;
 }
 
 unsigned long strtoulC(std::string_view text) {

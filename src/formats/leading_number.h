@@ -18,9 +18,10 @@ template <> std::optional<float> parseLeading<float>(std::string_view text, std:
 
 // The C library's readings of game texts, always under the "C" locale: `strtof` (leading blanks, sign, decimal
 // or hexadecimal forms, "inf" and "nan"; 0 when nothing is a number), `strtoul` in base 0 and `atoi` (which
-// saturates at the 32-bit limits instead of overflowing).
+// saturates at the 32-bit limits instead of overflowing). `used` receives the characters `strtof` took, 0 when
+// nothing was a number.
 namespace wrn::detail {
-float strtofC(std::string_view text);
+float strtofC(std::string_view text, std::size_t* used = nullptr);
 unsigned long strtoulC(std::string_view text);
 std::int32_t atoiC(std::string_view text);
 } // namespace wrn::detail

@@ -95,6 +95,11 @@ TEST(CNumbers, ReadAsTheCLibraryDoesUnderTheCLocale) {
     EXPECT_EQ(detail::strtofC("words"), 0.0f);
     EXPECT_TRUE(std::isinf(detail::strtofC("inf")));
     EXPECT_TRUE(std::isnan(detail::strtofC("nan")));
+    std::size_t used = 99;
+    EXPECT_EQ(detail::strtofC(" -2.5e1x", &used), -25.0f);
+    EXPECT_EQ(used, 7u);
+    EXPECT_EQ(detail::strtofC("  words", &used), 0.0f);
+    EXPECT_EQ(used, 0u);
 
     EXPECT_EQ(detail::strtoulC("0x10"), 16u);
     EXPECT_EQ(detail::strtoulC("010"), 8u);
