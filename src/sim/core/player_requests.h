@@ -30,9 +30,9 @@ struct NameRequest {
 
 struct MessageRequest {
     std::int16_t asker = 0;
-    std::int16_t style = 0; // the dialog's kind
-    std::string firstText;
-    std::string secondText;
+    std::int16_t style = 0;           // the dialog's kind
+    std::string firstText;            // the title
+    std::string secondText;           // the message
     std::vector<std::string> buttons; // the answer is a button's index
     std::int16_t pictureNeighbor = 0;
     std::uint32_t pictureGuid = 0;
@@ -41,10 +41,19 @@ struct MessageRequest {
 // The primitive that asks each of these fills in what else the question needs.
 struct PhoneBookRequest {
     std::int16_t asker = 0;
+    std::vector<std::int16_t> choices; // the Zora to choose from
+    std::uint32_t group = 0;           // whose texts textId and titleId name
+    std::uint16_t textId = 0;
+    std::uint8_t titleId = 0;
 };
 
 struct TypePickerRequest {
     std::int16_t asker = 0;
+    std::vector<std::uint32_t> choices; // GUIDs
+    std::uint32_t group = 0;
+    std::uint8_t titleId = 0;
+    std::uint8_t textId = 0;
+    std::uint8_t extra = 0;
 };
 
 struct ChangeAppearanceRequest {

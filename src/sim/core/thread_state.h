@@ -28,6 +28,8 @@ struct Frame {
     bool holdsInteraction = false; // runs an interaction's action tree and holds a use of its object
     std::uint32_t interactionId = 0;
     std::optional<std::int16_t> objectReference; // an object the frame's code still refers to
+    std::uint8_t dialogPending = 0;              // 1 while a dialog of this frame waits for its answer
+    std::uint8_t cameraStep = 0;                 // a camera request: 0 idle, 1 asked, 2 one tick more
 };
 
 // One interpreter thread: an object's main behaviour, or a fresh one for a one-off run.

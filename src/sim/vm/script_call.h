@@ -48,8 +48,6 @@ struct ScriptCall {
     std::function<std::int16_t(std::uint32_t guid)> createOutOfWorld;
     std::function<std::set<std::int16_t>(std::int16_t person)> accessibleRooms;
     std::function<void(std::int16_t object, const SnapTarget& target, std::int16_t direction)> moveObject;
-    // A neighbor's first and last name.
-    std::function<std::pair<std::string, std::string>(std::int16_t neighbor)> neighborNames;
 
     bool returnValue = true;
     bool cacheable = false;

@@ -7,6 +7,7 @@
 #include "sim/core/object_type.h"
 #include "sim/core/world.h"
 #include "sim/vm/interaction_lines.h"
+#include "sim/vm/object_names.h"
 #include "sim/vm/script_call_scope.h"
 #include "sim/vm/script_instance.h"
 #include "sim/vm/script_objects.h"
@@ -285,11 +286,9 @@ int neighborFullName(lua_State* L) {
     auto id = static_cast<std::int16_t>(selfValue(L));
     const SavedNeighbor* neighbor = selfInstance(L) && current.world ? current.world->neighbor(id) : nullptr;
     std::string name;
-    if (neighbor && current.codeSource && current.codeSource->objectType(neighbor->guid)) {
-        if (!current.neighborNames) stopUnsupported(L, "CachedNeighbor:getFullName without the neighbor names");
-        auto [first, last] = current.neighborNames(id);
-        name = !first.empty() && !last.empty() ? first + " " + last : first.empty() ? last : first;
-    }
+    if (neighbor && current.codeSource && current.codeSource->objectType(neighbor->guid))
+        if (auto names = vm_detail::neighborNames(*current.world, *current.codeSource, id))
+            name = vm_detail::fullName(names->first, names->second);
     lua_pushlstring(L, name.data(), name.size());
     return 1;
 }

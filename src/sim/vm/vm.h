@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -99,6 +100,13 @@ public:
         bool hasTile = false;
         std::optional<std::int16_t> facing;
         bool found = false;
+    };
+
+    // What a text is about: a neighbor's portrait or an object type's picture; both 0 for none.
+    struct TokenPicture {
+        std::int16_t neighbor = 0;
+        std::uint32_t objectGuid = 0;
+        bool operator==(const TokenPicture&) const = default;
     };
 
     Execution(Vm& vm, ThreadState& thread, SimObject* me);
@@ -270,6 +278,28 @@ public:
     RunResult checkFromTree(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
                             std::span<const std::int16_t> args, const ttab::Interaction& interaction,
                             ttab::Interaction& edited, InteractionIcon* icon, std::vector<OfferedAction>* offered);
+
+    // Names of objects and neighbors (object_names.cpp); empty texts where the code has none.
+    std::string catalogName(std::uint32_t guid);
+    std::string objectName(const SimObject& object);
+    std::optional<std::pair<std::string, std::string>> neighborNames(std::int16_t neighbor);
+
+    // Texts with their $-tokens filled in for the frame (text_tokens.cpp); tokens may set the picture.
+    std::string expandTokens(std::string text, Frame& frame, TokenPicture& picture);
+    // One token by its name as the token table writes it, with its numbers (-1 when absent); none leaves it.
+    std::optional<std::string> expandToken(std::string_view name, int a, int b, Frame& frame, TokenPicture& picture);
+    TokenPicture pictureOf(const SimObject& object);
+    // The stack object id of the thread's top frame, as tokens and dialogs read it.
+    std::int16_t stackValue(const Frame& frame) const;
+
+    // Dialog kinds of opcode 36 (text_notifications.cpp, dialogs.cpp, dialog_pickers.cpp); each answers as
+    // `dialog` does. `id` is the id temp the instruction chooses.
+    bool textNotification(const bhav::Instruction& instruction, Frame& frame, std::int16_t& id);
+    std::uint16_t messageDialog(const bhav::Instruction& instruction, Frame& frame, std::int16_t& id);
+    std::uint16_t phoneBookDialog(const bhav::Instruction& instruction, Frame& frame);
+    std::uint16_t typePickerDialog(const bhav::Instruction& instruction, Frame& frame);
+    std::uint16_t changeAppearanceDialog(Frame& frame);
+    std::uint16_t babyNameDialog(Frame& frame);
 
     Vm& vm;
     CodeSource& code;

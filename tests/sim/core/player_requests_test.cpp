@@ -278,11 +278,15 @@ protected:
         second = world.create(0, test::definitionOf({{word::kAttributeCount, 12}}), 0);
         for (SimObject* asker : {first, second}) {
             world.askNames(asker->id, {asker->id});
-            MessageRequest message;
+            World::MessageRequest message;
             message.asker = asker->id;
             world.askMessage(message);
-            world.phoneBookRequests.ask({asker->id});
-            world.typePickerRequests.ask({asker->id});
+            World::PhoneBookRequest phoneBook;
+            phoneBook.asker = asker->id;
+            world.phoneBookRequests.ask(phoneBook);
+            World::TypePickerRequest typePicker;
+            typePicker.asker = asker->id;
+            world.typePickerRequests.ask(typePicker);
             world.changeAppearanceRequests.ask({asker->id});
         }
         world.tvLinks.stationFor = stations.lookup();

@@ -122,25 +122,24 @@ TEST(CachedNeighbor, givesOutfitColoursFromTheAgeDataAndAsksTheLiveLotForTheRest
     EXPECT_EQ(lot.number("Untyped"), 0);
 }
 
-TEST(CachedNeighbor, joinsTheNamesItIsGiven) {
+TEST(CachedNeighbor, joinsTheCatalogNamesAndTheNamesGivenOnTheLot) {
     NeighborsLot lot;
+    lot.code.catalogTexts[{kAnnGroup, 0}] = {"Cat", "", "Alog"};
+    ASSERT_TRUE(lot.run("Catalog = CachedNeighbor.new(3):getFullName()")) << lot.call.message;
+    EXPECT_EQ(lot.text("Catalog"), "Cat Alog");
     const struct {
         const char* first;
         const char* last;
         const char* full;
     } cases[] = {{"Ann", "Lee", "Ann Lee"}, {"", "Lee", "Lee"}, {"Ann", "", "Ann"}, {"", "", ""}};
     for (const auto& c : cases) {
-        lot.call = {};
-        lot.call.world = &lot.world;
-        lot.call.codeSource = &lot.code;
-        lot.call.neighborNames = [&](std::int16_t) { return std::pair<std::string, std::string>{c.first, c.last}; };
-        ASSERT_TRUE(test_lua::runText(lot.runtime, "Full = CachedNeighbor.new(3):getFullName()", lot.call))
-            << lot.call.message;
+        lot.world.setNeighborFirstName(kAnn, c.first);
+        lot.world.setNeighborSurname(kAnn, c.last);
+        ASSERT_TRUE(lot.run("Full = CachedNeighbor.new(3):getFullName()")) << lot.call.message;
         EXPECT_EQ(lot.text("Full"), c.full);
     }
     ASSERT_TRUE(lot.run("Untyped = CachedNeighbor.new(4):getFullName()")) << lot.call.message;
     EXPECT_EQ(lot.text("Untyped"), "");
-    EXPECT_EQ(failureOf(lot, "CachedNeighbor.new(3):getFullName()"), (Failure{0, "unsupported script function"}));
 }
 
 // Person 2 on the lot with two queued interactions on lamps 1 and 3.
