@@ -245,6 +245,48 @@ TEST(TextTokens, theCutMovesBackToTheStartOfTheCharacterItWouldSplit) {
     }
 }
 
+TEST(TextTokens, pictureOfAPersonIsItsNeighborAndOfAPartItsLeadsType) {
+    constexpr std::uint32_t kTwinGuid = 0x00050505;  // held by neighbors 0, 6 and 8
+    constexpr std::uint32_t kPartGuid = 0x00060606;  // a part whose lead is the lamp
+    constexpr std::uint32_t kStubGuid = 0x00070707;  // a part whose lead's definition has 14 words
+    constexpr std::uint32_t kShortLead = 0;          // too few words to hold a GUID of its own
+    constexpr std::uint32_t kLoneGuid = 0x00090909;  // a part whose type names no lead
+    constexpr std::uint32_t kStrayGuid = 0x000A0A0A; // a part without a type
+    const struct {
+        const char* name;
+        test::ObjectSpec spec;
+        Picture picture;
+    } cases[] = {
+        {"the first neighbor but 0 holding its GUID", {.kind = kPersonKind, .guid = kTwinGuid}, {6, 0}},
+        {"a person of ten words", {.kind = kPersonKind, .guid = kTwinGuid, .definitionWords = 10}, {11, 0}},
+        {"a person no neighbor holds", {.kind = kPersonKind, .guid = 0xDEAD}, {0, 0xDEAD}},
+        {"a person of nine words", {.kind = kPersonKind, .definitionWords = 9}, {}},
+        {"an object of ten words", {.guid = TextLot::kLampGuid, .definitionWords = 10}, {}},
+        {"an object", {.guid = TextLot::kLampGuid}, {0, TextLot::kLampGuid}},
+        {"a part", {.guid = kPartGuid, .multiTile = 1}, {0, TextLot::kLampGuid}},
+        {"a part of a short lead", {.guid = kStubGuid, .multiTile = 1}, {}},
+        {"a part without a lead", {.guid = kLoneGuid, .multiTile = 1}, {0, kLoneGuid}},
+        {"a part without a type", {.guid = kStrayGuid, .multiTile = 1}, {0, kStrayGuid}},
+    };
+    for (const auto& c : cases) {
+        TokenLot lot;
+        test::NeighborhoodBuilder neighbors;
+        for (std::int16_t id : {8, 0, 6})
+            neighbors.neighbor(id, kTwinGuid);
+        neighbors.neighbor(11, 0); // the GUID of a definition too short to hold one
+        lot.world.setNeighborhood(neighbors.share());
+        lot.addNamedType(kPartGuid, TextLot::kLampGroup, 20, {});
+        lot.addNamedType(kStubGuid, TextLot::kLampGroup, 21, {});
+        lot.addNamedType(kShortLead, TextLot::kLampGroup, 22, {}, 4, 14);
+        lot.addNamedType(kLoneGuid, TextLot::kLampGroup, 23, {});
+        lot.code.masters[kPartGuid] = TextLot::kLampGuid;
+        lot.code.masters[kStubGuid] = kShortLead;
+        lot.code.masters[kLoneGuid] = 0x0BADBEEF;
+        const SimObject& object = lot.add(c.spec);
+        EXPECT_EQ(lot.execution().pictureOf(object), c.picture) << c.name;
+    }
+}
+
 TEST(TextTokens, groupedPutsCommasBetweenGroupsOfThreeDigits) {
     const struct {
         std::int64_t value;
