@@ -1,6 +1,7 @@
 #include "sim/routing/snap.h"
 #include "sim/vm/new_objects.h"
 #include "sim/vm/set_to_next.h"
+#include "sim/vm/sight_primitives.h"
 #include "support/fake_object_services.h"
 #include "support/neighborhood_builder.h"
 #include "support/primitive_harness.h"
@@ -13,9 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 
 // The input is a run of 17-byte instructions: a byte that picks Sleep, Refresh, Random Number, Break Point, Remove
-// Object, Test Object Type, Create Object, Notify Out Of Idle, On Timer or Set to Next, then the 16 operand bytes. They
+// Object, Test Object Type, Create Object, Notify Out Of Idle, On Timer, Set to Next, Get Distance To, Get Direction
+// To or Ray Trace, then the 16 operand bytes. They
 // run one after another on a fresh small lot: me and the stack object are placed persons with slots, a multi-tile pair
 // stands on the lot, the code knows plain, person, template, uncreated and multi-tile types, the lot has rooms and
 // a neighborhood of one neighbor. Every instruction must answer or stop with an error, unsupported, missing-code
@@ -27,7 +31,7 @@ using wrn::test::PrimitiveHarness;
 
 constexpr std::size_t kInstructionSize = 17;
 constexpr std::size_t kMostInstructions = 64;
-constexpr std::array<std::uint16_t, 10> kOpcodes{0, 7, 8, 15, 18, 32, 42, 49, 122, 31};
+constexpr std::array<std::uint16_t, 13> kOpcodes{0, 7, 8, 15, 18, 32, 42, 49, 122, 31, 11, 12, 120};
 constexpr std::uint32_t kLeadGuid = 0x00000300;
 
 wrn::sim::ObjectType typeOf(std::uint32_t guid, std::uint16_t kind, std::uint16_t multiTile, std::uint16_t subIndex) {
@@ -49,6 +53,18 @@ struct FuzzLot {
         services.install(lot.vm);
         wrn::sim::vm_detail::installObjectPrimitives(lot.vm.hooks);
         wrn::sim::vm_detail::installSetToNext(lot.vm.hooks);
+        wrn::sim::vm_detail::installSightPrimitives(lot.vm.hooks);
+        // The scene answers every ray alike: a crossing, an object and the far end, flags from the first end.
+        lot.world.rayTrace = [](std::span<const std::uint32_t> ends) -> std::optional<wrn::sim::RayAnswer> {
+            wrn::sim::RayAnswer answer;
+            answer.hits = {{wrn::sim::RayHitKind::Crossing, 0, 0.3f},
+                           {wrn::sim::RayHitKind::Object, 3, 0.6f},
+                           {wrn::sim::RayHitKind::Object, 2, 1.0f}};
+            answer.seeThroughHeld = (ends[0] >> 24 & 1) != 0;
+            answer.targetAtEnd = (ends[0] >> 25 & 1) != 0;
+            answer.notDrawn = ends[0] >> 24 == 0xFF;
+            return answer;
+        };
         lot.code.addType(typeOf(0x100, 4, 0, 0xFFFF));
         lot.code.addType(typeOf(0x101, wrn::sim::kPersonKind, 0, 0xFFFF));
         lot.code.addType(typeOf(0x116, 16, 0, 0xFFFF));

@@ -14,7 +14,8 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
         return bytes;
     };
     // The picking byte: 0 Sleep, 1 Refresh, 2 Random Number, 3 Break Point, 4 Remove Object, 5 Test Object Type,
-    // 6 Create Object, 7 Notify Out Of Idle, 8 On Timer, 9 Set to Next; then the operands.
+    // 6 Create Object, 7 Notify Out Of Idle, 8 On Timer, 9 Set to Next, 10 Get Distance To, 11 Get Direction To,
+    // 12 Ray Trace; then the operands.
     seeds.add(
         "sleep-refresh-random",
         program({{0, 1, 0}, {1, 1, 0, 2, 0}, {2, 0, 0, 8, 0, 9, 0, 7}, {2, 0, 0, 14, 0, 0, 0, 7}, {3, 0, 0, 8, 0, 0}}));
@@ -30,6 +31,14 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                             {6, 0x00, 0x01, 0, 0, 10, 0x80, 0, 0, 0, 2, 0x02},
                                             {6, 0x00, 0x03, 0, 0, 6, 0x04}}));
     // Set to Next: GUID bytes, type (bit 7: the result in owner byte 5, index byte 7), local, -, filter flags.
+    // Distance into temp 0 and 3 (times 100), direction in degrees and as a compass direction, rays of both modes.
+    seeds.add("measure", program({{10, 0, 0, 0},
+                                  {10, 3, 0, 1, 7, 2, 0, 2},
+                                  {11, 0, 0, 8, 0, 0, 0, 0, 0, 2},
+                                  {11, 1, 0, 8, 0, 1, 7, 3, 0},
+                                  {12, 0, 7, 1, 0, 3, 5, 0, 0, 7, 2, 0, 0, 1, 0, 0, 1},
+                                  {12, 1, 7, 3, 0, 0, 0xFF},
+                                  {12, 0, 7, 1, 0, 1}}));
     seeds.add("set-to-next", program({{9, 0, 0, 0, 0, 0},
                                       {9, 0, 0, 0, 0, 8},
                                       {9, 0, 0, 0, 0, 0x83, 8, 0, 4},

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -218,6 +219,9 @@ public:
     bool rayTrace(const bhav::Instruction& instruction, Frame& frame);
     bool getDistanceTo(const bhav::Instruction& instruction, Frame& frame);
     bool getDirectionTo(const bhav::Instruction& instruction, Frame& frame);
+    // The rooms the Zora can reach from its own, through portals whose check tree lets it pass (accessible_rooms.cpp);
+    // empty for a missing Zora.
+    std::set<std::int16_t> accessibleRooms(std::int16_t zora);
 
     // Set to Next (set_to_next.cpp): the next object, neighbor, lot or type of a search.
     bool setToNext(const bhav::Instruction& instruction, Frame& frame);

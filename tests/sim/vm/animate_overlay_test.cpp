@@ -235,8 +235,12 @@ TEST_F(AnimateOverlayTest, AnObjectAsMeReadsItsListsPlainly) {
 TEST(LayOverlay, ANinthDropsTheOldestAndWarnsOnce) {
     sim::SimObject zora;
     testing::internal::CaptureStderr();
-    for (int i = 0; i < 10; ++i)
-        sim::layOverlay(zora, sim::PlayingOverlay{.name = "o" + std::to_string(i), .serial = 5});
+    for (int i = 0; i < 10; ++i) {
+        sim::PlayingOverlay overlay;
+        overlay.name = "o" + std::to_string(i);
+        overlay.serial = 5;
+        sim::layOverlay(zora, overlay);
+    }
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_EQ(zora.overlays.size(), 8u);
     EXPECT_EQ(zora.overlays.front().name, "o2");

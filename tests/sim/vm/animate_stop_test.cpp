@@ -21,8 +21,14 @@ struct Operands {
 };
 
 sim::PlayingOverlay overlayOf(const char* name, std::uint8_t category, std::uint8_t layer, bool mirrored = false) {
-    return sim::PlayingOverlay{
-        .name = name, .startMs = 900.0, .lengthMs = 600.0f, .mirrored = mirrored, .layer = layer, .category = category};
+    sim::PlayingOverlay overlay;
+    overlay.name = name;
+    overlay.startMs = 900.0;
+    overlay.lengthMs = 600.0f;
+    overlay.mirrored = mirrored;
+    overlay.layer = layer;
+    overlay.category = category;
+    return overlay;
 }
 
 sim::PlayingAnimation clipOf(const char* name, std::uint8_t category, std::int32_t priority = 0) {
