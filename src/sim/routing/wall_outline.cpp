@@ -157,12 +157,10 @@ std::optional<Tile> firstTileOf(const RoomMap& rooms, int room) {
         std::optional<Tile> first;
         for (int y = 0; y < rooms.sizeY; ++y) {
             const int end = first ? first->x : rooms.sizeX;
-            const std::uint32_t* quarter = &rooms.quarters[rooms.index(level, 0, y, 0)];
-            for (int x = 0; x < end; ++x, quarter += 4)
-                if (quarter[0] == number || quarter[1] == number || quarter[2] == number || quarter[3] == number) {
-                    first = Tile{level, x, y};
-                    break;
-                }
+            // A row's quarters lie side by side, four to a tile.
+            const std::uint32_t* row = &rooms.quarters[rooms.index(level, 0, y, 0)];
+            const std::uint32_t* found = std::find(row, row + std::size_t(end) * 4, number);
+            if (found != row + std::size_t(end) * 4) first = Tile{level, int((found - row) / 4), y};
         }
         if (first) return first;
     }
