@@ -1,5 +1,6 @@
 #include "sim/core/advertisements.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -110,6 +111,20 @@ bool anyValue(const std::vector<ttab::MotiveEffect>& items) {
     return seen != 0;
 }
 
+std::uint16_t personRowMask(const std::vector<ttab::MotiveEffect>& entries) {
+    std::uint32_t mask = 0;
+    for (std::size_t motive = 0; motive < entries.size() && motive < kMotiveCount; ++motive)
+        if ((entries[motive].minimum | entries[motive].delta) != 0) mask |= 1u << motive;
+    return static_cast<std::uint16_t>(mask & kAdvertisable);
+}
+
+std::uint16_t petRowMask(const std::vector<std::vector<ttab::MotiveEffect>>& lists) {
+    std::uint32_t mask = 0;
+    for (std::size_t motive = 0; motive < lists.size() && motive < kMotiveCount; ++motive)
+        if (anyValue(lists[motive])) mask |= 1u << motive;
+    return static_cast<std::uint16_t>(mask & kAdvertisable);
+}
+
 } // namespace
 
 float advertisedChange(const ttab::Interaction& interaction, const SimObject& zora, std::size_t motive) {
@@ -130,17 +145,22 @@ bool advertisesTo(const ttab::Interaction& interaction, std::size_t row, std::si
 }
 
 std::uint16_t advertisedMotiveMask(const ttab::Interaction& interaction, std::size_t row) {
-    std::uint32_t mask = 0;
-    if (row < kPersonRows && row < interaction.motiveEffects.size()) {
-        const std::vector<ttab::MotiveEffect>& entries = interaction.motiveEffects[row];
-        for (std::size_t motive = 0; motive < entries.size() && motive < kMotiveCount; ++motive)
-            if ((entries[motive].minimum | entries[motive].delta) != 0) mask |= 1u << motive;
-    } else if (row >= kPersonRows && row < kTableRows && row - kPersonRows < interaction.petMotiveEffects.size()) {
-        const auto& lists = interaction.petMotiveEffects[row - kPersonRows];
-        for (std::size_t motive = 0; motive < lists.size() && motive < kMotiveCount; ++motive)
-            if (anyValue(lists[motive])) mask |= 1u << motive;
-    }
-    return static_cast<std::uint16_t>(mask & kAdvertisable);
+    if (row < kPersonRows && row < interaction.motiveEffects.size())
+        return personRowMask(interaction.motiveEffects[row]);
+    if (row >= kPersonRows && row < kTableRows && row - kPersonRows < interaction.petMotiveEffects.size())
+        return petRowMask(interaction.petMotiveEffects[row - kPersonRows]);
+    return 0;
+}
+
+std::array<std::uint16_t, 13> advertisedMotiveMasks(const ttab::Interaction& interaction) {
+    std::array<std::uint16_t, 13> masks{};
+    std::size_t personRows = std::min(interaction.motiveEffects.size(), kPersonRows);
+    for (std::size_t row = 0; row < personRows; ++row)
+        masks[row] = personRowMask(interaction.motiveEffects[row]);
+    std::size_t petRows = std::min(interaction.petMotiveEffects.size(), kTableRows - kPersonRows);
+    for (std::size_t row = 0; row < petRows; ++row)
+        masks[kPersonRows + row] = petRowMask(interaction.petMotiveEffects[row]);
+    return masks;
 }
 
 } // namespace wrn::sim

@@ -26,5 +26,7 @@ bool advertisesTo(const ttab::Interaction& interaction, std::size_t row, std::si
 
 // The same for every motive of a row at once: bit m set when motive m is advertised; 0 past row 12.
 std::uint16_t advertisedMotiveMask(const ttab::Interaction& interaction, std::size_t row);
+// The masks of all 13 rows.
+std::array<std::uint16_t, 13> advertisedMotiveMasks(const ttab::Interaction& interaction);
 
 } // namespace wrn::sim

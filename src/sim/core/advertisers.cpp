@@ -52,8 +52,11 @@ Advertisers Advertisers::build(World& world, CodeSource& code, std::optional<std
         Candidate candidate{object->id, masks.size(), found.table->interactions.size(), {}};
         for (const ttab::Interaction& interaction : found.table->interactions) {
             RowMasks& mask = masks.emplace_back();
+            if (row)
+                mask[*row] = advertisedMotiveMask(interaction, *row);
+            else
+                mask = advertisedMotiveMasks(interaction);
             for (std::size_t each = firstRow; each < endRow; ++each) {
-                mask[each] = advertisedMotiveMask(interaction, each);
                 candidate.anyInteraction[each] |= mask[each];
                 positions += static_cast<std::size_t>(std::popcount(mask[each]));
             }
