@@ -35,6 +35,10 @@
 #include "sim/routing/wall_queries.h"
 #include "sim/vm/neighborhood_queries.h"
 
+namespace wrn::slot {
+struct Entry;
+} // namespace wrn::slot
+
 namespace wrn::sim {
 
 class LuaRuntime;
@@ -175,6 +179,12 @@ public:
     // A ray between one or two ends (object id | 3 << 16 for a point of kind 3 | point number << 24) through the
     // drawn scene; none when the scene can't cast it.
     std::function<std::optional<RayAnswer>(std::span<const std::uint32_t> ends)> rayTrace;
+    // slotPlacementSpots: the points (first, second in tiles) at which an object may be put by a holder's slot, best
+    // first, from the slot's goals as routing makes them for placing.
+    std::function<std::vector<std::pair<float, float>>(const SimObject& object, const SimObject& holder,
+                                                       const slot::Entry& entry,
+                                                       const std::vector<std::optional<ModelBone>>& joints)>
+        slotPlacementSpots;
     // Installed by the live lot.
     std::function<void(std::int16_t object, const std::string& sound)> animationSound;
     std::function<void(std::int16_t object)> stopObjectSounds;

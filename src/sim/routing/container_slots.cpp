@@ -88,6 +88,16 @@ bool putInSlot(World& world, CodeSource& code, SimObject& object, SimObject& con
     return true;
 }
 
+bool holdsContainer(const World& world, const SimObject& object, const SimObject& container) {
+    const SimObject* holder = &container;
+    for (int step = 0; step < kMostHolders && holder; ++step) {
+        if (holder->id == object.id) return true;
+        const std::int16_t next = holder->objectData[kContainer];
+        holder = next > 0 ? world.find(next) : nullptr;
+    }
+    return false;
+}
+
 unsigned containerSlotRefusal(const World& world, const ObjectType* containerType, const SimObject& object,
                               const SimObject& container, short slot) {
     if (isMultiTile(object)) return kRefused | kMultiTilePart;
@@ -95,12 +105,7 @@ unsigned containerSlotRefusal(const World& world, const ObjectType* containerTyp
     const std::int16_t held = container.slotContents[static_cast<std::size_t>(slot)];
     if (held != 0 && held != object.id) return kRefused | kSlotTaken;
     if (container.objectData[kCapacityData] < object.objectData[kSizeData]) return kRefused | kTooLittleRoom;
-    const SimObject* holder = &container;
-    for (int step = 0; step < kMostHolders && holder; ++step) {
-        if (holder->id == object.id) return kRefused | kSlotTaken;
-        const std::int16_t next = holder->objectData[kContainer];
-        holder = next > 0 ? world.find(next) : nullptr;
-    }
+    if (holdsContainer(world, object, container)) return kRefused | kSlotTaken;
     const slot::Entry* entry = containerEntry(containerType, slot);
     if (!entry || entry->containerKind == 0) return kRefused | kNoFittingKind;
     const auto heights = static_cast<std::uint16_t>(object.objectData[kHeightsData]);

@@ -19,6 +19,9 @@ void takeOutOfSlot(World& world, SimObject& object);
 // first joint when the container's model has it. A slot the container lacks changes nothing and answers false.
 bool putInSlot(World& world, CodeSource& code, SimObject& object, SimObject& container, short slot);
 
+// Whether the object is the container or holds it, climbing through at most 15 holders above the container.
+bool holdsContainer(const World& world, const SimObject& object, const SimObject& container);
+
 // 0, or 0x10000 | the reason the container's slot refuses the object: 17 a multi-tile part, 14 no such slot, 12
 // the slot is taken or the object holds the container, 15 too little room, 37 no fitting container kind.
 unsigned containerSlotRefusal(const World& world, const ObjectType* containerType, const SimObject& object,

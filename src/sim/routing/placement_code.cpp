@@ -23,8 +23,9 @@ constexpr float kLotTiles = 256.0f;
 float tiles(std::int32_t fixed) { return static_cast<float>(fixed) / 65536.0f; }
 
 // Inside the lot's extents when the World knows both, else inside the 256-tile square. The lot's end line counts as
-// inside when `endInside`.
-bool insideLot(const World& world, std::int32_t first, std::int32_t second, bool endInside) {
+// inside when `endInside`. Inlined, as placement searches test every tile they try.
+[[gnu::always_inline]] inline bool insideLot(const World& world, std::int32_t first, std::int32_t second,
+                                             bool endInside) {
     const float a = tiles(first);
     const float b = tiles(second);
     if (!(a >= 0.0f && b >= 0.0f)) return false;
@@ -45,8 +46,8 @@ bool inTileSquare(std::int32_t first, std::int32_t second) {
 
 bool isNoPlace(std::int32_t first, std::int32_t second) { return first == kNoPlace || second == kNoPlace; }
 
-bool inTheWay(const World& world, const SimObject& object, std::int32_t first, std::int32_t second, int level,
-              int facing, bool force) {
+[[gnu::always_inline]] inline bool inTheWay(const World& world, const SimObject& object, std::int32_t first,
+                                            std::int32_t second, int level, int facing, bool force) {
     if (!world.inTheWayAt || (!force && isPerson(object))) return false;
     return world.inTheWayAt(object, tiles(first), tiles(second), level, static_cast<short>(facing));
 }

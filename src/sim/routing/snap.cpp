@@ -115,6 +115,8 @@ void moveParts(World& world, const SimObject& object) {
 
 std::vector<PartSpot> partSpots(const World& world, const SimObject& object, const SnapTarget& target) {
     std::vector<PartSpot> spots;
+    // Placement searches ask this for every tile they try, mostly for single-tile objects.
+    if (!isMultiTile(object)) return spots;
     const bool offsetKnown =
         object.definition.words.size() == kSubIndexWord || definitionWord(object.definition, kSubIndexWord) != 0xFFFF;
     const std::int16_t group = object.objectData[kGroup];

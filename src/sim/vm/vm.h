@@ -279,6 +279,14 @@ public:
                                             const std::vector<std::optional<ModelBone>>& joints, float first,
                                             float second);
 
+    // The placement primitives (find_location_for.cpp, snap_primitives.cpp): Find Location For (opcode 16) with its
+    // slot forms, Snap (46) and Snap Into (113). A refusal answers false with its reason + 2 in me's object data 52.
+    bool findLocationFor(const bhav::Instruction& instruction, Frame& frame);
+    bool placeBySlot(const std::array<std::uint8_t, 16>& operand, short slot, SimObject& object,
+                     const SimObject& reference);
+    bool snap(const bhav::Instruction& instruction, Frame& frame);
+    bool snapInto(const bhav::Instruction& instruction, Frame& frame);
+
     RunResult checkFromTree(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
                             std::span<const std::int16_t> args, const ttab::Interaction& interaction,
                             ttab::Interaction& edited, InteractionIcon* icon, std::vector<OfferedAction>* offered);
