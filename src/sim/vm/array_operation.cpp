@@ -4,6 +4,7 @@
 
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
+#include "sim/vm/operand_bytes.h"
 #include "sim/vm/operands.h"
 
 // Array Operation: edits one of the lists of 16-bit values that every object carries.
@@ -13,8 +14,8 @@ namespace {
 
 constexpr std::size_t kArrayCapacity = 32767;
 
-std::int16_t word(const bhav::Instruction& instruction, std::size_t at) {
-    return static_cast<std::int16_t>(instruction.operands[at] | instruction.operands[at + 1] << 8);
+std::int16_t signedWord(const bhav::Instruction& instruction, std::size_t at) {
+    return static_cast<std::int16_t>(operandWord(instruction, at));
 }
 
 bool within(int index, const std::vector<std::int16_t>& values) {
@@ -27,19 +28,13 @@ struct ArrayOperands {
     const bhav::Instruction& instruction;
     Frame& frame;
 
-    int value() {
-        return execution.read(instruction.operands[5], static_cast<std::uint16_t>(word(instruction, 6)), frame);
-    }
+    int value() { return execution.read(instruction.operands[5], operandWord(instruction, 6), frame); }
     void setValue(int value) {
-        execution.write(instruction.operands[5], static_cast<std::uint16_t>(word(instruction, 6)), frame,
-                        static_cast<std::int16_t>(value));
+        execution.write(instruction.operands[5], operandWord(instruction, 6), frame, static_cast<std::int16_t>(value));
     }
-    int iterator() {
-        return execution.read(instruction.operands[8], static_cast<std::uint16_t>(word(instruction, 9)), frame);
-    }
+    int iterator() { return execution.read(instruction.operands[8], operandWord(instruction, 9), frame); }
     void setIterator(int value) {
-        execution.write(instruction.operands[8], static_cast<std::uint16_t>(word(instruction, 9)), frame,
-                        static_cast<std::int16_t>(value));
+        execution.write(instruction.operands[8], operandWord(instruction, 9), frame, static_cast<std::int16_t>(value));
     }
     // The iterator, which must name an element.
     int checkedIterator(const std::vector<std::int16_t>& values) {
@@ -80,7 +75,7 @@ bool Execution::arrayOperation(const bhav::Instruction& instruction, Frame& fram
     } else {
         object = &me();
     }
-    std::vector<std::int16_t>& values = objectArray(*object, word(instruction, 3));
+    std::vector<std::int16_t>& values = objectArray(*object, signedWord(instruction, 3));
     ArrayOperands operands{*this, instruction, frame};
     switch (operation) {
     case 0:

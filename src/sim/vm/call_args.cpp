@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "sim/vm/operand_bytes.h"
 #include "sim/vm/vm.h"
 
 // The arguments a tree call passes, by the calling tree's format and the call's operand modes.
@@ -11,8 +12,8 @@ constexpr std::uint16_t kModeFormat = 0x8002; // formats above it have the modes
 constexpr std::size_t kModeOperand = 12;
 constexpr std::uint8_t kNoMode = 0xFF;
 
-std::int16_t operandWord(const bhav::Instruction& instruction, std::size_t at) {
-    return static_cast<std::int16_t>(instruction.operands[at] | instruction.operands[at + 1] << 8);
+std::int16_t signedWord(const bhav::Instruction& instruction, std::size_t at) {
+    return static_cast<std::int16_t>(operandWord(instruction, at));
 }
 
 } // namespace
@@ -38,8 +39,7 @@ std::array<std::int16_t, 8> Execution::callArgs(const bhav::Instruction& instruc
         if (mode & 1) {
             if (passesTemps) return args;
             for (std::size_t i = 0; i < std::min<std::size_t>(argumentCount, 4); ++i)
-                args[i] =
-                    read(operands[3 * i], static_cast<std::uint16_t>(operandWord(instruction, 3 * i + 1)), caller);
+                args[i] = read(operands[3 * i], operandWord(instruction, 3 * i + 1), caller);
             return args;
         }
         if (passesTemps) return args;
@@ -47,7 +47,7 @@ std::array<std::int16_t, 8> Execution::callArgs(const bhav::Instruction& instruc
         return args;
     }
     for (std::size_t i = 0; i < count; ++i)
-        args[i] = passesTemps ? thread.temps[i] : operandWord(instruction, 2 * i);
+        args[i] = passesTemps ? thread.temps[i] : signedWord(instruction, 2 * i);
     return args;
 }
 

@@ -7,6 +7,7 @@
 
 #include "sim/core/world.h"
 #include "sim/vm/dialogs.h"
+#include "sim/vm/operand_bytes.h"
 #include "sim/vm/vm.h"
 
 // The dialogs that pick something (a Zora, an object type), Change Appearance, the names of new babies, and
@@ -25,10 +26,6 @@ constexpr std::size_t kNamedBabies = 4; // temps 0 to 3
 std::vector<std::int16_t>* firstArray(Execution& run, const Frame& frame) {
     SimObject* stack = run.world().find(run.stackValue(frame));
     return stack && !stack->objectArrays.empty() ? &stack->objectArrays.front() : nullptr;
-}
-
-std::uint16_t textWord(const bhav::Instruction& instruction, std::size_t at) {
-    return static_cast<std::uint16_t>(instruction.operands[at] | instruction.operands[at + 1] << 8);
 }
 
 // The GUIDs of the array's whole value pairs, the low half first.
@@ -50,7 +47,7 @@ std::uint16_t Execution::phoneBookDialog(const bhav::Instruction& instruction, F
         request.asker = asker;
         request.choices = pickerStack(*this, frame).objectArrays.front();
         request.group = dialogTextGroup(code, frame, instruction.operands[8]);
-        request.textId = textWord(instruction, 13);
+        request.textId = operandWord(instruction, 13);
         request.titleId = instruction.operands[6];
         lot.phoneBookRequests.ask(std::move(request));
         frame.dialogPending = 1;
@@ -129,7 +126,7 @@ std::uint16_t cameraControl(Execution& run, const bhav::Instruction& instruction
         if (globals[kCameraObject] != 0) return done(true);
         globals[kCameraObject] = instruction.operands[8] & kCameraObjectFromTemp
                                      ? run.thread.temps[0]
-                                     : static_cast<std::int16_t>(textWord(instruction, 4));
+                                     : static_cast<std::int16_t>(operandWord(instruction, 4));
         globals[kCameraAsked] = 1;
         frame.cameraStep = 1;
         return kNotDone;

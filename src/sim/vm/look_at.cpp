@@ -7,12 +7,16 @@
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
 #include "sim/vm/opcodes.h"
+#include "sim/vm/operand_bytes.h"
 #include "sim/vm/vm.h"
 
 // Look At: starts or stops me's head turn towards an object, and keeps the look for its events.
 namespace wrn::sim {
 
 namespace {
+
+using vm_detail::operandBit;
+using vm_detail::operandWord;
 
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr std::size_t kMostLookTargets = 8;
@@ -33,10 +37,6 @@ enum LookFlags : std::uint16_t {
     kReturnFromTemp1 = 0x0200,
 };
 
-std::uint16_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
 // Speeds in degrees a second must be above 0.
 float checkedSpeed(float degrees) {
     if (!(degrees > 0.0f)) {
@@ -54,12 +54,12 @@ LookAtOperands lookAtOperands(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < 16) return operands;
     operands.flags = static_cast<std::uint16_t>(bytes[0] | bytes[15] << 8);
     operands.targetOwner = bytes[1];
-    operands.targetIndex = word(bytes, 2);
+    operands.targetIndex = operandWord(bytes, 2);
     operands.turnSpeed = bytes[4];
     operands.returnSpeed = bytes[5];
-    operands.lookValue = static_cast<std::int16_t>(word(bytes, 6));
+    operands.lookValue = static_cast<std::int16_t>(operandWord(bytes, 6));
     operands.operandByte8 = bytes[8];
-    operands.eventTree = word(bytes, 9);
+    operands.eventTree = operandWord(bytes, 9);
     operands.operandByte14 = bytes[14];
     return operands;
 }

@@ -3,6 +3,7 @@
 #include "sim/core/code_source.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
+#include "sim/vm/operand_bytes.h"
 #include "sim/vm/vm.h"
 
 // Run Tree by Name: a tree named in a string table, found in the object's, the semi-global or the global group,
@@ -12,6 +13,9 @@ namespace wrn::sim {
 using vm_detail::stop;
 
 namespace {
+
+using vm_detail::operandBit;
+using vm_detail::operandWord;
 
 constexpr std::uint16_t kTreeNames = 303; // the STR# table of tree names
 
@@ -34,10 +38,6 @@ constexpr std::uint8_t kHighName = 1 << 6; // the string number is 256 more
 constexpr std::uint8_t kAtOnce = 0;
 constexpr std::uint8_t kAtOnceAsStackObject = 1;
 constexpr std::uint8_t kByGuid = 3;
-
-std::uint16_t operandWord(const bhav::Instruction& instruction, std::size_t at) {
-    return static_cast<std::uint16_t>(instruction.operands[at] | instruction.operands[at + 1] << 8);
-}
 
 } // namespace
 

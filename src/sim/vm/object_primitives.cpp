@@ -9,6 +9,7 @@
 #include "sim/routing/snap.h"
 #include "sim/vm/new_objects.h"
 #include "sim/vm/opcodes.h"
+#include "sim/vm/operand_bytes.h"
 #include "sim/vm/operands.h"
 #include "sim/vm/vm.h"
 
@@ -23,12 +24,6 @@ constexpr std::size_t kTemplateGuidHighWord = 71;
 constexpr std::size_t kTimerGlobal = 36;
 constexpr std::size_t kMostTimers = 256;
 constexpr std::uint16_t kBreakAlways = 0xFFFF;
-
-std::uint16_t word(const bhav::Instruction& instruction, std::size_t at) {
-    return static_cast<std::uint16_t>(instruction.operands[at] | instruction.operands[at + 1] << 8);
-}
-
-bool bit(std::uint8_t byte, int number) { return (byte >> number & 1) != 0; }
 
 // Owners whose cells a zero range leaves as they are.
 bool keptOnZeroRange(std::uint8_t owner) { return owner == 14 || owner == 15 || owner == 17; }
@@ -46,14 +41,14 @@ ObjectTimer* timerWithId(SimObject& object, std::int16_t id) {
 }
 
 std::int32_t sleepTicks(Execution&, const bhav::Instruction& instruction, Frame& frame) {
-    return static_cast<std::uint16_t>(slotAt(frame.params, word(instruction, 0), "param"));
+    return static_cast<std::uint16_t>(slotAt(frame.params, operandWord(instruction, 0), "param"));
 }
 
 } // namespace
 
 bool Execution::removeObject(const bhav::Instruction& instruction) {
-    const auto selector = static_cast<std::int16_t>(word(instruction, 0));
-    if (bit(instruction.operands[1], 7) || selector >= 3)
+    const auto selector = static_cast<std::int16_t>(operandWord(instruction, 0));
+    if (operandBit(instruction.operands[1], 7) || selector >= 3)
         stop(Outcome::error, "illegal owner field in data reference", std::to_string(selector));
     std::int16_t id = 0;
     if (selector == 0) id = me().id;
@@ -67,57 +62,58 @@ bool Execution::removeObject(const bhav::Instruction& instruction) {
         takeOutOfWorld(*object);
     }
     world().remove(*object);
-    if (meOrNull && meOrNull->removed && !bit(instruction.operands[2], 0)) stop(Outcome::meWasRemoved, {}, {});
+    if (meOrNull && meOrNull->removed && !operandBit(instruction.operands[2], 0)) stop(Outcome::meWasRemoved, {}, {});
     return true;
 }
 
 bool Execution::refresh(const bhav::Instruction& instruction, Frame& frame) {
-    const auto target = static_cast<std::int16_t>(word(instruction, 0));
+    const auto target = static_cast<std::int16_t>(operandWord(instruction, 0));
     if (target != 0 && target != 1)
         stop(Outcome::error, "bad parameter to the refresh primitive", std::to_string(target));
     if (target == 1 && !world().find(frame.stackObject))
         stop(Outcome::error, "no stack object present when required", std::to_string(frame.stackObject));
-    const auto what = static_cast<std::int16_t>(word(instruction, 2));
+    const auto what = static_cast<std::int16_t>(operandWord(instruction, 2));
     if (what < 0 || what > 2) stop(Outcome::error, "bad parameter to the refresh primitive", std::to_string(what));
     return true;
 }
 
 bool Execution::randomNumber(const bhav::Instruction& instruction, Frame& frame) {
-    const std::int16_t range = read(instruction.operands[6], word(instruction, 4), frame);
+    const std::int16_t range = read(instruction.operands[6], operandWord(instruction, 4), frame);
     const std::uint8_t owner = instruction.operands[2];
     if (range == 0) {
-        if (!keptOnZeroRange(owner)) write(owner, word(instruction, 0), frame, 0);
+        if (!keptOnZeroRange(owner)) write(owner, operandWord(instruction, 0), frame, 0);
         return true;
     }
     const std::uint32_t drawn = random.below(static_cast<std::uint32_t>(static_cast<std::int32_t>(range)));
-    write(owner, word(instruction, 0), frame, static_cast<std::int16_t>(drawn));
+    write(owner, operandWord(instruction, 0), frame, static_cast<std::int16_t>(drawn));
     return true;
 }
 
 bool Execution::breakPoint(const bhav::Instruction& instruction, Frame& frame) {
-    const std::uint16_t reference = word(instruction, 2);
+    const std::uint16_t reference = operandWord(instruction, 2);
     if (reference == kBreakAlways) stop(Outcome::error, "Hit Break Point Primitive.");
-    if (bit(instruction.operands[4], 0)) return true;
+    if (operandBit(instruction.operands[4], 0)) return true;
     if (instruction.operands[3] != 0) stop(Outcome::error, "illegal owner field in data reference", hex(reference, 4));
-    if (read(instruction.operands[2], word(instruction, 0), frame) != 0)
+    if (read(instruction.operands[2], operandWord(instruction, 0), frame) != 0)
         stop(Outcome::error, "Tree break encountered.");
     return true;
 }
 
 bool Execution::testObjectType(const bhav::Instruction& instruction, Frame& frame) {
-    const std::uint32_t guid = word(instruction, 0) | static_cast<std::uint32_t>(word(instruction, 2)) << 16;
+    const std::uint32_t guid = operandWord(instruction, 0) | static_cast<std::uint32_t>(operandWord(instruction, 2))
+                                                                 << 16;
     const std::uint8_t flags = instruction.operands[7];
     if (guid == kOwnTypeGuid) stop(Outcome::unsupported, "Test Object Type with the special 'own type' GUID");
-    if (bit(flags, 2)) {
+    if (operandBit(flags, 2)) {
         if (!code.objectType(guid)) return false;
         thread.temps[0] = static_cast<std::int16_t>(guid);
         thread.temps[1] = static_cast<std::int16_t>(guid >> 16);
         return true;
     }
-    if (bit(flags, 1)) stop(Outcome::unsupported, "Test Object Type with a neighbor id needs the neighborhood");
-    const SimObject* object = world().find(read(instruction.operands[6], word(instruction, 4), frame));
+    if (operandBit(flags, 1)) stop(Outcome::unsupported, "Test Object Type with a neighbor id needs the neighborhood");
+    const SimObject* object = world().find(read(instruction.operands[6], operandWord(instruction, 4), frame));
     if (!object) return false;
-    if (bit(flags, 0)) return guid == templateGuid(object->definition) && code.objectType(guid) != nullptr;
+    if (operandBit(flags, 0)) return guid == templateGuid(object->definition) && code.objectType(guid) != nullptr;
     if (guid == guidOf(*object)) return true;
     const ObjectType* type = code.objectType(guidOf(*object));
     const ObjectType* lead = type ? code.multiTileMaster(*type) : nullptr;
@@ -132,28 +128,28 @@ bool Execution::notifyOutOfIdle() {
     const bhav::Instruction& at = waiting.tree->instructions[waiting.node];
     if (at.opcode != opcode::kIdleForInput && at.opcode != opcode::kSleep) return true;
     if (!waiting.params.empty()) waiting.params[0] = 0;
-    if (at.opcode == opcode::kSleep && word(at, 0) == 0) object.thread.waitTicks = 0;
+    if (at.opcode == opcode::kSleep && operandWord(at, 0) == 0) object.thread.waitTicks = 0;
     return true;
 }
 
 bool Execution::onTimer(const bhav::Instruction& instruction, Frame& frame) {
     SimObject& object = stack();
     const std::uint8_t flags = instruction.operands[5];
-    const std::int32_t interval = bit(flags, 3) ? thread.temps[1] : word(instruction, 0);
-    const std::uint16_t tree = word(instruction, 3);
-    const auto repeats = static_cast<std::uint8_t>(bit(flags, 1));
+    const std::int32_t interval = operandBit(flags, 3) ? thread.temps[1] : operandWord(instruction, 0);
+    const std::uint16_t tree = operandWord(instruction, 3);
+    const auto repeats = static_cast<std::uint8_t>(operandBit(flags, 1));
     switch (instruction.operands[15]) {
     case 0: {
         if (object.timers.size() >= kMostTimers)
             stop(Outcome::error, "too many timers on one object", std::to_string(object.id));
         ObjectTimer timer{.ticksRemaining = interval, .interval = interval, .treeId = tree, .repeats = repeats};
-        if (bit(flags, 0)) {
+        if (operandBit(flags, 0)) {
             std::copy_n(frame.params.begin(), std::min(frame.params.size(), timer.arguments.size()),
                         timer.arguments.begin());
         } else {
             for (std::size_t i = 0; i < 3; ++i) {
                 const std::size_t at = 6 + 3 * i;
-                timer.arguments[i] = read(instruction.operands[at], word(instruction, at + 1), frame);
+                timer.arguments[i] = read(instruction.operands[at], operandWord(instruction, at + 1), frame);
             }
         }
         std::int16_t& counter = vm.globals[kTimerGlobal];
@@ -170,7 +166,7 @@ bool Execution::onTimer(const bhav::Instruction& instruction, Frame& frame) {
             timer->treeId = tree;
             timer->interval = interval;
             timer->repeats = repeats;
-            if (bit(flags, 2)) timer->ticksRemaining = interval;
+            if (operandBit(flags, 2)) timer->ticksRemaining = interval;
         }
         return true;
     default:

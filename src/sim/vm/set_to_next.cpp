@@ -12,6 +12,7 @@
 #include "sim/routing/objects_in_view.h"
 #include "sim/routing/snap.h"
 #include "sim/vm/opcodes.h"
+#include "sim/vm/operand_bytes.h"
 #include "sim/vm/set_to_next.h"
 #include "sim/vm/vm.h"
 
@@ -45,10 +46,6 @@ constexpr std::uint16_t kUncreatedKind = 17;
 constexpr std::uint16_t kCarKind = 13;
 constexpr std::uint16_t kOtherCarKind = 18;
 constexpr std::int32_t kMostPosition = 32767;
-
-std::uint16_t word(const bhav::Instruction& instruction, std::size_t at) {
-    return static_cast<std::uint16_t>(instruction.operands[at] | instruction.operands[at + 1] << 8);
-}
 
 std::int16_t valueAt(const std::vector<std::int16_t>* values, std::size_t index) {
     return values && index < values->size() ? (*values)[index] : std::int16_t{0};
@@ -171,8 +168,8 @@ bool SetToNextSearch::passes(const SimObject& object, bool compareReadsZero) con
     if (!(flags & 1) && (object.objectData[kFilterData] & kFilteredBits) != 0) return false;
     if (!(flags & 4) && object.objectData[kHiddenFromSearchData] != 0) return false;
     if (flags & 2) {
-        const std::uint16_t at = word(instruction_, 9);
-        const auto wanted = static_cast<std::int16_t>(word(instruction_, 11));
+        const std::uint16_t at = operandWord(instruction_, 9);
+        const auto wanted = static_cast<std::int16_t>(operandWord(instruction_, 11));
         if (at >= kObjectDataCount) {
             if (!compareReadsZero) stop(Outcome::error, "object data index out of range");
             return wanted == 0;
@@ -231,7 +228,8 @@ bool SetToNextSearch::nextMultiTilePart() {
 
 bool SetToNextSearch::nextNeighborOfType() {
     needNeighborhood();
-    const std::uint32_t guid = word(instruction_, 0) | static_cast<std::uint32_t>(word(instruction_, 2)) << 16;
+    const std::uint32_t guid = operandWord(instruction_, 0) | static_cast<std::uint32_t>(operandWord(instruction_, 2))
+                                                                  << 16;
     const ObjectType* wanted = nullptr;
     bool looked = false;
     const auto& neighbors = world_.neighborhood->neighbors;
@@ -470,7 +468,8 @@ bool SetToNextSearch::search() {
     case 3:
         return nextMultiTilePart();
     case 4:
-        return nextWithGuid(word(instruction_, 0) | static_cast<std::uint32_t>(word(instruction_, 2)) << 16);
+        return nextWithGuid(operandWord(instruction_, 0) | static_cast<std::uint32_t>(operandWord(instruction_, 2))
+                                                               << 16);
     case 5:
         return nextNeighborWhere([&](std::int16_t id, const SavedNeighbor&) { return neighborSpecies(id) == 0; });
     case 6: {

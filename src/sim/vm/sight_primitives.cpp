@@ -1,4 +1,5 @@
 #include "sim/vm/sight_primitives.h"
+#include "sim/vm/operand_bytes.h"
 
 #include "sim/core/object_type.h"
 #include "sim/core/sim_object.h"
@@ -22,19 +23,13 @@ constexpr std::uint16_t kOwnIdData = 11;
 constexpr float kLevelApart = 10.0f; // levels count as this many tiles apart
 constexpr std::uint16_t kWindowKind = 9;
 
-std::uint16_t word(const bhav::Instruction& instruction, std::size_t at) {
-    return static_cast<std::uint16_t>(instruction.operands[at] | instruction.operands[at + 1] << 8);
-}
-
-bool bit(std::uint8_t byte, int number) { return (byte >> number & 1) != 0; }
-
 float tiles(std::int32_t fixed) { return static_cast<float>(fixed) / 65536.0f; }
 
 // The object an operand names: the default one unless the flag says the bytes at `at` give owner and data.
 std::int16_t objectOperand(Execution& run, const bhav::Instruction& instruction, bool given, std::size_t at,
                            Frame& frame) {
     if (!given) return run.read(kObjectDataOwner, kOwnIdData, frame);
-    return run.read(instruction.operands[at], word(instruction, at + 1), frame);
+    return run.read(instruction.operands[at], operandWord(instruction, at + 1), frame);
 }
 
 // A multi-tile part stands for its group's lead.
@@ -52,7 +47,7 @@ std::uint32_t rayEnd(const SimObject& object, std::uint8_t kind, std::uint8_t po
 
 SimObject& rayObject(Execution& run, const bhav::Instruction& instruction, std::size_t at, Frame& frame) {
     World& world = run.world();
-    SimObject* object = world.find(run.read(instruction.operands[at], word(instruction, at + 1), frame));
+    SimObject* object = world.find(run.read(instruction.operands[at], operandWord(instruction, at + 1), frame));
     if (!object) stop(Outcome::error, "could not find object reference", "RayTrace");
     return leadOf(world, *object);
 }
@@ -83,7 +78,7 @@ bool Execution::rayTrace(const bhav::Instruction& instruction, Frame& frame) {
     rules.target = target ? target->id : 0;
     rules.seeThroughHeld = answer->seeThroughHeld;
     rules.targetAtEnd = target && answer->targetAtEnd;
-    rules.throughWindows = bit(instruction.operands[15], 0);
+    rules.throughWindows = operandBit(instruction.operands[15], 0);
     rules.containerOf = [&lot](std::int16_t id) -> std::int16_t {
         const SimObject* object = lot.find(id);
         return object ? object->objectData[object_data::kContainer] : 0;
@@ -98,9 +93,9 @@ bool Execution::rayTrace(const bhav::Instruction& instruction, Frame& frame) {
 }
 
 bool Execution::getDistanceTo(const bhav::Instruction& instruction, Frame& frame) {
-    const auto temp = static_cast<std::int16_t>(word(instruction, 0));
+    const auto temp = static_cast<std::int16_t>(operandWord(instruction, 0));
     if (temp < 0 || temp > 7) stop(Outcome::error, "temporary reference out of range", std::to_string(temp));
-    const std::int16_t id = objectOperand(*this, instruction, bit(instruction.operands[2], 0), 3, frame);
+    const std::int16_t id = objectOperand(*this, instruction, operandBit(instruction.operands[2], 0), 3, frame);
     World& lot = world();
     const SimObject* object = lot.find(id);
     const SimObject* stackObject = lot.find(frame.stackObject);
@@ -109,7 +104,7 @@ bool Execution::getDistanceTo(const bhav::Instruction& instruction, Frame& frame
     const float levels = static_cast<float>(stackObject->level - object->level) * kLevelApart;
     const float dx = tiles(stackObject->x) - tiles(object->x), dy = tiles(stackObject->y) - tiles(object->y);
     float distance = std::sqrt(levels * levels + dx * dx + dy * dy);
-    if (bit(instruction.operands[6], 1)) distance *= 100.0f;
+    if (operandBit(instruction.operands[6], 1)) distance *= 100.0f;
     // A distance past the temporary's range reads as the largest one rather than wrapping to a negative.
     const float largest = std::numeric_limits<std::int16_t>::max();
     thread.temps[static_cast<std::size_t>(temp)] = static_cast<std::int16_t>(std::min(std::trunc(distance), largest));
@@ -117,17 +112,17 @@ bool Execution::getDistanceTo(const bhav::Instruction& instruction, Frame& frame
 }
 
 bool Execution::getDirectionTo(const bhav::Instruction& instruction, Frame& frame) {
-    const std::int16_t id = objectOperand(*this, instruction, bit(instruction.operands[4], 0), 5, frame);
+    const std::int16_t id = objectOperand(*this, instruction, operandBit(instruction.operands[4], 0), 5, frame);
     const SimObject* object = world().find(id);
     if (!object) stop(Outcome::error, "could not find object reference", std::to_string(id));
     const SimObject& stackObject = stack();
     const float dx = tiles(stackObject.x) - tiles(object->x), dy = tiles(stackObject.y) - tiles(object->y);
     int direction = 0;
-    if (bit(instruction.operands[8], 1))
+    if (operandBit(instruction.operands[8], 1))
         direction = (static_cast<int>(std::atan2(dy, dx) * 57.295776f + 90.0f) + 360) % 360;
     else
         direction = octant(dx, dy);
-    write(instruction.operands[2], word(instruction, 0), frame, static_cast<std::int16_t>(direction));
+    write(instruction.operands[2], operandWord(instruction, 0), frame, static_cast<std::int16_t>(direction));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "sim/vm/vm_animation.h"
+#include "sim/vm/operand_bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -15,12 +16,11 @@ namespace wrn::sim {
 
 namespace {
 
+using vm_detail::operandBit;
+using vm_detail::operandWord;
+
 constexpr std::size_t kAge = 58;
 constexpr std::size_t kSpecies = 186; // 0 for a human
-
-std::uint16_t word(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
 
 // A person-data value without making the data.
 std::int16_t personValue(const SimObject& object, std::size_t index) {
@@ -35,17 +35,17 @@ std::int16_t asAdult(std::int16_t age) { return age > 15 ? 19 : age; }
 AnimateOperands animateOperands(std::span<const std::uint8_t> bytes) {
     AnimateOperands operands;
     if (bytes.size() < 14) return operands;
-    operands.animationId = word(bytes, 0);
+    operands.animationId = operandWord(bytes, 0);
     operands.mirrored = bytes[2] & 0x01;
     operands.speedFromTemp = bytes[2] & 0x02;
     operands.idFromParam = bytes[2] & 0x04;
     operands.speed = static_cast<std::int8_t>(bytes[3]);
-    operands.eventTree = word(bytes, 4);
+    operands.eventTree = operandWord(bytes, 4);
     operands.list = bytes[6];
     operands.byte7 = bytes[7];
     operands.mirrorFromTemp = bytes[8] & 0x01;
     operands.valueOwner = bytes[9];
-    operands.valueIndex = word(bytes, 10);
+    operands.valueIndex = operandWord(bytes, 10);
     operands.priority = std::min<std::uint8_t>(bytes[12], 3);
     operands.byte13 = bytes[13];
     return operands;
@@ -65,7 +65,7 @@ bool sameClipName(const std::string& a, const std::string& b) {
 
 std::uint16_t animationId(Execution& execution, const bhav::Instruction& instruction, Frame& frame) {
     constexpr std::uint8_t kParamOwner = 9;
-    const std::uint16_t id = word(instruction.operands, 0);
+    const std::uint16_t id = operandWord(instruction.operands, 0);
     if (!(instruction.operands[2] & 0x04)) return id;
     return static_cast<std::uint16_t>(execution.read(kParamOwner, id, frame));
 }
