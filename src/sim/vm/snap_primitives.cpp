@@ -37,6 +37,7 @@ constexpr std::uint16_t kFromSecondSlot = 1;
 
 constexpr std::uint8_t kIntoSlotInTemp = 1 << 0;
 constexpr std::uint8_t kIntoTestOnly = 1 << 1;
+constexpr std::uint8_t kResetPose = 1 << 2;
 
 // Snap Into's refusals: the container slot reasons + 2.
 constexpr std::int16_t kHeldOrHolds = 14;
@@ -139,6 +140,7 @@ bool Execution::snapInto(const bhav::Instruction& instruction, Frame& frame) {
     if (container->objectData[kCapacityData] < object->objectData[kSizeData]) return refuse(kTooLittleRoom);
     if (flags & kIntoTestOnly) return true;
     putIntoSlot(*object, *container, slot);
+    if (flags & kResetPose) resetObjectPose(*object);
     return true;
 }
 

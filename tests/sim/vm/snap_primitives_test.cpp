@@ -294,6 +294,23 @@ TEST_F(SnapInto, PutsTheObjectIntoTheSlot) {
     EXPECT_EQ(container.slotContents[1], 0);
 }
 
+TEST_F(SnapInto, ResetsThePoseOnlyWhenAsked) {
+    lot.world.clips.length = [](const std::string& clip) -> std::optional<float> {
+        if (clip == "o-generic-resettozero-pose") return 500.0f;
+        return std::nullopt;
+    };
+    EXPECT_TRUE(snapInto(0).branch);
+    EXPECT_FALSE(object.animation);
+    EXPECT_TRUE(snapInto(1, 0x04).branch);
+    ASSERT_TRUE(object.animation);
+    EXPECT_EQ(object.animation->name, "o-generic-resettozero-pose");
+    EXPECT_EQ(container.slotContents[1], object.id);
+    // Only after the object went in: a refused one keeps its clip.
+    object.animation->name = "o-other";
+    EXPECT_FALSE(snapInto(2, 0x04).branch);
+    EXPECT_EQ(object.animation->name, "o-other");
+}
+
 TEST_F(SnapInto, TestOnlyAnswersWithoutMoving) {
     const StepAnswer answer = snapInto(0, 0x02);
     EXPECT_TRUE(answer.branch);
