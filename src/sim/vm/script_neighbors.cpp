@@ -3,6 +3,7 @@
 #include "formats/code/ttab.h"
 #include "lua50/lua.h"
 #include "sim/core/advertisement_group.h"
+#include "sim/core/advertisements.h"
 #include "sim/core/code_source.h"
 #include "sim/core/object_type.h"
 #include "sim/core/world.h"
@@ -342,23 +343,18 @@ int isQueuedObjectAdvertisingFor(lua_State* L) {
     if (speciesOf(person) != 0) stopUnsupported(L, "CachedPerson:isQueuedObjAdvertisingForX for a pet");
     auto motive = static_cast<std::uint32_t>(argInt(L, 2));
     const ScriptCall& current = call(L);
-    if (motive > 15 || motive == 2 || motive == 10 || motive == 11 || motive == 12 || !current.codeSource ||
-        !current.world) {
-        lua_pushboolean(L, 0);
-        return 1;
-    }
-    std::size_t group = advertisementGroup(person);
     bool advertises = false;
-    for (const QueuedInteraction& entry : person.queue) {
-        const SimObject* target = current.world->find(entry.target);
-        if (!target) continue;
-        ObjectInteractions table = interactionsOf(*current.codeSource, *target);
-        const ttab::Interaction* interaction = table.table ? ttab::find(*table.table, entry.index) : nullptr;
-        if (!interaction || group >= interaction->motiveEffects.size()) continue;
-        const std::vector<ttab::MotiveEffect>& row = interaction->motiveEffects[group];
-        if (motive < row.size() && (row[motive].minimum != 0 || row[motive].delta != 0)) {
-            advertises = true;
-            break;
+    if (current.codeSource && current.world) {
+        const std::size_t group = advertisementGroup(person);
+        for (const QueuedInteraction& entry : person.queue) {
+            const SimObject* target = current.world->find(entry.target);
+            if (!target) continue;
+            ObjectInteractions table = interactionsOf(*current.codeSource, *target);
+            const ttab::Interaction* interaction = table.table ? ttab::find(*table.table, entry.index) : nullptr;
+            if (interaction && advertisesTo(*interaction, group, motive)) {
+                advertises = true;
+                break;
+            }
         }
     }
     lua_pushboolean(L, advertises);
