@@ -12,6 +12,7 @@
 #include "sim/routing/find_location.h"
 #include "sim/routing/slot_goals.h"
 #include "sim/routing/slot_target.h"
+#include "sim/vm/operand_bytes.h"
 #include "sim/vm/operands.h"
 #include "sim/vm/vm.h"
 
@@ -44,10 +45,6 @@ constexpr std::uint32_t kGlobalGroup = 0x7FD46CD0;
 constexpr std::uint32_t kUntakenSlotKind = 0x200000 | 0x2000000;
 constexpr float kFarOff = 30000.0f;
 
-std::uint16_t word(const bhav::Instruction& instruction, std::size_t at) {
-    return static_cast<std::uint16_t>(instruction.operands[at] | instruction.operands[at + 1] << 8);
-}
-
 int facingOf(const SimObject& object) { return object.objectData[kDirection] & 7; }
 
 SnapTarget spotAt(std::int32_t first, std::int32_t second, std::int32_t level) {
@@ -60,13 +57,13 @@ SnapTarget spotAt(std::int32_t first, std::int32_t second, std::int32_t level) {
 
 std::int16_t referenceId(Execution& run, const bhav::Instruction& instruction, Frame& frame) {
     const std::uint8_t flags = instruction.operands[2];
-    if (flags & kFromOperands) return run.read(instruction.operands[7], word(instruction, 8), frame);
+    if (flags & kFromOperands) return run.read(instruction.operands[7], operandWord(instruction, 8), frame);
     if (flags & kReferenceFromLocal) return slotAt(frame.locals, instruction.operands[1], "local");
     return run.me().id;
 }
 
 short slotNumber(const bhav::Instruction& instruction, Frame& frame) {
-    const std::uint16_t number = word(instruction, 10);
+    const std::uint16_t number = operandWord(instruction, 10);
     if (instruction.operands[0] == kSlotFromParam) return slotAt(frame.params, number, "param");
     if (instruction.operands[0] == kSlotFromLocal) return slotAt(frame.locals, number, "local");
     return static_cast<short>(number);
@@ -103,7 +100,7 @@ bool Execution::findLocationFor(const bhav::Instruction& instruction, Frame& fra
     const std::uint8_t form = bytes[0];
     const std::uint8_t flags = bytes[2];
     const std::int16_t objectId =
-        (flags & kFromOperands) ? read(bytes[4], word(instruction, 5), frame) : frame.stackObject;
+        (flags & kFromOperands) ? read(bytes[4], operandWord(instruction, 5), frame) : frame.stackObject;
     SimObject* object = world().find(objectId);
     if (!object) stop(Outcome::error, "no object to place", std::to_string(objectId));
     if (form == kOffLot) {

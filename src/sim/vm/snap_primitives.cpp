@@ -13,6 +13,7 @@
 #include "sim/routing/slot_target.h"
 #include "sim/routing/snap.h"
 #include "sim/vm/opcodes.h"
+#include "sim/vm/operand_bytes.h"
 #include "sim/vm/operands.h"
 #include "sim/vm/placement_primitives.h"
 #include "sim/vm/vm.h"
@@ -45,10 +46,6 @@ constexpr std::int16_t kNoSuchSlot = 16;
 constexpr std::int16_t kTooLittleRoom = 17;
 constexpr std::int16_t kMultiTilePart = 19;
 
-std::uint16_t word(const bhav::Instruction& instruction, std::size_t at) {
-    return static_cast<std::uint16_t>(instruction.operands[at] | instruction.operands[at + 1] << 8);
-}
-
 // Where the numbered slot of the list puts a Zora by the holder. Stops on a number the list lacks and on a bone
 // slot whose bone the holder's model doesn't have.
 SnapTarget slotTarget(Execution& run, const SimObject& holder, const ObjectType* type,
@@ -71,14 +68,14 @@ bool Execution::snap(const bhav::Instruction& instruction, Frame& frame) {
     SimObject& self = me();
     self.objectData[kRefusalData] = 0;
     SimObject& holder = stack();
-    const std::uint16_t mode = word(instruction, 2);
+    const std::uint16_t mode = operandWord(instruction, 2);
     if (mode == 1 || mode == 2) stop(Outcome::unsupported, "Snap form not implemented", hex(mode, 2));
     if (mode != kFromParam && mode != 3 && mode != kGlobalSlot)
         stop(Outcome::error, "invalid snapping mode", std::to_string(mode));
     const std::uint8_t flags = instruction.operands[4];
-    std::int16_t number = static_cast<std::int16_t>(word(instruction, 0));
+    std::int16_t number = static_cast<std::int16_t>(operandWord(instruction, 0));
     if (mode == kFromParam) {
-        number = slotAt(frame.params, word(instruction, 0), "param");
+        number = slotAt(frame.params, operandWord(instruction, 0), "param");
     } else if (flags & kSlotInTemp) {
         number = slotAt(thread.temps, 0, "temp");
     }
@@ -88,7 +85,7 @@ bool Execution::snap(const bhav::Instruction& instruction, Frame& frame) {
                                                   : slotTarget(*this, holder, type, typeSlots, number);
 
     std::optional<SimObject> standIn;
-    if (word(instruction, 10) == kFromSecondSlot) {
+    if (operandWord(instruction, 10) == kFromSecondSlot) {
         const SnapTarget from = slotTarget(*this, holder, type, typeSlots, slotAt(thread.temps, 1, "temp"));
         standIn.emplace(self);
         standIn->x = from.first;
@@ -121,8 +118,8 @@ bool Execution::snapInto(const bhav::Instruction& instruction, Frame& frame) {
     SimObject& self = me();
     self.objectData[kRefusalData] = 0;
     self.objectData[kSecondResultData] = 0;
-    const std::int16_t objectId = read(bytes[0], word(instruction, 1), frame);
-    const std::int16_t containerId = read(bytes[3], word(instruction, 4), frame);
+    const std::int16_t objectId = read(bytes[0], operandWord(instruction, 1), frame);
+    const std::int16_t containerId = read(bytes[3], operandWord(instruction, 4), frame);
     SimObject* object = world().find(objectId);
     SimObject* container = world().find(containerId);
     if (!object || !container)
