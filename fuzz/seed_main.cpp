@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace wrn::fuzz {
 
@@ -24,6 +25,15 @@ void SeedSink::add(std::string_view name, std::span<const std::uint8_t> bytes) {
 
 void SeedSink::add(std::string_view name, std::string_view text) {
     add(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::string instructionRun(std::vector<std::vector<std::uint8_t>> instructions) {
+    std::string bytes;
+    for (std::vector<std::uint8_t>& instruction : instructions) {
+        instruction.resize(17, 0);
+        bytes.append(instruction.begin(), instruction.end());
+    }
+    return bytes;
 }
 
 } // namespace wrn::fuzz

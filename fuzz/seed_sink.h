@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The seed corpus of one target, written by that target's generator from the project's own writers.
 namespace wrn::fuzz {
@@ -22,6 +24,10 @@ private:
     std::filesystem::path folder;
     std::size_t written = 0;
 };
+
+// A run of primitive instructions as the interpreter fuzz targets read them: each a picking byte and its operand
+// bytes, padded with zeros to 17 bytes.
+std::string instructionRun(std::vector<std::vector<std::uint8_t>> instructions);
 
 // Each target's seed file defines this.
 void writeSeeds(SeedSink& seeds);

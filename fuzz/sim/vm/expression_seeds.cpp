@@ -5,14 +5,7 @@
 #include <vector>
 
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
-    auto program = [](std::vector<std::vector<std::uint8_t>> instructions) {
-        std::string bytes;
-        for (std::vector<std::uint8_t>& instruction : instructions) {
-            instruction.resize(17, 0);
-            bytes.append(instruction.begin(), instruction.end());
-        }
-        return bytes;
-    };
+    const auto program = instructionRun;
     // Expression: kind byte 0, then left index, right index, flag, operator, left owner, right owner.
     seeds.add("temps-and-constants",
               program({{0, 0, 0, 1, 0, 0, 3, 8, 8}, {0, 0, 0, 0x05, 0x41, 0, 5, 8, 26}, {0, 1, 0, 2, 0, 0, 7, 8, 47}}));

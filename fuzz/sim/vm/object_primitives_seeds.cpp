@@ -5,14 +5,7 @@
 #include <vector>
 
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
-    auto program = [](std::vector<std::vector<std::uint8_t>> instructions) {
-        std::string bytes;
-        for (std::vector<std::uint8_t>& instruction : instructions) {
-            instruction.resize(17, 0);
-            bytes.append(instruction.begin(), instruction.end());
-        }
-        return bytes;
-    };
+    const auto program = instructionRun;
     // The picking byte: 0 Sleep, 1 Refresh, 2 Random Number, 3 Break Point, 4 Remove Object, 5 Test Object Type,
     // 6 Create Object, 7 Notify Out Of Idle, 8 On Timer, 9 Set to Next, 10 Get Distance To, 11 Get Direction To,
     // 12 Ray Trace; then the operands.

@@ -5,14 +5,7 @@
 #include <vector>
 
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
-    auto program = [](std::vector<std::vector<std::uint8_t>> instructions) {
-        std::string bytes;
-        for (std::vector<std::uint8_t>& instruction : instructions) {
-            instruction.resize(17, 0);
-            bytes.append(instruction.begin(), instruction.end());
-        }
-        return bytes;
-    };
+    const auto program = instructionRun;
     // The picking byte: 0 Find Location For, 1 Snap, 2 Snap Into; then the operands.
     // Find Location For: form, local, flags, excluded facings, object owner and index, reference owner and index,
     // slot number.
