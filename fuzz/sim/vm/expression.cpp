@@ -4,7 +4,7 @@
 #include "support/fake_clip_library.h"
 #include "support/primitive_harness.h"
 
-#include "fuzz_target.h"
+#include "instruction_run.h"
 
 #include <array>
 #include <cstdint>
@@ -25,8 +25,6 @@ namespace {
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::size_t kInstructionSize = 17;
-constexpr std::size_t kMostInstructions = 64;
 constexpr std::array<std::uint16_t, 7> kOpcodes{2, 118, 106, 105, 107, 108, 110};
 
 // One lot for every input: making a World is far dearer than an instruction, so each input starts from the
@@ -100,12 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzLot fuzzLot;
     fuzzLot.reset();
     PrimitiveHarness& lot = fuzzLot.lot;
-    std::size_t count = std::min(size / kInstructionSize, kMostInstructions);
+    const std::size_t count = wrn::fuzz::instructionCount(size);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* bytes = data + i * kInstructionSize;
-        const std::uint16_t opcode = kOpcodes[bytes[0] % kOpcodes.size()];
-        wrn::bhav::Instruction instruction = wrn::test::instructionOf(opcode, {});
-        std::memcpy(instruction.operands.data(), bytes + 1, instruction.operands.size());
+        const std::uint8_t* bytes = data + i * wrn::fuzz::kInstructionSize;
+        const wrn::bhav::Instruction instruction = wrn::fuzz::instructionAt(bytes, kOpcodes);
+        const std::uint16_t opcode = instruction.opcode;
         // Time moves on so that clips end, chain and fade.
         lot.world.simulationTime += bytes[0] / kOpcodes.size();
         wrn::test::StepAnswer answer;
@@ -123,11 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             wrn::fuzz::require(object->overlays.size() <= 8 && object->lookTargets.size() <= 8,
                                "an object holds more than 8 overlays or look records");
         if (!answer.stopped) continue;
-        wrn::sim::Outcome outcome = answer.outcome;
-        wrn::fuzz::require(outcome == wrn::sim::Outcome::error || outcome == wrn::sim::Outcome::unsupported ||
-                               outcome == wrn::sim::Outcome::missingCode,
-                           "a primitive stopped with an outcome of the run loop's own");
-        wrn::fuzz::require(!answer.message.empty(), "a stop without a message");
+        wrn::fuzz::requirePrimitiveStop(
+            answer, opcode, {wrn::sim::Outcome::error, wrn::sim::Outcome::unsupported, wrn::sim::Outcome::missingCode},
+            "a primitive stopped with an outcome of the run loop's own");
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "support/primitive_harness.h"
 #include "support/room_map_builder.h"
 
-#include "fuzz_target.h"
+#include "instruction_run.h"
 
 #include <array>
 #include <cstdint>
@@ -29,8 +29,6 @@ namespace {
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::size_t kInstructionSize = 17;
-constexpr std::size_t kMostInstructions = 64;
 constexpr std::array<std::uint16_t, 13> kOpcodes{0, 7, 8, 15, 18, 32, 42, 49, 122, 31, 11, 12, 120};
 constexpr std::uint32_t kLeadGuid = 0x00000300;
 
@@ -119,12 +117,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Creation and removal change the lot for good, so every input gets a lot of its own.
     auto fuzzLot = std::make_unique<FuzzLot>();
     PrimitiveHarness& lot = fuzzLot->lot;
-    std::size_t count = std::min(size / kInstructionSize, kMostInstructions);
+    const std::size_t count = wrn::fuzz::instructionCount(size);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* bytes = data + i * kInstructionSize;
-        const std::uint16_t opcode = kOpcodes[bytes[0] % kOpcodes.size()];
-        wrn::bhav::Instruction instruction = wrn::test::instructionOf(opcode, {});
-        std::memcpy(instruction.operands.data(), bytes + 1, instruction.operands.size());
+        const std::uint8_t* bytes = data + i * wrn::fuzz::kInstructionSize;
+        const wrn::bhav::Instruction instruction = wrn::fuzz::instructionAt(bytes, kOpcodes);
+        const std::uint16_t opcode = instruction.opcode;
         wrn::test::StepAnswer answer;
         if (opcode == 0) {
             answer = lot.attempt([&](wrn::sim::vm_detail::Execution& execution, wrn::test::StepAnswer&) {
@@ -134,20 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             answer = lot.step(instruction);
         }
         if (!answer.stopped) continue;
-        const wrn::sim::Outcome outcome = answer.outcome;
-        if (outcome == wrn::sim::Outcome::meWasRemoved) {
+        if (answer.outcome == wrn::sim::Outcome::meWasRemoved) {
             wrn::fuzz::require(answer.message.empty() && answer.detail.empty(), "me's removal with a message");
             continue;
         }
         // Missing code comes only from the operand model's constant tables.
-        const bool primitiveOutcome = outcome == wrn::sim::Outcome::error ||
-                                      outcome == wrn::sim::Outcome::unsupported ||
-                                      outcome == wrn::sim::Outcome::missingCode;
-        if (!primitiveOutcome)
-            std::fprintf(stderr, "fuzz: opcode %u stopped with outcome %d: %s %s\n", opcode, static_cast<int>(outcome),
-                         answer.message.c_str(), answer.detail.c_str());
-        wrn::fuzz::require(primitiveOutcome, "a primitive stopped with an outcome of the run loop's own");
-        wrn::fuzz::require(!answer.message.empty(), "a stop without a message");
+        wrn::fuzz::requirePrimitiveStop(
+            answer, opcode, {wrn::sim::Outcome::error, wrn::sim::Outcome::unsupported, wrn::sim::Outcome::missingCode},
+            "a primitive stopped with an outcome of the run loop's own");
     }
     return 0;
 }

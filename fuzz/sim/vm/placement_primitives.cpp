@@ -3,7 +3,7 @@
 #include "support/primitive_harness.h"
 #include "support/room_map_builder.h"
 
-#include "fuzz_target.h"
+#include "instruction_run.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,8 +23,6 @@ namespace {
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::size_t kInstructionSize = 17;
-constexpr std::size_t kMostInstructions = 64;
 constexpr std::array<std::uint16_t, 3> kOpcodes{16, 46, 113};
 constexpr std::uint32_t kPlainGuid = 0x100;
 constexpr std::uint32_t kPersonGuid = 0x101;
@@ -144,22 +142,16 @@ struct FuzzLot {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto fuzzLot = std::make_unique<FuzzLot>();
     PrimitiveHarness& lot = fuzzLot->lot;
-    const std::size_t count = std::min(size / kInstructionSize, kMostInstructions);
+    const std::size_t count = wrn::fuzz::instructionCount(size);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* bytes = data + i * kInstructionSize;
-        const std::uint16_t opcode = kOpcodes[bytes[0] % kOpcodes.size()];
-        wrn::bhav::Instruction instruction = wrn::test::instructionOf(opcode, {});
-        std::memcpy(instruction.operands.data(), bytes + 1, instruction.operands.size());
+        const std::uint8_t* bytes = data + i * wrn::fuzz::kInstructionSize;
+        const wrn::bhav::Instruction instruction = wrn::fuzz::instructionAt(bytes, kOpcodes);
+        const std::uint16_t opcode = instruction.opcode;
         const wrn::test::StepAnswer answer = lot.step(instruction);
         fuzzLot->requireSlotsAgree();
         if (!answer.stopped) continue;
-        const bool primitiveOutcome =
-            answer.outcome == wrn::sim::Outcome::error || answer.outcome == wrn::sim::Outcome::unsupported;
-        if (!primitiveOutcome)
-            std::fprintf(stderr, "fuzz: opcode %u stopped with outcome %d: %s %s\n", opcode,
-                         static_cast<int>(answer.outcome), answer.message.c_str(), answer.detail.c_str());
-        wrn::fuzz::require(primitiveOutcome, "a placement primitive stopped with an outcome of the run loop's own");
-        wrn::fuzz::require(!answer.message.empty(), "a stop without a message");
+        wrn::fuzz::requirePrimitiveStop(answer, opcode, {wrn::sim::Outcome::error, wrn::sim::Outcome::unsupported},
+                                        "a placement primitive stopped with an outcome of the run loop's own");
     }
     return 0;
 }

@@ -28,6 +28,11 @@ inline std::uint16_t definitionWord(const objd::ObjectDefinition& definition, st
 // Word 14 is the low half and word 15 the high half.
 std::uint32_t guidOf(const objd::ObjectDefinition& definition);
 
+// The GUID of the template a definition is made from: word 70 the low half, word 71 the high half.
+inline std::uint32_t templateGuid(const objd::ObjectDefinition& definition) {
+    return definitionWord(definition, 70) | static_cast<std::uint32_t>(definitionWord(definition, 71)) << 16;
+}
+
 inline bool isPerson(const objd::ObjectDefinition& definition) {
     return definitionWord(definition, kKindWord) == kPersonKind;
 }

@@ -191,8 +191,6 @@ private:
     std::vector<std::pair<std::string, std::string>> pairs_;
 };
 
-bool isDoor(const ObjectType& type) { return typeKind(type) == kDoorKind; }
-
 // Stair-like kinds are always taken, doors never (they come from doorPortals), anything else when it is a portal.
 bool makesStairPortals(CodeSource& code, const ObjectType& type) {
     const std::optional<std::uint16_t> kind = typeKind(type);
@@ -265,6 +263,8 @@ std::vector<Candidate> doorMembers(const World& world, const LotScan& scan) {
 }
 
 } // namespace
+
+bool isDoor(const ObjectType& type) { return typeKind(type) == kDoorKind; }
 
 bool isPortalObject(CodeSource& code, const ObjectType& type) {
     const std::vector<objf::Function>* functions = code.objectFunctions(type);

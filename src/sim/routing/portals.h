@@ -33,6 +33,8 @@ struct StairPortal {
     std::int16_t leader = 0;
 };
 
+// Whether the type's definition is long enough to hold its kind and names a door.
+bool isDoor(const ObjectType& type);
 // Whether the type's object functions have more than 15 entries and function 15 has an action tree.
 bool isPortalObject(CodeSource& code, const ObjectType& type);
 // The same for an object, by its type; false without one.

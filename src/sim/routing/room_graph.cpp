@@ -77,13 +77,10 @@ void addPortalLinks(const World& world, CodeSource& code, const StairPortal& por
         fromB->second.push_back({c, d, portal.leader, portal.b, portal.a});
 }
 
-bool isDoorType(const ObjectType* type) {
-    return type && type->definition.words.size() >= kFewestKindWords && type->definition.words[kKindWord] == kDoorKind;
-}
-
 // The portals of the group led by `lead`: a door's own, or the lot's stair portals of that group.
 std::vector<StairPortal> groupPortals(const World& world, CodeSource& code, const SimObject& lead) {
-    if (isDoorType(code.objectType(guidOf(lead)))) return doorPortals(world, code, lead);
+    const ObjectType* type = code.objectType(guidOf(lead));
+    if (type && isDoor(*type)) return doorPortals(world, code, lead);
     std::vector<StairPortal> portals = stairPortals(world, code);
     std::erase_if(portals, [&](const StairPortal& portal) { return portal.leader != lead.id; });
     return portals;

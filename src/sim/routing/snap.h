@@ -13,6 +13,8 @@ namespace wrn::sim {
 
 inline constexpr std::int32_t kNoPlace = -65536;
 
+inline bool hasPlace(const SimObject& object) { return object.x != kNoPlace && object.y != kNoPlace; }
+
 // Where one part of a multi-tile object goes when another part moves to a target.
 struct PartSpot {
     std::int16_t id = 0;

@@ -137,16 +137,19 @@ WallSegment tileWall(int x, int y, std::uint8_t bit) {
     }
 }
 
+// The two ends lie strictly on opposite sides.
+bool straddles(double s0, double s1) { return (s0 > 0 && s1 < 0) || (s0 < 0 && s1 > 0); }
+
 bool segmentsCross(const WallSegment& a, const WallSegment& b) {
     const double b0 = side(a, b.x0, b.y0), b1 = side(a, b.x1, b.y1);
     const double a0 = side(b, a.x0, a.y0), a1 = side(b, a.x1, a.y1);
-    return ((b0 > 0 && b1 < 0) || (b0 < 0 && b1 > 0)) && ((a0 > 0 && a1 < 0) || (a0 < 0 && a1 > 0));
+    return straddles(b0, b1) && straddles(a0, a1);
 }
 
 bool segmentsMeet(const WallSegment& a, const WallSegment& b) {
     const double b0 = side(a, b.x0, b.y0), b1 = side(a, b.x1, b.y1);
     const double a0 = side(b, a.x0, a.y0), a1 = side(b, a.x1, a.y1);
-    if (((b0 > 0 && b1 < 0) || (b0 < 0 && b1 > 0)) && ((a0 > 0 && a1 < 0) || (a0 < 0 && a1 > 0))) return true;
+    if (straddles(b0, b1) && straddles(a0, a1)) return true;
     // An end on the other segment; along one line this also finds every overlap.
     return (b0 == 0 && withinExtent(a, b.x0, b.y0)) || (b1 == 0 && withinExtent(a, b.x1, b.y1)) ||
            (a0 == 0 && withinExtent(b, a.x0, a.y0)) || (a1 == 0 && withinExtent(b, a.x1, a.y1));

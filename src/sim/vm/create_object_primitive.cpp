@@ -40,8 +40,6 @@ struct Place {
     Execution::CreateSpot spot;
 };
 
-bool hasPlace(const SimObject& object) { return object.x != kNoPlace && object.y != kNoPlace; }
-
 // The object's own spot and its tile as the tile cache holds it.
 Execution::CreateSpot spotOf(const SimObject& object) {
     Execution::CreateSpot spot;

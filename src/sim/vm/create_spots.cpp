@@ -25,8 +25,6 @@ constexpr std::array<int, 8> kAheadY{-1, -1, 0, 1, 1, 1, 0, -1};
 constexpr std::array<int, 8> kBesideX{0, 0, 1, 0, 0, 0, -1, 0};
 constexpr std::array<int, 8> kBesideY{-1, 0, 0, 0, 1, 0, 0, 0};
 
-bool hasPlace(const SimObject& object) { return object.x != kNoPlace && object.y != kNoPlace; }
-
 int facingOf(const SimObject& object) { return object.objectData[object_data::kDirection] & 7; }
 
 bool hasRooms(const World& world) { return !world.roomMap.quarters.empty(); }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sim/core/world.h"
+#include "sim/routing/snap.h"
 #include "sim/vm/dialogs.h"
 #include "sim/vm/operand_bytes.h"
 #include "sim/vm/vm.h"
@@ -19,8 +20,7 @@ namespace {
 constexpr std::size_t kCameraObject = 52; // simulator global: the object the camera is asked to show
 constexpr std::size_t kCameraAsked = 11;
 constexpr std::uint8_t kCameraObjectFromTemp = 0x20; // of operand byte 8
-constexpr std::int32_t kNoPlace = -65536;
-constexpr std::size_t kNamedBabies = 4; // temps 0 to 3
+constexpr std::size_t kNamedBabies = 4;              // temps 0 to 3
 
 // The first array of the stack object, when it still has one.
 std::vector<std::int16_t>* firstArray(Execution& run, const Frame& frame) {
@@ -139,7 +139,7 @@ std::uint16_t cameraControl(Execution& run, const bhav::Instruction& instruction
             stop(Outcome::error, "stack object does not exist", std::to_string(id));
         }
         // An object on the lot gives the camera one more tick to get there.
-        if (stack->x != kNoPlace && stack->y != kNoPlace) {
+        if (hasPlace(*stack)) {
             frame.cameraStep = 2;
             return kNotDone;
         }

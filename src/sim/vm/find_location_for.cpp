@@ -41,7 +41,6 @@ constexpr std::uint8_t kTowardFacing = 1 << 6;
 constexpr std::size_t kPlacementFlagsData = 42;
 constexpr std::int16_t kMayStandOnSlope = 1 << 8;
 constexpr std::size_t kNotchesData = 23;
-constexpr std::uint32_t kGlobalGroup = 0x7FD46CD0;
 constexpr std::uint32_t kUntakenSlotKind = 0x200000 | 0x2000000;
 constexpr float kFarOff = 30000.0f;
 

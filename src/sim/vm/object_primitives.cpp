@@ -19,19 +19,12 @@ namespace wrn::sim::vm_detail {
 namespace {
 
 constexpr std::uint32_t kOwnTypeGuid = 0x4C7CAB2B;
-constexpr std::size_t kTemplateGuidLowWord = 70;
-constexpr std::size_t kTemplateGuidHighWord = 71;
 constexpr std::size_t kTimerGlobal = 36;
 constexpr std::size_t kMostTimers = 256;
 constexpr std::uint16_t kBreakAlways = 0xFFFF;
 
 // Owners whose cells a zero range leaves as they are.
 bool keptOnZeroRange(std::uint8_t owner) { return owner == 14 || owner == 15 || owner == 17; }
-
-std::uint32_t templateGuid(const objd::ObjectDefinition& definition) {
-    return definitionWord(definition, kTemplateGuidLowWord) |
-           static_cast<std::uint32_t>(definitionWord(definition, kTemplateGuidHighWord)) << 16;
-}
 
 ObjectTimer* timerWithId(SimObject& object, std::int16_t id) {
     auto found = std::find_if(object.timers.begin(), object.timers.end(), [id](const ObjectTimer& timer) {

@@ -28,20 +28,13 @@ std::size_t tempIndex(lua_State* L, int at) {
     return index;
 }
 
-// The entry of the index in argument 1 of a frame's values; past their end, the game error.
-std::int16_t& frameEntry(lua_State* L, std::vector<std::int16_t>& values, std::int16_t code) {
-    std::uint32_t index = argUnsigned(L, 1);
-    if (index >= values.size()) gameError(L, code);
-    return values[index];
-}
-
 int getFrameValue(lua_State* L, std::vector<std::int16_t>* values, std::int16_t code) {
-    lua_pushnumber(L, values ? frameEntry(L, *values, code) : 0);
+    lua_pushnumber(L, values ? entryOrError(L, *values, code, 1) : 0);
     return 1;
 }
 
 int setFrameValue(lua_State* L, std::vector<std::int16_t>* values, std::int16_t code) {
-    if (values) frameEntry(L, *values, code) = argShort(L, 2);
+    if (values) entryOrError(L, *values, code, 1) = argShort(L, 2);
     return 0;
 }
 

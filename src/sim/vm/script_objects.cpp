@@ -28,13 +28,6 @@ constexpr const char* kDefinitionClass = "ObjectDefinition";
 // An index read as a number and compared as unsigned, so that a negative one lies past every end.
 std::uint32_t indexArg(lua_State* L, int at) { return argUnsigned(L, at); }
 
-// The entry of argument 2's index; past the end, the game error.
-template <typename Values> std::int16_t& entryOrError(lua_State* L, Values& values, std::int16_t code) {
-    std::uint32_t index = indexArg(L, 2);
-    if (index >= values.size()) gameError(L, code);
-    return values[index];
-}
-
 SimObject& personOrError(lua_State* L, std::int16_t id) {
     SimObject* person = personOnLot(call(L), id);
     if (!person) gameError(L, kNotAPersonError);
@@ -113,22 +106,22 @@ int getObjectGroupId(lua_State* L) {
 }
 
 int getObjectAttribute(lua_State* L) {
-    lua_pushnumber(L, entryOrError(L, objectOrError(L, argShort(L, 1)).attributes, kIndexError));
+    lua_pushnumber(L, entryOrError(L, objectOrError(L, argShort(L, 1)).attributes, kIndexError, 2));
     return 1;
 }
 
 int setObjectAttribute(lua_State* L) {
-    entryOrError(L, objectOrError(L, argShort(L, 1)).attributes, kIndexError) = argShort(L, 3);
+    entryOrError(L, objectOrError(L, argShort(L, 1)).attributes, kIndexError, 2) = argShort(L, 3);
     return 0;
 }
 
 int getObjectSemiAttribute(lua_State* L) {
-    lua_pushnumber(L, entryOrError(L, objectOrError(L, argShort(L, 1)).semiAttributes, kIndexError));
+    lua_pushnumber(L, entryOrError(L, objectOrError(L, argShort(L, 1)).semiAttributes, kIndexError, 2));
     return 1;
 }
 
 int setObjectSemiAttribute(lua_State* L) {
-    entryOrError(L, objectOrError(L, argShort(L, 1)).semiAttributes, kIndexError) = argShort(L, 3);
+    entryOrError(L, objectOrError(L, argShort(L, 1)).semiAttributes, kIndexError, 2) = argShort(L, 3);
     return 0;
 }
 
@@ -147,7 +140,7 @@ int setObjectData(lua_State* L) {
 }
 
 int getObjectIdInSlot(lua_State* L) {
-    lua_pushnumber(L, entryOrError(L, objectOrError(L, argShort(L, 1)).slotContents, kSlotError));
+    lua_pushnumber(L, entryOrError(L, objectOrError(L, argShort(L, 1)).slotContents, kSlotError, 2));
     return 1;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "sim/vm/script_stops.h"
+#include "sim/vm/script_values.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,6 +26,14 @@ inline constexpr std::int16_t kUnknownTypeError = 122;
 inline constexpr std::int16_t kNotAPersonError = 28;
 inline constexpr std::int16_t kMissingNeighborError = 55;
 inline constexpr std::size_t kSpeciesData = 186; // of person data
+
+// The entry of the index in argument `at`, read as unsigned so that a negative one lies past every end; past the
+// end, the game error.
+template <typename Values> std::int16_t& entryOrError(lua_State* L, Values& values, std::int16_t code, int at) {
+    std::uint32_t index = argUnsigned(L, at);
+    if (index >= values.size()) gameError(L, code);
+    return values[index];
+}
 
 // The World's live person of the id; null without a World, for a missing object or one that is not a person.
 SimObject* personOnLot(const ScriptCall& call, std::int16_t id);

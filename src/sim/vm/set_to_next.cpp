@@ -39,8 +39,6 @@ constexpr std::size_t kJobGuidHighData = 90;
 constexpr std::size_t kMarkedWord = 28;
 constexpr std::size_t kTypeCategoryWord = 75;
 constexpr std::size_t kTypeSubcategoryWord = 76;
-constexpr std::size_t kTemplateGuidLowWord = 70;
-constexpr std::size_t kTemplateGuidHighWord = 71;
 constexpr std::uint16_t kTemplateKind = 16;
 constexpr std::uint16_t kUncreatedKind = 17;
 constexpr std::uint16_t kCarKind = 13;
@@ -58,8 +56,6 @@ std::int32_t valueAt(const std::vector<std::int32_t>* values, std::size_t index)
 std::int16_t personValue(const SimObject& object, std::size_t index) {
     return object.personData ? (*object.personData)[index] : std::int16_t{0};
 }
-
-bool hasPlace(const SimObject& object) { return object.x != kNoPlace && object.y != kNoPlace; }
 
 bool sameTile(const SimObject& a, const SimObject& b) {
     return a.tileX == b.tileX && a.tileY == b.tileY && a.tileLevel == b.tileLevel;
@@ -245,12 +241,7 @@ bool SetToNextSearch::nextNeighborOfType() {
             if (!wanted) return false;
         }
         const bool byTemplate = definitionWord(wanted->definition, kKindWord) == kTemplateKind;
-        const std::uint32_t ownGuid =
-            byTemplate
-                ? (own ? definitionWord(own->definition, kTemplateGuidLowWord) |
-                             static_cast<std::uint32_t>(definitionWord(own->definition, kTemplateGuidHighWord)) << 16
-                       : 0)
-                : record.guid;
+        const std::uint32_t ownGuid = byTemplate ? (own ? templateGuid(own->definition) : 0) : record.guid;
         if ((!byTemplate || own) && ownGuid == guid) return true;
     }
     run_.write(owner_, index_, frame_, 0);

@@ -7,6 +7,7 @@
 #include "sim/routing/headings.h"
 #include "sim/routing/ray_verdict.h"
 #include "sim/vm/opcodes.h"
+#include "sim/vm/vm_animation.h"
 
 #include <cmath>
 #include <limits>
@@ -112,11 +113,11 @@ bool Execution::getDistanceTo(const bhav::Instruction& instruction, Frame& frame
 }
 
 bool Execution::getDirectionTo(const bhav::Instruction& instruction, Frame& frame) {
-    const std::int16_t id = objectOperand(*this, instruction, operandBit(instruction.operands[4], 0), 5, frame);
-    const SimObject* object = world().find(id);
-    if (!object) stop(Outcome::error, "could not find object reference", std::to_string(id));
+    const bool given = operandBit(instruction.operands[4], 0);
+    const SimObject& object = referencedObject(*this, given ? instruction.operands[5] : kObjectDataOwner,
+                                               given ? operandWord(instruction, 6) : kOwnIdData, frame);
     const SimObject& stackObject = stack();
-    const float dx = tiles(stackObject.x) - tiles(object->x), dy = tiles(stackObject.y) - tiles(object->y);
+    const float dx = tiles(stackObject.x) - tiles(object.x), dy = tiles(stackObject.y) - tiles(object.y);
     int direction = 0;
     if (operandBit(instruction.operands[8], 1))
         direction = (static_cast<int>(std::atan2(dy, dx) * 57.295776f + 90.0f) + 360) % 360;
