@@ -128,11 +128,11 @@ std::int16_t World::familyFriends(std::uint32_t family) const {
 }
 
 std::optional<std::uint16_t> World::neighborData(std::int16_t id, std::uint16_t field) const {
+    // Behaviour code asks field 0 often, so its answer is cached before the neighbor lookup.
+    if (field == 0) return static_cast<std::uint16_t>(liveObjectOfNeighbor(id));
     const SavedNeighbor* found = neighbor(id);
     if (!found) return 0;
     switch (field) {
-    case 0:
-        return static_cast<std::uint16_t>(liveObjectWithGuid(found->guid));
     case 1:
         return householdHas(found->guid);
     case 2:
@@ -154,13 +154,29 @@ std::optional<std::uint16_t> World::neighborData(std::int16_t id, std::uint16_t 
     }
 }
 
-std::int16_t World::liveObjectWithGuid(std::uint32_t guid) const {
-    if (auto cached = neighborObjects.find(guid); cached != neighborObjects.end()) return cached->second;
+std::int16_t World::liveObjectOfNeighbor(std::int16_t id) const {
+    NeighborObjects& cache = neighborObjects;
+    if (cache.objectSetVersion != objectSetVersion || cache.neighborhood != neighborhood.get() ||
+        cache.neighborhoodEdits != neighborhoodEdits) {
+        cache.byNeighbor.clear();
+        cache.objectSetVersion = objectSetVersion;
+        cache.neighborhood = neighborhood.get();
+        cache.neighborhoodEdits = neighborhoodEdits;
+    }
+    if (id < 0) return findLiveObjectOfNeighbor(id);
+    auto slot = static_cast<std::size_t>(id);
+    if (slot < cache.byNeighbor.size() && cache.byNeighbor[slot] >= 0) return cache.byNeighbor[slot];
+    if (slot >= cache.byNeighbor.size()) cache.byNeighbor.resize(slot + 1, -1);
+    return cache.byNeighbor[slot] = findLiveObjectOfNeighbor(id);
+}
+
+std::int16_t World::findLiveObjectOfNeighbor(std::int16_t id) const {
+    const SavedNeighbor* found = neighbor(id);
+    if (!found) return 0;
+    std::uint32_t guid = found->guid;
     const SimObject* person =
         nextAfter(0, [guid](const SimObject& object) { return isPerson(object) && guidOf(object) == guid; });
-    std::int16_t id = person ? person->id : 0;
-    neighborObjects.emplace(guid, id);
-    return id;
+    return person ? person->id : 0;
 }
 
 // Whether the first family living on the played lot has the member.

@@ -42,6 +42,7 @@ std::vector<swaf::Want> paddedWants(const std::map<std::int16_t, std::vector<swa
 void World::setNeighborhood(std::shared_ptr<const SavedNeighborhood> saved) {
     neighborhood = std::move(saved);
     neighborhoodCopy.reset();
+    ++neighborhoodEdits;
     neighborCounter = startingCounter(neighborhood.get());
     relationshipsByPair.clear();
     newRelationshipPairs.clear();
@@ -55,6 +56,7 @@ void World::setNeighborhood(std::shared_ptr<const SavedNeighborhood> saved) {
 }
 
 SavedNeighborhood& World::ownNeighborhood() {
+    ++neighborhoodEdits; // the caller may change any record, a neighbor's GUID included
     if (neighborhoodCopy) return *neighborhoodCopy;
     if (!neighborhood) throw std::logic_error("World: no neighborhood to copy");
     neighborhoodCopy = std::make_shared<SavedNeighborhood>(*neighborhood);

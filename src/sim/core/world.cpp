@@ -110,7 +110,7 @@ std::vector<std::int16_t> World::listOrder() const {
 }
 
 void World::objectSetChanged() {
-    neighborObjects.clear();
+    neighborObjects.byNeighbor.clear();
     ++objectSetVersion;
 }
 

@@ -82,9 +82,15 @@ public:
     bool purgeRelationships = false; // the next purge cleans object relationships even with nothing removed
     IdSet changedIds;                // registered, removed, kept or moved since last taken
     std::uint64_t objectSetVersion = 0;
-    // Which live object stands for a neighbor, by GUID; a cache that const queries fill, emptied whenever the object
-    // set changes.
-    mutable std::map<std::uint32_t, std::int16_t> neighborObjects;
+    // Which live object stands for each neighbor, by neighbor id (0: none, -1: not looked up); a cache that const
+    // queries fill. It holds while the object set and the neighborhood are the ones it was filled from.
+    struct NeighborObjects {
+        std::vector<std::int16_t> byNeighbor;
+        std::uint64_t objectSetVersion = 0;
+        const void* neighborhood = nullptr;
+        std::uint64_t neighborhoodEdits = 0;
+    };
+    mutable NeighborObjects neighborObjects;
     std::vector<std::int16_t> genericCallList;
     std::optional<std::array<std::string, 3>> sharedWalkSet; // the walk set of non-human Zora, when set
 
@@ -120,6 +126,7 @@ public:
     // without a neighborhood, where every query answers empty and every change of a record does nothing.
     std::shared_ptr<const SavedNeighborhood> neighborhood;
     std::shared_ptr<SavedNeighborhood> neighborhoodCopy; // made by the first change of a neighborhood record
+    std::uint64_t neighborhoodEdits = 0;                 // rises whenever the copy is handed out for a change
     std::set<std::int16_t> familyTreeOnly;               // unlinked on this lot: kept only for the family tree
     std::uint8_t lotType = 0;                            // of the lot being played
     std::int16_t neighborCounter = 1;                    // where the search for a new neighbor id starts
@@ -375,7 +382,8 @@ private:
     // The room lights roomLightPercent reads: the lot's own once set, else the neighborhood's stored ones.
     const std::map<std::int16_t, std::int16_t>* activeRoomLights() const;
     // Neighbor fields.
-    std::int16_t liveObjectWithGuid(std::uint32_t guid) const;
+    std::int16_t liveObjectOfNeighbor(std::int16_t id) const;
+    std::int16_t findLiveObjectOfNeighbor(std::int16_t id) const;
     bool householdHas(std::uint32_t guid) const;
     std::uint16_t familyField(std::int16_t id, std::uint16_t field) const;
     // Family ties.

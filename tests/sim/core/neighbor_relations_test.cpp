@@ -198,17 +198,42 @@ TEST_F(NeighborFields, ZeroIsTheLivePersonFoundAgainAfterTheObjectsChange) {
     SimObject& person = *world.create(kGroup, personWithGuid(kGuid), 0);
     world.create(kGroup, personWithGuid(kGuid), 0);
     EXPECT_EQ(field(1, 0), std::optional<std::uint16_t>(person.id));
-    EXPECT_EQ(world.neighborObjects.at(kGuid), person.id);
+    EXPECT_EQ(world.neighborObjects.byNeighbor.at(1), person.id);
     EXPECT_EQ(field(2, 0), std::optional<std::uint16_t>(0));
-    EXPECT_EQ(world.neighborObjects.at(guidOfNeighbor(2)), 0);
+    EXPECT_EQ(world.neighborObjects.byNeighbor.at(2), 0);
+    EXPECT_EQ(field(999, 0), std::optional<std::uint16_t>(0));
 
     // A stale cache answers until the object set changes.
-    world.neighborObjects[kGuid] = other.id;
+    world.neighborObjects.byNeighbor[1] = other.id;
     EXPECT_EQ(field(1, 0), std::optional<std::uint16_t>(other.id));
     std::uint64_t version = world.objectSetVersion;
     world.removeOne(person);
     EXPECT_NE(world.objectSetVersion, version);
     EXPECT_EQ(field(1, 0), std::optional<std::uint16_t>(person.id + 1));
+}
+
+TEST_F(NeighborFields, ZeroFollowsGuidChangesOfObjectsAndNeighbors) {
+    SimObject& person = *world.create(kGroup, personWithGuid(kGuid), 0);
+    SimObject& stranger = *world.create(kGroup, personWithGuid(0x7A0009F0), 0);
+    SimObject& elsewhere = *world.create(kGroup, personWithGuid(guidOfNeighbor(7)), 0);
+    ASSERT_EQ(field(1, 0), std::optional<std::uint16_t>(person.id));
+
+    // Behaviour code rewrote the stranger's GUID words in place and marked the object set changed.
+    person.definition.words[14] = 0;
+    stranger.definition.words[14] = static_cast<std::uint16_t>(kGuid);
+    stranger.definition.words[15] = static_cast<std::uint16_t>(kGuid >> 16);
+    ++world.objectSetVersion;
+    EXPECT_EQ(field(1, 0), std::optional<std::uint16_t>(stranger.id));
+
+    // The neighbor's own GUID changed in the World's copy of the neighborhood.
+    world.ownNeighborhood().neighbors[1].guid = 0x7A00FFFF;
+    EXPECT_EQ(field(1, 0), std::optional<std::uint16_t>(0));
+
+    // Another neighborhood where neighbor 1 is someone else.
+    NeighborhoodBuilder other;
+    other.neighbor(1, guidOfNeighbor(7), personDataOf(58));
+    world.setNeighborhood(other.share());
+    EXPECT_EQ(field(1, 0), std::optional<std::uint16_t>(elsewhere.id));
 }
 
 TEST_F(NeighborFields, OneIsHouseholdMembership) {

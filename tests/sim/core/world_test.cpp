@@ -38,7 +38,7 @@ TEST(WorldStart, isEmptyWithItsStartValues) {
     EXPECT_EQ(world.createdCount, 0);
     EXPECT_EQ(world.removedCount + world.keptCount, 0);
     EXPECT_FALSE(world.purgeRelationships);
-    EXPECT_TRUE(world.changedIds.empty() && world.neighborObjects.empty() && world.genericCallList.empty());
+    EXPECT_TRUE(world.changedIds.empty() && world.neighborObjects.byNeighbor.empty() && world.genericCallList.empty());
     EXPECT_EQ(world.objectSetVersion, 0u);
     EXPECT_FALSE(world.sharedWalkSet || world.beachSide || world.lotBounds || world.eventTime);
     EXPECT_EQ(world.testingCheats, 0);
@@ -103,7 +103,7 @@ TEST(WorldCreate, fillsIdFieldsAndSizesItsLists) {
     World world;
     made(world);
     std::uint64_t version = world.objectSetVersion;
-    world.neighborObjects[0xABCD] = 1;
+    world.neighborObjects.byNeighbor = {1};
     SimObject& object = made(world, definitionOf({{word::kArrayCount, 3}, {word::kAttributeCount, 20}}, 60), 4);
     EXPECT_EQ(object.objectData[11], 2);
     EXPECT_EQ(object.objectData[19], 2);
@@ -115,7 +115,7 @@ TEST(WorldCreate, fillsIdFieldsAndSizesItsLists) {
     EXPECT_EQ(world.highestId, 2);
     EXPECT_GT(world.objectSetVersion, version);
     EXPECT_EQ(world.changedIds.count(2), 1u);
-    EXPECT_TRUE(world.neighborObjects.empty());
+    EXPECT_TRUE(world.neighborObjects.byNeighbor.empty());
     EXPECT_EQ(world.find(2), &object);
 }
 
@@ -340,12 +340,12 @@ TEST(WorldRemoval, restoredKeptObjectIsLiveWithItsState) {
     SimObject& object = made(world);
     object.objectData[40] = 12;
     world.keepSold(object);
-    world.neighborObjects[5] = 1;
+    world.neighborObjects.byNeighbor = {1};
     world.restoreKept(object);
     EXPECT_EQ(world.find(1), &object);
     EXPECT_EQ(object.objectData[40], 12);
     EXPECT_FALSE(object.removed || object.kept);
-    EXPECT_TRUE(world.neighborObjects.empty());
+    EXPECT_TRUE(world.neighborObjects.byNeighbor.empty());
 }
 
 // Three tiles of group 2 (lead 2, parts 3 and 4), a lone object 1 and a part of another group, 5.
