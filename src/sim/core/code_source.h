@@ -81,6 +81,13 @@ public:
     virtual const std::vector<slot::Entry>& globalSlots() = 0;
 };
 
+// The group that holds a tree of that id for code of the given code group: the global group below 4096, the code
+// group itself below 8192, its semi-global group from there.
+inline std::uint32_t groupOfTree(CodeSource& code, std::uint32_t codeGroup, std::uint16_t tree) {
+    if (tree < 4096) return kGlobalGroup;
+    return tree < 8192 ? codeGroup : code.semiGlobalGroup(codeGroup);
+}
+
 // The cache key of a group's 16-bit resource: the group in the high 32 bits.
 inline std::uint64_t codeKey(std::uint32_t group, std::uint32_t id) {
     return static_cast<std::uint64_t>(group) << 32 | (id & 0xFFFFu);

@@ -1,5 +1,6 @@
 #include "sim/core/type_signature.h"
 
+#include <algorithm>
 #include <bitset>
 #include <memory>
 #include <vector>
@@ -7,16 +8,8 @@
 namespace wrn::sim {
 namespace {
 
-constexpr std::uint16_t kFirstLocalTree = 4096;
-constexpr std::uint16_t kFirstSemiGlobalTree = 8192;
 constexpr std::uint32_t kTreeIds = 32768;
 constexpr std::uint16_t kFirstCall = 256; // a signed opcode from here up calls the tree of that id
-
-std::uint32_t treeGroup(CodeSource& code, std::uint32_t group, std::uint16_t tree) {
-    if (tree < kFirstLocalTree) return kGlobalGroup;
-    if (tree < kFirstSemiGlobalTree) return group;
-    return code.semiGlobalGroup(group);
-}
 
 std::uint32_t functionSignature(CodeSource& code, const ObjectType& type, const std::vector<objf::Function>* functions,
                                 std::size_t index) {
@@ -37,7 +30,7 @@ std::uint32_t treeSignature(CodeSource& code, std::uint32_t group, std::uint16_t
         pending.pop_back();
         if (id >= kTreeIds || visited[id]) continue;
         visited[id] = true;
-        std::shared_ptr<const bhav::Behavior> behavior = code.behavior(treeGroup(code, group, id), id);
+        std::shared_ptr<const bhav::Behavior> behavior = code.behavior(groupOfTree(code, group, id), id);
         if (!behavior) continue;
         sum += behavior->treeVersion;
         if (id == tree) ownVersion = behavior->treeVersion;
@@ -64,6 +57,11 @@ std::array<std::int16_t, 8> typeValueHalves(const SavedTypeValues& values) {
     for (std::size_t half = 0; half < halves.size(); ++half)
         halves[half] = static_cast<std::int16_t>(values[half / 4] >> (half % 4 * 16));
     return halves;
+}
+
+bool typeChangedSinceSave(CodeSource& code, const ObjectType& type, const objt::Entry& entry) {
+    const std::array<std::int16_t, 8> halves = typeValueHalves(savedTypeValues(code, type));
+    return !std::equal(halves.begin(), halves.end(), entry.values.begin());
 }
 
 } // namespace wrn::sim

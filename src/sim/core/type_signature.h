@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/objects/object_type_table.h"
 #include "sim/core/code_source.h"
 #include "sim/core/object_type.h"
 
@@ -22,5 +23,8 @@ SavedTypeValues savedTypeValues(CodeSource& code, const ObjectType& type);
 
 // The eight 16-bit halves that a type table entry stores, low half first.
 std::array<std::int16_t, 8> typeValueHalves(const SavedTypeValues& values);
+
+// Whether any of the type's four saved values differs from the halves in the entry's values 0 to 7.
+bool typeChangedSinceSave(CodeSource& code, const ObjectType& type, const objt::Entry& entry);
 
 } // namespace wrn::sim

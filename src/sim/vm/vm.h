@@ -366,7 +366,10 @@ struct VmHooks {
     // Object reset, creation and interaction links, which the entry points call. While one is empty, what needs it
     // stops the calling run as not implemented with the service's name; outside any run creating answers null.
     std::function<void(SimObject&, const ObjectType&, CodeSource&)> resetObject;
+    std::function<void(SimObject&, const ObjectType&, CodeSource&)> restartMain;
+    std::function<void(World&, SimObject& zora, const ObjectType&, CodeSource&, SimRandom&)> resetZora;
     std::function<void(SimObject&, const ObjectType&)> finishSingleTileReset;
+    std::function<bool(const ObjectType&)> isMultiTilePart;
     std::function<void(SimObject&, std::span<const std::int16_t> globals)> stampBirth;
     std::function<void(SimObject&)> giveValue;
     // The lead and the parts of a multi-tile object made in the World, lead first; empty when it can't.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -74,6 +76,32 @@ TEST(TreeSignature, asksForTreesInTheirGroupsOnly) {
     EXPECT_EQ(treeSignature(code, kOwnGroup, 4096), 1 + (1u << 16));
 }
 
+// Notes every tree it is asked for, in order.
+class RecordingCodeSource : public test::MemoryCodeSource {
+public:
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> asked;
+
+    std::shared_ptr<const bhav::Behavior> behavior(std::uint32_t group, std::uint16_t id) override {
+        asked.emplace_back(group, id);
+        return MemoryCodeSource::behavior(group, id);
+    }
+};
+
+TEST(TreeSignature, asksDepthFirstFromAStackWithCalleesPushedInInstructionOrder) {
+    RecordingCodeSource code;
+    code.semiGlobalGroups[kOwnGroup] = kSemiGroup;
+    code.addBehavior(kOwnGroup, 4096, tree(1, {300, 8192, 4097}));
+    code.addBehavior(kOwnGroup, 4097, tree(2, {301, 300}));
+    code.addBehavior(kGlobalGroup, 300, tree(4));
+    code.addBehavior(kGlobalGroup, 301, tree(8));
+    code.addBehavior(kSemiGroup, 8192, tree(16));
+    EXPECT_EQ(treeSignature(code, kOwnGroup, 4096), 31 + (1u << 16));
+    // The last callee pushed is asked first; 300, pushed again by 4097, is asked once.
+    EXPECT_EQ(code.asked,
+              (std::vector<std::pair<std::uint32_t, std::uint16_t>>{
+                  {kOwnGroup, 4096}, {kOwnGroup, 4097}, {kGlobalGroup, 300}, {kGlobalGroup, 301}, {kSemiGroup, 8192}}));
+}
+
 ObjectType typeWith(std::size_t wordCount) {
     ObjectType type;
     type.group = kOwnGroup;
@@ -102,6 +130,30 @@ TEST(SavedTypeValues, signsTheInitAndMainFunctionsAndTakesWords58And59) {
     ObjectType noList = typeWith(60);
     noList.instance = 0x81;
     EXPECT_EQ(savedTypeValues(code, noList), (SavedTypeValues{0, 0x1234 | 0xABCDull << 32}));
+}
+
+TEST(TypeChangedSinceSave, anyOfTheFourSavedValuesDifferingMeansChanged) {
+    test::MemoryCodeSource code;
+    code.addBehavior(kOwnGroup, 4096, tree(1, {4098}));
+    code.addBehavior(kOwnGroup, 4098, tree(5));
+    code.addBehavior(kOwnGroup, 4097, tree(2, {4099}));
+    code.addBehavior(kOwnGroup, 4099, tree(9));
+    ObjectType type = typeWith(60);
+    type.definition.words[kAttributeCountWord] = 0x1234;
+    type.definition.words[kArrayCountWord] = 0x5678;
+    code.functions[codeKey(type.group, type.instance)] = {{0, 4096}, {0, 4097}};
+    // init 6 + (1 << 16), main 11 + (2 << 16), words 58 and 59, each low half first.
+    const std::array<std::int16_t, 8> saved = {6, 1, 11, 2, 0x1234, 0, 0x5678, 0};
+
+    objt::Entry entry;
+    std::copy(saved.begin(), saved.end(), entry.values.begin());
+    entry.values[8] = 99; // values past the eight halves take no part
+    EXPECT_FALSE(typeChangedSinceSave(code, type, entry));
+    for (std::size_t half = 0; half < saved.size(); ++half) {
+        objt::Entry changed = entry;
+        ++changed.values[half];
+        EXPECT_TRUE(typeChangedSinceSave(code, type, changed)) << "value " << half;
+    }
 }
 
 TEST(TypeValueHalves, splitsEachValueLowHalfFirst) {
