@@ -1,10 +1,13 @@
 #include "sim/routing/slot_place.h"
 
 #include "sim/core/object_type.h"
+#include "sim/routing/slot_joints.h"
 #include "sim/routing/slot_target.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace wrn::sim {
 namespace {
@@ -24,8 +27,9 @@ HeldPlace climb(const World& world, CodeSource& code, std::int32_t x, std::int32
         const ObjectType* type = code.objectType(guidOf(*container));
         if (!type || (slotIndex & 0x8000) || static_cast<std::size_t>(slotIndex) >= type->containerSlots.size()) break;
         const slot::Entry& entry = type->containerSlots[static_cast<std::size_t>(slotIndex)];
-        // A bone slot needs the container's model joints, which are not read here: it gives no target.
-        const std::optional<SnapTarget> target = routingSlotTarget(*container, entry, std::nullopt);
+        const std::vector<std::optional<ModelBone>> joints = slotJoints(world, code, *container, entry, type->group);
+        const std::optional<ModelBone> firstJoint = joints.empty() ? std::nullopt : joints.front();
+        const std::optional<SnapTarget> target = routingSlotTarget(*container, entry, firstJoint);
         if (!target || !std::isfinite(entry.height)) break;
         // Summed wide: slot offsets come from packages and may carry the point off the 16.16 range.
         const std::int64_t nextX = std::int64_t{place.x} + (std::int64_t{target->first} - container->x);

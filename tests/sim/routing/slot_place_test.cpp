@@ -1,11 +1,14 @@
 #include "sim/routing/slot_place.h"
 
 #include "sim/core/object_type.h"
+#include "sim/routing/slot_target.h"
 #include "support/memory_code_source.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace wrn::sim {
@@ -96,6 +99,51 @@ TEST(HeldPlace, StopsWhereTheChainBreaks) {
         EXPECT_EQ(place.x, 0) << height;
         EXPECT_EQ(place.height, 0.0f) << height;
     }
+}
+
+// A bone slot is placed at the first joint its joint text names in the container's model.
+TEST(HeldPlace, ClimbsThroughABoneSlotAtItsFirstJoint) {
+    constexpr std::uint32_t kHands = 0x20;
+    constexpr std::uint32_t kHandsGroup = 7;
+    constexpr std::size_t kJointNames = 144;
+    Chain chain(1);
+    ObjectType hands;
+    hands.definition = definitionOf(kHands);
+    hands.group = kHandsGroup;
+    slot::Entry entry;
+    entry.targetFlags = 0x20000;
+    entry.bone = 1;
+    entry.x = 9.0f; // a bone slot ignores its offset
+    entry.height = 0.25f;
+    hands.containerSlots = {entry};
+    chain.code.addType(hands);
+    chain.code.texts[{kHandsGroup, kJointNames}] = {"", "Hand_R, hand_L"};
+    SimObject& holder = *chain.world.create(kHandsGroup, definitionOf(kHands), 2);
+    holder.x = 4 * kOne;
+    holder.y = 6 * kOne;
+    chain.links[0]->objectData[2] = holder.id;
+    chain.links[0]->objectData[3] = 0;
+
+    const ModelBone hand{1.5f, -0.5f, 0.0f, 0.0f};
+    std::vector<std::string> asked;
+    chain.world.modelJoint = [&](std::int16_t, const std::string& name) -> std::optional<ModelBone> {
+        asked.push_back(name);
+        return name == "hand_r" ? std::optional<ModelBone>(hand) : std::nullopt;
+    };
+    const std::optional<SnapTarget> target = routingSlotTarget(holder, entry, hand);
+    ASSERT_TRUE(target);
+    const HeldPlace place = heldPlace(chain.world, chain.code, *chain.links[0]);
+    EXPECT_EQ(place.x, target->first - holder.x);
+    EXPECT_EQ(place.y, target->second - holder.y);
+    EXPECT_NE(place.x, 9 * kOne);
+    EXPECT_FLOAT_EQ(place.height, 0.25f);
+    EXPECT_EQ(asked, (std::vector<std::string>{"hand_r", "hand_l"}));
+
+    // Without its first joint the slot gives no target and the climb ends before it.
+    chain.world.modelJoint = [](std::int16_t, const std::string&) { return std::optional<ModelBone>(); };
+    const HeldPlace stopped = heldPlace(chain.world, chain.code, *chain.links[0]);
+    EXPECT_EQ(stopped.x, 0);
+    EXPECT_EQ(stopped.height, 0.0f);
 }
 
 TEST(HeldPlace, EndsBeforeThePointLeavesTheFixedRange) {
