@@ -1,4 +1,5 @@
 #include "sim/routing/slot_goals.h"
+#include "sim/routing/slot_target.h"
 
 #include "support/fake_wall_queries.h"
 
@@ -8,6 +9,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace wrn::sim {
 namespace {
@@ -176,6 +179,52 @@ TEST(SweptSlotGoals, LimitsOverTheWholeCall) {
     EXPECT_EQ(f.standCalls, 116);
 }
 
+TEST(SweptSlotGoals, StandTestFitFollowsTheRangeAndTheSlotKind) {
+    struct Case {
+        const char* name;
+        float minD;
+        bool boneSlot;
+        GoalFit fit;
+    };
+    const Case cases[] = {
+        {"one distance", 1.0f, false, GoalFit::Overlap},
+        {"a range of a quarter tile", 0.75f, false, GoalFit::Overlap},
+        {"a wider range", 0.5f, false, GoalFit::Margin},
+        {"a wider range of a bone slot", 0.5f, true, GoalFit::Overlap},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        std::vector<GoalFit> fits;
+        f.world.canStand = [&fits](int, float, float, unsigned, GoalFit fit) {
+            fits.push_back(fit);
+            return true;
+        };
+        slot::Entry entry = sweptSlot(0x01, c.minD, 1, 1, 1);
+        if (c.boneSlot) entry.targetFlags = 0x20000;
+        RouteRandom random;
+        ASSERT_FALSE(sweptSlotGoals(placedAt(10.5f, 10.5f), entry, kAway, f.world, random, nullptr).empty()) << c.name;
+        ASSERT_FALSE(fits.empty()) << c.name;
+        for (GoalFit fit : fits)
+            EXPECT_EQ(fit, c.fit) << c.name;
+    }
+}
+
+// Near the lot each offset is truncated to 16.16 before it is added, as objects' places are; far off it the
+// sum is made in floats.
+TEST(SweptSlotGoals, OffsetsAreSummedInFixedPointNearTheLot) {
+    Fixture f;
+    const slot::Entry entry = sweptSlot(0x01, 1, 1, 1, 0.1f);
+    RouteRandom random;
+    const auto near = sweptSlotGoals(placedAt(10.5f, 10.5f), entry, kAway, f.world, random, nullptr);
+    ASSERT_EQ(near.size(), 9u); // laterals -0.4 to 0.4
+    const std::int32_t tenthFixed = static_cast<std::int32_t>(0.1f * 65536.0f);
+    EXPECT_EQ(near[5].x, static_cast<float>((10.5 * 65536.0 + tenthFixed) / 65536.0));
+    EXPECT_NE(near[5].x, 10.5f + 0.1f);
+    const auto far = sweptSlotGoals(placedAt(2500.5f, 10.5f), entry, kAway, f.world, random, nullptr);
+    ASSERT_EQ(far.size(), 9u);
+    EXPECT_EQ(far[5].x, 2500.5f + 0.1f);
+}
+
 // A seat one tile toward -y of the slot, facing back at it, with a two-bone seat slot.
 struct SeatFixture : Fixture {
     SimObject chair = placedAt(10.5f, 9.5f, 4, 21);
@@ -223,6 +272,37 @@ TEST(SeatSlotGoals, KindOneSeatsGiveEachBoneTwice) {
     for (const auto& [tile, times] : f.asked)
         EXPECT_EQ(times, 1) << tile.first << "," << tile.second;
     EXPECT_TRUE(f.asked.count({10, 9}));
+}
+
+// With both weights and the seat pass first, the swept pass that follows a pass that tested anything starts
+// from the slot's routing target instead of the object's place.
+TEST(SeatSlotGoals, ASweptPassAfterSeatsStartsAtTheRoutingTarget) {
+    slot::Entry entry = seatSlot();
+    entry.distance1 = 1; // l = m = 10: seats first
+    entry.x = 2.0f;
+    const SimObject object = placedAt(10.5f, 10.5f);
+    const std::optional<SnapTarget> target = routingSlotTarget(object, entry, std::nullopt);
+    ASSERT_TRUE(target);
+    ASSERT_NE(target->first, object.x);
+    for (const bool seats : {true, false}) {
+        // The seat pass looks around the routing target: the chair stands one tile toward -y of it.
+        const float targetX = static_cast<float>(target->first) / 65536.0f;
+        const float targetY = static_cast<float>(target->second) / 65536.0f;
+        SeatFixture f;
+        f.chair = placedAt(targetX, targetY - 1.0f, 4, 21);
+        const std::pair<int, int> chairTile{static_cast<int>(std::floor(targetX)),
+                                            static_cast<int>(std::floor(targetY - 1.0f))};
+        f.world.seatsAt = [&](int, int x, int y) {
+            return seats && std::pair{x, y} == chairTile ? std::vector<Seat>{f.seat} : std::vector<Seat>{};
+        };
+        RouteRandom random;
+        const auto goals = sweptSlotGoals(object, entry, kAway, f.world, random, nullptr);
+        ASSERT_EQ(goals.size(), seats ? 5u : 1u) << seats;
+        const float fromX = seats ? targetX : 10.5f;
+        const float fromY = seats ? targetY : 10.5f;
+        EXPECT_FLOAT_EQ(goals.back().x, fromX) << seats;
+        EXPECT_FLOAT_EQ(goals.back().y, fromY - 1.0f) << seats;
+    }
 }
 
 TEST(SeatSlotGoals, SeatsThatDoNotFit) {
