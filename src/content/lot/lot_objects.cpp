@@ -12,20 +12,9 @@ namespace {
 
 constexpr std::size_t kObjectIdField = 0x0B;
 
-struct Expected {
-    std::uint32_t type = xobj::kObjectResourceType;
-    xobj::RecordKind kind = xobj::RecordKind::Object;
-};
-
 bool byInstance(const SavedRecord& left, const SavedRecord& right) { return left.instance < right.instance; }
 
 bool isPerson(const objt::Entry& entry) { return entry.kind == objt::kPersonKind; }
-
-Expected expectedRecord(const objt::Entry& entry) {
-    if (isPerson(entry)) return {xobj::kPersonResourceType, xobj::RecordKind::Person};
-    if (entry.flags & objt::kXmtoFlag) return {xobj::kXmtoResourceType, xobj::RecordKind::Xmto};
-    return {xobj::kObjectResourceType, xobj::RecordKind::Object};
-}
 
 // The first state is read where it lies; a later one aside, so that its failure keeps the state already read.
 void readState(xobj::SavedObject& state, bool alreadyRead, std::span<const std::uint8_t> bytes, std::uint32_t version,
@@ -56,7 +45,7 @@ void matchInstance(LotReading& reading, std::uint32_t instance, std::span<const 
         lot.skippedRecords += records.size();
         return;
     }
-    Expected expected = expectedRecord(*type);
+    objt::SavedRecordType expected = objt::savedRecordType(*type);
     // Read straight into the lot's last object, which goes again if no record reads.
     LotObject& object = lot.objects.emplace_back();
     bool read = false;

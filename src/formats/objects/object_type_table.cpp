@@ -30,6 +30,12 @@ const Entry* ObjectTypeTable::find(std::uint16_t id) const {
     return nullptr;
 }
 
+SavedRecordType savedRecordType(const Entry& entry) {
+    if (entry.kind == kPersonKind) return {xobj::kPersonResourceType, xobj::RecordKind::Person};
+    if (entry.flags & kXmtoFlag) return {xobj::kXmtoResourceType, xobj::RecordKind::Xmto};
+    return {xobj::kObjectResourceType, xobj::RecordKind::Object};
+}
+
 ObjectTypeTable parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     reader.skipNameHeader();

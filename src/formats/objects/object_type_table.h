@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/objects/xobj.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -33,6 +35,14 @@ struct ObjectTypeTable {
     // The first entry with that id, or null.
     const Entry* find(std::uint16_t id) const;
 };
+
+// Which saved-object record an object of the entry's type keeps: PERS for a person, else XMTO by the entry's
+// flag, else XOBJ.
+struct SavedRecordType {
+    std::uint32_t type = xobj::kObjectResourceType;
+    xobj::RecordKind kind = xobj::RecordKind::Object;
+};
+SavedRecordType savedRecordType(const Entry& entry);
 
 ObjectTypeTable parse(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> write(const ObjectTypeTable& table);

@@ -61,4 +61,22 @@ AutonomyTunings AutonomyTunings::from(const fcns::Tunings* tunings) {
     return read;
 }
 
+float attenuationOf(const ttab::Interaction& interaction, const AutonomyTunings& tunings, bool visitor) {
+    constexpr float kUnknownCode = 0.02f;
+    switch (interaction.attenuationCode) {
+    case 0:
+        return interaction.attenuationValue;
+    case 1:
+        return 0.0f;
+    case 2:
+        return visitor ? tunings.visitorLowAttenuation : tunings.lowAttenuation;
+    case 3:
+        return visitor ? tunings.visitorModerateAttenuation : tunings.moderateAttenuation;
+    case 4:
+        return visitor ? tunings.visitorHighAttenuation : tunings.highAttenuation;
+    default:
+        return kUnknownCode;
+    }
+}
+
 } // namespace wrn::sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/code/fcns.h"
+#include "formats/code/ttab.h"
 
 #include <cstdint>
 
@@ -40,5 +41,9 @@ struct AutonomyTunings {
 
     bool operator==(const AutonomyTunings&) const = default;
 };
+
+// How much distance weakens an interaction for autonomy, by its attenuation code; a visitor has its own
+// tunings. An unknown code gives 0.02.
+float attenuationOf(const ttab::Interaction& interaction, const AutonomyTunings& tunings, bool visitor);
 
 } // namespace wrn::sim

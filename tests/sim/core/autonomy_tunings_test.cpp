@@ -113,5 +113,27 @@ TEST(AutonomyTunings, clampsAndTruncatesCountsAndReadsTheBiasSwitchAsACount) {
     }
 }
 
+TEST(AutonomyTunings, attenuationFollowsTheCodeWithVisitorsOwnTunings) {
+    AutonomyTunings tunings{.lowAttenuation = 1.0f,
+                            .moderateAttenuation = 2.0f,
+                            .highAttenuation = 3.0f,
+                            .visitorLowAttenuation = 4.0f,
+                            .visitorModerateAttenuation = 5.0f,
+                            .visitorHighAttenuation = 6.0f};
+    struct Case {
+        std::uint32_t code;
+        float resident;
+        float visitor;
+    };
+    for (Case c : {Case{0, 7.5f, 7.5f}, Case{1, 0.0f, 0.0f}, Case{2, 1.0f, 4.0f}, Case{3, 2.0f, 5.0f},
+                   Case{4, 3.0f, 6.0f}, Case{5, 0.02f, 0.02f}, Case{0xFFFFFFFF, 0.02f, 0.02f}}) {
+        ttab::Interaction interaction;
+        interaction.attenuationCode = c.code;
+        interaction.attenuationValue = 7.5f;
+        EXPECT_EQ(attenuationOf(interaction, tunings, false), c.resident) << c.code;
+        EXPECT_EQ(attenuationOf(interaction, tunings, true), c.visitor) << c.code;
+    }
+}
+
 } // namespace
 } // namespace wrn::sim
