@@ -174,6 +174,11 @@ FootprintRouting footprintRouting(std::uint16_t flags, std::int16_t penalty, std
     return routing;
 }
 
+bool routesAsDoor(const ObjectType& type) {
+    return definitionWord(type.definition, kKindWord) == kDoorKind &&
+           definitionWord(type.definition, kRoutingExceptionWord) != kRoutingException;
+}
+
 RouteRect doorwaySquare(float x, float y) {
     return {x - kDoorwayHalfSide, y - kDoorwayHalfSide, x + kDoorwayHalfSide, y + kDoorwayHalfSide};
 }
@@ -185,7 +190,7 @@ std::vector<RouteItem> objectRouteItems(const SimObject& object, const SimObject
     const bool excepted = definitionWord(type.definition, kRoutingExceptionWord) == kRoutingException;
     if ((kind == kWindowKind || kind == kUnroutedKind) && !excepted) return {};
     if (std::uint16_t(object.objectData[kRoutingOffField]) & kRoutingOffFlag) return {};
-    if (kind == kDoorKind && !excepted) return doorRouteItems(object, lead, model, doors);
+    if (routesAsDoor(type)) return doorRouteItems(object, lead, model, doors);
     return footprintRouteItems(object, lead, type, code, model);
 }
 

@@ -26,6 +26,9 @@ struct FootprintRouting {
 FootprintRouting footprintRouting(std::uint16_t flags, std::int16_t penalty, std::uint16_t flags2, int objectKind,
                                   bool hasFunction5);
 
+// Whether an object of the type routes as a door: kind 8, without definition word 75's exception.
+bool routesAsDoor(const ObjectType& type);
+
 // The square a door's doorway keeps open around a point.
 RouteRect doorwaySquare(float x, float y);
 

@@ -9,6 +9,8 @@ struct RouteDoor {
     float y0 = 0.0f;
     float x1 = 0.0f;
     float y1 = 0.0f;
+
+    bool operator==(const RouteDoor&) const = default;
 };
 
 } // namespace wrn::sim

@@ -17,6 +17,8 @@ struct RouteRect {
     float y0 = 0.0f;
     float x1 = 0.0f;
     float y1 = 0.0f;
+
+    bool operator==(const RouteRect&) const = default; // exact: -0.0 equals 0.0, a NaN equals nothing
 };
 
 // What made a route item.
@@ -42,6 +44,8 @@ struct RouteItem {
     bool costFromCaller = false;       // the cost is asked of the caller by `id` (a door's current state)
     bool skipInTheWay = false;         // never reported as an object in a Zora's way
     bool exactOverlap = false;         // met in the in-the-way test only by overlap, never by clearance
+
+    bool operator==(const RouteItem&) const = default;
 };
 
 // An item of no door and none of the three flags; floor items set `floor` themselves.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -18,9 +19,14 @@
 #include "sim/core/thread_state.h"
 #include "sim/routing/model_bone.h"
 #include "sim/routing/snap_target.h"
+#include "sim/routing/zora_rings.h"
 #include "sim/vm/offered_action.h"
 #include "sim/vm/run_result.h"
 #include "sim/vm/sim_random.h"
+
+namespace wrn::content {
+struct Lot;
+} // namespace wrn::content
 
 namespace wrn::slot {
 struct Entry;
@@ -35,9 +41,12 @@ namespace wrn::sim {
 
 class CodeSource;
 class NeighborhoodQueries;
+class RouteGrid;
+class RouteWorld;
 class Vm;
 class World;
 struct ObjectType;
+struct RouteModel;
 struct SimObject;
 
 namespace vm_detail {
@@ -377,6 +386,22 @@ struct VmHooks {
         makeParts;
     // True when the Zora's stack used the object, which then needs the Zora reset.
     std::function<bool(SimObject& zora, std::int16_t id)> forgetObject;
+
+    // The lot's route world, which the simulation builds, keeps current and rings Zora in (`installRouteWorld`
+    // fills them): made from a lot with the fence-blocks and post-shape callbacks, given the objects with their
+    // route-model names, updated for changed ids and ringed; the level answers a route level's grid or null.
+    using RouteModelOf = std::function<const RouteModel*(const std::string&)>;
+    std::function<std::unique_ptr<RouteWorld>(const content::Lot&, const std::function<bool(unsigned)>& fenceBlocks,
+                                              const std::function<std::optional<RouteRect>(unsigned)>& postShape)>
+        makeRouteWorld;
+    std::function<void(RouteWorld&, const World&, CodeSource&, const std::map<unsigned, std::string>& modelNames,
+                       const RouteModelOf&)>
+        addRouteObjects;
+    std::function<std::vector<int>(RouteWorld&, const World&, CodeSource&, const RouteModelOf&,
+                                   const std::set<short>& changed)>
+        updateRouteObjects;
+    std::function<std::vector<int>(RouteWorld&, short zora, const std::optional<ZoraRings>&)> ringZora;
+    std::function<const RouteGrid*(const RouteWorld&, int routeLevel)> routeLevel;
 };
 
 // The behaviour interpreter of one lot. Runs step the trees of a thread until its bottom frame returns, a
