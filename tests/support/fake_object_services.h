@@ -14,15 +14,16 @@
 namespace wrn::test {
 
 // Stand-ins for object reset, creation and interaction links, installed as the Vm's hooks. Each records its call in
-// `calls` ("reset 3", "finish 3", "stamp 3", "value 3"); a reset empties the object's thread and pushes its type's
-// main tree (object function 1) when that exists; made parts are the master's parts from the code source, lead
-// first; a Zora forgets the object and answers that its stack used it when it is in `usedBy`.
+// `calls` ("reset 3", "finish 3", "restart 3", "reset zora 3", "stamp 3", "value 3"); a reset empties the object's
+// thread and pushes its type's main tree (object function 1) when that exists; made parts are the master's parts from
+// the code source, lead first; a Zora forgets the object and answers that its stack used it when it is in `usedBy`.
 class FakeObjectServices {
 public:
     std::vector<std::string> calls;
     std::set<std::int16_t> usedBy;
     std::vector<std::int16_t> forgetting; // the Zora asked to forget, in order
     std::vector<std::int16_t> forgottenObjects;
+    const sim::SimRandom* zoraRandom = nullptr; // the random generator the last Zora reset was given
 
     void install(sim::Vm& vm) {
         sim::VmHooks& hooks = vm.hooks;
@@ -34,6 +35,15 @@ public:
         hooks.finishSingleTileReset = [this](sim::SimObject& object, const sim::ObjectType&) {
             note("finish", object);
         };
+        hooks.restartMain = [this](sim::SimObject& object, const sim::ObjectType&, sim::CodeSource&) {
+            note("restart", object);
+        };
+        hooks.resetZora = [this](sim::World&, sim::SimObject& zora, const sim::ObjectType&, sim::CodeSource&,
+                                 sim::SimRandom& random) {
+            note("reset zora", zora);
+            zoraRandom = &random;
+        };
+        hooks.isMultiTilePart = [](const sim::ObjectType& type) { return sim::isMultiTile(type.definition); };
         hooks.stampBirth = [this](sim::SimObject& object, std::span<const std::int16_t>) { note("stamp", object); };
         hooks.giveValue = [this](sim::SimObject& object) { note("value", object); };
         hooks.makeParts = [](sim::World& world, sim::CodeSource& code, const sim::ObjectType& master,
