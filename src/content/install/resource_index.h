@@ -64,6 +64,8 @@ public:
     std::filesystem::path packagePath(std::uint64_t package) const;
     // Local packages and downloads together.
     std::size_t packageCount() const;
+    // The index's own packages, numbered from 0; the downloads' numbers are kDownloadBit | 0, 1, ...
+    std::size_t localPackageCount() const { return paths.size(); }
 
 private:
     static constexpr std::uint64_t kDropped = ~std::uint64_t(0); // the package of an emptied slot

@@ -10,6 +10,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,15 @@
 namespace wrn::slot {
 struct Entry;
 } // namespace wrn::slot
+
+namespace wrn::content {
+struct GeneticsCatalog;
+struct WantDefinitions;
+} // namespace wrn::content
+
+namespace wrn::want_trees {
+struct Tree;
+} // namespace wrn::want_trees
 
 namespace wrn::sim {
 
@@ -202,6 +212,17 @@ public:
     ClipAnswers clips;
     // The lot's script runtime; none when the install has no object scripts.
     std::shared_ptr<LuaRuntime> luaRuntime;
+    // Installed by the lot simulation: the skin catalogs (the first call waits for their load), whether a neighbor
+    // has a character file, and the bytes of the neighborhood's object archive of an instance.
+    std::function<const content::GeneticsCatalog&()> genetics;
+    std::function<bool(std::int16_t neighbor)> hasCharacterFile;
+    std::function<std::optional<std::vector<std::uint8_t>>(std::uint32_t instance)> objectArchive;
+    // The game's wants; none when the install lacks their packages.
+    std::shared_ptr<const content::WantDefinitions> wantDefinitions;
+    std::shared_ptr<const std::vector<want_trees::Tree>> wantTrees;
+    // The lot's neighbor id remap and whether its tables were unreadable, kept for saving.
+    std::optional<std::unordered_map<std::uint32_t, std::uint32_t>> neighborIdRemap;
+    bool remapTablesUnreadable = false;
     MessageSubscriptions messageSubscriptions; // a purged object's leave with it
 
     // Makes an object under the lowest free id. Throws "World: out of object ids" when none is left.

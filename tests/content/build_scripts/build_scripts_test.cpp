@@ -1,7 +1,7 @@
 #include "content/build_scripts/build_scripts.h"
 
-#include "content/save/save_folder_fixture.h"
 #include "support/raw_package.h"
+#include "support/synthetic_install.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "content/catalog/covering_catalog.h"
 
-#include "content/save/save_folder_fixture.h"
 #include "formats/code/propset.h"
 #include "formats/code/str.h"
 #include "formats/package/qfs.h"
 #include "support/raw_package.h"
+#include "support/synthetic_install.h"
 #include "support/temp_folder.h"
 
 #include <gmock/gmock.h>

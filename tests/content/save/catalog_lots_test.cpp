@@ -1,10 +1,10 @@
 #include "content/save/catalog_lots.h"
 
 #include "content/save/new_save_folder.h"
-#include "content/save/save_folder_fixture.h"
 #include "formats/package/dbpf_package.h"
 #include "paths/save_folder_lock.h"
 #include "support/raw_package.h"
+#include "support/synthetic_install.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "content/save/new_save_folder.h"
 
 #include "content/recorded_file_calls.h"
-#include "content/save/save_folder_fixture.h"
 #include "paths/save_folder_lock.h"
 #include "support/raw_package.h"
+#include "support/synthetic_install.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "content/save/thumbnail_merge.h"
 
 #include "content/save/new_save_folder.h"
-#include "content/save/save_folder_fixture.h"
 #include "formats/package/dbpf_package.h"
 #include "formats/package/qfs.h"
 #include "paths/save_folder_lock.h"
 #include "support/raw_package.h"
+#include "support/synthetic_install.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "content/ui/ui_data.h"
 
 #include "content/downloads/downloads.h"
-#include "content/save/save_folder_fixture.h"
 #include "formats/hash.h"
 #include "support/byte_builder.h"
 #include "support/raw_package.h"
+#include "support/synthetic_install.h"
 #include "support/temp_folder.h"
 #include "support/tga_builder.h"
 

@@ -1,4 +1,4 @@
-#include "content/save/save_folder_fixture.h"
+#include "support/synthetic_install.h"
 
 #include "support/raw_package.h"
 

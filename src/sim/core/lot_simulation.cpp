@@ -1,0 +1,312 @@
+#include "sim/core/lot_simulation.h"
+
+#include "content/catalog/fence_catalog.h"
+#include "content/catalog/genetics_catalog.h"
+#include "content/downloads/downloads.h"
+#include "content/lot/lot_reader.h"
+#include "content/nhood/neighborhood_folders.h"
+#include "content/wants/wants.h"
+#include "diag/log.h"
+#include "sim/core/floor_heights.h"
+#include "sim/core/lot_shape.h"
+#include "sim/core/recolours.h"
+#include "sim/core/saved_neighborhood.h"
+#include "sim/core/sim_globals.h"
+#include "sim/core/type_signature.h"
+#include "sim/routing/lot_rooms.h"
+#include "sim/routing/slot_joints.h"
+#include "sim/vm/dialogs.h"
+#include "sim/vm/interaction_queue.h"
+#include "sim/vm/look_at.h"
+#include "sim/vm/lot_scripts.h"
+#include "sim/vm/new_objects.h"
+#include "sim/vm/operands.h"
+#include "sim/vm/placement_primitives.h"
+#include "sim/vm/set_to_next.h"
+#include "sim/vm/sight_primitives.h"
+#include "sim/vm/vm_animation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <limits>
+#include <set>
+#include <string>
+
+namespace wrn::sim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sampled once, as the program starts.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
+// The install's object packages, the downloads and the neighborhood's character files, in that order.
+content::ResourceIndex openIndex(const fs::path& install, const fs::path& lotPackage) {
+    content::ResourceIndex index;
+    for (const fs::path& package : content::objectLoadOrder(content::findProducts(install)))
+        index.addPackage(package);
+    content::addDownloads(index);
+    content::addCharacters(index, content::neighborhoodOfLot(lotPackage));
+    return index;
+}
+
+// Roofs that make no surface, over the lot's own corner heights: what the simulation knows without the scene.
+class NoRoofSurfaces final : public RoofSurfaces {
+public:
+    bool sensible(const roofs::Roof&) const override { return false; }
+    std::unique_ptr<const RoofSurface> surface(const roofs::Roof&, float) const override { return nullptr; }
+    float corner(const content::Lot& lot, int level, int x, int y) const override {
+        auto grid = lot.grids.find(1);
+        return grid != lot.grids.end() && grid->second.cellSize == 4 ? grid->second.f32(level, x, y, 0) : 0.0f;
+    }
+};
+
+bool typeCodeChanged(CodeSource& code, const ObjectType& type, const objt::Entry& entry) {
+    const std::array<std::int16_t, 8> halves = typeValueHalves(savedTypeValues(code, type));
+    return !std::equal(halves.begin(), halves.end(), entry.values.begin());
+}
+
+RebuildServices rebuildServices() {
+    RebuildServices services;
+    services.lotRooms = lotRooms;
+    services.slotAnchorName = slotAnchorName;
+    services.typeChangedSinceSave = typeCodeChanged;
+    return services;
+}
+
+void installServices(Vm& vm, World& world) {
+    vm_detail::installOperandModel(vm.hooks);
+    vm_detail::installObjectPrimitives(vm.hooks);
+    vm_detail::installSetToNext(vm.hooks);
+    vm_detail::installAnimateZora(vm.hooks);
+    vm_detail::installAnimationPrimitives(vm.hooks);
+    vm_detail::installLookAt(vm.hooks);
+    vm_detail::installDialogs(vm.hooks);
+    vm_detail::installSightPrimitives(vm.hooks);
+    vm_detail::installPlacementPrimitives(vm.hooks);
+    installInteractionQueue(vm.hooks);
+    vm.hooks.neighborhood = &world;
+}
+
+} // namespace
+
+content::GeneticsCatalog geneticsOrEmpty(const std::function<content::GeneticsCatalog()>& load) {
+    try {
+        return load();
+    } catch (const std::exception& error) {
+        WRN_WARN_ONCE(std::string("genetics: the skin catalogs can't be read: ") + error.what());
+        return {};
+    }
+}
+
+content::RecolourCatalog recoloursOrEmpty(const std::function<content::RecolourCatalog()>& load) {
+    try {
+        return load();
+    } catch (const std::exception& error) {
+        WRN_WARN_ONCE(std::string("recolours: the material catalogs can't be read: ") + error.what());
+        return {};
+    }
+}
+
+std::uint32_t clockSeed(std::uint32_t milliseconds, std::uint32_t seconds) {
+    return (milliseconds | milliseconds * 65536u) ^ seconds;
+}
+
+std::uint32_t clockSeed() {
+    auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kProgramStart).count();
+    auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return clockSeed(static_cast<std::uint32_t>(milliseconds), static_cast<std::uint32_t>(seconds));
+}
+
+LotSimulation::LotSimulation(const fs::path& install, const fs::path& lotPackage,
+                             std::function<void(const StepInfo&)> step, std::optional<unsigned> seed,
+                             std::optional<short> previousNeighborhood,
+                             const std::function<void(LotSimulation&)>& beforeStart,
+                             std::shared_ptr<const RoofSurfaces> roofs)
+    : index_(openIndex(install, lotPackage)), code_(index_), vm_(code_, kLimits, &world_),
+      installedPacks_(content::installedPacksMask(content::findProducts(install))), motives_(code_, installedPacks_),
+      roofs_(roofs ? std::move(roofs) : std::make_shared<const NoRoofSurfaces>()) {
+    installServices(vm_, world_);
+    code_.definitionFilter = definitionPackages(index_, install);
+    startCatalogLoads(install);
+    seedCharacterRandom(seed);
+    vm_.resetZora = [this](SimObject& object) {
+        if (const ObjectType* type = code_.objectType(guidOf(object))) resetAfterFailure(object, *type);
+    };
+    readLot(lotPackage);
+    worldReport_ = buildWorld(*keptLot, code_, world_, rebuildServices());
+    recolours_ = recolourLoad_.get();
+    applyChosenRecolours(*keptLot, code_, world_, recolours_);
+    for (const auto& [id, object] : world_.objects) {
+        if (id < 1 || object->removed) continue;
+        savedGuids.emplace(static_cast<std::uint32_t>(id), guidOf(*object));
+    }
+    products_ = content::findProducts(install);
+    buildScripts_ = content::loadBuildScripts(products_);
+    takeShape();
+    if (keptLot->neighborRemap) world_.neighborIdRemap = keptLot->neighborRemap->table;
+    world_.remapTablesUnreadable = keptLot->neighborRemapUnreliable;
+    std::copy_n(keptLot->simulatorGlobals.begin(), std::min(keptLot->simulatorGlobals.size(), vm_.globals.size()),
+                vm_.globals.begin());
+    seedInterpreter(seed);
+    updateTimeOfDay(vm_.globals);
+    setGameEdition(vm_.globals, installedPacks_);
+    if (previousNeighborhood) vm_.globals[global::kPreviousNeighborhood] = *previousNeighborhood;
+    loadWants(install);
+    joinNeighborhood(lotPackage);
+    world_.luaRuntime = loadLotScripts(install, installedPacks_, &code_);
+
+    const std::vector<std::int16_t> before = liveIds();
+    if (beforeStart) beforeStart(*this);
+    vm_.onStep = std::move(step);
+    startObjects();
+    vm_.onStep = nullptr;
+    const std::set<std::int16_t> existed(before.begin(), before.end());
+    for (std::int16_t id : liveIds())
+        if (!existed.count(id)) createdAtStart_.insert(id);
+}
+
+LotSimulation::~LotSimulation() = default;
+
+void LotSimulation::startCatalogLoads(const fs::path& install) {
+    std::shared_future<content::GeneticsCatalog> genetics =
+        std::async(std::launch::async, [install] {
+            return geneticsOrEmpty([&] { return content::loadGeneticsCatalog(content::findProducts(install)); });
+        }).share();
+    world_.genetics = [genetics]() -> const content::GeneticsCatalog& { return genetics.get(); };
+    recolourLoad_ = std::async(std::launch::async, [install] {
+        return recoloursOrEmpty([&] { return content::loadRecolourCatalog(content::findProducts(install)); });
+    });
+}
+
+void LotSimulation::seedCharacterRandom(std::optional<unsigned> seed) {
+    for (std::uint32_t& state : world_.characterRandom)
+        state = seed ? *seed : clockSeed();
+}
+
+void LotSimulation::readLot(const fs::path& lotPackage) {
+    keptLot = std::make_unique<content::Lot>(content::loadLot(lotPackage));
+    savedModelNames = keptLot->sceneObjectNames;
+    savedJoints = keptLot->savedJoints;
+}
+
+void LotSimulation::takeShape() {
+    const std::set<std::uint32_t> greenhouse = content::loadGreenhouseFences(products_);
+    const std::set<std::uint32_t> walkOver = content::loadWalkOverFences(products_);
+    takeLotShape(world_, *keptLot, {buildScripts_, greenhouse, walkOver, *roofs_});
+    floorHeight_ = floorHeights(*keptLot);
+    placementGround.emplace(*keptLot);
+    placementWalls.emplace(*keptLot);
+    placementRoofs.emplace(*keptLot, *roofs_);
+}
+
+void LotSimulation::seedInterpreter(std::optional<unsigned> seed) {
+    if (keptLot->simulatorStamp)
+        vm_.random.state = *keptLot->simulatorStamp;
+    else
+        vm_.random.state = seed ? *seed : clockSeed();
+}
+
+void LotSimulation::loadWants(const fs::path& install) {
+    std::shared_ptr<content::WantDefinitions> definitions;
+    if (std::optional<fs::path> wants = content::wantsPackage(install)) {
+        definitions = std::make_shared<content::WantDefinitions>(content::loadWantDefinitions(*wants));
+        if (std::optional<fs::path> tuning = content::wantTuningPackage(install)) {
+            const std::string text = content::loadWantTuning(*tuning);
+            definitions->categories = content::parseWantCategories(text);
+            definitions->aspirationLevels = content::parseAspirationLevels(text);
+            if (std::optional<content::TuningCurve> curve = content::parseInfluenceCurve(text))
+                definitions->influenceCurve = curve->inverse();
+        }
+    }
+    world_.wantDefinitions = definitions;
+    if (std::optional<fs::path> trees = content::wantTreesPackage(install))
+        world_.wantTrees = std::make_shared<const std::vector<want_trees::Tree>>(content::loadWantTrees(*trees));
+}
+
+void LotSimulation::joinNeighborhood(const fs::path& lotPackage) {
+    const fs::path folder = content::neighborhoodOfLot(lotPackage);
+    const fs::path package = content::neighborhoodPackage(folder);
+    std::error_code missing;
+    if (!fs::is_regular_file(package, missing)) return;
+
+    const content::Neighborhood neighborhood = content::loadNeighborhood(package);
+    findHousehold(neighborhood, lotPackage);
+    world_.setNeighborhood(savedNeighborhood(neighborhood, code_, content::neighborhoodRecords(folder.parent_path()),
+                                             world_.wantDefinitions.get()));
+    if (neighborhood.neighborhoodId)
+        vm_.globals[global::kNeighborhood] = static_cast<std::int16_t>(neighborhood.neighborhoodId->id);
+    if (std::optional<std::uint32_t> number = content::lotNumber(lotPackage)) {
+        const auto lot = static_cast<std::int32_t>(*number);
+        world_.currentLot = lot;
+        if (auto kind = neighborhood.lotKinds.find(lot); kind != neighborhood.lotKinds.end())
+            world_.lotType = kind->second;
+        if (auto shape = neighborhood.lotShapes.find(lot); shape != neighborhood.lotShapes.end())
+            world_.beachSide = shape->second.beachSide;
+    }
+    world_.weather = {1};
+    if (neighborhood.weather)
+        std::transform(neighborhood.weather->values.begin(), neighborhood.weather->values.end(), world_.weather.begin(),
+                       [](std::uint32_t value) { return static_cast<std::int32_t>(value); });
+    findCharacterFiles();
+    world_.hasCharacterFile = [this](std::int16_t neighbor) { return characterFile(neighbor).has_value(); };
+    installObjectArchives(package);
+}
+
+void LotSimulation::findHousehold(const content::Neighborhood& neighborhood, const fs::path& lotPackage) {
+    std::optional<std::uint32_t> number = content::lotNumber(lotPackage);
+    if (!number || world_.objects.empty()) return;
+    for (const auto& [id, family] : neighborhood.families) {
+        if (family.currentLot != *number || family.members.empty()) continue;
+        for (std::uint32_t member : family.members) {
+            SimObject* zora = world_.nextAfter(
+                0, [member](const SimObject& object) { return isPerson(object) && guidOf(object) == member; });
+            if (zora) household_.push_back(zora->id);
+        }
+        return;
+    }
+}
+
+const std::vector<std::int16_t>& LotSimulation::household() const {
+    std::optional<std::uint32_t> family = world_.lotHousehold();
+    if (!family || !world_.neighborhood) return household_;
+    thread_local std::vector<std::int16_t> now;
+    now.clear();
+    if (auto members = world_.neighborhood->familyMembers.find(*family);
+        members != world_.neighborhood->familyMembers.end()) {
+        for (std::uint32_t member : members->second) {
+            const SimObject* zora = world_.nextAfter(
+                0, [member](const SimObject& object) { return isPerson(object) && guidOf(object) == member; });
+            if (zora) now.push_back(zora->id);
+        }
+    }
+    if (now != householdCache_) householdCache_.assign(now.begin(), now.end());
+    return householdCache_;
+}
+
+float LotSimulation::floorHeight(int level, float x, float y) const {
+    return floorHeight_ ? floorHeight_(level, x, y) : 0.0f;
+}
+
+void LotSimulation::setTextTables(std::function<std::vector<std::string>(std::uint32_t, std::uint16_t)> tables) {
+    code_.textTables = std::move(tables);
+}
+
+void LotSimulation::markOnScreen(std::span<const std::int16_t> ids) {
+    const auto stamp = static_cast<std::int16_t>(vm_.globals[global::kHour] * 60 + vm_.globals[global::kMinute] + 1);
+    for (std::int16_t id : ids)
+        if (SimObject* object = world_.find(id)) object->objectData[kOnScreenData] = stamp;
+}
+
+std::vector<std::int16_t> LotSimulation::liveIds() const {
+    std::vector<std::int16_t> ids;
+    for (const auto& [id, object] : world_.objects)
+        if (id >= 1 && !object->removed) ids.push_back(id);
+    return ids;
+}
+
+} // namespace wrn::sim

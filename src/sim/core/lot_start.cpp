@@ -1,0 +1,178 @@
+#include "sim/core/lot_simulation.h"
+
+#include "diag/log.h"
+#include "sim/vm/interaction_links.h"
+
+#include <fmt/format.h>
+
+#include <set>
+
+// Starting a lot's objects, and the runs, judgements, resets and purges the start shares with the tick.
+namespace wrn::sim {
+namespace {
+
+constexpr std::size_t kMostLoggedKinds = 32;
+constexpr std::uint16_t kInitFunction = 0;
+constexpr std::uint16_t kStartFunction = 2;
+constexpr std::uint16_t kRestartFunction = 3;
+constexpr std::uint16_t kPlacementFunction = 9;
+constexpr std::uint16_t kPickUpFunction = 10;
+constexpr std::uint16_t kAfterResetFunction = 43;
+constexpr std::size_t kGroupData = 10; // not 0 on a part of a multi-tile group
+constexpr std::size_t kRemovalData = 25;
+
+bool isFailure(Outcome outcome) {
+    return outcome != Outcome::returnedTrue && outcome != Outcome::returnedFalse && outcome != Outcome::sleeping &&
+           outcome != Outcome::meWasRemoved;
+}
+
+std::string failureKey(const RunResult& result) {
+    std::string key = outcomeName(result.outcome);
+    if (!result.message.empty()) key += ": " + result.message;
+    if (!result.detail.empty()) key += " (" + result.detail + ")";
+    return key;
+}
+
+// The action tree of the entry, when the table reaches it and it names one.
+std::uint16_t actionTree(const std::vector<objf::Function>* functions, std::size_t index) {
+    return functions && index < functions->size() ? (*functions)[index].actionTree : 0;
+}
+
+bool isPart(const SimObject& object) { return object.objectData[kGroupData] != 0; }
+
+} // namespace
+
+void LotSimulation::runObjectFunction(std::int16_t id, std::uint16_t index) {
+    SimObject* object = world_.find(id);
+    if (!object) return;
+    const ObjectType* type = code_.objectType(guidOf(*object));
+    if (!type) return;
+    const std::uint16_t tree = actionTree(code_.objectFunctions(*type), index);
+    if (tree == 0 || !vm_.hasTree(object->group, tree)) return;
+    note(vm_.runOnce(*object, object->group, tree, {}), id);
+}
+
+void LotSimulation::note(const RunResult& result, std::int16_t object) {
+    if (!isFailure(result.outcome)) return;
+    ErrorKind& kind = errorKinds_[failureKey(result)];
+    if (kind.count++ != 0) return;
+    kind.first = result;
+    kind.object = object;
+    kind.tick = tickCounter_;
+    if (errorKinds_.size() > kMostLoggedKinds) return;
+    std::shared_ptr<const bhav::Behavior> tree =
+        result.group != 0 ? code_.behavior(result.group, result.tree) : nullptr;
+    diag::write(diag::Level::warning,
+                fmt::format("simulation: object {} at tick {}: {}, in {} (0x{:08X} 0x{:04X}) at {}", object,
+                            tickCounter_, failureKey(result), tree ? tree->name : std::string("?"), result.group,
+                            result.tree, result.node));
+    if (!result.callPath.empty())
+        diag::write(diag::Level::warning, "simulation: the stack from the bottom: " + result.callPath);
+}
+
+void LotSimulation::resetAfterFailure(SimObject& object, const ObjectType& type) {
+    world_.releaseUses(object.thread.frames);
+    object.thread.frames.clear();
+    object.depthMarks.clear();
+    if (isPerson(object)) return restartZora(object, type);
+    ++resetCount_;
+    const std::vector<objf::Function>* functions = code_.objectFunctions(type);
+    const std::int16_t id = object.id;
+    if (std::uint16_t restart = actionTree(functions, kRestartFunction); restart != 0) {
+        note(vm_.runOnce(object, object.group, restart, {}), id);
+        if (SimObject* still = world_.find(id); still && vm_.hooks.restartMain)
+            vm_.hooks.restartMain(*still, type, code_);
+        return;
+    }
+    if (vm_.hooks.resetObject) vm_.hooks.resetObject(object, type, code_);
+    if (std::uint16_t init = actionTree(functions, kInitFunction); init != 0)
+        note(vm_.runOnce(object, object.group, init, {}), id);
+    if (SimObject* still = world_.find(id); still && vm_.hooks.finishSingleTileReset)
+        vm_.hooks.finishSingleTileReset(*still, type);
+}
+
+void LotSimulation::restartZora(SimObject& zora, const ObjectType& type) {
+    if (zora.running) dropLinkedInteractions(world_, *zora.running, nullptr, {});
+    if (vm_.hooks.resetZora) vm_.hooks.resetZora(world_, zora, type, code_, vm_.random);
+    ++resetCount_;
+    const std::vector<objf::Function>* functions = code_.objectFunctions(type);
+    if (std::uint16_t restart = actionTree(functions, kRestartFunction); restart != 0)
+        note(vm_.runOnce(zora, zora.group, restart, {}), zora.id);
+}
+
+void LotSimulation::purgeRemoved() {
+    // Runs the entry on an object waiting to be cleared away, with its removed mark lifted for the run.
+    auto removalRun = [this](std::int16_t id, std::uint16_t entry) {
+        SimObject* object = world_.findIncludingRemoved(id);
+        if (!object || !object->removed || object->kept || isPart(*object)) return false;
+        const ObjectType* type = code_.objectType(guidOf(*object));
+        if (!type) return false;
+        const std::uint16_t tree = actionTree(code_.objectFunctions(*type), entry);
+        if (tree == 0 || !vm_.hasTree(object->group, tree)) return false;
+        object->removed = false;
+        note(vm_.runOnce(*object, object->group, tree, {}), id);
+        object->removed = true;
+        return true;
+    };
+    const std::vector<std::int16_t> removed = world_.removedIds();
+    for (std::int16_t id : removed) {
+        removalRun(id, kPlacementFunction);
+        removalRun(id, kPickUpFunction);
+        SimObject* object = world_.findIncludingRemoved(id);
+        if (!object || !object->removed || object->kept || isPart(*object)) continue;
+        object->objectData[kRemovalData] = 0;
+        object->objectData[object_data::kUseCount] = 0;
+        if (!removalRun(id, kRestartFunction)) {
+            removalRun(id, kPlacementFunction);
+            removalRun(id, kPickUpFunction);
+        }
+    }
+    for (std::int16_t id : removed) {
+        savedModelNames.erase(static_cast<std::uint32_t>(id));
+        savedGuids.erase(static_cast<std::uint32_t>(id));
+        savedJoints.erase(static_cast<std::uint32_t>(id));
+    }
+    world_.purge();
+}
+
+void LotSimulation::finishStartReset(std::int16_t id) {
+    runObjectFunction(id, kInitFunction);
+    SimObject* object = world_.find(id);
+    const ObjectType* type = object ? code_.objectType(guidOf(*object)) : nullptr;
+    if (!type) return;
+    if (vm_.hooks.finishSingleTileReset) vm_.hooks.finishSingleTileReset(*object, *type);
+    runObjectFunction(id, kAfterResetFunction);
+}
+
+void LotSimulation::startObjects() {
+    const std::set<std::int16_t> reset(worldReport_.typeChangedIds.begin(), worldReport_.typeChangedIds.end());
+    const std::vector<std::int16_t> ids = liveIds();
+    for (std::int16_t id : ids)
+        if (SimObject* object = world_.find(id); isPerson(*object) && object->interactionState == 0)
+            object->interactionState = 1;
+
+    std::vector<std::int16_t> parts;
+    for (std::int16_t id : ids) {
+        runObjectFunction(id, kStartFunction);
+        SimObject* object = world_.find(id);
+        const ObjectType* type = object ? code_.objectType(guidOf(*object)) : nullptr;
+        if (!type || !reset.count(id)) continue;
+        if (isPerson(*object)) {
+            restartZora(*object, *type);
+            runObjectFunction(id, kAfterResetFunction);
+            continue;
+        }
+        if (vm_.hooks.resetObject) vm_.hooks.resetObject(*object, *type, code_);
+        ++resetCount_;
+        const bool part = vm_.hooks.isMultiTilePart ? vm_.hooks.isMultiTilePart(*type) : isMultiTile(type->definition);
+        if (part)
+            parts.push_back(id);
+        else
+            finishStartReset(id);
+    }
+    for (std::int16_t id : parts)
+        finishStartReset(id);
+    purgeRemoved();
+}
+
+} // namespace wrn::sim

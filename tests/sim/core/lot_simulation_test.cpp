@@ -1,0 +1,228 @@
+#include "sim/core/lot_simulation.h"
+
+#include "content/wants/wants.h"
+#include "sim/core/lot_simulation_fixture.h"
+#include "sim/core/sim_globals.h"
+#include "support/temp_folder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace wrn::sim {
+namespace {
+
+using test::LotStart;
+using test::MiniInstall;
+using test::MiniInstallOptions;
+using test::startLot;
+namespace mini = test::mini;
+
+MiniInstallOptions withGlobals() {
+    MiniInstallOptions options;
+    options.globals[0] = 10;  // hour
+    options.globals[5] = 30;  // minute
+    options.globals[11] = 99; // a global the game's code owns
+    options.globals[43] = 77;
+    return options;
+}
+
+TEST(LotSimulation, StartsTheMiniInstallsLotWithTheInstallsAndTheLotsGlobals) {
+    MiniInstall mini(withGlobals());
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+
+    const auto& globals = sim->vm().globals;
+    EXPECT_EQ(sim->installedPacks(), mini::kPacksMask);
+    EXPECT_EQ(globals[global::kPacksLow], 0x1005);
+    EXPECT_EQ(globals[global::kPacksHigh], 0);
+    EXPECT_EQ(globals[global::kNeighborhood], 0x2345); // 0x12345 cut to 16 bits
+    EXPECT_EQ(globals[global::kPreviousNeighborhood], 77);
+    EXPECT_EQ(globals[11], 99);
+    EXPECT_EQ(globals[global::kHour], 10);
+    EXPECT_EQ(globals[global::kTimeOfDay], timeOfDay(10));
+    EXPECT_EQ(sim->worldReport().restoredObjects, 5u);
+}
+
+TEST(LotSimulation, TakesAGivenPreviousNeighborhoodOverTheLotsValue) {
+    MiniInstall mini(withGlobals());
+    std::unique_ptr<LotSimulation> sim = startLot(mini, {.previousNeighborhood = -1});
+    EXPECT_EQ(sim->vm().globals[global::kPreviousNeighborhood], -1);
+}
+
+TEST(LotSimulation, KeepsTheLotsNeighborRemapWithItsFlagInTheWorld) {
+    MiniInstallOptions options;
+    options.remapMarker = true;
+    MiniInstall mini(options);
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    ASSERT_TRUE(sim->world().neighborIdRemap);
+    EXPECT_EQ(*sim->world().neighborIdRemap, (std::unordered_map<std::uint32_t, std::uint32_t>{{100, 200}}));
+    EXPECT_TRUE(sim->world().remapTablesUnreadable);
+
+    MiniInstall plain;
+    EXPECT_FALSE(startLot(plain)->world().remapTablesUnreadable);
+}
+
+TEST(LotSimulation, TakesTheLotNumberTypeBeachSideAndWeatherFromTheNeighborhood) {
+    MiniInstallOptions options;
+    options.weather = std::array<std::uint32_t, 11>{3, 1, 20, 4, 2, 50, 6, 1, 0xFFFFFFF6u, 70, 1};
+    MiniInstall mini(options);
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    const World& world = sim->world();
+    EXPECT_EQ(world.currentLot, std::optional<std::int32_t>(7));
+    EXPECT_EQ(world.lotType, 3);
+    EXPECT_EQ(world.beachSide, std::optional<std::uint8_t>(2));
+    EXPECT_EQ(world.weather, (std::array<std::int32_t, 11>{3, 1, 20, 4, 2, 50, 6, 1, -10, 70, 1}));
+    ASSERT_TRUE(world.neighborhood);
+    EXPECT_EQ(world.neighborhood->neighbors.size(), 2u);
+}
+
+TEST(LotSimulation, GivesADefaultWeatherWithoutARecordAndNoBeachSideOffTheBeach) {
+    MiniInstallOptions options;
+    options.beachSide.reset();
+    MiniInstall mini(options);
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    EXPECT_EQ(sim->world().weather, (std::array<std::int32_t, 11>{1}));
+    EXPECT_EQ(sim->world().beachSide, std::nullopt);
+}
+
+TEST(LotSimulation, HouseholdIsTheFamilysZoraOnTheLotInMemberOrder) {
+    MiniInstallOptions options;
+    options.zora = 3;
+    options.membersReversed = true;
+    MiniInstall mini(options);
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+
+    const std::vector<std::int16_t>& first = sim->household();
+    EXPECT_EQ(first, (std::vector<std::int16_t>{mini.zoraId(2), mini.zoraId(1), mini.zoraId(0)}));
+    EXPECT_EQ(&sim->household(), &first);
+
+    sim->world().remove(*sim->world().find(mini.zoraId(1)));
+    sim->purgeRemoved();
+    const std::vector<std::int16_t>& after = sim->household();
+    EXPECT_EQ(after, (std::vector<std::int16_t>{mini.zoraId(2), mini.zoraId(0)}));
+    EXPECT_EQ(&sim->household(), &after);
+}
+
+TEST(LotSimulation, LoadsALotWithoutItsNeighborhood) {
+    MiniInstallOptions options = withGlobals();
+    options.globals[40] = 5;
+    options.neighborhood = false;
+    MiniInstall mini(options);
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+
+    const World& world = sim->world();
+    EXPECT_EQ(world.neighborhood, nullptr);
+    EXPECT_EQ(world.currentLot, std::nullopt);
+    EXPECT_EQ(sim->vm().globals[global::kNeighborhood], 5); // the lot's own value stays
+    EXPECT_TRUE(sim->household().empty());
+    EXPECT_EQ(sim->characterFile(MiniInstall::neighborId(0)), std::nullopt);
+    EXPECT_FALSE(world.hasCharacterFile);
+    EXPECT_FALSE(world.objectArchive);
+    // No wants, tuning, want trees or scripts packages in the install either.
+    EXPECT_EQ(world.wantDefinitions, nullptr);
+    EXPECT_EQ(world.wantTrees, nullptr);
+    EXPECT_EQ(world.luaRuntime, nullptr);
+    EXPECT_EQ(sim->worldReport().restoredObjects, 5u);
+}
+
+TEST(LotSimulation, PassesOnTheErrorOfALotThatCantBeRead) {
+    MiniInstall mini;
+    test::writeFile(mini.lotPackage(), "not a package");
+    EXPECT_THROW(startLot(mini), std::runtime_error);
+}
+
+TEST(LotSimulation, SeedsTheInterpreterAndTheCharacterRandomsFromAGivenSeed) {
+    MiniInstall mini;
+    std::unique_ptr<LotSimulation> first = startLot(mini, {.seed = 1234});
+    std::unique_ptr<LotSimulation> second = startLot(mini, {.seed = 1234});
+    EXPECT_EQ(first->world().characterRandom, (std::array<std::uint32_t, 2>{1234, 1234}));
+    EXPECT_EQ(second->world().characterRandom, first->world().characterRandom);
+    for (int draw = 0; draw < 4; ++draw)
+        EXPECT_EQ(first->vm().random.next(), second->vm().random.next());
+}
+
+TEST(LotSimulation, UsesTheLotsSavedSeedForTheInterpreterOnly) {
+    MiniInstallOptions options;
+    options.savedSeed = 0xCAFE;
+    MiniInstall mini(options);
+    std::unique_ptr<LotSimulation> sim = startLot(mini, {.seed = 1234});
+    SimRandom expected{0xCAFE};
+    EXPECT_EQ(sim->vm().random.next(), expected.next());
+    EXPECT_EQ(sim->world().characterRandom, (std::array<std::uint32_t, 2>{1234, 1234}));
+}
+
+TEST(LotSimulation, MakesClockSeedsFromMillisecondsAndSeconds) {
+    struct Case {
+        std::uint32_t milliseconds, seconds, seed;
+    };
+    for (const Case& row : {Case{0, 0, 0}, Case{1, 0, 0x00010001}, Case{0x1234, 0x0F0F0F0F, 0x1D3B1D3B},
+                            Case{0x00010002, 0, 0x00030002}, Case{0xFFFF, 0xFFFFFFFF, 0}})
+        EXPECT_EQ(clockSeed(row.milliseconds, row.seconds), row.seed) << row.milliseconds << " " << row.seconds;
+}
+
+TEST(LotSimulation, TurnsCatalogLoadsThatThrowIntoEmptyCatalogsWithAWarning) {
+    testing::internal::CaptureStderr();
+    content::GeneticsCatalog genetics =
+        geneticsOrEmpty([]() -> content::GeneticsCatalog { throw std::runtime_error("no skins"); });
+    content::RecolourCatalog recolours =
+        recoloursOrEmpty([]() -> content::RecolourCatalog { throw std::runtime_error("no materials"); });
+    geneticsOrEmpty([]() -> content::GeneticsCatalog { throw std::runtime_error("again"); });
+    std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(genetics.skins.empty() && genetics.hairs.empty() && genetics.eyes.empty());
+    EXPECT_TRUE(recolours.entries.empty());
+    EXPECT_THAT(log, testing::HasSubstr("genetics: the skin catalogs can't be read: no skins"));
+    EXPECT_THAT(log, testing::HasSubstr("recolours: the material catalogs can't be read: no materials"));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("again")));
+}
+
+TEST(LotSimulation, AnswersTheGeneticsCatalogThroughTheWorld) {
+    MiniInstall mini;
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    ASSERT_TRUE(sim->world().genetics);
+    EXPECT_TRUE(sim->world().genetics().skins.empty());
+}
+
+TEST(LotSimulation, StampsObjectsInViewWithTheMinuteOfTheDay) {
+    MiniInstall mini;
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    auto& globals = sim->vm().globals;
+    globals[global::kHour] = 0;
+    globals[global::kMinute] = 0;
+    const std::vector<std::int16_t> ids{mini.lampId(0), 999, mini.zoraId(1)};
+    sim->markOnScreen(ids);
+    EXPECT_EQ(sim->world().find(mini.lampId(0))->objectData[LotSimulation::kOnScreenData], 1);
+    EXPECT_EQ(sim->world().find(mini.zoraId(1))->objectData[LotSimulation::kOnScreenData], 1);
+    EXPECT_EQ(sim->world().find(mini.lampId(1))->objectData[LotSimulation::kOnScreenData], 0);
+
+    globals[global::kHour] = 13;
+    globals[global::kMinute] = 25;
+    sim->markOnScreen(ids);
+    EXPECT_EQ(sim->world().find(mini.lampId(0))->objectData[LotSimulation::kOnScreenData], 13 * 60 + 25 + 1);
+}
+
+TEST(LotSimulation, AsksTheFloorHeightOfAStoreyBetweenTheLotsCorners) {
+    MiniInstall mini;
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    // Corners rise by 0.1 along x and by 1 along y; the second stored level stands 3 higher, the third is
+    // extrapolated 3 over it.
+    EXPECT_FLOAT_EQ(sim->floorHeight(1, 2.0f, 3.0f), 0.2f + 3.0f);
+    EXPECT_FLOAT_EQ(sim->floorHeight(1, 2.5f, 3.5f), 0.25f + 3.5f);
+    EXPECT_FLOAT_EQ(sim->floorHeight(2, 2.0f, 3.0f), 3.0f + 0.2f + 3.0f);
+    EXPECT_FLOAT_EQ(sim->floorHeight(3, 2.0f, 3.0f), 6.0f + 0.2f + 3.0f);
+}
+
+TEST(LotSimulation, HandsTheCodeSourceTheTextTables) {
+    MiniInstall mini;
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    sim->setTextTables([](std::uint32_t group, std::uint16_t id) {
+        return std::vector<std::string>{std::to_string(group) + "/" + std::to_string(id)};
+    });
+    EXPECT_EQ(sim->code().string(0x10, 0x20, 0), std::optional<std::string>("16/32"));
+}
+
+} // namespace
+} // namespace wrn::sim
