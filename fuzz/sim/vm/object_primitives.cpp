@@ -1,5 +1,8 @@
 #include "sim/routing/snap.h"
+#include "sim/vm/lua_runtime.h"
 #include "sim/vm/new_objects.h"
+#include "sim/vm/object_messages.h"
+#include "sim/vm/script_primitive.h"
 #include "sim/vm/set_to_next.h"
 #include "sim/vm/sight_primitives.h"
 #include "support/fake_object_services.h"
@@ -19,18 +22,38 @@
 
 // The input is a run of 17-byte instructions: a byte that picks Sleep, Refresh, Random Number, Break Point, Remove
 // Object, Test Object Type, Create Object, Notify Out Of Idle, On Timer, Set to Next, Get Distance To, Get Direction
-// To or Ray Trace, then the 16 operand bytes. They
+// To, Ray Trace, Message or the script primitive, then the 16 operand bytes. They
 // run one after another on a fresh small lot: me and the stack object are placed persons with slots, a multi-tile pair
 // stands on the lot, the code knows plain, person, template, uncreated and multi-tile types, the lot has rooms and
-// a neighborhood of one neighbor. Every instruction must answer or stop with an error, unsupported, missing-code
+// a neighborhood of one neighbor; plain objects and persons have message handlers, and the global group names a few
+// inline scripts in text list 128. Every instruction must answer or stop with an error, unsupported, missing-code
 // or me-removed outcome; only the last comes without a message.
 namespace {
 
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::array<std::uint16_t, 13> kOpcodes{0, 7, 8, 15, 18, 32, 42, 49, 122, 31, 11, 12, 120};
+constexpr std::array<std::uint16_t, 15> kOpcodes{0, 7, 8, 15, 18, 32, 42, 49, 122, 31, 11, 12, 120, 119, 126};
 constexpr std::uint32_t kLeadGuid = 0x00000300;
+constexpr std::uint16_t kScriptNames = 128;
+constexpr std::uint16_t kHandlerFunction = 36;
+constexpr std::uint16_t kHandlerTree = 0x1001;
+constexpr std::uint16_t kNamedTree = 0x1003;
+
+wrn::bhav::Instruction nodeOf(std::uint16_t opcode, std::uint16_t trueTarget, std::uint16_t falseTarget) {
+    wrn::bhav::Instruction instruction = wrn::test::instructionOf(opcode, {});
+    instruction.trueTarget = trueTarget;
+    instruction.falseTarget = falseTarget;
+    return instruction;
+}
+
+wrn::bhav::Behavior treeOf(std::vector<wrn::bhav::Instruction> nodes, std::uint8_t arguments) {
+    wrn::bhav::Behavior behavior;
+    behavior.format = 0x8009;
+    behavior.argumentCount = arguments;
+    behavior.instructions = std::move(nodes);
+    return behavior;
+}
 
 wrn::sim::ObjectType typeOf(std::uint32_t guid, std::uint16_t kind, std::uint16_t multiTile, std::uint16_t subIndex) {
     wrn::sim::ObjectType type;
@@ -72,6 +95,7 @@ struct FuzzLot {
         lot.code.addType(typeOf(kLeadGuid + 2, 4, 1, 1));
         lot.code.parts[kLeadGuid] = {kLeadGuid + 1, kLeadGuid + 2};
         lot.code.masters[kLeadGuid + 1] = kLeadGuid;
+        addScripts();
 
         wrn::test::RoomMapBuilder rooms(16, 16);
         for (int x = 0; x < 16; ++x)
@@ -97,6 +121,38 @@ struct FuzzLot {
         lot.frame().params = {4, 2, 0, 1};
         lot.frame().locals = {1, 2, 3, 1};
         lot.thread.temps = {4, 0, 7, 0, 2, 3, 0, 0};
+    }
+
+    // Handlers of messages that answer by temp 0 or reach an error exit; scripts that answer, fail, run trees by
+    // name and place objects.
+    void addScripts() {
+        wrn::sim::vm_detail::installObjectMessages(lot.vm.hooks);
+        wrn::sim::vm_detail::installScriptPrimitive(lot.vm.hooks);
+        using wrn::bhav::kErrorExit;
+        using wrn::bhav::kReturnTrue;
+        // A plain object's handler answers, a person's reaches an error exit.
+        for (std::uint16_t guid : {0x100, 0x101}) {
+            std::vector<wrn::objf::Function>& functions =
+                lot.code.functions[wrn::sim::codeKey(PrimitiveHarness::kCodeGroup, guid)];
+            functions.resize(kHandlerFunction + 1);
+            functions[kHandlerFunction].actionTree = guid == 0x100 ? kHandlerTree : kHandlerTree + 1;
+        }
+        lot.code.addBehavior(PrimitiveHarness::kCodeGroup, kHandlerTree,
+                             treeOf({nodeOf(115, 1, 1), nodeOf(115, kReturnTrue, kReturnTrue)}, 6));
+        lot.code.addBehavior(PrimitiveHarness::kCodeGroup, kHandlerTree + 1,
+                             treeOf({nodeOf(115, kErrorExit, kErrorExit)}, 6));
+        // A tree run by name runs a script primitive that names no script.
+        lot.code.treeIds[{PrimitiveHarness::kCodeGroup, "Sit"}] = kNamedTree;
+        lot.code.addBehavior(PrimitiveHarness::kCodeGroup, kNamedTree,
+                             treeOf({nodeOf(115, 1, 1), nodeOf(126, kReturnTrue, kReturnTrue)}, 8));
+        lot.code.treeIds[{wrn::sim::kGlobalGroup, "Gone"}] = 0x0200;
+        lot.code.texts[{wrn::sim::kGlobalGroup, kScriptNames}] = {"Plain", "Trees", "Fails", "Places", "", "Named"};
+        lot.code.descriptions[{wrn::sim::kGlobalGroup, kScriptNames}] = {
+            "SetScriptReturnValue(GetTemp(0) > 2)",
+            "RunTree('Sit', GetStackObjectId(), GetTemp(1)) RunTree('Gone') RunTree('None')",
+            "if GetTemp(2) > 3 then error('x') elseif GetTemp(2) > 1 then Foo() else GetPrimitiveParameter(0) end",
+            "nWorld.MoveObjectToLocation(GetStackObjectId(), 3, 4, 1, GetTemp(3))"};
+        lot.world.luaRuntime = std::make_shared<wrn::sim::LuaRuntime>();
     }
 
     void place(wrn::sim::SimObject& object, int x, int y, std::int16_t facing) {

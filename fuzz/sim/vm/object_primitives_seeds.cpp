@@ -8,7 +8,7 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     const auto program = instructionRun;
     // The picking byte: 0 Sleep, 1 Refresh, 2 Random Number, 3 Break Point, 4 Remove Object, 5 Test Object Type,
     // 6 Create Object, 7 Notify Out Of Idle, 8 On Timer, 9 Set to Next, 10 Get Distance To, 11 Get Direction To,
-    // 12 Ray Trace; then the operands.
+    // 12 Ray Trace, 13 Message, 14 the script primitive; then the operands.
     seeds.add(
         "sleep-refresh-random",
         program({{0, 1, 0}, {1, 1, 0, 2, 0}, {2, 0, 0, 8, 0, 9, 0, 7}, {2, 0, 0, 14, 0, 0, 0, 7}, {3, 0, 0, 8, 0, 0}}));
@@ -40,6 +40,21 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                       {9, 0, 0, 0, 0, 24},
                                       {9, 0, 0, 0, 0, 38},
                                       {9, 0, 0, 0, 0, 0, 0, 0, 0, 0x02, 200, 0}}));
+    // Message: filter, the first value's index, kind, flags, receiver or room (owner, index), byte 8, two values,
+    // the first value's owner. Scripts: text list 128, entry, flags (bit 3: three parameters follow).
+    seeds.add("messages", program({{13, 2, 0, 0, 7, 0},
+                                   {13, 0, 0, 0, 6, 1, 7, 1, 0},
+                                   {13, 1, 0, 0, 1, 0},
+                                   {13, 2, 5, 0, 0, 2, 7, 3, 0, 9, 7, 1, 0, 8, 2, 0, 7},
+                                   {13, 3, 0, 0, 7, 0},
+                                   {13, 2, 0, 0, 0, 2, 7, 99, 0}}));
+    seeds.add("scripts", program({{14, 128, 0, 1, 0, 0},
+                                  {14, 128, 0, 2, 0, 0},
+                                  {14, 128, 0, 3, 0, 0x08, 0, 7, 5, 0, 7, 6, 0, 8, 1, 0},
+                                  {14, 128, 0, 4, 0, 0},
+                                  {14, 128, 0, 5, 0, 0},
+                                  {14, 128, 0, 6, 0, 0x01},
+                                  {14, 128, 0, 0, 0, 0}}));
     seeds.add("types-timers-removal", program({{5, 0x01, 0x03, 0, 0, 4, 0, 8, 1},
                                                {5, 0x01, 0x01, 0, 0, 0, 0, 8, 0},
                                                {8, 30, 0, 0, 0x00, 0x10, 0x03},

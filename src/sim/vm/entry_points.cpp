@@ -34,9 +34,9 @@ ThreadState borrowing(const ThreadState& owner, std::int16_t stackObject) {
 
 // A run whose steps don't count against the caller's: the step count is set aside while it goes on.
 RunResult runAside(Vm& vm, ThreadState& thread, std::uint32_t codeGroup, SimObject* me, std::uint16_t tree,
-                   std::span<const std::int16_t> args) {
+                   std::span<const std::int16_t> args, std::optional<std::uint32_t> group = std::nullopt) {
     vm_detail::StepsAside aside(vm);
-    return vm.execute(thread, codeGroup, me, &tree, args);
+    return vm.execute(thread, codeGroup, me, &tree, args, group);
 }
 
 } // namespace
@@ -115,13 +115,14 @@ RunResult Vm::checkFromTree(SimObject& object, std::uint32_t codeGroup, std::uin
 }
 
 RunResult Vm::runOnTop(ThreadState& thread, SimObject* object, std::uint32_t codeGroup, std::uint16_t tree,
-                       std::int16_t stackObject, std::span<const std::int16_t> args) {
+                       std::int16_t stackObject, std::span<const std::int16_t> args,
+                       std::optional<std::uint32_t> group) {
     if (nesting >= kMaxNesting) stop(Outcome::depthLimit, "too many nested runs");
     if (object && object->error) return failed(Outcome::returnedFalse, {});
     ThreadState fresh = borrowing(thread, stackObject);
     fresh.raisedFrom = thread.raisedFrom;
     ++nesting; // execute never throws
-    RunResult result = runAside(*this, fresh, codeGroup, object, tree, args);
+    RunResult result = runAside(*this, fresh, codeGroup, object, tree, args, group);
     --nesting;
     releaseWaiting(fresh);
     thread.temps = fresh.temps;
@@ -171,8 +172,8 @@ RunResult Execution::runNow(SimObject& object, std::uint32_t codeGroup, std::uin
 }
 
 RunResult Execution::runOnTop(std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
-                              std::span<const std::int16_t> args) {
-    return vm.runOnTop(thread, meOrNull, codeGroup, tree, stackObject, args);
+                              std::span<const std::int16_t> args, std::optional<std::uint32_t> group) {
+    return vm.runOnTop(thread, meOrNull, codeGroup, tree, stackObject, args, group);
 }
 
 RunResult Execution::runOnTopOf(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree,

@@ -72,11 +72,6 @@ bool markCancelled(World& world, SimObject& zora, QueuedInteraction& interaction
     return true;
 }
 
-std::string placeText(const RunResult& result) {
-    return " in " + vm_detail::hex(result.group, 8) + " " + vm_detail::hex(result.tree, 4) + " at " +
-           std::to_string(result.node);
-}
-
 std::uint32_t reportBits(const SimObject& zora) {
     return (zora.objectData[kHiddenData] != 0 ? kHidden : 0) | (zora.objectData[kRefusedData] != 0 ? kRefused : 0);
 }
@@ -223,11 +218,8 @@ void queueSkipped(Execution& run, SimObject& zora, SimObject& target) {
     case Outcome::unsupported:
     case Outcome::missingCode:
         stop(result.outcome, "queue skipped: " + result.message, result.detail);
-    case Outcome::sleeping:
-        target.error = "a queue skipped tree waited" + placeText(result);
-        return;
     default:
-        target.error = result.message + " " + result.detail + placeText(result);
+        target.error = vm_detail::failureNote(result, "a queue skipped tree waited");
         return;
     }
 }

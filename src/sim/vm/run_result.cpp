@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace wrn::sim {
@@ -25,6 +26,11 @@ std::string hex(std::uint32_t value, int digits) {
     std::array<char, 16> text{};
     std::snprintf(text.data(), text.size(), "0x%0*X", digits, value);
     return text.data();
+}
+
+std::string failureNote(const RunResult& result, const std::string& waited) {
+    std::string note = result.outcome == Outcome::sleeping ? waited : result.message + " " + result.detail;
+    return note + " in " + hex(result.group, 8) + " " + hex(result.tree, 4) + " at " + std::to_string(result.node);
 }
 
 } // namespace vm_detail

@@ -72,6 +72,10 @@ struct Stop {
 // "0x" and the value in that many upper-case hexadecimal digits.
 std::string hex(std::uint32_t value, int digits);
 
+// A nested run that failed, as an object's last-failure note: its message and detail, or `waited` when it went to
+// sleep, then " in " the group, the tree and " at " the node where it stopped.
+std::string failureNote(const RunResult& result, const std::string& waited);
+
 } // namespace vm_detail
 
 } // namespace wrn::sim

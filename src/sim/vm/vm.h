@@ -232,6 +232,14 @@ public:
     // empty for a missing Zora.
     std::set<std::int16_t> accessibleRooms(std::int16_t zora);
 
+    // The script primitive (opcode 126, script_primitive.cpp) and the trees its scripts run by name: 1 when the
+    // tree returned true, 0 when it returned false, failed or was not found.
+    bool luaScript(const bhav::Instruction& instruction, Frame& frame);
+    int scriptRunTree(const std::string& name, std::int16_t object, std::span<const std::int16_t> arguments,
+                      std::uint32_t guid);
+    // Object messages (opcode 119, object_messages.cpp): true when at least one object got the message.
+    bool message(const bhav::Instruction& instruction, Frame& frame);
+
     // Set to Next (set_to_next.cpp): the next object, neighbor, lot or type of a search.
     bool setToNext(const bhav::Instruction& instruction, Frame& frame);
 
@@ -251,9 +259,9 @@ public:
     // Nested runs and new objects, through the interpreter's entry points.
     RunResult runNow(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
                      std::span<const std::int16_t> args);
-    // On this run's thread and me.
+    // On this run's thread and me; a given group reads the tree from that group whatever its id.
     RunResult runOnTop(std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
-                       std::span<const std::int16_t> args);
+                       std::span<const std::int16_t> args, std::optional<std::uint32_t> group = std::nullopt);
     // On the object's own thread, as the object.
     RunResult runOnTopOf(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
                          std::span<const std::int16_t> args);
@@ -462,7 +470,8 @@ public:
                             ttab::Interaction& edited, InteractionIcon* icon, std::vector<OfferedAction>* offered);
     // On the temporaries of the given thread. Past the nesting limit it stops the calling run.
     RunResult runOnTop(ThreadState& thread, SimObject* object, std::uint32_t codeGroup, std::uint16_t tree,
-                       std::int16_t stackObject, std::span<const std::int16_t> args);
+                       std::int16_t stackObject, std::span<const std::int16_t> args,
+                       std::optional<std::uint32_t> group = std::nullopt);
     RunResult runNow(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
                      std::span<const std::int16_t> args);
     // Releases the uses the thread's frames hold and destroys them.

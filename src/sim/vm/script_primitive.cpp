@@ -1,0 +1,199 @@
+#include "sim/vm/script_primitive.h"
+
+#include "sim/core/code_source.h"
+#include "sim/core/object_type.h"
+#include "sim/core/sim_object.h"
+#include "sim/core/world.h"
+#include "sim/vm/lua_runtime.h"
+#include "sim/vm/opcodes.h"
+#include "sim/vm/operand_bytes.h"
+#include "sim/vm/script_call.h"
+
+#include <array>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// The script primitive hands a tree's work to one of the game's object scripts, named through a text list, and
+// gives the script callbacks into this run. A stop of the run inside a callback can't cross the script, so it
+// waits until the script has returned.
+namespace wrn::sim::vm_detail {
+namespace {
+
+constexpr std::size_t kTableOperand = 0;
+constexpr std::size_t kEntryOperand = 2;
+constexpr std::size_t kFlagsOperand = 4;
+constexpr std::array<std::size_t, 3> kParameterOperands{6, 9, 12}; // owner byte, then the index word
+
+// Bits of the flags byte.
+constexpr int kLoadedScript = 0;
+constexpr int kFrameGroup = 1;
+constexpr int kSemiGlobalGroup = 2;
+constexpr int kPassParameters = 3;
+
+// Lua 5.0 names a global that holds no function this way: "attempt to call global `Foo' (a nil value)".
+constexpr std::string_view kGlobalMarker = "global `";
+
+// Runs a callback's body. A stop is kept, the first one only since later ones follow from it, and the callback
+// answers `neutral`.
+template <typename Answer, typename Body> Answer keepingStop(std::optional<Stop>& pending, Answer neutral, Body body) {
+    try {
+        return body();
+    } catch (Stop& stopped) {
+        if (!pending) pending = std::move(stopped);
+        return neutral;
+    }
+}
+
+ScriptCall scriptCall(Execution& run, const bhav::Instruction& instruction, Frame& frame,
+                      std::optional<Stop>& pending) {
+    ScriptCall call;
+    call.hasParameters = operandBit(instruction.operands[kFlagsOperand], kPassParameters);
+    if (call.hasParameters) {
+        for (std::size_t i = 0; i < kParameterOperands.size(); ++i) {
+            const std::size_t at = kParameterOperands[i];
+            call.parameters[i] = run.read(instruction.operands[at], operandWord(instruction, at + 1), frame);
+        }
+    }
+    call.temps = &run.thread.temps;
+    call.locals = &frame.locals;
+    call.treeArguments = &frame.params;
+    call.stackObjectId = run.stackValue(frame);
+    call.runningObjectId = run.meOrNull ? run.meOrNull->id : std::int16_t{0};
+    call.runningOnObjectId = frame.interactionObject;
+    call.world = run.worldOrNull;
+    call.codeSource = &run.code;
+    call.group = frame.codeGroup;
+    call.globals = run.vm.globals.data();
+    call.globalCount = run.vm.globals.size();
+    call.interaction = run.testedInteraction;
+
+    // Restoring archives and making objects out of the world stay empty: the script API answers them as missing.
+    call.runTree = [&run, &pending](const std::string& tree, std::int16_t stackObject,
+                                    std::span<const std::int16_t> arguments, std::uint32_t guid) {
+        return keepingStop<std::int16_t>(pending, -1, [&] {
+            return static_cast<std::int16_t>(run.scriptRunTree(tree, stackObject, arguments, guid));
+        });
+    };
+    call.moveObject = [&run, &pending](std::int16_t id, const SnapTarget& target, std::int16_t facing) {
+        keepingStop(pending, false, [&] {
+            SimObject* object = run.world().find(id);
+            if (!object) return false;
+            run.putAtSpot(*object, target);
+            run.turnTo(*object, facing);
+            return true;
+        });
+    };
+    call.accessibleRooms = [&run, &pending](std::int16_t person) {
+        return keepingStop(pending, std::set<std::int16_t>{}, [&] { return run.accessibleRooms(person); });
+    };
+    return call;
+}
+
+// The name, "_0x" and the group in eight lower-case hexadecimal digits.
+std::string chunkName(const std::string& script, std::uint32_t group) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string name(script.size() + 11, '0');
+    script.copy(name.data(), script.size());
+    char* digits = name.data() + script.size();
+    digits[0] = '_';
+    digits[2] = 'x';
+    for (int at = 10; at > 2; --at, group >>= 4)
+        digits[at] = kDigits[group & 0xF];
+    return name;
+}
+
+// The name after the marker, up to the closing quote or the end.
+std::optional<std::string> missingGlobal(const std::string& message) {
+    const std::size_t marker = message.find(kGlobalMarker);
+    if (marker == std::string::npos) return std::nullopt;
+    const std::size_t start = marker + kGlobalMarker.size();
+    const std::size_t end = message.find('\'', start);
+    return message.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// A script that did not run to its end: a game error is counted and answers false, anything else stops the run.
+bool scriptFailed(LuaRuntime& runtime, const ScriptCall& call, const std::string& script) {
+    if (!call.unsupportedName.empty())
+        stop(Outcome::unsupported, "script function not implemented: " + call.unsupportedName, script);
+    if (call.errorCode == 0) {
+        if (std::optional<std::string> name = missingGlobal(call.message))
+            stop(Outcome::unsupported, "script function not implemented: " + *name, script);
+        stop(Outcome::unsupported, "script error: " + call.message, script);
+    }
+    ++runtime.errorCount;
+    runtime.lastError = script + " " + hex(static_cast<std::uint16_t>(call.errorCode), 2);
+    return false;
+}
+
+} // namespace
+
+bool Execution::luaScript(const bhav::Instruction& instruction, Frame& frame) {
+    LuaRuntime* runtime = world().luaRuntime.get();
+    if (!runtime) stop(Outcome::unsupported, "Lua scripts are not loaded");
+
+    const std::uint8_t flags = instruction.operands[kFlagsOperand];
+    const std::uint32_t group = operandBit(flags, kFrameGroup)        ? frame.codeGroup
+                                : operandBit(flags, kSemiGlobalGroup) ? code.semiGlobalGroup(frame.codeGroup)
+                                                                      : kGlobalGroup;
+    const std::uint16_t table = operandWord(instruction, kTableOperand);
+    const std::uint16_t entry = operandWord(instruction, kEntryOperand);
+    std::optional<std::string> script = entry != 0 ? code.string(group, table, entry - 1) : std::nullopt;
+    if (!script || script->empty()) stop(Outcome::error, "Lua script name not found", std::to_string(entry));
+
+    std::optional<Stop> pending;
+    ScriptCall call = scriptCall(*this, instruction, frame, pending);
+    bool ran = false;
+    if (operandBit(flags, kLoadedScript)) {
+        ran = runtime->run(*script, call);
+    } else {
+        const std::string source = code.stringDescription(group, table, entry - 1).value_or("");
+        ran = runtime->runSource(chunkName(*script, group), source, call);
+    }
+    if (pending) throw Stop(*pending);
+    if (ran) return call.returnValue;
+    return scriptFailed(*runtime, call, *script);
+}
+
+int Execution::scriptRunTree(const std::string& name, std::int16_t object, std::span<const std::int16_t> arguments,
+                             std::uint32_t guid) {
+    SimObject& self = me();
+    const ObjectType* type = code.objectType(guid != 0 ? guid : guidOf(self));
+    if (!type) return 0;
+    std::uint32_t group = type->group;
+    std::optional<std::uint16_t> tree = code.behaviorByName(group, name);
+    if (!tree) {
+        group = code.semiGlobalGroup(type->group);
+        tree = code.behaviorByName(group, name);
+    }
+    if (!tree) {
+        group = kGlobalGroup;
+        tree = code.behaviorByName(group, name);
+    }
+    if (!tree) return 0;
+
+    // The tree is read where it was found, whatever its id; its calls resolve against the type's group.
+    RunResult result = runOnTop(type->group, *tree, object, arguments, group);
+    switch (result.outcome) {
+    case Outcome::returnedTrue:
+        return 1;
+    case Outcome::returnedFalse:
+        return 0;
+    case Outcome::unsupported:
+    case Outcome::missingCode:
+        stop(result.outcome, "RunTree " + name + ": " + result.message, std::move(result.detail));
+    default:
+        self.error = failureNote(result, "a tree run on it waited");
+        return 0;
+    }
+}
+
+void installScriptPrimitive(VmHooks& hooks) {
+    hooks.primitives[opcode::kLuaScript] = [](Execution& run, const bhav::Instruction& at, Frame& frame) {
+        return run.luaScript(at, frame);
+    };
+}
+
+} // namespace wrn::sim::vm_detail
