@@ -17,6 +17,13 @@ std::vector<std::uint32_t> savedRelationships(const World& world, const SimObjec
 
 namespace lot_save_detail {
 
+std::uint32_t littleEndianWord(const std::array<std::uint8_t, 8>& bytes, std::size_t offset) {
+    std::uint32_t word = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        word |= std::uint32_t{bytes[offset + i]} << (8 * i);
+    return word;
+}
+
 std::vector<std::uint8_t> plainBytes(const dbpf::StoredResource& resource) {
     if (resource.compressed) return qfs::decompress(resource.bytes);
     return resource.bytes;

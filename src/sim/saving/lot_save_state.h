@@ -119,6 +119,9 @@ struct SaveState {
     LotSaveCounts counts{};
 };
 
+// One 32-bit half of eight bytes that the simulation keeps as they are saved, low half at offset 0.
+std::uint32_t littleEndianWord(const std::array<std::uint8_t, 8>& bytes, std::size_t offset);
+
 // The bytes of a stored resource, decompressed when it is stored compressed.
 std::vector<std::uint8_t> plainBytes(const dbpf::StoredResource& resource);
 

@@ -63,13 +63,6 @@ SavedById savedById(const xobj::PersonState& state) {
     return byId;
 }
 
-std::uint32_t littleEndianWord(const std::array<std::uint8_t, 8>& bytes, std::size_t offset) {
-    std::uint32_t word = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        word |= std::uint32_t{bytes[offset + i]} << (8 * i);
-    return word;
-}
-
 std::int16_t linkOf(const QueuedInteraction& queued) {
     if (queued.iconMissing) return kNone;
     if (queued.iconKind != 0) return queued.iconKind;
