@@ -66,10 +66,11 @@ protected:
         return object;
     }
 
-    void addTree(std::uint16_t id, std::vector<bhav::Instruction> nodes) {
+    void addTree(std::uint16_t id, std::vector<bhav::Instruction> nodes, std::uint8_t arguments = 0) {
         bhav::Behavior behavior;
         behavior.name = "tree " + std::to_string(id);
         behavior.format = 0x8009;
+        behavior.argumentCount = arguments;
         behavior.instructions = std::move(nodes);
         code.addBehavior(kRunGroup, id, std::move(behavior));
     }
