@@ -58,6 +58,17 @@ struct Scene {
         object.objectData[object_data::kContainerSlot] = slot;
         holder.slotContents[static_cast<std::size_t>(slot)] = object.id;
     }
+
+    // Puts the table at the foot of a chain of holders with the Zora `steps` holders above the table.
+    void heldFrom(int steps) {
+        SimObject* below = table;
+        for (int i = 1; i < steps; ++i) {
+            SimObject& holder = make();
+            seat(*below, holder, 0);
+            below = &holder;
+        }
+        below->objectData[object_data::kContainer] = zora->id;
+    }
 };
 
 struct FitCase {
@@ -84,28 +95,8 @@ TEST(FitsSlot, takesAnObjectBackOnlyIntoAFreeSlotOfAContainerItDoesNotHold) {
              FitCase{"another object in the slot", [](Scene& s) { s.seat(s.make(), *s.table, 1); }, 1, false},
              FitCase{"the container held by the object",
                      [](Scene& s) { s.table->objectData[object_data::kContainer] = s.zora->id; }, 0, false},
-             FitCase{"the container held fifteen holders up by the object",
-                     [](Scene& s) {
-                         SimObject* below = s.table;
-                         for (int i = 0; i < 14; ++i) {
-                             SimObject& holder = s.make();
-                             s.seat(*below, holder, 0);
-                             below = &holder;
-                         }
-                         below->objectData[object_data::kContainer] = s.zora->id;
-                     },
-                     1, false},
-             FitCase{"sixteen holders up is past the climb",
-                     [](Scene& s) {
-                         SimObject* below = s.table;
-                         for (int i = 0; i < 15; ++i) {
-                             SimObject& holder = s.make();
-                             s.seat(*below, holder, 0);
-                             below = &holder;
-                         }
-                         below->objectData[object_data::kContainer] = s.zora->id;
-                     },
-                     1, true},
+             FitCase{"the object fifteen holders above the container", [](Scene& s) { s.heldFrom(15); }, 1, false},
+             FitCase{"sixteen holders above is past the climb", [](Scene& s) { s.heldFrom(16); }, 1, true},
          }) {
         Scene scene;
         c.setup(scene);
