@@ -3,6 +3,9 @@
 #include "content/lot/storey_levels.h"
 #include "sim/core/outside_grid.h"
 #include "sim/core/world.h"
+#include "sim/routing/placement_ground.h"
+#include "sim/routing/placement_roofs.h"
+#include "sim/routing/placement_walls.h"
 #include "sim/routing/wall_outline.h"
 #include "sim/routing/wall_pieces.h"
 #include "sim/routing/wall_tiles.h"
@@ -95,6 +98,10 @@ void takeLotShape(World& world, const content::Lot& lot, const LotShapeSources& 
     takeFloorQuery(world, lot);
     takeLockedQuery(world, lot);
     takeElevationQuery(world, lot);
+
+    world.placementGround = std::make_shared<const PlacementGround>(lot);
+    world.placementWalls = std::make_shared<const PlacementWalls>(lot);
+    world.placementRoofs = std::make_shared<const PlacementRoofs>(lot, sources.roofs);
 }
 
 void lotChanged(World& world, const content::Lot& lot, const LotShapeSources& sources,

@@ -23,7 +23,8 @@ struct LotShapeSources {
 };
 
 // Takes everything the World asks of the lot's shape from the lot: wall tiles, full-height walls, greenhouse fences,
-// walk-over walls, the load-bearing rooms, the outside grid and the floor, locked-tile and ground elevation queries.
+// walk-over walls, the load-bearing rooms, the outside grid, the floor, locked-tile and ground elevation queries and
+// the ground, wall and roof rules of placing an object.
 // The queries keep shared copies of the grids they read, so the lot may go afterwards.
 void takeLotShape(World& world, const content::Lot& lot, const LotShapeSources& sources);
 

@@ -52,6 +52,9 @@ struct Tree;
 namespace wrn::sim {
 
 class LuaRuntime;
+class PlacementGround;
+class PlacementRoofs;
+class PlacementWalls;
 class WallOutline;
 
 // The registry and game state of one running lot. Objects get 16-bit ids from 1 to 32767 and are visited in id
@@ -125,6 +128,10 @@ public:
     std::set<std::uint32_t> greenhouseFences;                   // fence styles
     std::vector<WallPiece> walkOverWalls;                       // the walls of fence styles Zora walk over
     std::shared_ptr<const WallOutline> wallOutline;             // of the lot's wall pieces, once its shape is taken
+    // The ground, wall and roof rules of placing an object, made anew each time the lot's shape is taken.
+    std::shared_ptr<const PlacementGround> placementGround;
+    std::shared_ptr<const PlacementWalls> placementWalls;
+    std::shared_ptr<const PlacementRoofs> placementRoofs;
     RoomMap roomMap;                                  // the lot's rooms: saved with it, else divided by its room walls
     RoomMap loadBearingRoomMap;                       // the rooms of the lot's load-bearing walls
     std::shared_ptr<const OutsidePools> outsidePools; // of the lot's outside grid, once built

@@ -2,6 +2,9 @@
 
 #include "sim/core/outside_grid.h"
 #include "sim/core/world.h"
+#include "sim/routing/placement_ground.h"
+#include "sim/routing/placement_roofs.h"
+#include "sim/routing/placement_walls.h"
 #include "sim/routing/wall_outline.h"
 #include "sim/routing/wall_tiles.h"
 #include "support/fake_roof_surfaces.h"
@@ -117,7 +120,7 @@ TEST_F(LotShape, buildsTheOutsideGridWithTheRoofs) {
     const auto* grid = dynamic_cast<const OutsideGrid*>(world.outsidePools.get());
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->tile(0, 1, 1), 0x10);
-    EXPECT_EQ(roofs.bases.size(), 1u);
+    EXPECT_EQ(roofs.bases.size(), 2u); // one surface for the outside grid, one for the roof rules of placing
 }
 
 TEST_F(LotShape, answersFloorsFromTheLowestGrid) {
@@ -220,6 +223,28 @@ TEST_F(LotShape, keepsACopyOfAChangedLotUntilTheRouteWorldIsBuilt) {
     EXPECT_EQ(kept.get(), before);
     EXPECT_EQ(kept->wallGraph->walls.size(), 1u);
     EXPECT_TRUE(tilesOf(world.walls).tiles().empty());
+}
+
+// The rules of placing an object follow the lot: a wall built under a needed side and a low roof change the answers.
+TEST_F(LotShape, makesThePlacementRulesAnewWhenTheLotChanges) {
+    constexpr unsigned short kNeedsWallAtFirstSide = 0x1; // at facing 2: the side from (1, 1) to (1, 2)
+    constexpr std::uint32_t kGabled = 1;
+    std::unique_ptr<content::Lot> kept;
+    PlacementLotBuilder bare(8, 8, 2);
+    lotChanged(world, bare.wallLevels(0, 2).build(), sources(), kept, false);
+    ASSERT_TRUE(world.placementGround && world.placementWalls && world.placementRoofs);
+    const PlacementGround* firstGround = world.placementGround.get();
+    const auto refusal = world.placementWalls->sides(kNeedsWallAtFirstSide, 1, 1, 0, 2, false, false, {});
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->reason, 7);
+    EXPECT_FALSE(world.placementRoofs->tooLow(2.5f, 2.5f, 0));
+
+    PlacementLotBuilder grown(8, 8, 2);
+    grown.wallLevels(0, 2).roomWall(1, 1, 1, 2, 7).roof(0, 1, 1, 4, 4, kGabled, 1.0f);
+    lotChanged(world, grown.build(), sources(), kept, false);
+    EXPECT_NE(world.placementGround.get(), firstGround);
+    EXPECT_FALSE(world.placementWalls->sides(kNeedsWallAtFirstSide, 1, 1, 0, 2, false, false, {}));
+    EXPECT_TRUE(world.placementRoofs->tooLow(2.5f, 2.5f, 0));
 }
 
 } // namespace
