@@ -12,14 +12,15 @@
 #include "sim/core/recolours.h"
 #include "sim/core/saved_neighborhood.h"
 #include "sim/core/sim_globals.h"
-#include "sim/core/type_signature.h"
 #include "sim/routing/lot_rooms.h"
+#include "sim/routing/route_world.h"
 #include "sim/routing/slot_joints.h"
 #include "sim/vm/dialogs.h"
 #include "sim/vm/interaction_queue.h"
 #include "sim/vm/look_at.h"
 #include "sim/vm/lot_scripts.h"
 #include "sim/vm/new_objects.h"
+#include "sim/vm/object_reset.h"
 #include "sim/vm/operands.h"
 #include "sim/vm/placement_primitives.h"
 #include "sim/vm/set_to_next.h"
@@ -63,16 +64,11 @@ public:
     }
 };
 
-bool typeCodeChanged(CodeSource& code, const ObjectType& type, const objt::Entry& entry) {
-    const std::array<std::int16_t, 8> halves = typeValueHalves(savedTypeValues(code, type));
-    return !std::equal(halves.begin(), halves.end(), entry.values.begin());
-}
-
 RebuildServices rebuildServices() {
     RebuildServices services;
     services.lotRooms = lotRooms;
     services.slotAnchorName = slotAnchorName;
-    services.typeChangedSinceSave = typeCodeChanged;
+    installObjectReset(services);
     return services;
 }
 
@@ -87,6 +83,8 @@ void installServices(Vm& vm, World& world) {
     vm_detail::installSightPrimitives(vm.hooks);
     vm_detail::installPlacementPrimitives(vm.hooks);
     installInteractionQueue(vm.hooks);
+    installObjectReset(vm.hooks);
+    installRouteWorld(vm.hooks);
     vm.hooks.neighborhood = &world;
 }
 
@@ -129,14 +127,12 @@ LotSimulation::LotSimulation(const fs::path& install, const fs::path& lotPackage
                              std::shared_ptr<const RoofSurfaces> roofs)
     : index_(openIndex(install, lotPackage)), code_(index_), vm_(code_, kLimits, &world_),
       installedPacks_(content::installedPacksMask(content::findProducts(install))), motives_(code_, installedPacks_),
-      roofs_(roofs ? std::move(roofs) : std::make_shared<const NoRoofSurfaces>()) {
+      errors_(world_, vm_, tickCounter_), roofs_(roofs ? std::move(roofs) : std::make_shared<const NoRoofSurfaces>()) {
     installServices(vm_, world_);
     code_.definitionFilter = definitionPackages(index_, install);
     startCatalogLoads(install);
     seedCharacterRandom(seed);
-    vm_.resetZora = [this](SimObject& object) {
-        if (const ObjectType* type = code_.objectType(guidOf(object))) resetAfterFailure(object, *type);
-    };
+    vm_.resetZora = [this](SimObject& object) { errors_.resetOfType(object); };
     readLot(lotPackage);
     worldReport_ = buildWorld(*keptLot, code_, world_, rebuildServices());
     recolours_ = recolourLoad_.get();

@@ -11,6 +11,7 @@
 #include "sim/core/build_world.h"
 #include "sim/core/index_code_source.h"
 #include "sim/core/motive_update.h"
+#include "sim/core/object_errors.h"
 #include "sim/core/world.h"
 #include "sim/routing/placement_ground.h"
 #include "sim/routing/placement_roofs.h"
@@ -20,7 +21,6 @@
 #include "sim/vm/vm.h"
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -59,22 +59,6 @@ public:
     static constexpr Limits kLimits{100000, 64, 300000};
     static constexpr std::size_t kOnScreenData = 102; // object data: the minute of the day it was last in view, + 1
 
-    // The first failure of one kind, and how often it happened.
-    struct ErrorKind {
-        std::uint64_t count = 0;
-        RunResult first;
-        std::int16_t object = 0;
-        std::int64_t tick = 0;
-    };
-
-    // A failure held for the player's answer.
-    struct ObjectError {
-        std::int16_t object = 0;
-        std::int64_t tick = 0;
-        std::string text;
-        RunResult result;
-    };
-
     // `roofs` answer the lot's roof surfaces, which only the scene layer can work out; without them the lot's roofs
     // are left out of its shape.
     LotSimulation(const std::filesystem::path& install, const std::filesystem::path& lotPackage,
@@ -109,10 +93,10 @@ public:
     // the entry or the tree is missing.
     void runObjectFunction(std::int16_t id, std::uint16_t index);
     // Judges a run; each new kind of failure is logged, the first 32 kinds only.
-    void note(const RunResult& result, std::int16_t object);
+    void note(const RunResult& result, std::int16_t object) { errors_.note(result, object); }
     // Brings an object or Zora back after its thread failed.
-    void resetAfterFailure(SimObject& object, const ObjectType& type);
-    void restartZora(SimObject& zora, const ObjectType& type);
+    void resetAfterFailure(SimObject& object, const ObjectType& type) { errors_.resetAfterFailure(object, type); }
+    void restartZora(SimObject& zora, const ObjectType& type) { errors_.restartZora(zora, type); }
     // Clears removed objects away with their removal functions, then purges them from the World.
     void purgeRemoved();
 
@@ -124,8 +108,9 @@ public:
     std::uint32_t installedPacks() const { return installedPacks_; }
     const LotWorldReport& worldReport() const { return worldReport_; }
     const std::unordered_set<std::int16_t>& createdAtStart() const { return createdAtStart_; }
-    std::uint64_t resetCount() const { return resetCount_; }
-    const std::map<std::string, ErrorKind>& errorKinds() const { return errorKinds_; }
+    ObjectErrors& errors() { return errors_; }
+    const ObjectErrors& errors() const { return errors_; }
+    std::int64_t tickCounter() const { return tickCounter_; }
     const content::RecolourCatalog& recolours() const { return recolours_; }
 
     std::unique_ptr<content::Lot> keptLot;
@@ -164,9 +149,7 @@ private:
     MotiveUpdate motives_;
     LotWorldReport worldReport_;
     std::int64_t tickCounter_ = 0;
-    std::map<std::string, ErrorKind> errorKinds_;
-    std::uint64_t resetCount_ = 0;
-    std::deque<ObjectError> objectErrors_;
+    ObjectErrors errors_; // the error kinds, the held errors and the reset counter
     std::vector<std::int16_t> household_;
     mutable std::vector<std::int16_t> householdCache_;
     std::function<float(int level, float x, float y)> floorHeight_;

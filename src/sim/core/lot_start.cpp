@@ -1,17 +1,11 @@
 #include "sim/core/lot_simulation.h"
 
-#include "diag/log.h"
-#include "sim/vm/interaction_links.h"
-
-#include <fmt/format.h>
-
 #include <set>
 
-// Starting a lot's objects, and the runs, judgements, resets and purges the start shares with the tick.
+// Starting a lot's objects, and the single runs and purges the start shares with the tick.
 namespace wrn::sim {
 namespace {
 
-constexpr std::size_t kMostLoggedKinds = 32;
 constexpr std::uint16_t kInitFunction = 0;
 constexpr std::uint16_t kStartFunction = 2;
 constexpr std::uint16_t kRestartFunction = 3;
@@ -20,18 +14,6 @@ constexpr std::uint16_t kPickUpFunction = 10;
 constexpr std::uint16_t kAfterResetFunction = 43;
 constexpr std::size_t kGroupData = 10; // not 0 on a part of a multi-tile group
 constexpr std::size_t kRemovalData = 25;
-
-bool isFailure(Outcome outcome) {
-    return outcome != Outcome::returnedTrue && outcome != Outcome::returnedFalse && outcome != Outcome::sleeping &&
-           outcome != Outcome::meWasRemoved;
-}
-
-std::string failureKey(const RunResult& result) {
-    std::string key = outcomeName(result.outcome);
-    if (!result.message.empty()) key += ": " + result.message;
-    if (!result.detail.empty()) key += " (" + result.detail + ")";
-    return key;
-}
 
 // The action tree of the entry, when the table reaches it and it names one.
 std::uint16_t actionTree(const std::vector<objf::Function>* functions, std::size_t index) {
@@ -50,54 +32,6 @@ void LotSimulation::runObjectFunction(std::int16_t id, std::uint16_t index) {
     const std::uint16_t tree = actionTree(code_.objectFunctions(*type), index);
     if (tree == 0 || !vm_.hasTree(object->group, tree)) return;
     note(vm_.runOnce(*object, object->group, tree, {}), id);
-}
-
-void LotSimulation::note(const RunResult& result, std::int16_t object) {
-    if (!isFailure(result.outcome)) return;
-    ErrorKind& kind = errorKinds_[failureKey(result)];
-    if (kind.count++ != 0) return;
-    kind.first = result;
-    kind.object = object;
-    kind.tick = tickCounter_;
-    if (errorKinds_.size() > kMostLoggedKinds) return;
-    std::shared_ptr<const bhav::Behavior> tree =
-        result.group != 0 ? code_.behavior(result.group, result.tree) : nullptr;
-    diag::write(diag::Level::warning,
-                fmt::format("simulation: object {} at tick {}: {}, in {} (0x{:08X} 0x{:04X}) at {}", object,
-                            tickCounter_, failureKey(result), tree ? tree->name : std::string("?"), result.group,
-                            result.tree, result.node));
-    if (!result.callPath.empty())
-        diag::write(diag::Level::warning, "simulation: the stack from the bottom: " + result.callPath);
-}
-
-void LotSimulation::resetAfterFailure(SimObject& object, const ObjectType& type) {
-    world_.releaseUses(object.thread.frames);
-    object.thread.frames.clear();
-    object.depthMarks.clear();
-    if (isPerson(object)) return restartZora(object, type);
-    ++resetCount_;
-    const std::vector<objf::Function>* functions = code_.objectFunctions(type);
-    const std::int16_t id = object.id;
-    if (std::uint16_t restart = actionTree(functions, kRestartFunction); restart != 0) {
-        note(vm_.runOnce(object, object.group, restart, {}), id);
-        if (SimObject* still = world_.find(id); still && vm_.hooks.restartMain)
-            vm_.hooks.restartMain(*still, type, code_);
-        return;
-    }
-    if (vm_.hooks.resetObject) vm_.hooks.resetObject(object, type, code_);
-    if (std::uint16_t init = actionTree(functions, kInitFunction); init != 0)
-        note(vm_.runOnce(object, object.group, init, {}), id);
-    if (SimObject* still = world_.find(id); still && vm_.hooks.finishSingleTileReset)
-        vm_.hooks.finishSingleTileReset(*still, type);
-}
-
-void LotSimulation::restartZora(SimObject& zora, const ObjectType& type) {
-    if (zora.running) dropLinkedInteractions(world_, *zora.running, nullptr, {});
-    if (vm_.hooks.resetZora) vm_.hooks.resetZora(world_, zora, type, code_, vm_.random);
-    ++resetCount_;
-    const std::vector<objf::Function>* functions = code_.objectFunctions(type);
-    if (std::uint16_t restart = actionTree(functions, kRestartFunction); restart != 0)
-        note(vm_.runOnce(zora, zora.group, restart, {}), zora.id);
 }
 
 void LotSimulation::purgeRemoved() {
@@ -163,7 +97,7 @@ void LotSimulation::startObjects() {
             continue;
         }
         if (vm_.hooks.resetObject) vm_.hooks.resetObject(*object, *type, code_);
-        ++resetCount_;
+        ++errors_.resetCount;
         const bool part = vm_.hooks.isMultiTilePart ? vm_.hooks.isMultiTilePart(*type) : isMultiTile(type->definition);
         if (part)
             parts.push_back(id);

@@ -72,6 +72,12 @@ TEST(CharacterFiles, FindsEachNeighborsCharacterFile) {
     EXPECT_EQ(sim->characterFile(MiniInstall::neighborId(0)), mini.characterFile(0));
     EXPECT_EQ(sim->characterFile(MiniInstall::neighborId(1)), mini.characterFile(1));
     EXPECT_EQ(sim->characterFile(99), std::nullopt);
+    // The template's definition lies in the install, not in a "Characters" folder.
+    SavedNeighbor installed;
+    installed.guid = mini::kTemplateGuid;
+    std::optional<std::int16_t> added = sim->world().addNeighbor(installed);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(sim->characterFile(*added), std::nullopt);
     ASSERT_TRUE(sim->world().hasCharacterFile);
     EXPECT_TRUE(sim->world().hasCharacterFile(MiniInstall::neighborId(1)));
     EXPECT_FALSE(sim->world().hasCharacterFile(99));

@@ -111,7 +111,9 @@ TEST(LotSimulation, LoadsALotWithoutItsNeighborhood) {
     options.globals[40] = 5;
     options.neighborhood = false;
     MiniInstall mini(options);
+    testing::internal::CaptureStderr();
     std::unique_ptr<LotSimulation> sim = startLot(mini);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     const World& world = sim->world();
     EXPECT_EQ(world.neighborhood, nullptr);
@@ -128,10 +130,19 @@ TEST(LotSimulation, LoadsALotWithoutItsNeighborhood) {
     EXPECT_EQ(sim->worldReport().restoredObjects, 5u);
 }
 
-TEST(LotSimulation, PassesOnTheErrorOfALotThatCantBeRead) {
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+TEST(LotSimulation, PassesOnTheErrorOfALotThatCantBeReadWithoutLeavingACatalogLoadRunning) {
     MiniInstall mini;
     test::writeFile(mini.lotPackage(), "not a package");
+    const std::size_t threads = threadCount();
     EXPECT_THROW(startLot(mini), std::runtime_error);
+    EXPECT_EQ(threadCount(), threads);
 }
 
 TEST(LotSimulation, SeedsTheInterpreterAndTheCharacterRandomsFromAGivenSeed) {

@@ -39,8 +39,8 @@ TEST(LotStart, StartsEveryObjectInIdOrder) {
     StartLog log;
     std::unique_ptr<LotSimulation> sim = startLot(mini, log.start());
     EXPECT_THAT(log.lines, ElementsAre("run 1 0x1002", "run 2 0x1002", "run 3 0x1002", "run 4 0x1002", "run 5 0x1002"));
-    EXPECT_EQ(sim->resetCount(), 0u);
-    EXPECT_TRUE(sim->errorKinds().empty());
+    EXPECT_EQ(sim->errors().resetCount, 0u);
+    EXPECT_TRUE(sim->errors().kinds.empty());
 }
 
 TEST(LotStart, GivesZoraWithoutAnInteractionStateState1) {
@@ -73,7 +73,7 @@ TEST(LotStart, ResetsObjectsWhoseCodeChangedAndRestartsZora) {
                                        "run 3 0x1002", "reset 3",                                             //
                                        "run 4 0x1002", "reset zora 4", "run 4 0x1003", "run 4 0x1043",        //
                                        "run 3 0x1000", "finish 3", "run 3 0x1043"));
-    EXPECT_EQ(sim->resetCount(), 4u);
+    EXPECT_EQ(sim->errors().resetCount, 4u);
 }
 
 TEST(LotStart, FinishesMultiTilePartsInTheOrderPutAside) {
@@ -123,7 +123,7 @@ TEST(LotStart, PurgesWhatTheStartRemovedAndListsWhatItMade) {
     EXPECT_EQ(sim->savedGuids.count(static_cast<std::uint32_t>(mini.lampId(0))), 0u);
     ASSERT_NE(made, 0);
     EXPECT_EQ(sim->createdAtStart(), (std::unordered_set<std::int16_t>{made}));
-    EXPECT_TRUE(sim->errorKinds().empty());
+    EXPECT_TRUE(sim->errors().kinds.empty());
 }
 
 TEST(LotStart, JudgesAStartTreeThatFails) {
@@ -136,8 +136,8 @@ TEST(LotStart, JudgesAStartTreeThatFails) {
     testing::internal::CaptureStderr();
     std::unique_ptr<LotSimulation> sim = startLot(mini, start);
     std::string log = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(sim->errorKinds().size(), 1u);
-    const LotSimulation::ErrorKind& kind = sim->errorKinds().begin()->second;
+    ASSERT_EQ(sim->errors().kinds.size(), 1u);
+    const ErrorKind& kind = sim->errors().kinds.begin()->second;
     EXPECT_EQ(kind.count, 5u);
     EXPECT_EQ(kind.object, mini.lampId(0));
     EXPECT_THAT(log, testing::HasSubstr("simulation: object 1 at tick 0: "));
