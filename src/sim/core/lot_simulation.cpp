@@ -20,9 +20,11 @@
 #include "sim/vm/look_at.h"
 #include "sim/vm/lot_scripts.h"
 #include "sim/vm/new_objects.h"
+#include "sim/vm/object_messages.h"
 #include "sim/vm/object_reset.h"
 #include "sim/vm/operands.h"
 #include "sim/vm/placement_primitives.h"
+#include "sim/vm/script_primitive.h"
 #include "sim/vm/set_to_next.h"
 #include "sim/vm/sight_primitives.h"
 #include "sim/vm/vm_animation.h"
@@ -85,6 +87,8 @@ void installServices(Vm& vm, World& world) {
     installInteractionQueue(vm.hooks);
     installObjectReset(vm.hooks);
     installRouteWorld(vm.hooks);
+    vm_detail::installObjectMessages(vm.hooks);
+    vm_detail::installScriptPrimitive(vm.hooks);
     vm.hooks.neighborhood = &world;
 }
 
@@ -127,8 +131,13 @@ LotSimulation::LotSimulation(const fs::path& install, const fs::path& lotPackage
                              std::shared_ptr<const RoofSurfaces> roofs)
     : index_(openIndex(install, lotPackage)), code_(index_), vm_(code_, kLimits, &world_),
       installedPacks_(content::installedPacksMask(content::findProducts(install))), motives_(code_, installedPacks_),
-      errors_(world_, vm_, tickCounter_), roofs_(roofs ? std::move(roofs) : std::make_shared<const NoRoofSurfaces>()) {
+      errors_(world_, vm_, tickCounter_), tick_(world_, vm_, errors_, motives_, tickCounter_),
+      roofs_(roofs ? std::move(roofs) : std::make_shared<const NoRoofSurfaces>()) {
     installServices(vm_, world_);
+    tick_.purgeRemoved = [this] { purgeRemoved(); };
+    vm_.onInteractionStarted = [this](const SimObject& zora, const QueuedInteraction& interaction) {
+        interactionStarts_.log(world_, code_, zora, interaction, tickCounter_);
+    };
     code_.definitionFilter = definitionPackages(index_, install);
     startCatalogLoads(install);
     seedCharacterRandom(seed);

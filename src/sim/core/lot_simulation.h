@@ -10,6 +10,8 @@
 #include "formats/scene/cobject.h"
 #include "sim/core/build_world.h"
 #include "sim/core/index_code_source.h"
+#include "sim/core/interaction_start_log.h"
+#include "sim/core/lot_tick.h"
 #include "sim/core/motive_update.h"
 #include "sim/core/object_errors.h"
 #include "sim/core/world.h"
@@ -89,9 +91,13 @@ public:
     // Stamps the listed objects that exist with the minute of the day + 1 (object data 102).
     void markOnScreen(std::span<const std::int16_t> ids);
 
+    // One simulation step, and the step while the game is paused.
+    void tick() { tick_.tick(); }
+    void pausedPass() { tick_.pausedPass(); }
     // Runs object function `index` of the object once and judges the result; nothing when the object, its type,
     // the entry or the tree is missing.
-    void runObjectFunction(std::int16_t id, std::uint16_t index);
+    void runObjectFunction(std::int16_t id, std::uint16_t index) { tick_.runObjectFunction(id, index); }
+    LotTick& ticks() { return tick_; }
     // Judges a run; each new kind of failure is logged, the first 32 kinds only.
     void note(const RunResult& result, std::int16_t object) { errors_.note(result, object); }
     // Brings an object or Zora back after its thread failed.
@@ -150,6 +156,8 @@ private:
     LotWorldReport worldReport_;
     std::int64_t tickCounter_ = 0;
     ObjectErrors errors_; // the error kinds, the held errors and the reset counter
+    LotTick tick_;
+    InteractionStartLog interactionStarts_;
     std::vector<std::int16_t> household_;
     mutable std::vector<std::int16_t> householdCache_;
     std::function<float(int level, float x, float y)> floorHeight_;

@@ -24,16 +24,6 @@ bool isPart(const SimObject& object) { return object.objectData[kGroupData] != 0
 
 } // namespace
 
-void LotSimulation::runObjectFunction(std::int16_t id, std::uint16_t index) {
-    SimObject* object = world_.find(id);
-    if (!object) return;
-    const ObjectType* type = code_.objectType(guidOf(*object));
-    if (!type) return;
-    const std::uint16_t tree = actionTree(code_.objectFunctions(*type), index);
-    if (tree == 0 || !vm_.hasTree(object->group, tree)) return;
-    note(vm_.runOnce(*object, object->group, tree, {}), id);
-}
-
 void LotSimulation::purgeRemoved() {
     // Runs the entry on an object waiting to be cleared away, with its removed mark lifted for the run.
     auto removalRun = [this](std::int16_t id, std::uint16_t entry) {

@@ -235,5 +235,17 @@ TEST(LotSimulation, HandsTheCodeSourceTheTextTables) {
     EXPECT_EQ(sim->code().string(0x10, 0x20, 0), std::optional<std::string>("16/32"));
 }
 
+TEST(LotSimulation, TicksItsWorldAndCountsItsOwnTicks) {
+    MiniInstall mini;
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    sim->tick();
+    sim->tick();
+    EXPECT_EQ(sim->tickCounter(), 2);
+    EXPECT_EQ(sim->world().tickCount, 2u);
+    EXPECT_DOUBLE_EQ(sim->world().simulationTime, 2 * LotTick::kTickMs);
+    sim->pausedPass();
+    EXPECT_EQ(sim->tickCounter(), 2);
+}
+
 } // namespace
 } // namespace wrn::sim
