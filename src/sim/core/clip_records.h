@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace wrn::sim {
 
@@ -14,6 +15,13 @@ inline constexpr float kOverlayBlendMs = 233.33333f;
 // The fade-in and fade-out of a clip of that length: kOverlayBlendMs for each side asked for, shrunk together to
 // fit a clip shorter than both; a fade of 1 ms or less is none.
 std::pair<float, float> animateFades(float lengthMs, bool fadeIn, bool fadeOut);
+
+// One event of an animation at its own time; an event with a text is a sound, never told to a tree.
+struct AnimationEvent {
+    float time = 0.0f; // ms from the animation's start at normal speed
+    std::int32_t id = 0;
+    std::string text; // the sound's name; empty for a behaviour event
+};
 
 // An overlay clip laid over a Zora's body clip; an object plays at most 8.
 struct PlayingOverlay {
@@ -39,6 +47,8 @@ struct PlayingOverlay {
     bool stopping = false;
     std::optional<float> weightAtStop; // the weight it showed when a stop began its fade-out
     std::uint32_t serial = 0;          // 0 when laid; the event relay's
+    std::uint64_t nextEvent = 0;       // the first event the relay has not told
+    bool silent = false;               // told nothing, dropped once its length has passed
 };
 
 // A full-body clip playing on an object or Zora.

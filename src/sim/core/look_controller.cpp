@@ -13,6 +13,16 @@ bool usableSpeed(float speed) { return speed > 0.0f && std::isfinite(speed); }
 
 } // namespace
 
+float LookEnvelope::at(float x) const {
+    if (x <= hold) return from;
+    if (fade <= 0.0f || x >= hold + fade) return to;
+    return from + (x - hold) * (to - from) / fade;
+}
+
+float LookRequest::weightAt(double now) const {
+    return envelopeActive ? envelope.at(static_cast<float>(now - startTime)) : weight;
+}
+
 void LookController::begin(const LookRequest& request) {
     if (!usableSpeed(request.turnSpeed) || !usableSpeed(request.returnSpeed)) return;
     next = request;
@@ -27,6 +37,20 @@ void LookController::stop(double now, float returnSpeed) {
         // One never taken up ends at once; a started one turns back.
         setState(**request, (*request)->state == kLookMade ? kLookCancelled : kLookReturningEarly, now, changes);
     }
+}
+
+void LookController::lose(double now) {
+    if (current && current->state <= kLookReturning) setState(*current, kLookReturningEarly, now, changes);
+}
+
+std::uint32_t LookController::following() const {
+    if (next && next->state < kLookOver) return next->id;
+    if (current && current->state <= kLookReturningEarly) return current->id;
+    return 0;
+}
+
+const LookRequest* LookController::currentLook() const {
+    return current && current->state < kLookOver ? &*current : nullptr;
 }
 
 void LookController::setState(LookRequest& request, std::int32_t state, double now, std::vector<Change>& out) {

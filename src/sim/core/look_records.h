@@ -13,6 +13,9 @@ struct LookEnvelope {
     float to = 0.0f;
     float hold = 0.0f;
     float fade = 0.0f;
+
+    // `from` up to `hold`, then a straight line to `to` over `fade`.
+    float at(float x) const;
 };
 
 // The states a look request passes through.
@@ -39,6 +42,8 @@ struct LookRequest {
     LookEnvelope envelope;
     bool envelopeActive = false;
     float weight = 1.0f; // when no envelope is active
+
+    float weightAt(double now) const;
 };
 
 struct Quaternion {
@@ -88,6 +93,12 @@ struct LookController {
     void stop(double now, float returnSpeed);
     // Moves the request to the state and reports the move; a request never moves back once it holds or returns.
     void setState(LookRequest& request, std::int32_t state, double now, std::vector<Change>& out);
+    // The target can't be found: a current request that hasn't started back turns back early.
+    void lose(double now);
+    // The id of the request the head follows now or next; 0 for none.
+    std::uint32_t following() const;
+    // The current request while it runs; null once it is over. (`current` names the stored request itself.)
+    const LookRequest* currentLook() const;
 };
 
 } // namespace wrn::sim

@@ -209,7 +209,8 @@ public:
                                                        const slot::Entry& entry,
                                                        const std::vector<std::optional<ModelBone>>& joints)>
         slotPlacementSpots;
-    // Installed by the live lot.
+    // Installed by the live lot. animationEvents: the events of the animation of a name, in ascending time.
+    std::function<const std::vector<AnimationEvent>&(const std::string& animation)> animationEvents;
     std::function<void(std::int16_t object, const std::string& sound)> animationSound;
     std::function<void(std::int16_t object)> stopObjectSounds;
     std::function<bool(const std::string& clip)> clipKind;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "sim/core/look_records.h"
@@ -144,6 +145,67 @@ TEST(LookController, SetStateNeverMovesBackOnceHoldingOrReturning) {
     EXPECT_FLOAT_EQ(look.speed, 0.45f);
     EXPECT_FLOAT_EQ(look.turnScale, 1.0f);
     EXPECT_EQ(out.size(), 1u);
+}
+
+TEST(LookController, LoseTurnsBackOnlyARequestThatHasNotStartedBack) {
+    for (std::int32_t state : {kLookMade, kLookTurning, kLookHolding, kLookReturning, kLookReturningEarly, kLookOver}) {
+        LookController look;
+        look.current = request(2, state);
+        look.lose(300.0);
+        const bool turns = state <= kLookReturning;
+        EXPECT_EQ(look.current->state, turns ? kLookReturningEarly : state) << state;
+        EXPECT_EQ(look.changes.size(), turns ? 1u : 0u) << state;
+    }
+    LookController none;
+    none.lose(1.0);
+    EXPECT_TRUE(none.changes.empty());
+}
+
+TEST(LookController, FollowingAndCurrentLookNameTheRequestsStillRunning) {
+    struct Case {
+        const char* what;
+        std::optional<std::int32_t> current, next; // states of request 1 and request 2
+        std::uint32_t following;
+        bool hasCurrentLook;
+    };
+    const std::vector<Case> cases{
+        {"nothing", {}, {}, 0, false},
+        {"pending next", kLookTurning, kLookMade, 2, true},
+        {"cancelled next", kLookHolding, kLookCancelled, 1, true},
+        {"current turning back early", kLookReturningEarly, {}, 1, true},
+        {"current over", kLookOver, {}, 0, false},
+        {"current cancelled", kLookCancelled, {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        LookController look;
+        if (c.current) look.current = request(1, *c.current);
+        if (c.next) look.next = request(2, *c.next);
+        EXPECT_EQ(look.following(), c.following) << c.what;
+        EXPECT_EQ(look.currentLook() != nullptr, c.hasCurrentLook) << c.what;
+        if (look.currentLook()) {
+            EXPECT_EQ(look.currentLook(), &*look.current) << c.what;
+        }
+    }
+}
+
+TEST(LookController, EnvelopeHoldsThenFadesAndWeightFollowsItWhileActive) {
+    const LookEnvelope envelope{0.2f, 1.0f, 100.0f, 50.0f};
+    struct Case {
+        float x, weight;
+    };
+    for (const Case& c :
+         std::vector<Case>{{0.0f, 0.2f}, {100.0f, 0.2f}, {125.0f, 0.6f}, {150.0f, 1.0f}, {900.0f, 1.0f}})
+        EXPECT_FLOAT_EQ(envelope.at(c.x), c.weight) << c.x;
+    EXPECT_FLOAT_EQ((LookEnvelope{0.2f, 0.7f, 10.0f, 0.0f}.at(10.5f)), 0.7f);
+    EXPECT_FLOAT_EQ((LookEnvelope{0.2f, 0.7f, 10.0f, -5.0f}.at(10.0f)), 0.2f);
+
+    LookRequest made = request(1);
+    made.startTime = 1000.0;
+    made.envelope = envelope;
+    made.weight = 0.5f;
+    EXPECT_FLOAT_EQ(made.weightAt(1125.0), 0.5f);
+    made.envelopeActive = true;
+    EXPECT_FLOAT_EQ(made.weightAt(1125.0), 0.6f);
 }
 
 } // namespace
