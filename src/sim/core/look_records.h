@@ -7,6 +7,8 @@
 
 namespace wrn::sim {
 
+struct LookPose;
+
 // How a look's weight fades, in milliseconds from its start.
 struct LookEnvelope {
     float from = 0.0f;
@@ -99,6 +101,9 @@ struct LookController {
     std::uint32_t following() const;
     // The current request while it runs; null once it is over. (`current` names the stored request itself.)
     const LookRequest* currentLook() const;
+    // One drawn frame: takes over a pending request, turns the head toward the target or back, fades the weight,
+    // and appends every state change to `out`.
+    void update(double now, const LookPose& pose, std::vector<Change>& out);
 };
 
 } // namespace wrn::sim
