@@ -135,6 +135,8 @@ LotSimulation::LotSimulation(const fs::path& install, const fs::path& lotPackage
       roofs_(roofs ? std::move(roofs) : std::make_shared<const NoRoofSurfaces>()) {
     installServices(vm_, world_);
     tick_.purgeRemoved = [this] { purgeRemoved(); };
+    noteFailed_ = [this](std::int16_t id, const RunResult& result) { errors_.note(result, id); };
+    tick_.relayEvents = [this](double time) { tellAnimationEvents(time); };
     vm_.onInteractionStarted = [this](const SimObject& zora, const QueuedInteraction& interaction) {
         interactionStarts_.log(world_, code_, zora, interaction, tickCounter_);
     };

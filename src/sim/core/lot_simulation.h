@@ -19,6 +19,7 @@
 #include "sim/routing/placement_roofs.h"
 #include "sim/routing/placement_walls.h"
 #include "sim/routing/roof_surfaces.h"
+#include "sim/vm/event_relays.h"
 #include "sim/vm/run_result.h"
 #include "sim/vm/vm.h"
 
@@ -98,6 +99,13 @@ public:
     // the entry or the tree is missing.
     void runObjectFunction(std::int16_t id, std::uint16_t index) { tick_.runObjectFunction(id, index); }
     LotTick& ticks() { return tick_; }
+    // Between ticks, once per drawn frame: the overlay and animation events of every live object up to `time`,
+    // which runs ahead of the simulation time.
+    void tellAnimationEvents(double time) { relayEvents(world_, vm_, time, noteFailed_); }
+    // The Zora's look changes of the last frame told to its look trees, then its look noted in its person data.
+    void tellLookStates(std::int16_t zora, std::span<const LookController::Change> changes) {
+        relayLookStates(world_, vm_, zora, changes, noteFailed_);
+    }
     // Judges a run; each new kind of failure is logged, the first 32 kinds only.
     void note(const RunResult& result, std::int16_t object) { errors_.note(result, object); }
     // Brings an object or Zora back after its thread failed.
@@ -157,6 +165,7 @@ private:
     std::int64_t tickCounter_ = 0;
     ObjectErrors errors_; // the error kinds, the held errors and the reset counter
     LotTick tick_;
+    ObjectRunFailed noteFailed_; // judges an event run's failure under its object
     InteractionStartLog interactionStarts_;
     std::vector<std::int16_t> household_;
     mutable std::vector<std::int16_t> householdCache_;

@@ -21,7 +21,6 @@ namespace wrn::sim {
 namespace {
 
 // Cleared at each use and never shrunk, so a warm tick allocates nothing.
-thread_local std::vector<std::int16_t> ids;
 thread_local std::vector<std::uint16_t> timerIds;
 
 } // namespace
@@ -32,13 +31,7 @@ LotTick::LotTick(World& world, Vm& vm, ObjectErrors& errors, MotiveUpdate& motiv
 void LotTick::tick() {
     diag::Timer timer("simulation tick");
     world_.simulationTime += kTickMs;
-    if (relayEvents) {
-        ids.clear();
-        for (int id = 1; id <= world_.highestId; ++id)
-            if (world_.find(static_cast<std::int16_t>(id))) ids.push_back(static_cast<std::int16_t>(id));
-        for (std::int16_t id : ids)
-            relayEvents(id);
-    }
+    if (relayEvents) relayEvents(world_.simulationTime);
     // The highest id is read again each time round: objects made during the walk above the current id step now.
     for (int id = 1; id <= world_.highestId; ++id)
         stepId(static_cast<std::int16_t>(id));

@@ -26,8 +26,9 @@ public:
     LotTick(const LotTick&) = delete;
     LotTick& operator=(const LotTick&) = delete;
 
-    // Steps the simulation owns elsewhere; each is left out while empty. `relayEvents` gets every live id in order.
-    std::function<void(std::int16_t id)> relayEvents;
+    // Steps the simulation owns elsewhere; each is left out while empty. `relayEvents` tells the events of every
+    // live object up to the simulation time it is given.
+    std::function<void(double time)> relayEvents;
     std::function<void()> refillWants;
     // Runs the removal functions of removed objects and purges them from the World.
     std::function<void()> purgeRemoved;

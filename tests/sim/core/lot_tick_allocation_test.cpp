@@ -21,7 +21,7 @@ TEST_F(TickTest, AWarmTickOfALotWhoseTreesSleepAllocatesNothing) {
         startMain(zora);
     }
     std::int64_t relayed = 0;
-    lot.relayEvents = [&relayed](std::int16_t) { ++relayed; };
+    lot.relayEvents = [&relayed](double) { ++relayed; };
     for (int i = 0; i < 5; ++i)
         lot.tick();
     ASSERT_NE(vm.globals[3], 0) << "a Zora is selected, so the selection is only checked";
@@ -31,7 +31,7 @@ TEST_F(TickTest, AWarmTickOfALotWhoseTreesSleepAllocatesNothing) {
         lot.tick();
     allocation::stop();
     EXPECT_EQ(allocation::requests.load(), 0u);
-    EXPECT_EQ(relayed, 25 * 44);
+    EXPECT_EQ(relayed, 25);
     EXPECT_TRUE(errors.kinds.empty());
 }
 

@@ -53,9 +53,10 @@ TEST_F(TickTest, StepsRunInTheOrderOfTheTick) {
         order.push_back((frame.treeId == stepTree ? "step " : "timer ") + std::to_string(run.me().id));
         if (run.me().id == second.id) world.remove(container);
     };
-    lot.relayEvents = [&](std::int16_t id) {
+    lot.relayEvents = [&](double time) {
+        EXPECT_EQ(time, expectedTime);
         EXPECT_EQ(world.simulationTime, expectedTime);
-        order.push_back("relay " + std::to_string(id));
+        order.push_back("relay");
     };
     lot.refillWants = [&] {
         EXPECT_EQ(vm.globals[kMinuteTicks], 0);
@@ -78,8 +79,7 @@ TEST_F(TickTest, StepsRunInTheOrderOfTheTick) {
     lot.tick();
     diag::setTimings(false);
 
-    EXPECT_EQ(order, (std::vector<std::string>{"relay 1", "relay 2", "relay 3", "relay 4", "relay 5", "step 1",
-                                               "timer 1", "step 2", "wants", "forget 5", "purge"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"relay", "step 1", "timer 1", "step 2", "wants", "forget 5", "purge"}));
     EXPECT_NE(diag::takeTimings().find("simulation tick"), std::string::npos);
     EXPECT_EQ(world.findIncludingRemoved(heldId), nullptr);
     EXPECT_EQ(vm.globals[kSelectedZora], zora.id);
@@ -183,7 +183,7 @@ TEST_F(TickTest, APausedPassStepsOnlyObjectsThatRunWhilePausedAndStillClearsAway
     world.remove(gone);
     bool relayed = false;
     bool wanted = false;
-    lot.relayEvents = [&](std::int16_t) { relayed = true; };
+    lot.relayEvents = [&](double) { relayed = true; };
     lot.refillWants = [&] { wanted = true; };
     vm.globals[kSelectedZora] = 77;
     lot.pausedPass();
