@@ -111,6 +111,15 @@ bool takesSubInteractions(CodeSource& code, const World& world, const SimObject&
     return entry && (entry->flags & interaction_flag::kTakesSubs) != 0;
 }
 
+InteractionIcon tableIcon(const ttab::Interaction& interaction) {
+    InteractionIcon icon;
+    if (interaction.flags & interaction_flag::kHasIcon) {
+        icon.guid = interaction.objectType;
+        icon.value = interaction.modelTable;
+    }
+    return icon;
+}
+
 bool fitsAgeAndKind(const ttab::Interaction& interaction, const SimObject& actor) {
     return (interaction.flags & rowBit(actor)) != 0;
 }

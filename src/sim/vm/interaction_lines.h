@@ -5,6 +5,7 @@
 #include <string>
 
 #include "formats/code/ttab.h"
+#include "sim/core/queued_interaction.h"
 
 namespace wrn::sim {
 
@@ -43,6 +44,9 @@ std::string interactionName(CodeSource& code, const SimObject& object, std::uint
 // The running interaction's table entry asks for sub-interactions (flag bit 14).
 bool takesSubInteractions(CodeSource& code, const World& world, const SimObject& zora);
 
+// The icon an entry with flag bit 22 shows: its 8 icon bytes, stored as the object type and model table words (the
+// GUID, then the value); blank without the flag.
+InteractionIcon tableIcon(const ttab::Interaction& interaction);
 // Whether the actor's age and kind row is among the interaction's flags.
 bool fitsAgeAndKind(const ttab::Interaction& interaction, const SimObject& actor);
 // A target that offers nothing now: object data 8 bit 9, object data 87 above 0 or object data 82 bit 2.

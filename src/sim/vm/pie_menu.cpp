@@ -85,11 +85,7 @@ private:
             actor_.objectData[data] = 0;
         if (!passesRules(entry, actor_, vm_, options_.debug)) return;
 
-        InteractionIcon icon;
-        if (entry.flags & kHasIcon) {
-            icon.guid = entry.objectType;
-            icon.value = entry.modelTable;
-        }
+        InteractionIcon icon = tableIcon(entry);
         std::vector<OfferedAction> actions;
         bool passed = true;
         if (entry.checkTree != 0) {
