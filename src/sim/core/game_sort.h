@@ -1,0 +1,135 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
+// The game's own sort of want candidates: an introsort whose order of equal elements the game's choices depend on,
+// so each step is kept as the game takes it (median of three, unguarded partition, heap sort at the depth limit,
+// a final insertion sort of 16-element runs).
+namespace wrn::sim {
+namespace game_sort_steps {
+
+inline constexpr std::ptrdiff_t kThreshold = 16;
+
+template <typename It, typename Comp> void unguardedInsert(It position, Comp comp) {
+    auto value = std::move(*position);
+    It before = std::prev(position);
+    while (comp(value, *before)) {
+        *position = std::move(*before);
+        position = before;
+        --before;
+    }
+    *position = std::move(value);
+}
+
+template <typename It, typename Comp> void insertionSort(It first, It last, Comp comp) {
+    if (first == last) return;
+    for (It at = std::next(first); at != last; ++at) {
+        if (comp(*at, *first)) {
+            auto value = std::move(*at);
+            std::move_backward(first, at, std::next(at));
+            *first = std::move(value);
+        } else {
+            unguardedInsert(at, comp);
+        }
+    }
+}
+
+template <typename It, typename T, typename Comp>
+void adjustHeap(It first, std::ptrdiff_t hole, std::ptrdiff_t length, T value, Comp comp) {
+    const std::ptrdiff_t top = hole;
+    std::ptrdiff_t child = 2 * hole + 2;
+    while (child < length) {
+        if (comp(first[child], first[child - 1])) --child;
+        first[hole] = std::move(first[child]);
+        hole = child;
+        child = 2 * child + 2;
+    }
+    if (child == length) {
+        first[hole] = std::move(first[length - 1]);
+        hole = length - 1;
+    }
+    std::ptrdiff_t parent = (hole - 1) / 2;
+    while (hole > top && comp(first[parent], value)) {
+        first[hole] = std::move(first[parent]);
+        hole = parent;
+        parent = (hole - 1) / 2;
+    }
+    first[hole] = std::move(value);
+}
+
+template <typename It, typename Comp> void heapSort(It first, It last, Comp comp) {
+    std::ptrdiff_t length = last - first;
+    for (std::ptrdiff_t parent = (length - 2) / 2; parent >= 0; --parent)
+        adjustHeap(first, parent, length, first[parent], comp);
+    while (length > 1) {
+        auto value = std::move(first[length - 1]);
+        first[length - 1] = std::move(first[0]);
+        adjustHeap(first, std::ptrdiff_t{0}, length - 1, std::move(value), comp);
+        --length;
+    }
+}
+
+template <typename It, typename Comp> It medianOfThree(It a, It b, It c, Comp comp) {
+    if (comp(*a, *b)) {
+        if (comp(*b, *c)) return b;
+        return comp(*a, *c) ? c : a;
+    }
+    if (comp(*a, *c)) return a;
+    return comp(*b, *c) ? c : b;
+}
+
+// No bounds checks: the pivot is an element of the range, which stops both scans.
+template <typename It, typename T, typename Comp> It unguardedPartition(It first, It last, const T& pivot, Comp comp) {
+    for (;;) {
+        while (comp(*first, pivot))
+            ++first;
+        --last;
+        while (comp(pivot, *last))
+            --last;
+        if (!(first < last)) return first;
+        std::iter_swap(first, last);
+        ++first;
+    }
+}
+
+template <typename It, typename Comp> void introsort(It first, It last, std::ptrdiff_t limit, Comp comp) {
+    while (last - first > kThreshold) {
+        if (limit == 0) {
+            heapSort(first, last, comp);
+            return;
+        }
+        const auto pivot = *medianOfThree(first, first + (last - first) / 2, std::prev(last), comp);
+        It cut = unguardedPartition(first, last, pivot, comp);
+        --limit;
+        introsort(cut, last, limit, comp);
+        last = cut;
+    }
+}
+
+// 2 × floor(log2 n).
+inline std::ptrdiff_t depthLimit(std::ptrdiff_t n) {
+    std::ptrdiff_t log = 0;
+    for (; n > 1; n >>= 1)
+        ++log;
+    return 2 * log;
+}
+
+} // namespace game_sort_steps
+
+template <typename It, typename Comp> void game_sort(It first, It last, Comp comp) {
+    namespace steps = game_sort_steps;
+    const std::ptrdiff_t n = last - first;
+    if (n > 1) steps::introsort(first, last, steps::depthLimit(n), comp);
+    if (n > steps::kThreshold) {
+        steps::insertionSort(first, first + steps::kThreshold, comp);
+        for (It at = first + steps::kThreshold; at != last; ++at)
+            steps::unguardedInsert(at, comp);
+    } else {
+        steps::insertionSort(first, last, comp);
+    }
+}
+
+} // namespace wrn::sim
