@@ -16,6 +16,7 @@
 #include "sim/routing/route_world.h"
 #include "sim/routing/slot_joints.h"
 #include "sim/vm/dialogs.h"
+#include "sim/vm/interaction_primitives.h"
 #include "sim/vm/interaction_queue.h"
 #include "sim/vm/look_at.h"
 #include "sim/vm/lot_scripts.h"
@@ -85,6 +86,7 @@ void installServices(Vm& vm, World& world) {
     vm_detail::installSightPrimitives(vm.hooks);
     vm_detail::installPlacementPrimitives(vm.hooks);
     installInteractionQueue(vm.hooks);
+    vm_detail::installInteractionPrimitives(vm.hooks);
     installObjectReset(vm.hooks);
     installRouteWorld(vm.hooks);
     vm_detail::installObjectMessages(vm.hooks);

@@ -103,6 +103,37 @@ bool shouldStopIdling(const SimObject& zora, const PersonData& data) {
     return regular != zora.queue.end() && regular->priority > data[kPriority];
 }
 
+void clearTestReports(SimObject& zora, QueuedInteraction& entry) {
+    for (std::size_t data : {kRefusedData, kHiddenData, kCheckValueData, kOrderData})
+        zora.objectData[data] = 0;
+    entry.startValue = 0;
+}
+
+// The test proper: without a test tree the entry passes; otherwise the tree decides, run as a check on the Zora.
+bool runTest(vm_detail::Execution& run, SimObject& zora, SimObject& target, QueuedInteraction& entry,
+             const ttab::Interaction& interaction) {
+    if (interaction.checkTree == 0) {
+        entry.startBits = kTested | kPassed | reportBits(zora);
+        entry.startChecked = true;
+        return true;
+    }
+
+    const std::array<std::int16_t, 8> temps = zora.thread.temps;
+    ttab::Interaction edited;
+    RunResult result = run.checkFromTree(zora, target.group, interaction.checkTree, target.id, entry.args, interaction,
+                                         edited, nullptr, nullptr);
+    zora.thread.temps = temps;
+    bool passed = result.outcome == Outcome::returnedTrue;
+    entry.startBits = kTested | (passed ? kPassed : 0) | reportBits(zora);
+    entry.startChecked = true;
+    entry.startValue = zora.objectData[kCheckValueData];
+    if (result.outcome == Outcome::sleeping)
+        stop(Outcome::unsupported, "interaction test tree waited", vm_detail::hex(interaction.checkTree, 4));
+    if (result.outcome >= Outcome::error)
+        stop(result.outcome, "interaction test tree: " + result.message, result.detail);
+    return passed;
+}
+
 } // namespace
 
 void queueInteraction(SimObject& zora, QueuedInteraction entry) {
@@ -228,9 +259,7 @@ bool passesStartCheck(Execution& run, SimObject& zora, SimObject& target, Queued
     ObjectInteractions found = interactionsOf(run.code, target);
     const ttab::Interaction* interaction = found.table ? ttab::find(*found.table, entry.index) : nullptr;
     if (!interaction) return true;
-    for (std::size_t data : {kRefusedData, kHiddenData, kCheckValueData, kOrderData})
-        zora.objectData[data] = 0;
-    entry.startValue = 0;
+    clearTestReports(zora, entry);
 
     World& world = run.world();
     bool debugMark = entry.origin != kFoundByAutonomy && target.shiftClickShown && world.testingCheats != 0;
@@ -240,26 +269,13 @@ bool passesStartCheck(Execution& run, SimObject& zora, SimObject& target, Queued
         entry.startChecked = true;
         return false;
     }
-    if (interaction->checkTree == 0) {
-        entry.startBits = kTested | kPassed | reportBits(zora);
-        entry.startChecked = true;
-        return true;
-    }
+    return runTest(run, zora, target, entry, *interaction);
+}
 
-    const std::array<std::int16_t, 8> temps = zora.thread.temps;
-    ttab::Interaction edited;
-    RunResult result = run.checkFromTree(zora, target.group, interaction->checkTree, target.id, entry.args,
-                                         *interaction, edited, nullptr, nullptr);
-    zora.thread.temps = temps;
-    bool passed = result.outcome == Outcome::returnedTrue;
-    entry.startBits = kTested | (passed ? kPassed : 0) | reportBits(zora);
-    entry.startChecked = true;
-    entry.startValue = zora.objectData[kCheckValueData];
-    if (result.outcome == Outcome::sleeping)
-        stop(Outcome::unsupported, "interaction test tree waited", hex(interaction->checkTree, 4));
-    if (result.outcome >= Outcome::error)
-        stop(result.outcome, "interaction test tree: " + result.message, result.detail);
-    return passed;
+bool testEntry(Execution& run, SimObject& zora, SimObject& target, QueuedInteraction& entry,
+               const ttab::Interaction& interaction) {
+    clearTestReports(zora, entry);
+    return runTest(run, zora, target, entry, interaction);
 }
 
 void dropLinked(Execution& run, QueuedInteraction& entry, const SimObject* zora) {

@@ -39,6 +39,11 @@ void queueSkipped(Execution& run, SimObject& zora, SimObject& target);
 // The rules and the test tree an entry must pass before it starts; records what it found in the entry.
 bool passesStartCheck(Execution& run, SimObject& zora, SimObject& target, QueuedInteraction& entry);
 
+// The test of a push: the Zora's report cells and the entry's test value are cleared and the interaction's test
+// tree, when it has one, decides; records what it found in the entry.
+bool testEntry(Execution& run, SimObject& zora, SimObject& target, QueuedInteraction& entry,
+               const ttab::Interaction& interaction);
+
 // Drops the entry's partners on the other Zora, passing each one over on its target.
 void dropLinked(Execution& run, QueuedInteraction& entry, const SimObject* zora);
 

@@ -5,6 +5,7 @@
 #include "sim/core/code_source.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
+#include "sim/vm/icon_data.h"
 #include "sim/vm/vm.h"
 
 namespace wrn::sim {
@@ -48,15 +49,6 @@ bool passesRules(const ttab::Interaction& entry, const SimObject& actor, const V
     if (visitor && (entry.flags & kVisitorsMay) == 0) return false;
     if (vm.globals[kRefusingGlobal] != 0 && (entry.flags & kRefusedByGlobal35) != 0) return false;
     return ((entry.flags & kDebug) != 0) == debug;
-}
-
-std::array<std::uint8_t, 8> iconBytes(const InteractionIcon& icon) {
-    std::array<std::uint8_t, 8> bytes{};
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(icon.guid >> (8 * i));
-        bytes[4 + i] = static_cast<std::uint8_t>(icon.value >> (8 * i));
-    }
-    return bytes;
 }
 
 // Builds one menu; the caller puts the actor's temporaries back.
@@ -178,7 +170,7 @@ std::optional<QueuedInteraction> queuedChoice(CodeSource& code, const World& wor
         record.tableWeight = entry->attenuationValue;
         record.sub = (entry->flags & kSub) != 0;
     }
-    record.iconData = iconBytes(choice.icon);
+    record.iconData = iconDataOf(choice.icon.guid, choice.icon.value);
     record.iconKind = choice.icon.object;
     record.name = choice.name;
     return record;
