@@ -7,6 +7,7 @@
 #include "content/nhood/neighborhood_folders.h"
 #include "content/wants/wants.h"
 #include "diag/log.h"
+#include "sim/core/check_tree_kinds.h"
 #include "sim/core/floor_heights.h"
 #include "sim/core/lot_shape.h"
 #include "sim/core/recolours.h"
@@ -15,6 +16,7 @@
 #include "sim/routing/lot_rooms.h"
 #include "sim/routing/route_world.h"
 #include "sim/routing/slot_joints.h"
+#include "sim/vm/autonomy_primitives.h"
 #include "sim/vm/dialogs.h"
 #include "sim/vm/interaction_primitives.h"
 #include "sim/vm/interaction_queue.h"
@@ -36,6 +38,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace wrn::sim {
 
@@ -87,6 +90,15 @@ void installServices(Vm& vm, World& world) {
     vm_detail::installPlacementPrimitives(vm.hooks);
     installInteractionQueue(vm.hooks);
     vm_detail::installInteractionPrimitives(vm.hooks);
+    vm_detail::AutonomySearches searches;
+    searches.bestInteraction = findBestInteraction;
+    searches.bestObject = findBestObjectForFunction;
+    auto kinds = std::make_shared<CheckTreeKinds>(vm.code()); // kept for the interpreter's life
+    searches.checkTreeChanges = [kinds](std::uint32_t group, std::uint16_t tree) {
+        return kinds->visit(group, tree, 0);
+    };
+    searches.tunings = AutonomyTunings::from(vm.code().tunings());
+    vm_detail::installAutonomyPrimitives(vm.hooks, std::move(searches));
     installObjectReset(vm.hooks);
     installRouteWorld(vm.hooks);
     vm_detail::installObjectMessages(vm.hooks);
