@@ -241,16 +241,20 @@ void queueSkipped(Execution& run, SimObject& zora, SimObject& target) {
                                                         : run.code.semiGlobalGroup(type->group);
     if (!run.code.behavior(group, tree)) return;
 
-    RunResult result = run.runOnTopOf(target, type->group, tree, zora.id, {});
+    passOnOrNote(run.runOnTopOf(target, type->group, tree, zora.id, {}), target,
+                 "queue skipped: ", "a queue skipped tree waited");
+}
+
+void passOnOrNote(const RunResult& result, SimObject& noted, const std::string& prefix, const std::string& waited) {
     switch (result.outcome) {
     case Outcome::returnedTrue:
     case Outcome::returnedFalse:
         return;
     case Outcome::unsupported:
     case Outcome::missingCode:
-        stop(result.outcome, "queue skipped: " + result.message, result.detail);
+        stop(result.outcome, prefix + result.message, result.detail);
     default:
-        target.error = vm_detail::failureNote(result, "a queue skipped tree waited");
+        noted.error = failureNote(result, waited);
         return;
     }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "sim/core/queued_interaction.h"
 #include "sim/vm/vm.h"
@@ -35,6 +36,10 @@ void dropLessUrgent(Execution& run, SimObject& zora, bool sub, std::int16_t prio
 
 // Runs the target's "queue skipped" tree for the Zora that passed its interaction over.
 void queueSkipped(Execution& run, SimObject& zora, SimObject& target);
+
+// A nested run's end: unsupported or missing code stops this run too, its message after the prefix; another failure
+// is noted on the object (`waited` for a tree that waited) and the run goes on.
+void passOnOrNote(const RunResult& result, SimObject& noted, const std::string& prefix, const std::string& waited);
 
 // The rules and the test tree an entry must pass before it starts; records what it found in the entry.
 bool passesStartCheck(Execution& run, SimObject& zora, SimObject& target, QueuedInteraction& entry);

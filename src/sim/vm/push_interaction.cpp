@@ -280,17 +280,7 @@ void runPushedAtOnce(Execution& run, SimObject& zora, SimObject& target, const Q
         result = onMe ? run.runOnTop(entry.targetCodeGroup, entry.actionTree, target.id, entry.args)
                       : run.runOnTopOf(zora, entry.targetCodeGroup, entry.actionTree, target.id, entry.args);
     }
-    switch (result.outcome) {
-    case Outcome::returnedTrue:
-    case Outcome::returnedFalse:
-        return;
-    case Outcome::unsupported:
-    case Outcome::missingCode:
-        stop(result.outcome, "interaction run at once: " + result.message, result.detail);
-    default:
-        zora.error = failureNote(result, "an interaction run at once waited");
-        return;
-    }
+    passOnOrNote(result, zora, "interaction run at once: ", "an interaction run at once waited");
 }
 
 } // namespace wrn::sim::vm_detail
