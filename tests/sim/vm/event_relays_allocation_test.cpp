@@ -95,6 +95,7 @@ TEST(LotRelays, WarmRelaysOfTheLotSimulationAllocateNothing) {
     std::unique_ptr<sim::LotSimulation> lot = startLot(mini, start);
     runs = 0; // the start trees' own
     sim::World& world = lot->world();
+    world.genetics(); // its load runs on a thread of its own, whose allocations the watch would count
     const std::vector<sim::AnimationEvent> events{{10.0f, 1, ""}, {20.0f, 2, "a sound"}};
     world.animationEvents = [&events](const std::string&) -> const std::vector<sim::AnimationEvent>& { return events; };
     world.animationSound = [](std::int16_t, const std::string&) {};
