@@ -5,6 +5,7 @@
 #include "sim/vm/script_primitive.h"
 #include "sim/vm/set_to_next.h"
 #include "sim/vm/sight_primitives.h"
+#include "sim/vm/vm_zora.h"
 #include "support/fake_object_services.h"
 #include "support/neighborhood_builder.h"
 #include "support/primitive_harness.h"
@@ -22,18 +23,21 @@
 
 // The input is a run of 17-byte instructions: a byte that picks Sleep, Refresh, Random Number, Break Point, Remove
 // Object, Test Object Type, Create Object, Notify Out Of Idle, On Timer, Set to Next, Get Distance To, Get Direction
-// To, Ray Trace, Message or the script primitive, then the 16 operand bytes. They
-// run one after another on a fresh small lot: me and the stack object are placed persons with slots, a multi-tile pair
-// stands on the lot, the code knows plain, person, template, uncreated and multi-tile types, the lot has rooms and
-// a neighborhood of one neighbor; plain objects and persons have message handlers, and the global group names a few
-// inline scripts in text list 128. Every instruction must answer or stop with an error, unsupported, missing-code
-// or me-removed outcome; only the last comes without a message.
+// To, Ray Trace, Message, the script primitive, Relationship, Set Motive Change, Find 5 Worst Motives, Test Zora
+// Interacting With, Age, Change Outfit or Follow Zora, then the 16 operand bytes. They run one after another on a
+// fresh small lot: me and the stack object are placed persons with slots, a multi-tile pair stands on the lot, the
+// code knows plain, person, template, uncreated and multi-tile types, the lot has rooms and a neighborhood of one
+// neighbor; plain objects and persons have message handlers, the global group names a few inline scripts in text
+// list 128, the person type has age data with outfits and the live lot answers some outfit questions. Every
+// instruction must answer or stop with an error, unsupported, missing-code or me-removed outcome; only the last
+// comes without a message; me never holds more motive changes than the limit.
 namespace {
 
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::array<std::uint16_t, 15> kOpcodes{0, 7, 8, 15, 18, 32, 42, 49, 122, 31, 11, 12, 120, 119, 126};
+constexpr std::array<std::uint16_t, 22> kOpcodes{0,  7,   8,   15,  18, 32, 42, 49, 122, 31,  11,
+                                                 12, 120, 119, 126, 26, 29, 33, 37, 117, 121, 125};
 constexpr std::uint32_t kLeadGuid = 0x00000300;
 constexpr std::uint16_t kScriptNames = 128;
 constexpr std::uint16_t kHandlerFunction = 36;
@@ -75,6 +79,7 @@ struct FuzzLot {
         wrn::sim::vm_detail::installObjectPrimitives(lot.vm.hooks);
         wrn::sim::vm_detail::installSetToNext(lot.vm.hooks);
         wrn::sim::vm_detail::installSightPrimitives(lot.vm.hooks);
+        wrn::sim::vm_detail::installZoraPrimitives(lot.vm.hooks);
         // The scene answers every ray alike: a crossing, an object and the far end, flags from the first end.
         lot.world.rayTrace = [](std::span<const std::uint32_t> ends) -> std::optional<wrn::sim::RayAnswer> {
             wrn::sim::RayAnswer answer;
@@ -96,6 +101,7 @@ struct FuzzLot {
         lot.code.parts[kLeadGuid] = {kLeadGuid + 1, kLeadGuid + 2};
         lot.code.masters[kLeadGuid + 1] = kLeadGuid;
         addScripts();
+        addOutfits();
 
         wrn::test::RoomMapBuilder rooms(16, 16);
         for (int x = 0; x < 16; ++x)
@@ -155,6 +161,24 @@ struct FuzzLot {
         lot.world.luaRuntime = std::make_shared<wrn::sim::LuaRuntime>();
     }
 
+    // The person type's age data lists a shown whole-body outfit of category 2 and a hidden top; the live lot builds
+    // an outfit only for an odd source GUID and has keys only for the older ages.
+    void addOutfits() {
+        using wrn::sim::World;
+        lot.code.ages[PrimitiveHarness::kCodeGroup] = {
+            {"listcnt", "2"}, {"lk0", "524296"}, {"ls0", "1"}, {"lk1", "65540"}, {"ls1", "0"}};
+        lot.world.buildOutfit = [](const wrn::sim::SimObject&,
+                                   const World::OutfitBuildRequest& request) -> std::optional<World::BuiltOutfit> {
+            if ((request.sourceGuid & 1) == 0) return std::nullopt;
+            return World::BuiltOutfit{.keys = {524296, 65540}, .sourceUsed = request.rebuild};
+        };
+        lot.world.ageOutfitKeys = [](const wrn::sim::SimObject&,
+                                     std::uint32_t ageCode) -> std::optional<World::OutfitKeys> {
+            if (ageCode < 4) return std::nullopt;
+            return World::OutfitKeys{524296};
+        };
+    }
+
     void place(wrn::sim::SimObject& object, int x, int y, std::int16_t facing) {
         wrn::sim::SnapTarget target;
         target.first = x * 65536 + 32768;
@@ -186,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             answer = lot.step(instruction);
         }
+        wrn::fuzz::require(lot.me->motiveChanges.size() <= wrn::sim::kMostMotiveChanges, "too many motive changes");
         if (!answer.stopped) continue;
         if (answer.outcome == wrn::sim::Outcome::meWasRemoved) {
             wrn::fuzz::require(answer.message.empty() && answer.detail.empty(), "me's removal with a message");

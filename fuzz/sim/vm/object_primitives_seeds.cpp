@@ -8,7 +8,8 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     const auto program = instructionRun;
     // The picking byte: 0 Sleep, 1 Refresh, 2 Random Number, 3 Break Point, 4 Remove Object, 5 Test Object Type,
     // 6 Create Object, 7 Notify Out Of Idle, 8 On Timer, 9 Set to Next, 10 Get Distance To, 11 Get Direction To,
-    // 12 Ray Trace, 13 Message, 14 the script primitive; then the operands.
+    // 12 Ray Trace, 13 Message, 14 the script primitive, 15 Relationship, 16 Set Motive Change, 17 Find 5 Worst
+    // Motives, 18 Test Zora Interacting With, 19 Age, 20 Change Outfit, 21 Follow Zora; then the operands.
     seeds.add(
         "sleep-refresh-random",
         program({{0, 1, 0}, {1, 1, 0, 2, 0}, {2, 0, 0, 8, 0, 9, 0, 7}, {2, 0, 0, 14, 0, 0, 0, 7}, {3, 0, 0, 8, 0, 0}}));
@@ -55,6 +56,35 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                   {14, 128, 0, 5, 0, 0},
                                   {14, 128, 0, 6, 0, 0x01},
                                   {14, 128, 0, 0, 0, 0}}));
+    // Relationship: variable, flags, the two ids (owner, index), the value (owner, index); between me (1) and the
+    // multi-tile lead (3), the two persons (1, 2), neighbor ids and from the lead alone.
+    seeds.add("relationships", program({{15, 3, 0x04, 7, 1, 0, 7, 3, 0, 7, 42, 0},
+                                        {15, 3, 0x00, 7, 1, 0, 7, 2, 0, 8, 2, 0},
+                                        {15, 1, 0x06, 7, 5, 0, 7, 5, 0, 7, 0x70, 0x11},
+                                        {15, 1, 0x02, 7, 5, 0, 7, 6, 0, 8, 3, 0},
+                                        {15, 9, 0x09, 7, 3, 0, 7, 77, 0, 8, 0, 0}}));
+    // Set Motive Change: rate and stop-value owners, motive, flags, their indexes; Find 5 Worst Motives: who and
+    // search type in bytes 4 to 7.
+    seeds.add("motives", program({{16, 7, 8, 5, 0x02, 0x84, 0x03, 1, 0},
+                                  {16, 7, 7, 15, 0x00, 0x10, 0x00, 0x50, 0x00},
+                                  {16, 7, 7, 2, 0x00},
+                                  {17, 0, 0, 0, 0, 0, 0, 1, 0},
+                                  {17, 0, 0, 0, 0, 1, 0, 2, 0},
+                                  {17, 0, 0, 0, 0, 2, 0, 0, 0},
+                                  {16, 0, 0, 0, 0x01},
+                                  {18},
+                                  {21}}));
+    // Age: the stage byte. Change Outfit: flags, the category operand (owner, index), a source GUID, the category
+    // byte, the target (owner, index).
+    seeds.add("outfits-and-ages", program({{20, 0x00, 0, 0, 0, 0, 0, 0, 0, 2, 7, 1, 0},
+                                           {20, 0x12, 0, 0, 0, 0x01, 0x01, 0, 0, 2, 7, 2, 0},
+                                           {20, 0x25, 8, 2, 0, 0, 0, 0, 0, 0, 7, 1, 0},
+                                           {20, 0x48, 0, 0, 0, 0, 0, 0, 0, 5, 10, 0, 0},
+                                           {19, 0},
+                                           {19, 14},
+                                           {19, 13},
+                                           {19, 2},
+                                           {20, 0x00, 0, 0, 0, 0, 0, 0, 0, 2, 7, 3, 0}}));
     seeds.add("types-timers-removal", program({{5, 0x01, 0x03, 0, 0, 4, 0, 8, 1},
                                                {5, 0x01, 0x01, 0, 0, 0, 0, 8, 0},
                                                {8, 30, 0, 0, 0x00, 0x10, 0x03},

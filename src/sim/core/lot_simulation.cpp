@@ -31,6 +31,7 @@
 #include "sim/vm/set_to_next.h"
 #include "sim/vm/sight_primitives.h"
 #include "sim/vm/vm_animation.h"
+#include "sim/vm/vm_zora.h"
 
 #include <algorithm>
 #include <chrono>
@@ -103,6 +104,7 @@ void installServices(Vm& vm, World& world) {
     installRouteWorld(vm.hooks);
     vm_detail::installObjectMessages(vm.hooks);
     vm_detail::installScriptPrimitive(vm.hooks);
+    vm_detail::installZoraPrimitives(vm.hooks);
     vm.hooks.neighborhood = &world;
 }
 

@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t kTemplateGuidLowWord = 70;
 constexpr std::size_t kTemplateGuidHighWord = 71;
 constexpr float kMotiveLimit = 100.0f;
-constexpr std::size_t kMotiveChangeLimit = 64;
 constexpr std::uint32_t kCarriedFlagBit = 0x400;
 constexpr std::uint32_t kSavedFlagBit = 0x100;
 
@@ -113,7 +112,7 @@ void appendQueued(const std::vector<xobj::SavedInteraction>& saved, bool sub, Si
 void restoreMotiveChanges(const std::vector<xobj::PersonValueEntry>& entries, SimObject& zora) {
     constexpr std::int16_t kLastMotive = 15;
     for (const xobj::PersonValueEntry& entry : entries) {
-        if (zora.motiveChanges.size() >= kMotiveChangeLimit) return;
+        if (zora.motiveChanges.size() >= kMostMotiveChanges) return;
         float perTick = std::bit_cast<float>(entry.value1);
         float limit = std::bit_cast<float>(entry.value2);
         // A negative number names no motive either.

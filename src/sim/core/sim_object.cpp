@@ -2,7 +2,7 @@
 
 namespace wrn::sim {
 
-std::uint32_t SimObject::OutfitChange::categoryFlag() const {
+std::uint32_t SimObject::OutfitChange::categoryFlag(std::uint16_t category) {
     static constexpr std::array<std::uint32_t, 14> kFlags = {1, 128, 8, 512, 32, 16, 1024, 1, 256, 2, 4, 64, 1, 4096};
     return category < kFlags.size() ? kFlags[category] : 1;
 }

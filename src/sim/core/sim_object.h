@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -37,6 +38,7 @@ struct MotiveChange {
     float perTick = 0.0f;
     float limit = 0.0f;
 };
+inline constexpr std::size_t kMostMotiveChanges = 64; // a Zora holds at most this many at once
 
 // One recent pick of autonomy, counted until its tick.
 struct AutonomyMemory {
@@ -101,7 +103,8 @@ struct SimObject {
         std::optional<std::uint32_t> sourceGuid;
 
         // The outfit catalogs' bit for the category.
-        std::uint32_t categoryFlag() const;
+        std::uint32_t categoryFlag() const { return categoryFlag(category); }
+        static std::uint32_t categoryFlag(std::uint16_t category);
     };
 
     // Where a person hangs in a container's slot.
@@ -157,7 +160,7 @@ struct SimObject {
     std::array<float, 16> motives{};
     std::vector<std::uint32_t> relationshipTable;
     std::array<float, 16> motivesBeforeUpdate{};
-    std::vector<MotiveChange> motiveChanges; // at most 64
+    std::vector<MotiveChange> motiveChanges; // at most kMostMotiveChanges
     std::int64_t lastMotiveUpdate = 0;
 
     // Interactions.
@@ -202,6 +205,7 @@ struct SimObject {
     ThreadState thread;
     OutfitChange outfitChange;
     bool outfitPending = false;
+    std::optional<std::uint32_t> pendingAge;   // the age code the drawn look is to take
     std::array<std::uint8_t, 8> outfitExtra{}; // copied with the object; its users are the primitives
     std::optional<PlayingAnimation> animation;
     Boxed<ResumedClip> resumedClip;

@@ -217,6 +217,23 @@ public:
     // A property of a neighbor's outfit as the live lot knows it.
     std::function<std::optional<std::int16_t>(std::int16_t neighbor, std::int32_t outfit, std::uint16_t property)>
         neighborOutfitProperty;
+    // Outfits the live lot builds for Change Outfit and ageing; a key is (category flag << 16) + part, with part 4
+    // the top, 8 the whole body and 16 the bottom. A Zora asked for a source's outfit (sourceGuid 0 for none) may
+    // also have its own rebuilt and the source's remembered.
+    using OutfitKeys = std::set<std::uint32_t>;
+    struct OutfitBuildRequest {
+        std::uint32_t sourceGuid = 0;
+        bool rebuild = false;
+        bool remember = false;
+    };
+    struct BuiltOutfit {
+        OutfitKeys keys;         // of every outfit the Zora now has
+        bool sourceUsed = false; // the source's outfit was taken
+    };
+    std::function<std::optional<BuiltOutfit>(const SimObject& zora, const OutfitBuildRequest& request)> buildOutfit;
+    std::function<std::optional<OutfitKeys>(const SimObject& zora, std::uint32_t ageCode)> ageOutfitKeys;
+    // The keys ageing last gave each Zora, by GUID, for Change Outfit to read when the live lot can't answer.
+    std::map<std::uint32_t, OutfitKeys> outfitKeysByGuid;
     ClipAnswers clips;
     // The lot's script runtime; none when the install has no object scripts.
     std::shared_ptr<LuaRuntime> luaRuntime;

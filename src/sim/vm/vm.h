@@ -308,6 +308,17 @@ public:
                             std::span<const std::int16_t> args, const ttab::Interaction& interaction,
                             ttab::Interaction& edited, InteractionIcon* icon, std::vector<OfferedAction>* offered);
 
+    // The Zora primitives (vm_zora.cpp): Relationship (opcode 26), Change Outfit (121), Age (117), Set Motive
+    // Change (29), Find 5 Worst Motives (33), Test Zora Interacting With (37) and Follow Zora (125); each answers
+    // the branch to follow.
+    bool relationship(const bhav::Instruction& instruction, Frame& frame);
+    bool changeOutfit(const bhav::Instruction& instruction, Frame& frame);
+    bool age(const bhav::Instruction& instruction);
+    bool setMotiveChange(const bhav::Instruction& instruction, Frame& frame);
+    bool findWorstMotives(const bhav::Instruction& instruction);
+    bool testZoraInteractingWith();
+    bool followZora();
+
     // Names of objects and neighbors (object_names.cpp); empty texts where the code has none.
     std::string catalogName(std::uint32_t guid);
     std::string objectName(const SimObject& object);

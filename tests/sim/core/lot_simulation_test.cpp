@@ -3,6 +3,7 @@
 #include "content/wants/wants.h"
 #include "sim/core/lot_simulation_fixture.h"
 #include "sim/core/sim_globals.h"
+#include "sim/vm/opcodes.h"
 #include "support/temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -245,6 +246,15 @@ TEST(LotSimulation, TicksItsWorldAndCountsItsOwnTicks) {
     EXPECT_DOUBLE_EQ(sim->world().simulationTime, 2 * LotTick::kTickMs);
     sim->pausedPass();
     EXPECT_EQ(sim->tickCounter(), 2);
+}
+
+TEST(LotSimulation, InstallsTheZoraPrimitives) {
+    MiniInstall mini;
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    for (std::uint16_t code :
+         {opcode::kRelationship, opcode::kSetMotiveChange, opcode::kFindWorstMotives, opcode::kTestZoraInteractingWith,
+          opcode::kAge, opcode::kChangeOutfit, opcode::kFollowZora})
+        EXPECT_TRUE(sim->vm().hooks.primitives[code]) << code;
 }
 
 } // namespace

@@ -119,6 +119,7 @@ TEST(SimObject, membersInOrder) {
                               memberAt(o, o.thread),
                               memberAt(o, o.outfitChange),
                               memberAt(o, o.outfitPending),
+                              memberAt(o, o.pendingAge),
                               memberAt(o, o.outfitExtra),
                               memberAt(o, o.animation),
                               memberAt(o, o.resumedClip),
@@ -202,7 +203,7 @@ TEST(SimObject, startsWithItsCreationValues) {
     EXPECT_FALSE(o.onGrid);
     EXPECT_TRUE(o.thread.frames.empty());
     EXPECT_EQ(o.outfitChange.category, 0);
-    EXPECT_FALSE(o.outfitChange.sourceGuid || o.outfitPending);
+    EXPECT_FALSE(o.outfitChange.sourceGuid || o.outfitPending || o.pendingAge);
     EXPECT_TRUE(allZero(o.outfitExtra) && allZero(o.slotPlacementValues));
     EXPECT_FALSE(o.animation || o.resumedClip || o.secondAnimation || o.heading);
     EXPECT_EQ(o.slotAttachment.container, 0);

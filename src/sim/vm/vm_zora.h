@@ -1,0 +1,11 @@
+#pragma once
+
+#include "sim/vm/vm.h"
+
+namespace wrn::sim::vm_detail {
+
+// Fills Relationship (opcode 26), Set Motive Change (29), Find 5 Worst Motives (33), Test Zora Interacting With
+// (37), Age (117), Change Outfit (121) and Follow Zora (125).
+void installZoraPrimitives(VmHooks& hooks);
+
+} // namespace wrn::sim::vm_detail
