@@ -88,6 +88,15 @@ inline std::uint32_t groupOfTree(CodeSource& code, std::uint32_t codeGroup, std:
     return tree < 8192 ? codeGroup : code.semiGlobalGroup(codeGroup);
 }
 
+// The tree of that name in the code group, else in its semi-global group, else in the global group: the group it
+// was found in and its id.
+inline std::optional<std::pair<std::uint32_t, std::uint16_t>> treeByName(CodeSource& code, std::uint32_t codeGroup,
+                                                                         std::string_view name) {
+    for (std::uint32_t group : {codeGroup, code.semiGlobalGroup(codeGroup), kGlobalGroup})
+        if (std::optional<std::uint16_t> tree = code.behaviorByName(group, name)) return std::pair{group, *tree};
+    return std::nullopt;
+}
+
 // The cache key of a group's 16-bit resource: the group in the high 32 bits.
 inline std::uint64_t codeKey(std::uint32_t group, std::uint32_t id) {
     return static_cast<std::uint64_t>(group) << 32 | (id & 0xFFFFu);

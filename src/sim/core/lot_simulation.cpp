@@ -13,6 +13,7 @@
 #include "sim/core/recolours.h"
 #include "sim/core/saved_neighborhood.h"
 #include "sim/core/sim_globals.h"
+#include "sim/core/want_refill.h"
 #include "sim/routing/lot_rooms.h"
 #include "sim/routing/route_world.h"
 #include "sim/routing/slot_joints.h"
@@ -151,6 +152,7 @@ LotSimulation::LotSimulation(const fs::path& install, const fs::path& lotPackage
       roofs_(roofs ? std::move(roofs) : std::make_shared<const NoRoofSurfaces>()) {
     installServices(vm_, world_);
     tick_.purgeRemoved = [this] { purgeRemoved(); };
+    tick_.refillWants = [this] { stepWants(WantContext{world_, code_, vm_, installedPacks_}); };
     noteFailed_ = [this](std::int16_t id, const RunResult& result) { errors_.note(result, id); };
     tick_.relayEvents = [this](double time) { tellAnimationEvents(time); };
     vm_.onInteractionStarted = [this](const SimObject& zora, const QueuedInteraction& interaction) {

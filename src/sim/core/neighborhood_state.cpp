@@ -52,7 +52,7 @@ void World::setNeighborhood(std::shared_ptr<const SavedNeighborhood> saved) {
     dataTablesById.clear();
     inventoriesByOwner.clear();
     familyTreeOnly.clear();
-    // The wants state, once the World keeps one, starts afresh here as well.
+    wantsState = WantsState{};
 }
 
 SavedNeighborhood& World::ownNeighborhood() {
@@ -178,6 +178,15 @@ std::vector<swaf::Want>& World::neighborFears(std::int16_t id) {
         fears = paddedWants(neighborhood->neighborFears, id, count);
     }
     return fearsById.emplace(id, std::move(fears)).first->second;
+}
+
+std::vector<swaf::Want> World::wantsNow(std::int16_t id, bool fears) const {
+    const auto& own = fears ? fearsById : wantsById;
+    if (auto found = own.find(id); found != own.end()) return found->second;
+    if (!neighborhood) return {};
+    const auto& stored = fears ? neighborhood->neighborFears : neighborhood->neighborWants;
+    auto found = stored.find(id);
+    return found != stored.end() ? found->second : std::vector<swaf::Want>{};
 }
 
 std::map<std::uint32_t, DataTable>& World::neighborDataTables(std::int16_t id) {

@@ -62,13 +62,10 @@ std::optional<std::array<std::int16_t, 3>> LotTick::slotRedirection(std::int16_t
                                                                     std::int16_t c) {
     SimObject* object = world_.find(id);
     if (!object) return std::nullopt;
-    CodeSource& code = vm_.code();
-    std::optional<std::uint16_t> tree = code.behaviorByName(object->group, kSlotRedirection);
-    if (!tree) tree = code.behaviorByName(code.semiGlobalGroup(object->group), kSlotRedirection);
-    if (!tree) tree = code.behaviorByName(kGlobalGroup, kSlotRedirection);
+    const auto tree = treeByName(vm_.code(), object->group, kSlotRedirection);
     if (!tree) return std::nullopt;
     const std::int16_t args[] = {a, b, c};
-    const RunResult result = vm_.runEvent(*object, object->group, *tree, id, args, false);
+    const RunResult result = vm_.runEvent(*object, object->group, tree->second, id, args, false);
     errors_.note(result, id);
     if (result.outcome != Outcome::returnedTrue) return std::nullopt;
     object = world_.findIncludingRemoved(id);

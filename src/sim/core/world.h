@@ -29,6 +29,7 @@
 #include "sim/core/sim_object.h"
 #include "sim/core/thread_state.h"
 #include "sim/core/tv_links.h"
+#include "sim/core/wants_state.h"
 #include "sim/routing/model_bone.h"
 #include "sim/routing/ray_verdict.h"
 #include "sim/routing/room_map.h"
@@ -156,6 +157,7 @@ public:
     std::map<std::int16_t, std::vector<std::int16_t>> personDataById; // exactly kNeighborPersonData values each
     std::map<std::int16_t, std::vector<swaf::Want>> wantsById;
     std::map<std::int16_t, std::vector<swaf::Want>> fearsById;
+    WantsState wantsState; // made afresh with each neighborhood
     std::map<std::int16_t, std::map<std::uint32_t, DataTable>> dataTablesById;
     // By kind, then owner; the owner is 0 for kinds 0 and 4. Entries never move, so pointers to them stay valid.
     std::map<std::pair<InventoryKind, std::int32_t>, Inventory> inventoriesByOwner;
@@ -399,6 +401,8 @@ public:
     std::optional<std::uint16_t> neighborData(std::int16_t id, std::uint16_t field) const override;
     std::vector<swaf::Want>& neighborWants(std::int16_t id);
     std::vector<swaf::Want>& neighborFears(std::int16_t id);
+    // A copy of the current wants (or fears): the World's list, else the stored one, else none. Never makes a list.
+    std::vector<swaf::Want> wantsNow(std::int16_t id, bool fears) const;
     std::map<std::uint32_t, DataTable>& neighborDataTables(std::int16_t id);
 
     // Made on first use; null only for a lot inventory the neighborhood doesn't know.

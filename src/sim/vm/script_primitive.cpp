@@ -162,20 +162,11 @@ int Execution::scriptRunTree(const std::string& name, std::int16_t object, std::
     SimObject& self = me();
     const ObjectType* type = code.objectType(guid != 0 ? guid : guidOf(self));
     if (!type) return 0;
-    std::uint32_t group = type->group;
-    std::optional<std::uint16_t> tree = code.behaviorByName(group, name);
-    if (!tree) {
-        group = code.semiGlobalGroup(type->group);
-        tree = code.behaviorByName(group, name);
-    }
-    if (!tree) {
-        group = kGlobalGroup;
-        tree = code.behaviorByName(group, name);
-    }
+    const auto tree = treeByName(code, type->group, name);
     if (!tree) return 0;
 
     // The tree is read where it was found, whatever its id; its calls resolve against the type's group.
-    RunResult result = runOnTop(type->group, *tree, object, arguments, group);
+    RunResult result = runOnTop(type->group, tree->second, object, arguments, tree->first);
     switch (result.outcome) {
     case Outcome::returnedTrue:
         return 1;

@@ -244,8 +244,10 @@ TEST(LotSimulation, TicksItsWorldAndCountsItsOwnTicks) {
     EXPECT_EQ(sim->tickCounter(), 2);
     EXPECT_EQ(sim->world().tickCount, 2u);
     EXPECT_DOUBLE_EQ(sim->world().simulationTime, 2 * LotTick::kTickMs);
+    EXPECT_EQ(sim->world().wantsState.wantClock, 4) << "the wants step of each tick";
     sim->pausedPass();
     EXPECT_EQ(sim->tickCounter(), 2);
+    EXPECT_EQ(sim->world().wantsState.wantClock, 4);
 }
 
 TEST(LotSimulation, InstallsTheZoraPrimitives) {
