@@ -92,6 +92,8 @@ struct PlayingAnimation {
     bool fadesSet = false; // the two fades below are set
     float fadeInMs = 0.0f;
     float fadeOutMs = 0.0f;
+    std::optional<float> heading; // where a walking clip is drawn; walking sets it on every clip it puts on
+    bool followsWalk = false;     // a walk loop, whose phase follows the walked distance
 };
 
 // A material put on a part of the model by behaviour; an empty subset means the whole object.

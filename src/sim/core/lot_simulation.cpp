@@ -33,6 +33,7 @@
 #include "sim/vm/sight_primitives.h"
 #include "sim/vm/vm_animation.h"
 #include "sim/vm/vm_zora.h"
+#include "sim/vm/walk_legs.h"
 
 #include <algorithm>
 #include <chrono>
@@ -87,6 +88,7 @@ void installServices(Vm& vm, World& world) {
     vm_detail::installAnimateZora(vm.hooks);
     vm_detail::installAnimationPrimitives(vm.hooks);
     vm_detail::installLookAt(vm.hooks);
+    vm_detail::installAssignLocomotion(vm.hooks);
     vm_detail::installDialogs(vm.hooks);
     vm_detail::installSightPrimitives(vm.hooks);
     vm_detail::installPlacementPrimitives(vm.hooks);

@@ -123,9 +123,11 @@ struct SimObject {
         bool resumeFlag = false;
     };
 
-    // What stays of a walk for the drawing side after its route. The walk planning code adds the plan and path.
+    // What stays of a walk for the drawing side after its Walking is gone; each walk's end replaces it.
     struct WalkTail {
+        WalkPlan plan;
         double startedAt = 0.0;
+        WalkPath path;
         std::int32_t level = 0;
     };
 
@@ -225,11 +227,10 @@ struct SimObject {
     // Walking.
     Boxed<TurnRecord> turnRecord;
     Boxed<Walking> walking;
-    std::vector<std::pair<WalkSet, WalkSet>> walkSets; // newest last
-    std::array<double, 2> walkContinuationTimes{};
-    std::array<std::uint8_t, 16> walkContinuationBytes{};
+    std::vector<std::pair<WalkSet, WalkSet>> walkSets; // newest last, at most 9
+    WalkContinuation walkContinuation;
     Boxed<WalkTail> walkTail;
-    double lastWalkEnd = 0.0;
+    double lastWalkEnd = 0.0; // when the last walk ended, with lastWalkEnded set
     std::uint8_t lastWalkEnded = 0;
     std::vector<std::int16_t> destinations; // destination objects made for this object's routes
     // The two rooms this object's portal group joined when last asked; only a group's lead keeps them.

@@ -2,32 +2,98 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
+
+#include "sim/routing/slot_route.h"
+#include "sim/routing/walk_path.h"
+#include "sim/routing/walk_plan.h"
 
 namespace wrn::sim {
 
-// A Zora's walk in progress. The routing code that walks it adds the route, path and plan it follows; what is
-// here is what the interpreter and the placement code read of it.
+// What the blocked-route handling keeps of another Zora in the way of a walk.
+struct RouteBlock {
+    // Which blocked tree is pushed and awaited.
+    enum class Step : std::uint32_t { none = 0, waitAnimation = 1, askToMove = 2, lastResort = 3, routeFailure = 4 };
+
+    // Where another Zora stood when the route was last planned.
+    struct ZoraAt {
+        std::int16_t id = 0;
+        std::int32_t x = 0; // 16.16 tiles
+        std::int32_t y = 0;
+    };
+
+    Step step = Step::none;
+    bool treeValue = false;                           // what the pushed tree returned
+    bool treeReturned = false;                        // the interpreter sets both
+    std::uint16_t decisions = 0;                      // about the same blocker without moving, 1 to 1000
+    std::int16_t blocker = 0;                         // the Zora in the way
+    std::optional<std::pair<float, float>> lastPlace; // where the Zora stood at the last decision
+    std::vector<ZoraAt> zora;                         // at most 64
+    std::int16_t askedZora = 0;                       // asked to make way; 0 none
+    std::uint32_t askedInteraction = 0;               // the queue id of the interaction it was given
+    std::uint16_t asideCount = 0;
+    bool aside = false; // this state belongs to a walk stepping aside
+    std::int16_t waitCount = 0;
+    bool lastResortTried = false;
+    std::optional<double> askedAt;
+    std::int16_t askCount = 0;
+    std::optional<double> lastAsk;
+};
+
+// A Zora's walk in progress, owned by the Zora for as long as the walk lasts. Times are the World's simulation time
+// in ms, distances and positions tiles, headings radians.
 struct Walking {
-    // Where the routing instruction that drives the walk sits on the main thread, as it was when the walk began.
+    // Which routing instruction owns the walk: its frame's place in the stack (frames minus one when it first ran),
+    // the group its tree was found in, the tree and the node.
     std::uint64_t frameIndex = 0;
     std::uint32_t frameTreeGroup = 0;
     std::uint16_t frameTree = 0;
     std::uint16_t frameNode = 0;
+    SlotRoute route;                      // the route now walked
+    std::pair<float, float> startPoint{}; // where the current plan begins
+    WalkPath path;                        // of the current leg
+    double startedAt = 0.0;               // when the current plan began
+    WalkPlan plan;
+    std::int32_t phase = 0; // walk phase last handed to the Zora's clip: 0, 1 or 2
+    float endHeading = 0.0f;
+    float startHeading = 0.0f;
+    float turnFrom = 0.0f; // a turn on the spot
+    float turnTo = 0.0f;
+    bool turnClipStarted = false;
+    bool turning = false; // a turn on the spot is pending or running
+    float finalHeading = 0.0f;
+    bool finalTurnPending = false;
+    bool arrived = false;  // the end of the current plan was reached
     bool halted = false;   // halted where the Zora stood
     bool stopping = false; // interrupted or asked to stop
-    bool cutShort = false; // the plan was shortened to stop soon
-    bool setOff = false;   // the Zora has set off on its route
-    // Answers of the trees the walk started, each decided once that tree returns.
-    std::optional<bool> preRouteAnswer;
+    bool cutShort = false; // shortened to stop soon: the Zora is not put onto the route's last point
+    bool preRouteValue = false;
+    bool preRouteReturned = false;
+    bool setOff = false; // the first plan was made
+    bool nested = false; // runs inside a tree another walk pushed: no failure or arrival tree
+    bool turnOnly = false;
+    bool reportFailure = true; // a failed route runs the route-failure tree
+    std::int16_t targetId = 0; // whose slot is the goal
+    std::uint16_t slotIndex = 0;
+    bool globalSlot = false;
+    std::optional<SlotRoute> restAfterStair;
+    std::int16_t savedEndFacing = 0; // the whole route's, while `route` ends at a stair
+    bool savedEndFacingKnown = false;
     bool stairTreePending = false;
-    std::optional<bool> stairTreeAnswer;
+    bool stairTreeValue = false;
+    bool stairTreeReturned = false;
+    std::vector<float> doorMarks; // per door crossing, the walked distance at which its tree starts
+    std::uint64_t nextDoor = 0;   // the first door whose mark has not been passed
+    bool goalCheckDone = false;
     bool goalCheckPending = false;
-    std::optional<bool> goalCheckAnswer;
-    // The tree pushed for a blocked route, answered when it returns at the depth it was pushed from.
-    bool blockedTreeRequested = false;
-    std::uint64_t blockedTreeDepth = 0;
-    std::optional<bool> blockedTreeAnswer;
-    std::int16_t blocker = 0; // the object that blocks the walk, 0 for none
+    bool goalCheckValue = false;
+    bool goalCheckReturned = false;
+    float nextGoalCheckAt = 1.0f; // walked distance of the next goal check
+    RouteBlock block;
+    std::optional<RouteBlock> savedBlock; // the state before stepping aside
+    std::int16_t asideDestination = 0;    // the step-aside destination, 0 when not stepping aside
+    std::optional<double> lastSweep;      // when the previous blocker sweep of this walk ran
 };
 
 // Kept by Turn Body Towards while the tree it started runs.
@@ -38,10 +104,24 @@ struct TurnRecord {
     std::optional<bool> answer;
 };
 
-// Kept while the tree that answers a failed or finished route runs.
+// The route note: the answer of the last arrival or failure tree of a routing instruction, kept past the walk.
 struct RouteEndRecord {
-    std::uint64_t frameDepth = 0; // where the tree was started
-    std::optional<bool> answer;
+    std::uint64_t frameIndex = 0; // the routing instruction's frame, as Walking keeps it
+    std::uint32_t frameTreeGroup = 0;
+    std::uint16_t frameTree = 0;
+    std::uint16_t frameNode = 0;
+    bool value = false; // what the tree returned
+    bool returned = false;
+    bool failed = false; // the tree was the route-failure tree
+};
+
+// How the last walk ended, for the next one to chain onto.
+struct WalkContinuation {
+    double fadeOutMs = 0.0; // when the last walk began to fade out
+    double endMs = 0.0;     // when it ended
+    float phase = 0.0f;     // the loop phase it stopped in
+    bool phaseGiven = false;
+    bool continues = false; // the next walk may chain onto it
 };
 
 } // namespace wrn::sim

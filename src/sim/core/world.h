@@ -56,6 +56,7 @@ class LuaRuntime;
 class PlacementGround;
 class PlacementRoofs;
 class PlacementWalls;
+class WalkRules;
 class WallOutline;
 
 // The registry and game state of one running lot. Objects get 16-bit ids from 1 to 32767 and are visited in id
@@ -237,6 +238,12 @@ public:
     // The keys ageing last gave each Zora, by GUID, for Change Outfit to read when the live lot can't answer.
     std::map<std::uint32_t, OutfitKeys> outfitKeysByGuid;
     ClipAnswers clips;
+    // The live lot's factor on a Zora's walking speed; when planning it is given the start clips and the speed.
+    std::function<float(const SimObject& zora, const std::optional<LocoPair>& startClips, float speed)> walkSpeedFactor;
+    // The id of the Zora or object that stops the Zora's step to the point, 0 for none.
+    std::function<short(const SimObject& zora, float x, float y, int level)> stepBlocker;
+    // How walks are shaped, planned and played; none until the lot installs them.
+    std::shared_ptr<const WalkRules> walkRules;
     // The lot's script runtime; none when the install has no object scripts.
     std::shared_ptr<LuaRuntime> luaRuntime;
     // Installed by the lot simulation: the skin catalogs (the first call waits for their load), whether a neighbor

@@ -192,7 +192,7 @@ WalkPoint WalkPath::pointAt(float s) const {
     return curve(segment, std::clamp(t, 0.0f, 1.0f));
 }
 
-WalkPose WalkPath::at(float s) const {
+PathPose WalkPath::at(float s) const {
     if (controls.empty()) return {{0.0f, 0.0f}, std::nullopt};
     if (lengths.size() < 2) return {controls.front(), std::nullopt};
     const float total = lengths.back();

@@ -28,7 +28,7 @@ std::vector<WalkPoint> layPoints(const std::vector<WalkPoint>& points, float sta
                                  float& arrival);
 std::vector<WalkPoint> walkPathPoints(const std::vector<WalkPoint>& points, float startHeading, float endHeading);
 
-struct WalkPose {
+struct PathPose {
     WalkPoint point;
     std::optional<float> heading;
 };
@@ -41,7 +41,7 @@ public:
     WalkPath(const std::vector<WalkPoint>& points, float startHeading, float endHeading, bool straight);
 
     // Where the Zora is after walking s, and which way it faces.
-    WalkPose at(float s) const;
+    PathPose at(float s) const;
     // The distance along the path, from `from` on, of the sample nearest to (x, y).
     float nearest(float x, float y, float from) const;
     WalkPoint curve(std::size_t segment, float t) const;

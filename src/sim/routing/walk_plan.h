@@ -87,6 +87,21 @@ struct Speeds {
     float loopMs = 0.0f;
 };
 
+// One clip of the blend at a walked distance.
+struct WalkPose {
+    const LocoClip* clip = nullptr; // the segment's clip or second, inside the plan; valid while it is unchanged
+    float weight = 0.0f;
+    float phase = 0.0f; // 0 to 1
+    bool mirror = false;
+    float turn = 0.0f; // for a step, the clip's turn (negated when mirrored); else 0
+};
+
+// The step clips for one turn: the short step as `clip`, the long one as `second`.
+struct StepClip {
+    LocoPair pair;
+    float turn = 0.0f; // radians, a whole number of 45 degrees
+};
+
 WalkPlan planWalk(const WalkPlanInput& input);
 
 // The loop speed of a walk of that path length: half the speed up to 0.25 tiles, rising to all of it at 1.

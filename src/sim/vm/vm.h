@@ -19,6 +19,8 @@
 #include "sim/core/thread_state.h"
 #include "sim/routing/model_bone.h"
 #include "sim/routing/snap_target.h"
+#include "sim/routing/walk_plan.h"
+#include "sim/routing/walk_set.h"
 #include "sim/routing/zora_rings.h"
 #include "sim/vm/offered_action.h"
 #include "sim/vm/run_result.h"
@@ -44,8 +46,10 @@ class NeighborhoodQueries;
 class RouteGrid;
 class RouteWorld;
 class Vm;
+class WalkRules;
 class World;
 struct ObjectType;
+struct Walking;
 struct RouteModel;
 struct SimObject;
 
@@ -68,26 +72,27 @@ public:
         std::optional<QueuedInteraction> interaction; // the interaction a found action starts
     };
 
-    // What a walking primitive answers. Kind 1 waits a tick and asks again; 2 and 3 run a tree of the walk for
-    // me; 4 to 7 run a tree with its own code group and stack object; any other: the walk ended with `answer`.
+    // What a walking primitive answers. Kind 1 waits a tick and asks again; 2 and 3 push `tree` with me as stack
+    // object and my own code group; 4 to 7 push it with `stackObject` and `codeGroup`; any other: done, follow
+    // `branch`.
     struct WalkStep {
-        int kind = 0;
-        bool answer = false;
-        std::uint32_t group = 0;
-        std::uint16_t treeId = 0;
-        std::shared_ptr<const bhav::Behavior> tree;
-        std::array<std::int16_t, 9> args{};
+        std::uint32_t kind = 0;
+        bool branch = false;
+        std::uint32_t group = 0; // of the tree to push
+        std::uint16_t tree = 0;
+        std::shared_ptr<const bhav::Behavior> behavior;
+        std::array<std::int16_t, 9> arguments{};
         std::int16_t stackObject = 0;
         std::uint32_t codeGroup = 0;
     };
 
-    // What Turn Body Towards answers. Kind 1 waits; 2 and 3 run the tree with fixed arguments; any other: `answer`.
+    // What Turn Body Towards and a route tree lookup answer: the first five fields of a WalkStep.
     struct TurnStep {
-        int kind = 0;
-        bool answer = false;
+        std::uint32_t kind = 0;
+        bool branch = false;
         std::uint32_t group = 0;
-        std::uint16_t treeId = 0;
-        std::shared_ptr<const bhav::Behavior> tree;
+        std::uint16_t tree = 0;
+        std::shared_ptr<const bhav::Behavior> behavior;
     };
 
     // What Idle for Input answers: nothing to do, wait, or start an interaction taken off the queue.
@@ -332,6 +337,31 @@ public:
     // The stack object id of the thread's top frame, as tokens and dialogs read it.
     std::int16_t stackValue(const Frame& frame) const;
 
+    // Walk sets and the legs of a walk (assign_locomotion.cpp, walk_lines.cpp, walk_planning.cpp, walk_moves.cpp).
+    // Times are the World's simulation time in ms. The rules stop the run as unsupported while the lot has none.
+    const WalkRules& walkRules();
+    bool assignLocomotion(const bhav::Instruction& instruction, Frame& frame);
+    // The top pushed walk set's lines, else the World's shared ones (read on first need); null for none.
+    const WalkSetLines* walkLines(const SimObject& zora);
+    std::vector<LocoClip> pushedWalkSet(const SimObject& zora);
+    std::string walkPoseFor(const SimObject& zora);
+    std::optional<LocoClip> locoClip(const std::string& name);
+    std::optional<LocoPair> locoPair(const std::optional<WalkTurnClips>& choice);
+    std::optional<TurnClip> turnClipFor(const SimObject& zora, float from, float to);
+    // The walk set's loop speed, or the plain walk's: 0.00175 when neither clip has one.
+    float loopSpeed(const SimObject& zora, const std::vector<LocoClip>& set);
+    void planWalkFor(SimObject& zora, Walking& walking);
+    // True when the end of the plan was reached; a step the lot refuses leaves the Zora where it is with the
+    // blocking object's id in `blocker`.
+    bool walkTo(SimObject& zora, Walking& walking, double now, std::int16_t& blocker);
+    void followWalk(SimObject& zora, Walking& walking, float walked, double now);
+    void endWalk(SimObject& zora, Walking& walking, double now);
+    void standAfterWalk(SimObject& zora, double now);
+    bool turnOnTheSpot(SimObject& zora, Walking& walking, double now); // true when the turn is finished
+    void interruptWalk(SimObject& zora, Walking& walking, double now);
+    void stopWalk(SimObject& zora, Walking& walking, double now);
+    bool settleAfterStop(SimObject& zora, Walking& walking, double now);
+
     // Dialog kinds of opcode 36 (text_notifications.cpp, dialogs.cpp, dialog_pickers.cpp); each answers as
     // `dialog` does. `id` is the id temp the instruction chooses.
     bool textNotification(const bhav::Instruction& instruction, Frame& frame, std::int16_t& id);
@@ -352,6 +382,10 @@ public:
     std::vector<OfferedAction>* offeredActions;
     InteractionIcon* icon;
 };
+
+// Places each door crossing's mark: the walked distance, `speed` tiles per ms before the door, at which its tree
+// starts.
+void doorsAlong(const WalkRules& rules, Walking& walking, float speed);
 
 } // namespace vm_detail
 

@@ -24,6 +24,12 @@ void decide(std::optional<bool>& answer, bool value) {
     if (!answer) answer = value;
 }
 
+void decide(bool& answer, bool& returned, bool value) {
+    if (returned) return;
+    answer = value;
+    returned = true;
+}
+
 } // namespace
 
 int Vm::RunState::returnFrame(bool value) {
@@ -80,15 +86,17 @@ void Vm::RunState::handToWaiting(bool value) {
             decide(turn->answer, value);
     }
     if (Walking* walk = me->walking.get()) {
-        if (walk->stairTreePending && !walk->stairTreeAnswer)
-            walk->stairTreeAnswer = value;
-        else if (!walk->goalCheckPending && !walk->blockedTreeRequested)
-            decide(walk->preRouteAnswer, value);
-        if (walk->goalCheckPending) decide(walk->goalCheckAnswer, value);
-        if (walk->blockedTreeRequested && walk->blockedTreeDepth == callerDepth) decide(walk->blockedTreeAnswer, value);
+        bool blockedTree = walk->block.step != RouteBlock::Step::none;
+        if (walk->stairTreePending && !walk->stairTreeReturned)
+            decide(walk->stairTreeValue, walk->stairTreeReturned, value);
+        else if (!walk->goalCheckPending && !blockedTree)
+            decide(walk->preRouteValue, walk->preRouteReturned, value);
+        if (walk->goalCheckPending) decide(walk->goalCheckValue, walk->goalCheckReturned, value);
+        if (blockedTree && walk->frameIndex == callerDepth)
+            decide(walk->block.treeValue, walk->block.treeReturned, value);
     }
-    if (RouteEndRecord* ending = me->routeEndRecord.get(); ending && ending->frameDepth == callerDepth)
-        decide(ending->answer, value);
+    if (RouteEndRecord* ending = me->routeEndRecord.get(); ending && ending->frameIndex == callerDepth)
+        decide(ending->value, ending->returned, value);
 }
 
 std::uint64_t Vm::RunState::zoraStackDepth() const {

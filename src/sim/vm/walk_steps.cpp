@@ -8,7 +8,7 @@ namespace wrn::sim {
 
 namespace {
 
-enum StepKind { kWaits = 1, kFirstMeTree = 2, kLastMeTree = 3, kFirstOwnTree = 4, kLastOwnTree = 7 };
+enum StepKind : std::uint32_t { kWaits = 1, kFirstMeTree = 2, kLastMeTree = 3, kFirstOwnTree = 4, kLastOwnTree = 7 };
 
 // The turn tree's arguments for its two kinds.
 constexpr std::array<std::int16_t, 7> kTurnArgs = {0, -1, 0, 0, -1, 0, 0};
@@ -20,15 +20,15 @@ int Vm::RunState::walk(const vm_detail::Execution::WalkStep& step) {
     if (step.kind == kWaits) return wait();
     if (step.kind >= kFirstMeTree && step.kind <= kLastMeTree) {
         SimObject& zora = execution.me();
-        pushWalkTree(step.group, step.tree, step.treeId, step.args, zora.group, zora.id);
+        pushWalkTree(step.group, step.behavior, step.tree, step.arguments, zora.group, zora.id);
         return 0;
     }
     if (step.kind >= kFirstOwnTree && step.kind <= kLastOwnTree) {
-        pushWalkTree(step.group, step.tree, step.treeId, step.args, step.codeGroup, step.stackObject);
+        pushWalkTree(step.group, step.behavior, step.tree, step.arguments, step.codeGroup, step.stackObject);
         return 0;
     }
     if (me) execution.routeEnded(*me);
-    return followBranch(step.answer);
+    return followBranch(step.branch);
 }
 
 int Vm::RunState::turn(const vm_detail::Execution::TurnStep& step) {
@@ -37,10 +37,10 @@ int Vm::RunState::turn(const vm_detail::Execution::TurnStep& step) {
         SimObject& zora = execution.me();
         std::span<const std::int16_t> args = kTurnArgs;
         if (step.kind == kLastMeTree) args = kTurnBackArgs;
-        pushWalkTree(step.group, step.tree, step.treeId, args, zora.group, zora.id);
+        pushWalkTree(step.group, step.behavior, step.tree, args, zora.group, zora.id);
         return 0;
     }
-    return followBranch(step.answer);
+    return followBranch(step.branch);
 }
 
 void Vm::RunState::pushWalkTree(std::uint32_t group, const std::shared_ptr<const bhav::Behavior>& tree,

@@ -134,8 +134,7 @@ TEST(SimObject, membersInOrder) {
                               memberAt(o, o.turnRecord),
                               memberAt(o, o.walking),
                               memberAt(o, o.walkSets),
-                              memberAt(o, o.walkContinuationTimes),
-                              memberAt(o, o.walkContinuationBytes),
+                              memberAt(o, o.walkContinuation),
                               memberAt(o, o.walkTail),
                               memberAt(o, o.lastWalkEnd),
                               memberAt(o, o.lastWalkEnded),
@@ -212,7 +211,8 @@ TEST(SimObject, startsWithItsCreationValues) {
     EXPECT_TRUE(o.overlays.empty() && o.lookTargets.empty() && o.walkSets.empty() && o.destinations.empty());
     EXPECT_EQ(o.portalRooms, (std::pair<std::uint16_t, std::uint16_t>{0, 0}));
     EXPECT_FALSE(o.turnRecord || o.walking || o.walkTail || o.routeEndRecord || o.reaching);
-    EXPECT_TRUE(allZero(o.walkContinuationTimes) && allZero(o.walkContinuationBytes));
+    EXPECT_EQ(o.walkContinuation.endMs, 0.0);
+    EXPECT_FALSE(o.walkContinuation.continues || o.walkContinuation.phaseGiven);
     EXPECT_EQ(o.lastWalkEnd, 0.0);
     EXPECT_EQ(o.lastWalkEnded, 0);
     EXPECT_TRUE(o.timers.empty() && o.savedEffects.empty());
@@ -257,19 +257,28 @@ std::vector<OwnedPart> ownedParts() {
         {"continued interaction", [&](SimObject& o) { o.continued = interaction(5); },
          [](const SimObject& o) { return bool(o.continued); }, [](SimObject& o) { o.continued->target = 99; },
          [](const SimObject& o) { return int(o.continued->target); }},
-        {"walk",
+        {"walk's route",
          [](SimObject& o) {
-             o.walking.emplace();
-             o.walking->blocker = 5;
+             o.walking.emplace().route.points = {{5.0f, 1.0f}};
          },
-         [](const SimObject& o) { return bool(o.walking); }, [](SimObject& o) { o.walking->blocker = 99; },
-         [](const SimObject& o) { return int(o.walking->blocker); }},
+         [](const SimObject& o) { return bool(o.walking); },
+         [](SimObject& o) { o.walking->route.points[0].first = 99; },
+         [](const SimObject& o) { return int(o.walking->route.points[0].first); }},
+        {"walk's plan", [](SimObject& o) { o.walking.emplace().plan.segments.resize(5); },
+         [](const SimObject& o) { return bool(o.walking); }, [](SimObject& o) { o.walking->plan.segments.resize(99); },
+         [](const SimObject& o) { return int(o.walking->plan.segments.size()); }},
+        {"walk's saved block", [](SimObject& o) { o.walking.emplace().savedBlock.emplace().zora.resize(5); },
+         [](const SimObject& o) { return bool(o.walking); },
+         [](SimObject& o) { o.walking->savedBlock->zora.resize(99); },
+         [](const SimObject& o) { return int(o.walking->savedBlock->zora.size()); }},
         {"walk tail",
          [](SimObject& o) {
-             o.walkTail = SimObject::WalkTail{0.0, 5};
+             o.walkTail = SimObject::WalkTail{};
+             o.walkTail->path.controls.resize(5);
          },
-         [](const SimObject& o) { return bool(o.walkTail); }, [](SimObject& o) { o.walkTail->level = 99; },
-         [](const SimObject& o) { return int(o.walkTail->level); }},
+         [](const SimObject& o) { return bool(o.walkTail); },
+         [](SimObject& o) { o.walkTail->path.controls.resize(99); },
+         [](const SimObject& o) { return int(o.walkTail->path.controls.size()); }},
         {"reach",
          [](SimObject& o) {
              o.reaching.emplace();
@@ -289,13 +298,10 @@ std::vector<OwnedPart> ownedParts() {
          },
          [](const SimObject& o) { return bool(o.turnRecord); }, [](SimObject& o) { o.turnRecord->frameDepth = 99; },
          [](const SimObject& o) { return int(o.turnRecord->frameDepth); }},
-        {"route-end record",
-         [](SimObject& o) {
-             o.routeEndRecord = RouteEndRecord{5, true};
-         },
+        {"route-end record", [](SimObject& o) { o.routeEndRecord = RouteEndRecord{5, 0, 0, 0, true, true, false}; },
          [](const SimObject& o) { return bool(o.routeEndRecord); },
-         [](SimObject& o) { o.routeEndRecord->frameDepth = 99; },
-         [](const SimObject& o) { return int(o.routeEndRecord->frameDepth); }},
+         [](SimObject& o) { o.routeEndRecord->frameIndex = 99; },
+         [](const SimObject& o) { return int(o.routeEndRecord->frameIndex); }},
     };
 }
 

@@ -205,12 +205,12 @@ TEST(WalkPath, triplesTheEndsAndTablesTheArcLength) {
 
 TEST(WalkPath, startsAndEndsExactlyAtTheRoutesEndsAlongTheirHeadings) {
     const WalkPath path(kBend, kPi / 2, 0.0f, false);
-    const WalkPose start = path.at(0);
+    const PathPose start = path.at(0);
     EXPECT_NEAR(start.point.first, 0, kEps);
     EXPECT_NEAR(start.point.second, 0, kEps);
     ASSERT_TRUE(start.heading);
     EXPECT_NEAR(*start.heading, 0.0f, 0.05f); // the quarter turn off the leg snaps away
-    const WalkPose end = path.at(path.length());
+    const PathPose end = path.at(path.length());
     EXPECT_NEAR(end.point.first, 3.5f, kEps);
     EXPECT_NEAR(end.point.second, 2.0f, kEps);
 }
@@ -220,7 +220,7 @@ TEST(WalkPath, straightKeepsTheFirstAndLastPoint) {
     const Points want = {{0, 0}, {0, 0}, {0, 0}, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}};
     EXPECT_EQ(path.controls, want);
     EXPECT_NEAR(path.length(), 0.5f, 1e-4f);
-    const WalkPose middle = path.at(0.25f);
+    const PathPose middle = path.at(0.25f);
     EXPECT_NEAR(middle.point.first, 0.25f, 1e-3f);
     EXPECT_NEAR(middle.point.second, 0.0f, kEps);
     ASSERT_TRUE(middle.heading);
@@ -230,18 +230,18 @@ TEST(WalkPath, straightKeepsTheFirstAndLastPoint) {
 TEST(WalkPath, atClampsTheDistance) {
     const WalkPath path(kBend, 0.0f, 0.0f, false);
     const float total = path.length();
-    const WalkPose lastBit = path.at(total - 0.01f);
-    const WalkPose end = path.at(total);
+    const PathPose lastBit = path.at(total - 0.01f);
+    const PathPose end = path.at(total);
     const float wantHeading =
         std::atan2(-(end.point.second - lastBit.point.second), end.point.first - lastBit.point.first);
     for (float s : {total, total + 5.0f}) {
-        const WalkPose got = path.at(s);
+        const PathPose got = path.at(s);
         EXPECT_EQ(got.point, end.point) << s;
         ASSERT_TRUE(got.heading) << s;
         EXPECT_NEAR(*got.heading, wantHeading, 1e-4f) << s;
     }
     for (float s : {-3.0f, kNaN, kInfinity, -kInfinity}) {
-        const WalkPose got = path.at(s);
+        const PathPose got = path.at(s);
         EXPECT_EQ(got.point, path.at(0).point) << s;
         ASSERT_TRUE(got.heading) << s;
         EXPECT_NEAR(*got.heading, *path.at(0).heading, kEps) << s;
@@ -252,12 +252,12 @@ TEST(WalkPath, aPathOfOnePointOrNoneHasNoLengthAndNoHeading) {
     const WalkPath one({{2, 3}}, 0.0f, 0.0f, false);
     EXPECT_EQ(one.length(), 0.0f);
     for (float s : {0.0f, 1.0f}) {
-        const WalkPose got = one.at(s);
+        const PathPose got = one.at(s);
         EXPECT_EQ(got.point, WalkPoint(2, 3));
         EXPECT_FALSE(got.heading);
     }
     for (const WalkPath& empty : {WalkPath(), WalkPath({}, 0.0f, 0.0f, true)}) {
-        const WalkPose got = empty.at(1.0f);
+        const PathPose got = empty.at(1.0f);
         EXPECT_EQ(got.point, WalkPoint(0, 0));
         EXPECT_FALSE(got.heading);
         EXPECT_EQ(empty.nearest(1, 1, 0.5f), 0.0f);

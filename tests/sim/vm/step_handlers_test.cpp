@@ -28,24 +28,24 @@ Execution::NamedCall callOf(std::shared_ptr<const bhav::Behavior> tree, std::uin
     return call;
 }
 
-Execution::WalkStep walkStep(int kind, bool answer, std::shared_ptr<const bhav::Behavior> tree = nullptr,
+Execution::WalkStep walkStep(std::uint32_t kind, bool answer, std::shared_ptr<const bhav::Behavior> tree = nullptr,
                              std::uint16_t treeId = kPushed) {
     Execution::WalkStep step;
     step.kind = kind;
-    step.answer = answer;
+    step.branch = answer;
     step.group = sim::kGlobalGroup;
-    step.treeId = treeId;
-    step.tree = std::move(tree);
+    step.tree = treeId;
+    step.behavior = std::move(tree);
     return step;
 }
 
-Execution::TurnStep turnStep(int kind, bool answer, std::shared_ptr<const bhav::Behavior> tree = nullptr) {
+Execution::TurnStep turnStep(std::uint32_t kind, bool answer, std::shared_ptr<const bhav::Behavior> tree = nullptr) {
     Execution::TurnStep step;
     step.kind = kind;
-    step.answer = answer;
+    step.branch = answer;
     step.group = sim::kGlobalGroup;
-    step.treeId = kPushed;
-    step.tree = std::move(tree);
+    step.tree = kPushed;
+    step.behavior = std::move(tree);
     return step;
 }
 
@@ -341,8 +341,8 @@ TEST_P(WalkSteps, FollowTheirKind) {
     zora->walking = sim::Walking{};
     zora->group = kObjectGroup;
     probeAnswer = false;
-    Execution::WalkStep step = walkStep(c.kind, false, pushedTree(9));
-    step.args = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    Execution::WalkStep step = walkStep(static_cast<std::uint32_t>(c.kind), false, pushedTree(9));
+    step.arguments = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     step.stackObject = helper.id;
     step.codeGroup = kTargetGroup;
     for (std::uint16_t opcode : {std::uint16_t{27}, std::uint16_t{45}}) {
@@ -374,7 +374,8 @@ TEST_P(WalkSteps, FollowTheirKind) {
         EXPECT_EQ(pushed.codeGroup, c.ownGroup ? kTargetGroup : kObjectGroup);
         EXPECT_EQ(pushed.stackObject, c.ownGroup ? helper.id : zora->id);
         // The pushed tree's answer went to the walk, and the walking instruction ran again from its node.
-        EXPECT_EQ(zora->walking->preRouteAnswer, false);
+        EXPECT_TRUE(zora->walking->preRouteReturned);
+        EXPECT_FALSE(zora->walking->preRouteValue);
         EXPECT_EQ(answers.nodesAsked, (std::vector<std::uint16_t>{0, 0}));
         zora->walking = sim::Walking{};
         answers.nodesAsked.clear();
@@ -414,7 +415,7 @@ TEST_F(StepHandlers, TurnStepsPushTheirFixedArguments) {
         probed.clear();
         zora->turnRecord = sim::TurnRecord{};
         probeAnswer = false;
-        answers.turns = {turnStep(c.kind, false, pushedTree(7)), turnStep(0, true)};
+        answers.turns = {turnStep(static_cast<std::uint32_t>(c.kind), false, pushedTree(7)), turnStep(0, true)};
         EXPECT_EQ(runMain({node(22)}).outcome, Outcome::returnedTrue);
         ASSERT_EQ(probed.size(), 1u);
         std::vector<std::int16_t> params(probed[0].params.begin(), probed[0].params.begin() + c.params.size());

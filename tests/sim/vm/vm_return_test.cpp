@@ -158,15 +158,18 @@ TEST_F(VmWaitingRecords, ResultGoesToTheRecordsAtTheCallersDepth) {
     me.turnRecord = sim::TurnRecord{};
     me.routeEndRecord = sim::RouteEndRecord{};
     sim::Walking walk;
-    walk.blockedTreeRequested = true;
+    walk.block.step = sim::RouteBlock::Step::waitAnimation;
+    walk.block.treeValue = true;
     me.walking = walk;
     sim::RunResult result = start(0x0100, {}, &me);
     EXPECT_EQ(result.outcome, Outcome::returnedFalse); // the rerun call answered true: node 1 ran
     EXPECT_EQ(calledRuns, 2);
     EXPECT_EQ(me.turnRecord->answer, false);
-    EXPECT_EQ(me.routeEndRecord->answer, false);
-    EXPECT_EQ(me.walking->blockedTreeAnswer, false);
-    EXPECT_FALSE(me.walking->preRouteAnswer); // another question of the walk is open
+    EXPECT_TRUE(me.routeEndRecord->returned);
+    EXPECT_FALSE(me.routeEndRecord->value);
+    EXPECT_TRUE(me.walking->block.treeReturned);
+    EXPECT_FALSE(me.walking->block.treeValue);
+    EXPECT_FALSE(me.walking->preRouteReturned); // another question of the walk is open
 }
 
 TEST_F(VmWaitingRecords, RecordsOfOtherDepthsOrDecidedStayAsTheyWere) {
@@ -175,18 +178,20 @@ TEST_F(VmWaitingRecords, RecordsOfOtherDepthsOrDecidedStayAsTheyWere) {
     turn.frameDepth = 3;
     me.turnRecord = turn;
     sim::RouteEndRecord ending;
-    ending.answer = true;
+    ending.value = true;
+    ending.returned = true;
     me.routeEndRecord = ending;
     sim::Walking walk;
-    walk.blockedTreeRequested = true;
-    walk.blockedTreeDepth = 2;
+    walk.block.step = sim::RouteBlock::Step::askToMove;
+    walk.frameIndex = 2;
     walk.goalCheckPending = true;
     me.walking = walk;
     ASSERT_EQ(start(0x0100, {}, &me).outcome, Outcome::returnedFalse);
     EXPECT_FALSE(me.turnRecord->answer);
-    EXPECT_EQ(me.routeEndRecord->answer, true);
-    EXPECT_FALSE(me.walking->blockedTreeAnswer);
-    EXPECT_EQ(me.walking->goalCheckAnswer, false);
+    EXPECT_TRUE(me.routeEndRecord->value);
+    EXPECT_FALSE(me.walking->block.treeReturned);
+    EXPECT_TRUE(me.walking->goalCheckReturned);
+    EXPECT_FALSE(me.walking->goalCheckValue);
 }
 
 TEST_F(VmWaitingRecords, WalkAnswersInOrder) {
@@ -207,9 +212,9 @@ TEST_F(VmWaitingRecords, WalkAnswersInOrder) {
         walk.goalCheckPending = c.goalPending;
         me.walking = walk;
         ASSERT_EQ(start(0x0100, {}, &me).outcome, Outcome::returnedFalse);
-        EXPECT_EQ(me.walking->stairTreeAnswer.has_value(), c.expectStair) << c.stairPending << c.goalPending;
-        EXPECT_EQ(me.walking->preRouteAnswer.has_value(), c.expectPreRoute) << c.stairPending << c.goalPending;
-        EXPECT_EQ(me.walking->goalCheckAnswer.has_value(), c.expectGoal) << c.stairPending << c.goalPending;
+        EXPECT_EQ(me.walking->stairTreeReturned, c.expectStair) << c.stairPending << c.goalPending;
+        EXPECT_EQ(me.walking->preRouteReturned, c.expectPreRoute) << c.stairPending << c.goalPending;
+        EXPECT_EQ(me.walking->goalCheckReturned, c.expectGoal) << c.stairPending << c.goalPending;
     }
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "sim/routing/walk_clips.h"
+#include "sim/routing/walk_path.h"
+#include "sim/routing/walk_plan.h"
+
+namespace wrn::sim {
+
+using StepClipFor = std::function<std::optional<StepClip>(float turn)>;
+
+// The rules a walking Zora's legs are shaped, planned and played by: how a route becomes a walk path, how a
+// walk is planned along it, and what the plan answers while it plays. Times are ms since the walk began,
+// distances tiles walked along the path, speeds tiles per ms. The walking primitives reach them only through
+// here, so that one implementation serves the lot and a scripted one serves tests.
+class WalkRules {
+public:
+    virtual ~WalkRules() = default;
+
+    // The path.
+    virtual RouteShape routeShape(const std::vector<WalkPoint>& points, float heading, float endHeading,
+                                  bool hasStep) const = 0;
+    virtual WalkPath walkPath(const std::vector<WalkPoint>& points, float startHeading, float endHeading,
+                              bool straight) const = 0;
+    virtual PathPose at(const WalkPath& path, float distance) const = 0;
+    virtual float nearest(const WalkPath& path, float x, float y, float from) const = 0;
+    virtual float length(const WalkPath& path) const = 0;
+
+    // Planning.
+    virtual WalkPlan planWalk(const WalkPlanInput& input) const = 0;
+    virtual float walkSpeed(float speed, float distance) const = 0;
+    virtual std::optional<LocoPair> turnClipsForFoot(std::vector<LocoClip> clips, float turn, float foot) const = 0;
+    virtual bool takesStep(float pathLength, float direct, float turn) const = 0;
+    virtual std::optional<WalkPlan> planStep(float distance, float turn, float scale, const StepClipFor& stepClipFor,
+                                             const std::optional<LocoClip>& stepInPlace) const = 0;
+
+    // The plan as it plays.
+    virtual float walkMs(const WalkPlan& plan) const = 0;
+    virtual float walkedAt(const WalkPlan& plan, float ms) const = 0;
+    virtual float walkFadeOutMs(const WalkPlan& plan) const = 0;
+    virtual float walkTopSpeed(const WalkPlan& plan) const = 0; // tiles per second
+    virtual void walkPoses(const WalkPlan& plan, float distance, std::vector<WalkPose>& out, bool normalize) const = 0;
+    // Cuts the walk short at ms: 0 the plan was changed, 1 it can't stop early, 2 the Zora is not moving.
+    virtual int stopSoon(WalkPlan& plan, float ms, const std::optional<LocoPair>& stop, float scale,
+                         float refSpeed) const = 0;
+    // When a walk that chains onto the previous one starts; none when it does not chain.
+    virtual std::optional<double> walkStart(double now, double lastStart, double lastEnd, bool isShort) const = 0;
+    virtual bool isShortWalk(const std::vector<WalkPoint>& points, float x, float y) const = 0;
+};
+
+} // namespace wrn::sim
