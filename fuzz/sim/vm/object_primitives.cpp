@@ -20,24 +20,28 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
 // The input is a run of 17-byte instructions: a byte that picks Sleep, Refresh, Random Number, Break Point, Remove
 // Object, Test Object Type, Create Object, Notify Out Of Idle, On Timer, Set to Next, Get Distance To, Get Direction
 // To, Ray Trace, Message, the script primitive, Relationship, Set Motive Change, Find 5 Worst Motives, Test Zora
-// Interacting With, Age, Change Outfit or Follow Zora, then the 16 operand bytes. They run one after another on a
-// fresh small lot: me and the stack object are placed persons with slots, a multi-tile pair stands on the lot, the
-// code knows plain, person, template, uncreated and multi-tile types, the lot has rooms and a neighborhood of one
-// neighbor; plain objects and persons have message handlers, the global group names a few inline scripts in text
-// list 128, the person type has age data with outfits and the live lot answers some outfit questions. Every
-// instruction must answer or stop with an error, unsupported, missing-code or me-removed outcome; only the last
-// comes without a message; me never holds more motive changes than the limit.
+// Interacting With, Age, Change Outfit, Follow Zora, Change Light, Change Material, Sound Event, Effect Stop/Start or
+// the cinematic primitive, then the 16 operand bytes. They run one after another on a fresh small lot: me and the
+// stack object are placed persons with slots, a multi-tile pair stands on the lot, the code knows plain, person,
+// template, uncreated and multi-tile types, the lot has rooms and a neighborhood of one neighbor; plain objects and
+// persons have message handlers, the global group names a few inline scripts in text list 128, the person type has
+// age data with outfits, the live lot answers some outfit questions, and the groups name lights, materials, sounds,
+// effects, slots and pictures. The World takes sounds and effects, which must name something. Every instruction
+// must answer or stop with an error, unsupported, missing-code or me-removed outcome; only the last comes without a
+// message; me never holds more motive changes than the limit.
 namespace {
 
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::array<std::uint16_t, 22> kOpcodes{0,  7,   8,   15,  18, 32, 42, 49, 122, 31,  11,
-                                                 12, 120, 119, 126, 26, 29, 33, 37, 117, 121, 125};
+constexpr std::array<std::uint16_t, 27> kOpcodes{0,   7,  8,  15, 18, 32,  42,  49,  122, 31,  11, 12,  120, 119,
+                                                 126, 26, 29, 33, 37, 117, 121, 125, 111, 109, 23, 112, 123};
 constexpr std::uint32_t kLeadGuid = 0x00000300;
 constexpr std::uint16_t kScriptNames = 128;
 constexpr std::uint16_t kHandlerFunction = 36;
@@ -102,6 +106,7 @@ struct FuzzLot {
         lot.code.masters[kLeadGuid + 1] = kLeadGuid;
         addScripts();
         addOutfits();
+        addLooks();
 
         wrn::test::RoomMapBuilder rooms(16, 16);
         for (int x = 0; x < 16; ++x)
@@ -176,6 +181,34 @@ struct FuzzLot {
                                      std::uint32_t ageCode) -> std::optional<World::OutfitKeys> {
             if (ageCode < 4) return std::nullopt;
             return World::OutfitKeys{524296};
+        };
+    }
+
+    // Texts of lights, subsets, materials, sounds, effects, slots and pictures; slots in every list of the person
+    // type; TV stations for the material names.
+    void addLooks() {
+        const std::uint32_t groups[] = {PrimitiveHarness::kCodeGroup, PrimitiveHarness::kSemiGlobalGroup,
+                                        wrn::sim::kGlobalGroup};
+        for (std::uint32_t group : groups) {
+            for (std::uint16_t list : {142, 135, 136, 143, 144, 149})
+                lot.code.texts[{group, list}] = {"", "one", "tvstation_news"};
+            lot.code.texts[{group, 16690}] = {"", "one", "two"};
+        }
+        wrn::sim::ObjectType& person = lot.code.types.at(0x101);
+        wrn::slot::Entry named;
+        named.bone = 1;
+        person.containerSlots = {named, wrn::slot::Entry{}};
+        person.routingSlots = {named};
+        person.targetSlots = {wrn::slot::Entry{}};
+        lot.world.tvLinks.stationFor = [](std::string_view station) -> std::optional<std::uint8_t> {
+            if (station == "tvstation_news") return 0;
+            return std::nullopt;
+        };
+        lot.world.soundEvent = [](const std::string& event, std::int16_t, bool) {
+            wrn::fuzz::require(!event.empty(), "a sound event without a name");
+        };
+        lot.world.effect = [](const wrn::sim::EffectCommand& command) {
+            wrn::fuzz::require(command.kind <= wrn::sim::EffectCommand::kSetState, "an effect of an unknown kind");
         };
     }
 

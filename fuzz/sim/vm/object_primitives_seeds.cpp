@@ -9,7 +9,8 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     // The picking byte: 0 Sleep, 1 Refresh, 2 Random Number, 3 Break Point, 4 Remove Object, 5 Test Object Type,
     // 6 Create Object, 7 Notify Out Of Idle, 8 On Timer, 9 Set to Next, 10 Get Distance To, 11 Get Direction To,
     // 12 Ray Trace, 13 Message, 14 the script primitive, 15 Relationship, 16 Set Motive Change, 17 Find 5 Worst
-    // Motives, 18 Test Zora Interacting With, 19 Age, 20 Change Outfit, 21 Follow Zora; then the operands.
+    // Motives, 18 Test Zora Interacting With, 19 Age, 20 Change Outfit, 21 Follow Zora, 22 Change Light, 23 Change
+    // Material, 24 Sound Event, 25 Effect Stop/Start, 26 the cinematic primitive; then the operands.
     seeds.add(
         "sleep-refresh-random",
         program({{0, 1, 0}, {1, 1, 0, 2, 0}, {2, 0, 0, 8, 0, 9, 0, 7}, {2, 0, 0, 14, 0, 0, 0, 7}, {3, 0, 0, 8, 0, 0}}));
@@ -85,6 +86,29 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                            {19, 13},
                                            {19, 2},
                                            {20, 0x00, 0, 0, 0, 0, 0, 0, 0, 2, 7, 3, 0}}));
+    // Change Light: -, flags, object (owner, index), -, -, level, light name. Change Material: index, flags, subset,
+    // target (owner, index), source (owner, index), -, -, mode. Me is object 1, the stack object 2.
+    seeds.add("lights-materials", program({{22, 0, 0, 7, 1, 0, 0, 0, 100, 0xFF},
+                                           {22, 0, 2, 7, 2, 0, 0, 0, 255, 1},
+                                           {22, 0, 0, 7, 1, 0, 0, 0, 40, 0},
+                                           {23, 2, 0, 0x00, 1, 0, 7, 1, 0, 7, 2, 0, 0, 0, 1},
+                                           {23, 1, 0, 0x8D, 2, 0, 7, 2, 0, 7, 1, 0, 0, 0, 0},
+                                           {23, 0, 0, 0x72, 0, 0, 7, 1, 0, 7, 9, 0, 0, 0, 0},
+                                           {23, 0, 0, 0, 0, 0, 7, 1, 0, 7, 1, 0, 0, 0, 2},
+                                           {26, 0, 0, 0, 0, 0, 0x10, 8, 2, 0, 7, 1, 0}}));
+    // Sound Event: word, -, -, target flags, -, operand (owner, index). Effect Stop/Start: action, object (owner,
+    // index), name index, slot, -, -, slot list, flags, picture flags, picture operand (owner, index), text entry.
+    seeds.add("sounds-effects", program({{24, 0x25, 0x4E, 0, 0, 0x42},
+                                         {24, 0x11, 0x27, 0, 0, 0xFF},
+                                         {24, 0xFD, 0xFF, 0, 0, 0, 0, 7, 2, 0},
+                                         {24, 0x00, 0x80, 0, 0, 0x02, 0, 7, 1, 0},
+                                         {25, 0, 7, 1, 0, 1, 0, 0, 0, 0, 0, 0x84, 0x03, 7, 2, 0, 1},
+                                         {25, 1, 7, 1, 0, 2, 0, 0, 0, 0, 1, 0x20, 0x00, 7, 3, 0, 2},
+                                         {25, 15, 7, 1, 0, 1, 0, 0, 0, 0, 2, 0x10, 0x00, 7, 5, 0, 0},
+                                         {25, 0, 7, 1, 0, 1, 0, 0, 0, 0, 3, 0x00, 0x20, 7, 1, 0, 0},
+                                         {25, 4, 7, 3, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0},
+                                         {25, 10, 7, 2, 0, 9, 0, 0, 0, 0, 0, 0x40, 0, 7, 0, 0, 0},
+                                         {25, 0, 7, 1, 0, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 7, 0, 0, 0}}));
     seeds.add("types-timers-removal", program({{5, 0x01, 0x03, 0, 0, 4, 0, 8, 1},
                                                {5, 0x01, 0x01, 0, 0, 0, 0, 8, 0},
                                                {8, 30, 0, 0, 0x00, 0x10, 0x03},

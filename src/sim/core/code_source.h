@@ -97,6 +97,12 @@ inline std::optional<std::pair<std::uint32_t, std::uint16_t>> treeByName(CodeSou
     return std::nullopt;
 }
 
+// The group's semi-global group; 0 when it has none, which the source says with 0 or the group itself.
+inline std::uint32_t semiGlobalOrNone(CodeSource& code, std::uint32_t group) {
+    const std::uint32_t semiGlobal = code.semiGlobalGroup(group);
+    return semiGlobal == group ? 0 : semiGlobal;
+}
+
 // The cache key of a group's 16-bit resource: the group in the high 32 bits.
 inline std::uint64_t codeKey(std::uint32_t group, std::uint32_t id) {
     return static_cast<std::uint64_t>(group) << 32 | (id & 0xFFFFu);

@@ -143,7 +143,7 @@ struct SimObject {
     // Identity and looks.
     std::int16_t id = 0;
     std::int32_t serialNumber = 0;
-    float carriedFactor = 1.0f; // copied with the object; its users are the primitives
+    float lightLevel = 1.0f; // 0 to 1, as behaviour code last set it for the live lot
     std::vector<MaterialChange> materialChanges;
     std::int32_t materialVersion = 0; // rises with every material change
     std::vector<ChosenRecolour> chosenRecolours;

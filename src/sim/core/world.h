@@ -20,6 +20,7 @@
 #include "formats/nhood/swaf.h"
 #include "sim/core/clip_answers.h"
 #include "sim/core/data_value.h"
+#include "sim/core/effect_command.h"
 #include "sim/core/inventory.h"
 #include "sim/core/message_subscriptions.h"
 #include "sim/core/object_ids.h"
@@ -216,6 +217,10 @@ public:
     std::function<const std::vector<AnimationEvent>&(const std::string& animation)> animationEvents;
     std::function<void(std::int16_t object, const std::string& sound)> animationSound;
     std::function<void(std::int16_t object)> stopObjectSounds;
+    // A sound event behaviour code plays (or, with stop, stops) on an object, and a command for an object's visual
+    // effect; with none installed nothing is handed over.
+    std::function<void(const std::string& event, std::int16_t object, bool stop)> soundEvent;
+    std::function<void(const EffectCommand& command)> effect;
     std::function<bool(const std::string& clip)> clipKind;
     // A property of a neighbor's outfit as the live lot knows it.
     std::function<std::optional<std::int16_t>(std::int16_t neighbor, std::int32_t outfit, std::uint16_t property)>

@@ -27,7 +27,8 @@ void giveValue(SimObject& object);
 std::vector<SimObject*> makeParts(World& world, CodeSource& code, const ObjectType& type,
                                   std::span<const std::int16_t> globals);
 
-// Fills Sleep, the object primitives, Create Object and the creation services the entry points use.
+// Fills Sleep, the object primitives, Create Object, the looks, sound and effect primitives and the creation
+// services the entry points use.
 void installObjectPrimitives(VmHooks& hooks);
 
 } // namespace wrn::sim::vm_detail

@@ -189,6 +189,16 @@ void installObjectPrimitives(VmHooks& hooks) {
         [](Execution& run, const bhav::Instruction&, Frame&) { return run.notifyOutOfIdle(); });
     put(opcode::kOnTimer,
         [](Execution& run, const bhav::Instruction& at, Frame& frame) { return run.onTimer(at, frame); });
+    put(opcode::kChangeLight,
+        [](Execution& run, const bhav::Instruction& at, Frame& frame) { return run.changeLight(at, frame); });
+    put(opcode::kChangeMaterial,
+        [](Execution& run, const bhav::Instruction& at, Frame& frame) { return run.changeMaterial(at, frame); });
+    put(opcode::kSoundEvent,
+        [](Execution& run, const bhav::Instruction& at, Frame& frame) { return run.soundEvent(at, frame); });
+    put(opcode::kEffectStopStart,
+        [](Execution& run, const bhav::Instruction& at, Frame& frame) { return run.effectStopStart(at, frame); });
+    put(opcode::kCinematic,
+        [](Execution& run, const bhav::Instruction& at, Frame& frame) { return run.cinematic(at, frame); });
     hooks.sleepTicks = sleepTicks;
     hooks.stampBirth = stampBirth;
     hooks.giveValue = giveValue;

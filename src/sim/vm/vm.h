@@ -48,6 +48,7 @@ class RouteWorld;
 class Vm;
 class WalkRules;
 class World;
+struct MaterialChange;
 struct ObjectType;
 struct Walking;
 struct RouteModel;
@@ -228,6 +229,15 @@ public:
     bool testObjectType(const bhav::Instruction& instruction, Frame& frame);
     bool notifyOutOfIdle();
     bool onTimer(const bhav::Instruction& instruction, Frame& frame);
+    // Change Light, Change Material and the cinematic primitive (object_looks.cpp); Sound Event and Effect Stop/Start
+    // (sound_effects.cpp). Each answers the branch to follow.
+    bool changeLight(const bhav::Instruction& instruction, Frame& frame);
+    bool changeMaterial(const bhav::Instruction& instruction, Frame& frame);
+    // Puts the material over the object's others unless it repeats the last override.
+    static void setMaterial(SimObject& object, MaterialChange change);
+    bool cinematic(const bhav::Instruction& instruction, Frame& frame);
+    bool soundEvent(const bhav::Instruction& instruction, Frame& frame);
+    bool effectStopStart(const bhav::Instruction& instruction, Frame& frame);
 
     // Ray Trace, Get Distance To and Get Direction To (sight_primitives.cpp): the branch to follow.
     bool rayTrace(const bhav::Instruction& instruction, Frame& frame);

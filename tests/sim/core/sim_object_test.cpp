@@ -19,7 +19,7 @@ using test::memberAt;
 // The widths the interpreter, the save and the live lot rely on.
 static_assert(std::is_same_v<decltype(SimObject::id), std::int16_t>);
 static_assert(std::is_same_v<decltype(SimObject::serialNumber), std::int32_t>);
-static_assert(std::is_same_v<decltype(SimObject::carriedFactor), float>);
+static_assert(std::is_same_v<decltype(SimObject::lightLevel), float>);
 static_assert(std::is_same_v<decltype(SimObject::materialVersion), std::int32_t>);
 static_assert(std::is_same_v<decltype(SimObject::group), std::uint32_t>);
 static_assert(std::is_same_v<decltype(SimObject::attributes), std::vector<std::int16_t>>);
@@ -64,7 +64,7 @@ TEST(SimObject, membersInOrder) {
     SimObject o;
     expectDeclaredInOrder(o, {memberAt(o, o.id),
                               memberAt(o, o.serialNumber),
-                              memberAt(o, o.carriedFactor),
+                              memberAt(o, o.lightLevel),
                               memberAt(o, o.materialChanges),
                               memberAt(o, o.materialVersion),
                               memberAt(o, o.chosenRecolours),
@@ -165,7 +165,7 @@ TEST(SimObject, startsWithItsCreationValues) {
     EXPECT_EQ(o.y, -65536);
     EXPECT_EQ(o.level, 1);
     EXPECT_EQ(o.elevationIndex, -1);
-    EXPECT_EQ(o.carriedFactor, 1.0f);
+    EXPECT_EQ(o.lightLevel, 1.0f);
     EXPECT_EQ(o.routeValue, -1);
     EXPECT_TRUE(o.inViewStale);
     EXPECT_EQ(o.semiAttributes.size(), 64u);
