@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -94,6 +96,118 @@ struct PlayingAnimation {
     float fadeOutMs = 0.0f;
     std::optional<float> heading; // where a walking clip is drawn; walking sets it on every clip it puts on
     bool followsWalk = false;     // a walk loop, whose phase follows the walked distance
+};
+
+// The event relays remember, beside each of an object's clip records, the earliest moment at which they could tell
+// anything of it, so that an object with nothing due costs them a comparison. The holders below read like the
+// record they hold; every change made through them forgets that moment, so a changed record is looked at again.
+inline constexpr double kDueUnknown = -std::numeric_limits<double>::infinity();
+
+// An object's animation in one of its two places; reads as a std::optional<PlayingAnimation>.
+class PlayingClip {
+public:
+    PlayingClip() = default;
+    PlayingClip(std::optional<PlayingAnimation> clip) : clip_(std::move(clip)) {}
+    PlayingClip(const PlayingClip&) = default;
+    PlayingClip(PlayingClip&& other) noexcept : clip_(std::move(other.clip_)) { other.forgetDue(); }
+    PlayingClip& operator=(const PlayingClip& other) { return *this = other.clip_; }
+    PlayingClip& operator=(PlayingClip&& other) noexcept {
+        other.forgetDue();
+        return *this = std::move(other.clip_);
+    }
+    PlayingClip& operator=(std::optional<PlayingAnimation> clip) {
+        clip_ = std::move(clip);
+        forgetDue();
+        return *this;
+    }
+
+    explicit operator bool() const { return clip_.has_value(); }
+    bool has_value() const { return clip_.has_value(); }
+    operator const std::optional<PlayingAnimation>&() const { return clip_; }
+    const PlayingAnimation& operator*() const { return *clip_; }
+    const PlayingAnimation* operator->() const { return &*clip_; }
+    PlayingAnimation& operator*() { return changed(); }
+    PlayingAnimation* operator->() { return &changed(); }
+    void reset() {
+        clip_.reset();
+        forgetDue();
+    }
+    template <typename... Args> PlayingAnimation& emplace(Args&&... args) {
+        forgetDue();
+        return clip_.emplace(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const PlayingClip& clip, std::nullopt_t) { return !clip.clip_; }
+
+    // The relays' moment; kDueUnknown until they note one and after any change.
+    double dueMs() const { return dueMs_; }
+    void noteDue(double moment) { dueMs_ = moment; }
+
+private:
+    PlayingAnimation& changed() {
+        forgetDue();
+        return *clip_;
+    }
+    void forgetDue() { dueMs_ = kDueUnknown; }
+
+    std::optional<PlayingAnimation> clip_;
+    double dueMs_ = kDueUnknown;
+};
+
+// The overlays an object plays; reads as a std::vector<PlayingOverlay>.
+class OverlayList {
+public:
+    using value_type = PlayingOverlay;
+    using iterator = std::vector<PlayingOverlay>::iterator;
+    using const_iterator = std::vector<PlayingOverlay>::const_iterator;
+
+    OverlayList() = default;
+    OverlayList(std::vector<PlayingOverlay> overlays) : overlays_(std::move(overlays)) {}
+    OverlayList(const OverlayList&) = default;
+    OverlayList(OverlayList&& other) noexcept : overlays_(std::move(other.overlays_)) { other.forgetDue(); }
+    OverlayList& operator=(const OverlayList& other) { return *this = other.overlays_; }
+    OverlayList& operator=(OverlayList&& other) noexcept {
+        other.forgetDue();
+        return *this = std::move(other.overlays_);
+    }
+    OverlayList& operator=(std::vector<PlayingOverlay> overlays) {
+        overlays_ = std::move(overlays);
+        forgetDue();
+        return *this;
+    }
+
+    operator const std::vector<PlayingOverlay>&() const { return overlays_; }
+    std::size_t size() const { return overlays_.size(); }
+    bool empty() const { return overlays_.empty(); }
+    const PlayingOverlay& operator[](std::size_t index) const { return overlays_[index]; }
+    const PlayingOverlay& front() const { return overlays_.front(); }
+    const PlayingOverlay& back() const { return overlays_.back(); }
+    const_iterator begin() const { return overlays_.begin(); }
+    const_iterator end() const { return overlays_.end(); }
+    PlayingOverlay& operator[](std::size_t index) { return change()[index]; }
+    PlayingOverlay& front() { return change().front(); }
+    PlayingOverlay& back() { return change().back(); }
+    iterator begin() { return change().begin(); }
+    iterator end() { return change().end(); }
+    void push_back(PlayingOverlay overlay) { change().push_back(std::move(overlay)); }
+    void assign(std::size_t count, const PlayingOverlay& overlay) { change().assign(count, overlay); }
+    void resize(std::size_t count) { change().resize(count); }
+    void clear() { change().clear(); }
+    iterator erase(const_iterator at) { return change().erase(at); }
+    iterator erase(const_iterator first, const_iterator last) { return change().erase(first, last); }
+    // The list itself, for changes the members above don't make; its moment is forgotten.
+    std::vector<PlayingOverlay>& change() {
+        forgetDue();
+        return overlays_;
+    }
+
+    double dueMs() const { return dueMs_; }
+    void noteDue(double moment) { dueMs_ = moment; }
+
+private:
+    void forgetDue() { dueMs_ = kDueUnknown; }
+
+    std::vector<PlayingOverlay> overlays_;
+    double dueMs_ = kDueUnknown;
 };
 
 // A material put on a part of the model by behaviour; an empty subset means the whole object.

@@ -209,16 +209,16 @@ struct SimObject {
     bool outfitPending = false;
     std::optional<std::uint32_t> pendingAge;   // the age code the drawn look is to take
     std::array<std::uint8_t, 8> outfitExtra{}; // copied with the object; its users are the primitives
-    std::optional<PlayingAnimation> animation;
+    PlayingClip animation;
     Boxed<ResumedClip> resumedClip;
     std::array<std::uint64_t, 3> slotPlacementValues{}; // kept by the reach, slot-route and put-in-slot code
     SlotAttachment slotAttachment;
-    std::optional<PlayingAnimation> secondAnimation;
+    PlayingClip secondAnimation;
     // How the last body clip ended, for the next one to start from; the next start clears lastClipEnded.
     double lastClipEndMs = 0.0;
     double lastClipFadeOutMs = 0.0;
     bool lastClipEnded = false;
-    std::vector<PlayingOverlay> overlays; // at most 8
+    OverlayList overlays; // at most 8
     LookController look;
     std::vector<LookTarget> lookTargets;
     std::uint32_t lookCount = 0; // numbers the look requests

@@ -213,7 +213,8 @@ public:
                                                        const slot::Entry& entry,
                                                        const std::vector<std::optional<ModelBone>>& joints)>
         slotPlacementSpots;
-    // Installed by the live lot. animationEvents: the events of the animation of a name, in ascending time.
+    // Installed by the live lot. animationEvents: the events of the animation of a name, in ascending time, the same
+    // list for a name while the lot runs (the relay step remembers when each clip's next event falls).
     std::function<const std::vector<AnimationEvent>&(const std::string& animation)> animationEvents;
     std::function<void(std::int16_t object, const std::string& sound)> animationSound;
     std::function<void(std::int16_t object)> stopObjectSounds;

@@ -86,7 +86,7 @@ void fadeOut(PlayingOverlay& overlay, double t, float fade) {
 }
 
 void stopOverlays(SimObject& target, const StopMatch& match, double t, float fade) {
-    std::erase_if(target.overlays, [&](PlayingOverlay& overlay) {
+    std::erase_if(target.overlays.change(), [&](PlayingOverlay& overlay) {
         if (overlay.stopping || !match.matches(overlay)) return false;
         if (fade <= 0.0f) return true;
         fadeOut(overlay, t, fade);

@@ -65,6 +65,15 @@ double nextMoment(const PlayingOverlay& overlay, const std::vector<AnimationEven
     return overlay.nextEvent < events.size() ? overlay.startMs + events[overlay.nextEvent].time / rate : kNever;
 }
 
+double fadeMoment(const PlayingOverlay& overlay) {
+    return overlay.stopping ? kNever : overlay.startMs + overlay.lengthMs - overlay.fadeOutMs.value_or(kOverlayBlendMs);
+}
+
+// Only overlays that play once have events.
+const std::vector<AnimationEvent>& eventsOf(const World& world, const PlayingOverlay& overlay) {
+    return overlay.playCount == 1 && world.animationEvents ? world.animationEvents(overlay.name) : noEvents();
+}
+
 // Runs the event tree on the object, at the moment for what the tree starts, unless the object is gone.
 void tell(World& world, Vm& vm, std::int16_t id, const Teller& teller, std::int16_t event, double moment, double time,
           Temps temps, const RunFailed& failed) {
@@ -86,7 +95,7 @@ PlayingOverlay* overlayNumbered(World& world, std::int16_t id, std::uint32_t num
 }
 
 void eraseOverlay(World& world, std::int16_t id, const PlayingOverlay& overlay) {
-    std::vector<PlayingOverlay>& overlays = world.find(id)->overlays;
+    std::vector<PlayingOverlay>& overlays = world.find(id)->overlays.change();
     overlays.erase(overlays.begin() + (&overlay - overlays.data()));
 }
 
@@ -101,15 +110,12 @@ void tellOverlay(World& world, Vm& vm, std::int16_t id, std::uint32_t number, co
     }
     if (overlay->playCount < 0) return;
 
-    const std::vector<AnimationEvent>& events =
-        overlay->playCount == 1 && world.animationEvents ? world.animationEvents(overlay->name) : noEvents();
+    const std::vector<AnimationEvent>& events = eventsOf(world, *overlay);
     const double rate = rateOf(overlay->speed);
     passUpdated(*overlay, events, rate);
     for (int told = 0; told < kMostToldAtOnce; ++told) {
         const double eventAt = nextMoment(*overlay, events, rate);
-        const double fadeAt = overlay->stopping
-                                  ? kNever
-                                  : overlay->startMs + overlay->lengthMs - overlay->fadeOutMs.value_or(kOverlayBlendMs);
+        const double fadeAt = fadeMoment(*overlay);
         if (time < std::min(eventAt, fadeAt)) break;
         const Teller teller = tellerOf(*overlay, time);
         if (eventAt <= fadeAt) {
@@ -146,9 +152,19 @@ struct Candidate {
     const std::string* sound = nullptr;
 };
 
-Candidate candidateOf(PlayingAnimation& clip, const std::vector<AnimationEvent>& events) {
+// Moves the clip past what counts as told without a run: the events up to its updated-at time, and the fade-out of
+// a clip that ends at once.
+void settle(PlayingAnimation& clip, const std::vector<AnimationEvent>& events) {
+    passUpdated(clip, events, rateOf(clip.speed));
+    if (clip.endEvents && clip.endEventState == 0 && clip.noFadeOutEvent) clip.endEventState = 1;
+}
+
+bool settled(const PlayingAnimation& clip) {
+    return !clip.updatedAtMs && !(clip.endEvents && clip.endEventState == 0 && clip.noFadeOutEvent);
+}
+
+Candidate candidateOf(const PlayingAnimation& clip, const std::vector<AnimationEvent>& events) {
     const double rate = rateOf(clip.speed);
-    passUpdated(clip, events, rate);
     Candidate next;
     if (clip.nextEvent < events.size()) {
         const AnimationEvent& event = events[clip.nextEvent];
@@ -157,7 +173,6 @@ Candidate candidateOf(PlayingAnimation& clip, const std::vector<AnimationEvent>&
     }
     if (clip.endEvents) {
         const double endAt = clip.startMs + clip.lengthMs;
-        if (clip.endEventState == 0 && clip.noFadeOutEvent) clip.endEventState = 1;
         if (clip.endEventState == 0 && endAt - clip.fadeOutMs < next.moment)
             next = Candidate{Item::fadeOut, endAt - clip.fadeOutMs, kFadeOutEvent};
         else if (clip.endEventState == 1 && endAt < next.moment)
@@ -174,11 +189,14 @@ bool tellOneAnimationItem(World& world, Vm& vm, std::int16_t id, const RunFailed
     if (!zora || !world.animationEvents) return false;
     PlayingAnimation* clip = nullptr;
     Candidate due;
-    for (std::optional<PlayingAnimation>* slot : {&zora->secondAnimation, &zora->animation}) {
+    for (PlayingClip* slot : {&zora->secondAnimation, &zora->animation}) {
         if (!*slot) continue;
-        due = candidateOf(**slot, world.animationEvents((*slot)->name));
+        PlayingAnimation& examined = **slot;
+        const std::vector<AnimationEvent>& events = world.animationEvents(examined.name);
+        settle(examined, events);
+        due = candidateOf(examined, events);
         if (due.moment <= time) {
-            clip = &**slot;
+            clip = &examined;
             break;
         }
     }
@@ -207,6 +225,52 @@ bool tellOneAnimationItem(World& world, Vm& vm, std::int16_t id, const RunFailed
     tell(world, vm, id, teller, static_cast<std::int16_t>(due.id), due.moment, time, Temps::left, failed);
     if (due.item == Item::end) tell(world, vm, id, teller, kAfterEndEvent, due.moment, time, Temps::left, failed);
     return true;
+}
+
+// The end of an overlay is tested as time - start >= length; a moment reckoned as start + length may round the other
+// way, so it is remembered a little early.
+constexpr double kEndSlackMs = 0.001;
+
+// When the relay would next do anything with the overlay: tell an event, its fade-out or its end, or erase it.
+double overlayDue(const World& world, const PlayingOverlay& overlay) {
+    const double endAt = overlay.startMs + overlay.lengthMs - kEndSlackMs;
+    if (overlay.silent) return endAt;
+    if (overlay.playCount < 0) return kNever;
+    if (overlay.updatedAtMs) return kDueUnknown;
+    const std::vector<AnimationEvent>& events = eventsOf(world, overlay);
+    return std::min({nextMoment(overlay, events, rateOf(overlay.speed)), fadeMoment(overlay), endAt});
+}
+
+double overlaysDue(const World& world, const OverlayList& overlays) {
+    double due = kNever;
+    for (std::size_t i = 0; i < overlays.size(); ++i) {
+        // The relay numbers the overlays afresh at each call: until they bear those numbers it has that to do.
+        if (overlays[i].serial != i + 1) return kDueUnknown;
+        due = std::min(due, overlayDue(world, overlays[i]));
+    }
+    return due;
+}
+
+double clipDue(const World& world, const PlayingClip& slot) {
+    if (!slot) return kNever;
+    const PlayingAnimation& clip = *slot;
+    return settled(clip) ? candidateOf(clip, world.animationEvents(clip.name)).moment : kDueUnknown;
+}
+
+// Remembers, once the object was told everything due, when it can next have anything due. The moments rest on the
+// lot's event lists, so without them nothing is remembered.
+void noteDue(const World& world, SimObject& object) {
+    const SimObject& seen = object;
+    const bool lists = static_cast<bool>(world.animationEvents);
+    object.overlays.noteDue(lists ? overlaysDue(world, seen.overlays) : kDueUnknown);
+    object.animation.noteDue(lists ? clipDue(world, seen.animation) : kDueUnknown);
+    object.secondAnimation.noteDue(lists ? clipDue(world, seen.secondAnimation) : kDueUnknown);
+}
+
+bool nothingDue(const SimObject& object, double time) {
+    if (time < object.overlays.dueMs() && time < object.animation.dueMs() && time < object.secondAnimation.dueMs())
+        return true;
+    return object.overlays.empty() && !object.animation && !object.secondAnimation;
 }
 
 const LookTarget* lookTargetOf(const SimObject& zora, std::uint32_t request) {
@@ -297,20 +361,30 @@ void noteLook(SimObject& zora) {
 }
 
 void relayEvents(World& world, Vm& vm, double time, const ObjectRunFailed& failed) {
+    // Until an object has something due nothing can change which objects live, so the ids are listed from the
+    // first such object on.
+    int first = 1;
+    while (first <= world.highestId) {
+        const SimObject* object = world.find(static_cast<std::int16_t>(first));
+        if (object && !nothingDue(*object, time)) break;
+        ++first;
+    }
+    if (first > world.highestId) return;
     thread_local std::vector<std::int16_t> ids;
     ids.clear();
-    for (int id = 1; id <= world.highestId; ++id)
+    for (int id = first; id <= world.highestId; ++id)
         if (world.find(static_cast<std::int16_t>(id))) ids.push_back(static_cast<std::int16_t>(id));
     std::int16_t current = 0;
     // Two references: small enough for the function to hold without allocating.
     const RunFailed failedHere = [&failed, &current](const RunResult& result) { failed(current, result); };
     for (std::int16_t id : ids) {
-        // Most objects play nothing: passed over without the calls that would find nothing.
+        // Most objects play nothing, or nothing due yet: passed over without the calls that would find nothing.
         const SimObject* object = world.find(id);
-        if (!object || (object->overlays.empty() && !object->animation && !object->secondAnimation)) continue;
+        if (!object || nothingDue(*object, time)) continue;
         current = id;
         tellOverlayEvents(world, vm, id, failedHere, time);
         tellAnimateZoraEvents(world, vm, id, failedHere, time);
+        if (SimObject* told = world.find(id)) noteDue(world, *told);
     }
 }
 

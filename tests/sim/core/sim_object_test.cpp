@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -387,6 +388,65 @@ TEST(SimObject, guidAndPersonFollowItsDefinition) {
     o.definition.words[15] = 0x8000;
     EXPECT_TRUE(isPerson(o));
     EXPECT_EQ(guidOf(o), 0x80000001u);
+}
+
+// The relays pass over an object whose clip records kept the moment they noted: every change through the holders
+// must forget it, and reading must not.
+TEST(ClipHolders, EveryChangeForgetsTheRelaysMomentAndReadingKeepsIt) {
+    enum Holder { overlays = 1, animation = 2, second = 4 };
+    struct Case {
+        const char* what;
+        int changed; // the holders that forget
+        std::function<void(SimObject&)> change;
+    };
+    const std::vector<Case> cases{
+        {"an animation set", animation, [](SimObject& o) { o.animation = PlayingAnimation{}; }},
+        {"an animation's field", animation, [](SimObject& o) { o.animation->startMs = 5.0; }},
+        {"an animation through *", animation, [](SimObject& o) { (*o.animation).speed = 2.0f; }},
+        {"an animation reset", animation, [](SimObject& o) { o.animation.reset(); }},
+        {"an animation made anew", animation, [](SimObject& o) { o.animation.emplace(); }},
+        {"an animation moved", animation | second, [](SimObject& o) { o.secondAnimation = std::move(o.animation); }},
+        {"an animation copied in", second, [](SimObject& o) { o.secondAnimation = o.animation; }},
+        {"an overlay laid", overlays, [](SimObject& o) { o.overlays.push_back(PlayingOverlay{}); }},
+        {"an overlay's field", overlays, [](SimObject& o) { o.overlays[0].stopping = true; }},
+        {"the first overlay", overlays, [](SimObject& o) { o.overlays.front().nextEvent = 1; }},
+        {"the last overlay", overlays, [](SimObject& o) { o.overlays.back().nextEvent = 1; }},
+        {"overlays walked", overlays,
+         [](SimObject& o) {
+             for (PlayingOverlay& overlay : o.overlays)
+                 overlay.serial = 3;
+         }},
+        {"an overlay erased", overlays, [](SimObject& o) { o.overlays.erase(o.overlays.begin()); }},
+        {"overlays cleared", overlays, [](SimObject& o) { o.overlays.clear(); }},
+        {"overlays laid anew", overlays, [](SimObject& o) { o.overlays.assign(2, PlayingOverlay{}); }},
+        {"overlays resized", overlays, [](SimObject& o) { o.overlays.resize(3); }},
+        {"overlays replaced", overlays, [](SimObject& o) { o.overlays = std::vector<PlayingOverlay>{}; }},
+        {"overlays changed whole", overlays, [](SimObject& o) { o.overlays.change().pop_back(); }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        SimObject object;
+        object.animation = PlayingAnimation{};
+        object.secondAnimation = PlayingAnimation{};
+        object.overlays.push_back(PlayingOverlay{});
+        object.overlays.noteDue(5.0);
+        object.animation.noteDue(5.0);
+        object.secondAnimation.noteDue(5.0);
+        const SimObject& seen = object;
+        double read = seen.animation->startMs + (*seen.secondAnimation).startMs + seen.overlays[0].startMs;
+        for (const PlayingOverlay& overlay : seen.overlays)
+            read += overlay.startMs + seen.overlays.front().startMs + seen.overlays.back().startMs;
+        EXPECT_EQ(read, 0.0);
+        const SimObject copy = object;
+        EXPECT_EQ(copy.overlays.dueMs() + copy.animation.dueMs() + copy.secondAnimation.dueMs(), 15.0);
+
+        each.change(object);
+        const std::array<std::pair<Holder, double>, 3> due{{{overlays, object.overlays.dueMs()},
+                                                            {animation, object.animation.dueMs()},
+                                                            {second, object.secondAnimation.dueMs()}}};
+        for (const auto& [holder, moment] : due)
+            EXPECT_EQ(moment, (each.changed & holder) != 0 ? kDueUnknown : 5.0) << holder;
+    }
 }
 
 } // namespace

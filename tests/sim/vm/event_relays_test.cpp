@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -466,6 +468,92 @@ TEST_F(EventRelayTest, LookRelayNotesTheLookAndNamesTheZora) {
                          [&](std::int16_t id, const sim::RunResult&) { failedIds.push_back(id); });
     EXPECT_EQ(failedIds, (std::vector<std::int16_t>{zora.id}));
     EXPECT_EQ((*zora.personData)[43], 9901);
+}
+
+// ---- what the relay step remembers
+
+// Objects with every kind of record, some edited between calls and one edited by an event run of another object.
+// Told through the relay step, which passes over objects it remembers to have nothing due, and through the two
+// relays called on every object at every call, they must be told the same.
+TEST_F(EventRelayTest, RelayStepTellsWhatTheRelaysTellOfEveryObjectAtEveryCall) {
+    events["a"] = {{100.0f, 1, ""}, {250.0f, 2, "a sound"}, {400.0f, 0, ""}, {900.0f, 3, ""}};
+    events["b"] = {{50.0f, 4, ""}};
+    const std::vector<double> times{50.0, 200.0, 150.0, 420.0, 420.0, 700.0, 1000.0, 990.0, 1300.0, 2000.0, 5000.0};
+
+    struct Seen {
+        std::size_t object; // the object's place in the list made for the run
+        std::array<std::int16_t, 5> args;
+        std::optional<double> eventTime;
+        bool operator==(const Seen&) const = default;
+    };
+    auto play = [&](bool throughTheStep) {
+        std::vector<sim::SimObject*> made{&person(), &person(), &object(), &person()};
+        sim::PlayingOverlay once = overlay("a", 0.0, 1000.0f);
+        sim::PlayingOverlay silent = overlay("b", 0.0, 300.0f);
+        silent.silent = true;
+        sim::PlayingOverlay thrice = overlay("a", 100.0, 500.0f);
+        thrice.playCount = 3;
+        sim::PlayingOverlay endless = overlay("b", 0.0, 100.0f);
+        endless.playCount = -1;
+        made[0]->overlays = std::vector<sim::PlayingOverlay>{once, silent, thrice, endless};
+        made[1]->animation = animation("a", 0.0, 1200.0f);
+        sim::PlayingAnimation atOnce = animation("b", 0.0, 200.0f);
+        atOnce.noFadeOutEvent = true;
+        made[1]->secondAnimation = atOnce;
+        made[3]->animation = animation("a", 500.0, 800.0f);
+        made[3]->animation->speed = -2.0f;
+        sim::PlayingOverlay updated = overlay("a", 0.0, 2000.0f);
+        updated.speed = 0.0f;
+        updated.updatedAtMs = 300.0;
+        made[3]->overlays.push_back(updated);
+        const std::size_t before = told.size();
+        afterTold = [&, before](sim::SimObject&, std::size_t count) {
+            if (count == before + 3) made[2]->overlays.push_back(overlay("b", 0.0, 400.0f));
+        };
+        for (std::size_t step = 0; step < times.size(); ++step) {
+            if (step == 4) made[1]->animation->cutAtMs = 800.0;
+            if (step == 6) made[0]->overlays[0].stopping = true;
+            if (step == 8) made[3]->animation = animation("b", 1000.0, 500.0f);
+            if (throughTheStep) {
+                sim::relayEvents(world, vm, times[step], [](std::int16_t, const sim::RunResult&) {});
+                continue;
+            }
+            for (sim::SimObject* each : made) {
+                tellOverlays(*each, times[step]);
+                tellAnimations(*each, times[step]);
+            }
+        }
+        afterTold = nullptr;
+        std::vector<Seen> seen;
+        for (std::size_t i = before; i < told.size(); ++i) {
+            const auto at = std::find_if(made.begin(), made.end(),
+                                         [&](const sim::SimObject* each) { return each->id == told[i].object; });
+            seen.push_back({static_cast<std::size_t>(at - made.begin()), told[i].args, told[i].eventTime});
+        }
+        for (sim::SimObject* each : made)
+            world.remove(*each);
+        world.purge();
+        return seen;
+    };
+    const std::vector<Seen> everyObject = play(false);
+    const std::size_t soundsTold = sounds.size();
+    const std::vector<Seen> throughTheStep = play(true);
+    EXPECT_GT(everyObject.size(), 20u);
+    EXPECT_EQ(throughTheStep, everyObject);
+    EXPECT_EQ(sounds.size(), 2 * soundsTold);
+}
+
+TEST_F(EventRelayTest, RelayStepRemembersNothingWithoutTheEventLists) {
+    sim::SimObject& zora = person();
+    events["a"] = {{100.0f, 1, ""}};
+    zora.overlays.push_back(overlay("a", 0.0, 5000.0f));
+    const auto lists = world.animationEvents;
+    world.animationEvents = nullptr;
+    sim::relayEvents(world, vm, 1000.0, [](std::int16_t, const sim::RunResult&) {});
+    EXPECT_TRUE(told.empty());
+    world.animationEvents = lists;
+    sim::relayEvents(world, vm, 1000.0, [](std::int16_t, const sim::RunResult&) {});
+    EXPECT_EQ(toldIds(), Ids{1}) << "the list the lot now gives is asked";
 }
 
 } // namespace
