@@ -4,14 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The probe is built beside this program; found from it rather than from a compiled-in path, which would tie the
+// program's objects to one build folder and keep a clone's build from reusing them.
+std::string probePath() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "wrn_lua50_order_probe").string();
+}
+
 std::string runProbe(int spacers) {
     std::string output;
-    std::string command = std::string(WRN_LUA50_ORDER_PROBE) + " " + std::to_string(spacers);
+    std::string command = "'" + probePath() + "' " + std::to_string(spacers);
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return output;
