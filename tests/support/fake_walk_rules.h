@@ -50,6 +50,8 @@ public:
     std::optional<float> stopDistance;      // with answer 0, the shortened plan's length
     std::optional<double> chainedStart;     // walkStart's answer
     bool shortWalk = false;                 // isShortWalk's answer
+    int sweepMs = 25;                       // sweepStepMs's answer
+    std::optional<float> contact;           // sweepContact's answer
 
     mutable std::vector<ShapeAsk> shapeAsks;
     mutable std::vector<std::vector<WalkPoint>> pathAsks;
@@ -180,6 +182,11 @@ public:
         return chainedStart;
     }
     bool isShortWalk(const std::vector<WalkPoint>&, float, float) const override { return shortWalk; }
+    int sweepStepMs(float) const override { return sweepMs; }
+    std::optional<float> sweepContact(const sim::SweepPlace&, const sim::SweepPlace&, const sim::SweepPlace&,
+                                      const sim::SweepPlace&) const override {
+        return contact;
+    }
 
 private:
     static float span(WalkPoint a, WalkPoint b) { return std::hypot(b.first - a.first, b.second - a.second); }

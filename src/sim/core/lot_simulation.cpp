@@ -17,6 +17,7 @@
 #include "sim/routing/lot_rooms.h"
 #include "sim/routing/route_world.h"
 #include "sim/routing/slot_joints.h"
+#include "sim/routing/walk_rules.h"
 #include "sim/vm/autonomy_primitives.h"
 #include "sim/vm/dialogs.h"
 #include "sim/vm/interaction_primitives.h"
@@ -109,6 +110,7 @@ void installServices(Vm& vm, World& world) {
     vm_detail::installScriptPrimitive(vm.hooks);
     vm_detail::installZoraPrimitives(vm.hooks);
     vm.hooks.neighborhood = &world;
+    world.walkRules = std::make_shared<const LotWalkRules>();
 }
 
 } // namespace

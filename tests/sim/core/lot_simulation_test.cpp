@@ -3,6 +3,7 @@
 #include "content/wants/wants.h"
 #include "sim/core/lot_simulation_fixture.h"
 #include "sim/core/sim_globals.h"
+#include "sim/routing/walk_rules.h"
 #include "sim/vm/opcodes.h"
 #include "support/temp_folder.h"
 
@@ -196,6 +197,13 @@ TEST(LotSimulation, AnswersTheGeneticsCatalogThroughTheWorld) {
     std::unique_ptr<LotSimulation> sim = startLot(mini);
     ASSERT_TRUE(sim->world().genetics);
     EXPECT_TRUE(sim->world().genetics().skins.empty());
+}
+
+TEST(LotSimulation, WalksByItsOwnWalkRules) {
+    MiniInstall mini;
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    ASSERT_TRUE(sim->world().walkRules);
+    EXPECT_TRUE(dynamic_cast<const LotWalkRules*>(sim->world().walkRules.get()));
 }
 
 TEST(LotSimulation, StampsObjectsInViewWithTheMinuteOfTheDay) {

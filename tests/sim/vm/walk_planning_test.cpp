@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -285,6 +286,31 @@ TEST_F(WalkPlanning, AStepInPlaceReplacesThePlanWithDoorMarksAtSpeedZero) {
     lot.execution().planWalkFor(lot.zora, walking);
     EXPECT_FALSE(walking.plan.step);
     EXPECT_EQ(lot.rules->planAsks.size(), 1u);
+}
+
+TEST_F(WalkPlanning, AWalkSetStepsInPlaceWithItsOwnClip) {
+    lot.clip(sim::stepInPlaceClip(WalkingLot::kAdult), 0.0f); // the age's clip, which a walk set replaces
+    lot.clip("a-stepInPlaceSlow", 0.0f).kind = sim::kLocoStepInPlace;
+    lot.clip("a-male-walk", 0.002f).kind = sim::kLocoLoop;
+    lot.rules->stepTaken = true;
+    struct Row {
+        const char* name;
+        std::string line;
+        std::optional<std::string> stepInPlace;
+    };
+    for (const Row& row : {Row{"the set's step in place", "stepInPlaceSlow, walk", "a-stepInPlaceSlow"},
+                           Row{"a set without one has none", "walk", std::nullopt}}) {
+        SCOPED_TRACE(row.name);
+        lot.zora.walkSets = {{{row.line, "", ""}, {"", "", ""}}};
+        lot.rules->stepAsks.clear();
+        lot.plannedAlong({{1, 1}, {1.3f, 1}});
+        ASSERT_EQ(lot.rules->stepAsks.size(), 1u);
+        const std::optional<sim::LocoClip>& asked = lot.rules->stepAsks[0].stepInPlace;
+        ASSERT_EQ(asked.has_value(), row.stepInPlace.has_value());
+        if (asked) {
+            EXPECT_EQ(asked->name, *row.stepInPlace);
+        }
+    }
 }
 
 TEST_F(WalkPlanning, DoorMarksLeadEachDoorAndKeepTheirOrder) {
