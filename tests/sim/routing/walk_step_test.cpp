@@ -120,6 +120,8 @@ TEST(PlanStep, stepsWithOneOrTwoBlendedStepClipsOrFromAStepInPlace) {
                 false, e * 0.001f),
         stepRow("a NaN scale is 1", 0.6f, 0.0f, kNaN, true, {0.0f}),
         stepRow("a scale of 0 is a hundredth", 0.1f, 0.0f, 0, true, {0.0f}),
+        stepRow("a hundredfold at most", 0.6f, 0.0f, 1000, true, {0.0f}, {"in place"}, {"step-0-short"}, {1.0f}, false,
+                e * (0.98f * 0.0005f + 0.02f * 0.001f)),
         stepRow("nothing to step", 0.0f, 0.0f, 1, true, {}),
         stepRow("a NaN step", kNaN, 0.0f, 1, true, {}),
         stepRow("a NaN turn is straight", 0.2f, kNaN, 1, false, {0.0f}, {"step-0-short"}, {"step-0-long"}, {1.0f},
