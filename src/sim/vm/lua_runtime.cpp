@@ -28,13 +28,13 @@ std::string errorText(lua_State* L) {
     return text ? std::string(text, lua_strlen(L, -1)) : std::string("(an error that isn't text)");
 }
 
-void pushGlobal(lua_State* L, const std::string& name) {
+void pushGlobal(lua_State* L, std::string_view name) {
     lua_pushlstring(L, name.data(), name.size());
     lua_rawget(L, LUA_GLOBALSINDEX);
 }
 
 // Stores the value on the top as the global of that name.
-void storeGlobal(lua_State* L, const std::string& name) {
+void storeGlobal(lua_State* L, std::string_view name) {
     lua_pushlstring(L, name.data(), name.size());
     lua_insert(L, -2);
     lua_rawset(L, LUA_GLOBALSINDEX);
@@ -170,24 +170,42 @@ bool LuaRuntime::run(const std::string& name, ScriptCall& call) {
     });
 }
 
-bool LuaRuntime::runSource(const std::string& name, std::string_view text, ScriptCall& call) {
+bool LuaRuntime::runSource(std::string_view name, std::string_view text, ScriptCall& call) {
     call.instructions = 0;
     return guardedRun(state_, call, [&] {
         pushGlobal(state_, name);
         if (lua_isfunction(state_, -1)) return callTop(call);
         lua_pop(state_, 1);
-        if (text.size() > kLongestSourceText || (!text.empty() && text.front() == '\x1b')) {
-            failWith(call, "script text not usable: " + name);
-            return false;
-        }
-        if (luaL_loadbuffer(state_, text.data(), text.size(), name.c_str()) != 0) {
-            failWith(call, errorText(state_));
-            return false;
-        }
-        lua_pushvalue(state_, -1);
-        storeGlobal(state_, name);
-        return callTop(call);
+        return compileAndCall(name, text, call);
     });
+}
+
+std::optional<bool> LuaRuntime::runCompiled(std::string_view name, ScriptCall& call) {
+    call.instructions = 0;
+    bool compiled = true;
+    bool ran = guardedRun(state_, call, [&] {
+        pushGlobal(state_, name);
+        compiled = lua_isfunction(state_, -1);
+        return compiled && callTop(call);
+    });
+    if (!compiled) return std::nullopt;
+    return ran;
+}
+
+// Compiles the text, stores it under the name and runs it.
+bool LuaRuntime::compileAndCall(std::string_view name, std::string_view text, ScriptCall& call) {
+    const std::string chunkName(name);
+    if (text.size() > kLongestSourceText || (!text.empty() && text.front() == '\x1b')) {
+        failWith(call, "script text not usable: " + chunkName);
+        return false;
+    }
+    if (luaL_loadbuffer(state_, text.data(), text.size(), chunkName.c_str()) != 0) {
+        failWith(call, errorText(state_));
+        return false;
+    }
+    lua_pushvalue(state_, -1);
+    storeGlobal(state_, name);
+    return callTop(call);
 }
 
 bool LuaRuntime::callTop(ScriptCall& call) {

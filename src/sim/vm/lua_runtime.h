@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,7 +36,10 @@ public:
     bool hasScript(const std::string& name);
     bool run(const std::string& name, ScriptCall& call);
     // Compiles the text under the name the first time; later texts under that name are not looked at.
-    bool runSource(const std::string& name, std::string_view text, ScriptCall& call);
+    bool runSource(std::string_view name, std::string_view text, ScriptCall& call);
+    // Runs the chunk compiled under the name before; nothing when there is none, for the caller to compile with
+    // runSource.
+    std::optional<bool> runCompiled(std::string_view name, ScriptCall& call);
 
     lua_State* state() const { return state_; }
 
@@ -47,6 +51,7 @@ public:
 
 private:
     bool callTop(ScriptCall& call);
+    bool compileAndCall(std::string_view name, std::string_view text, ScriptCall& call);
     void loadGlobalScript(const luascript::Script& script, ScriptCall& loading);
     void loadObjectScript(const luascript::Script& script);
 

@@ -10,6 +10,7 @@
 #include "sim/vm/script_call.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,63 +48,71 @@ template <typename Answer, typename Body> Answer keepingStop(std::optional<Stop>
     }
 }
 
-ScriptCall scriptCall(Execution& run, const bhav::Instruction& instruction, Frame& frame,
-                      std::optional<Stop>& pending) {
+// The call record the primitive keeps between runs, so that its callbacks are made once; they reach the run in
+// progress through the record. A stop inside a callback waits in `pending` until the script has returned.
+struct KeptScriptCall {
+    KeptScriptCall();
+    KeptScriptCall(const KeptScriptCall&) = delete;
+    KeptScriptCall& operator=(const KeptScriptCall&) = delete;
+
+    void prepare(Execution& running, const bhav::Instruction& instruction, Frame& frame);
+
     ScriptCall call;
-    call.hasParameters = operandBit(instruction.operands[kFlagsOperand], kPassParameters);
-    if (call.hasParameters) {
-        for (std::size_t i = 0; i < kParameterOperands.size(); ++i) {
-            const std::size_t at = kParameterOperands[i];
-            call.parameters[i] = run.read(instruction.operands[at], operandWord(instruction, at + 1), frame);
+    Execution* run = nullptr;
+    std::optional<Stop> pending;
+    bool inUse = false;
+};
+
+// The name, "_0x" and the group in eight lower-case hexadecimal digits, kept on the stack when it is short.
+class ChunkName {
+public:
+    ChunkName(const std::string& script, std::uint32_t group) {
+        char* name = short_.data();
+        if (script.size() + kSuffix > short_.size()) {
+            long_.resize(script.size() + kSuffix);
+            name = long_.data();
         }
+        script.copy(name, script.size());
+        char* digits = name + script.size();
+        digits[0] = '_';
+        digits[1] = '0';
+        digits[2] = 'x';
+        putByte(digits + 3, group >> 24);
+        putByte(digits + 5, group >> 16);
+        putByte(digits + 7, group >> 8);
+        putByte(digits + 9, group);
+        view_ = std::string_view(name, script.size() + kSuffix);
     }
-    call.temps = &run.thread.temps;
-    call.locals = &frame.locals;
-    call.treeArguments = &frame.params;
-    call.stackObjectId = run.stackValue(frame);
-    call.runningObjectId = run.meOrNull ? run.meOrNull->id : std::int16_t{0};
-    call.runningOnObjectId = frame.interactionObject;
-    call.world = run.worldOrNull;
-    call.codeSource = &run.code;
-    call.group = frame.codeGroup;
-    call.globals = run.vm.globals.data();
-    call.globalCount = run.vm.globals.size();
-    call.interaction = run.testedInteraction;
+    ChunkName(const ChunkName&) = delete;
+    ChunkName& operator=(const ChunkName&) = delete;
 
-    // Restoring archives and making objects out of the world stay empty: the script API answers them as missing.
-    call.runTree = [&run, &pending](const std::string& tree, std::int16_t stackObject,
-                                    std::span<const std::int16_t> arguments, std::uint32_t guid) {
-        return keepingStop<std::int16_t>(pending, -1, [&] {
-            return static_cast<std::int16_t>(run.scriptRunTree(tree, stackObject, arguments, guid));
-        });
-    };
-    call.moveObject = [&run, &pending](std::int16_t id, const SnapTarget& target, std::int16_t facing) {
-        keepingStop(pending, false, [&] {
-            SimObject* object = run.world().find(id);
-            if (!object) return false;
-            run.putAtSpot(*object, target);
-            run.turnTo(*object, facing);
-            return true;
-        });
-    };
-    call.accessibleRooms = [&run, &pending](std::int16_t person) {
-        return keepingStop(pending, std::set<std::int16_t>{}, [&] { return run.accessibleRooms(person); });
-    };
-    return call;
-}
+    std::string_view view() const { return view_; }
 
-// The name, "_0x" and the group in eight lower-case hexadecimal digits.
-std::string chunkName(const std::string& script, std::uint32_t group) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string name(script.size() + 11, '0');
-    script.copy(name.data(), script.size());
-    char* digits = name.data() + script.size();
-    digits[0] = '_';
-    digits[2] = 'x';
-    for (int at = 10; at > 2; --at, group >>= 4)
-        digits[at] = kDigits[group & 0xF];
-    return name;
-}
+private:
+    static constexpr std::size_t kSuffix = 11;
+
+    static void putByte(char* at, std::uint32_t value) {
+        static constexpr char kDigits[] = "0123456789abcdef";
+        at[0] = kDigits[value >> 4 & 0xF];
+        at[1] = kDigits[value & 0xF];
+    }
+
+    std::array<char, 64> short_;
+    std::string long_;
+    std::string_view view_;
+};
+
+// Marks a kept record in use for a run's length, also when the run stops.
+class InUse {
+public:
+    explicit InUse(KeptScriptCall& record) : record_(record) { record_.inUse = true; }
+    ~InUse() { record_.inUse = false; }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+
+private:
+    KeptScriptCall& record_;
+};
 
 // The name after the marker, up to the closing quote or the end.
 std::optional<std::string> missingGlobal(const std::string& message) {
@@ -128,6 +137,62 @@ bool scriptFailed(LuaRuntime& runtime, const ScriptCall& call, const std::string
     return false;
 }
 
+// A record's callbacks reach the run it serves through the record; restoring archives and making objects out of
+// the world stay empty, which the script API answers as missing.
+KeptScriptCall::KeptScriptCall() {
+    call.runTree = [this](const std::string& tree, std::int16_t stackObject, std::span<const std::int16_t> arguments,
+                          std::uint32_t guid) {
+        return keepingStop<std::int16_t>(pending, -1, [&] {
+            return static_cast<std::int16_t>(run->scriptRunTree(tree, stackObject, arguments, guid));
+        });
+    };
+    call.accessibleRooms = [this](std::int16_t person) {
+        return keepingStop(pending, std::set<std::int16_t>{}, [&] { return run->accessibleRooms(person); });
+    };
+    call.moveObject = [this](std::int16_t id, const SnapTarget& target, std::int16_t facing) {
+        keepingStop(pending, false, [&] {
+            SimObject* object = run->world().find(id);
+            if (!object) return false;
+            run->putAtSpot(*object, target);
+            run->turnTo(*object, facing);
+            return true;
+        });
+    };
+}
+
+// Forgets what the last run left and fills in this one's.
+void KeptScriptCall::prepare(Execution& running, const bhav::Instruction& instruction, Frame& frame) {
+    run = &running;
+    pending.reset();
+    call.hasParameters = operandBit(instruction.operands[kFlagsOperand], kPassParameters);
+    call.parameters = {};
+    if (call.hasParameters) {
+        for (std::size_t i = 0; i < kParameterOperands.size(); ++i) {
+            const std::size_t at = kParameterOperands[i];
+            call.parameters[i] = running.read(instruction.operands[at], operandWord(instruction, at + 1), frame);
+        }
+    }
+    call.temps = &running.thread.temps;
+    call.locals = &frame.locals;
+    call.treeArguments = &frame.params;
+    call.stackObjectId = running.stackValue(frame);
+    call.runningObjectId = running.meOrNull ? running.meOrNull->id : std::int16_t{0};
+    call.runningOnObjectId = frame.interactionObject;
+    call.world = running.worldOrNull;
+    call.codeSource = &running.code;
+    call.group = frame.codeGroup;
+    call.globals = running.vm.globals.data();
+    call.globalCount = running.vm.globals.size();
+    call.interaction = running.testedInteraction;
+    call.returnValue = true;
+    call.cacheable = false;
+    call.cacheableTemps.reset();
+    call.instructions = 0;
+    call.errorCode = 0;
+    call.unsupportedName.clear();
+    call.message.clear();
+}
+
 } // namespace
 
 bool Execution::luaScript(const bhav::Instruction& instruction, Frame& frame) {
@@ -143,16 +208,27 @@ bool Execution::luaScript(const bhav::Instruction& instruction, Frame& frame) {
     std::optional<std::string> script = entry != 0 ? code.string(group, table, entry - 1) : std::nullopt;
     if (!script || script->empty()) stop(Outcome::error, "Lua script name not found", std::to_string(entry));
 
-    std::optional<Stop> pending;
-    ScriptCall call = scriptCall(*this, instruction, frame, pending);
+    // One record serves a thread's runs; a script that runs a tree that runs a script finds it in use, and that run
+    // gets one of its own.
+    thread_local KeptScriptCall kept;
+    std::unique_ptr<KeptScriptCall> nested;
+    if (kept.inUse) nested = std::make_unique<KeptScriptCall>();
+    KeptScriptCall& record = nested ? *nested : kept;
+    const InUse held(record);
+    record.prepare(*this, instruction, frame);
+    ScriptCall& call = record.call;
     bool ran = false;
     if (operandBit(flags, kLoadedScript)) {
         ran = runtime->run(*script, call);
     } else {
-        const std::string source = code.stringDescription(group, table, entry - 1).value_or("");
-        ran = runtime->runSource(chunkName(*script, group), source, call);
+        // The text is read only for a chunk not compiled yet.
+        const ChunkName name(*script, group);
+        std::optional<bool> compiled = runtime->runCompiled(name.view(), call);
+        ran = compiled
+                  ? *compiled
+                  : runtime->runSource(name.view(), code.stringDescription(group, table, entry - 1).value_or(""), call);
     }
-    if (pending) throw Stop(*pending);
+    if (record.pending) throw Stop(std::move(*record.pending));
     if (ran) return call.returnValue;
     return scriptFailed(*runtime, call, *script);
 }

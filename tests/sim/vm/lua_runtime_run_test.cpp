@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace wrn::sim {
@@ -117,6 +118,24 @@ TEST(LuaRuntimeRun, compilesASourceTextOncePerName) {
     EXPECT_TRUE(runtime.hasScript("failing"));
 }
 
+TEST(LuaRuntimeRun, runsACompiledChunkOnlyWhenOneIsStoredUnderTheName) {
+    LuaRuntime runtime;
+    ScriptCall call;
+    EXPECT_EQ(runtime.runCompiled("count", call), std::nullopt);
+    EXPECT_FALSE(runtime.hasScript("count"));
+    EXPECT_TRUE(runtime.runSource("count", "Count = (Count or 0) + 1", call));
+    EXPECT_EQ(runtime.runCompiled("count", call), std::optional<bool>(true));
+    EXPECT_EQ(test_lua::globalNumber(runtime.state(), "Count"), 2);
+
+    ScriptCall first;
+    EXPECT_FALSE(runtime.runSource("failing", "error('once')", first));
+    ScriptCall again;
+    EXPECT_EQ(runtime.runCompiled("failing", again), std::optional<bool>(false));
+    EXPECT_EQ(again.message, "[string \"failing\"]:1: once");
+    EXPECT_EQ(lua_gettop(runtime.state()), 0);
+    EXPECT_EQ(lua_detail::currentCall(runtime.state()), nullptr);
+}
+
 TEST(LuaRuntimeRun, libraryWorkEndsWithinTheLimits) {
     struct Case {
         const char* what;
@@ -220,6 +239,9 @@ TEST(LuaRuntimeRun, memoryThatRunsOutOutsideTheScriptFailsTheRunAndLeavesTheStat
     ScriptCall bySource;
     EXPECT_FALSE(runtime.runSource(unseen, "x = 1", bySource));
     EXPECT_EQ(bySource.message, "not enough memory");
+    ScriptCall compiled;
+    EXPECT_EQ(runtime.runCompiled(unseen, compiled), std::optional<bool>(false));
+    EXPECT_EQ(compiled.message, "not enough memory");
     EXPECT_FALSE(runtime.hasScript(unseen));
     runtime.load({compiledScript(unseen, "x = 1")}, {compiledScript("Later" + unseen, "")}, nullptr);
     EXPECT_EQ(runtime.problems, (std::vector<std::string>{"module " + unseen + ": not enough memory",

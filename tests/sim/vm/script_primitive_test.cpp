@@ -313,6 +313,72 @@ TEST_F(ScriptPrimitive, turnsTheScriptsEndIntoABranchAStopOrACountedFailure) {
     }
 }
 
+TEST_F(ScriptPrimitive, anInlineScriptOfALongNameRunsUnderItsWholeChunkName) {
+    const std::string name(70, 'L');
+    script(sim::kGlobalGroup, 3, name, "Note(7)");
+    StepAnswer answer = run(3, 0);
+    ASSERT_FALSE(answer.stopped) << answer.message;
+    EXPECT_EQ(notes(), std::vector<double>{7});
+    EXPECT_EQ(sim::test_lua::globalType(runtime->state(), (name + "_0x7fd46cd0").c_str()), LUA_TFUNCTION);
+}
+
+TEST_F(ScriptPrimitive, aRunForgetsWhatTheRunBeforeLeftInItsCall) {
+    // The primitive keeps one call record for its runs: nothing a run leaves in it may reach the next.
+    namedTree(kCodeGroup, "Sit", 0x1001);
+    struct Case {
+        const char* source;
+        std::uint8_t flags;
+        bool deep; // at the nesting limit, so that RunTree's callback stops
+        bool stopped;
+        bool branch;
+        std::string message;
+        std::vector<double> notes;
+    };
+    const Case cases[] = {
+        {"Note(GetPrimitiveParameter(0)) SetScriptReturnValue(false)", 0x08, false, false, false, "", {5}},
+        {"Note(1)", 0, false, false, true, "", {1}},
+        {"Note(GetPrimitiveParameter(0))", 0, false, false, false, "", {}},
+        {"nWorld.IsOnLot(1)", 0, false, true, false, "script function not implemented: nWorld.IsOnLot", {}},
+        {"GameError()", 0, false, false, false, "", {}},
+        {"error('x')", 0, false, true, false, "script error: [string \"Pick_0x7fd46cd0\"]:1: x", {}},
+        {"Note(2)", 0, false, false, true, "", {2}},
+        {"Note(3) RunTree('Sit')", 0, true, true, false, "too many nested runs", {3}},
+        {"Note(4)", 0, false, false, true, "", {4}},
+    };
+    for (const Case& c : cases) {
+        inlineScript(c.source);
+        notes().clear();
+        lot.vm.nesting = c.deep ? sim::Vm::kMaxNesting : 0;
+        StepAnswer answer = run(1, c.flags, {0, 7, 5, 0});
+        EXPECT_EQ(answer.stopped, c.stopped) << c.source << ": " << answer.message;
+        EXPECT_EQ(answer.message, c.message) << c.source;
+        if (!c.stopped) EXPECT_EQ(answer.branch, c.branch) << c.source;
+        EXPECT_EQ(notes(), c.notes) << c.source;
+    }
+    lot.vm.nesting = 0;
+}
+
+TEST_F(ScriptPrimitive, aScriptRunFromATreeThatAScriptRanHasACallOfItsOwn) {
+    // Entry 2 of the frame's group, with the literal 9 as its parameter, runs from the tree the outer script runs.
+    script(kCodeGroup, 2, "Inner", "Note(GetPrimitiveParameter(0)) SetScriptReturnValue(false)");
+    namedTree(kCodeGroup, "Nested", 0x1001,
+              {node(sim::opcode::kLuaScript, bhav::kReturnTrue, bhav::kReturnFalse,
+                    {kScripts & 0xFF, kScripts >> 8, 2, 0, 0x0A, 0, 7, 9, 0})});
+    inlineScript("Note(GetPrimitiveParameter(0))\n"
+                 "if RunTree('Nested') then Note(1) else Note(0) end\n"
+                 "Note(GetPrimitiveParameter(0))");
+    StepAnswer answer = run(1, 0x08, {0, 7, 5, 0});
+    ASSERT_FALSE(answer.stopped) << answer.message;
+    EXPECT_TRUE(answer.branch);
+    EXPECT_EQ(notes(), (std::vector<double>{5, 9, 0, 5}));
+
+    // The kept record is free again afterwards.
+    notes().clear();
+    inlineScript("Note(GetPrimitiveParameter(0))");
+    EXPECT_TRUE(run(1, 0x08, {0, 7, 6, 0}).branch);
+    EXPECT_EQ(notes(), std::vector<double>{6});
+}
+
 TEST_F(ScriptPrimitive, runsTreesByNameInTheTypesGroupsInOrder) {
     lot.code.semiGlobalGroups[kOtherGroup] = 0x7F00000A;
     namedTree(kCodeGroup, "Both", 0x1001);
