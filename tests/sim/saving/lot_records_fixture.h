@@ -1,9 +1,11 @@
 #pragma once
 
+#include "formats/nhood/simi.h"
 #include "formats/objects/object_type_table.h"
 #include "formats/objects/xobj.h"
 #include "formats/package/package_image.h"
 #include "formats/scene/cobject.h"
+#include "formats/scene/saved_camera.h"
 #include "sim/saving/lot_save_state.h"
 #include "support/cobject_builder.h"
 #include "support/lot_package_builder.h"
@@ -77,6 +79,14 @@ inline xobj::SavedObject modelRecord(RecordKind kind, const std::string& name, s
     return record;
 }
 
+// A listed object's record of the shape the lot's types ask for.
+inline xobj::SavedObject lotRecord(std::uint16_t id, RecordKind kind) {
+    xobj::SavedObject record = test::sampleLotObject(id, kind);
+    record.attributes.assign(8, 1);
+    record.semiAttributes.assign(kSemis, 2);
+    return record;
+}
+
 inline std::string nameOf(const xobj::SavedObject& record) {
     return {reinterpret_cast<const char*>(record.name.data()),
             strnlen(reinterpret_cast<const char*>(record.name.data()), record.name.size())};
@@ -124,6 +134,52 @@ inline LotSaveCounts countsOf(std::initializer_list<std::pair<std::size_t, std::
     for (auto [slot, value] : slots)
         counts[slot] = value;
     return counts;
+}
+
+constexpr const char* kCameraName = "lot camera";
+constexpr std::uint32_t kZoraPlace = 5;
+constexpr std::uint32_t kLampPlace = 6;
+
+inline simi::Record simulatorOf(std::int16_t mark) {
+    simi::Record record;
+    record.globals.fill(mark);
+    record.simulatorValue = 7;
+    return record;
+}
+
+inline savedcamera::Record cameraRecord() {
+    savedcamera::Record record;
+    savedcamera::Slot slot;
+    slot.zoomLevel = 1;
+    slot.distance = 20;
+    record.slots[0] = slot;
+    return record;
+}
+
+// What a played lot's package holds: by default chair 3, Zora 5 and lamp 6 listed with their saved and scene
+// records, the groups, a simulator record, a saved camera and a record of some other kind.
+struct PlayedLotRecords {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> listing{{3, kChair}, {kZoraPlace, kZora}, {kLampPlace, kLamp}};
+    cobject::Record zoraScene = sceneOf(cobject::Chain::Person, kZoraPlace);
+    cobject::Record lampScene = sceneOf(cobject::Chain::Animatable, kLampPlace);
+    bool types = true;
+};
+
+inline test::LotPackageBuilder playedLotPackage(const PlayedLotRecords& records) {
+    test::LotPackageBuilder builder;
+    if (records.types) builder.objectTypes({85, 0, lotTypes()});
+    builder.objectMap(test::sampleObjectMap(records.listing))
+        .objectGroups({{}, {{1, {3}}}})
+        .simulator(simulatorOf(1))
+        .raw(savedcamera::kType, savedcamera::instanceOf(kCameraName), savedcamera::writeRecord(cameraRecord()))
+        .savedObject(3, lotRecord(3, RecordKind::Object), RecordKind::Object)
+        .savedObject(kZoraPlace, lotRecord(kZoraPlace, RecordKind::Person), RecordKind::Person)
+        .sceneObject(kZoraPlace, records.zoraScene)
+        .savedObject(kLampPlace, lotRecord(kLampPlace, RecordKind::Object), RecordKind::Object)
+        .sceneObject(kLampPlace, records.lampScene)
+        .compressed()
+        .raw(0x12345678, 1, Bytes(100, 'u'));
+    return builder;
 }
 
 } // namespace wrn::sim::savefixture
