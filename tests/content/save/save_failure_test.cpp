@@ -1,6 +1,6 @@
 #include "content/save/save_writer.h"
 
-#include "save_fixture.h"
+#include "support/save_fixture.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "content/save/save_writer.h"
 
-#include "save_fixture.h"
 #include "support/forked_child.h"
+#include "support/save_fixture.h"
 #include "support/stored_resources.h"
 
 #include <gmock/gmock.h>

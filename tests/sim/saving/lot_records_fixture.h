@@ -6,9 +6,11 @@
 #include "formats/package/package_image.h"
 #include "formats/scene/cobject.h"
 #include "formats/scene/saved_camera.h"
+#include "sim/core/world.h"
 #include "sim/saving/lot_save_state.h"
 #include "support/cobject_builder.h"
 #include "support/lot_package_builder.h"
+#include "support/neighborhood_builder.h"
 #include "support/object_definition_builder.h"
 
 #include <algorithm>
@@ -180,6 +182,19 @@ inline test::LotPackageBuilder playedLotPackage(const PlayedLotRecords& records)
         .compressed()
         .raw(0x12345678, 1, Bytes(100, 'u'));
     return builder;
+}
+
+// Neighbor 7, of GUID kMadeGuid, made by the World since the lot loaded.
+constexpr std::uint32_t kMadeGuid = 0x0C000007;
+constexpr std::int16_t kMadeNeighbor = 7;
+constexpr const char* kMadeZoraRefusal = "a Zora made since the lot loaded other than a newborn cannot be saved yet, "
+                                         "as Wrenhold does not write its character file yet";
+
+inline void addMadeNeighbor(World& world) {
+    test::NeighborhoodBuilder hood;
+    hood.neighbor(kMadeNeighbor, kMadeGuid);
+    world.setNeighborhood(hood.share());
+    world.addedNeighbors.insert(kMadeNeighbor);
 }
 
 } // namespace wrn::sim::savefixture

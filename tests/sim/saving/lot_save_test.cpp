@@ -9,7 +9,6 @@
 #include "sim/saving/saved_queue.h"
 #include "sim/saving/scene_places.h"
 #include "support/failure.h"
-#include "support/neighborhood_builder.h"
 #include "support/xobj_builder.h"
 
 #include <gtest/gtest.h>
@@ -131,23 +130,17 @@ TEST(LotSave, canSaveALotWithASimulatorRecordAndAnObjectMapThatRead) {
 }
 
 TEST_F(LotSaveTest, refusesAZoraMadeOnTheLotWithoutItsCharacterFileAndSavesANewborn) {
-    constexpr std::uint32_t kBornGuid = 0x0C000007;
-    test::NeighborhoodBuilder hood;
-    hood.neighbor(7, kBornGuid);
-    world.setNeighborhood(hood.share());
-    world.addedNeighbors.insert(7);
+    addMadeNeighbor(world);
     standard();
     liveStandard();
-    place(9, kBornGuid, 2);
-    owners.newTypes = {entryOf(7, kBornGuid, objt::kPersonKind)};
+    place(9, kMadeGuid, 2);
+    owners.newTypes = {entryOf(7, kMadeGuid, objt::kPersonKind)};
     image = dbpf::readImage(builder.build());
     const dbpf::PackageImage before = image;
-    EXPECT_EQ(test::failureOf([&] { fill(); }),
-              "a Zora made since the lot loaded other than a newborn cannot be saved yet, as Wrenhold does not write "
-              "its character file yet");
+    EXPECT_EQ(test::failureOf([&] { fill(); }), kMadeZoraRefusal);
     EXPECT_TRUE(sameImage(image, before));
 
-    owners.madeZoraIds = {7};
+    owners.madeZoraIds = {kMadeNeighbor};
     LotSaveCounts counts = fill();
     EXPECT_EQ(counts[LotSaveCounts::kNewTypes], 1u);
     EXPECT_EQ(counts[LotSaveCounts::kNewObjects], 1u);
