@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 // The game's own sort of want candidates: an introsort whose order of equal elements the game's choices depend on,
 // so each step is kept as the game takes it (median of three, unguarded partition, heap sort at the depth limit,
@@ -130,6 +131,25 @@ template <typename It, typename Comp> void game_sort(It first, It last, Comp com
     } else {
         steps::insertionSort(first, last, comp);
     }
+}
+
+// game_sort of records, best score first, by sorting small score and position pairs: the sort's steps depend only
+// on the comparisons, so the records end in the same order while the sort moves eight bytes instead of a record.
+template <typename T, typename Score> void game_sort_by_score(std::vector<T>& records, Score scoreOf) {
+    struct Ranked {
+        float score;
+        std::size_t at;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(records.size());
+    for (std::size_t at = 0; at < records.size(); ++at)
+        ranked.push_back({scoreOf(records[at]), at});
+    game_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
+    std::vector<T> ordered;
+    ordered.reserve(records.size());
+    for (const Ranked& rank : ranked)
+        ordered.push_back(std::move(records[rank.at]));
+    records = std::move(ordered);
 }
 
 } // namespace wrn::sim

@@ -178,8 +178,14 @@ const content::WantDefinition* Refill::definition(std::uint32_t want) const {
 }
 
 std::vector<const swaf::Want*> Refill::events(const want_trees::Node& node) {
+    std::vector<const swaf::Want*> found;
+    appendEvents(node, definition(static_cast<std::uint32_t>(node.wantId)), found);
+    return found;
+}
+
+void Refill::appendEvents(const want_trees::Node& node, const content::WantDefinition* known,
+                          std::vector<const swaf::Want*>& found) {
     const auto id = static_cast<std::uint32_t>(node.wantId);
-    const content::WantDefinition* known = definition(id);
     const content::WantDefinition& wanted = known ? *known : kNoDefinition;
     const std::int32_t object = node.objectField;
     const std::int32_t integer = node.integerField;
@@ -214,15 +220,30 @@ std::vector<const swaf::Want*> Refill::events(const want_trees::Node& node) {
             return integerHolds(entry);
         }
     };
-    std::vector<const swaf::Want*> found;
     for (const swaf::Want& entry : history->groups[id])
         if (!ignored(entry) && entry.instance == id && subjectHolds(entry)) found.push_back(&entry);
-    return found;
+}
+
+const Refill::NodeLookups& Refill::lookUp(const want_trees::Tree& tree, std::int32_t node) {
+    NodeLookups& lookups = nodeLookups[static_cast<std::size_t>(node)];
+    if (lookups.looked) return lookups;
+    const want_trees::Node& at = tree.nodes[static_cast<std::size_t>(node)];
+    lookups.looked = true;
+    lookups.definition = definition(static_cast<std::uint32_t>(at.wantId));
+    lookups.firstEvent = nodeEvents.size();
+    appendEvents(at, lookups.definition, nodeEvents);
+    lookups.endEvent = nodeEvents.size();
+    return lookups;
 }
 
 swaf::Want Refill::makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent) const {
+    return makeItem(tree, node, parent,
+                    definition(static_cast<std::uint32_t>(tree.nodes[static_cast<std::size_t>(node)].wantId)));
+}
+
+swaf::Want Refill::makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent,
+                            const content::WantDefinition* wanted) const {
     const want_trees::Node& at = tree.nodes[static_cast<std::size_t>(node)];
-    const content::WantDefinition* wanted = definition(static_cast<std::uint32_t>(at.wantId));
     swaf::Want want;
     want.version = kWantVersion;
     want.id = neighbor;
@@ -265,7 +286,7 @@ bool Refill::addItem(const swaf::Want& want, const want_trees::Tree& tree, std::
 
 bool Refill::addCandidate(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent) {
     if (listFull(candidates.size())) return false;
-    candidates.push_back({makeItem(tree, node, parent), {&tree, node, parent}, 0.0f});
+    candidates.push_back({makeItem(tree, node, parent, lookUp(tree, node).definition), {&tree, node, parent}, 0.0f});
     return true;
 }
 
@@ -278,21 +299,25 @@ bool Refill::gatherTree(const want_trees::Tree& tree) {
     if (tree.nodes.empty()) return true;
     const want_trees::Node& root = tree.nodes.front();
     if (!definition(static_cast<std::uint32_t>(root.wantId))) return true;
-    const std::vector<const swaf::Want*> fulfilled = events(root);
-    if ((fulfilled.empty() || root.regeneration) && root.visible && !addCandidate(tree, 0, -1)) return false;
+    nodeLookups.assign(tree.nodes.size(), {});
+    nodeEvents.clear();
+    const NodeLookups rootLookups = lookUp(tree, 0);
+    const bool rootFulfilled = rootLookups.endEvent != rootLookups.firstEvent;
+    if ((!rootFulfilled || root.regeneration) && root.visible && !addCandidate(tree, 0, -1)) return false;
     const std::size_t first = items.size();
-    for (const swaf::Want* entry : fulfilled)
-        if (!addItem(*entry, tree, 0, -1)) return false;
+    for (std::size_t e = rootLookups.firstEvent; e < rootLookups.endEvent; ++e)
+        if (!addItem(*nodeEvents[e], tree, 0, -1)) return false;
     // Breadth first: the items added on the way are walked too.
     for (std::size_t i = first; i < items.size(); ++i) {
         const std::int32_t parent = static_cast<std::int32_t>(i);
         for (std::int32_t c : tree.nodes[static_cast<std::size_t>(items[i].item.node)].children) {
             if (c < 0 || static_cast<std::size_t>(c) >= tree.nodes.size()) continue;
             const want_trees::Node& child = tree.nodes[static_cast<std::size_t>(c)];
+            const NodeLookups childLookups = lookUp(tree, c);
             std::size_t kept = 0;
-            for (const swaf::Want* entry : events(child)) {
-                if (!sameSubject(items[i].want, *entry)) continue;
-                if (!addItem(*entry, tree, c, parent)) return false;
+            for (std::size_t e = childLookups.firstEvent; e < childLookups.endEvent; ++e) {
+                if (!sameSubject(items[i].want, *nodeEvents[e])) continue;
+                if (!addItem(*nodeEvents[e], tree, c, parent)) return false;
                 ++kept;
             }
             if (kept != 0 && !child.regeneration) continue;

@@ -52,6 +52,8 @@ public:
     std::vector<const swaf::Want*> events(const want_trees::Node& node);
     // A candidate of the node, its subject taken from the parent items where the node inherits it.
     swaf::Want makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent) const;
+    swaf::Want makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent,
+                        const content::WantDefinition* wanted) const;
     const content::WantDefinition* definition(std::uint32_t want) const;
     // The history's time moved on by the want clock's advance since it was last brought forward, never backwards.
     std::int32_t catchUp();
@@ -87,15 +89,32 @@ public:
     std::shared_ptr<const std::vector<want_trees::Tree>> trees;
 
 private:
+    struct ScoringFacts; // what scoring reads of the Zora, the same for every candidate of a stage
+    ScoringFacts scoringFacts() const;
+    float score(const Candidate& candidate, ScoringFacts& facts);
+
+    // The gathering's look-ups for the nodes of the tree it is in, each made once: every item at a node opens the
+    // same children, with the same events and definitions.
+    struct NodeLookups {
+        bool looked = false;
+        const content::WantDefinition* definition = nullptr;
+        std::size_t firstEvent = 0; // in `nodeEvents`
+        std::size_t endEvent = 0;
+    };
+    void appendEvents(const want_trees::Node& node, const content::WantDefinition* known,
+                      std::vector<const swaf::Want*>& found);
+    const NodeLookups& lookUp(const want_trees::Tree& tree, std::int32_t node);
+    std::vector<NodeLookups> nodeLookups;
+    std::vector<const swaf::Want*> nodeEvents;
+
     bool addItem(const swaf::Want& want, const want_trees::Tree& tree, std::int32_t node, std::int32_t parent);
     bool addCandidate(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent);
     bool gatherTree(const want_trees::Tree& tree);
     void placeCandidate(const Candidate& candidate, std::vector<swaf::Want>& list, std::size_t& filled,
                         const std::vector<swaf::Want>& saved, bool fears);
     // The factor of that kind (age, aspiration, mood, personality, relationship, aspiration score, person data).
-    float factor(std::size_t kind, const want_trees::Node& node, const swaf::Want& want);
-    float aspirationFactor(const want_trees::Node& node);
-    float personalityFactor(const want_trees::Node& node) const;
+    float factor(std::size_t kind, const want_trees::Node& node, const swaf::Want& want, const ScoringFacts& facts);
+    float aspirationFactor(const want_trees::Node& node, const ScoringFacts& facts) const;
     bool categoryHolds(const swaf::Want& want, const content::WantDefinition& definition);
     bool checkTreeAllows(const swaf::Want& want, const content::WantDefinition& definition);
 };

@@ -146,6 +146,29 @@ TEST(GameSort, ordersTieHeavyInputsAsTheGameDoes) {
     }
 }
 
+TEST(GameSort, sortingByScoreGivesRecordsTheSortsOwnOrder) {
+    std::mt19937 random(1216);
+    for (int round = 0; round < 200; ++round) {
+        const auto n = static_cast<int>(random() % 300);
+        const int distinct = 1 + static_cast<int>(random() % 8);
+        std::vector<Scored> input;
+        for (int i = 0; i < n; ++i)
+            input.push_back({static_cast<float>(random() % distinct), i});
+        std::vector<Scored> expected = input;
+        game_sort(expected.begin(), expected.end(), better);
+        game_sort_by_score(input, [](const Scored& record) { return record.score; });
+        ASSERT_EQ(input, expected) << "round " << round << ", " << n << " elements";
+    }
+    // Ascending scores take the heap sort at the depth limit.
+    std::vector<Scored> rising;
+    for (int i = 0; i < 200; ++i)
+        rising.push_back({static_cast<float>(i % 50), i});
+    std::vector<Scored> expected = rising;
+    game_sort(expected.begin(), expected.end(), better);
+    game_sort_by_score(rising, [](const Scored& record) { return record.score; });
+    EXPECT_EQ(rising, expected);
+}
+
 TEST(GameSort, heapSortsARunThatReachesTheDepthLimit) {
     // Ascending scores under a descending order push every cut to one side: the limit runs out.
     std::vector<Scored> input;

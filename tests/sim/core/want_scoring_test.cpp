@@ -269,6 +269,29 @@ TEST_F(WantScoring, theWeightedSumIsTruncatedAsItGrows) {
     EXPECT_FLOAT_EQ(score(unweighed), 120) << "no weight: the ratio is 1";
 }
 
+TEST_F(WantScoring, theStageScoresCandidatesOfOneNodeEachByItsOwnSubject) {
+    hood.saved.relationships[{kWantZora, 2}] = {0, 0, 0, 0, 50};
+    const want_trees::Node relationship = weighing(&want_trees::Node::relationship, {}, 0, 100);
+    ASSERT_FLOAT_EQ(score(relationship, 0, {}, want(kA, {}, 1, 2)), 500);
+    child(wantTree(2, node(kA)), 0, weighing(&want_trees::Node::relationship, {}, 0, 200)); // half as much
+    const want_trees::Tree* first = &(*trees)[0];
+    const want_trees::Tree* second = &(*trees)[1];
+    // The trees alternate, and candidates of one node name a Zora with a relationship, one without, or no Zora.
+    const std::vector<std::pair<const want_trees::Tree*, swaf::Want>> made{
+        {first, want(kA, {}, 2, 2)}, {first, want(kA, {}, 1, 2)},  {second, want(kA, {}, 1, 3)},
+        {first, want(kA, {}, 1, 2)}, {second, want(kA, {}, 1, 2)}, {first, want(kA, {}, 1, 3)}};
+    for (const auto& [tree, subject] : made)
+        refill.candidates.push_back({subject, {tree, 1, -1}, 0.0f});
+    refill.scoreAndSort();
+    std::vector<std::pair<std::int32_t, float>> scores;
+    for (const sim::Refill::Candidate& candidate : refill.candidates) {
+        EXPECT_FLOAT_EQ(candidate.score, refill.score(candidate)) << "as scored alone";
+        scores.emplace_back(candidate.want.argumentType == 1 ? candidate.want.argument : 0, candidate.score);
+    }
+    EXPECT_EQ(scores,
+              (std::vector<std::pair<std::int32_t, float>>{{2, 500}, {2, 500}, {2, 250}, {0, 0}, {3, 0}, {3, 0}}));
+}
+
 TEST_F(WantScoring, theStageOrdersTheCandidatesBestFirst) {
     define(0x4002);
     define(0x4003);
