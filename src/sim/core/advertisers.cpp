@@ -77,8 +77,9 @@ Advertisers Advertisers::build(World& world, CodeSource& code, std::optional<std
 }
 
 void Advertisers::addObject(const Candidate& object, const std::vector<RowMasks>& masks, std::size_t row) {
-    for (std::size_t motive = 0; motive < kMotives; ++motive) {
-        if ((object.anyInteraction[row] >> motive & 1u) == 0) continue;
+    // Only the motives some interaction advertises, lowest first.
+    for (unsigned left = object.anyInteraction[row]; left != 0; left &= left - 1) {
+        auto motive = static_cast<std::size_t>(std::countr_zero(left));
         std::size_t first = positions_.size();
         for (std::size_t at = 0; at < object.interactions; ++at)
             if (masks[object.firstMask + at][row] >> motive & 1u) positions_.push_back(static_cast<std::uint32_t>(at));

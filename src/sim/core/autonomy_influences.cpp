@@ -80,6 +80,7 @@ double biasFactor(const Influences& influences, const SimObject& object, const t
         if (influence.level != object.level || influence.room != object.objectData[object_data::kRoom]) continue;
         sum += weightAt(influence, std::hypot(influence.x - x, influence.y - y)) * influence.strength;
     }
+    if (sum == 0.0) return factor; // 1 to any power
     if (sum >= 0.0) return factor * std::pow(sum + 1.0, double{tunings.biasPositiveExponent});
     return std::max(factor * std::pow(1.0 / (1.0 - sum), double{tunings.biasNegativeExponent}), 0.0001);
 }

@@ -11,10 +11,10 @@ constexpr double kScoreTie = static_cast<double>(1e-7f);
 constexpr std::ptrdiff_t kShortRange = 8;
 
 // The game's own quicksort, whose order among equal scores the draw depends on. "Greater" means "goes later": a
-// lower score by more than the tie margin.
-class ChoiceSorter {
+// lower score by more than the tie margin. It moves whole entries, so it sorts small ones fastest.
+template <typename Entry> class ChoiceSorter {
 public:
-    explicit ChoiceSorter(std::vector<AutonomyChoice>& choices) : choices_(choices) {}
+    explicit ChoiceSorter(std::vector<Entry>& choices) : choices_(choices) {}
 
     void sort() {
         if (choices_.size() < 2) return;
@@ -107,7 +107,7 @@ private:
         return {loguy, higuy};
     }
 
-    std::vector<AutonomyChoice>& choices_;
+    std::vector<Entry>& choices_;
 };
 
 } // namespace
@@ -120,5 +120,7 @@ int compareChoiceScores(float a, float b) {
 }
 
 void sortChoices(std::vector<AutonomyChoice>& choices) { ChoiceSorter(choices).sort(); }
+
+void sortChoices(std::vector<ScoredChoice>& choices) { ChoiceSorter(choices).sort(); }
 
 } // namespace wrn::sim

@@ -100,6 +100,17 @@ struct Offered {
     AutonomyOffer offer;
 };
 
+// A candidate as the search keeps it; its score is where the sorting goes, and what an offer adds stays with the
+// offer.
+struct Candidate {
+    std::int16_t object = 0;
+    std::uint16_t interaction = 0;
+    float happiness = 0.0f; // after the interaction
+    bool checked = false;   // its check has already passed
+    InteractionIcon icon;
+    std::optional<std::size_t> offer; // into the offers
+};
+
 class AutonomySearch {
 public:
     AutonomySearch(const InteractionSearch& question, const AutonomyTunings& tunings, MotiveCurves curves)
@@ -134,7 +145,7 @@ public:
             for (std::size_t motive = 0; motive < 16; ++motive)
                 if (motives >> motive & 1) collect(motive);
             scoreOffers();
-            sortChoices(candidates_);
+            sortChoices(order_);
             select(first, choice);
             if (choice && checkRuns_ >= tunings_.checkTreeBudget) break;
         }
@@ -166,12 +177,11 @@ private:
         if (!interaction || interaction->actionTree < 1) return;
         if (&object == &q_.zora && !(interaction->flags & kOnItself)) return;
 
-        AutonomyChoice candidate;
-        candidate.object = object.id;
-        candidate.interaction = static_cast<std::uint16_t>(interaction->number);
-        candidate.icon = tableIcon(*interaction);
+        Candidate candidate{
+            object.id,   static_cast<std::uint16_t>(interaction->number), 0.0f, false, tableIcon(*interaction),
+            std::nullopt};
         if (!ask(q_.mayChangeAdvertisements, object, *interaction)) {
-            score(object, *interaction, std::move(candidate)); // its check waits for the selection
+            score(object, *interaction, candidate); // its check waits for the selection
             return;
         }
         ttab::Interaction copy;
@@ -181,20 +191,20 @@ private:
             offered_.push_back({object.id, candidate.interaction, std::move(offer)});
         if (!offers.empty() || !passed) return;
         candidate.checked = true;
-        score(object, copy, std::move(candidate));
+        score(object, copy, candidate);
     }
 
     void scoreOffers() {
-        for (const Offered& each : offered_) {
+        for (std::size_t at = 0; at < offered_.size(); ++at) {
+            const Offered& each = offered_[at];
             SimObject* object = q_.world.find(each.object);
             if (!object) continue;
-            AutonomyChoice candidate{each.object,     each.interaction,    0.0f, 0.0f, true, each.offer.icon,
-                                     each.offer.name, each.offer.arguments};
-            score(*object, each.offer.interaction, std::move(candidate));
+            score(*object, each.offer.interaction,
+                  Candidate{each.object, each.interaction, 0.0f, true, each.offer.icon, at});
         }
     }
 
-    void score(const SimObject& object, const ttab::Interaction& interaction, AutonomyChoice candidate) {
+    void score(const SimObject& object, const ttab::Interaction& interaction, const Candidate& candidate) {
         float after = happiness(curves_, advertisedMotives(interaction, q_.zora, motives_), person_);
         double dx = object.x / kFixedPointUnit - origin_->x / kFixedPointUnit;
         double dy = object.y / kFixedPointUnit - origin_->y / kFixedPointUnit;
@@ -206,9 +216,9 @@ private:
             static_cast<float>(value * biasFactor(influences_, object, interaction, tunings_) * relationFactor(object));
         float least = visitor_ ? tunings_.visitorMinimumScore : tunings_.familyMinimumScore;
         if (!(scored >= kLowestScore && scored >= least)) return;
-        candidate.score = scored;
-        candidate.happiness = after;
-        candidates_.push_back(std::move(candidate));
+        order_.push_back({scored, static_cast<std::uint32_t>(candidates_.size())});
+        candidates_.push_back(candidate);
+        candidates_.back().happiness = after;
     }
 
     bool pickedLately(const SimObject& object, std::uint16_t interaction) const {
@@ -231,26 +241,37 @@ private:
 
     // Checks the sorted candidates from the best, counting those that pass, and takes the one the draw named.
     void select(bool firstPass, std::optional<AutonomyChoice>& choice) {
-        if (candidates_.empty()) return;
+        if (order_.empty()) return;
         std::uint32_t pick = 0;
         if (!visitor_) {
             auto k = static_cast<std::uint32_t>(
-                std::min<std::size_t>(candidates_.size(), std::max(tunings_.randomSelectionCount, 0)));
+                std::min<std::size_t>(order_.size(), std::max(tunings_.randomSelectionCount, 0)));
             pick = q_.random.below(k);
         }
         std::uint32_t passing = 0;
-        for (AutonomyChoice& candidate : candidates_) {
+        for (const ScoredChoice& scored : order_) {
             if (!firstPass && checkRuns_ > tunings_.checkTreeBudget) break;
+            Candidate& candidate = candidates_[scored.index];
             if (!candidate.checked && !checkNow(candidate)) continue;
             if (passing++ == pick) {
-                choice = candidate;
+                choice = choiceOf(candidate, scored.score);
                 return;
             }
         }
     }
 
+    AutonomyChoice choiceOf(const Candidate& candidate, float score) const {
+        AutonomyChoice choice{candidate.object,  candidate.interaction, score, candidate.happiness,
+                              candidate.checked, candidate.icon,        {},    {}};
+        if (candidate.offer) {
+            choice.name = offered_[*candidate.offer].offer.name;
+            choice.arguments = offered_[*candidate.offer].offer.arguments;
+        }
+        return choice;
+    }
+
     // A candidate scored without its check; what the check offers doesn't count as passing.
-    bool checkNow(AutonomyChoice& candidate) {
+    bool checkNow(Candidate& candidate) {
         SimObject* object = q_.world.find(candidate.object);
         if (!object) return false;
         ObjectInteractions found = interactionsOf(q_.code, *object);
@@ -291,7 +312,8 @@ private:
     std::int16_t roomFilter_ = 0;
     const SimObject* origin_ = nullptr;
     Advertisers advertisers_;
-    std::vector<AutonomyChoice> candidates_;
+    std::vector<Candidate> candidates_; // in the order they were scored
+    std::vector<ScoredChoice> order_;   // their scores, sorted after each pass
     std::vector<Offered> offered_;
     std::unordered_set<std::uint32_t> considered_; // object id and interaction number
     std::int32_t checkRuns_ = 0;

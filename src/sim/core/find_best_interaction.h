@@ -72,8 +72,16 @@ std::optional<AutonomyChoice> findBestInteraction(const InteractionSearch& searc
 // Higher scores first, within 1e-7 equal: 1 when b exceeds a by more than 1e-7, -1 when a exceeds b so, else 0.
 int compareChoiceScores(float a, float b);
 
-// Best scores first, with the game's own order among equal scores (which the random pick depends on).
+// A candidate's score and its place among the candidates: what the search sorts instead of whole candidates.
+struct ScoredChoice {
+    float score = 0.0f;
+    std::uint32_t index = 0;
+};
+
+// Best scores first, with the game's own order among equal scores (which the random pick depends on); both
+// overloads order the same scores the same way.
 void sortChoices(std::vector<AutonomyChoice>& choices);
+void sortChoices(std::vector<ScoredChoice>& choices);
 
 // Up to n of the motives a person (0, 5 to 9, 13 to 15) or a pet (0, 1, 5 to 9, 14, 15) is worst off in, lowest
 // first, leaving out those without advertisers and those in `used`; as a mask.

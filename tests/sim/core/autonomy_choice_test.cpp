@@ -263,13 +263,19 @@ TEST(ChoiceSort, ordersTiesAsTheGamesQuicksortDoes) {
         }
         std::vector<AutonomyChoice> expected = choices;
         referenceSort(expected.data(), expected.size());
+        std::vector<ScoredChoice> scored(count);
+        for (std::size_t i = 0; i < count; ++i)
+            scored[i] = {choices[i].score, static_cast<std::uint32_t>(i)};
         sortChoices(choices);
-        std::vector<std::int16_t> got, want;
+        sortChoices(scored);
+        std::vector<std::int16_t> got, gotScored, want;
         for (std::size_t i = 0; i < count; ++i) {
             got.push_back(choices[i].object);
+            gotScored.push_back(static_cast<std::int16_t>(scored[i].index + 1));
             want.push_back(expected[i].object);
         }
         ASSERT_EQ(got, want) << "trial " << trial;
+        ASSERT_EQ(gotScored, want) << "trial " << trial;
         for (std::size_t i = 1; i < count && &scores == &plain; ++i)
             ASSERT_LE(compareChoiceScores(choices[i - 1].score, choices[i].score), 0) << "trial " << trial;
     }
