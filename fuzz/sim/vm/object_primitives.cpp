@@ -2,6 +2,7 @@
 #include "sim/vm/lua_runtime.h"
 #include "sim/vm/new_objects.h"
 #include "sim/vm/object_messages.h"
+#include "sim/vm/opcodes.h"
 #include "sim/vm/script_primitive.h"
 #include "sim/vm/set_to_next.h"
 #include "sim/vm/sight_primitives.h"
@@ -26,8 +27,9 @@
 // The input is a run of 17-byte instructions: a byte that picks Sleep, Refresh, Random Number, Break Point, Remove
 // Object, Test Object Type, Create Object, Notify Out Of Idle, On Timer, Set to Next, Get Distance To, Get Direction
 // To, Ray Trace, Message, the script primitive, Relationship, Set Motive Change, Find 5 Worst Motives, Test Zora
-// Interacting With, Age, Change Outfit, Follow Zora, Change Light, Change Material, Sound Event, Effect Stop/Start or
-// the cinematic primitive, then the 16 operand bytes. They run one after another on a fresh small lot: me and the
+// Interacting With, Age, Change Outfit, Follow Zora, Change Light, Change Material, Sound Event, Effect Stop/Start,
+// the cinematic primitive or Generic Zora Call (its load character as the run loop's step asks it), then the 16
+// operand bytes. They run one after another on a fresh small lot: me and the
 // stack object are placed persons with slots, a multi-tile pair stands on the lot, the code knows plain, person,
 // template, uncreated and multi-tile types, the lot has rooms and a neighborhood of one neighbor; plain objects and
 // persons have message handlers, the global group names a few inline scripts in text list 128, the person type has
@@ -40,8 +42,8 @@ namespace {
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::array<std::uint16_t, 27> kOpcodes{0,   7,  8,  15, 18, 32,  42,  49,  122, 31,  11, 12,  120, 119,
-                                                 126, 26, 29, 33, 37, 117, 121, 125, 111, 109, 23, 112, 123};
+constexpr std::array<std::uint16_t, 28> kOpcodes{0,   7,  8,  15, 18, 32,  42,  49,  122, 31,  11, 12,  120, 119,
+                                                 126, 26, 29, 33, 37, 117, 121, 125, 111, 109, 23, 112, 123, 1};
 constexpr std::uint32_t kLeadGuid = 0x00000300;
 constexpr std::uint16_t kScriptNames = 128;
 constexpr std::uint16_t kHandlerFunction = 36;
@@ -239,6 +241,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (opcode == 0) {
             answer = lot.attempt([&](wrn::sim::vm_detail::Execution& execution, wrn::test::StepAnswer&) {
                 wrn::fuzz::require(execution.sleepTicks(instruction, lot.frame()) >= 0, "a negative sleep");
+            });
+        } else if (opcode == wrn::sim::opcode::kGenericZoraCall &&
+                   instruction.operands[0] == wrn::sim::opcode::kLoadCharacterCall) {
+            answer = lot.attempt([&](wrn::sim::vm_detail::Execution& execution, wrn::test::StepAnswer&) {
+                const std::uint16_t decided = execution.loadCharacter(lot.frame());
+                wrn::fuzz::require(decided == 0 || decided == 0x101, "load character answered neither wait nor true");
             });
         } else {
             answer = lot.step(instruction);

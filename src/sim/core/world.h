@@ -241,6 +241,14 @@ public:
     };
     std::function<std::optional<BuiltOutfit>(const SimObject& zora, const OutfitBuildRequest& request)> buildOutfit;
     std::function<std::optional<OutfitKeys>(const SimObject& zora, std::uint32_t ageCode)> ageOutfitKeys;
+    // Questions of the Generic Zora Call. footprintTest: whether the object fits at a point in tiles, on a level,
+    // with a facing, with the footprint its object data 9 holds. hasOutfit: whether the Zora has an outfit of the
+    // category flag; none when the live lot can't tell. mayUnlinkNeighbor: whether the neighbor may leave the lot's
+    // objects. lookLoaded: whether the neighbor's look has loaded; none when the live lot doesn't load it.
+    std::function<bool(const SimObject& object, float x, float y, int level, std::int16_t facing)> footprintTest;
+    std::function<std::optional<bool>(const SimObject& zora, std::uint32_t categoryFlag)> hasOutfit;
+    std::function<bool(std::int16_t neighbor)> mayUnlinkNeighbor;
+    std::function<std::optional<bool>(std::int16_t neighbor)> lookLoaded;
     // The keys ageing last gave each Zora, by GUID, for Change Outfit to read when the live lot can't answer.
     std::map<std::uint32_t, OutfitKeys> outfitKeysByGuid;
     ClipAnswers clips;

@@ -334,6 +334,21 @@ public:
     bool testZoraInteractingWith();
     bool followZora();
 
+    // Generic Zora Call (opcode 1, generic_zora_call.cpp, zora_family_calls.cpp): the sub-call of operand byte 0,
+    // with the thread's temps as inputs and outputs; each answers the branch to follow.
+    bool genericZoraCall(const bhav::Instruction& instruction);
+    bool addToFamily();
+    bool removeFromFamily();
+    bool familyTie(bool set);
+    bool setSelectedZora();
+    bool familyFunds();
+    bool unlinkCharacter();
+    bool wantRefill();
+    bool remappedNeighborId();
+    bool lotDistance();
+    bool outfitsInformation();
+    bool fitsWithFootprint();
+
     // Names of objects and neighbors (object_names.cpp); empty texts where the code has none.
     std::string catalogName(std::uint32_t guid);
     std::string objectName(const SimObject& object);

@@ -345,6 +345,7 @@ void installZoraPrimitives(VmHooks& hooks) {
     put(opcode::kChangeOutfit,
         [](Execution& run, const bhav::Instruction& at, Frame& frame) { return run.changeOutfit(at, frame); });
     put(opcode::kFollowZora, [](Execution& run, const bhav::Instruction&, Frame&) { return run.followZora(); });
+    installGenericZoraCall(hooks);
 }
 
 } // namespace wrn::sim::vm_detail
