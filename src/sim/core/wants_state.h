@@ -47,6 +47,8 @@ struct WantsState {
     std::optional<std::map<std::int16_t, std::int32_t>> categoryTable;
     std::map<std::int16_t, WantPlaces> wantPlaces;
     std::map<std::int16_t, WantPlaces> otherPlaces; // kept for the save; the want code leaves it alone
+    // How often behaviour fulfilled the want (or fear) in each slot, by neighbor and slot key.
+    std::map<std::int16_t, std::map<std::uint64_t, std::int32_t>> fulfilledWantSlots;
 };
 
 } // namespace wrn::sim
