@@ -68,6 +68,21 @@ int objectCategory(CodeSource& code, std::uint32_t guid) {
     return words.size() > kCategoryWord ? words[kCategoryWord] : 0;
 }
 
+std::array<std::int16_t, 8> wantTreeArguments(std::int16_t neighbor, const swaf::Want& want) {
+    auto low = [](std::uint32_t value) { return static_cast<std::int16_t>(value & 0xFFFF); };
+    auto high = [](std::uint32_t value) { return static_cast<std::int16_t>(value >> 16); };
+    const auto argument = static_cast<std::uint32_t>(want.argument);
+    const bool guidLike = want.argumentType == 2 || want.argumentType == 5 || want.argumentType == 6;
+    return {neighbor,
+            low(want.instance),
+            high(want.instance),
+            want.argumentType == 1 ? low(argument) : std::int16_t{0},
+            guidLike ? low(argument) : std::int16_t{0},
+            guidLike ? high(argument) : std::int16_t{0},
+            low(argument),
+            want.argument2};
+}
+
 std::int32_t wantAgeCode(std::int16_t age) {
     if (age < 2) return 13;
     if (age == 2) return 2;

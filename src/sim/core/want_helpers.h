@@ -27,6 +27,11 @@ bool wantMatches(const swaf::Want& pattern, const swaf::Want& want, content::Wan
 // without a type.
 int objectCategory(CodeSource& code, std::uint32_t guid);
 
+// What the want controller's trees are given of a Zora's want: the Zora, the want id's low and high halves, the
+// argument's low half for a Zora (kind 1), its two halves for a GUID, career or badge (kinds 2, 5 and 6), its low
+// half for every kind, and the want's value.
+std::array<std::int16_t, 8> wantTreeArguments(std::int16_t neighbor, const swaf::Want& want);
+
 // 13 baby, 2 toddler, 1 child, 3 teen, 0 adult, 4 elder, from person data 58.
 std::int32_t wantAgeCode(std::int16_t age);
 

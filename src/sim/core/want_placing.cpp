@@ -142,18 +142,7 @@ bool Refill::checkTreeAllows(const swaf::Want& want, const content::WantDefiniti
     if (!controller || !type) return true;
     const auto tree = treeByName(context->code, type->group, wanted.checkTree);
     if (!tree) return true;
-    auto low = [](std::uint32_t value) { return static_cast<std::int16_t>(value & 0xFFFF); };
-    auto high = [](std::uint32_t value) { return static_cast<std::int16_t>(value >> 16); };
-    const auto argument = static_cast<std::uint32_t>(want.argument);
-    const bool guidLike = want.argumentType == 2 || want.argumentType == 5 || want.argumentType == 6;
-    const std::array<std::int16_t, 8> arguments{neighbor,
-                                                low(want.instance),
-                                                high(want.instance),
-                                                want.argumentType == 1 ? low(argument) : std::int16_t{0},
-                                                guidLike ? low(argument) : std::int16_t{0},
-                                                guidLike ? high(argument) : std::int16_t{0},
-                                                low(argument),
-                                                want.argument2};
+    const std::array<std::int16_t, 8> arguments = wantTreeArguments(neighbor, want);
     const RunResult result = context->vm.runOnTop(controller->thread, controller, type->group, tree->second,
                                                   controller->id, arguments, tree->first);
     const bool answer = result.outcome == Outcome::returnedTrue;

@@ -4,23 +4,31 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "content/wants/wants.h"
 #include "diag/log.h"
 #include "formats/code/propset.h"
+#include "formats/nhood/swaf.h"
 #include "sim/core/code_source.h"
 #include "sim/core/motive_update.h"
+#include "sim/core/person_data.h"
 #include "sim/core/sim_object.h"
+#include "sim/core/want_helpers.h"
+#include "sim/core/want_history.h"
+#include "sim/core/want_refill.h"
 #include "sim/core/world.h"
 #include "sim/vm/opcodes.h"
 #include "sim/vm/operand_bytes.h"
 
-// The primitives on a Zora: its relationships, outfit, age and motive changes, its worst motives and what it is
-// busy with. Outfits and ages are only recorded here; the live lot turns them into looks.
+// The primitives on a Zora: its relationships, outfit, age and motive changes, its worst motives, what it is busy
+// with and the wants it fulfils. Outfits and ages are only recorded here; the live lot turns them into looks.
 namespace wrn::sim::vm_detail {
 namespace {
 
@@ -330,6 +338,279 @@ bool Execution::followZora() {
     return false;
 }
 
+// Want Satisfy (opcode 124): something a Zora may want or fear happened. The event is matched against the Zora's
+// wants or fears; every match is cleared and counted, the event joins the Zora's history, aspiration points are
+// paid and a refill asked for, and the want controller runs the want's feedback tree.
+namespace {
+
+constexpr std::uint32_t kWantController = 0x6D9E58F0;     // the lot's object that runs the want trees
+constexpr std::uint32_t kWantControllerType = 0x8D92DD2E; // whose code holds them
+
+// Flags (operand byte 13).
+constexpr int kZoraIsNeighbor = 0;
+constexpr int kArgumentIsNeighbor = 1;
+
+// Person data of a Zora's aspiration; its age is kAgeData above.
+constexpr std::size_t kLevelData = 160;
+constexpr std::size_t kRewardData = 161;
+constexpr std::size_t kScoreData = 162; // in tens
+constexpr std::size_t kSpeciesData = 186;
+constexpr std::size_t kScoreLockedData = 193;
+constexpr std::size_t kAspirationValues = 194; // a shorter copy gets no points
+constexpr std::int64_t kLowestScore = -1000;   // without a tuning for the Zora's age
+constexpr std::int64_t kHighestScore = 16000;
+constexpr std::int64_t kMostRewards = 32767;
+
+constexpr std::uint32_t kHistoryVersion = 10;
+constexpr std::int32_t kRefillKeepingValid = 3;
+
+std::int16_t low(std::int64_t value) { return static_cast<std::int16_t>(value & 0xFFFF); }
+std::uint32_t number(const swaf::Want& want, std::size_t index) {
+    return index < want.numbers.size() ? want.numbers[index] : 0;
+}
+
+// The want controller: the first live object with its GUID.
+SimObject* wantController(const World& world) {
+    return world.nextAfter(0, [](const SimObject& each) { return guidOf(each) == kWantController; });
+}
+
+// The neighbor's live person on the lot, or null.
+SimObject* livePerson(World& world, std::int16_t neighbor) {
+    const std::optional<std::uint16_t> id = world.neighborData(neighbor, 0);
+    return id && *id != 0 ? world.find(static_cast<std::int16_t>(*id)) : nullptr;
+}
+
+// A person data value of the neighbor: its live person's, else the World's copy's; 0 past the copy.
+std::int16_t zoraValue(World& world, std::int16_t neighbor, std::size_t index) {
+    if (const SimObject* zora = livePerson(world, neighbor)) return personDataValue(*zora, index);
+    const std::vector<std::int16_t>* copy = world.livePersonData(neighbor);
+    return copy && copy->size() > index ? (*copy)[index] : std::int16_t{0};
+}
+
+const AspirationThresholds* thresholdsOf(const content::WantDefinitions& wants, std::int16_t age) {
+    auto found = wants.aspirationLevels.find(wantAgeCode(age));
+    return found != wants.aspirationLevels.end() ? &found->second : nullptr;
+}
+
+int scoreOf(std::int64_t value) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// One Want Satisfy instruction: the event and what it works with.
+class WantEvent {
+public:
+    WantEvent(Execution& run, const content::WantDefinitions& wants, const content::WantDefinition& definition)
+        : run_(run), world_(run.world()), wants_(wants), definition_(definition) {}
+
+    bool satisfy(std::int16_t neighbor);
+    std::vector<std::int16_t> zoraList(std::int16_t neighbor);
+
+    swaf::Want event;
+    std::int16_t value = 0; // the value operand as read
+
+private:
+    bool matches(const swaf::Want& slot, const swaf::Want& happened);
+    void clearSlot(std::int16_t neighbor, std::vector<swaf::Want>& list, std::size_t slot);
+    void givePoints(std::int16_t neighbor, std::int64_t points);
+    void runFeedback(std::int16_t neighbor, const swaf::Want& record, bool fulfilled);
+    // The controller and the tree of that name in its type's code, when all are there.
+    struct ControllerTree {
+        SimObject* controller;
+        std::uint32_t group;
+        std::uint16_t tree;
+    };
+    std::optional<ControllerTree> controllerTree(const std::string& name);
+
+    Execution& run_;
+    World& world_;
+    const content::WantDefinitions& wants_;
+    const content::WantDefinition& definition_;
+};
+
+std::optional<WantEvent::ControllerTree> WantEvent::controllerTree(const std::string& name) {
+    SimObject* controller = wantController(world_);
+    const ObjectType* type = run_.code.objectType(kWantControllerType);
+    if (!controller || !type || name.empty()) return std::nullopt;
+    const auto found = treeByName(run_.code, type->group, name);
+    if (!found) return std::nullopt;
+    return ControllerTree{controller, type->group, found->second};
+}
+
+std::vector<std::int16_t> WantEvent::zoraList(std::int16_t neighbor) {
+    const std::optional<ControllerTree> call = controllerTree(definition_.zoraArrayTree);
+    if (!call) return {};
+    const std::array<std::int16_t, 4> arguments{neighbor, 0, 0, 0};
+    const RunResult result = run_.runNow(*call->controller, call->group, call->tree, call->controller->id, arguments);
+    if (result.outcome == Outcome::unsupported || result.outcome == Outcome::missingCode)
+        stop(result.outcome, result.message, result.detail);
+    if (result.outcome != Outcome::returnedTrue) return {};
+    const SimObject* listed = world_.find(call->controller->thread.temps[0]);
+    if (!listed || listed->objectArrays.empty()) return {};
+    return listed->objectArrays[0];
+}
+
+bool WantEvent::matches(const swaf::Want& slot, const swaf::Want& happened) {
+    CodeSource& code = run_.code;
+    return wantMatches(slot, happened, definition_.integerOperator,
+                       [&code](unsigned guid) { return objectCategory(code, guid); });
+}
+
+void WantEvent::clearSlot(std::int16_t neighbor, std::vector<swaf::Want>& list, std::size_t slot) {
+    swaf::Want cleared;
+    cleared.version = 0;
+    list[slot] = std::move(cleared);
+    forgetWantPlace(world_, neighbor, slot, definition_.isFear);
+    ++world_.wantsState.fulfilledWantSlots[neighbor][slot + (definition_.isFear ? kFearSlotKeys : 0)];
+}
+
+bool WantEvent::satisfy(std::int16_t neighbor) {
+    if (!world_.neighbor(neighbor) || zoraValue(world_, neighbor, kSpeciesData) != 0) return false;
+    swaf::Want record = event;
+    record.id = neighbor;
+    record.version = kHistoryVersion;
+    record.numbers = {0, 0, 0};
+    std::vector<swaf::Want>& list =
+        definition_.isFear ? world_.neighborFears(neighbor) : world_.neighborWants(neighbor);
+    bool matched = false;
+    for (std::size_t slot = 0; slot < list.size(); ++slot) {
+        // A slot's want names its Zora, so it is matched against the event as this Zora's.
+        if (list[slot].instance == 0 || !matches(list[slot], record)) continue;
+        if (!matched && !world_.wantsState.savedLists.contains(neighbor)) saveWantsForRefill(world_, neighbor);
+        matched = true;
+        // The sums wrap as the record's 32-bit numbers do.
+        record.numbers[1] += number(list[slot], 1);
+        record.numbers[2] += number(list[slot], 2);
+        clearSlot(neighbor, list, slot);
+    }
+    addWantHistory(world_, neighbor, record);
+    if (matched) {
+        givePoints(neighbor, static_cast<std::int32_t>(record.numbers[1]));
+        queueWantRefill(world_, neighbor, kRefillKeepingValid);
+    }
+    runFeedback(neighbor, record, matched);
+    return matched;
+}
+
+// Points come from file data, so the score is worked out in 64 bits before it is held to the tuning's range.
+void WantEvent::givePoints(std::int16_t neighbor, std::int64_t points) {
+    std::int16_t* data = nullptr;
+    if (SimObject* zora = livePerson(world_, neighbor)) {
+        data = zora->ensurePersonData().data();
+    } else if (std::vector<std::int16_t>* copy = world_.neighborPersonData(neighbor);
+               copy && copy->size() >= kAspirationValues) {
+        data = copy->data();
+    }
+    if (!data) return;
+    if (data[kScoreLockedData] == 0) {
+        const AspirationThresholds* thresholds = thresholdsOf(wants_, data[kAgeData]);
+        const std::int64_t lowest = thresholds ? thresholds->front() : kLowestScore;
+        const std::int64_t highest = thresholds ? thresholds->back() : kHighestScore;
+        const std::int64_t score = std::min(std::max(points + std::int64_t{data[kScoreData]} * 10, lowest), highest);
+        data[kScoreData] = static_cast<std::int16_t>(score / 10);
+        data[kLevelData] = static_cast<std::int16_t>(
+            thresholds ? aspirationLevel(*thresholds, scoreOf(std::int64_t{data[kScoreData]} * 10)) : 0);
+    }
+    data[kRewardData] =
+        static_cast<std::int16_t>(std::clamp<std::int64_t>(data[kRewardData] + points / 10, 0, kMostRewards));
+}
+
+void WantEvent::runFeedback(std::int16_t neighbor, const swaf::Want& record, bool fulfilled) {
+    const SimObject* zora = livePerson(world_, neighbor);
+    const std::optional<ControllerTree> call = zora ? controllerTree(definition_.feedbackTree) : std::nullopt;
+    if (!call) return;
+    const std::int64_t gained = fulfilled ? static_cast<std::int32_t>(number(record, 1)) : 0;
+    const std::int64_t further = fulfilled ? static_cast<std::int32_t>(number(record, 2)) : 0;
+    const std::int64_t before = std::int64_t{personDataValue(*zora, kScoreData)} * 10 - gained;
+    const AspirationThresholds* thresholds = thresholdsOf(wants_, personDataValue(*zora, kAgeData));
+    // After what every want tree takes: whether it was fulfilled, the points gained, the score before them and its
+    // level, the value operand and the further total.
+    std::array<std::int16_t, 15> arguments{};
+    const std::array<std::int16_t, 8> shared = wantTreeArguments(neighbor, record);
+    std::copy(shared.begin(), shared.end(), arguments.begin());
+    arguments[8] = fulfilled ? 1 : 0;
+    arguments[9] = low(gained);
+    arguments[11] = low(before / 10);
+    arguments[12] = thresholds ? low(aspirationLevel(*thresholds, scoreOf(before))) : std::int16_t{0};
+    arguments[13] = value;
+    arguments[14] = low(further);
+    const RunResult result = run_.runNow(*call->controller, call->group, call->tree, call->controller->id, arguments);
+    if (result.outcome != Outcome::returnedTrue && result.outcome != Outcome::returnedFalse)
+        WRN_WARN_ONCE("a want's feedback tree stopped: " + definition_.feedbackTree + ": " + result.message);
+}
+
+// The neighbor a Zora operand names: a listed neighbor id, or a live person that a neighbor record stands for.
+std::int16_t toNeighbor(Execution& run, std::int16_t value, bool isNeighborId) {
+    World& world = run.world();
+    if (isNeighborId) {
+        if (value != 0 && world.neighborhood->neighborIds.contains(value)) return value;
+    } else {
+        const SimObject* object = world.find(value);
+        if (!object) stop(Outcome::error, "could not find object reference", std::to_string(value));
+        if (const std::int16_t neighbor = world.neighborIdOf(*object); neighbor != 0) return neighbor;
+    }
+    stop(Outcome::error, "object referred to must be a person", std::to_string(value));
+}
+
+std::int32_t objectGuid(Execution& run, std::int16_t id) {
+    const SimObject* object = run.world().find(id);
+    if (!object) stop(Outcome::error, "could not find object reference", std::to_string(id));
+    return static_cast<std::int32_t>(guidOf(*object));
+}
+
+bool wantSatisfy(Execution& run, const bhav::Instruction& instruction, Frame& frame) {
+    World& world = run.world();
+    if (!world.neighborhood || !world.wantDefinitions)
+        stop(Outcome::unsupported, "Want Satisfy needs the neighborhood and the want definitions");
+    const std::uint8_t flags = instruction.operands[13];
+    const std::int16_t zora = toNeighbor(run, run.read(instruction.operands[0], operandWord(instruction, 1), frame),
+                                         operandBit(flags, kZoraIsNeighbor));
+    const std::uint32_t id = operandWord(instruction, 3) | static_cast<std::uint32_t>(operandWord(instruction, 5))
+                                                               << 16;
+    const std::shared_ptr<const content::WantDefinitions> wants = world.wantDefinitions; // held for the whole run
+    auto found = wants->definitions.find(id);
+    if (found == wants->definitions.end()) stop(Outcome::error, "data number out of range", hex(id, 8));
+    const content::WantDefinition& definition = found->second;
+    const std::int16_t argument = run.read(instruction.operands[7], operandWord(instruction, 8), frame);
+    WantEvent satisfying(run, *wants, definition);
+    satisfying.value = run.read(instruction.operands[10], operandWord(instruction, 11), frame);
+
+    swaf::Want& event = satisfying.event;
+    event.version = 0;
+    event.instance = id;
+    event.argumentType = static_cast<std::uint8_t>(definition.objectType);
+    event.argument2 = satisfying.value;
+    switch (event.argumentType) {
+    case 0:
+        event.argument2 = argument;
+        break;
+    case 1:
+        event.argument = toNeighbor(run, argument, operandBit(flags, kArgumentIsNeighbor));
+        break;
+    case 2:
+    case 3:
+        event.argumentType = 2;
+        event.argument = argument == 0 ? 0 : objectGuid(run, argument);
+        break;
+    case 4:
+        event.argument = argument;
+        break;
+    case 5:
+    case 6:
+        event.argument = objectGuid(run, argument);
+        break;
+    default:
+        break;
+    }
+
+    if (definition.zoraArrayTree.empty()) return satisfying.satisfy(zora);
+    for (std::int16_t listed : satisfying.zoraList(zora))
+        satisfying.satisfy(listed);
+    return false;
+}
+
+} // namespace
+
 void installZoraPrimitives(VmHooks& hooks) {
     using Member = bool (*)(Execution&, const bhav::Instruction&, Frame&);
     auto put = [&hooks](std::uint16_t opcode, Member member) { hooks.primitives[opcode] = member; };
@@ -345,6 +626,7 @@ void installZoraPrimitives(VmHooks& hooks) {
     put(opcode::kChangeOutfit,
         [](Execution& run, const bhav::Instruction& at, Frame& frame) { return run.changeOutfit(at, frame); });
     put(opcode::kFollowZora, [](Execution& run, const bhav::Instruction&, Frame&) { return run.followZora(); });
+    hooks.primitives[opcode::kWantSatisfy] = wantSatisfy;
     installGenericZoraCall(hooks);
 }
 
