@@ -3,6 +3,7 @@
 #include "sim/core/autonomy_tunings.h"
 #include "sim/core/selection.h"
 #include "sim/core/type_signature.h"
+#include "sim/core/want_refill.h"
 #include "sim/saving/lot_save.h"
 #include "sim/saving/scene_materials.h"
 #include "sim/saving/type_table.h"
@@ -62,6 +63,7 @@ fillLotPackage(dbpf::PackageImage& image, LotSimulation& simulation, const LotCa
     CodeSource& code = simulation.code();
     const std::span<const std::int16_t> globals(simulation.vm().globals);
     markShownNames(world, globals);
+    prepareWantsForSave(WantContext{world, code, simulation.vm(), simulation.installedPacks()});
 
     TypeOwners owners;
     lot_save_detail::takeTypeOwners(image, code, owners);

@@ -4,6 +4,8 @@
 #include "formats/nhood/simi.h"
 #include "sim/core/lot_simulation_fixture.h"
 #include "sim/core/type_signature.h"
+#include "sim/core/want_history.h"
+#include "sim/core/want_refill.h"
 #include "sim/saving/lot_records_fixture.h"
 #include "sim/saving/lot_save.h"
 #include "sim/saving/object_map_record.h"
@@ -164,6 +166,19 @@ TEST(LotSimulationSave, savesARunningLotThatLoadsAgainAndSavesTheSameObjects) {
     EXPECT_EQ(secondCounts[LotSaveCounts::kNewObjects], 0u);
     EXPECT_EQ(secondCounts[LotSaveCounts::kNewTypes], 0u);
     EXPECT_EQ(listingOf(second), listed);
+}
+
+TEST(LotSimulationSave, finishesTheWantRefillsWaitingBeforeItSaves) {
+    test::MiniInstall mini(test::MiniInstallOptions{});
+    std::unique_ptr<LotSimulation> simulation = test::startLot(mini, test::LotStart{});
+    World& world = simulation->world();
+    constexpr std::int16_t kNeighbor = 5; // has a history, so its refill is finished
+    wantHistory(world, kNeighbor);
+    queueWantRefill(world, kNeighbor, 3);
+    ASSERT_TRUE(wantRefillWaiting(world, kNeighbor));
+    dbpf::PackageImage image = dbpf::readImage(fileBytes(mini.lotPackage()));
+    save(image, *simulation);
+    EXPECT_FALSE(wantRefillWaiting(world, kNeighbor));
 }
 
 } // namespace
