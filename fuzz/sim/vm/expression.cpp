@@ -12,20 +12,22 @@
 #include <map>
 #include <vector>
 
-// The input is a run of 17-byte instructions: a picking byte whose remainder by 7 chooses Expression, Array
-// Operation, Animate Zora, Animate Object, Animate Overlay, Stop Animation or Look At and whose quotient moves the
-// time on, then the 16 operand bytes. Each runs on one small lot: me and the stack object are persons with arrays
-// and slots, a third object is not a person and plays clips, the code has a constant table of each scope, a model
-// name list, animation lists and object animation texts the lot half knows, an interaction is under test and the
-// neighborhood knows one neighbor. Every instruction must answer (Animate Zora: wait or done; the others of the
-// animation and look family: true) or stop with an error, unsupported or missing-code outcome; the last comes only
-// from the operand model's constant tables. No object ever holds more than 8 overlays or look records.
+// The input is a run of 17-byte instructions: a picking byte whose remainder by 8 chooses Expression, Array
+// Operation, Animate Zora, Animate Object, Animate Overlay, Stop Animation, Look At or Reach/Put and whose quotient
+// moves the time on, then the 16 operand bytes. Each runs on one small lot: me and the stack object are persons with
+// arrays and slots, a third object is not a person, plays clips and starts in me's second hand, the code has a
+// constant table of each scope, a model name list, animation lists, reach clips and object animation texts the lot
+// half knows, hand-off trees of which one calls missing code, an interaction is under test and the neighborhood
+// knows one neighbor. Every instruction must answer (Animate Zora: wait or done; Reach/Put: wait or a branch; the
+// others of the animation and look family: true) or stop with an error, unsupported or missing-code outcome; the
+// last comes only from the operand model's constant tables and the hand-off tree. No object ever holds more than 8
+// overlays or look records, nor sits in its own slot.
 namespace {
 
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::array<std::uint16_t, 7> kOpcodes{2, 118, 106, 105, 107, 108, 110};
+constexpr std::array<std::uint16_t, 8> kOpcodes{2, 118, 106, 105, 107, 108, 110, 116};
 
 // One lot for every input: making a World is far dearer than an instruction, so each input starts from the
 // objects, thread, frame and neighborhood as first furnished instead.
@@ -39,15 +41,22 @@ struct FuzzLot {
         wrn::sim::vm_detail::installAnimateZora(lot.vm.hooks);
         wrn::sim::vm_detail::installAnimationPrimitives(lot.vm.hooks);
         wrn::sim::vm_detail::installLookAt(lot.vm.hooks);
+        wrn::sim::vm_detail::installReachPut(lot.vm.hooks);
         for (std::uint16_t list : {128, 129, 130, 131, 140})
             lot.code.texts[{PrimitiveHarness::kCodeGroup, list}] = {"", "a-sit (idle)", "a-wave", "hug"};
         lot.code.texts[{wrn::sim::vm_detail::kGlobalAnimationGroup, 129}] = {"a-sit", "", "a-stand (carry)"};
+        lot.code.texts[{PrimitiveHarness::kCodeGroup, 129}].push_back("a-sit, a-wave (carry)");
+        lot.code.texts[{wrn::sim::kGlobalGroup, 146}] = {"a-reach", "", "a2o-reach (carry)", "reach-unknown"};
+        addHandOffTrees();
         lot.code.texts[{PrimitiveHarness::kCodeGroup, 134}] = {"", "o-open (gesture)", "o-odd (nonsense)", "(idle)"};
         lot.code.texts[{PrimitiveHarness::kCodeGroup, 402}] = {"", "o-open"};
         clips.clips["a-sit"] = {.lengthMs = 700.0f, .targetType2 = true, .events = {{1, 100.0f}}};
         clips.clips["a-stand"] = {.lengthMs = 0.0f};
         clips.clips["a2a-hug"] = {.lengthMs = 1.0f};
         clips.clips["o-open"] = {.lengthMs = 600.0f};
+        clips.clips["a-reach"] = {.lengthMs = 60.0f, .events = {{0, 20.0f}}};
+        clips.clips["a2o-reach"] = {.lengthMs = 300.0f, .events = {{1, 50.0f}}};
+        clips.clips["o-generic-resettozero-pose"] = {.lengthMs = 40.0f};
         clips.installAll(lot.world);
         objects.push_back(&lot.add(
             ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x1234, .slots = 2, .arrays = {{1, 2, 3}, {}, {-5}}}));
@@ -55,6 +64,9 @@ struct FuzzLot {
             &lot.add(ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x5678, .slots = 1, .arrays = {{4, 4}}}));
         objects.push_back(&lot.add(ObjectSpec{.guid = 0x9ABC, .multiTile = 1}));
         lot.setMe(*objects[0]);
+        objects[0]->slotContents[1] = objects[2]->id;
+        objects[2]->objectData[wrn::sim::object_data::kContainer] = objects[0]->id;
+        objects[2]->objectData[wrn::sim::object_data::kContainerSlot] = 1;
         std::int16_t stack = objects[1]->id;
         objects[0]->interactionTarget = stack;
         objects[0]->ensurePersonData()[58] = 30;
@@ -69,6 +81,21 @@ struct FuzzLot {
             firstObjects.push_back(*object);
         firstThread = lot.thread;
         firstPersonData = lot.neighborhood.personData;
+    }
+
+    // Grab answers true; Put calls a tree that isn't there.
+    void addHandOffTrees() {
+        auto treeOf = [](std::uint16_t opcode) {
+            wrn::bhav::Behavior behavior;
+            behavior.format = 0x8009;
+            behavior.argumentCount = 5;
+            behavior.instructions = {wrn::test::instructionOf(opcode, {})};
+            return behavior;
+        };
+        lot.code.treeIds[{wrn::sim::kGlobalGroup, "CT - Grab"}] = 0x0300;
+        lot.code.addBehavior(wrn::sim::kGlobalGroup, 0x0300, treeOf(115));
+        lot.code.treeIds[{wrn::sim::kGlobalGroup, "CT - Put"}] = 0x0301;
+        lot.code.addBehavior(wrn::sim::kGlobalGroup, 0x0301, treeOf(0x0999));
     }
 
     void reset() {
@@ -111,6 +138,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::uint16_t result = execution.animateZora(instruction, lot.frame());
                 wrn::fuzz::require(result == 0 || result == 0x101, "Animate Zora answered neither wait nor done");
             });
+        } else if (opcode == 116) {
+            answer = lot.attempt([&](wrn::sim::vm_detail::Execution& execution, wrn::test::StepAnswer&) {
+                const std::int32_t state = execution.reachPut(instruction, lot.frame()).first;
+                wrn::fuzz::require(state == 0 || state == 1, "Reach/Put answered neither wait nor a branch");
+            });
         } else {
             answer = lot.step(instruction);
             if (!answer.stopped && opcode != 2 && opcode != 118)
@@ -119,6 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const wrn::sim::SimObject* object : fuzzLot.objects)
             wrn::fuzz::require(object->overlays.size() <= 8 && object->lookTargets.size() <= 8,
                                "an object holds more than 8 overlays or look records");
+        for (const wrn::sim::SimObject* object : fuzzLot.objects)
+            wrn::fuzz::require(object->objectData[wrn::sim::object_data::kContainer] != object->id,
+                               "an object sits in its own slot");
         if (!answer.stopped) continue;
         wrn::fuzz::requirePrimitiveStop(
             answer, opcode, {wrn::sim::Outcome::error, wrn::sim::Outcome::unsupported, wrn::sim::Outcome::missingCode},

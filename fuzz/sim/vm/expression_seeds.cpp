@@ -18,8 +18,8 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                  {1, 0, 10, 0, 0, 0, 7, 3, 0, 8, 1, 0},
                                  {1, 0, 12, 1, 0, 0},
                                  {1, 0, 2, 0, 2, 0, 7, 0xFF, 0x7F}}));
-    // The picking byte: kind + 7 x the milliseconds the time moves on (kinds 2 to 6 below).
-    auto pick = [](std::uint8_t kind, std::uint8_t ms) { return static_cast<std::uint8_t>(kind + 7 * ms); };
+    // The picking byte: kind + 8 x the milliseconds the time moves on (kinds 2 to 7 below).
+    auto pick = [](std::uint8_t kind, std::uint8_t ms) { return static_cast<std::uint8_t>(kind + 8 * ms); };
     // Animate Zora: id, flags, speed, event tree, list, byte 7, chaining.
     seeds.add("animate-zora", program({{2, 1, 0, 0, 32, 0, 0, 140},
                                        {pick(2, 18), 1, 0, 0, 32, 0, 0, 140},
@@ -43,4 +43,20 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                   {6, 0x12, 7, 2, 0, 10, 10, 0xFF, 0xFF},
                                   {6, 0x80, 7, 99, 0, 45, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x03},
                                   {6, 0x01, 7, 0, 0, 45, 30}}));
+    // Reach/Put (kind 7): -, -, -, owner and index of the object, slot, -, -, flags, mode, stages entry, object clip
+    // id, clip entry. A take of the stack object, a put of me's held object into its slot and onto the floor, each
+    // run on past event 0 and the clip's end.
+    const std::vector<std::uint8_t> take{7, 0, 0, 0, 7, 2, 0, 0, 0, 0, 0x08, 0, 4, 0, 1, 0, 0};
+    const std::vector<std::uint8_t> putInSlot{7, 0, 0, 0, 7, 2, 0, 0, 0, 0, 0x0A, 1, 0, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> putOnFloor{7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1A, 2, 0, 0, 0, 0, 0};
+    auto later = [&](std::vector<std::uint8_t> instruction) {
+        instruction[0] = pick(7, 30);
+        return instruction;
+    };
+    seeds.add("reach-and-put", program({take, later(take), later(take), later(take), putInSlot, later(putInSlot),
+                                        later(putInSlot), putOnFloor, later(putOnFloor), later(putOnFloor)}));
+    seeds.add("reach-misses", program({{7, 0, 0, 0, 7, 99, 0, 0, 0, 0, 0x02, 0},
+                                       {7, 0, 0, 0, 7, 2, 0, 0, 0, 0, 0x08, 0, 0, 0, 0, 0, 2},
+                                       {7, 0, 0, 0, 7, 2, 0, 0, 0, 0, 0x08, 0, 0, 0, 0, 0, 3},
+                                       {7, 0, 0, 0, 7, 2, 0, 9, 0, 0, 0x01, 1}}));
 }

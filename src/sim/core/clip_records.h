@@ -25,6 +25,15 @@ struct AnimationEvent {
     std::string text; // the sound's name; empty for a behaviour event
 };
 
+// Where a reach aims: a point in tiles, its level and height, and the Zora's heading when the reach started.
+struct ReachPlace {
+    float x = 0.0f;
+    float y = 0.0f;
+    std::int16_t level = 0;
+    float height = 0.0f;
+    float heading = 0.0f;
+};
+
 // An overlay clip laid over a Zora's body clip; an object plays at most 8.
 struct PlayingOverlay {
     std::string name;
@@ -51,6 +60,8 @@ struct PlayingOverlay {
     std::uint32_t serial = 0;          // 0 when laid; the event relay's
     std::uint64_t nextEvent = 0;       // the first event the relay has not told
     bool silent = false;               // told nothing, dropped once its length has passed
+    // The reach clip's place, on the first stage a reach lays.
+    std::optional<ReachPlace> reachPlace;
 };
 
 // A full-body clip playing on an object or Zora.

@@ -88,6 +88,7 @@ void installServices(Vm& vm, World& world) {
     vm_detail::installSetToNext(vm.hooks);
     vm_detail::installAnimateZora(vm.hooks);
     vm_detail::installAnimationPrimitives(vm.hooks);
+    vm_detail::installReachPut(vm.hooks);
     vm_detail::installLookAt(vm.hooks);
     vm_detail::installAssignLocomotion(vm.hooks);
     vm_detail::installDialogs(vm.hooks);

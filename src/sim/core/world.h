@@ -215,7 +215,10 @@ public:
         slotPlacementSpots;
     // Installed by the live lot. animationEvents: the events of the animation of a name, in ascending time, the same
     // list for a name while the lot runs (the relay step remembers when each clip's next event falls).
+    // floorDropAllowed: whether the object may be put down on the floor at a point (tiles, objects' axes) of a level,
+    // facing a direction; without it any spot on the lot may.
     std::function<const std::vector<AnimationEvent>&(const std::string& animation)> animationEvents;
+    std::function<bool(const SimObject& object, float x, float y, int level, std::int16_t direction)> floorDropAllowed;
     std::function<void(std::int16_t object, const std::string& sound)> animationSound;
     std::function<void(std::int16_t object)> stopObjectSounds;
     // A sound event behaviour code plays (or, with stop, stops) on an object, and a command for an object's visual

@@ -70,8 +70,9 @@ float leftToFade(double remaining, float fade) {
     return static_cast<float>(std::clamp(remaining / fade, 0.0, 1.0));
 }
 
-// The overlay fades out over the fade from the weight it shows at t; an endless one has no fade-out of its own.
-void fadeOut(PlayingOverlay& overlay, double t, float fade) {
+} // namespace
+
+void fadeOutOverlay(PlayingOverlay& overlay, double t, float fade) {
     const double elapsed = std::max(t - overlay.startMs, 0.0);
     const float in = overlay.blendIn ? fadedIn(elapsed, overlay.fadeInMs.value_or(kOverlayBlendMs)) : 1.0f;
     const bool endless = overlay.playCount == -1;
@@ -85,11 +86,13 @@ void fadeOut(PlayingOverlay& overlay, double t, float fade) {
     overlay.fadeOutMs = fade;
 }
 
+namespace {
+
 void stopOverlays(SimObject& target, const StopMatch& match, double t, float fade) {
     std::erase_if(target.overlays.change(), [&](PlayingOverlay& overlay) {
         if (overlay.stopping || !match.matches(overlay)) return false;
         if (fade <= 0.0f) return true;
-        fadeOut(overlay, t, fade);
+        fadeOutOverlay(overlay, t, fade);
         return false;
     });
 }

@@ -22,11 +22,6 @@ constexpr std::uint16_t kWait = 0;
 constexpr std::uint16_t kDoneTrue = 0x101;
 constexpr double kChainWindowMs = 140.0; // a last clip older than this no longer chains
 
-bool startedHere(const PlayingAnimation& clip, std::uint64_t depth, const Frame& frame) {
-    return clip.frameDepth == depth && clip.frameTreeGroup == frame.group && clip.frameTree == frame.treeId &&
-           clip.frameNode == frame.node;
-}
-
 // The clip's end moves to the last-clip fields; a clip that fades out stays for the cross-fade.
 std::uint16_t finish(SimObject& me) {
     PlayingAnimation& clip = *me.animation;
@@ -85,7 +80,7 @@ std::uint16_t animateZora(Execution& execution, const bhav::Instruction& instruc
     SimObject& me = execution.me();
     const std::uint64_t depth = execution.thread.frames.size() - 1;
     const double now = world.simulationTime;
-    if (me.animation && startedHere(*me.animation, depth, frame)) {
+    if (me.animation && startedByFrame(*me.animation, depth, frame)) {
         const PlayingAnimation& clip = *me.animation;
         if (now - clip.startMs < clip.lengthMs - clip.fadeOutMs) return kWait;
         return finish(me);
@@ -129,10 +124,7 @@ std::uint16_t animateZora(Execution& execution, const bhav::Instruction& instruc
     clip.looped = false;
     clip.priority = operands.priority * 2;
     clip.category = execution.entryCategory(*name, category);
-    clip.frameDepth = depth;
-    clip.frameTreeGroup = frame.group;
-    clip.frameTree = frame.treeId;
-    clip.frameNode = frame.node;
+    noteStartingFrame(clip, depth, frame);
     clip.eventTree = operands.eventTree;
     clip.eventGroup = frame.codeGroup;
     clip.eventStackObject = execution.thread.frames.back().stackObject;

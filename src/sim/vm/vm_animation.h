@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "formats/code/bhav.h"
+#include "sim/core/thread_state.h"
 
 namespace wrn::sim {
 
@@ -67,11 +68,28 @@ std::optional<std::string> changedListAnimation(Execution& execution, const Fram
                                                 std::uint16_t changed, std::uint16_t id, std::uint8_t* category);
 // The age list of a person, else the list itself.
 std::uint16_t ageListOf(const SimObject& zora, std::uint16_t list);
+// A clip or reach notes the frame that started it: its place in the stack, its tree's group, tree and node; the
+// instruction that runs again finds its own by them.
+template <typename Record> void noteStartingFrame(Record& record, std::uint64_t depth, const Frame& frame) {
+    record.frameDepth = depth;
+    record.frameTreeGroup = frame.group;
+    record.frameTree = frame.treeId;
+    record.frameNode = frame.node;
+}
+template <typename Record> bool startedByFrame(const Record& record, std::uint64_t depth, const Frame& frame) {
+    return record.frameDepth == depth && record.frameTreeGroup == frame.group && record.frameTree == frame.treeId &&
+           record.frameNode == frame.node;
+}
+// The overlay fades out over `fade` ms from the weight it shows at t, as Stop Animation fades one; an endless
+// overlay has no fade-out of its own to weigh.
+void fadeOutOverlay(PlayingOverlay& overlay, double t, float fade);
 
 // Fills the member the step asks for Animate Zora.
 void installAnimateZora(VmHooks& hooks);
 // Fills the switch's Animate Object, Animate Overlay and Stop Animation.
 void installAnimationPrimitives(VmHooks& hooks);
+// Fills the member the step asks for Reach/Put.
+void installReachPut(VmHooks& hooks);
 
 } // namespace vm_detail
 
