@@ -114,6 +114,12 @@ std::optional<float> weightedRatio(const want_trees::Node& node, const std::arra
     return weights >= 1 ? static_cast<float>(sum) / static_cast<float>(weights) : 1.0f;
 }
 
+// The Zora's person data value: its object's on the lot, else the data it has off the lot; 0 past them.
+int personDataOf(const SimObject* zora, const std::vector<std::int16_t>* offLot, std::size_t index) {
+    if (zora) return index < std::tuple_size_v<PersonData> ? personDataValue(*zora, index) : 0;
+    return offLot && index < offLot->size() ? (*offLot)[index] : 0;
+}
+
 struct NodeScore {
     bool known = false;
     std::array<float, kFactorKinds> factors{}; // the relationship factor as for a candidate that names no Zora
@@ -137,16 +143,11 @@ struct Refill::ScoringFacts {
     const want_trees::Tree* scoredTree = nullptr;
     std::vector<NodeScore> nodeScores; // of the scored tree's nodes
 
-    int value(std::size_t index) const {
-        if (refill->zora) return index < std::tuple_size_v<PersonData> ? personDataValue(*refill->zora, index) : 0;
-        return liveData && index < liveData->size() ? (*liveData)[index] : 0;
-    }
+    int value(std::size_t index) const { return personDataOf(refill->zora, liveData, index); }
 };
 
 int Refill::personValue(std::size_t index) const {
-    if (zora) return index < std::tuple_size_v<PersonData> ? personDataValue(*zora, index) : 0;
-    const std::vector<std::int16_t>* data = world->livePersonData(neighbor);
-    return data && index < data->size() ? (*data)[index] : 0;
+    return personDataOf(zora, zora ? nullptr : world->livePersonData(neighbor), index);
 }
 
 Refill::ScoringFacts Refill::scoringFacts() const {
