@@ -50,6 +50,10 @@ std::string modelNameOf(const SimObject& object, CodeSource& code) {
     return name;
 }
 
+float groundHeight(const LotSimulation& simulation, int level, float x, float y) {
+    return simulation.floorHeight(level, x, y) + simulation.world().standingLift(level - 1, x, y);
+}
+
 } // namespace lot_save_detail
 
 LotSaveCounts
@@ -75,7 +79,7 @@ fillLotPackage(dbpf::PackageImage& image, LotSimulation& simulation, const LotCa
     owners.drawnMorphs = std::move(drawnMorphs);
     owners.effects = std::move(effects);
     owners.groundHeight = [&simulation](int level, float x, float y) {
-        return simulation.floorHeight(level, x, y) + simulation.world().standingLift(level - 1, x, y);
+        return lot_save_detail::groundHeight(simulation, level, x, y);
     };
     owners.modelName = [&code](const SimObject& object) { return lot_save_detail::modelNameOf(object, code); };
     addNewTypes(image, world, code, owners);

@@ -38,5 +38,8 @@ void takeTypeOwners(const dbpf::PackageImage& image, CodeSource& code, TypeOwner
 // model-name list; "_cres" is cut from the end.
 std::string modelNameOf(const SimObject& object, CodeSource& code);
 
+// Where a Zora stands at a point of a level: that level's floor, raised by a stage on the level below.
+float groundHeight(const LotSimulation& simulation, int level, float x, float y);
+
 } // namespace lot_save_detail
 } // namespace wrn::sim

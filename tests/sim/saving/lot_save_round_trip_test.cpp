@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -94,15 +95,18 @@ TEST(LotSaveRoundTrip, aFurnishedLotReadsBackWithEveryObjectAndSavesAgainTheSame
             << object.instance;
         EXPECT_EQ(object.saved.tail->stack.size(), live.thread.frames.size()) << object.instance;
         EXPECT_EQ(object.saved.tail->relationships, savedRelationships(world, live)) << object.instance;
-        if (object.saved.person)
+        if (object.saved.person) {
             EXPECT_EQ(object.saved.person->state.queueA.size(), live.queue.size()) << object.instance;
+        }
     }
     for (std::size_t i = 0; i < before.resources.size(); ++i) {
         std::uint32_t type = before.resources[i].key.type;
         bool keyed = type == xobj::kObjectResourceType || type == xobj::kPersonResourceType ||
                      type == cobject::kResourceType || type == 0xCC364C2A || type == objm::kResourceType ||
                      type == objt::kResourceType;
-        if (!keyed) EXPECT_EQ(reread.resources[i].bytes, before.resources[i].bytes) << i;
+        if (!keyed) {
+            EXPECT_EQ(reread.resources[i].bytes, before.resources[i].bytes) << i;
+        }
     }
 
     World second;
@@ -115,6 +119,52 @@ TEST(LotSaveRoundTrip, aFurnishedLotReadsBackWithEveryObjectAndSavesAgainTheSame
     EXPECT_EQ(secondCounts[LotSaveCounts::kNewObjects], 0u);
     EXPECT_EQ(secondCounts[LotSaveCounts::kSavedObjects], 9u);
     EXPECT_EQ(listingOf(again), listingOf(reread)) << "the same objects under the same type ids";
+}
+
+TEST(LotSaveRoundTrip, aLotOnTwoStoreysKeepsEveryObjectOnItsLevel) {
+    FurnishedLot lot;
+    World& world = lot.world;
+    lot.owners.groundHeight = [](int level, float, float) { return static_cast<float>(level) * 3; };
+    world.find(2)->level = 2;
+    world.find(4)->level = 2;
+    const ObjectType& chairType = *lot.code.objectType(test::kSavedLotObjectGuid);
+    const ObjectType& zoraType = *lot.code.objectType(test::kSavedLotZoraGuid);
+    SimObject& bought = *world.create(chairType.group, chairType.definition, 2);
+    bought.x = 0x48000;
+    bought.y = 0x28000;
+    bought.level = 2;
+    SimObject& zora = *world.create(zoraType.group, zoraType.definition, 0);
+    zora.x = 0x38000;
+    zora.y = 0x58000;
+    zora.level = 2;
+
+    dbpf::PackageImage image = dbpf::readImage(lot.bytes);
+    lot.save(image);
+    const Bytes written = dbpf::writeImage(image);
+    dbpf::Package package(written);
+    const content::Lot read = content::loadLot(package);
+    for (const content::LotProblem& problem : read.problems)
+        ADD_FAILURE() << problem.instance << ": " << problem.message;
+    for (const content::LotObject& object : read.objects) {
+        const SimObject& live = *world.find(static_cast<std::int16_t>(object.instance));
+        EXPECT_EQ(object.saved.valueA, static_cast<std::uint32_t>(live.level)) << object.instance;
+    }
+    const dbpf::PackageImage reread = dbpf::readImage(written);
+    const auto scene = std::find_if(reread.resources.begin(), reread.resources.end(), [&](const auto& resource) {
+        return resource.key.type == cobject::kResourceType && resource.key.instance == std::uint32_t(zora.id);
+    });
+    ASSERT_NE(scene, reread.resources.end());
+    std::optional<cobject::Record> record = cobject::readRecord(lot_save_detail::plainBytes(*scene));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->object.place[2], 6.0f) << "the new Zora stands on the upper floor";
+
+    World second;
+    buildWorld(read, lot.code, second, rebuildServices());
+    for (std::int16_t id : {std::int16_t{2}, std::int16_t{4}, bought.id, zora.id}) {
+        ASSERT_TRUE(second.find(id)) << id;
+        EXPECT_EQ(second.find(id)->level, 2) << id;
+    }
+    EXPECT_EQ(second.find(1)->level, world.find(1)->level);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "content/lot/lot_reader.h"
 #include "formats/nhood/simi.h"
 #include "sim/core/lot_simulation_fixture.h"
+#include "sim/core/sim_globals.h"
 #include "sim/core/type_signature.h"
 #include "sim/core/want_history.h"
 #include "sim/core/want_refill.h"
@@ -24,6 +25,7 @@ namespace wrn::sim {
 namespace {
 
 using namespace savefixture;
+using lot_save_detail::groundHeight;
 using lot_save_detail::modelNameOf;
 using lot_save_detail::takeTypeOwners;
 
@@ -179,6 +181,50 @@ TEST(LotSimulationSave, finishesTheWantRefillsWaitingBeforeItSaves) {
     dbpf::PackageImage image = dbpf::readImage(fileBytes(mini.lotPackage()));
     save(image, *simulation);
     EXPECT_FALSE(wantRefillWaiting(world, kNeighbor));
+}
+
+TEST(LotSimulationSave, marksTheNamesTheSelectedZoraShowsBeforeItWritesTheQueues) {
+    test::MiniInstallOptions options;
+    options.zora = 1;
+    test::MiniInstall mini(options);
+    std::unique_ptr<LotSimulation> simulation = test::startLot(mini, test::LotStart{});
+    World& world = simulation->world();
+    SimObject* zora = nullptr;
+    for (auto& [id, object] : world.objects)
+        if (object->personData) zora = object.get();
+    ASSERT_TRUE(zora);
+    simulation->vm().globals[global::kSelectedZora] = zora->id;
+    QueuedInteraction pushed; // a push about an object that exists, so its name shows
+    pushed.target = zora->id;
+    pushed.targetCodeGroup = zora->group;
+    zora->queue.push_back(pushed);
+
+    dbpf::PackageImage image = dbpf::readImage(fileBytes(mini.lotPackage()));
+    save(image, *simulation);
+    EXPECT_TRUE(zora->queue.front().nameShown);
+    writeFile(mini.lotPackage(), dbpf::writeImage(image));
+    const content::Lot lot = content::loadLot(mini.lotPackage());
+    const content::LotObject* saved = nullptr;
+    for (const content::LotObject& object : lot.objects)
+        if (object.instance == static_cast<std::uint32_t>(zora->id)) saved = &object;
+    ASSERT_TRUE(saved && saved->saved.person);
+    ASSERT_EQ(saved->saved.person->state.queueA.size(), 1u);
+    EXPECT_EQ(saved->saved.person->state.queueA.front().flags & 0x80u, 0u) << "the name is not hidden";
+}
+
+TEST(LotSimulationSave, standsAZoraOnItsLevelsFloorRaisedByAStageOnTheLevelBelow) {
+    test::MiniInstall mini(test::MiniInstallOptions{});
+    std::unique_ptr<LotSimulation> simulation = test::startLot(mini, test::LotStart{});
+    std::vector<int> askedLevels;
+    simulation->world().floorKindAt = [&askedLevels](int level, int x, int y, int) -> std::optional<std::uint32_t> {
+        askedLevels.push_back(level);
+        return level == 1 && x == 3 && y == 4 ? 4u : 1u; // 4: a stage
+    };
+    const LotSimulation& lot = *simulation;
+    EXPECT_EQ(groundHeight(lot, 2, 3.5f, 4.5f), lot.floorHeight(2, 3.5f, 4.5f) + 0.75f);
+    EXPECT_EQ(groundHeight(lot, 2, 5.5f, 4.5f), lot.floorHeight(2, 5.5f, 4.5f));
+    EXPECT_EQ(groundHeight(lot, 1, 3.5f, 4.5f), lot.floorHeight(1, 3.5f, 4.5f));
+    EXPECT_EQ(askedLevels, (std::vector<int>{1, 1, 0}));
 }
 
 } // namespace
