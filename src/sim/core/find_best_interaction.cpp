@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 
 #include "sim/core/advertisement_group.h"
@@ -111,6 +110,43 @@ struct Candidate {
     std::optional<std::size_t> offer; // into the offers
 };
 
+// The interactions a search has considered, keyed by object id and interaction number. Open addressing: a search
+// adds thousands, and a node set would allocate for each.
+class ConsideredSet {
+public:
+    // Answers whether the key is new.
+    bool insert(std::uint32_t key) {
+        if ((size_ + 1) * 2 > slots_.size()) grow();
+        for (std::size_t at = slotOf(key);; at = (at + 1) & (slots_.size() - 1)) {
+            if (slots_[at] == key) return false;
+            if (slots_[at] == kEmpty) {
+                slots_[at] = key;
+                ++size_;
+                return true;
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF; // no key: interaction numbers stop at 0x7FFF
+    static constexpr unsigned kFirstBits = 10;
+
+    std::size_t slotOf(std::uint32_t key) const { return (key * 0x9E3779B1u) >> (32 - bits_); }
+
+    void grow() {
+        std::vector<std::uint32_t> old = std::move(slots_);
+        bits_ = old.empty() ? kFirstBits : bits_ + 1;
+        slots_.assign(std::size_t{1} << bits_, kEmpty);
+        size_ = 0;
+        for (std::uint32_t key : old)
+            if (key != kEmpty) insert(key);
+    }
+
+    std::vector<std::uint32_t> slots_;
+    std::size_t size_ = 0;
+    unsigned bits_ = 0;
+};
+
 class AutonomySearch {
 public:
     AutonomySearch(const InteractionSearch& question, const AutonomyTunings& tunings, MotiveCurves curves)
@@ -172,7 +208,7 @@ private:
         if ((listed.flags & kNeverAutonomous) || !(listed.flags & kind_.flag) ||
             listed.autonomy > static_cast<std::uint32_t>(level) || listed.number > kLastNumber)
             return;
-        if (!considered_.insert(static_cast<std::uint32_t>(object.id) << 16 | listed.number).second) return;
+        if (!considered_.insert(static_cast<std::uint32_t>(object.id) << 16 | listed.number)) return;
         const ttab::Interaction* interaction = ttab::find(table, listed.number);
         if (!interaction || interaction->actionTree < 1) return;
         if (&object == &q_.zora && !(interaction->flags & kOnItself)) return;
@@ -315,7 +351,7 @@ private:
     std::vector<Candidate> candidates_; // in the order they were scored
     std::vector<ScoredChoice> order_;   // their scores, sorted after each pass
     std::vector<Offered> offered_;
-    std::unordered_set<std::uint32_t> considered_; // object id and interaction number
+    ConsideredSet considered_;
     std::int32_t checkRuns_ = 0;
 };
 

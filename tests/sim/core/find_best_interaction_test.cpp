@@ -318,6 +318,23 @@ TEST(FindBestInteraction, considersEachObjectAndNumberOnceVisitingPositionsLastT
     EXPECT_EQ(lot.changeAsked, (std::vector<std::uint32_t>{2, 4, 1}));
 }
 
+TEST(FindBestInteraction, considersEachOnceAmongThousandsOfCandidates) {
+    AutonomyLot lot;
+    lot.operands = {0b0010'0001, 0, 0, 0}; // motives 0 and 5, so each is found twice
+    constexpr std::uint32_t kObjects = 120;
+    constexpr std::uint32_t kInteractions = 12;
+    std::vector<ttab::Interaction> table;
+    for (std::uint32_t number = 1; number <= kInteractions; ++number) {
+        ttab::Interaction both = adultInteraction(number, 5000);
+        test::setPersonEntry(both, 0, 5, test::effect(5000));
+        table.push_back(both);
+    }
+    for (std::uint32_t object = 0; object < kObjects; ++object)
+        lot.add(table);
+    ASSERT_TRUE(lot.find());
+    EXPECT_EQ(lot.changeAsked.size(), kObjects * kInteractions);
+}
+
 TEST(FindBestInteraction, checksAtOnceWhatMayChangeAdvertisementsAndScoresItsCopy) {
     AutonomyLot lot;
     lot.operands = {1, 0, 0, 0};
