@@ -1,8 +1,10 @@
 #include "sim/saving/neighborhood_records.h"
 #include "formats/lot/lot_counters.h"
 #include "formats/nhood/famt.h"
+#include "formats/nhood/ngbh.h"
 #include "formats/nhood/swaf.h"
 #include "formats/package/package_image.h"
+#include "sim/core/inventory.h"
 #include "sim/saving/neighborhood_fixture.h"
 #include "sim/saving/new_neighbors.h"
 
@@ -10,11 +12,12 @@
 
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 // A neighborhood package written from a small World: Zora 3 of the neighborhood and Zora 4 made this run, with
-// ties, wants and want histories. Whatever the package holds, the writers either pass an error out or leave an
-// image whose other resources are as they were and that writes as a package reading back the same.
+// ties, inventories, wants and want histories. Whatever the package holds, the writers either pass an error out or
+// leave an image whose other resources are as they were and that writes as a package reading back the same.
 namespace {
 
 using namespace wrn::sim::hoodfixture;
@@ -31,12 +34,19 @@ struct Hood : HoodWorld {
         world.wantsById[3] = {wantOf(12), wantOf(0)};
         world.wantsState.histories[3].groups[12] = {wantOf(12)};
         world.wantsState.histories[4].lastStamp = 6;
+        // One of every kind, the Zora's with an empty entry between two tokens.
+        for (wrn::sim::InventoryKind kind = 0; kind <= wrn::sim::inventory_kind::kGameWide; ++kind) {
+            wrn::sim::Inventory::Tokens tokens = wrn::sim::toTokens({{.id = 0x100u + kind}, {.id = 7}});
+            tokens.insert(tokens.begin() + 1, nullptr);
+            world.inventoriesByOwner.emplace(std::pair{kind, 3}, wrn::sim::Inventory(std::move(tokens), {}));
+        }
     }
 };
 
 bool written(std::uint32_t type) {
-    return type == wrn::famt::kResourceType || type == wrn::lotrecords::kNeighborCounterType ||
-           type == wrn::swaf::kResourceType || type == wrn::lotrecords::kDnaIndexType;
+    return type == wrn::famt::kResourceType || type == wrn::ngbh::kResourceType ||
+           type == wrn::lotrecords::kNeighborCounterType || type == wrn::swaf::kResourceType ||
+           type == wrn::lotrecords::kDnaIndexType;
 }
 
 } // namespace
@@ -56,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         wrn::sim::hoodsave::addNewDna(*image, world);
         for (wrn::dbpf::StoredResource& resource : image->resources) {
             if (resource.key.type == wrn::famt::kResourceType) wrn::sim::hoodsave::saveFamilyTies(resource, world, {});
+            if (resource.key.type == wrn::ngbh::kResourceType) wrn::sim::hoodsave::saveInventories(resource, world, {});
             if (resource.key.type == wrn::lotrecords::kNeighborCounterType)
                 wrn::sim::hoodsave::saveNeighborCounter(resource, world);
         }

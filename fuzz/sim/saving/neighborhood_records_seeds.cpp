@@ -1,5 +1,6 @@
 #include "formats/lot/lot_counters.h"
 #include "formats/nhood/famt.h"
+#include "formats/nhood/ngbh.h"
 #include "formats/nhood/sdsc.h"
 #include "formats/nhood/swaf.h"
 #include "formats/package/package_image.h"
@@ -7,8 +8,8 @@
 #include "sim/saving/neighborhood_fixture.h"
 #include "support/byte_builder.h"
 
-// Neighborhood packages whose records the writers rewrite: family ties, the counter, the DNA index, wants and
-// fears of the current version with bytes after it and of an older one, and one under another group.
+// Neighborhood packages whose records the writers rewrite: family ties, inventories, the counter, the DNA index, wants
+// and fears of the current version with bytes after it and of an older one, and one under another group.
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     using namespace sim::hoodfixture;
     famt::FamilyTies ties;
@@ -20,12 +21,15 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     wants.history = {{7, {wantOf(7)}}};
     Bytes trailing = swaf::writeRecord(wants);
     trailing.insert(trailing.end(), {1, 2, 3, 4});
+    ngbh::Record inventories;
+    inventories.thirdKeyed = {{2, {ngbh::kInventoryVersion, {xobj::Token{.id = 9}}, {}}}, {8, {}}};
     sdsc::Record zora;
     zora.neighborId = 3;
     zora.zoraId = 0x30;
     const std::vector<Keyed> records = {
         {{sdsc::kResourceType, kOwnGroup, 3, 0}, sdsc::writeRecord(zora)},
         {{famt::kResourceType, kOwnGroup, 1, 0}, famt::write(ties)},
+        {{ngbh::kResourceType, kOwnGroup, 1, 0}, ngbh::writeRecord(inventories)},
         {{lotrecords::kNeighborCounterType, kOwnGroup, 1, 0}, lotrecords::writeShortRecord(2)},
         {{lotrecords::kDnaIndexType, kOwnGroup, 1, 0}, lotrecords::writeDnaIndex({1, 3})},
         {{swaf::kResourceType, kOwnGroup, 3, 0}, trailing},

@@ -3,6 +3,7 @@
 #include "formats/binary_reader.h"
 #include "formats/lot/lot_counters.h"
 #include "formats/nhood/famt.h"
+#include "formats/nhood/ngbh.h"
 #include "formats/nhood/swaf.h"
 #include "sim/saving/neighborhood_resources.h"
 #include "sim/saving/new_neighbors.h"
@@ -11,11 +12,28 @@
 #include <cstddef>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace wrn::sim {
+
+std::vector<xobj::Token> toSavedTokens(const Inventory::Tokens& tokens) {
+    std::vector<xobj::Token> saved;
+    saved.reserve(tokens.size());
+    for (const std::shared_ptr<InventoryToken>& token : tokens) {
+        if (!token) continue;
+        saved.push_back({token->guid, static_cast<std::int16_t>(token->flags),
+                         static_cast<std::int16_t>(token->storedValue), token->archive,
+                         static_cast<std::int16_t>(token->category), token->properties});
+    }
+    return saved;
+}
+
+} // namespace wrn::sim
 
 namespace wrn::sim::hoodsave {
 namespace {
@@ -42,6 +60,38 @@ std::optional<famt::FamilyTies> readTies(const dbpf::StoredResource& resource) {
         return ties;
     } catch (const std::runtime_error&) {
         return std::nullopt;
+    }
+}
+
+// Inventories.
+
+constexpr std::int32_t kHighestOwner = 32767;
+
+void putTokens(ngbh::Inventory& stored, const Inventory& inventory) {
+    stored.countedTokens = toSavedTokens(inventory.countedTokens);
+    stored.singularTokens = toSavedTokens(inventory.singularTokens);
+}
+
+// The owner's entry, inserted empty at its sorted place when the list lacks it.
+ngbh::Inventory& entryOf(ngbh::KeyedInventories& list, std::int16_t owner) {
+    auto same = std::find_if(list.begin(), list.end(), [owner](const auto& entry) { return entry.first == owner; });
+    if (same != list.end()) return same->second;
+    auto notBelow = std::find_if(list.begin(), list.end(), [owner](const auto& entry) { return entry.first >= owner; });
+    ngbh::Inventory empty;
+    empty.version = ngbh::kInventoryVersion;
+    return list.insert(notBelow, {owner, std::move(empty)})->second;
+}
+
+ngbh::KeyedInventories* listFor(ngbh::Record& record, InventoryKind kind) {
+    switch (kind) {
+    case inventory_kind::kLot:
+        return &record.firstKeyed;
+    case inventory_kind::kFamily:
+        return &record.secondKeyed;
+    case inventory_kind::kNeighbor:
+        return &record.thirdKeyed;
+    default:
+        return nullptr;
     }
 }
 
@@ -152,6 +202,28 @@ bool saveFamilyTies(dbpf::StoredResource& resource, const World& world, const st
     }
     if (changed) store(resource, famt::write(*record));
     return changed;
+}
+
+unsigned saveInventories(dbpf::StoredResource& resource, const World& world, const std::set<std::int16_t>& leftOut) {
+    std::optional<ngbh::Record> record = ngbh::readRecord(bodyOf(resource));
+    if (!record || world.inventoriesByOwner.empty()) return 0;
+    unsigned written = 0;
+    for (const auto& [whose, inventory] : world.inventoriesByOwner) {
+        const auto [kind, owner] = whose;
+        if (kind == inventory_kind::kNeighborhood) {
+            putTokens(record->inventory, inventory);
+            ++written;
+            continue;
+        }
+        ngbh::KeyedInventories* list = listFor(*record, kind);
+        if (!list || owner < 1 || owner > kHighestOwner) continue;
+        const auto id = static_cast<std::int16_t>(owner);
+        if (kind == inventory_kind::kNeighbor && leftOut.contains(id)) continue;
+        putTokens(entryOf(*list, id), inventory);
+        ++written;
+    }
+    if (written > 0) store(resource, ngbh::writeRecord(*record));
+    return written;
 }
 
 bool saveNeighborCounter(dbpf::StoredResource& resource, const World& world) {

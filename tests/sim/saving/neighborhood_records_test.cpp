@@ -2,6 +2,7 @@
 
 #include "formats/lot/lot_counters.h"
 #include "formats/nhood/famt.h"
+#include "formats/nhood/ngbh.h"
 #include "formats/nhood/swaf.h"
 #include "sim/saving/neighborhood_fixture.h"
 #include "sim/saving/neighborhood_resources.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -177,6 +179,112 @@ TEST(SaveNeighborCounter, passesTheDecompressorsErrorOut) {
     HoodWorld hood;
     dbpf::StoredResource resource = brokenResource(kCounterKey);
     EXPECT_THROW(saveNeighborCounter(resource, hood.start()), std::runtime_error);
+}
+
+xobj::Token tokenOf(std::uint32_t guid) {
+    xobj::Token token;
+    token.id = guid;
+    token.properties = {static_cast<std::int16_t>(guid)};
+    return token;
+}
+
+TEST(ToSavedTokens, dropsEmptyEntriesAndCopiesEveryFieldBack) {
+    const std::vector<xobj::Token> stored{{0xA1B2C3D4, -2, 7, 0x12345678, -3, {4, -5}}, tokenOf(9)};
+    Inventory::Tokens tokens = toTokens(stored);
+    tokens.insert(tokens.begin() + 1, nullptr);
+    tokens.push_back(nullptr);
+    const std::vector<xobj::Token> saved = toSavedTokens(tokens);
+    EXPECT_EQ(saved, stored);
+    Inventory::Tokens again = toTokens(saved);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[0]->guid, tokens[0]->guid);
+    EXPECT_EQ(again[0]->flags, tokens[0]->flags);
+    EXPECT_EQ(again[0]->storedValue, tokens[0]->storedValue);
+    EXPECT_EQ(again[0]->archive, tokens[0]->archive);
+    EXPECT_EQ(again[0]->category, tokens[0]->category);
+    EXPECT_EQ(again[0]->properties, tokens[0]->properties);
+    EXPECT_EQ(again[1]->guid, 9u);
+    EXPECT_EQ(again[1]->properties, (std::vector<std::int16_t>{9}));
+}
+
+ngbh::Inventory storedInventory(std::uint32_t guid) {
+    return {ngbh::kInventoryVersion, {tokenOf(guid)}, {tokenOf(guid + 1)}};
+}
+
+// A global inventory, lot 2's and the inventories of Zora 3 and 9.
+ngbh::Record inventoryRecord() {
+    ngbh::Record record;
+    record.text = "hood";
+    record.inventory = storedInventory(10);
+    record.firstKeyed = {{2, storedInventory(20)}};
+    record.thirdKeyed = {{3, storedInventory(30)}, {9, storedInventory(90)}};
+    return record;
+}
+
+struct Owned {
+    InventoryKind kind;
+    std::int32_t owner;
+    std::uint32_t guid; // its one counted token; none singular
+};
+
+TEST(SaveInventories, writesTheWorldsInventoriesIntoTheirListsAndPassesOverTheRest) {
+    using namespace inventory_kind;
+    const ngbh::Inventory fromWorld7{ngbh::kInventoryVersion, {tokenOf(7)}, {}};
+    struct Row {
+        const char* name;
+        std::vector<Owned> inventories;
+        std::set<std::int16_t> leftOut;
+        unsigned count;
+        std::function<void(ngbh::Record&)> expected; // none: the record stays byte for byte
+        bool damaged = false;
+    } rows[] = {
+        {"a record that does not read", {{kNeighborhood, 0, 7}}, {}, 0, nullptr, true},
+        {"no inventories in the World", {}, {}, 0, nullptr},
+        {"the global one", {{kNeighborhood, 0, 7}}, {}, 1, [&](ngbh::Record& r) { r.inventory = fromWorld7; }},
+        {"a lot's replaced", {{kLot, 2, 7}}, {}, 1, [&](ngbh::Record& r) { r.firstKeyed[0].second = fromWorld7; }},
+        {"a family's inserted",
+         {{kFamily, 6, 7}},
+         {},
+         1,
+         [&](ngbh::Record& r) {
+             r.secondKeyed = {{6, fromWorld7}};
+         }},
+        {"a Zora's between two",
+         {{kNeighbor, 5, 7}, {kNeighbor, 9, 7}},
+         {},
+         2,
+         [&](ngbh::Record& r) {
+             r.thirdKeyed = {{3, storedInventory(30)}, {5, fromWorld7}, {9, fromWorld7}};
+         }},
+        {"left out, owners 0 and 40000, and the game-wide one",
+         {{kNeighbor, 5, 7}, {kLot, 0, 7}, {kFamily, 40000, 7}, {kGameWide, 0, 7}},
+         {5},
+         0,
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        HoodWorld hood;
+        World& world = hood.start();
+        for (const Owned& owned : row.inventories)
+            world.inventoriesByOwner.emplace(std::pair{owned.kind, owned.owner},
+                                             Inventory(toTokens({tokenOf(owned.guid)}), {}));
+        Bytes stored = ngbh::writeRecord(inventoryRecord());
+        if (row.damaged) stored.push_back(0);
+        const dbpf::ResourceKey key{ngbh::kResourceType, kOtherGroup, 1, 0};
+        dbpf::StoredResource resource = dbpf::storeResource(key, stored);
+        const Bytes before = resource.bytes;
+
+        EXPECT_EQ(saveInventories(resource, world, row.leftOut), row.count) << row.name;
+
+        EXPECT_EQ(resource.key, key) << row.name;
+        if (!row.expected) {
+            EXPECT_EQ(resource.bytes, before) << row.name;
+            continue;
+        }
+        ngbh::Record expected = inventoryRecord();
+        row.expected(expected);
+        EXPECT_EQ(ngbh::readRecord(bodyOf(resource)), expected) << row.name;
+    }
 }
 
 // Zora 4 and 5 with want histories; the neighborhood keeps slots and a leading want for 4 only.
