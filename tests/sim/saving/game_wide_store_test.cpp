@@ -146,6 +146,15 @@ TEST_F(GameWideStoreTest, readsNoPackageThroughALink) {
     EXPECT_THAT(log(), HasSubstr(std::string(kUnreadablePackage) + "not a regular file"));
 }
 
+TEST_F(GameWideStoreTest, readsNoPackageLargerThanAManagerPackageCanBe) {
+    writeManager(recordOf(storedOf({5})));
+    fs::resize_file(manager, (256u << 20) + 1); // sparse: no memory or disk is spent
+    GameWideStore store(saves);
+    EXPECT_FALSE(store.saveable);
+    EXPECT_TRUE(store.inventory->countedTokens.empty());
+    EXPECT_THAT(log(), HasSubstr(std::string(kUnreadablePackage) + "larger than 256 MiB"));
+}
+
 TEST_F(GameWideStoreTest, writesNothingWithoutAHeldLockOrASaveableStore) {
     writeManager(recordOf(storedOf({5})));
     const Bytes before = test::readFile(manager);
