@@ -220,7 +220,10 @@ void Refill::appendEvents(const want_trees::Node& node, const content::WantDefin
             return integerHolds(entry);
         }
     };
-    for (const swaf::Want& entry : history->groups[id])
+    // Looked up without entering: a want never fulfilled has no group, and the history is saved as it stands.
+    const auto group = history->groups.find(id);
+    if (group == history->groups.end()) return;
+    for (const swaf::Want& entry : group->second)
         if (!ignored(entry) && entry.instance == id && subjectHolds(entry)) found.push_back(&entry);
 }
 

@@ -67,6 +67,8 @@ TEST_F(WantGathering, childrenAreWalkedBreadthFirst) {
     EXPECT_EQ(refill.candidates[1].item.parent, 1);
     EXPECT_EQ(refill.candidates[1].item.node, 3);
     EXPECT_EQ(refill.items[1].item.parent, 0);
+    EXPECT_FALSE(refill.history->groups.contains(kC)) << "looking for what was never fulfilled adds no group";
+    EXPECT_FALSE(refill.history->groups.contains(kD));
 }
 
 TEST_F(WantGathering, childEntriesMustBeAboutTheItemsSubject) {
