@@ -32,7 +32,7 @@ Genome fiveGenes() {
 std::vector<propset::Property> allelesOf(const std::vector<std::pair<std::string, std::string>>& pairs) {
     std::vector<propset::Property> properties;
     for (const auto& [key, text] : pairs)
-        properties.push_back({.type = propset::AnyString, .key = key, .text = text});
+        properties.push_back({.type = propset::AnyString, .key = key, .text = text, .texts = {}});
     return properties;
 }
 
@@ -208,7 +208,9 @@ TEST(AddNewDna, addsTheRecordsWhenTheIndexIsMissingOrDoesNotRead) {
         dbpf::PackageImage image = imageOf(resources);
         EXPECT_EQ(addNewDna(image, made.world), 2u);
         ASSERT_EQ(image.resources.size(), resources.size() + 2);
-        if (!resources.empty()) EXPECT_EQ(image.resources[0].bytes, descending);
+        if (!resources.empty()) {
+            EXPECT_EQ(image.resources[0].bytes, descending);
+        }
         EXPECT_EQ(image.resources.back().key, dnaKey(9));
     }
 }
