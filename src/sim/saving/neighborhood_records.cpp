@@ -192,11 +192,12 @@ bool saveFamilyTies(dbpf::StoredResource& resource, const World& world, const st
     }
     std::vector<famt::ZoraTies>& entries = record->zora;
     for (const auto& [id, own] : ties) {
-        auto sameId = [id](const famt::ZoraTies& entry) { return entry.zora == id; };
+        // Copied into the lambdas: clang 14 can't capture a structured binding.
+        auto sameId = [id = id](const famt::ZoraTies& entry) { return entry.zora == id; };
         if (leftOut.contains(id) || std::any_of(entries.begin(), entries.end(), sameId)) continue;
         std::vector<famt::Tie> kept = keptTies(own, leftOut);
         if (kept.empty()) continue;
-        auto notBelow = [id](const famt::ZoraTies& entry) { return entry.zora >= id; };
+        auto notBelow = [id = id](const famt::ZoraTies& entry) { return entry.zora >= id; };
         entries.insert(std::find_if(entries.begin(), entries.end(), notBelow), famt::ZoraTies{id, 1, std::move(kept)});
         changed = true;
     }
