@@ -154,6 +154,8 @@ LotSimulation::LotSimulation(const fs::path& install, const fs::path& lotPackage
     : index_(openIndex(install, lotPackage)), code_(index_), vm_(code_, kLimits, &world_),
       installedPacks_(content::installedPacksMask(content::findProducts(install))), motives_(code_, installedPacks_),
       errors_(world_, vm_, tickCounter_), tick_(world_, vm_, errors_, motives_, tickCounter_),
+      routes_(world_, code_, vm_, {keptLot, savedModelNames, savedGuids, savedJoints},
+              [this](const RunResult& result, std::int16_t id) { errors_.note(result, id); }),
       roofs_(roofs ? std::move(roofs) : std::make_shared<const NoRoofSurfaces>()) {
     installServices(vm_, world_);
     tick_.purgeRemoved = [this] { purgeRemoved(); };
@@ -177,7 +179,7 @@ LotSimulation::LotSimulation(const fs::path& install, const fs::path& lotPackage
     }
     products_ = content::findProducts(install);
     buildScripts_ = content::loadBuildScripts(products_);
-    takeShape();
+    takeShape(*keptLot);
     if (keptLot->neighborRemap) world_.neighborIdRemap = keptLot->neighborRemap->table;
     world_.remapTablesUnreadable = keptLot->neighborRemapUnreliable;
     std::copy_n(keptLot->simulatorGlobals.begin(), std::min(keptLot->simulatorGlobals.size(), vm_.globals.size()),
@@ -224,14 +226,22 @@ void LotSimulation::readLot(const fs::path& lotPackage) {
     savedJoints = keptLot->savedJoints;
 }
 
-void LotSimulation::takeShape() {
+void LotSimulation::takeShape(const content::Lot& lot) {
     const std::set<std::uint32_t> greenhouse = content::loadGreenhouseFences(products_);
     const std::set<std::uint32_t> walkOver = content::loadWalkOverFences(products_);
-    takeLotShape(world_, *keptLot, {buildScripts_, greenhouse, walkOver, *roofs_});
-    floorHeight_ = floorHeights(*keptLot);
-    placementGround.emplace(*keptLot);
-    placementWalls.emplace(*keptLot);
-    placementRoofs.emplace(*keptLot, *roofs_);
+    takeLotShape(world_, lot, {buildScripts_, greenhouse, walkOver, *roofs_});
+    floorHeight_ = floorHeights(lot);
+    placementGround.emplace(lot);
+    placementWalls.emplace(lot);
+    placementRoofs.emplace(lot, *roofs_);
+}
+
+void LotSimulation::lotChanged(const content::Lot& lot) {
+    takeShape(lot);
+    if (!routes_.routeWorldBuilt())
+        keptLot = std::make_unique<content::Lot>(lot);
+    else
+        routes_.lotChanged(lot);
 }
 
 void LotSimulation::seedInterpreter(std::optional<unsigned> seed) {

@@ -11,6 +11,7 @@
 #include "sim/core/build_world.h"
 #include "sim/core/index_code_source.h"
 #include "sim/core/interaction_start_log.h"
+#include "sim/core/lot_routes.h"
 #include "sim/core/lot_tick.h"
 #include "sim/core/motive_update.h"
 #include "sim/core/object_errors.h"
@@ -114,6 +115,24 @@ public:
     // Clears removed objects away with their removal functions, then purges them from the World.
     void purgeRemoved();
 
+    using FenceKind = sim::FenceKind;
+
+    // Routing: the live lot hands over its route sources once; the route world is built from the kept lot on first
+    // use. Build and buy mode ask for group refusals and standing footprints; the rest is reached through routes().
+    void setRouteSources(RouteSources sources) { routes_.setRouteSources(std::move(sources)); }
+    RouteWorld* routeWorld() { return routes_.routeWorld(); }
+    std::optional<PlacementRefusal> groupRefusal(const SimObject& object, float x, float y, int level, short facing,
+                                                 bool flag) {
+        return routes_.groupRefusal(object, x, y, level, facing, flag);
+    }
+    std::vector<RouteRect> standingFootprint(const SimObject& object) const {
+        return routes_.standingFootprint(object);
+    }
+    bool isSaved(const SimObject& object) const { return routes_.isSaved(object); }
+    LotRoutes& routes() { return routes_; }
+    // Build mode changed the lot: its shape is taken again and the routing follows.
+    void lotChanged(const content::Lot& lot);
+
     content::ResourceIndex& index() { return index_; }
     IndexCodeSource& code() { return code_; }
     World& world() { return world_; }
@@ -140,7 +159,7 @@ private:
     void seedCharacterRandom(std::optional<unsigned> seed);
     void startCatalogLoads(const std::filesystem::path& install);
     void readLot(const std::filesystem::path& lotPackage);
-    void takeShape();
+    void takeShape(const content::Lot& lot);
     void seedInterpreter(std::optional<unsigned> seed);
     void loadWants(const std::filesystem::path& install);
     void joinNeighborhood(const std::filesystem::path& lotPackage);
@@ -165,6 +184,7 @@ private:
     std::int64_t tickCounter_ = 0;
     ObjectErrors errors_; // the error kinds, the held errors and the reset counter
     LotTick tick_;
+    LotRoutes routes_;
     ObjectRunFailed noteFailed_; // judges an event run's failure under its object
     InteractionStartLog interactionStarts_;
     std::vector<std::int16_t> household_;

@@ -3,6 +3,7 @@
 #include "content/wants/wants.h"
 #include "sim/core/lot_simulation_fixture.h"
 #include "sim/core/sim_globals.h"
+#include "sim/routing/route_world.h"
 #include "sim/routing/walk_rules.h"
 #include "sim/vm/opcodes.h"
 #include "support/temp_folder.h"
@@ -265,6 +266,34 @@ TEST(LotSimulation, InstallsTheZoraPrimitives) {
          {opcode::kRelationship, opcode::kSetMotiveChange, opcode::kFindWorstMotives, opcode::kTestZoraInteractingWith,
           opcode::kAge, opcode::kChangeOutfit, opcode::kFollowZora})
         EXPECT_TRUE(sim->vm().hooks.primitives[code]) << code;
+}
+
+TEST(LotSimulation, BuildsItsRouteWorldFromTheKeptLotOnceTheRouteSourcesCome) {
+    MiniInstall mini;
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    const SimObject* lamp = sim->world().find(mini.lampId(0));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_TRUE(sim->isSaved(*lamp));
+    ASSERT_NE(sim->keptLot, nullptr);
+    const content::Lot copy = *sim->keptLot;
+    sim->lotChanged(copy);
+    ASSERT_NE(sim->keptLot, nullptr) << "a changed lot is kept while the route world is not built";
+    EXPECT_EQ(sim->routeWorld(), nullptr);
+
+    RouteSources sources;
+    sources.fenceTest = [](std::uint32_t) { return false; };
+    sources.postRect = [](std::uint32_t) { return std::optional<RouteRect>{}; };
+    sources.routeModel = [](const std::string&) -> const RouteModel* { return nullptr; };
+    sim->setRouteSources(std::move(sources));
+    EXPECT_TRUE(sim->world().modelJoint && sim->world().inTheWayAt && sim->world().stepBlocker);
+    sim->routeWorld();
+    ASSERT_TRUE(sim->routes().routeWorldBuilt());
+    EXPECT_EQ(sim->keptLot, nullptr);
+    const RouteWorld* built = sim->routes().routeWorldState.get();
+    sim->lotChanged(copy);
+    EXPECT_EQ(sim->keptLot, nullptr);
+    EXPECT_NE(sim->routes().routeWorldState.get(), built);
+    EXPECT_TRUE(sim->world().changedIds.empty());
 }
 
 } // namespace
