@@ -28,22 +28,22 @@
 // Object, Test Object Type, Create Object, Notify Out Of Idle, On Timer, Set to Next, Get Distance To, Get Direction
 // To, Ray Trace, Message, the script primitive, Relationship, Set Motive Change, Find 5 Worst Motives, Test Zora
 // Interacting With, Age, Change Outfit, Follow Zora, Change Light, Change Material, Sound Event, Effect Stop/Start,
-// the cinematic primitive or Generic Zora Call (its load character as the run loop's step asks it), then the 16
-// operand bytes. They run one after another on a fresh small lot: me and the
-// stack object are placed persons with slots, a multi-tile pair stands on the lot, the code knows plain, person,
-// template, uncreated and multi-tile types, the lot has rooms and a neighborhood of one neighbor; plain objects and
-// persons have message handlers, the global group names a few inline scripts in text list 128, the person type has
-// age data with outfits, the live lot answers some outfit questions, and the groups name lights, materials, sounds,
-// effects, slots and pictures. The World takes sounds and effects, which must name something. Every instruction
-// must answer or stop with an error, unsupported, missing-code or me-removed outcome; only the last comes without a
-// message; me never holds more motive changes than the limit.
+// the cinematic primitive, Generic Zora Call (its load character as the run loop's step asks it) or Make New
+// Character (as the step asks it), then the 16 operand bytes. They run one after another on a fresh small lot: me
+// and the stack object are placed persons with slots (the stack object with an array), a multi-tile pair stands on
+// the lot, the code knows plain, person, template, a human species template, uncreated and multi-tile types, the lot
+// has rooms and a neighborhood of one neighbor; plain objects and persons have message handlers, the global group names
+// a few inline scripts in text list 128, the person type has age data with outfits, the live lot answers some outfit
+// questions, and the groups name lights, materials, sounds, effects, slots and pictures. The World takes sounds and
+// effects, which must name something. Every instruction must answer or stop with an error, unsupported, missing-code or
+// me-removed outcome; only the last comes without a message; me never holds more motive changes than the limit.
 namespace {
 
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::array<std::uint16_t, 28> kOpcodes{0,   7,  8,  15, 18, 32,  42,  49,  122, 31,  11, 12,  120, 119,
-                                                 126, 26, 29, 33, 37, 117, 121, 125, 111, 109, 23, 112, 123, 1};
+constexpr std::array<std::uint16_t, 29> kOpcodes{0,  7,  8,  15, 18,  32,  42,  49,  122, 31, 11,  12,  120, 119, 126,
+                                                 26, 29, 33, 37, 117, 121, 125, 111, 109, 23, 112, 123, 1,   19};
 constexpr std::uint32_t kLeadGuid = 0x00000300;
 constexpr std::uint16_t kScriptNames = 128;
 constexpr std::uint16_t kHandlerFunction = 36;
@@ -101,6 +101,7 @@ struct FuzzLot {
         lot.code.addType(typeOf(0x101, wrn::sim::kPersonKind, 0, 0xFFFF));
         lot.code.addType(typeOf(0x116, 16, 0, 0xFFFF));
         lot.code.addType(typeOf(0x117, 17, 0, 0xFFFF));
+        lot.code.addType(typeOf(0x7FD96B54, wrn::sim::kPersonKind, 0, 0xFFFF));
         lot.code.addType(typeOf(kLeadGuid, 4, 1, 0xFFFF));
         lot.code.addType(typeOf(kLeadGuid + 1, 4, 1, 0));
         lot.code.addType(typeOf(kLeadGuid + 2, 4, 1, 1));
@@ -120,7 +121,8 @@ struct FuzzLot {
         lot.world.setNeighborhood(hood.share());
 
         wrn::sim::SimObject& me = lot.add(ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x101, .slots = 2});
-        wrn::sim::SimObject& stack = lot.add(ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x101, .slots = 3});
+        wrn::sim::SimObject& stack =
+            lot.add(ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x101, .slots = 3, .arrays = {{}}});
         wrn::sim::SimObject& lead = lot.add(ObjectSpec{.guid = kLeadGuid + 1, .multiTile = 1});
         wrn::sim::SimObject& part = lot.add(ObjectSpec{.guid = kLeadGuid + 2, .multiTile = 1});
         lead.objectData[wrn::sim::object_data::kGroup] = lead.id;
@@ -247,6 +249,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             answer = lot.attempt([&](wrn::sim::vm_detail::Execution& execution, wrn::test::StepAnswer&) {
                 const std::uint16_t decided = execution.loadCharacter(lot.frame());
                 wrn::fuzz::require(decided == 0 || decided == 0x101, "load character answered neither wait nor true");
+            });
+        } else if (opcode == wrn::sim::opcode::kMakeNewCharacter) {
+            answer = lot.attempt([&](wrn::sim::vm_detail::Execution& execution, wrn::test::StepAnswer&) {
+                const std::uint16_t decided = execution.makeNewCharacter(instruction, lot.frame());
+                wrn::fuzz::require(decided == 0 || decided == 0x100 || decided == 0x101,
+                                   "make new character answered neither wait nor a branch");
             });
         } else {
             answer = lot.step(instruction);

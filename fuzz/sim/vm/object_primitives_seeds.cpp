@@ -10,8 +10,8 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     // 6 Create Object, 7 Notify Out Of Idle, 8 On Timer, 9 Set to Next, 10 Get Distance To, 11 Get Direction To,
     // 12 Ray Trace, 13 Message, 14 the script primitive, 15 Relationship, 16 Set Motive Change, 17 Find 5 Worst
     // Motives, 18 Test Zora Interacting With, 19 Age, 20 Change Outfit, 21 Follow Zora, 22 Change Light, 23 Change
-    // Material, 24 Sound Event, 25 Effect Stop/Start, 26 the cinematic primitive, 27 Generic Zora Call; then the
-    // operands.
+    // Material, 24 Sound Event, 25 Effect Stop/Start, 26 the cinematic primitive, 27 Generic Zora Call, 28 Make
+    // New Character; then the operands.
     seeds.add(
         "sleep-refresh-random",
         program({{0, 1, 0}, {1, 1, 0, 2, 0}, {2, 0, 0, 8, 0, 9, 0, 7}, {2, 0, 0, 14, 0, 0, 0, 7}, {3, 0, 0, 8, 0, 0}}));
@@ -116,6 +116,16 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
               program({{27, 10}, {27, 11}, {27, 13}, {27, 33}, {27, 4},  {27, 6},  {27, 21}, {27, 23},
                        {27, 25}, {27, 27}, {27, 29}, {27, 32}, {27, 34}, {27, 38}, {27, 39}, {27, 43},
                        {27, 47}, {27, 48}, {27, 49}, {27, 52}, {27, 60}, {27, 62}, {27, 65}, {27, 5}}));
+    // Make New Character: locals of kind, age and sex, parent 2 (owner, index), parent 1, flags, outfit source GUID,
+    // the species local. Grown characters of the human template and of missing ones; births of neighbor 5 with
+    // itself, twice so that the second run ends the wait, and of the stack object read as a parent.
+    seeds.add("new-characters", program({{28, 0, 1, 2, 7, 5, 0, 7, 5, 0, 0x00, 0, 0, 0, 0, 3},
+                                         {28, 1, 2, 3, 7, 5, 0, 7, 5, 0, 0xC0, 1, 2, 3, 4, 0},
+                                         {28, 0, 1, 2, 7, 5, 0, 7, 5, 0, 0x48},
+                                         {28, 0, 1, 2, 7, 5, 0, 7, 5, 0, 0x07},
+                                         {28, 0, 1, 2, 7, 5, 0, 7, 5, 0, 0x07},
+                                         {28, 0, 1, 2, 10, 0, 0, 7, 5, 0, 0x03},
+                                         {28, 0, 1, 2, 7, 5, 0, 7, 5, 0, 0x10}}));
     seeds.add("types-timers-removal", program({{5, 0x01, 0x03, 0, 0, 4, 0, 8, 1},
                                                {5, 0x01, 0x01, 0, 0, 0, 0, 8, 0},
                                                {8, 30, 0, 0, 0x00, 0x10, 0x03},

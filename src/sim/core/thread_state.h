@@ -31,6 +31,7 @@ struct Frame {
     std::uint8_t dialogPending = 0;              // 1 while a dialog of this frame waits for its answer
     std::uint8_t cameraStep = 0;                 // a camera request: 0 idle, 1 asked, 2 one tick more
     std::optional<std::int16_t> waitCounter;     // ticks a waiting node has left; set on its first run
+    bool resumed = false;                        // a birth's node has made its children and waits a tick
 };
 
 // One interpreter thread: an object's main behaviour, or a fresh one for a one-off run.

@@ -115,7 +115,7 @@ public:
     double simulationTime = 0.0; // ms of game time
     std::uint64_t tickCount = 0;
     std::array<std::uint32_t, 2> characterRandom{};
-    std::uint32_t createdCharacterCount = 0;
+    std::uint32_t madeCharacterCount = 0; // of the object types made for new characters; their GUIDs count up from it
     // Season, season quadrant, standard and additional season days, precipitation type and intensity,
     // accumulation level and type, temperature, sky clarity, pond frozen state.
     std::array<std::int32_t, 11> weather{1};
@@ -169,6 +169,11 @@ public:
     std::map<std::int16_t, std::string> firstNames;
     std::map<std::int16_t, std::string> surnames;
     std::map<std::int16_t, std::vector<std::pair<std::string, std::string>>> languageNames;
+    // The names new characters are given, by text list number: in the default language, and one list per language
+    // slot (the default first); the first names of newborns by their person data 65. Handed over by the live lot.
+    std::map<std::uint16_t, std::vector<std::string>> nameLists;
+    std::map<std::uint16_t, std::vector<std::vector<std::string>>> languageNameLists;
+    std::array<std::string, 2> newbornFirstNames;
     std::map<std::uint32_t, std::int32_t> lastSavedFunds;  // by family, as when the game last saved the lot
     std::map<std::uint32_t, std::int32_t> liveFamilyFunds; // by family, as behaviour keeps them on this lot
 

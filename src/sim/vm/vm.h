@@ -15,6 +15,7 @@
 
 #include "formats/code/bhav.h"
 #include "formats/code/ttab.h"
+#include "sim/core/genome.h"
 #include "sim/core/queued_interaction.h"
 #include "sim/core/thread_state.h"
 #include "sim/routing/model_bone.h"
@@ -348,6 +349,22 @@ public:
     bool lotDistance();
     bool outfitsInformation();
     bool fitsWithFootprint();
+
+    // Make New Character (opcode 19; new_characters.cpp, births.cpp): grown characters from a template type, and
+    // children of two neighbors over two runs of the node. Each new character is a neighbor with a type of its own.
+    std::uint16_t makeChildren(const bhav::Instruction& instruction, Frame& frame, SimObject& stack,
+                               std::optional<std::uint32_t> templateGuid);
+    std::optional<std::int16_t> makeChild(std::int16_t first, std::int16_t second,
+                                          std::optional<std::uint32_t> templateGuid);
+    // The GUID of a copy of the template made a person's type; `top` gives the GUID's top three bits.
+    std::uint32_t madeCharacterType(const ObjectType& model, std::uint32_t top);
+    void nameNewCharacter(std::int16_t neighbor, const ObjectType& model, std::uint16_t species, std::uint32_t sex);
+    // 1, 2, 4 or 8 by the neighbor's species; 1 for a neighbor without one.
+    std::uint16_t speciesFlag(std::int16_t neighbor);
+    // The life stage person data 58 takes for an age code.
+    static std::int16_t newCharacterAge(std::uint32_t ageCode);
+    std::optional<Genome> parentGenes(std::int16_t neighbor);
+    std::string neighborSurname(std::int16_t neighbor);
 
     // Names of objects and neighbors (object_names.cpp); empty texts where the code has none.
     std::string catalogName(std::uint32_t guid);

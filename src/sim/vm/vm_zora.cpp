@@ -24,6 +24,7 @@
 #include "sim/core/want_history.h"
 #include "sim/core/want_refill.h"
 #include "sim/core/world.h"
+#include "sim/vm/new_characters.h"
 #include "sim/vm/opcodes.h"
 #include "sim/vm/operand_bytes.h"
 
@@ -628,6 +629,7 @@ void installZoraPrimitives(VmHooks& hooks) {
     put(opcode::kFollowZora, [](Execution& run, const bhav::Instruction&, Frame&) { return run.followZora(); });
     hooks.primitives[opcode::kWantSatisfy] = wantSatisfy;
     installGenericZoraCall(hooks);
+    installNewCharacters(hooks);
 }
 
 } // namespace wrn::sim::vm_detail

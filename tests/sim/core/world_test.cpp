@@ -45,7 +45,7 @@ TEST(WorldStart, isEmptyWithItsStartValues) {
     EXPECT_EQ(world.simulationTime, 0.0);
     EXPECT_EQ(world.tickCount, 0u);
     EXPECT_EQ(world.characterRandom, (std::array<std::uint32_t, 2>{}));
-    EXPECT_EQ(world.createdCharacterCount, 0u);
+    EXPECT_EQ(world.madeCharacterCount, 0u);
     EXPECT_EQ(world.weather, (std::array<std::int32_t, 11>{1}));
     EXPECT_TRUE(world.roomMap.quarters.empty() && world.loadBearingRoomMap.quarters.empty());
     EXPECT_TRUE(world.objectGroups.empty() && world.objectRelationships.empty());
