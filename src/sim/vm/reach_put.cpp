@@ -92,7 +92,8 @@ std::pair<float, float> floorSpot(const SimObject& zora) {
 
 // Low, middle, high and top clips by the rise from hand to target, the far ones past kFarReach, puts after takes.
 std::uint16_t clipEntry(const HeldPlace& hand, const HeldPlace& target, bool put) {
-    const double distance = std::hypot((double{target.x} - hand.x) / 65536.0, (double{target.y} - hand.y) / 65536.0);
+    const double distance = std::hypot((static_cast<double>(target.x) - hand.x) / 65536.0,
+                                       (static_cast<double>(target.y) - hand.y) / 65536.0);
     const float rise = target.height - hand.height;
     std::uint16_t entry = rise < 0.4f ? 0 : rise < 0.7f ? 1 : rise < 0.9f ? 2 : 3;
     if (distance > kFarReach) entry += 4;
