@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -52,6 +53,7 @@ public:
     bool shortWalk = false;                 // isShortWalk's answer
     int sweepMs = 25;                       // sweepStepMs's answer
     std::optional<float> contact;           // sweepContact's answer
+    bool lotSweep = false;                  // sweepStepMs and sweepContact answer as the lot's do
 
     mutable std::vector<ShapeAsk> shapeAsks;
     mutable std::vector<std::vector<WalkPoint>> pathAsks;
@@ -63,6 +65,7 @@ public:
     mutable std::vector<StopAsk> stopAsks;
     mutable std::vector<float> nearestFrom; // where each nearest search began
     mutable int walkStartAsks = 0;
+    mutable std::vector<std::array<sim::SweepPlace, 4>> contactAsks; // mine at both ends, then theirs
 
     sim::RouteShape routeShape(const std::vector<WalkPoint>& points, float heading, float endHeading,
                                bool hasStep) const override {
@@ -182,10 +185,11 @@ public:
         return chainedStart;
     }
     bool isShortWalk(const std::vector<WalkPoint>&, float, float) const override { return shortWalk; }
-    int sweepStepMs(float) const override { return sweepMs; }
-    std::optional<float> sweepContact(const sim::SweepPlace&, const sim::SweepPlace&, const sim::SweepPlace&,
-                                      const sim::SweepPlace&) const override {
-        return contact;
+    int sweepStepMs(float topSpeed) const override { return lotSweep ? sim::sweepStepMs(topSpeed) : sweepMs; }
+    std::optional<float> sweepContact(const sim::SweepPlace& a0, const sim::SweepPlace& a1, const sim::SweepPlace& b0,
+                                      const sim::SweepPlace& b1) const override {
+        contactAsks.push_back({a0, a1, b0, b1});
+        return lotSweep ? sim::sweepContact(a0, a1, b0, b1) : contact;
     }
 
 private:

@@ -29,6 +29,7 @@
 #include "sim/vm/object_reset.h"
 #include "sim/vm/operands.h"
 #include "sim/vm/placement_primitives.h"
+#include "sim/vm/route_blocked.h"
 #include "sim/vm/script_primitive.h"
 #include "sim/vm/set_to_next.h"
 #include "sim/vm/sight_primitives.h"
@@ -91,6 +92,7 @@ void installServices(Vm& vm, World& world) {
     vm_detail::installReachPut(vm.hooks);
     vm_detail::installLookAt(vm.hooks);
     vm_detail::installAssignLocomotion(vm.hooks);
+    vm_detail::installRouteBlocked(vm.hooks);
     vm_detail::installDialogs(vm.hooks);
     vm_detail::installSightPrimitives(vm.hooks);
     vm_detail::installPlacementPrimitives(vm.hooks);

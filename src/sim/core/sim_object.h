@@ -232,7 +232,8 @@ struct SimObject {
     Boxed<WalkTail> walkTail;
     double lastWalkEnd = 0.0; // when the last walk ended, with lastWalkEnded set
     std::uint8_t lastWalkEnded = 0;
-    std::vector<std::int16_t> destinations; // destination objects made for this object's routes
+    std::vector<std::int16_t> destinations;    // destination objects made for this object's routes
+    std::optional<slot::Entry> ownRoutingSlot; // a make-way destination's, which routing to its slot 0 uses
     // The two rooms this object's portal group joined when last asked; only a group's lead keeps them.
     std::pair<std::uint16_t, std::uint16_t> portalRooms{0, 0};
     Boxed<RouteEndRecord> routeEndRecord;

@@ -34,6 +34,7 @@
 #include "sim/routing/model_bone.h"
 #include "sim/routing/ray_verdict.h"
 #include "sim/routing/room_map.h"
+#include "sim/routing/slot_route.h"
 #include "sim/routing/wall_pieces.h"
 #include "sim/routing/wall_queries.h"
 #include "sim/vm/neighborhood_queries.h"
@@ -264,6 +265,11 @@ public:
     std::function<float(const SimObject& zora, const std::optional<LocoPair>& startClips, float speed)> walkSpeedFactor;
     // The id of the Zora or object that stops the Zora's step to the point, 0 for none.
     std::function<short(const SimObject& zora, float x, float y, int level)> stepBlocker;
+    // The route-to-slot service: the Zora's route to a slot of the goal object, with the slot's joints (none given
+    // for a slot without them); a route without points carries the reason.
+    std::function<SlotRoute(const SimObject& zora, const SimObject& goal, const slot::Entry& entry,
+                            const std::vector<std::optional<ModelBone>>& joints)>
+        slotRoute;
     // How walks are shaped, planned and played; none until the lot installs them.
     std::shared_ptr<const WalkRules> walkRules;
     // The lot's script runtime; none when the install has no object scripts.

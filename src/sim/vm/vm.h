@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,8 +19,10 @@
 #include "sim/core/genome.h"
 #include "sim/core/queued_interaction.h"
 #include "sim/core/thread_state.h"
+#include "sim/core/walk_records.h"
 #include "sim/routing/model_bone.h"
 #include "sim/routing/snap_target.h"
+#include "sim/routing/sweep_contact.h"
 #include "sim/routing/walk_plan.h"
 #include "sim/routing/walk_set.h"
 #include "sim/routing/zora_rings.h"
@@ -51,7 +54,6 @@ class WalkRules;
 class World;
 struct MaterialChange;
 struct ObjectType;
-struct Walking;
 struct RouteModel;
 struct SimObject;
 
@@ -95,6 +97,12 @@ public:
         std::uint32_t group = 0;
         std::uint16_t tree = 0;
         std::shared_ptr<const bhav::Behavior> behavior;
+    };
+
+    // What the blocked-route handling answers: plan the route again, or a step to hand back.
+    struct BlockedStep {
+        std::optional<WalkStep> step; // none: plan the route again
+        bool planAgain() const { return !step; }
     };
 
     // What Idle for Input answers: nothing to do, wait, or start an interaction taken off the queue.
@@ -403,6 +411,33 @@ public:
     void interruptWalk(SimObject& zora, Walking& walking, double now);
     void stopWalk(SimObject& zora, Walking& walking, double now);
     bool settleAfterStop(SimObject& zora, Walking& walking, double now);
+
+    // Other Zora in a walk's way (blocker_sweep.cpp, route_blocked.cpp, make_way_asks.cpp). The Zora is the
+    // walker; a blocked step that drops the walk leaves `walking` destroyed when it was the Zora's own.
+    SweepPlace sweepPlace(const SimObject& zora, double time);
+    // The first other Zora the walk would touch in its next steps; 0 for none.
+    std::int16_t sweepBlocker(SimObject& zora, Walking& walking, double now);
+    BlockedStep routeBlocked(SimObject& zora, Walking& walking, std::int16_t blocker, int depth);
+    BlockedStep blockedTreeReturned(SimObject& zora, Walking& walking);
+    BlockedStep routeFailed(SimObject& zora, Walking& walking, std::int16_t result, std::int16_t blocker);
+    BlockedStep lastResort(SimObject& zora, Walking& walking);
+    BlockedStep blockedAnimation(SimObject& zora, Walking& walking);
+    bool askedToMove(SimObject& zora, Walking& walking, SimObject& blocker);
+    BlockedStep askToMove(SimObject& zora, Walking& walking, int depth);
+    bool stepAside(SimObject& zora, Walking& walking, SimObject& blocker);
+    void endAside(Walking& walking);
+    // A destination object for the Zora to make way from the other to; null when none can be made.
+    SimObject* makeDestination(SimObject& zora, const SimObject& other, int kind);
+    std::optional<SlotRoute> stepAsideRoute(SimObject& zora, Walking& walking);
+    // Pushes a global or named blocked tree with me's code group and marks the walk awaiting it; none when the
+    // tree can't be read.
+    std::optional<WalkStep> blockedTree(Walking& walking, RouteBlock::Step step, std::uint32_t group,
+                                        std::uint16_t tree, std::int16_t stackObject,
+                                        std::initializer_list<std::int16_t> arguments);
+    void dropWalk(SimObject& zora);
+    void releaseWait(RouteBlock& block);
+    // Where every other Zora on the lot stands now, for telling later whether one moved.
+    void rememberZora(Walking& walking);
 
     // Dialog kinds of opcode 36 (text_notifications.cpp, dialogs.cpp, dialog_pickers.cpp); each answers as
     // `dialog` does. `id` is the id temp the instruction chooses.

@@ -58,6 +58,7 @@ static_assert(std::is_same_v<decltype(SimObject::heading), std::optional<float>>
 static_assert(std::is_same_v<decltype(SimObject::walkSets),
                              std::vector<std::pair<std::array<std::string, 3>, std::array<std::string, 3>>>>);
 static_assert(std::is_same_v<decltype(SimObject::destinations), std::vector<std::int16_t>>);
+static_assert(std::is_same_v<decltype(SimObject::ownRoutingSlot), std::optional<slot::Entry>>);
 static_assert(std::is_same_v<decltype(SimObject::portalRooms), std::pair<std::uint16_t, std::uint16_t>>);
 static_assert(std::is_same_v<decltype(SimObject::routeValue), std::int32_t>);
 
@@ -140,6 +141,7 @@ TEST(SimObject, membersInOrder) {
                               memberAt(o, o.lastWalkEnd),
                               memberAt(o, o.lastWalkEnded),
                               memberAt(o, o.destinations),
+                              memberAt(o, o.ownRoutingSlot),
                               memberAt(o, o.portalRooms),
                               memberAt(o, o.routeEndRecord),
                               memberAt(o, o.reaching),
@@ -211,7 +213,7 @@ TEST(SimObject, startsWithItsCreationValues) {
     EXPECT_EQ(o.slotAttachment.attachedAt, 0.0);
     EXPECT_TRUE(o.overlays.empty() && o.lookTargets.empty() && o.walkSets.empty() && o.destinations.empty());
     EXPECT_EQ(o.portalRooms, (std::pair<std::uint16_t, std::uint16_t>{0, 0}));
-    EXPECT_FALSE(o.turnRecord || o.walking || o.walkTail || o.routeEndRecord || o.reaching);
+    EXPECT_FALSE(o.turnRecord || o.walking || o.walkTail || o.routeEndRecord || o.reaching || o.ownRoutingSlot);
     EXPECT_EQ(o.walkContinuation.endMs, 0.0);
     EXPECT_FALSE(o.walkContinuation.continues || o.walkContinuation.phaseGiven);
     EXPECT_EQ(o.lastWalkEnd, 0.0);

@@ -1,0 +1,4 @@
+wrn_benchmark(bench_blocker_sweep
+    SOURCES blocker_sweep_bench.cpp
+    LINKS wrn_sim
+)
