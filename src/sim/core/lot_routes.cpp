@@ -34,6 +34,9 @@ void LotRoutes::setRouteSources(RouteSources sources) {
     world_.inTheWayAt = [this](const SimObject& object, float x, float y, int level, short facing) {
         return inTheWayAt(object, x, y, level, facing);
     };
+    world_.fitsAt = [this](const SimObject& object, float x, float y, int level, short facing) {
+        return objectFits(object, x, y, level, facing);
+    };
     world_.stepBlocker = [this](const SimObject& zora, float x, float y, int level) {
         return stepBlocker(zora, x, y, level);
     };

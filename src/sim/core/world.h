@@ -207,9 +207,11 @@ public:
     std::function<std::optional<float>(float x, float y)> terrainElevationAt;
     // The routing callbacks, installed with the lot simulation's route sources. modelJoint: a joint of the object's
     // posed model in its own frame. inTheWayAt: whether another object is in the way of the object at a point in
-    // tiles (objects' axes) or, for a person, whether it may not stand there.
+    // tiles (objects' axes) or, for a person, whether it may not stand there. fitsAt: whether the object may be
+    // placed at a point in tiles with that facing.
     std::function<std::optional<ModelBone>(std::int16_t object, const std::string& joint)> modelJoint;
     std::function<bool(const SimObject& object, float first, float second, int level, short facing)> inTheWayAt;
+    std::function<bool(const SimObject& object, float x, float y, int level, short facing)> fitsAt;
     // A ray between one or two ends (object id | 3 << 16 for a point of kind 3 | point number << 24) through the
     // drawn scene; none when the scene can't cast it.
     std::function<std::optional<RayAnswer>(std::span<const std::uint32_t> ends)> rayTrace;

@@ -31,10 +31,10 @@ TEST_F(LotRoutesTest, routeWorldIsBuiltOnceFromTheKeptLotAfterTheSourcesAreSet) 
     savedNames[std::uint32_t(chair.id)] = "chair";
     EXPECT_EQ(routes.routeWorld(), nullptr);
     EXPECT_NE(kept, nullptr);
-    EXPECT_FALSE(world.modelJoint || world.inTheWayAt || world.stepBlocker);
+    EXPECT_FALSE(world.modelJoint || world.inTheWayAt || world.fitsAt || world.stepBlocker);
 
     routes.setRouteSources(sources());
-    EXPECT_TRUE(world.modelJoint && world.inTheWayAt && world.stepBlocker);
+    EXPECT_TRUE(world.modelJoint && world.inTheWayAt && world.fitsAt && world.stepBlocker);
     routes.routeLinks[0].stale = false;
     ASSERT_FALSE(world.changedIds.empty());
     sim::RouteWorld* built = routes.routeWorld();

@@ -210,8 +210,10 @@ TEST_F(PlacementRefusals, wideObjectsTestTheBoundingBoxOfTheirFootprint) {
 TEST_F(PlacementRefusals, objectFitsJudgesSingleTileObjectsOnly) {
     sim::SimObject& object = make(*chair); // refused on the ground
     EXPECT_FALSE(routes.objectFits(object, 6.5f, 1.5f, 1, 0));
+    EXPECT_FALSE(world.fitsAt(object, 6.5f, 1.5f, 1, 0)) << "behaviour asks the same through the World";
     standable(object);
     EXPECT_TRUE(routes.objectFits(object, 6.5f, 1.5f, 1, 0));
+    EXPECT_TRUE(world.fitsAt(object, 6.5f, 1.5f, 1, 0));
     sim::ObjectType part = *chair;
     part.definition.words[objd_word::kGuidLow] = 0x3333;
     part.definition.words[objd_word::kMultiTileMaster] = 1;
