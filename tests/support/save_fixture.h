@@ -8,10 +8,13 @@
 #include "support/temp_folder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 
 namespace wrn::content {
 
@@ -74,5 +77,21 @@ protected:
         return files;
     }
 };
+
+// Makes the swap of a finished work file onto `target` fail with EIO, by link and by rename; every other file call
+// goes through. `useSystemFileCalls` undoes it.
+inline void refuseSwapOnto(const fs::path& target) {
+    auto refuse = [name = target.string()](auto call) {
+        return [name, call](const char* from, const char* to) {
+            if (name == to && std::string_view(from).ends_with(".wrenhold-new")) {
+                errno = EIO;
+                return -1;
+            }
+            return call(from, to);
+        };
+    };
+    saveFileCalls().link = refuse([](const char* from, const char* to) { return ::link(from, to); });
+    saveFileCalls().rename = refuse([](const char* from, const char* to) { return ::rename(from, to); });
+}
 
 } // namespace wrn::content

@@ -71,19 +71,7 @@ TEST_F(LotSaveOnDisk, aRefusalLeavesThePackageAsItWas) {
 }
 
 TEST_F(LotSaveOnDisk, aCommitFailingAtItsSwapLeavesTheOldFile) {
-    const std::string target = lotFile.string();
-    auto refuseTheTarget = [target](auto call) {
-        return [target, call](const char* from, const char* to) {
-            if (target == to && std::string_view(from).ends_with(".wrenhold-new")) {
-                errno = EIO;
-                return -1;
-            }
-            return call(from, to);
-        };
-    };
-    content::saveFileCalls().link = refuseTheTarget([](const char* from, const char* to) { return ::link(from, to); });
-    content::saveFileCalls().rename =
-        refuseTheTarget([](const char* from, const char* to) { return ::rename(from, to); });
+    content::refuseSwapOnto(lotFile);
     EXPECT_THROW(saveLot(), content::SaveError);
     content::useSystemFileCalls();
     EXPECT_EQ(test::readFile(lotFile), old);

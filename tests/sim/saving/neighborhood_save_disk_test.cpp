@@ -91,19 +91,7 @@ TEST_F(NeighborhoodSaveOnDisk, aRefusedFillLeavesBothPackagesAsTheyWere) {
 }
 
 TEST_F(NeighborhoodSaveOnDisk, aCommitFailingAtTheSecondSwapLeavesBothOld) {
-    const std::string target = hoodFile.string();
-    auto refuseTheTarget = [target](auto call) {
-        return [target, call](const char* from, const char* to) {
-            if (target == to && std::string_view(from).ends_with(".wrenhold-new")) {
-                errno = EIO;
-                return -1;
-            }
-            return call(from, to);
-        };
-    };
-    content::saveFileCalls().link = refuseTheTarget([](const char* from, const char* to) { return ::link(from, to); });
-    content::saveFileCalls().rename =
-        refuseTheTarget([](const char* from, const char* to) { return ::rename(from, to); });
+    content::refuseSwapOnto(hoodFile);
     EXPECT_THROW(save(), content::SaveError);
     content::useSystemFileCalls();
     expectOld();
