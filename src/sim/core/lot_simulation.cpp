@@ -93,6 +93,7 @@ void installServices(Vm& vm, World& world) {
     vm_detail::installLookAt(vm.hooks);
     vm_detail::installAssignLocomotion(vm.hooks);
     vm_detail::installRouteBlocked(vm.hooks);
+    vm_detail::installGoToRoutingSlot(vm.hooks);
     vm_detail::installDialogs(vm.hooks);
     vm_detail::installSightPrimitives(vm.hooks);
     vm_detail::installPlacementPrimitives(vm.hooks);

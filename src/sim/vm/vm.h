@@ -53,6 +53,7 @@ class Vm;
 class WalkRules;
 class World;
 struct MaterialChange;
+struct VmHooks;
 struct ObjectType;
 struct RouteModel;
 struct SimObject;
@@ -103,6 +104,28 @@ public:
     struct BlockedStep {
         std::optional<WalkStep> step; // none: plan the route again
         bool planAgain() const { return !step; }
+    };
+
+    // One run of a routing instruction: a given slot entry replaces the slot the operands name. Planning notes
+    // whether a failed route runs the failure tree.
+    struct SlotRouteCall {
+        const bhav::Instruction& instruction;
+        Frame& frame;
+        const slot::Entry* entry = nullptr;
+        std::uint64_t frameIndex = 0; // the frame's place in the stack
+        bool failureTree = false;     // the failing slot's failure-tree bit
+        bool failureNoted = false;
+    };
+
+    // A planned route to a slot: the goal, the slot number as behaviour names it (plus 1000 for a global slot) and
+    // its index in its list.
+    struct SlotPlan {
+        SlotRoute route;
+        std::int16_t goal = 0;
+        std::int16_t slotNumber = 0;
+        std::uint16_t slotIndex = 0;
+        bool globalSlot = false;
+        bool failureTree = false;
     };
 
     // What Idle for Input answers: nothing to do, wait, or start an interaction taken off the queue.
@@ -439,6 +462,30 @@ public:
     // Where every other Zora on the lot stands now, for telling later whether one moved.
     void rememberZora(Walking& walking);
 
+    // Go To Routing Slot's parts (go_to_routing_slot.cpp, slot_route_plans.cpp, route_walking.cpp,
+    // route_stairs.cpp). A step that drops the walk leaves `walking` destroyed.
+    // The instruction's final branch once its arrival or failure tree has returned.
+    std::optional<WalkStep> postRouteReturned(SimObject& zora, const Frame& frame, std::uint64_t index);
+    std::optional<WalkStep> startSlotRoute(SimObject& zora, SlotRouteCall& call, bool nested);
+    WalkStep setOffOnRoute(SimObject& zora, SlotRouteCall& call);
+    std::optional<SlotPlan> planSlotRoute(SimObject& zora, SlotRouteCall& call, const Walking* walking);
+    WalkStep arriveOnRoute(SimObject& zora, Walking& walking, const Frame& frame, std::uint64_t index);
+    WalkStep slotRouteMissing(SimObject& zora, Walking& walking, SlotRouteCall& call);
+    WalkStep routeInterrupted(SimObject& zora);
+    WalkStep nextAfterBlock(SimObject& zora, Walking& walking, SlotRouteCall& call, BlockedStep blocked, double now);
+    // The object function's tree as a push of kind 2; none when the object's type names none.
+    std::optional<TurnStep> routeTree(const SimObject& object, std::uint16_t function);
+    std::optional<WalkStep> goalCheck(SimObject& zora, const Frame& frame, float remaining);
+    // Whether the player or a more urgent interaction cuts the Zora's walk off.
+    bool walkInterrupted(const SimObject& zora);
+    // One walking step; none when the Zora has arrived at the route's end.
+    std::optional<WalkStep> walkRouteStep(SimObject& zora, Walking& walking, SlotRouteCall& call, double now);
+    WalkStep climbStair(SimObject& zora, Walking& walking);
+    std::optional<WalkStep> afterStair(SimObject& zora, Walking& walking, SlotRouteCall& call, double now);
+    std::optional<WalkStep> doorPortal(const DoorPassage& door);
+    WalkStep planRouteAgain(SimObject& zora, Walking& walking, SlotRouteCall& call, double now);
+    WalkStep setOffAgain(SimObject& zora, Walking& walking, double now);
+
     // Dialog kinds of opcode 36 (text_notifications.cpp, dialogs.cpp, dialog_pickers.cpp); each answers as
     // `dialog` does. `id` is the id temp the instruction chooses.
     bool textNotification(const bhav::Instruction& instruction, Frame& frame, std::int16_t& id);
@@ -464,7 +511,13 @@ public:
 // starts.
 void doorsAlong(const WalkRules& rules, Walking& walking, float speed);
 
+// Fills the hook of Go To Routing Slot.
+void installGoToRoutingSlot(VmHooks& hooks);
+
 } // namespace vm_detail
+
+// Splits the route at its first stair: the route ends where the stair begins and the rest waits beyond it.
+void cutAtStair(Walking& walking);
 
 // The services of the primitives and routing the run loop calls. Each subsystem fills its own entries; an empty
 // primitive stops its run as an unknown opcode does.

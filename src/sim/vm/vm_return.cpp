@@ -85,15 +85,13 @@ void Vm::RunState::handToWaiting(bool value) {
         else
             decide(turn->answer, value);
     }
-    if (Walking* walk = me->walking.get()) {
-        bool blockedTree = walk->block.step != RouteBlock::Step::none;
-        if (walk->stairTreePending && !walk->stairTreeReturned)
-            decide(walk->stairTreeValue, walk->stairTreeReturned, value);
-        else if (!walk->goalCheckPending && !blockedTree)
+    if (Walking* walk = me->walking.get(); walk && walk->frameIndex == callerDepth) {
+        if (walk->goalCheckPending)
+            decide(walk->goalCheckValue, walk->goalCheckReturned, value);
+        else if (!walk->setOff)
             decide(walk->preRouteValue, walk->preRouteReturned, value);
-        if (walk->goalCheckPending) decide(walk->goalCheckValue, walk->goalCheckReturned, value);
-        if (blockedTree && walk->frameIndex == callerDepth)
-            decide(walk->block.treeValue, walk->block.treeReturned, value);
+        if (walk->stairTreePending) decide(walk->stairTreeValue, walk->stairTreeReturned, value);
+        if (walk->block.step != RouteBlock::Step::none) decide(walk->block.treeValue, walk->block.treeReturned, value);
     }
     if (RouteEndRecord* ending = me->routeEndRecord.get(); ending && ending->frameIndex == callerDepth)
         decide(ending->value, ending->returned, value);

@@ -158,6 +158,7 @@ TEST_F(VmWaitingRecords, ResultGoesToTheRecordsAtTheCallersDepth) {
     me.turnRecord = sim::TurnRecord{};
     me.routeEndRecord = sim::RouteEndRecord{};
     sim::Walking walk;
+    walk.setOff = true;
     walk.block.step = sim::RouteBlock::Step::waitAnimation;
     walk.block.treeValue = true;
     me.walking = walk;
@@ -169,7 +170,7 @@ TEST_F(VmWaitingRecords, ResultGoesToTheRecordsAtTheCallersDepth) {
     EXPECT_FALSE(me.routeEndRecord->value);
     EXPECT_TRUE(me.walking->block.treeReturned);
     EXPECT_FALSE(me.walking->block.treeValue);
-    EXPECT_FALSE(me.walking->preRouteReturned); // another question of the walk is open
+    EXPECT_FALSE(me.walking->preRouteReturned); // the walk set off long ago
 }
 
 TEST_F(VmWaitingRecords, RecordsOfOtherDepthsOrDecidedStayAsTheyWere) {
@@ -190,31 +191,44 @@ TEST_F(VmWaitingRecords, RecordsOfOtherDepthsOrDecidedStayAsTheyWere) {
     EXPECT_FALSE(me.turnRecord->answer);
     EXPECT_TRUE(me.routeEndRecord->value);
     EXPECT_FALSE(me.walking->block.treeReturned);
-    EXPECT_TRUE(me.walking->goalCheckReturned);
-    EXPECT_FALSE(me.walking->goalCheckValue);
+    EXPECT_FALSE(me.walking->goalCheckReturned);
 }
 
+// The goal check while one is pending, else the pre-route tree until the walk sets off; then the stair and the
+// blocked tree while they are awaited.
 TEST_F(VmWaitingRecords, WalkAnswersInOrder) {
     struct Case {
-        bool stairPending;
+        const char* name;
+        bool setOff;
         bool goalPending;
-        bool expectStair;
+        bool stairPending;
+        bool blocked;
         bool expectPreRoute;
         bool expectGoal;
+        bool expectStair;
+        bool expectBlocked;
     };
-    for (Case c : {Case{true, false, true, false, false}, Case{false, false, false, true, false},
-                   Case{true, true, true, false, true}, Case{false, true, false, false, true}}) {
+    for (Case c : {Case{"pre-route", false, false, false, false, true, false, false, false},
+                   Case{"first goal check", false, true, false, false, false, true, false, false},
+                   Case{"goal check on the way", true, true, false, false, false, true, false, false},
+                   Case{"stair", true, false, true, false, false, false, true, false},
+                   Case{"blocked tree", true, false, false, true, false, false, false, true},
+                   Case{"door tree", true, false, false, false, false, false, false, false}}) {
+        SCOPED_TRACE(c.name);
         thread = sim::ThreadState{};
         calledRuns = 0;
         sim::SimObject& me = answerFalseToWaiting();
         sim::Walking walk;
-        walk.stairTreePending = c.stairPending;
+        walk.setOff = c.setOff;
         walk.goalCheckPending = c.goalPending;
+        walk.stairTreePending = c.stairPending;
+        if (c.blocked) walk.block.step = sim::RouteBlock::Step::askToMove;
         me.walking = walk;
         ASSERT_EQ(start(0x0100, {}, &me).outcome, Outcome::returnedFalse);
-        EXPECT_EQ(me.walking->stairTreeReturned, c.expectStair) << c.stairPending << c.goalPending;
-        EXPECT_EQ(me.walking->preRouteReturned, c.expectPreRoute) << c.stairPending << c.goalPending;
-        EXPECT_EQ(me.walking->goalCheckReturned, c.expectGoal) << c.stairPending << c.goalPending;
+        EXPECT_EQ(me.walking->preRouteReturned, c.expectPreRoute);
+        EXPECT_EQ(me.walking->goalCheckReturned, c.expectGoal);
+        EXPECT_EQ(me.walking->stairTreeReturned, c.expectStair);
+        EXPECT_EQ(me.walking->block.treeReturned, c.expectBlocked);
     }
 }
 
