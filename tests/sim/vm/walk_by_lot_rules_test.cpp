@@ -23,8 +23,7 @@ std::vector<std::int32_t> kindsOf(const sim::WalkPlan& plan) {
     return kinds;
 }
 
-// An adult facing along +x who walks by the lot's own rules, with straight start and stop clips led by either foot,
-// a walk loop in its short and long variants and straight step clips.
+// An adult facing along +x who walks by the lot's own rules and clips.
 class WalkByLotRules : public ::testing::Test {
 protected:
     WalkByLotRules() {
@@ -34,27 +33,8 @@ protected:
                 rooms.tile(0, x, y, 5);
         lot.world.roomMap = rooms.build();
         lot.world.simulationTime = 1000.0;
-        lot.world.walkRules = std::make_shared<sim::LotWalkRules>();
+        lot.useLotRules();
         lot.zora.heading = 0.0f;
-        const int age = WalkingLot::kAdult;
-        const sim::WalkTurnClips go = *sim::walkStartClips(0.0f, 0.0f, age);
-        const sim::WalkTurnClips stop = *sim::walkStopClips(0.0f, 0.0f, age);
-        const sim::WalkTurnClips step = *sim::stepClips(0.0f, age);
-        for (const sim::WalkTurnClips* turn : {&go, &stop}) {
-            loco(turn->shortClip, 0.3f, 0.001f, 0.5f);
-            loco(turn->clip, 0.5f, 0.001f, 0.5f);
-            loco(turn->shortClipR, 0.3f, 0.001f, 0.0f);
-            loco(turn->clipR, 0.5f, 0.001f, 0.0f);
-        }
-        loco(step.shortClip, 0.3f, 0.001f, 0.0f);
-        loco(step.clip, 0.5f, 0.0015f, 0.0f);
-        loco(lot.shortWalkName(), 0.5f, 0.002f, 0.0f);
-        loco(lot.walkName(), 0.7f, 0.002f, 0.0f);
-    }
-    void loco(const std::string& name, float distance, float speed, float foot) {
-        sim::LocoClip& made = lot.clip(name, speed, 700.0f);
-        made.distance = distance;
-        made.foot = foot;
     }
     bool walkFor(sim::Walking& walking, double elapsed) {
         std::int16_t blocker = 0;
