@@ -1,33 +1,41 @@
 #include "sim/core/code_source.h"
+#include "sim/routing/walk_rules.h"
 #include "sim/vm/look_at.h"
+#include "sim/vm/slot_routes.h"
 #include "sim/vm/vm_animation.h"
 #include "support/fake_clip_library.h"
 #include "support/primitive_harness.h"
+#include "support/scripted_slot_route.h"
 
 #include "instruction_run.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <vector>
 
-// The input is a run of 17-byte instructions: a picking byte whose remainder by 8 chooses Expression, Array
-// Operation, Animate Zora, Animate Object, Animate Overlay, Stop Animation, Look At or Reach/Put and whose quotient
-// moves the time on, then the 16 operand bytes. Each runs on one small lot: me and the stack object are persons with
-// arrays and slots, a third object is not a person, plays clips and starts in me's second hand, the code has a
-// constant table of each scope, a model name list, animation lists, reach clips and object animation texts the lot
-// half knows, hand-off trees of which one calls missing code, an interaction is under test and the neighborhood
-// knows one neighbor. Every instruction must answer (Animate Zora: wait or done; Reach/Put: wait or a branch; the
+// The input is a run of 17-byte instructions: a picking byte whose remainder by 9 chooses Expression, Array
+// Operation, Animate Zora, Animate Object, Animate Overlay, Stop Animation, Look At, Reach/Put or Go To Routing
+// Slot and whose quotient moves the time on, then the 16 operand bytes. Each runs on one small lot: me and the stack
+// object are persons with arrays and slots, a third object is not a person, plays clips and starts in me's second hand,
+// the code has a constant table of each scope, a model name list, animation lists, reach clips and object animation
+// texts the lot half knows, hand-off trees of which one calls missing code, an interaction is under test and the
+// neighborhood knows one neighbor. Go To Routing Slot walks by the lot's rules along routes the script gives in turn
+// (through a door, up a stair, to no point, not at all, or off to no finite point) to the stack object's two routing
+// slots or the one global slot, the Zora's route trees and the stair's portal tree read where one is missing, and each
+// tree it pushes answers by operand byte 15 bit 0 at once. Every instruction must answer (Animate Zora: wait or done;
+// Reach/Put: wait or a branch; Go To Routing Slot: a step of a known kind, its walk owned by the routing frame; the
 // others of the animation and look family: true) or stop with an error, unsupported or missing-code outcome; the
-// last comes only from the operand model's constant tables and the hand-off tree. No object ever holds more than 8
-// overlays or look records, nor sits in its own slot.
+// last comes only from the operand model's constant tables, the hand-off tree and the route trees. No object ever holds
+// more than 8 overlays or look records, nor sits in its own slot.
 namespace {
 
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::array<std::uint16_t, 8> kOpcodes{2, 118, 106, 105, 107, 108, 110, 116};
+constexpr std::array<std::uint16_t, 9> kOpcodes{2, 118, 106, 105, 107, 108, 110, 116, 45};
 
 // One lot for every input: making a World is far dearer than an instruction, so each input starts from the
 // objects, thread, frame and neighborhood as first furnished instead.
@@ -42,6 +50,7 @@ struct FuzzLot {
         wrn::sim::vm_detail::installAnimationPrimitives(lot.vm.hooks);
         wrn::sim::vm_detail::installLookAt(lot.vm.hooks);
         wrn::sim::vm_detail::installReachPut(lot.vm.hooks);
+        addRouting();
         for (std::uint16_t list : {128, 129, 130, 131, 140})
             lot.code.texts[{PrimitiveHarness::kCodeGroup, list}] = {"", "a-sit (idle)", "a-wave", "hug"};
         lot.code.texts[{wrn::sim::vm_detail::kGlobalAnimationGroup, 129}] = {"a-sit", "", "a-stand (carry)"};
@@ -64,6 +73,9 @@ struct FuzzLot {
             &lot.add(ObjectSpec{.kind = wrn::sim::kPersonKind, .guid = 0x5678, .slots = 1, .arrays = {{4, 4}}}));
         objects.push_back(&lot.add(ObjectSpec{.guid = 0x9ABC, .multiTile = 1}));
         lot.setMe(*objects[0]);
+        // Me walks from (1, 1) toward the stack object at (4, 1).
+        objects[0]->x = objects[0]->y = objects[1]->y = 65536;
+        objects[1]->x = 4 * 65536;
         objects[0]->slotContents[1] = objects[2]->id;
         objects[2]->objectData[wrn::sim::object_data::kContainer] = objects[0]->id;
         objects[2]->objectData[wrn::sim::object_data::kContainerSlot] = 1;
@@ -81,6 +93,55 @@ struct FuzzLot {
             firstObjects.push_back(*object);
         firstThread = lot.thread;
         firstPersonData = lot.neighborhood.personData;
+    }
+
+    // Persons 0x1234 (me) and 0x5678 (the stack object) with route trees and routing slots, a stair end with a
+    // portal tree that isn't there, and the routes the lot answers in turn.
+    void addRouting() {
+        wrn::sim::vm_detail::installGoToRoutingSlot(lot.vm.hooks);
+        wrn::sim::vm_detail::installRouteBlocked(lot.vm.hooks);
+        lot.world.walkRules = std::make_shared<wrn::sim::LotWalkRules>();
+        for (std::uint32_t guid : {0x1234u, 0x5678u, 0x9ABCu}) {
+            wrn::sim::ObjectType type;
+            type.group = PrimitiveHarness::kCodeGroup;
+            type.instance = static_cast<std::uint16_t>(guid);
+            type.definition.words.assign(16, 0);
+            type.definition.words[wrn::sim::kGuidLowWord] = static_cast<std::uint16_t>(guid);
+            type.routingSlots = {wrn::slot::Entry{.type = 3, .x = 1.0f}, wrn::slot::Entry{.type = 3, .x = -1.0f}};
+            lot.code.addType(std::move(type));
+        }
+        lot.code.routingSlots = {wrn::slot::Entry{.type = 3, .y = 1.0f}};
+        std::vector<wrn::objf::Function>& functions =
+            lot.code.functions[wrn::sim::codeKey(PrimitiveHarness::kCodeGroup, 0x1234)];
+        functions.resize(40);
+        functions[37].actionTree = 0x1037;
+        functions[38].actionTree = 0x1038;
+        functions[39].actionTree = 0x1039;
+        lot.code.functions[wrn::sim::codeKey(PrimitiveHarness::kCodeGroup, 0x9ABC)].resize(16);
+        lot.code.functions[wrn::sim::codeKey(PrimitiveHarness::kCodeGroup, 0x9ABC)][15].actionTree = 0x1015;
+        for (std::uint16_t tree : {0x1037, 0x1038})
+            lot.code.addBehavior(PrimitiveHarness::kCodeGroup, tree, wrn::bhav::Behavior{});
+        lot.code.addBehavior(wrn::sim::kGlobalGroup, 398, wrn::bhav::Behavior{});
+        lot.code.addBehavior(wrn::sim::kGlobalGroup, 443, wrn::bhav::Behavior{});
+
+        using Route = wrn::test::ScriptedSlotRoute;
+        wrn::sim::SlotRoute door = Route::through({{0, 0}, {2, 0}, {4, 1}}, 3);
+        door.doorPassages = {wrn::sim::DoorPassage{.step = 1, .objects = {3, 3}, .levels = {1, 1}},
+                             wrn::sim::DoorPassage{.step = 7}};
+        wrn::sim::SlotRoute stair = Route::through({{0, 0}, {1, 0}, {1, 2}, {3, 2}});
+        stair.stairPassages = {wrn::sim::StairPassage{.step = 1, .objects = {3, 3}, .levels = {1, 2}},
+                               wrn::sim::StairPassage{.step = 0}};
+        const float inf = std::numeric_limits<float>::infinity();
+        routes.routes = {door,
+                         stair,
+                         Route::through({{0, 0}}, 5),
+                         Route::refused(4),
+                         Route::through({{0, 0}, {inf, 0}}),
+                         Route::through({{0, 0}, {0.5f, 0.5f}})};
+        lot.world.slotRoute = [this](const wrn::sim::SimObject&, const wrn::sim::SimObject&, const wrn::slot::Entry&,
+                                     const std::vector<std::optional<wrn::sim::ModelBone>>&) {
+            return routes.routes[asked++ % routes.routes.size()];
+        };
     }
 
     // Grab answers true; Put calls a tree that isn't there.
@@ -109,15 +170,36 @@ struct FuzzLot {
         lot.neighborhood.personData = firstPersonData;
         lot.neighborhood.fieldAsks.clear();
         lot.neighborhood.personDataAsks.clear();
+        asked = 0;
     }
 
     PrimitiveHarness lot;
     wrn::test::FakeClipLibrary clips;
+    wrn::test::ScriptedSlotRoute routes;
+    std::size_t asked = 0;
     std::vector<wrn::sim::SimObject*> objects;
     std::vector<wrn::sim::SimObject> firstObjects;
     wrn::sim::ThreadState firstThread;
     std::map<std::int16_t, std::vector<std::int16_t>> firstPersonData;
 };
+
+} // namespace
+
+namespace {
+
+// What the interpreter does when a pushed route tree returns: its answer goes to every record awaiting one.
+void walkOn(wrn::sim::SimObject& zora, bool answer, std::size_t frames) {
+    if (wrn::sim::Walking* walking = zora.walking.get()) {
+        wrn::fuzz::require(walking->frameIndex < frames, "a walk owned by no frame");
+        walking->preRouteValue = walking->goalCheckValue = walking->stairTreeValue = walking->block.treeValue = answer;
+        walking->preRouteReturned = walking->goalCheckReturned = walking->stairTreeReturned = true;
+        walking->block.treeReturned = true;
+    }
+    if (zora.routeEndRecord) {
+        zora.routeEndRecord->value = answer;
+        zora.routeEndRecord->returned = true;
+    }
+}
 
 } // namespace
 
@@ -143,6 +225,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::int32_t state = execution.reachPut(instruction, lot.frame()).first;
                 wrn::fuzz::require(state == 0 || state == 1, "Reach/Put answered neither wait nor a branch");
             });
+        } else if (opcode == 45) {
+            answer = lot.attempt([&](wrn::sim::vm_detail::Execution& execution, wrn::test::StepAnswer&) {
+                const auto step = execution.goToRoutingSlot(instruction, lot.frame(), nullptr);
+                wrn::fuzz::require(step.kind <= 7, "Go To Routing Slot answered a step of no kind");
+                wrn::fuzz::require(step.kind < 2 || step.behavior, "Go To Routing Slot pushed no tree");
+            });
+            walkOn(*fuzzLot.objects[0], (instruction.operands[15] & 1) != 0, lot.thread.frames.size());
         } else {
             answer = lot.step(instruction);
             if (!answer.stopped && opcode != 2 && opcode != 118)

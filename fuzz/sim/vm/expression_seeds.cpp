@@ -18,8 +18,8 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                  {1, 0, 10, 0, 0, 0, 7, 3, 0, 8, 1, 0},
                                  {1, 0, 12, 1, 0, 0},
                                  {1, 0, 2, 0, 2, 0, 7, 0xFF, 0x7F}}));
-    // The picking byte: kind + 8 x the milliseconds the time moves on (kinds 2 to 7 below).
-    auto pick = [](std::uint8_t kind, std::uint8_t ms) { return static_cast<std::uint8_t>(kind + 8 * ms); };
+    // The picking byte: kind + 9 x the milliseconds the time moves on (kinds 2 to 8 below).
+    auto pick = [](std::uint8_t kind, std::uint8_t ms) { return static_cast<std::uint8_t>(kind + 9 * ms); };
     // Animate Zora: id, flags, speed, event tree, list, byte 7, chaining.
     seeds.add("animate-zora", program({{2, 1, 0, 0, 32, 0, 0, 140},
                                        {pick(2, 18), 1, 0, 0, 32, 0, 0, 140},
@@ -59,4 +59,21 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                        {7, 0, 0, 0, 7, 2, 0, 0, 0, 0, 0x08, 0, 0, 0, 0, 0, 2},
                                        {7, 0, 0, 0, 7, 2, 0, 0, 0, 0, 0x08, 0, 0, 0, 0, 0, 3},
                                        {7, 0, 0, 0, 7, 2, 0, 9, 0, 0, 0x01, 1}}));
+    // Go To Routing Slot (kind 8): slot word, source word, flags; the last byte answers the trees it pushes. Each
+    // route the lot answers in turn, walked on over later runs: through a door, up a stair, a turn on the spot, no
+    // route, a route off to no finite point and a short one; a global slot, a parameter, a local and a bad source.
+    const std::vector<std::uint8_t> slot0{8, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    auto walkOn = [&](std::vector<std::uint8_t> instruction, std::uint8_t ms) {
+        instruction[0] = pick(8, ms);
+        return instruction;
+    };
+    seeds.add("routing-slot", program({slot0, slot0, walkOn(slot0, 25), walkOn(slot0, 25), walkOn(slot0, 25),
+                                       walkOn(slot0, 28), walkOn(slot0, 28), walkOn(slot0, 28), slot0, slot0,
+                                       walkOn(slot0, 28), walkOn(slot0, 28), walkOn(slot0, 28), walkOn(slot0, 28)}));
+    seeds.add("routing-slot-sources", program({{8, 0, 0, 2, 0, 0x09, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                               {8, 1, 0, 0, 0, 0x02},
+                                               {8, 2, 0, 3, 0, 0x01},
+                                               {8, 0xE9, 0x03, 1, 0},
+                                               {8, 0, 0, 4, 0},
+                                               {8, 0, 0x80, 1, 0}}));
 }
