@@ -1,0 +1,4 @@
+wrn_benchmark(bench_walking_step
+    SOURCES walking_step_bench.cpp
+    LINKS wrn_sim
+)
