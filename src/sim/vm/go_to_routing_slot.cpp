@@ -16,14 +16,10 @@ namespace {
 constexpr float kMovedSquared = 0.0001f; // a Zora this far from its start since planning plans again
 constexpr float kSameHeading = 0.0001f;  // a smaller turn to the slot's facing is none
 
-bool sameInstruction(const Walking& walking, const Frame& frame, std::uint64_t index) {
-    return walking.frameIndex == index && walking.frameTreeGroup == frame.group && walking.frameTree == frame.treeId &&
-           walking.frameNode == frame.node;
-}
-
-bool sameInstruction(const RouteEndRecord& note, const Frame& frame, std::uint64_t index) {
-    return note.frameIndex == index && note.frameTreeGroup == frame.group && note.frameTree == frame.treeId &&
-           note.frameNode == frame.node;
+// Whether a walk or a route note belongs to the instruction on the frame at that place in the stack.
+template <class Record> bool sameInstruction(const Record& record, const Frame& frame, std::uint64_t index) {
+    return record.frameIndex == index && record.frameTreeGroup == frame.group && record.frameTree == frame.treeId &&
+           record.frameNode == frame.node;
 }
 
 // A walking owned by the call's instruction.

@@ -48,6 +48,16 @@ vm_detail::Execution::WalkStep portalPush(const PortalTree& portal, std::uint32_
     return step;
 }
 
+// The route just taken becomes the leg walked from the point, cut at its first stair.
+void startLeg(Walking& walking, WalkPoint from) {
+    walking.restAfterStair.reset();
+    cutAtStair(walking);
+    walking.startPoint = from;
+    walking.arrived = false;
+    walking.turning = false;
+    walking.finalTurnPending = false;
+}
+
 } // namespace
 
 void cutAtStair(Walking& walking) {
@@ -121,12 +131,7 @@ std::optional<Execution::WalkStep> Execution::afterStair(SimObject& zora, Walkin
     } else if (walking.restAfterStair) {
         walking.route = std::move(*walking.restAfterStair);
     }
-    walking.restAfterStair.reset();
-    cutAtStair(walking);
-    walking.startPoint = tilesOf(zora);
-    walking.arrived = false;
-    walking.turning = false;
-    walking.finalTurnPending = false;
+    startLeg(walking, tilesOf(zora));
     if (legLength(walking) > 0.0f) return setOffAgain(zora, walking, now);
     walking.arrived = true;
     return std::nullopt;
@@ -161,12 +166,7 @@ Execution::WalkStep Execution::planRouteAgain(SimObject& zora, Walking& walking,
     }
     walking.route = std::move(*route);
     rememberZora(walking);
-    walking.restAfterStair.reset();
-    cutAtStair(walking);
-    walking.startPoint = tilesOf(zora);
-    walking.arrived = false;
-    walking.turning = false;
-    walking.finalTurnPending = false;
+    startLeg(walking, tilesOf(zora));
     if (legLength(walking) > 0.0f || walking.restAfterStair) return setOffAgain(zora, walking, now);
     dropWalk(zora);
     return doneWith(true);
