@@ -1,7 +1,12 @@
 #include "sim/core/code_source.h"
+#include "sim/routing/headings.h"
+#include "sim/routing/walk_clips.h"
 #include "sim/routing/walk_rules.h"
 #include "sim/vm/look_at.h"
+#include "sim/vm/opcodes.h"
+#include "sim/vm/relative_position.h"
 #include "sim/vm/slot_routes.h"
+#include "sim/vm/turn_body_towards.h"
 #include "sim/vm/vm_animation.h"
 #include "support/fake_clip_library.h"
 #include "support/primitive_harness.h"
@@ -10,32 +15,39 @@
 #include "instruction_run.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
-// The input is a run of 17-byte instructions: a picking byte whose remainder by 9 chooses Expression, Array
-// Operation, Animate Zora, Animate Object, Animate Overlay, Stop Animation, Look At, Reach/Put or Go To Routing
-// Slot and whose quotient moves the time on, then the 16 operand bytes. Each runs on one small lot: me and the stack
-// object are persons with arrays and slots, a third object is not a person, plays clips and starts in me's second hand,
-// the code has a constant table of each scope, a model name list, animation lists, reach clips and object animation
-// texts the lot half knows, hand-off trees of which one calls missing code, an interaction is under test and the
-// neighborhood knows one neighbor. Go To Routing Slot walks by the lot's rules along routes the script gives in turn
-// (through a door, up a stair, to no point, not at all, or off to no finite point) to the stack object's two routing
-// slots or the one global slot, the Zora's route trees and the stair's portal tree read where one is missing, and each
-// tree it pushes answers by operand byte 15 bit 0 at once. Every instruction must answer (Animate Zora: wait or done;
-// Reach/Put: wait or a branch; Go To Routing Slot: a step of a known kind, its walk owned by the routing frame; the
-// others of the animation and look family: true) or stop with an error, unsupported or missing-code outcome; the
-// last comes only from the operand model's constant tables, the hand-off tree and the route trees. No object ever holds
-// more than 8 overlays or look records, nor sits in its own slot.
+// The input is a run of 17-byte instructions: a picking byte whose remainder by 11 chooses Expression, Array
+// Operation, Animate Zora, Animate Object, Animate Overlay, Stop Animation, Look At, Reach/Put, Go To Routing Slot,
+// Turn Body Towards or Go To Relative Position and whose quotient moves the time on, then the 16 operand bytes. Each
+// runs on one small lot: me and the stack object are persons with arrays and slots, a third object is not a person,
+// plays clips and starts in me's second hand, the code has a constant table of each scope, a model name list, animation
+// lists, reach clips and object animation texts the lot half knows, hand-off trees of which one calls missing code, an
+// interaction is under test and the neighborhood knows one neighbor. Go To Routing Slot walks by the lot's rules along
+// routes the script gives in turn (through a door, up a stair, to no point, not at all, or off to no finite point) to
+// the stack object's two routing slots or the one global slot, the Zora's route trees and the stair's portal tree read
+// where one is missing, and each tree it pushes answers by operand byte 15 bit 0 at once; Go To Relative Position
+// routes the same way to the slot it makes. Turn Body Towards aims at the camera, which has a point for even
+// directions, at the stack object and at its targeting, routing and container slots, plays the adult turn clips the lot
+// knows and has its pushed trees answer the same way. Every instruction must answer (Animate Zora: wait or done;
+// Reach/Put: wait or a branch; the routing and turning primitives: a step of a known kind, a walk owned by the routing
+// frame; the others of the animation and look family: true) or stop with an error, unsupported or missing-code outcome;
+// the last comes only from the operand model's constant tables, the hand-off tree and the route trees. No object ever
+// holds more than 8 overlays or look records, nor sits in its own slot, and me's heading stays a number.
 namespace {
 
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::array<std::uint16_t, 9> kOpcodes{2, 118, 106, 105, 107, 108, 110, 116, 45};
+constexpr std::array<std::uint16_t, 11> kOpcodes{2, 118, 106, 105, 107, 108, 110, 116, 45, 22, 27};
 
 // One lot for every input: making a World is far dearer than an instruction, so each input starts from the
 // objects, thread, frame and neighborhood as first furnished instead.
@@ -51,6 +63,7 @@ struct FuzzLot {
         wrn::sim::vm_detail::installLookAt(lot.vm.hooks);
         wrn::sim::vm_detail::installReachPut(lot.vm.hooks);
         addRouting();
+        addTurning();
         for (std::uint16_t list : {128, 129, 130, 131, 140})
             lot.code.texts[{PrimitiveHarness::kCodeGroup, list}] = {"", "a-sit (idle)", "a-wave", "hug"};
         lot.code.texts[{wrn::sim::vm_detail::kGlobalAnimationGroup, 129}] = {"a-sit", "", "a-stand (carry)"};
@@ -144,6 +157,25 @@ struct FuzzLot {
         };
     }
 
+    // Turn Body Towards and Go To Relative Position; the stack object's type gets a targeting and a container slot
+    // beside its routing slots, the lot knows the adult turn clips, and the camera has a point for even directions.
+    void addTurning() {
+        wrn::sim::vm_detail::installTurnBodyTowards(lot.vm.hooks);
+        wrn::sim::vm_detail::installGoToRelativePosition(lot.vm.hooks);
+        wrn::sim::ObjectType& stackType = lot.code.types.at(0x5678);
+        stackType.targetSlots = {wrn::slot::Entry{.type = 4, .x = 1.0f, .y = -0.5f}};
+        stackType.containerSlots = {wrn::slot::Entry{}};
+        for (int steps = -4; steps <= 4; ++steps)
+            if (auto clip = wrn::sim::turnClip(0.0f, static_cast<float>(steps) * wrn::sim::kQuarterPi, 30))
+                clips.clips[clip->name] = {.lengthMs = 200.0f};
+        lot.world.clips.turn = [](const std::string&, float ms) -> std::optional<float> { return ms * 0.002f; };
+        lot.world.cameraPoint = [](const wrn::bhav::Instruction&, const wrn::sim::Frame&, const wrn::sim::SimObject&,
+                                   std::uint8_t direction, float heading) -> std::optional<std::pair<float, float>> {
+            if (direction & 1) return std::nullopt;
+            return std::pair{static_cast<float>(direction), heading};
+        };
+    }
+
     // Grab answers true; Put calls a tree that isn't there.
     void addHandOffTrees() {
         auto treeOf = [](std::uint16_t opcode) {
@@ -187,6 +219,18 @@ struct FuzzLot {
 
 namespace {
 
+// What the interpreter does when a tree the turn pushed returns: its arrival tree's, else its pre-route tree's.
+void turnOn(wrn::sim::SimObject& zora, bool answer) {
+    wrn::sim::TurnRecord* turn = zora.turnRecord.get();
+    if (!turn) return;
+    if (turn->arrivalPushed) {
+        turn->arrivalReturned = true;
+        return;
+    }
+    turn->preRouteValue = answer;
+    turn->preRouteReturned = true;
+}
+
 // What the interpreter does when a pushed route tree returns: its answer goes to every record awaiting one.
 void walkOn(wrn::sim::SimObject& zora, bool answer, std::size_t frames) {
     if (wrn::sim::Walking* walking = zora.walking.get()) {
@@ -225,13 +269,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::int32_t state = execution.reachPut(instruction, lot.frame()).first;
                 wrn::fuzz::require(state == 0 || state == 1, "Reach/Put answered neither wait nor a branch");
             });
-        } else if (opcode == 45) {
+        } else if (opcode == 45 || opcode == wrn::sim::opcode::kGoToRelativePosition) {
             answer = lot.attempt([&](wrn::sim::vm_detail::Execution& execution, wrn::test::StepAnswer&) {
-                const auto step = execution.goToRoutingSlot(instruction, lot.frame(), nullptr);
-                wrn::fuzz::require(step.kind <= 7, "Go To Routing Slot answered a step of no kind");
-                wrn::fuzz::require(step.kind < 2 || step.behavior, "Go To Routing Slot pushed no tree");
+                const auto step = opcode == 45 ? execution.goToRoutingSlot(instruction, lot.frame(), nullptr)
+                                               : execution.goToRelativePosition(instruction, lot.frame());
+                wrn::fuzz::require(step.kind <= 7, "a routing primitive answered a step of no kind");
+                wrn::fuzz::require(step.kind < 2 || step.behavior, "a routing primitive pushed no tree");
             });
             walkOn(*fuzzLot.objects[0], (instruction.operands[15] & 1) != 0, lot.thread.frames.size());
+        } else if (opcode == wrn::sim::opcode::kTurnBodyTowards) {
+            answer = lot.attempt([&](wrn::sim::vm_detail::Execution& execution, wrn::test::StepAnswer&) {
+                const auto step = execution.turnBodyTowards(instruction, lot.frame());
+                wrn::fuzz::require(step.kind <= 3, "Turn Body Towards answered a step of no kind");
+                wrn::fuzz::require(step.kind < 2 || step.behavior, "Turn Body Towards pushed no tree");
+            });
+            turnOn(*fuzzLot.objects[0], (instruction.operands[15] & 1) != 0);
         } else {
             answer = lot.step(instruction);
             if (!answer.stopped && opcode != 2 && opcode != 118)
@@ -243,6 +295,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const wrn::sim::SimObject* object : fuzzLot.objects)
             wrn::fuzz::require(object->objectData[wrn::sim::object_data::kContainer] != object->id,
                                "an object sits in its own slot");
+        const std::optional<float>& heading = fuzzLot.objects[0]->heading;
+        wrn::fuzz::require(!heading || std::isfinite(*heading), "me's heading is not a number");
         if (!answer.stopped) continue;
         wrn::fuzz::requirePrimitiveStop(
             answer, opcode, {wrn::sim::Outcome::error, wrn::sim::Outcome::unsupported, wrn::sim::Outcome::missingCode},

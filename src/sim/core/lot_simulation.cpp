@@ -29,10 +29,12 @@
 #include "sim/vm/object_reset.h"
 #include "sim/vm/operands.h"
 #include "sim/vm/placement_primitives.h"
+#include "sim/vm/relative_position.h"
 #include "sim/vm/route_blocked.h"
 #include "sim/vm/script_primitive.h"
 #include "sim/vm/set_to_next.h"
 #include "sim/vm/sight_primitives.h"
+#include "sim/vm/turn_body_towards.h"
 #include "sim/vm/vm_animation.h"
 #include "sim/vm/vm_zora.h"
 #include "sim/vm/walk_legs.h"
@@ -94,6 +96,8 @@ void installServices(Vm& vm, World& world) {
     vm_detail::installAssignLocomotion(vm.hooks);
     vm_detail::installRouteBlocked(vm.hooks);
     vm_detail::installGoToRoutingSlot(vm.hooks);
+    vm_detail::installTurnBodyTowards(vm.hooks);
+    vm_detail::installGoToRelativePosition(vm.hooks);
     vm_detail::installDialogs(vm.hooks);
     vm_detail::installSightPrimitives(vm.hooks);
     vm_detail::installPlacementPrimitives(vm.hooks);

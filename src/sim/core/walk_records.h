@@ -96,12 +96,24 @@ struct Walking {
     std::optional<double> lastSweep;      // when the previous blocker sweep of this walk ran
 };
 
-// Kept by Turn Body Towards while the tree it started runs.
+// The turn note: what Turn Body Towards keeps of a turn under way, over the runs of its instruction and the trees
+// it pushes. Headings are radians.
 struct TurnRecord {
-    std::uint64_t frameDepth = 0; // where the tree was started
-    bool waitsForStop = false;
-    bool stopped = false;
-    std::optional<bool> answer;
+    // Which instruction turns: its frame's place in the stack, the group its tree was found in, the tree and the node.
+    std::uint64_t frameIndex = 0;
+    std::uint32_t frameTreeGroup = 0;
+    std::uint16_t frameTree = 0;
+    std::uint16_t frameNode = 0;
+    std::uint16_t mode = 0;
+    std::uint8_t direction = 0; // what modes 25 and 26 computed on the first run
+    float fromHeading = 0.0f;
+    float toHeading = 0.0f;
+    bool targetMode = false; // a mode below 4, whose target may go away
+    bool preRouteValue = false;
+    bool preRouteReturned = false;
+    bool endedByTime = false; // the turn clip ran to its end
+    bool arrivalPushed = false;
+    bool arrivalReturned = false;
 };
 
 // The route note: the answer of the last arrival or failure tree of a routing instruction, kept past the walk.

@@ -233,6 +233,11 @@ public:
     // effect; with none installed nothing is handed over.
     std::function<void(const std::string& event, std::int16_t object, bool stop)> soundEvent;
     std::function<void(const EffectCommand& command)> effect;
+    // The point (tiles, objects' axes) the camera looks from, for a Zora to turn toward: asked with the turning
+    // instruction and its frame, the direction the turn worked out and the Zora's heading; none without a point.
+    std::function<std::optional<std::pair<float, float>>(const bhav::Instruction& instruction, const Frame& frame,
+                                                         const SimObject& zora, std::uint8_t direction, float heading)>
+        cameraPoint;
     std::function<bool(const std::string& clip)> clipKind;
     // A property of a neighbor's outfit as the live lot knows it.
     std::function<std::optional<std::int16_t>(std::int16_t neighbor, std::int32_t outfit, std::uint16_t property)>

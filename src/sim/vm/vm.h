@@ -435,6 +435,13 @@ public:
     void stopWalk(SimObject& zora, Walking& walking, double now);
     bool settleAfterStop(SimObject& zora, Walking& walking, double now);
 
+    // Turn Body Towards (turn_body_towards.cpp): the heading the instruction's mode aims the Zora at from its
+    // heading, with the direction modes 25 and 26 worked out; none when the target has no place.
+    std::optional<float> turnTarget(const bhav::Instruction& instruction, Frame& frame, const SimObject& zora,
+                                    std::uint8_t direction, float heading);
+    // Modes 19 to 24: toward, or away from, a slot of the operand object.
+    std::optional<float> slotTurnTarget(const bhav::Instruction& instruction, Frame& frame, const SimObject& zora);
+
     // Other Zora in a walk's way (blocker_sweep.cpp, route_blocked.cpp, make_way_asks.cpp). The Zora is the
     // walker; a blocked step that drops the walk leaves `walking` destroyed when it was the Zora's own.
     SweepPlace sweepPlace(const SimObject& zora, double time);

@@ -20,14 +20,20 @@ constexpr std::size_t kRunFlagData = 166;
 constexpr std::size_t kStampGlobal = 36;
 
 // Stores a result into an answer nobody has given yet.
-void decide(std::optional<bool>& answer, bool value) {
-    if (!answer) answer = value;
-}
-
 void decide(bool& answer, bool& returned, bool value) {
     if (returned) return;
     answer = value;
     returned = true;
+}
+
+// A tree the turn pushed returned to the turning frame: its arrival tree once that was pushed, else its pre-route
+// tree.
+void handToTurn(TurnRecord* turn, std::uint64_t callerDepth, bool value) {
+    if (!turn || turn->frameIndex != callerDepth) return;
+    if (turn->arrivalPushed)
+        turn->arrivalReturned = true;
+    else
+        decide(turn->preRouteValue, turn->preRouteReturned, value);
 }
 
 } // namespace
@@ -79,12 +85,7 @@ void Vm::RunState::releaseInteraction(const Frame& frame) {
 void Vm::RunState::handToWaiting(bool value) {
     if (!me) return;
     std::uint64_t callerDepth = frames.size() - 1;
-    if (TurnRecord* turn = me->turnRecord.get(); turn && turn->frameDepth == callerDepth) {
-        if (turn->waitsForStop)
-            turn->stopped = true;
-        else
-            decide(turn->answer, value);
-    }
+    handToTurn(me->turnRecord.get(), callerDepth, value);
     if (Walking* walk = me->walking.get(); walk && walk->frameIndex == callerDepth) {
         if (walk->goalCheckPending)
             decide(walk->goalCheckValue, walk->goalCheckReturned, value);

@@ -25,6 +25,13 @@ inline float walkerHeading(const SimObject& zora) {
     return zora.heading ? *zora.heading : compassHeading(zora.objectData[object_data::kDirection] & 7);
 }
 
+// Gives the Zora an exact heading, and the facing nearest it.
+inline void faceHeading(SimObject& zora, float heading) {
+    zora.heading = heading;
+    std::int16_t& facing = zora.objectData[object_data::kDirection];
+    facing = static_cast<std::int16_t>((facing & ~7) | compassDirection(heading));
+}
+
 // Fills the switch's Assign Locomotion.
 void installAssignLocomotion(VmHooks& hooks);
 

@@ -24,12 +24,6 @@ constexpr float kTurnClipSpeed = 1.6f;
 constexpr double kSettleMs = 233.33; // a stopped walk's last clip fades out over this
 constexpr double kLotEdge = 256.0;   // tiles; points beyond it keep the tile and room
 
-void setHeading(SimObject& zora, float heading) {
-    zora.heading = heading;
-    std::int16_t& facing = zora.objectData[object_data::kDirection];
-    facing = static_cast<std::int16_t>((facing & ~7) | compassDirection(heading));
-}
-
 std::int32_t fixed(float tiles) {
     const double scaled = std::round(static_cast<double>(tiles) * 65536.0);
     return static_cast<std::int32_t>(std::clamp(scaled, double{INT32_MIN}, double{INT32_MAX}));
@@ -104,7 +98,7 @@ bool Execution::walkTo(SimObject& zora, Walking& walking, double now, std::int16
             return false;
         }
     }
-    if (pose.heading && !walking.plan.step) setHeading(zora, *pose.heading);
+    if (pose.heading && !walking.plan.step) faceHeading(zora, *pose.heading);
     placeAt(lot, zora, pose.point);
     const float fadeOut = rules.walkFadeOutMs(walking.plan);
     const float total = rules.walkMs(walking.plan);
@@ -126,7 +120,7 @@ bool Execution::walkTo(SimObject& zora, Walking& walking, double now, std::int16
     }
     if (!walking.cutShort && !walking.route.points.empty()) {
         placeAt(lot, zora, walking.route.points.back());
-        setHeading(zora, walking.endHeading);
+        faceHeading(zora, walking.endHeading);
     }
     endWalk(zora, walking, now);
     walking.arrived = true;
@@ -193,7 +187,7 @@ bool Execution::turnOnTheSpot(SimObject& zora, Walking& walking, double now) {
         std::optional<float> length;
         if (turn && lot.clips.length) length = lot.clips.length(turn->name);
         if (!length) {
-            setHeading(zora, walking.turnTo);
+            faceHeading(zora, walking.turnTo);
             return true;
         }
         const float played = *length / kTurnClipSpeed;
@@ -202,18 +196,18 @@ bool Execution::turnOnTheSpot(SimObject& zora, Walking& walking, double now) {
         std::tie(clip.fadeInMs, clip.fadeOutMs) = animateFades(played, true, true);
         clip.fadesSet = true;
         zora.animation = std::move(clip);
-        setHeading(zora, walking.turnFrom);
+        faceHeading(zora, walking.turnFrom);
         return false;
     }
     const PlayingAnimation* clip = zora.animation ? &*zora.animation : nullptr;
     if (!clip || now - clip->startMs > clip->lengthMs - clip->fadeOutMs) {
-        setHeading(zora, walking.turnTo);
+        faceHeading(zora, walking.turnTo);
         return true;
     }
     std::optional<float> angle;
     if (lot.clips.turn) angle = lot.clips.turn(clip->name, static_cast<float>((now - clip->startMs) * clip->speed));
     if (!angle) return false;
-    setHeading(zora, walking.turnFrom + (clip->mirrored ? -*angle : *angle));
+    faceHeading(zora, walking.turnFrom + (clip->mirrored ? -*angle : *angle));
     return false;
 }
 

@@ -295,12 +295,9 @@ std::vector<OwnedPart> ownedParts() {
          },
          [](const SimObject& o) { return bool(o.resumedClip); }, [](SimObject& o) { o.resumedClip->elapsedMs = 99; },
          [](const SimObject& o) { return int(o.resumedClip->elapsedMs); }},
-        {"turn record",
-         [](SimObject& o) {
-             o.turnRecord = TurnRecord{5, false, false, {}};
-         },
-         [](const SimObject& o) { return bool(o.turnRecord); }, [](SimObject& o) { o.turnRecord->frameDepth = 99; },
-         [](const SimObject& o) { return int(o.turnRecord->frameDepth); }},
+        {"turn record", [](SimObject& o) { o.turnRecord = TurnRecord{.frameIndex = 5}; },
+         [](const SimObject& o) { return bool(o.turnRecord); }, [](SimObject& o) { o.turnRecord->frameIndex = 99; },
+         [](const SimObject& o) { return int(o.turnRecord->frameIndex); }},
         {"route-end record", [](SimObject& o) { o.routeEndRecord = RouteEndRecord{5, 0, 0, 0, true, true, false}; },
          [](const SimObject& o) { return bool(o.routeEndRecord); },
          [](SimObject& o) { o.routeEndRecord->frameIndex = 99; },

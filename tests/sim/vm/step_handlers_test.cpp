@@ -424,7 +424,8 @@ TEST_F(StepHandlers, TurnStepsPushTheirFixedArguments) {
         EXPECT_EQ(probed[0].stackObject, zora->id);
         EXPECT_EQ(probed[0].codeGroup, kObjectGroup);
         EXPECT_TRUE(probed[0].answersWaiting);
-        EXPECT_EQ(zora->turnRecord->answer, false);
+        EXPECT_TRUE(zora->turnRecord->preRouteReturned);
+        EXPECT_FALSE(zora->turnRecord->preRouteValue);
     }
 }
 

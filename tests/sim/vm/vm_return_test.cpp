@@ -165,7 +165,9 @@ TEST_F(VmWaitingRecords, ResultGoesToTheRecordsAtTheCallersDepth) {
     sim::RunResult result = start(0x0100, {}, &me);
     EXPECT_EQ(result.outcome, Outcome::returnedFalse); // the rerun call answered true: node 1 ran
     EXPECT_EQ(calledRuns, 2);
-    EXPECT_EQ(me.turnRecord->answer, false);
+    EXPECT_TRUE(me.turnRecord->preRouteReturned);
+    EXPECT_FALSE(me.turnRecord->preRouteValue);
+    EXPECT_FALSE(me.turnRecord->arrivalReturned);
     EXPECT_TRUE(me.routeEndRecord->returned);
     EXPECT_FALSE(me.routeEndRecord->value);
     EXPECT_TRUE(me.walking->block.treeReturned);
@@ -176,7 +178,7 @@ TEST_F(VmWaitingRecords, ResultGoesToTheRecordsAtTheCallersDepth) {
 TEST_F(VmWaitingRecords, RecordsOfOtherDepthsOrDecidedStayAsTheyWere) {
     sim::SimObject& me = answerFalseToWaiting();
     sim::TurnRecord turn;
-    turn.frameDepth = 3;
+    turn.frameIndex = 3;
     me.turnRecord = turn;
     sim::RouteEndRecord ending;
     ending.value = true;
@@ -188,7 +190,7 @@ TEST_F(VmWaitingRecords, RecordsOfOtherDepthsOrDecidedStayAsTheyWere) {
     walk.goalCheckPending = true;
     me.walking = walk;
     ASSERT_EQ(start(0x0100, {}, &me).outcome, Outcome::returnedFalse);
-    EXPECT_FALSE(me.turnRecord->answer);
+    EXPECT_FALSE(me.turnRecord->preRouteReturned);
     EXPECT_TRUE(me.routeEndRecord->value);
     EXPECT_FALSE(me.walking->block.treeReturned);
     EXPECT_FALSE(me.walking->goalCheckReturned);
@@ -232,14 +234,26 @@ TEST_F(VmWaitingRecords, WalkAnswersInOrder) {
     }
 }
 
-TEST_F(VmWaitingRecords, TurnWaitingForAStopIsMarkedStopped) {
-    sim::SimObject& me = answerFalseToWaiting();
-    sim::TurnRecord turn;
-    turn.waitsForStop = true;
-    me.turnRecord = turn;
-    ASSERT_EQ(start(0x0100, {}, &me).outcome, Outcome::returnedFalse);
-    EXPECT_TRUE(me.turnRecord->stopped);
-    EXPECT_FALSE(me.turnRecord->answer);
+TEST_F(VmWaitingRecords, TurnTakesItsArrivalOnceThatWasPushedAndKeepsADecidedPreRoute) {
+    struct Case {
+        bool arrivalPushed;
+        bool preRouteDecided;
+        bool expectArrival;
+        bool expectPreRouteValue;
+    };
+    for (Case c : {Case{true, true, true, true}, Case{false, true, false, true}, Case{false, false, false, false}}) {
+        thread = sim::ThreadState{};
+        sim::SimObject& me = answerFalseToWaiting();
+        sim::TurnRecord turn;
+        turn.arrivalPushed = c.arrivalPushed;
+        turn.preRouteValue = c.preRouteDecided;
+        turn.preRouteReturned = c.preRouteDecided;
+        me.turnRecord = turn;
+        ASSERT_EQ(start(0x0100, {}, &me).outcome, Outcome::returnedFalse);
+        EXPECT_EQ(me.turnRecord->arrivalReturned, c.expectArrival) << c.arrivalPushed << c.preRouteDecided;
+        EXPECT_TRUE(me.turnRecord->preRouteReturned);
+        EXPECT_EQ(me.turnRecord->preRouteValue, c.expectPreRouteValue) << c.arrivalPushed << c.preRouteDecided;
+    }
 }
 
 TEST_F(VmReturn, NoteRunStartedAppendsTheZorasDepth) {

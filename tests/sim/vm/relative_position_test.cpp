@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "formats/code/slot.h"
+#include "sim/vm/relative_position.h"
+#include "support/primitive_harness.h"
+
+namespace wrn::test {
+namespace {
+
+using Execution = sim::vm_detail::Execution;
+
+bhav::Instruction goTo(std::uint8_t location, std::uint8_t facing, std::uint8_t flags) {
+    return instructionOf(27, {0, 0, location, facing, 0, 0, flags});
+}
+
+TEST(RelativePosition, LocationTable) {
+    struct Row {
+        std::uint8_t location;
+        std::uint32_t directions;
+        float distance;
+    };
+    for (const Row& row : {Row{0, 0x01, 1.0f}, Row{1, 0x05, 1.0f}, Row{2, 0x04, 1.0f}, Row{3, 0x14, 1.0f},
+                           Row{4, 0x10, 1.0f}, Row{5, 0x50, 1.0f}, Row{6, 0x40, 1.0f}, Row{7, 0x41, 1.0f},
+                           Row{254, 0x00, 1.0f}, Row{255, 0x55, 2.0f}, Row{200, 0x55, 2.0f}, Row{8, 0x55, 2.0f}}) {
+        SCOPED_TRACE(static_cast<int>(row.location));
+        const sim::vm_detail::RelativeLocation location = sim::vm_detail::relativeLocation(row.location);
+        EXPECT_EQ(location.directions, row.directions);
+        EXPECT_EQ(location.distance, row.distance);
+        // Byte 6 bit 1 set leaves the directions alone in the slot's flags.
+        const slot::Entry entry = sim::vm_detail::relativePositionSlot(goTo(row.location, 0, 0x02).operands);
+        EXPECT_EQ(entry.routeFlags, row.directions);
+        EXPECT_EQ(entry.range2, row.distance);
+    }
+}
+
+TEST(RelativePosition, EntryFieldByField) {
+    struct Row {
+        const char* name;
+        std::uint8_t location, facing, flags;
+        std::uint32_t routeFlags;
+        float distance;
+        std::uint32_t facingValue;
+    };
+    for (const Row& row : {
+             Row{"a side, facing 5", 3, 5, 0x00, 0x4014, 1.0f, 5},
+             Row{"no failure tree, away", 255, 254, 0x02, 0x0055, 2.0f, 0xFFFFFFFE},
+             Row{"unlisted location, any facing, bit 15", 200, 255, 0x04, 0xC055, 2.0f, 0xFFFFFFFD},
+             Row{"no side, both bits", 254, 0, 0x06, 0x8000, 1.0f, 0},
+             Row{"other flag bits ignored", 7, 7, 0xF9, 0x4041, 1.0f, 7},
+         }) {
+        SCOPED_TRACE(row.name);
+        const slot::Entry entry =
+            sim::vm_detail::relativePositionSlot(goTo(row.location, row.facing, row.flags).operands);
+        EXPECT_EQ(entry.type, 3);
+        EXPECT_EQ(entry.x, 0.0f);
+        EXPECT_EQ(entry.y, 0.0f);
+        EXPECT_EQ(entry.height, 0.0f);
+        EXPECT_EQ(entry.distance1, 1);
+        EXPECT_EQ(entry.distance2, 0);
+        EXPECT_EQ(entry.distance3, 0);
+        EXPECT_EQ(entry.routeFlags, row.routeFlags);
+        EXPECT_EQ(entry.stored9, 0xFFFFFFFFu);
+        EXPECT_EQ(entry.range1, 1.0f);
+        EXPECT_EQ(entry.range2, row.distance);
+        EXPECT_EQ(entry.range3, 1.0f);
+        EXPECT_EQ(entry.stored15, 0.1875f);
+        EXPECT_EQ(entry.stored17, row.facingValue);
+        EXPECT_EQ(entry.stored18, 1.0f);
+        EXPECT_EQ(entry.stored13, 0u);
+        EXPECT_EQ(entry.containerKind, 0u);
+        EXPECT_EQ(entry.targetFlags, 0u);
+        EXPECT_EQ(entry.bone, 0xFFFFFFFFu);
+        EXPECT_EQ(entry.stored20, 0xFFFFFFFFu);
+    }
+}
+
+// Go To Routing Slot is a fake that notes the entry it is given and waits.
+class GoToRelativePosition : public ::testing::Test {
+protected:
+    GoToRelativePosition() {
+        sim::vm_detail::installGoToRelativePosition(lot.vm.hooks);
+        lot.setMe(zora);
+        zora.x = 3 * 65536;
+        zora.y = 4 * 65536;
+    }
+
+    void fakeRoutingSlot() {
+        lot.vm.hooks.goToRoutingSlot = [this](Execution&, const bhav::Instruction&, sim::Frame&,
+                                              const slot::Entry* entry) {
+            given.push_back(entry ? std::optional<slot::Entry>(*entry) : std::nullopt);
+            Execution::WalkStep step;
+            step.kind = 1;
+            return step;
+        };
+    }
+
+    Execution::WalkStep walk(const bhav::Instruction& instruction) {
+        Execution::WalkStep step;
+        answer = lot.attempt(
+            [&](Execution& run, StepAnswer&) { step = run.goToRelativePosition(instruction, lot.frame()); });
+        return step;
+    }
+
+    PrimitiveHarness lot;
+    sim::SimObject& zora = lot.person();
+    std::vector<std::optional<slot::Entry>> given;
+    StepAnswer answer;
+};
+
+TEST_F(GoToRelativePosition, FacingBytesThatNameNothingEndFalseAtOnce) {
+    fakeRoutingSlot();
+    for (std::uint8_t facing : {8, 100, 253}) {
+        SCOPED_TRACE(static_cast<int>(facing));
+        const Execution::WalkStep step = walk(goTo(0, facing, 0));
+        ASSERT_FALSE(answer.stopped) << answer.message;
+        EXPECT_EQ(step.kind, 0u);
+        EXPECT_FALSE(step.branch);
+    }
+    EXPECT_TRUE(given.empty());
+    EXPECT_EQ(zora.x, 3 * 65536);
+    EXPECT_EQ(zora.y, 4 * 65536);
+}
+
+TEST_F(GoToRelativePosition, HandsItsEntryToGoToRoutingSlot) {
+    fakeRoutingSlot();
+    for (std::uint8_t facing : {0, 7, 254, 255}) {
+        SCOPED_TRACE(static_cast<int>(facing));
+        given.clear();
+        const bhav::Instruction instruction = goTo(5, facing, 0x04);
+        EXPECT_EQ(walk(instruction).kind, 1u);
+        ASSERT_EQ(given.size(), 1u);
+        ASSERT_TRUE(given[0]);
+        const slot::Entry expected = sim::vm_detail::relativePositionSlot(instruction.operands);
+        EXPECT_EQ(given[0]->routeFlags, expected.routeFlags);
+        EXPECT_EQ(given[0]->stored17, expected.stored17);
+        EXPECT_EQ(given[0]->range2, expected.range2);
+    }
+}
+
+TEST_F(GoToRelativePosition, WithoutGoToRoutingSlotStopsAsNotImplemented) {
+    walk(goTo(0, 0, 0));
+    EXPECT_TRUE(answer.stopped);
+    EXPECT_EQ(answer.outcome, sim::Outcome::unsupported);
+    EXPECT_EQ(answer.message, "Go To Relative Position needs Go To Routing Slot, which is not implemented");
+    EXPECT_EQ(answer.detail, "");
+}
+
+} // namespace
+} // namespace wrn::test
