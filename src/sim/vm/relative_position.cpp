@@ -28,8 +28,6 @@ Execution::WalkStep goToRelativePosition(Execution& run, const bhav::Instruction
     const std::uint8_t facing = instruction.operands[3];
     if (facing >= kFirstFacingThatFails && facing <= kLastFacingThatFails) return endsFalse();
     const slot::Entry entry = relativePositionSlot(instruction.operands);
-    if (!run.vm.hooks.goToRoutingSlot)
-        stop(Outcome::unsupported, "Go To Relative Position needs Go To Routing Slot, which is not implemented");
     return run.goToRoutingSlot(instruction, frame, &entry);
 }
 

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "formats/code/slot.h"
 #include "sim/vm/relative_position.h"
 #include "support/primitive_harness.h"
+#include "support/routing_slot_lot.h"
+#include "support/scripted_slot_route.h"
 
 namespace wrn::test {
 namespace {
@@ -141,12 +144,71 @@ TEST_F(GoToRelativePosition, HandsItsEntryToGoToRoutingSlot) {
     }
 }
 
-TEST_F(GoToRelativePosition, WithoutGoToRoutingSlotStopsAsNotImplemented) {
-    walk(goTo(0, 0, 0));
-    EXPECT_TRUE(answer.stopped);
-    EXPECT_EQ(answer.outcome, sim::Outcome::unsupported);
-    EXPECT_EQ(answer.message, "Go To Relative Position needs Go To Routing Slot, which is not implemented");
-    EXPECT_EQ(answer.detail, "");
+// Through the real Go To Routing Slot: bytes 0 to 3 as its own operands would name no slot at all.
+class RelativeRoute : public ::testing::Test {
+protected:
+    RelativeRoute() {
+        sim::vm_detail::installGoToRelativePosition(lot.vm.hooks);
+        lot.giveBlockedTrees();
+        for (std::size_t at : {37, 38, 40})
+            lot.zora.ensurePersonData()[at] = 5;
+    }
+
+    static bhav::Instruction goTo(std::uint8_t flags) { return instructionOf(27, {0xFF, 0xFF, 200, 5, 0, 0, flags}); }
+
+    RoutingSlotLot::RouteRun run(const bhav::Instruction& instruction) {
+        RoutingSlotLot::RouteRun made;
+        made.answer = lot.attempt([&](Execution& execution, StepAnswer&) {
+            made.step = execution.goToRelativePosition(instruction, lot.frame());
+        });
+        made.said = made.answer.stopped   ? made.answer.message
+                    : made.step.kind >= 2 ? (made.step.behavior ? made.step.behavior->name : "no tree")
+                    : made.step.kind == 1 ? "wait"
+                                          : (made.step.branch ? "true" : "false");
+        return made;
+    }
+
+    RoutingSlotLot lot;
+};
+
+TEST_F(RelativeRoute, RoutesToTheMadeSlotWithoutTheSlotOperandsOrTheGoalData) {
+    lot.routes.routes = {ScriptedSlotRoute::through({{1, 1}, {5, 1}})};
+    const bhav::Instruction instruction = goTo(0x04);
+    EXPECT_EQ(run(instruction).said, "wait");
+    ASSERT_EQ(lot.routes.asks.size(), 1u);
+    const ScriptedSlotRoute::Ask& ask = lot.routes.asks[0];
+    EXPECT_EQ(ask.goal, lot.goal.id);
+    EXPECT_EQ(ask.joints, 0u);
+    const slot::Entry made = sim::vm_detail::relativePositionSlot(instruction.operands);
+    EXPECT_EQ(ask.entry.routeFlags, made.routeFlags);
+    EXPECT_EQ(ask.entry.range2, made.range2);
+    EXPECT_EQ(ask.entry.stored17, made.stored17);
+    for (std::size_t at : {37, 38, 40})
+        EXPECT_EQ(lot.personData(at), 5) << at;
+    EXPECT_EQ(lot.personData(62), 0);
+    ASSERT_TRUE(lot.zora.walking);
+    EXPECT_EQ(lot.zora.walking->targetId, lot.goal.id);
+}
+
+TEST_F(RelativeRoute, ARouteWithoutAGoalRunsTheFailureTreeUnlessByte6Bit1) {
+    struct Row {
+        const char* name;
+        std::uint8_t flags;
+        std::string said;
+    };
+    for (const Row& row :
+         {Row{"failure tree", 0x00, "398"}, Row{"bit 2 alone", 0x04, "398"}, Row{"no failure tree", 0x02, "false"}}) {
+        SCOPED_TRACE(row.name);
+        lot.zora.routeEndRecord.reset();
+        lot.routes.routes = {ScriptedSlotRoute::refused(5)};
+        const RoutingSlotLot::RouteRun made = run(goTo(row.flags));
+        EXPECT_EQ(made.said, row.said);
+        EXPECT_EQ(lot.personData(62), 5);
+        EXPECT_FALSE(lot.zora.walking);
+        EXPECT_EQ(bool(lot.zora.routeEndRecord), row.said == "398");
+        for (std::size_t at : {37, 38, 40})
+            EXPECT_EQ(lot.personData(at), 5) << at;
+    }
 }
 
 } // namespace
