@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <stdexcept>
 
 #include "sim/core/code_source.h"
 #include "sim/core/sim_globals.h"
@@ -20,6 +21,8 @@ constexpr std::size_t kTargetSlotCountData = 55;
 constexpr std::size_t kSemiGlobalTextCountData = 79;
 constexpr std::uint16_t kSemiGlobalTexts = 256;
 constexpr std::size_t kMostCounted = 32767;
+constexpr std::size_t kLeadDefinitionWords = 12;
+constexpr std::uint16_t kNoPart = 0xFFFF;
 
 // A person takes the larger slot count of its type and its template's type.
 std::size_t containerSlots(CodeSource& code, const ObjectType& type) {
@@ -41,6 +44,13 @@ std::int16_t semiGlobalTextCount(CodeSource& code, const ObjectType& type) {
     while (count < kMostCounted && code.string(semiGlobal, kSemiGlobalTexts, count))
         ++count;
     return static_cast<std::int16_t>(count);
+}
+
+// At least 12 definition words, word 10 set and word 11 -1.
+bool isArchivedLead(const ObjectType& type) {
+    return type.definition.words.size() >= kLeadDefinitionWords &&
+           definitionWord(type.definition, kMultiTileWord) != 0 &&
+           definitionWord(type.definition, kSubIndexWord) == kNoPart;
 }
 
 std::int16_t globalAt(std::span<const std::int16_t> globals, std::size_t index) {
@@ -67,6 +77,22 @@ void stampBirth(SimObject& object, std::span<const std::int16_t> globals) {
 
 void giveValue(SimObject& object) {
     object.objectData[kValue] = static_cast<std::int16_t>(definitionWord(object.definition, kValueWord));
+}
+
+std::vector<SimObject*> makeArchived(World& world, CodeSource& code, const ObjectType& type) {
+    const std::vector<const ObjectType*> partTypes =
+        isArchivedLead(type) ? code.multiTileParts(type) : std::vector<const ObjectType*>{&type};
+    std::vector<SimObject*> made;
+    try {
+        for (const ObjectType* partType : partTypes)
+            made.push_back(&makeObject(world, code, *partType));
+    } catch (const std::runtime_error&) {
+        // Only World::create throws here, when the ids ran out; half an object is worse than none.
+        for (SimObject* part : made)
+            world.removeOne(*part);
+        made.clear();
+    }
+    return made;
 }
 
 std::vector<SimObject*> makeParts(World& world, CodeSource& code, const ObjectType& type,

@@ -22,6 +22,10 @@ SimObject& makeObject(World& world, CodeSource& code, const ObjectType& type);
 void stampBirth(SimObject& object, std::span<const std::int16_t> globals);
 // Definition field 18; 0 for a shorter definition.
 void giveValue(SimObject& object);
+// The objects of a type brought into the world, lead first: each part of a multi-tile lead (none when the code has
+// no parts for it), else one object of the type itself, made as makeObject makes them. Running out of ids removes
+// the objects made so far and gives none.
+std::vector<SimObject*> makeArchived(World& world, CodeSource& code, const ObjectType& type);
 // Every part of a multi-tile lead type, out of the world, lead first; the first part leads and carries the type's
 // value. Running out of ids removes the parts made so far before the error goes on.
 std::vector<SimObject*> makeParts(World& world, CodeSource& code, const ObjectType& type,

@@ -137,14 +137,19 @@ bool scriptFailed(LuaRuntime& runtime, const ScriptCall& call, const std::string
     return false;
 }
 
-// A record's callbacks reach the run it serves through the record; restoring archives and making objects out of
-// the world stay empty, which the script API answers as missing.
+// A record's callbacks reach the run it serves through the record.
 KeptScriptCall::KeptScriptCall() {
     call.runTree = [this](const std::string& tree, std::int16_t stackObject, std::span<const std::int16_t> arguments,
                           std::uint32_t guid) {
         return keepingStop<std::int16_t>(pending, -1, [&] {
             return static_cast<std::int16_t>(run->scriptRunTree(tree, stackObject, arguments, guid));
         });
+    };
+    call.restoreArchive = [this](std::uint32_t archive, std::span<const std::int16_t> values) {
+        return keepingStop<std::int16_t>(pending, 0, [&] { return run->restoreArchive(archive, values); });
+    };
+    call.createOutOfWorld = [this](std::uint32_t guid) {
+        return keepingStop<std::int16_t>(pending, 0, [&] { return run->createOutOfWorld(guid); });
     };
     call.accessibleRooms = [this](std::int16_t person) {
         return keepingStop(pending, std::set<std::int16_t>{}, [&] { return run->accessibleRooms(person); });

@@ -303,6 +303,11 @@ public:
     // With the run's simulator globals.
     void stampBirth(SimObject& object);
 
+    // Objects off the lot for inventories (archive_restore.cpp): an archive's objects back with their saved state
+    // under new ids, its function 2 trees run with the arguments, or a fresh object of a type; the lead's id, or 0.
+    std::int16_t restoreArchive(std::uint32_t archive, std::span<const std::int16_t> arguments);
+    std::int16_t createOutOfWorld(std::uint32_t guid);
+
     // Nested runs and new objects, through the interpreter's entry points.
     RunResult runNow(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
                      std::span<const std::int16_t> args);

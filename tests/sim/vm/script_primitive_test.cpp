@@ -3,11 +3,13 @@
 #include "sim/core/object_type.h"
 #include "sim/vm/lua_runtime.h"
 #include "sim/vm/lua_runtime_fixture.h"
+#include "sim/vm/object_reset.h"
 #include "sim/vm/opcodes.h"
 #include "sim/vm/script_call_scope.h"
 #include "sim/vm/script_primitive.h"
 #include "sim/vm/script_stops.h"
 #include "sim/vm/vm_fixture.h"
+#include "support/archive_builder.h"
 #include "support/primitive_harness.h"
 #include "support/probe_primitive.h"
 #include "support/room_map_builder.h"
@@ -538,6 +540,29 @@ TEST_F(ScriptPrimitive, accessibleRoomsAreThoseOfTheLiveObject) {
     StepAnswer answer = run(1, 0);
     ASSERT_FALSE(answer.stopped) << answer.message;
     EXPECT_EQ(notes(), (std::vector<double>{3, 1, 0}));
+}
+
+TEST_F(ScriptPrimitive, objectsComeOutOfTokensThroughTheRun) {
+    sim::installObjectReset(lot.vm.hooks);
+    lot.world.objectArchive = [](std::uint32_t id) -> std::optional<std::vector<std::uint8_t>> {
+        if (id != 5) return std::nullopt;
+        return archiveBytes({archivedObject(kChairGuid, {archivedPart(30)})});
+    };
+    auto archived = std::make_shared<sim::InventoryToken>();
+    archived->guid = kChairGuid;
+    archived->archive = 5;
+    auto plain = std::make_shared<sim::InventoryToken>();
+    plain->guid = kChairGuid;
+    lot.world.inventory(2, 7)->singularTokens = {archived, plain};
+    inlineScript("local inventory = Inventory.new(2, 7) "
+                 "Note(inventory:createObjectFromToken(0), inventory:createObjectFromToken(1))");
+    StepAnswer answer = run(1, 0);
+    ASSERT_FALSE(answer.stopped) << answer.message;
+    EXPECT_EQ(notes(), (std::vector<double>{2, 3}));
+    ASSERT_NE(lot.world.find(2), nullptr);
+    EXPECT_EQ(lot.world.find(2)->objectData[sim::object_data::kOwnId], 2); // restored under its new id
+    ASSERT_NE(lot.world.find(3), nullptr);
+    EXPECT_EQ(sim::guidOf(*lot.world.find(3)), kChairGuid);
 }
 
 // The allocation function of every state of the runtime holds a state to 256 MiB in all.
