@@ -1,5 +1,6 @@
 #include "sim/routing/snap.h"
 #include "sim/vm/lua_runtime.h"
+#include "sim/vm/manage_inventory.h"
 #include "sim/vm/new_objects.h"
 #include "sim/vm/object_messages.h"
 #include "sim/vm/opcodes.h"
@@ -28,22 +29,23 @@
 // Object, Test Object Type, Create Object, Notify Out Of Idle, On Timer, Set to Next, Get Distance To, Get Direction
 // To, Ray Trace, Message, the script primitive, Relationship, Set Motive Change, Find 5 Worst Motives, Test Zora
 // Interacting With, Age, Change Outfit, Follow Zora, Change Light, Change Material, Sound Event, Effect Stop/Start,
-// the cinematic primitive, Generic Zora Call (its load character as the run loop's step asks it) or Make New
-// Character (as the step asks it), then the 16 operand bytes. They run one after another on a fresh small lot: me
-// and the stack object are placed persons with slots (the stack object with an array), a multi-tile pair stands on
-// the lot, the code knows plain, person, template, a human species template, uncreated and multi-tile types, the lot
-// has rooms and a neighborhood of one neighbor; plain objects and persons have message handlers, the global group names
-// a few inline scripts in text list 128, the person type has age data with outfits, the live lot answers some outfit
-// questions, and the groups name lights, materials, sounds, effects, slots and pictures. The World takes sounds and
-// effects, which must name something. Every instruction must answer or stop with an error, unsupported, missing-code or
-// me-removed outcome; only the last comes without a message; me never holds more motive changes than the limit.
+// the cinematic primitive, Generic Zora Call (its load character as the run loop's step asks it), Make New
+// Character (as the step asks it) or Manage Inventory, then the 16 operand bytes. They run one after another on a fresh
+// small lot: me and the stack object are placed persons with slots (the stack object with an array), a multi-tile pair
+// stands on the lot, the code knows plain, person, template, a human species template, uncreated and multi-tile types,
+// the lot has rooms and a neighborhood of one neighbor; plain objects and persons have message handlers, the global
+// group names a few inline scripts in text list 128, the person type has age data with outfits, the live lot answers
+// some outfit questions, and the groups name lights, materials, sounds, effects, slots and pictures. The World takes
+// sounds and effects, which must name something. Every instruction must answer or stop with an error, unsupported,
+// missing-code or me-removed outcome; only the last comes without a message; me never holds more motive changes than
+// the limit.
 namespace {
 
 using wrn::test::ObjectSpec;
 using wrn::test::PrimitiveHarness;
 
-constexpr std::array<std::uint16_t, 29> kOpcodes{0,  7,  8,  15, 18,  32,  42,  49,  122, 31, 11,  12,  120, 119, 126,
-                                                 26, 29, 33, 37, 117, 121, 125, 111, 109, 23, 112, 123, 1,   19};
+constexpr std::array<std::uint16_t, 30> kOpcodes{0,  7,  8,  15, 18,  32,  42,  49,  122, 31, 11,  12,  120, 119, 126,
+                                                 26, 29, 33, 37, 117, 121, 125, 111, 109, 23, 112, 123, 1,   19,  51};
 constexpr std::uint32_t kLeadGuid = 0x00000300;
 constexpr std::uint16_t kScriptNames = 128;
 constexpr std::uint16_t kHandlerFunction = 36;
@@ -83,6 +85,7 @@ struct FuzzLot {
     FuzzLot() {
         services.install(lot.vm);
         wrn::sim::vm_detail::installObjectPrimitives(lot.vm.hooks);
+        wrn::sim::vm_detail::installManageInventory(lot.vm.hooks);
         wrn::sim::vm_detail::installSetToNext(lot.vm.hooks);
         wrn::sim::vm_detail::installSightPrimitives(lot.vm.hooks);
         wrn::sim::vm_detail::installZoraPrimitives(lot.vm.hooks);

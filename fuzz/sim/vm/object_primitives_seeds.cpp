@@ -11,7 +11,7 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     // 12 Ray Trace, 13 Message, 14 the script primitive, 15 Relationship, 16 Set Motive Change, 17 Find 5 Worst
     // Motives, 18 Test Zora Interacting With, 19 Age, 20 Change Outfit, 21 Follow Zora, 22 Change Light, 23 Change
     // Material, 24 Sound Event, 25 Effect Stop/Start, 26 the cinematic primitive, 27 Generic Zora Call, 28 Make
-    // New Character; then the operands.
+    // New Character, 29 Manage Inventory; then the operands.
     seeds.add(
         "sleep-refresh-random",
         program({{0, 1, 0}, {1, 1, 0, 2, 0}, {2, 0, 0, 8, 0, 9, 0, 7}, {2, 0, 0, 14, 0, 0, 0, 7}, {3, 0, 0, 8, 0, 0}}));
@@ -126,6 +126,25 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
                                          {28, 0, 1, 2, 7, 5, 0, 7, 5, 0, 0x07},
                                          {28, 0, 1, 2, 10, 0, 0, 7, 5, 0, 0x03},
                                          {28, 0, 1, 2, 7, 5, 0, 7, 5, 0, 0x10}}));
+    // Manage Inventory: flags (kind, counted bit 3, backwards bit 7), owner (owner, index), operation, GUID, byte 9,
+    // index (owner, index), value (owner, index). Family 2's counted stock added to, found, taken and removed; plain
+    // tokens of the stack object and of the plain type added, found, taken, put back, given properties, brought out.
+    seeds.add("inventories", program({{29, 0x0A, 7, 2, 0, 0, 0x00, 0x01, 0, 0, 3, 8, 0, 0, 7, 5, 0},
+                                      {29, 0x0A, 7, 2, 0, 6, 0x00, 0x01, 0, 0, 3, 8, 0, 0, 8, 1, 0},
+                                      {29, 0x0A, 7, 2, 0, 7, 0x00, 0x01, 0, 0, 3, 8, 0, 0, 8, 1, 0},
+                                      {29, 0x00, 0, 0, 0, 9, 0, 0, 0, 0, 3, 8, 3, 0, 8, 4, 0},
+                                      {29, 0x0A, 7, 2, 0, 2, 0x00, 0x01, 0, 0, 3, 8, 0, 0, 7, 2, 0},
+                                      {29, 0x12, 7, 2, 0, 0, 0x00, 0x01, 0, 0, 0x05, 8, 0, 0, 8, 1, 0},
+                                      {29, 0x02, 7, 2, 0, 16, 0, 0, 0, 0, 0, 8, 0, 0, 8, 1, 0},
+                                      {29, 0x82, 7, 2, 0, 3, 0, 0, 0, 0, 0, 8, 3, 0, 8, 1, 0},
+                                      {29, 0x02, 7, 2, 0, 6, 0, 0, 0, 0, 0, 7, 1, 0, 8, 1, 0},
+                                      {29, 0x02, 7, 2, 0, 8, 0, 0, 0, 0, 0, 7, 1, 0, 7, 9, 0},
+                                      {29, 0x02, 7, 2, 0, 9, 0, 0, 0, 0, 0, 7, 1, 0, 8, 1, 0},
+                                      {29, 0x02, 7, 2, 0, 14, 0, 7, 1, 0, 0, 7, 2, 0, 7, 4, 0},
+                                      {29, 0x02, 7, 2, 0, 17, 0, 0, 0, 0, 0, 7, 2, 0, 8, 1, 0},
+                                      {29, 0x02, 7, 2, 0, 11, 0, 0, 0, 0, 0, 7, 1, 0, 8, 1, 0},
+                                      {29, 0x03, 7, 9, 0, 10, 0, 0, 0, 0, 0, 7, 1, 0, 8, 1, 0},
+                                      {29, 0x0A, 7, 2, 0, 11}}));
     seeds.add("types-timers-removal", program({{5, 0x01, 0x03, 0, 0, 4, 0, 8, 1},
                                                {5, 0x01, 0x01, 0, 0, 0, 0, 8, 0},
                                                {8, 30, 0, 0, 0x00, 0x10, 0x03},

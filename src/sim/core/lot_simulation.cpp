@@ -24,6 +24,7 @@
 #include "sim/vm/interaction_queue.h"
 #include "sim/vm/look_at.h"
 #include "sim/vm/lot_scripts.h"
+#include "sim/vm/manage_inventory.h"
 #include "sim/vm/new_objects.h"
 #include "sim/vm/object_messages.h"
 #include "sim/vm/object_reset.h"
@@ -88,6 +89,7 @@ RebuildServices rebuildServices() {
 void installServices(Vm& vm, World& world) {
     vm_detail::installOperandModel(vm.hooks);
     vm_detail::installObjectPrimitives(vm.hooks);
+    vm_detail::installManageInventory(vm.hooks);
     vm_detail::installSetToNext(vm.hooks);
     vm_detail::installAnimateZora(vm.hooks);
     vm_detail::installAnimationPrimitives(vm.hooks);

@@ -165,6 +165,7 @@ public:
     // By kind, then owner; the owner is 0 for kinds 0 and 4. Entries never move, so pointers to them stay valid.
     std::map<std::pair<InventoryKind, std::int32_t>, Inventory> inventoriesByOwner;
     std::shared_ptr<Inventory> gameWideInventory; // shared with the game, which sets it when the lot starts
+    std::uint32_t tokenLinkCount = 0; // the last object link a token was given; the next one counts on from it
     // Names given on this lot; the neighbors' stored names never change.
     std::uint32_t namesVersion = 0; // grows with every first name or surname set
     std::map<std::int16_t, std::string> firstNames;

@@ -307,6 +307,8 @@ public:
     // under new ids, its function 2 trees run with the arguments, or a fresh object of a type; the lead's id, or 0.
     std::int16_t restoreArchive(std::uint32_t archive, std::span<const std::int16_t> arguments);
     std::int16_t createOutOfWorld(std::uint32_t guid);
+    // Manage Inventory (opcode 51; manage_inventory.cpp, counted_tokens.cpp): the branch to follow.
+    bool manageInventory(const bhav::Instruction& instruction, Frame& frame);
 
     // Nested runs and new objects, through the interpreter's entry points.
     RunResult runNow(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
