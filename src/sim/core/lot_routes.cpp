@@ -40,6 +40,14 @@ void LotRoutes::setRouteSources(RouteSources sources) {
     world_.stepBlocker = [this](const SimObject& zora, float x, float y, int level) {
         return stepBlocker(zora, x, y, level);
     };
+    world_.slotRoute = [this](const SimObject& zora, const SimObject& goal, const slot::Entry& entry,
+                              const std::vector<std::optional<ModelBone>>& joints) {
+        return routeToSlot(zora, goal, entry, joints);
+    };
+    world_.slotPlacementSpots = [this](const SimObject& object, const SimObject& holder, const slot::Entry& entry,
+                                       const std::vector<std::optional<ModelBone>>& joints) {
+        return placementSpots(object, holder, entry, joints);
+    };
 }
 
 RouteWorld* LotRoutes::routeWorld() {

@@ -4,10 +4,14 @@
 #include "formats/scene/cobject.h"
 #include "sim/core/object_type.h"
 #include "sim/core/sim_object.h"
+#include "sim/core/slot_searches.h"
 #include "sim/routing/model_bone.h"
 #include "sim/routing/route_grid.h"
 #include "sim/routing/route_links.h"
 #include "sim/routing/route_model.h"
+#include "sim/routing/route_random.h"
+#include "sim/routing/slot_goals.h"
+#include "sim/routing/slot_route.h"
 #include "sim/vm/run_result.h"
 
 #include <cstdint>
@@ -25,6 +29,7 @@ namespace wrn::sim {
 class CodeSource;
 class ObjectErrors;
 class RouteWorld;
+struct StairPortal;
 class Vm;
 class World;
 
@@ -128,9 +133,27 @@ public:
     // of Zora that are gone.
     void ringZora(const SimObject& zora, std::int16_t marked);
 
+    // Routing to a slot (slot_routing.cpp, slot_route_plan.cpp). A route without points carries the reason.
+    SlotRoute routeToSlot(const SimObject& zora, const SimObject& object, const slot::Entry& slot,
+                          std::span<const std::optional<ModelBone>> bones);
+    // The spots where the object may go in the container's slot, best first; empty when routing isn't possible.
+    std::vector<std::pair<float, float>> placementSpots(const SimObject& object, const SimObject& container,
+                                                        const slot::Entry& slot,
+                                                        std::span<const std::optional<ModelBone>> bones);
+    // A new random for one search, seeded from the next value of the route counter.
+    RouteRandom searchRandom();
+    // What the goal search of the Zora's walk reads of the lot, on the grid of the goal object's level
+    // (slot_goal_world.cpp).
+    SlotGoalWorld walkGoalWorld(const SimObject& zora, const RouteGrid& grid, const IntersectionTest& test);
+    // The path-search links of a route level, built on first need and rebuilt when stale.
+    const RouteLinks& linksOf(int level, const RouteGrid& grid);
+
     std::optional<RouteSources> routeSources;
     std::unique_ptr<RouteWorld> routeWorldState;
     std::map<int, LevelLinks> routeLinks; // by route level
+    SlotSearches slotSearches;
+    std::uint32_t routeCounter = 0; // moves on with every goal search
+    RouteRandom routeRandom{1};     // lasting: every route plan advances it
     // Installed by the live lot; each answers nothing while empty. postTransTest: whether a model has a stretchable
     // post joint.
     std::function<std::optional<FenceKind>(std::uint32_t guid)> fenceKind;
@@ -144,6 +167,16 @@ private:
     std::optional<RunResult> runGuarded(SimObject& object, std::uint32_t group, std::uint16_t tree,
                                         std::int16_t stackObject, std::span<const std::int16_t> args, bool leaveTemps);
     bool mayIntersect(const SimObject& object, const SimObject& other, IntersectionTest& objectTest);
+    // Whether another Zora near the Zora stands in its way: neither lets the other through and neither's
+    // intersection test lets it pass.
+    bool zoraInTheWay(const SimObject& zora, const SimObject& other, const IntersectionTest& test);
+    std::vector<Seat> seatsAt(int level, int tileX, int tileY) const;
+    // Slot routing's planning: the plan to the goals and the passages of its stairs and doors.
+    std::optional<RoutePlan> planToGoals(const RouteWorld& routes, const SimObject& zora, int level,
+                                         std::vector<RouteGoal>& goals, const std::vector<StairPortal>& stairs,
+                                         const IntersectionTest& test, RouteRandom& random);
+    std::vector<RouteDoorState> doorStates(const SimObject& zora, std::span<const RouteGrid* const> grids);
+    void copyPlan(const RoutePlan& plan, const std::vector<StairPortal>& stairs, SlotRoute& route) const;
     std::optional<PlacementRefusal> wallSides(const SimObject& object, const ObjectType& type, float x, float y,
                                               int level, short facing, bool flag);
     std::optional<PlacementRefusal> roomRequirement(const SimObject& object, float x, float y, int level) const;

@@ -60,6 +60,12 @@ LotRoutes::IntersectionTest LotRoutes::intersectionsFor(const SimObject& object)
     };
 }
 
+bool LotRoutes::zoraInTheWay(const SimObject& zora, const SimObject& other, const IntersectionTest& test) {
+    if (letsThrough(other) || letsThrough(zora) || layer(other) != layer(zora)) return false;
+    if (test && test(std::uint16_t(other.id))) return false;
+    return !intersectionsFor(other)(std::uint16_t(zora.id));
+}
+
 std::uint32_t LotRoutes::placeTest(const SimObject& zora, float x, float y, int level, const IntersectionTest& test) {
     for (const auto& [id, entry] : world_.objects) {
         const SimObject& other = *entry;
@@ -67,10 +73,7 @@ std::uint32_t LotRoutes::placeTest(const SimObject& zora, float x, float y, int 
             other.objectData[kContainer] > 0)
             continue;
         if (!(std::hypot(tiles(other.x) - x, tiles(other.y) - y) < kZoraReach)) continue;
-        if (letsThrough(other) || letsThrough(zora) || layer(other) != layer(zora)) continue;
-        if (test && test(std::uint16_t(id))) continue;
-        if (intersectionsFor(other)(std::uint16_t(zora.id))) continue;
-        return kRefused | std::uint16_t(id);
+        if (zoraInTheWay(zora, other, test)) return kRefused | std::uint16_t(id);
     }
     RouteWorld* routes = routeWorld();
     const RouteGrid* grid = routes && vm_.hooks.routeLevel ? vm_.hooks.routeLevel(*routes, level - 1) : nullptr;

@@ -31,10 +31,12 @@ TEST_F(LotRoutesTest, routeWorldIsBuiltOnceFromTheKeptLotAfterTheSourcesAreSet) 
     savedNames[std::uint32_t(chair.id)] = "chair";
     EXPECT_EQ(routes.routeWorld(), nullptr);
     EXPECT_NE(kept, nullptr);
-    EXPECT_FALSE(world.modelJoint || world.inTheWayAt || world.fitsAt || world.stepBlocker);
+    EXPECT_FALSE(world.modelJoint || world.inTheWayAt || world.fitsAt || world.stepBlocker || world.slotRoute ||
+                 world.slotPlacementSpots);
 
     routes.setRouteSources(sources());
-    EXPECT_TRUE(world.modelJoint && world.inTheWayAt && world.fitsAt && world.stepBlocker);
+    EXPECT_TRUE(world.modelJoint && world.inTheWayAt && world.fitsAt && world.stepBlocker && world.slotRoute &&
+                world.slotPlacementSpots);
     routes.routeLinks[0].stale = false;
     ASSERT_FALSE(world.changedIds.empty());
     sim::RouteWorld* built = routes.routeWorld();
@@ -90,11 +92,12 @@ TEST_F(LotRoutesTest, settingTheSourcesAgainReinstallsTheCallbacksAndKeepsTheBui
     ASSERT_NE(built, nullptr);
     world.modelJoint = nullptr;
     world.stepBlocker = nullptr;
+    world.slotRoute = nullptr;
     models["lamp"];
     sim::RouteSources again = sources();
     again.routeModel = [](const std::string&) -> const sim::RouteModel* { return nullptr; };
     routes.setRouteSources(std::move(again));
-    EXPECT_TRUE(world.modelJoint && world.stepBlocker);
+    EXPECT_TRUE(world.modelJoint && world.stepBlocker && world.slotRoute);
     EXPECT_EQ(routes.routeWorld(), built);
     EXPECT_EQ(routes.routeSources->routeModel("lamp"), nullptr);
 }

@@ -285,7 +285,8 @@ TEST(LotSimulation, BuildsItsRouteWorldFromTheKeptLotOnceTheRouteSourcesCome) {
     sources.postRect = [](std::uint32_t) { return std::optional<RouteRect>{}; };
     sources.routeModel = [](const std::string&) -> const RouteModel* { return nullptr; };
     sim->setRouteSources(std::move(sources));
-    EXPECT_TRUE(sim->world().modelJoint && sim->world().inTheWayAt && sim->world().stepBlocker);
+    EXPECT_TRUE(sim->world().modelJoint && sim->world().inTheWayAt && sim->world().stepBlocker &&
+                sim->world().slotRoute && sim->world().slotPlacementSpots);
     sim->routeWorld();
     ASSERT_TRUE(sim->routes().routeWorldBuilt());
     EXPECT_EQ(sim->keptLot, nullptr);
