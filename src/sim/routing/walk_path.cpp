@@ -204,7 +204,8 @@ PathPose WalkPath::at(float s) const {
     const float dy = b.second - a.second;
     std::optional<float> heading;
     if (std::hypot(dx, dy) > 1e-6f) heading = headingOf(dx, dy);
-    return {pointAt(clamped), heading};
+    // The heading is taken from the point itself except on the path's last stretch.
+    return {from == clamped ? a : pointAt(clamped), heading};
 }
 
 float WalkPath::nearest(float x, float y, float from) const {

@@ -33,17 +33,34 @@ bool onItsWay(const SimObject& zora) {
 
 float apart(const SweepPlace& a, const SweepPlace& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-} // namespace
+// Whether the other is within `reach` tiles as tilesApart measures: no distance is shorter than either side of the
+// gap, which settles most without working one out.
+bool withinReach(const SimObject& zora, const SimObject& other, float reach) {
+    const auto [ax, ay] = tilesOf(zora);
+    const auto [bx, by] = tilesOf(other);
+    if (std::abs(bx - ax) > reach || std::abs(by - ay) > reach) return false;
+    return reach >= tilesApart(zora, other);
+}
 
-SweepPlace Execution::sweepPlace(const SimObject& zora, double time) {
-    if (!onItsWay(zora)) {
-        const auto [x, y] = tilesOf(zora);
+// What a sweep reads of one Zora, looked up once: whether its plan places it, and the plan's length.
+struct Swept {
+    const SimObject* zora = nullptr;
+    const Walking* walking = nullptr; // null unless on its way
+    double totalMs = 0.0;
+};
+
+Swept sweptOf(const WalkRules& rules, const SimObject& zora) {
+    if (!onItsWay(zora)) return {&zora, nullptr, 0.0};
+    return {&zora, zora.walking.get(), rules.walkMs(zora.walking->plan)};
+}
+
+SweepPlace placeAt(const WalkRules& rules, const Swept& swept, double time) {
+    if (!swept.walking) {
+        const auto [x, y] = tilesOf(*swept.zora);
         return {x, y, 0.0f, 0.0f};
     }
-    const WalkRules& rules = walkRules();
-    const Walking& walking = *zora.walking;
-    const double total = rules.walkMs(walking.plan);
-    const double elapsed = std::clamp(time - walking.startedAt, 0.0, std::max(total, 0.0));
+    const Walking& walking = *swept.walking;
+    const double elapsed = std::clamp(time - walking.startedAt, 0.0, std::max(swept.totalMs, 0.0));
     const PathPose pose = rules.at(walking.path, rules.walkedAt(walking.plan, static_cast<float>(elapsed)));
     SweepPlace place{pose.point.first, pose.point.second, 0.0f, 0.0f};
     if (pose.heading) {
@@ -51,6 +68,30 @@ SweepPlace Execution::sweepPlace(const SimObject& zora, double time) {
         place.facingY = -std::sin(*pose.heading);
     }
     return place;
+}
+
+// The persons that could come within touch over `seconds`, in id order, at most kMostCandidates; their number.
+std::size_t nearbyZora(const World& lot, const WalkRules& rules, const SimObject& zora, float speed, float seconds,
+                       std::array<Swept, kMostCandidates>& candidates) {
+    std::size_t count = 0;
+    // The live objects, which leaves out the removed without walking the whole id table.
+    for (int id = 1; id <= lot.highestId && count < kMostCandidates; ++id) {
+        const SimObject* other = lot.find(static_cast<std::int16_t>(id));
+        if (!other || other == &zora || other->removed || !isPerson(*other) || other->level != zora.level ||
+            !onLot(*other) || !sweeps(*other))
+            continue;
+        const float theirs = other->walking && routing(*other) ? rules.walkTopSpeed(other->walking->plan) : 0.0f;
+        if (withinReach(zora, *other, (theirs + speed) * seconds + kReachBeyondSpeed))
+            candidates[count++] = sweptOf(rules, *other);
+    }
+    return count;
+}
+
+} // namespace
+
+SweepPlace Execution::sweepPlace(const SimObject& zora, double time) {
+    const WalkRules& rules = walkRules();
+    return placeAt(rules, sweptOf(rules, zora), time);
 }
 
 std::int16_t Execution::sweepBlocker(SimObject& zora, Walking& walking, double now) {
@@ -63,30 +104,29 @@ std::int16_t Execution::sweepBlocker(SimObject& zora, Walking& walking, double n
     walking.lastSweep = now;
     if (to <= from) return 0;
 
-    const float seconds = static_cast<float>((to - from) / 1000.0);
-    std::array<const SimObject*, kMostCandidates> candidates{};
-    std::size_t count = 0;
-    for (const auto& [id, object] : world().objects) {
-        if (count == kMostCandidates) break;
-        const SimObject* other = object.get();
-        if (!other || other == &zora || other->removed || !isPerson(*other) || other->level != zora.level ||
-            !onLot(*other) || !sweeps(*other))
-            continue;
-        const float theirs = routing(*other) ? rules.walkTopSpeed(other->walking->plan) : 0.0f;
-        if ((theirs + speed) * seconds + kReachBeyondSpeed >= tilesApart(zora, *other)) candidates[count++] = other;
-    }
+    std::array<Swept, kMostCandidates> candidates{};
+    const std::size_t count =
+        nearbyZora(world(), rules, zora, speed, static_cast<float>((to - from) / 1000.0), candidates);
     if (count == 0) return 0;
 
+    // A step's end is the next one's start: each place is worked out once.
+    const Swept mine = sweptOf(rules, zora);
+    SweepPlace mine0 = placeAt(rules, mine, from);
+    std::array<SweepPlace, kMostCandidates> theirsAtStart{};
+    for (std::size_t i = 0; i < count; ++i)
+        theirsAtStart[i] = placeAt(rules, candidates[i], from);
     std::array<bool, kMostCandidates> ignored{};
     double l = from;
     for (int n = 0; n < kMostSteps && l < to; ++n, l += step) {
         const double u = std::min(l + step, to);
-        const SweepPlace mine0 = sweepPlace(zora, l), mine1 = sweepPlace(zora, u);
+        const SweepPlace mine1 = placeAt(rules, mine, u);
         std::optional<float> earliest;
         const SimObject* winner = nullptr;
         for (std::size_t i = 0; i < count; ++i) {
             if (ignored[i]) continue;
-            const SweepPlace theirs0 = sweepPlace(*candidates[i], l), theirs1 = sweepPlace(*candidates[i], u);
+            const SweepPlace theirs0 = theirsAtStart[i];
+            const SweepPlace theirs1 = placeAt(rules, candidates[i], u);
+            theirsAtStart[i] = theirs1;
             const std::optional<float> contact = rules.sweepContact(mine0, mine1, theirs0, theirs1);
             if (!contact) continue;
             // One touching already counts only while it comes no further away.
@@ -96,10 +136,11 @@ std::int16_t Execution::sweepBlocker(SimObject& zora, Walking& walking, double n
             }
             if (!earliest || *contact < *earliest) {
                 earliest = contact;
-                winner = candidates[i];
+                winner = candidates[i].zora;
             }
         }
         if (winner) return winner->id;
+        mine0 = mine1;
     }
     return 0;
 }
