@@ -114,6 +114,28 @@ struct PlayingAnimation {
 // record they hold; every change made through them forgets that moment, so a changed record is looked at again.
 inline constexpr double kDueUnknown = -std::numeric_limits<double>::infinity();
 
+// The relays' moment beside one clip record. Forgetting it also counts one change in the World's count once the
+// World has made the object its own, so that a relay step can tell at once that no record changed anywhere.
+class DueMoment {
+public:
+    DueMoment() = default;
+    // A copy keeps the moment but counts nowhere: it may outlive the World, and no World relays it.
+    DueMoment(const DueMoment& other) : ms_(other.ms_) {}
+    DueMoment& operator=(const DueMoment&) = delete;
+
+    double ms() const { return ms_; }
+    void note(double moment) { ms_ = moment; }
+    void forget() {
+        ms_ = kDueUnknown;
+        if (changes_) ++*changes_;
+    }
+    void countChangesIn(std::uint64_t* changes) { changes_ = changes; }
+
+private:
+    double ms_ = kDueUnknown;
+    std::uint64_t* changes_ = nullptr;
+};
+
 // An object's animation in one of its two places; reads as a std::optional<PlayingAnimation>.
 class PlayingClip {
 public:
@@ -150,18 +172,19 @@ public:
     friend bool operator==(const PlayingClip& clip, std::nullopt_t) { return !clip.clip_; }
 
     // The relays' moment; kDueUnknown until they note one and after any change.
-    double dueMs() const { return dueMs_; }
-    void noteDue(double moment) { dueMs_ = moment; }
+    double dueMs() const { return due_.ms(); }
+    void noteDue(double moment) { due_.note(moment); }
+    void countChangesIn(std::uint64_t* changes) { due_.countChangesIn(changes); }
 
 private:
     PlayingAnimation& changed() {
         forgetDue();
         return *clip_;
     }
-    void forgetDue() { dueMs_ = kDueUnknown; }
+    void forgetDue() { due_.forget(); }
 
     std::optional<PlayingAnimation> clip_;
-    double dueMs_ = kDueUnknown;
+    DueMoment due_;
 };
 
 // The overlays an object plays; reads as a std::vector<PlayingOverlay>.
@@ -211,14 +234,15 @@ public:
         return overlays_;
     }
 
-    double dueMs() const { return dueMs_; }
-    void noteDue(double moment) { dueMs_ = moment; }
+    double dueMs() const { return due_.ms(); }
+    void noteDue(double moment) { due_.note(moment); }
+    void countChangesIn(std::uint64_t* changes) { due_.countChangesIn(changes); }
 
 private:
-    void forgetDue() { dueMs_ = kDueUnknown; }
+    void forgetDue() { due_.forget(); }
 
     std::vector<PlayingOverlay> overlays_;
-    double dueMs_ = kDueUnknown;
+    DueMoment due_;
 };
 
 // A material put on a part of the model by behaviour; an empty subset means the whole object.

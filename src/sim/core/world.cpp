@@ -30,6 +30,9 @@ SimObject& World::add(std::int16_t id, std::uint32_t group, objd::ObjectDefiniti
     object.serialNumber = ++createdCount;
     object.group = group;
     object.definition = std::move(definition);
+    for (PlayingClip* clip : {&object.animation, &object.secondAnimation})
+        clip->countChangesIn(&clipChanges);
+    object.overlays.countChangesIn(&clipChanges);
     std::size_t arrays = definitionWord(object.definition, kArrayCountWord);
     object.objectArrays.assign(arrays, {});
     object.arrayIterators.assign(arrays, 0);

@@ -99,6 +99,15 @@ public:
     bool purgeRelationships = false; // the next purge cleans object relationships even with nothing removed
     IdSet changedIds;                // registered, removed, kept or moved since last taken
     std::uint64_t objectSetVersion = 0;
+    std::uint64_t clipChanges = 0; // one for every change through the clip-record holders of the objects made here
+    // Left by an event relay step that found nothing due: until the clip records or the object set change, nothing
+    // falls due before untilMs.
+    struct RelayQuiet {
+        std::uint64_t clipChanges = 0;
+        std::uint64_t objectSetVersion = 0;
+        double untilMs = 0.0;
+    };
+    std::optional<RelayQuiet> relayQuiet;
     // Which live object stands for each neighbor, by neighbor id (0: none, -1: not looked up); a cache that const
     // queries fill. It holds while the object set and the neighborhood are the ones it was filled from.
     struct NeighborObjects {

@@ -267,10 +267,26 @@ void noteDue(const World& world, SimObject& object) {
     object.secondAnimation.noteDue(lists ? clipDue(world, seen.secondAnimation) : kDueUnknown);
 }
 
+bool playsNothing(const SimObject& object) {
+    return object.overlays.empty() && !object.animation && !object.secondAnimation;
+}
+
 bool nothingDue(const SimObject& object, double time) {
     if (time < object.overlays.dueMs() && time < object.animation.dueMs() && time < object.secondAnimation.dueMs())
         return true;
-    return object.overlays.empty() && !object.animation && !object.secondAnimation;
+    return playsNothing(object);
+}
+
+// The earliest moment at which an object with nothing due now can have something due, while its records stay.
+double dueAfter(const SimObject& object) {
+    if (playsNothing(object)) return kNever;
+    return std::min({object.overlays.dueMs(), object.animation.dueMs(), object.secondAnimation.dueMs()});
+}
+
+bool stillQuiet(const World& world, double time) {
+    const std::optional<World::RelayQuiet>& quiet = world.relayQuiet;
+    return quiet && quiet->clipChanges == world.clipChanges && quiet->objectSetVersion == world.objectSetVersion &&
+           time < quiet->untilMs;
 }
 
 const LookTarget* lookTargetOf(const SimObject& zora, std::uint32_t request) {
@@ -361,15 +377,22 @@ void noteLook(SimObject& zora) {
 }
 
 void relayEvents(World& world, Vm& vm, double time, const ObjectRunFailed& failed) {
+    // A step that found nothing due holds for the next while no record and no object changed.
+    if (stillQuiet(world, time)) return;
     // Until an object has something due nothing can change which objects live, so the ids are listed from the
     // first such object on.
     int first = 1;
+    double quietUntil = kNever;
     while (first <= world.highestId) {
         const SimObject* object = world.find(static_cast<std::int16_t>(first));
         if (object && !nothingDue(*object, time)) break;
+        if (object) quietUntil = std::min(quietUntil, dueAfter(*object));
         ++first;
     }
-    if (first > world.highestId) return;
+    if (first > world.highestId) {
+        world.relayQuiet = World::RelayQuiet{world.clipChanges, world.objectSetVersion, quietUntil};
+        return;
+    }
     thread_local std::vector<std::int16_t> ids;
     ids.clear();
     for (int id = first; id <= world.highestId; ++id)

@@ -1,5 +1,7 @@
 #include "sim/core/sim_object.h"
 
+#include "sim/core/world.h"
+
 #include "support/record_layout.h"
 
 #include <gtest/gtest.h>
@@ -389,9 +391,10 @@ TEST(SimObject, guidAndPersonFollowItsDefinition) {
     EXPECT_EQ(guidOf(o), 0x80000001u);
 }
 
-// The relays pass over an object whose clip records kept the moment they noted: every change through the holders
-// must forget it, and reading must not.
-TEST(ClipHolders, EveryChangeForgetsTheRelaysMomentAndReadingKeepsIt) {
+// The relays pass over an object whose clip records kept the moment they noted, and over a whole lot whose count of
+// clip changes stayed: every change through the holders must forget the moment and count in the World that made the
+// object, and reading must do neither. A copy counts nowhere.
+TEST(ClipHolders, EveryChangeForgetsTheRelaysMomentAndCountsInTheWorldAndReadingKeepsBoth) {
     enum Holder { overlays = 1, animation = 2, second = 4 };
     struct Case {
         const char* what;
@@ -422,22 +425,28 @@ TEST(ClipHolders, EveryChangeForgetsTheRelaysMomentAndReadingKeepsIt) {
         {"overlays replaced", overlays, [](SimObject& o) { o.overlays = std::vector<PlayingOverlay>{}; }},
         {"overlays changed whole", overlays, [](SimObject& o) { o.overlays.change().pop_back(); }},
     };
+    objd::ObjectDefinition definition;
+    definition.words.assign(16, 0);
     for (const Case& each : cases) {
         SCOPED_TRACE(each.what);
-        SimObject object;
+        World world;
+        SimObject& object = *world.create(0x7F000001, definition, 0);
         object.animation = PlayingAnimation{};
         object.secondAnimation = PlayingAnimation{};
         object.overlays.push_back(PlayingOverlay{});
         object.overlays.noteDue(5.0);
         object.animation.noteDue(5.0);
         object.secondAnimation.noteDue(5.0);
+        const std::uint64_t changes = world.clipChanges;
         const SimObject& seen = object;
         double read = seen.animation->startMs + (*seen.secondAnimation).startMs + seen.overlays[0].startMs;
         for (const PlayingOverlay& overlay : seen.overlays)
             read += overlay.startMs + seen.overlays.front().startMs + seen.overlays.back().startMs;
         EXPECT_EQ(read, 0.0);
-        const SimObject copy = object;
+        SimObject copy = object;
         EXPECT_EQ(copy.overlays.dueMs() + copy.animation.dueMs() + copy.secondAnimation.dueMs(), 15.0);
+        each.change(copy);
+        EXPECT_EQ(world.clipChanges, changes);
 
         each.change(object);
         const std::array<std::pair<Holder, double>, 3> due{{{overlays, object.overlays.dueMs()},
@@ -445,6 +454,23 @@ TEST(ClipHolders, EveryChangeForgetsTheRelaysMomentAndReadingKeepsIt) {
                                                             {second, object.secondAnimation.dueMs()}}};
         for (const auto& [holder, moment] : due)
             EXPECT_EQ(moment, (each.changed & holder) != 0 ? kDueUnknown : 5.0) << holder;
+        EXPECT_GT(world.clipChanges, changes);
+    }
+}
+
+// The objects of a saved lot, made under their saved ids, count their changes in the World too.
+TEST(ClipHolders, ObjectsMadeUnderSavedIdsCountTheirChanges) {
+    objd::ObjectDefinition definition;
+    definition.words.assign(16, 0);
+    World world;
+    SimObject& object = *world.restore(7, 0x7F000001, definition);
+    const std::array<std::function<void()>, 3> changes{[&] { object.animation = PlayingAnimation{}; },
+                                                       [&] { object.secondAnimation.emplace(); },
+                                                       [&] { object.overlays.push_back(PlayingOverlay{}); }};
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const std::uint64_t before = world.clipChanges;
+        changes[i]();
+        EXPECT_GT(world.clipChanges, before) << i;
     }
 }
 

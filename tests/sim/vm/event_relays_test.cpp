@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -541,6 +542,78 @@ TEST_F(EventRelayTest, RelayStepTellsWhatTheRelaysTellOfEveryObjectAtEveryCall) 
     EXPECT_GT(everyObject.size(), 20u);
     EXPECT_EQ(throughTheStep, everyObject);
     EXPECT_EQ(sounds.size(), 2 * soundsTold);
+}
+
+// A step that finds nothing due lets the next ones pass over every object at once, until a clip record or the set of
+// live objects changes or the earliest due moment comes; each is seen at the next call.
+TEST_F(EventRelayTest, RelayStepAfterAQuietOneSeesEveryChangeAtTheNextCall) {
+    events["a"] = {{500.0f, 1, ""}};
+    using Change = std::function<void(sim::SimObject & playing, sim::SimObject & idle, sim::SimObject & kept)>;
+    struct Case {
+        const char* what;
+        Change change;
+        double time;
+        Ids told;
+    };
+    const Change none = [](sim::SimObject&, sim::SimObject&, sim::SimObject&) {};
+    const std::vector<Case> cases{
+        {"nothing changed, before the due moment", none, 499.0, {}},
+        {"the due moment came", none, 500.0, {1, 1}},
+        {"an overlay laid",
+         [&](sim::SimObject&, sim::SimObject& idle, sim::SimObject&) {
+             idle.overlays.push_back(overlay("a", -400.0, 5000.0f));
+         },
+         300.0,
+         {1}},
+        {"an animation put on",
+         [&](sim::SimObject&, sim::SimObject& idle, sim::SimObject&) {
+             idle.animation = animation("a", -400.0, 5000.0f);
+         },
+         300.0,
+         {1}},
+        {"a second animation put on",
+         [&](sim::SimObject&, sim::SimObject& idle, sim::SimObject&) {
+             idle.secondAnimation = animation("a", -400.0, 5000.0f);
+         },
+         300.0,
+         {1}},
+        {"a noted overlay moved",
+         [](sim::SimObject& playing, sim::SimObject&, sim::SimObject&) { playing.overlays[0].startMs = -400.0; },
+         300.0,
+         {1}},
+        {"a noted animation moved",
+         [](sim::SimObject& playing, sim::SimObject&, sim::SimObject&) { playing.animation->startMs = -400.0; },
+         300.0,
+         {1}},
+        {"a kept object back on the lot",
+         [&](sim::SimObject&, sim::SimObject&, sim::SimObject& kept) { world.restoreKept(kept); },
+         300.0,
+         {1}},
+    };
+    const sim::ObjectRunFailed ignored = [](std::int16_t, const sim::RunResult&) {};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        sim::SimObject& playing = person();
+        sim::SimObject& idle = person();
+        sim::SimObject& kept = person();
+        playing.overlays.push_back(overlay("a", 0.0, 5000.0f));
+        playing.animation = animation("a", 0.0, 5000.0f);
+        kept.overlays.push_back(overlay("a", -400.0, 5000.0f));
+        world.keepSold(kept);
+        sim::relayEvents(world, vm, 100.0, ignored);
+        sim::relayEvents(world, vm, 200.0, ignored);
+        ASSERT_TRUE(world.relayQuiet);
+        EXPECT_EQ(world.relayQuiet->untilMs, 500.0);
+        EXPECT_TRUE(told.empty());
+
+        each.change(playing, idle, kept);
+        sim::relayEvents(world, vm, each.time, ignored);
+        EXPECT_EQ(toldIds(), each.told);
+        told.clear();
+        for (sim::SimObject* made : {&playing, &idle, &kept})
+            world.remove(*made);
+        world.purge();
+    }
 }
 
 TEST_F(EventRelayTest, RelayStepRemembersNothingWithoutTheEventLists) {
