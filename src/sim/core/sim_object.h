@@ -177,6 +177,9 @@ struct SimObject {
     std::vector<std::uint64_t> depthMarks; // stack depths at which interactions started
     std::uint8_t interactionState = 0;
     std::uint16_t interactionStamp = 0;
+    // Starting an interaction clears it; while it is set, Idle for Input after an interaction starts nothing more.
+    // Nothing in the game's rules known here sets it.
+    bool interactionFlag = false;
     std::array<std::uint8_t, 8> interactionExtra{}; // copied with the object; its users are the primitives
     InteractionIcon chosenIcon;
     std::string chosenName;

@@ -193,6 +193,7 @@ void startRunning(SimObject& zora, const QueuedInteraction& entry, std::span<std
     else
         zora.running.emplace(entry);
     QueuedInteraction& running = *zora.running;
+    zora.interactionFlag = false;
     if (linkIdOf(running) == 0) ownLinkId(globals, running);
 
     PersonData& data = zora.ensurePersonData();
@@ -327,7 +328,7 @@ Execution::IdleAnswer idleForInput(Execution& run, const bhav::Instruction& inst
     const QueuedInteraction* regular = firstOfKind(zora, false);
     if ((operands[2] == 0 && operands[3] == 0) || !regular) return {};
     bool ranInteraction = std::exchange(frame.ranInteraction, false);
-    if (ranInteraction && !regular->atHead) return {};
+    if (ranInteraction && (!regular->atHead || zora.interactionFlag)) return {};
     std::optional<QueuedInteraction> started = selectEntry(run, zora, false);
     if (!started) return waiting();
     frame.params[counterAt] = 0;

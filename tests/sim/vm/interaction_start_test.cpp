@@ -176,8 +176,10 @@ TEST_F(StartCheck, StartingMakesTheRunningInteractionOnceAndShowsIt) {
         entry.iconData = {0x01, 0x02, 0x03, 0x04, 0x0A, 0x0B, 0, 0};
         entry.name = c.what;
         (*actorZora.personData)[71] = (*actorZora.personData)[110] = 1;
+        actorZora.interactionFlag = true;
         sim::vm_detail::startRunning(actorZora, entry, globals);
         ASSERT_TRUE(actorZora.running);
+        EXPECT_FALSE(actorZora.interactionFlag);
         if (made) {
             EXPECT_EQ(actorZora.running.get(), made);
         }
@@ -290,19 +292,22 @@ struct StopCase {
     std::uint16_t index; // of the one regular entry queued; 0 for none
     bool ranInteraction;
     bool atHead;
+    bool flag; // me's interaction flag
     Kind kind;
     std::size_t left; // entries left in the queue
 };
 
 TEST_F(IdleForInput, WhenItShouldStopItStartsAPassingEntry) {
     const StopCase cases[] = {
-        {"passing entry", 1, 0, 3, false, false, Kind::start, 0},
-        {"byte 3 alone", 0, 1, 3, false, false, Kind::start, 0},
-        {"bytes 2 and 3 clear", 0, 0, 3, false, false, Kind::nothingToDo, 1},
-        {"nothing queued", 1, 0, 0, false, false, Kind::nothingToDo, 0},
-        {"after an interaction, not at the head", 1, 0, 3, true, false, Kind::nothingToDo, 1},
-        {"after an interaction, at the head", 1, 0, 3, true, true, Kind::start, 0},
-        {"failing entry", 1, 0, 4, false, false, Kind::wait, 0},
+        {"passing entry", 1, 0, 3, false, false, false, Kind::start, 0},
+        {"byte 3 alone", 0, 1, 3, false, false, false, Kind::start, 0},
+        {"bytes 2 and 3 clear", 0, 0, 3, false, false, false, Kind::nothingToDo, 1},
+        {"nothing queued", 1, 0, 0, false, false, false, Kind::nothingToDo, 0},
+        {"after an interaction, not at the head", 1, 0, 3, true, false, false, Kind::nothingToDo, 1},
+        {"after an interaction, at the head", 1, 0, 3, true, true, false, Kind::start, 0},
+        {"after an interaction, at the head, me's flag set", 1, 0, 3, true, true, true, Kind::nothingToDo, 1},
+        {"me's flag set without an interaction before", 1, 0, 3, false, true, true, Kind::start, 0},
+        {"failing entry", 1, 0, 4, false, false, false, Kind::wait, 0},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,6 +315,7 @@ TEST_F(IdleForInput, WhenItShouldStopItStartsAPassingEntry) {
         actorZora.objectData[8] = 0;
         lot.frame().params[1] = 3;
         lot.frame().ranInteraction = c.ranInteraction;
+        actorZora.interactionFlag = c.flag;
         runCancelled();
         if (c.index != 0) {
             sim::QueuedInteraction entry = entryFor(target.id, c.index);
