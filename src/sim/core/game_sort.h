@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@ namespace wrn::sim {
 namespace game_sort_steps {
 
 inline constexpr std::ptrdiff_t kThreshold = 16;
+inline constexpr std::ptrdiff_t kBlock = 64; // elements a partition judges at once
 
 template <typename It, typename Comp> void unguardedInsert(It position, Comp comp) {
     auto value = std::move(*position);
@@ -82,8 +85,51 @@ template <typename It, typename Comp> It medianOfThree(It a, It b, It c, Comp co
     return comp(*b, *c) ? c : b;
 }
 
-// No bounds checks: the pivot is an element of the range, which stops both scans.
+// The positions, from 0 up, of the block's elements that stop a scan, without a branch for each element: the scans'
+// stops are what a sort mispredicts most. The caller's block holds kBlock elements; `Stops` tells them.
+template <typename Stops> std::ptrdiff_t blockStops(std::array<std::uint8_t, kBlock>& found, Stops stops) {
+    std::ptrdiff_t count = 0;
+    for (std::ptrdiff_t at = 0; at < kBlock; ++at) {
+        found[static_cast<std::size_t>(count)] = static_cast<std::uint8_t>(at);
+        count += stops(at) ? 1 : 0;
+    }
+    return count;
+}
+
+// No bounds checks: the pivot is an element of the range, which stops both scans. Each swap pairs the k-th element
+// from the left that may not stay left of the pivot with the k-th from the right that may not stay right of it.
+// While two blocks apart, those pairs are found a block at a time (the blocks hold only elements no swap has
+// touched, so the pairs are the same); the plain scans then go on from the last pair.
 template <typename It, typename T, typename Comp> It unguardedPartition(It first, It last, const T& pivot, Comp comp) {
+    std::array<std::uint8_t, kBlock> lefts{};
+    std::array<std::uint8_t, kBlock> rights{};
+    std::ptrdiff_t leftCount = 0;
+    std::ptrdiff_t rightCount = 0;
+    std::ptrdiff_t leftTaken = 0;
+    std::ptrdiff_t rightTaken = 0;
+    It leftBlock = first; // the block's first element
+    It rightBlock = last; // one past the block's last element, which it judges from the end
+    while (rightBlock - leftBlock >= 2 * kBlock) {
+        if (leftTaken == leftCount) {
+            leftCount = blockStops(lefts, [&](std::ptrdiff_t at) { return !comp(leftBlock[at], pivot); });
+            leftTaken = 0;
+        }
+        if (rightTaken == rightCount) {
+            rightCount = blockStops(rights, [&](std::ptrdiff_t at) { return !comp(pivot, rightBlock[-1 - at]); });
+            rightTaken = 0;
+        }
+        const std::ptrdiff_t pairs = std::min(leftCount - leftTaken, rightCount - rightTaken);
+        for (std::ptrdiff_t k = 0; k < pairs; ++k) {
+            first = leftBlock + lefts[static_cast<std::size_t>(leftTaken + k)];
+            last = rightBlock - 1 - rights[static_cast<std::size_t>(rightTaken + k)];
+            std::iter_swap(first, last);
+        }
+        if (pairs > 0) ++first; // where the plain scans would go on
+        leftTaken += pairs;
+        rightTaken += pairs;
+        if (leftTaken == leftCount) leftBlock += kBlock;
+        if (rightTaken == rightCount) rightBlock -= kBlock;
+    }
     for (;;) {
         while (comp(*first, pivot))
             ++first;
@@ -135,15 +181,16 @@ template <typename It, typename Comp> void game_sort(It first, It last, Comp com
 
 // game_sort of records, best score first, by sorting small score and position pairs: the sort's steps depend only
 // on the comparisons, so the records end in the same order while the sort moves eight bytes instead of a record.
+// Fewer than 2^32 records.
 template <typename T, typename Score> void game_sort_by_score(std::vector<T>& records, Score scoreOf) {
     struct Ranked {
         float score;
-        std::size_t at;
+        std::uint32_t at;
     };
     std::vector<Ranked> ranked;
     ranked.reserve(records.size());
     for (std::size_t at = 0; at < records.size(); ++at)
-        ranked.push_back({scoreOf(records[at]), at});
+        ranked.push_back({scoreOf(records[at]), static_cast<std::uint32_t>(at)});
     game_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
     std::vector<T> ordered;
     ordered.reserve(records.size());

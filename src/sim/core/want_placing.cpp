@@ -157,7 +157,7 @@ void Refill::place(std::int32_t mode, const WantsState::Lists& saved) {
     std::size_t fearsFilled = keep(fears, mode < 3, true);
     for (const Candidate& candidate : candidates) {
         if (!(candidate.score > 0.0f)) continue;
-        const content::WantDefinition* wanted = definition(candidate.want.instance);
+        const content::WantDefinition* wanted = candidate.definition;
         if (!wanted) continue;
         if (wanted->isFear)
             placeCandidate(candidate, fears, fearsFilled, saved.second, true);
@@ -168,8 +168,8 @@ void Refill::place(std::int32_t mode, const WantsState::Lists& saved) {
 
 void Refill::placeCandidate(const Candidate& candidate, std::vector<swaf::Want>& list, std::size_t& filled,
                             const std::vector<swaf::Want>& saved, bool fears) {
-    const swaf::Want& want = candidate.want;
     if (filled > list.size()) return;
+    const swaf::Want want = candidate.want.want();
     auto filledWith = [&list](auto test) -> std::optional<std::size_t> {
         for (std::size_t slot = 0; slot < list.size(); ++slot)
             if (!empty(list[slot]) && test(list[slot])) return slot;
@@ -178,7 +178,7 @@ void Refill::placeCandidate(const Candidate& candidate, std::vector<swaf::Want>&
     if (filledWith([&](const swaf::Want& held) { return narrower(held, want); })) return;
     const std::optional<std::size_t> same = filledWith([&](const swaf::Want& held) { return sameKind(held, want); });
     if (!valid(want)) return;
-    const content::WantOperator op = definition(want.instance)->integerOperator;
+    const content::WantOperator op = candidate.definition->integerOperator;
     CodeSource& code = context->code;
     const std::function<int(unsigned)> category = [&code](unsigned guid) { return objectCategory(code, guid); };
     const std::optional<std::size_t> match =

@@ -83,7 +83,7 @@ void processWants(const WantContext& context, std::int16_t neighbor) {
 
 // Whether an entry of the history is about the item's subject: an entry of the item's kind names the same
 // argument, unless the item names none, or names an object and the entry none.
-bool sameSubject(const swaf::Want& item, const swaf::Want& entry) {
+bool sameSubject(const RefillWant& item, const swaf::Want& entry) {
     if (entry.argumentType != item.argumentType || item.argument == 0 || entry.argument == item.argument) return true;
     return item.argumentType == 2 && entry.argument == 0;
 }
@@ -95,6 +95,17 @@ bool listFull(std::size_t size) {
 }
 
 } // namespace
+
+RefillWant RefillWant::of(const swaf::Want& want) {
+    RefillWant kept{want.version, want.instance,  want.argument,     {},
+                    want.id,      want.argument2, want.argumentType, want.closingByte};
+    std::copy_n(want.numbers.begin(), std::min(want.numbers.size(), kept.numbers.size()), kept.numbers.begin());
+    return kept;
+}
+
+swaf::Want RefillWant::want() const {
+    return {version, id, instance, argumentType, argument, argument2, {numbers.begin(), numbers.end()}, closingByte};
+}
 
 void stepWants(const WantContext& context) {
     std::int32_t& clock = context.world.wantsState.wantClock;
@@ -239,15 +250,15 @@ const Refill::NodeLookups& Refill::lookUp(const want_trees::Tree& tree, std::int
     return lookups;
 }
 
-swaf::Want Refill::makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent) const {
+RefillWant Refill::makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent) const {
     return makeItem(tree, node, parent,
                     definition(static_cast<std::uint32_t>(tree.nodes[static_cast<std::size_t>(node)].wantId)));
 }
 
-swaf::Want Refill::makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent,
+RefillWant Refill::makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent,
                             const content::WantDefinition* wanted) const {
     const want_trees::Node& at = tree.nodes[static_cast<std::size_t>(node)];
-    swaf::Want want;
+    RefillWant want;
     want.version = kWantVersion;
     want.id = neighbor;
     want.instance = static_cast<std::uint32_t>(at.wantId);
@@ -283,13 +294,14 @@ swaf::Want Refill::makeItem(const want_trees::Tree& tree, std::int32_t node, std
 
 bool Refill::addItem(const swaf::Want& want, const want_trees::Tree& tree, std::int32_t node, std::int32_t parent) {
     if (listFull(items.size())) return false;
-    items.push_back({want, {&tree, node, parent}});
+    items.push_back({RefillWant::of(want), {&tree, node, parent}});
     return true;
 }
 
 bool Refill::addCandidate(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent) {
     if (listFull(candidates.size())) return false;
-    candidates.push_back({makeItem(tree, node, parent, lookUp(tree, node).definition), {&tree, node, parent}, 0.0f});
+    const content::WantDefinition* wanted = lookUp(tree, node).definition;
+    candidates.push_back({makeItem(tree, node, parent, wanted), {&tree, node, parent}, 0.0f, wanted});
     return true;
 }
 
@@ -324,9 +336,8 @@ bool Refill::gatherTree(const want_trees::Tree& tree) {
                 ++kept;
             }
             if (kept != 0 && !child.regeneration) continue;
-            const std::vector<std::uint32_t>& stamp = items[i].want.numbers;
             const std::int64_t elapsed =
-                std::int64_t{startTotal} - (stamp.empty() ? 0 : static_cast<std::int32_t>(stamp.front()));
+                std::int64_t{startTotal} - static_cast<std::int32_t>(items[i].want.numbers.front());
             if (elapsed < 0) continue;
             const std::int64_t limit = child.regeneration ? 0 : wantLifetimeSeconds(child);
             if ((limit < 1 || elapsed < limit) && child.visible && !addCandidate(tree, c, parent)) return false;

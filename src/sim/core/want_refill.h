@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,24 @@ struct RefillItem {
     std::int32_t parent = -1;
 };
 
+// A want as a refill keeps it: a want's fields with its first three values held inline, so that the tens of
+// thousands of candidates and items a refill makes allocate nothing. A value the want lacks reads 0, as the refill
+// reads a missing stamp.
+struct RefillWant {
+    std::uint32_t version = 0;
+    std::uint32_t instance = 0;
+    std::int32_t argument = 0;
+    std::array<std::uint32_t, 3> numbers{};
+    std::int16_t id = 0;
+    std::int16_t argument2 = 0;
+    std::uint8_t argumentType = 0;
+    std::uint8_t closingByte = 0;
+
+    static RefillWant of(const swaf::Want& want);
+    // The want with its three values, as a list holds it.
+    swaf::Want want() const;
+};
+
 // A node's lifetime in game seconds; 0 for none. Lifetimes past 596523 hours stop there, within 32 bits.
 inline std::int32_t wantLifetimeSeconds(const want_trees::Node& node) {
     constexpr std::int32_t kLongestLifetime = 596523;
@@ -37,13 +56,15 @@ public:
     static constexpr std::size_t kMostEntries = 199999; // items, and candidates, of one refill
 
     struct Entry { // a fulfilled want of the history, with its place in a tree
-        swaf::Want want;
+        RefillWant want;
         RefillItem item;
     };
     struct Candidate {
-        swaf::Want want;
+        RefillWant want;
         RefillItem item;
         float score = 0.0f;
+        // The definition of the want, looked up as the candidate is made; placing needs it for every candidate.
+        const content::WantDefinition* definition = nullptr;
     };
 
     // Binds the context, the Zora's history and its object on the lot (none when it is not on the lot).
@@ -51,8 +72,8 @@ public:
     // The history entries that fulfil the node, in group order.
     std::vector<const swaf::Want*> events(const want_trees::Node& node);
     // A candidate of the node, its subject taken from the parent items where the node inherits it.
-    swaf::Want makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent) const;
-    swaf::Want makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent,
+    RefillWant makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent) const;
+    RefillWant makeItem(const want_trees::Tree& tree, std::int32_t node, std::int32_t parent,
                         const content::WantDefinition* wanted) const;
     const content::WantDefinition* definition(std::uint32_t want) const;
     // The history's time moved on by the want clock's advance since it was last brought forward, never backwards.
@@ -113,7 +134,7 @@ private:
     void placeCandidate(const Candidate& candidate, std::vector<swaf::Want>& list, std::size_t& filled,
                         const std::vector<swaf::Want>& saved, bool fears);
     // The factor of that kind (age, aspiration, mood, personality, relationship, aspiration score, person data).
-    float factor(std::size_t kind, const want_trees::Node& node, const swaf::Want& want, const ScoringFacts& facts);
+    float factor(std::size_t kind, const want_trees::Node& node, const RefillWant& want, const ScoringFacts& facts);
     float aspirationFactor(const want_trees::Node& node, const ScoringFacts& facts) const;
     bool categoryHolds(const swaf::Want& want, const content::WantDefinition& definition);
     bool checkTreeAllows(const swaf::Want& want, const content::WantDefinition& definition);

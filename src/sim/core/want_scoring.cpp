@@ -85,8 +85,8 @@ float ramp(std::int64_t x, const want_trees::Ads& factor) {
 }
 
 // How fresh the want under a fulfilled parent still is: a regenerating one starts again each lifetime.
-float freshness(const want_trees::Node& node, const swaf::Want* parent, std::int32_t total) {
-    if (!parent || parent->numbers.empty() || parent->numbers.front() == 0) return 1.0f;
+float freshness(const want_trees::Node& node, const RefillWant* parent, std::int32_t total) {
+    if (!parent || parent->numbers.front() == 0) return 1.0f;
     const std::int64_t elapsed = std::int64_t{total} - static_cast<std::int32_t>(parent->numbers.front());
     const std::int64_t lifetime = wantLifetimeSeconds(node);
     if (node.regeneration && lifetime > 0)
@@ -209,7 +209,7 @@ float Refill::score(const Candidate& candidate, ScoringFacts& facts) {
     if (!scored.known) {
         scored.known = true;
         for (std::size_t kind = 0; kind < kFactorKinds; ++kind)
-            scored.factors[kind] = factor(kind, node, swaf::Want{}, facts);
+            scored.factors[kind] = factor(kind, node, RefillWant{}, facts);
         scored.ratio = weightedRatio(node, scored.factors);
     }
     std::optional<float> ratio = scored.ratio;
@@ -223,7 +223,7 @@ float Refill::score(const Candidate& candidate, ScoringFacts& facts) {
     return fresh * (low + *ratio * (static_cast<float>(node.maxScore) - low));
 }
 
-float Refill::factor(std::size_t kind, const want_trees::Node& node, const swaf::Want& want,
+float Refill::factor(std::size_t kind, const want_trees::Node& node, const RefillWant& want,
                      const ScoringFacts& facts) {
     switch (kind) {
     case 0:

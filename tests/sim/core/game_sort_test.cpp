@@ -146,6 +146,35 @@ TEST(GameSort, ordersTieHeavyInputsAsTheGameDoes) {
     }
 }
 
+// Long ranges are partitioned a block of 64 at a time; the swaps must be the plain scans' own, in every shape of
+// input and around the lengths where the blocks stop.
+TEST(GameSort, ordersLongRangesAsTheGameDoes) {
+    std::mt19937 random(1217);
+    struct Shape {
+        const char* name;
+        int distinct; // 0: rising, -1: falling
+    };
+    const Shape shapes[] = {{"allEqual", 1},     {"twoScores", 2}, {"tieHeavy", 7},
+                            {"fewTies", 100000}, {"rising", 0},    {"falling", -1}};
+    for (const Shape& shape : shapes)
+        for (int n : {127, 128, 129, 255, 256, 257, 1000, 4099, 30000}) {
+            std::vector<Scored> input;
+            for (int i = 0; i < n; ++i) {
+                const int score = shape.distinct > 0    ? static_cast<int>(random() % shape.distinct)
+                                  : shape.distinct == 0 ? i % 500
+                                                        : (n - i) % 500;
+                input.push_back({static_cast<float>(score), i});
+            }
+            std::vector<Scored> expected = input;
+            Reference(expected).sort();
+            std::vector<Scored> sorted = input;
+            game_sort(sorted.begin(), sorted.end(), better);
+            ASSERT_EQ(sorted, expected) << shape.name << ", " << n << " elements";
+            game_sort_by_score(input, [](const Scored& record) { return record.score; });
+            ASSERT_EQ(input, expected) << shape.name << ", " << n << " elements by score";
+        }
+}
+
 TEST(GameSort, sortingByScoreGivesRecordsTheSortsOwnOrder) {
     std::mt19937 random(1216);
     for (int round = 0; round < 200; ++round) {

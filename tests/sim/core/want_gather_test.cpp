@@ -187,12 +187,12 @@ TEST_F(WantGathering, candidatesTakeTheirSubjectFromTheNodeAndItsAncestors) {
     const sim::Refill& refill = gathered();
     ASSERT_EQ(candidateIds(refill),
               (std::vector<std::uint32_t>{kB, kDeepGuid, kCategoryChild, kNeedsZora, kNeedsObject, kSkill}));
-    auto candidate = [&](std::uint32_t id) -> const swaf::Want& {
+    auto candidate = [&](std::uint32_t id) -> swaf::Want { // as it would be placed
         for (const sim::Refill::Candidate& found : refill.candidates)
-            if (found.want.instance == id) return found.want;
+            if (found.want.instance == id) return found.want.want();
         throw std::logic_error("no candidate");
     };
-    const swaf::Want& zora = candidate(kB);
+    const swaf::Want zora = candidate(kB);
     EXPECT_EQ(zora.argumentType, 1);
     EXPECT_EQ(zora.argument, 0x2345) << "a Zora's id keeps 16 bits";
     EXPECT_EQ(zora.argument2, 4);

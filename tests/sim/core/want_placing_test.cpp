@@ -42,8 +42,11 @@ protected:
         return refill;
     }
 
-    void offer(swaf::Want candidate, float score, std::int32_t node = 0) {
-        refill.candidates.push_back({std::move(candidate), {&trees->front(), node, -1}, score});
+    void offer(const swaf::Want& candidate, float score, std::int32_t node = 0) {
+        refill.candidates.push_back({sim::RefillWant::of(candidate),
+                                     {&trees->front(), node, -1},
+                                     score,
+                                     refill.definition(candidate.instance)});
     }
 
     std::vector<swaf::Want>& wants() { return world.neighborWants(kWantZora); }

@@ -35,10 +35,10 @@ protected:
         const want_trees::Tree* tree = &trees->front();
         std::int32_t parent = -1;
         if (parentStamp) {
-            refill.items.push_back({want(kA, {*parentStamp}), {tree, 0, -1}});
+            refill.items.push_back({sim::RefillWant::of(want(kA, {*parentStamp})), {tree, 0, -1}});
             parent = 0;
         }
-        return refill.score({candidate, {tree, 1, parent}, 0.0f});
+        return refill.score({sim::RefillWant::of(candidate), {tree, 1, parent}, 0.0f});
     }
 
     // A node of the one factor, weighing 1000, with a score range of 0 to 1000: it scores the factor's value × 1000.
@@ -281,7 +281,7 @@ TEST_F(WantScoring, theStageScoresCandidatesOfOneNodeEachByItsOwnSubject) {
         {first, want(kA, {}, 2, 2)}, {first, want(kA, {}, 1, 2)},  {second, want(kA, {}, 1, 3)},
         {first, want(kA, {}, 1, 2)}, {second, want(kA, {}, 1, 2)}, {first, want(kA, {}, 1, 3)}};
     for (const auto& [tree, subject] : made)
-        refill.candidates.push_back({subject, {tree, 1, -1}, 0.0f});
+        refill.candidates.push_back({sim::RefillWant::of(subject), {tree, 1, -1}, 0.0f});
     refill.scoreAndSort();
     std::vector<std::pair<std::int32_t, float>> scores;
     for (const sim::Refill::Candidate& candidate : refill.candidates) {
