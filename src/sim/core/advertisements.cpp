@@ -72,28 +72,41 @@ const std::vector<ttab::MotiveEffect>* petItems(const ttab::Interaction& interac
     return motive < lists.size() ? &lists[motive] : nullptr;
 }
 
-bool personHears(std::size_t motive) {
+constexpr bool personHears(std::size_t motive) {
     return motive < kMotiveCount && motive != 1 && motive != 2 && motive != 4 && (motive < 10 || motive > 12);
 }
+
+constexpr std::size_t kPersonHeardCount = 10;
+constexpr std::array<std::size_t, kPersonHeardCount> kPersonHeard = [] {
+    std::array<std::size_t, kPersonHeardCount> heard{};
+    std::size_t count = 0;
+    for (std::size_t motive = 0; motive < kMotiveCount; ++motive)
+        if (personHears(motive)) heard.at(count++) = motive;
+    return heard;
+}();
 
 bool petHears(std::size_t motive) {
     return motive < kMotiveCount && motive != 2 && motive != 4 && (motive < 10 || motive > 13);
 }
 
-float personChange(const ttab::Interaction& interaction, const SimObject& zora, std::size_t motive) {
-    if (!personHears(motive)) return 0.0f;
-    const ttab::MotiveEffect* entry = personEntry(interaction, advertisementGroup(zora), motive);
-    if (!entry) return 0.0f;
-    auto selector = static_cast<std::uint16_t>(entry->personalityType);
-    if (selector == 0)
-        return static_cast<float>(static_cast<std::int16_t>(entry->minimum + entry->delta)) * kThousandth;
-    float personality = personalityValue(zora, selector);
-    return (personality * static_cast<float>(entry->delta) * kThousandth + static_cast<float>(entry->minimum)) *
+// A person's entry, with the personality value its selector reads.
+float entryChange(const ttab::MotiveEffect& entry, float personality) {
+    if (entry.personalityType == 0)
+        return static_cast<float>(static_cast<std::int16_t>(entry.minimum + entry.delta)) * kThousandth;
+    return (personality * static_cast<float>(entry.delta) * kThousandth + static_cast<float>(entry.minimum)) *
            kThousandth;
 }
 
-float petChange(const ttab::Interaction& interaction, const SimObject& pet, std::size_t motive) {
-    std::optional<std::size_t> kind = petKind(pet);
+float personChange(const ttab::Interaction& interaction, const SimObject& zora, std::size_t group, std::size_t motive) {
+    if (!personHears(motive)) return 0.0f;
+    const ttab::MotiveEffect* entry = personEntry(interaction, group, motive);
+    if (!entry) return 0.0f;
+    const auto selector = static_cast<std::uint16_t>(entry->personalityType);
+    return entryChange(*entry, selector == 0 ? 0.0f : personalityValue(zora, selector));
+}
+
+float petChange(const ttab::Interaction& interaction, const SimObject& pet, std::optional<std::size_t> kind,
+                std::size_t motive) {
     if (!petHears(motive) || !kind) return 0.0f;
     const std::vector<ttab::MotiveEffect>* items = petItems(interaction, *kind - kFirstPetKind, motive);
     if (!items) return 0.0f;
@@ -128,8 +141,40 @@ std::uint16_t petRowMask(const std::vector<std::vector<ttab::MotiveEffect>>& lis
 } // namespace
 
 float advertisedChange(const ttab::Interaction& interaction, const SimObject& zora, std::size_t motive) {
-    if (zoraSpecies(zora) != 0) return petChange(interaction, zora, motive);
-    return personChange(interaction, zora, motive);
+    if (zoraSpecies(zora) != 0) return petChange(interaction, zora, petKind(zora), motive);
+    return personChange(interaction, zora, advertisementGroup(zora), motive);
+}
+
+ZoraAdvertisements::ZoraAdvertisements(const SimObject& zora)
+    : zora_(zora), pet_(zoraSpecies(zora) != 0), group_(pet_ ? 0 : advertisementGroup(zora)),
+      petKind_(pet_ ? petKind(zora) : std::nullopt) {
+    static_assert(std::tuple_size_v<decltype(personality_)> == kSelectors.size() + 1);
+    for (std::size_t selector = 0; selector < kSelectors.size(); ++selector)
+        personality_[selector] = personalityValue(zora, static_cast<std::uint16_t>(selector));
+}
+
+float ZoraAdvertisements::change(const ttab::Interaction& interaction, std::size_t motive) const {
+    return pet_ ? petChange(interaction, zora_, petKind_, motive) : personChange(interaction, zora_, group_, motive);
+}
+
+// A person's row is read once, over the motives a person hears only.
+std::array<float, 16> ZoraAdvertisements::changes(const ttab::Interaction& interaction) const {
+    std::array<float, 16> changed{};
+    if (pet_) {
+        for (std::size_t motive = 0; motive < kMotiveCount; ++motive)
+            changed[motive] = petChange(interaction, zora_, petKind_, motive);
+        return changed;
+    }
+    if (group_ >= interaction.motiveEffects.size()) return changed;
+    const std::vector<ttab::MotiveEffect>& entries = interaction.motiveEffects[group_];
+    for (std::size_t motive : kPersonHeard) {
+        if (motive >= entries.size()) break;
+        const ttab::MotiveEffect& entry = entries[motive];
+        const std::size_t selector =
+            std::min<std::size_t>(static_cast<std::uint16_t>(entry.personalityType), kSelectors.size());
+        changed[motive] = entryChange(entry, personality_[selector]);
+    }
+    return changed;
 }
 
 std::array<float, 16> advertisedMotives(const ttab::Interaction& interaction, const SimObject& zora,

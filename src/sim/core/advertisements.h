@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "formats/code/ttab.h"
 
@@ -15,6 +16,23 @@ struct SimObject;
 // kind never hears of (a person's 1, 2, 4, 10 to 12, a pet's 2, 4, 10 to 13, any past 15), a pet without a kind,
 // and missing rows and entries.
 float advertisedChange(const ttab::Interaction& interaction, const SimObject& zora, std::size_t motive);
+
+// advertisedChange for one Zora, with what its kind, group and pet kind decide read once: for a search that asks
+// about thousands of interactions. Refers to the Zora.
+class ZoraAdvertisements {
+public:
+    explicit ZoraAdvertisements(const SimObject& zora);
+    float change(const ttab::Interaction& interaction, std::size_t motive) const;
+    // Every motive's change at once.
+    std::array<float, 16> changes(const ttab::Interaction& interaction) const;
+
+private:
+    const SimObject& zora_;
+    bool pet_;
+    std::size_t group_; // a person's advertisement group
+    std::optional<std::size_t> petKind_;
+    std::array<float, 24> personality_{}; // what each selector reads; the last for selectors past the table
+};
 
 // The values with each motive's advertised change added.
 std::array<float, 16> advertisedMotives(const ttab::Interaction& interaction, const SimObject& zora,

@@ -1,5 +1,6 @@
 #include "sim/core/advertisers.h"
 
+#include <algorithm>
 #include <bit>
 #include <utility>
 
@@ -25,6 +26,14 @@ bool neverAdvertises(const objd::ObjectDefinition& definition) {
            static_cast<std::int16_t>(definitionWord(definition, kInteractionGroupWord)) > 0;
 }
 
+bool distinctNumbers(const ttab::InteractionTable& table, std::vector<std::uint32_t>& numbers) {
+    numbers.clear();
+    for (const ttab::Interaction& interaction : table.interactions)
+        numbers.push_back(interaction.number);
+    std::sort(numbers.begin(), numbers.end());
+    return std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end();
+}
+
 bool autonomyMayChoose(const ttab::InteractionTable& table) {
     for (const ttab::Interaction& interaction : table.interactions)
         if (interaction.autonomy <= kMostAutonomy && (interaction.flags & interaction_flag::kDebug) == 0) return true;
@@ -44,12 +53,14 @@ Advertisers Advertisers::build(World& world, CodeSource& code, std::optional<std
     std::vector<RowMasks> masks;
     std::size_t positions = 0;
     std::array<std::array<std::size_t, kMotives>, kRows> cellSizes{};
+    std::vector<std::uint32_t> numbers;
     auto any = [](const SimObject&) { return true; };
     for (SimObject* object = world.nextAfter(0, any); object; object = world.nextAfter(object->id, any)) {
         if (neverAdvertises(object->definition)) continue;
         ObjectInteractions found = interactionsOf(code, *object);
         if (!found.table || !autonomyMayChoose(*found.table)) continue;
-        Candidate candidate{object->id, masks.size(), found.table->interactions.size(), {}};
+        Candidate candidate{object->id, masks.size(),      found.table->interactions.size(),
+                            {},         found.table.get(), distinctNumbers(*found.table, numbers)};
         for (const ttab::Interaction& interaction : found.table->interactions) {
             RowMasks& mask = masks.emplace_back();
             if (row)
@@ -65,6 +76,7 @@ Advertisers Advertisers::build(World& world, CodeSource& code, std::optional<std
             for (std::size_t motive = 0; motive < kMotives; ++motive)
                 cellSizes[each][motive] += candidate.anyInteraction[each] >> motive & 1u;
         candidates.push_back(candidate);
+        built.tables_.push_back(std::move(found.table));
     }
     built.positions_.reserve(positions);
     for (std::size_t each = firstRow; each < endRow; ++each)
@@ -83,7 +95,8 @@ void Advertisers::addObject(const Candidate& object, const std::vector<RowMasks>
         std::size_t first = positions_.size();
         for (std::size_t at = 0; at < object.interactions; ++at)
             if (masks[object.firstMask + at][row] >> motive & 1u) positions_.push_back(static_cast<std::uint32_t>(at));
-        cells_[row][motive].push_back({object.id, std::span(positions_).subspan(first)});
+        cells_[row][motive].push_back(
+            {object.id, std::span(positions_).subspan(first), object.table, object.distinctNumbers});
     }
 }
 

@@ -3,9 +3,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
+
+namespace wrn::ttab {
+struct InteractionTable;
+}
 
 namespace wrn::sim {
 
@@ -17,6 +22,8 @@ class World;
 struct Advertiser {
     std::int16_t object = 0;
     std::span<const std::uint32_t> interactions;
+    const ttab::InteractionTable* table = nullptr; // the table of the positions, which the snapshot keeps
+    bool distinctNumbers = false;                  // no two of its interactions share a number
 };
 
 // Which objects of the lot advertise which interactions to each kind of Zora (rows 0 to 4 the person groups, 5 to
@@ -41,6 +48,8 @@ public:
     std::span<const Advertiser> advertising(std::size_t row, std::size_t motive) const;
     // The number of advertisers of each motive of a row; all 0 past row 12.
     std::array<std::size_t, kMotives> counts(std::size_t row) const;
+    // The positions all the records hold together.
+    std::size_t positionCount() const { return positions_.size(); }
 
 private:
     using RowMasks = std::array<std::uint16_t, kRows>; // one interaction's advertised motives by row
@@ -51,11 +60,14 @@ private:
         std::size_t firstMask = 0;
         std::size_t interactions = 0;
         RowMasks anyInteraction{};
+        const ttab::InteractionTable* table = nullptr;
+        bool distinctNumbers = false;
     };
 
     void addObject(const Candidate& object, const std::vector<RowMasks>& masks, std::size_t row);
 
     std::vector<std::uint32_t> positions_; // every record's positions, filled once to its final size
+    std::vector<std::shared_ptr<const ttab::InteractionTable>> tables_; // so that the records' tables stay
     std::array<std::array<std::vector<Advertiser>, kMotives>, kRows> cells_;
 };
 

@@ -114,6 +114,16 @@ struct Candidate {
 // adds thousands, and a node set would allocate for each.
 class ConsideredSet {
 public:
+    // Sizes an empty set for that many keys at once, instead of growing it step by step.
+    void reserve(std::size_t keys) {
+        unsigned bits = kFirstBits;
+        while ((std::size_t{1} << bits) < (keys + 1) * 2)
+            ++bits;
+        if (!slots_.empty() || bits <= kFirstBits) return;
+        bits_ = bits;
+        slots_.assign(std::size_t{1} << bits_, kEmpty);
+    }
+
     // Answers whether the key is new.
     bool insert(std::uint32_t key) {
         if ((size_ + 1) * 2 > slots_.size()) grow();
@@ -153,7 +163,7 @@ public:
         : q_(question), tunings_(tunings), tick_(static_cast<std::int64_t>(question.world.tickCount)),
           curves_(std::move(curves)), visitor_(personDataValue(question.zora, kVisitorData) != 0),
           person_(zoraSpecies(question.zora) == 0), motives_(scoredMotives(question.zora)),
-          kind_(kindOf(question.zora)) {
+          kind_(kindOf(question.zora)), advertised_(question.zora), happinessAfter_(curves_, motives_, person_) {
         influences_ = influencesOf(q_.world, q_.zora, tunings_);
         currentHappiness_ = happiness(curves_, motives_, person_);
         roomFilter_ = q_.temps.empty() ? 0 : q_.temps[0];
@@ -163,6 +173,7 @@ public:
             if (from && !from->removed && hasPlace(*from)) origin_ = from;
         }
         advertisers_ = Advertisers::build(q_.world, q_.code, kind_.row);
+        considered_.reserve(advertisers_.positionCount()); // each position is considered at most once
     }
 
     std::optional<AutonomyChoice> run() {
@@ -196,20 +207,23 @@ private:
             if ((q_.operands[3] & 0b10) && object->objectData[object_data::kRoom] != roomFilter_) continue;
             ObjectInteractions found = interactionsOf(q_.code, *object);
             if (!found.table) continue;
+            // Each interaction of such a table is the first of its number: no need to look for that one.
+            const bool distinct = advertiser.distinctNumbers && advertiser.table == found.table.get();
             for (auto position = advertiser.interactions.rbegin(); position != advertiser.interactions.rend();
                  ++position)
                 if (*position < found.table->interactions.size())
-                    consider(*object, *found.table, found.table->interactions[*position]);
+                    consider(*object, *found.table, found.table->interactions[*position], distinct);
         }
     }
 
-    void consider(SimObject& object, const ttab::InteractionTable& table, const ttab::Interaction& listed) {
+    void consider(SimObject& object, const ttab::InteractionTable& table, const ttab::Interaction& listed,
+                  bool distinctNumbers) {
         std::int16_t level = std::max<std::int16_t>(personDataValue(q_.zora, kAutonomyLevelData), 0);
         if ((listed.flags & kNeverAutonomous) || !(listed.flags & kind_.flag) ||
             listed.autonomy > static_cast<std::uint32_t>(level) || listed.number > kLastNumber)
             return;
         if (!considered_.insert(static_cast<std::uint32_t>(object.id) << 16 | listed.number)) return;
-        const ttab::Interaction* interaction = ttab::find(table, listed.number);
+        const ttab::Interaction* interaction = distinctNumbers ? &listed : ttab::find(table, listed.number);
         if (!interaction || interaction->actionTree < 1) return;
         if (&object == &q_.zora && !(interaction->flags & kOnItself)) return;
 
@@ -241,7 +255,8 @@ private:
     }
 
     void score(const SimObject& object, const ttab::Interaction& interaction, const Candidate& candidate) {
-        float after = happiness(curves_, advertisedMotives(interaction, q_.zora, motives_), person_);
+        const std::array<float, 16> changes = advertised_.changes(interaction);
+        float after = happinessAfter_([&changes](std::size_t motive) { return changes[motive]; });
         double dx = object.x / kFixedPointUnit - origin_->x / kFixedPointUnit;
         double dy = object.y / kFixedPointUnit - origin_->y / kFixedPointUnit;
         double dl = double{tunings_.floorDistanceCost} * (object.level - origin_->level);
@@ -343,6 +358,8 @@ private:
     bool person_;
     std::array<float, 16> motives_;
     Kind kind_;
+    ZoraAdvertisements advertised_;
+    HappinessAfter happinessAfter_; // what scoring an interaction asks of advertised_ and the curves
     Influences influences_;
     float currentHappiness_ = 0.0f;
     std::int16_t roomFilter_ = 0;

@@ -67,9 +67,17 @@ std::array<float, 16> scoredMotives(const SimObject& zora) {
 
 float happiness(const MotiveCurves& curves, const std::array<float, 16>& values, bool person) {
     float sum = 0.0f;
-    for (std::size_t motive : person ? kPersonScored : kPetScored)
+    for (std::size_t motive : happinessMotives(person))
         sum += curves[motive](values[motive]);
     return sum * 0.1f;
+}
+
+std::span<const std::size_t> happinessMotives(bool person) { return person ? kPersonScored : kPetScored; }
+
+HappinessAfter::HappinessAfter(const MotiveCurves& curves, const std::array<float, 16>& values, bool person)
+    : curves_(&curves), values_(values), motives_(happinessMotives(person)) {
+    for (std::size_t motive : motives_)
+        terms_[motive] = curves[motive](values[motive]);
 }
 
 } // namespace wrn::sim

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace wrn::sim {
@@ -103,6 +105,48 @@ TEST(AdvertisedChange, aPetHearsNoPersonOnlyMotivesAndNeedsAKindAndItems) {
     EXPECT_EQ(advertisedChange(interaction, elder, 0), 0.0f);
     test::setPetItems(interaction, 0, 0, {});
     EXPECT_EQ(advertisedChange(interaction, adultPet(), 0), 0.0f);
+}
+
+// What a search reads once per Zora must not change an answer: every motive, entry and selector, for people of
+// each group and pets of each kind, as advertisedChange gives it.
+TEST(ZoraAdvertisements, giveWhatAdvertisedChangeGives) {
+    std::mt19937 random(1218);
+    const std::vector<SimObject> zoras = {
+        adultPerson(),
+        zoraWith({{data::kLifeStage, 60}, {2, 300}, {6, 900}, {18, 120}}),
+        zoraWith({{data::kLifeStage, 10}, {3, 700}, {9, 50}}),
+        zoraWith({{data::kLifeStage, 17}, {data::kGrownEarly, 1}, {5, 999}}),
+        adultPet(0b0110'1100),
+        zoraWith({{data::kLifeStage, 60}, {data::kSpecies, 2}, {data::kPetSelectors, -1}}),
+        zoraWith({{data::kLifeStage, 30}, {data::kSpecies, 4}}), // a pet of no kind
+    };
+    for (int round = 0; round < 40; ++round) {
+        ttab::Interaction interaction;
+        const std::size_t rows = random() % 6;
+        for (std::size_t row = 0; row < rows; ++row) {
+            const std::size_t entries = random() % 17; // a row may stop short
+            for (std::size_t motive = 0; motive < entries; ++motive) {
+                const auto selector = static_cast<std::uint16_t>(random() % 3 == 0 ? 0 : random() % 26);
+                test::setPersonEntry(interaction, row, motive,
+                                     effect(static_cast<std::int16_t>(random() % 4000) - 2000,
+                                            static_cast<std::int16_t>(random() % 400) - 200, selector));
+            }
+        }
+        const std::size_t petRows = random() % 9;
+        for (std::size_t row = 0; row < petRows; ++row)
+            for (std::size_t motive = 0; motive < 16; motive += 1 + random() % 3)
+                test::setPetItems(interaction, row, motive, {effect(300, 20, 7), effect(-40, 5, 2)});
+        for (const SimObject& zora : zoras) {
+            const std::array<float, 16> changes = ZoraAdvertisements(zora).changes(interaction);
+            for (std::size_t motive = 0; motive < 16; ++motive) {
+                const float expected = advertisedChange(interaction, zora, motive);
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(changes[motive]), std::bit_cast<std::uint32_t>(expected))
+                    << "round " << round << ", motive " << motive;
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(ZoraAdvertisements(zora).change(interaction, motive)),
+                          std::bit_cast<std::uint32_t>(expected));
+            }
+        }
+    }
 }
 
 TEST(AdvertisedMotives, addsEachMotivesChange) {

@@ -159,6 +159,32 @@ TEST(Advertisers, aMovedTableKeepsItsRecordsPositions) {
         EXPECT_EQ(positionsOf(advertiser), expected) << advertiser.object;
 }
 
+TEST(Advertisers, keepTheTableOfEachRecordAndTellWhetherItsNumbersAreDistinct) {
+    Lot lot;
+    auto numbered = [](std::vector<std::uint32_t> numbers) {
+        std::vector<ttab::Interaction> interactions;
+        for (std::uint32_t number : numbers) {
+            interactions.push_back(advertising(0, {0}));
+            interactions.back().number = number;
+        }
+        return interactions;
+    };
+    lot.add(numbered({3, 1, 2}));
+    lot.add(numbered({4, 1, 4}));
+    const ttab::InteractionTable* distinct = lot.code.interactionTables.at(codeKey(kGroup, 100)).get();
+    const ttab::InteractionTable* shared = lot.code.interactionTables.at(codeKey(kGroup, 101)).get();
+    Advertisers table = lot.build();
+    ASSERT_EQ(table.advertising(0, 0).size(), 2u);
+    const Advertiser& first = table.advertising(0, 0)[0];
+    const Advertiser& second = table.advertising(0, 0)[1];
+    EXPECT_EQ(first.table, distinct);
+    EXPECT_TRUE(first.distinctNumbers);
+    EXPECT_EQ(second.table, shared);
+    EXPECT_FALSE(second.distinctNumbers);
+    lot.code.interactionTables.clear();
+    EXPECT_EQ(first.table->interactions.size(), 3u) << "the snapshot keeps its tables";
+}
+
 TEST(Advertisers, cellsPastTheTableAreEmpty) {
     Lot lot;
     ttab::Interaction interaction = test::everyPersonEntry(effect(10));

@@ -318,6 +318,22 @@ TEST(FindBestInteraction, considersEachObjectAndNumberOnceVisitingPositionsLastT
     EXPECT_EQ(lot.changeAsked, (std::vector<std::uint32_t>{2, 4, 1}));
 }
 
+TEST(FindBestInteraction, scoresAnInteractionByTheFirstOfItsNumber) {
+    AutonomyLot lot;
+    lot.add({adultInteraction(2, 3000), adultInteraction(2, 9000)});
+    std::optional<AutonomyChoice> shared = lot.find();
+    ASSERT_TRUE(shared);
+    EXPECT_FLOAT_EQ(shared->happiness, 0.3f) << "the later entry is found by its number";
+
+    AutonomyLot distinct;
+    distinct.add({adultInteraction(2, 3000), adultInteraction(3, 9000)});
+    distinct.tunings.randomSelectionCount = 1;
+    std::optional<AutonomyChoice> best = distinct.find();
+    ASSERT_TRUE(best);
+    EXPECT_EQ(best->interaction, 3);
+    EXPECT_FLOAT_EQ(best->happiness, 0.9f);
+}
+
 TEST(FindBestInteraction, considersEachOnceAmongThousandsOfCandidates) {
     AutonomyLot lot;
     lot.operands = {0b0010'0001, 0, 0, 0}; // motives 0 and 5, so each is found twice

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,35 @@ TEST(Happiness, sumsTheScoredMotivesCurvesTimesATenth) {
     EXPECT_FLOAT_EQ(happiness(curves, values, true), (person - 16) * 0.1f);
     curves[0] = ScoreCurve{};
     EXPECT_FLOAT_EQ(happiness(curves, values, true), (person - 17) * 0.1f);
+}
+
+// Worked out from the curves at the values as they were, it must still give happiness() of the changed values to
+// the bit, whichever motives change, by nothing, or from -0 to +0.
+TEST(HappinessAfter, agreesWithHappinessOfTheChangedValuesToTheBit) {
+    MotiveCurves curves;
+    for (std::size_t motive = 0; motive < 16; ++motive)
+        curves[motive] = ScoreCurve::parse("(-100;-" + std::to_string(40 + motive) +
+                                           ")(-0.5;-0.25)(0;-0)(0.3;0.1)(100;" + std::to_string(15 + motive % 4) + ")");
+    std::mt19937 random(1217);
+    std::uniform_real_distribution<float> spread(-120.0f, 120.0f);
+    for (int round = 0; round < 300; ++round) {
+        std::array<float, 16> values{};
+        for (float& value : values)
+            value = round % 3 == 0 ? -0.0f : spread(random);
+        std::array<float, 16> changes{};
+        for (float& change : changes)
+            change = random() % 4 == 0 ? spread(random) * 0.01f : random() % 2 ? 0.0f : -0.0f;
+        for (bool person : {true, false}) {
+            std::array<float, 16> after = values;
+            for (std::size_t motive = 0; motive < 16; ++motive)
+                after[motive] += changes[motive];
+            const HappinessAfter fromValues(curves, values, person);
+            const float expected = happiness(curves, after, person);
+            const float found = fromValues([&changes](std::size_t motive) { return changes[motive]; });
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(found), std::bit_cast<std::uint32_t>(expected))
+                << "round " << round << (person ? ", a person" : ", a pet");
+        }
+    }
 }
 
 } // namespace
