@@ -97,8 +97,8 @@ float entryChange(const ttab::MotiveEffect& entry, float personality) {
            kThousandth;
 }
 
+// For a motive a person hears.
 float personChange(const ttab::Interaction& interaction, const SimObject& zora, std::size_t group, std::size_t motive) {
-    if (!personHears(motive)) return 0.0f;
     const ttab::MotiveEffect* entry = personEntry(interaction, group, motive);
     if (!entry) return 0.0f;
     const auto selector = static_cast<std::uint16_t>(entry->personalityType);
@@ -142,6 +142,7 @@ std::uint16_t petRowMask(const std::vector<std::vector<ttab::MotiveEffect>>& lis
 
 float advertisedChange(const ttab::Interaction& interaction, const SimObject& zora, std::size_t motive) {
     if (zoraSpecies(zora) != 0) return petChange(interaction, zora, petKind(zora), motive);
+    if (!personHears(motive)) return 0.0f; // before the group, which costs more to work out
     return personChange(interaction, zora, advertisementGroup(zora), motive);
 }
 
@@ -154,7 +155,8 @@ ZoraAdvertisements::ZoraAdvertisements(const SimObject& zora)
 }
 
 float ZoraAdvertisements::change(const ttab::Interaction& interaction, std::size_t motive) const {
-    return pet_ ? petChange(interaction, zora_, petKind_, motive) : personChange(interaction, zora_, group_, motive);
+    if (pet_) return petChange(interaction, zora_, petKind_, motive);
+    return personHears(motive) ? personChange(interaction, zora_, group_, motive) : 0.0f;
 }
 
 // A person's row is read once, over the motives a person hears only.
