@@ -33,7 +33,7 @@ struct Token {
     std::int16_t value2 = 0;  // stored from version 194
     std::uint32_t value3 = 0; // stored from version 180
     std::int16_t value4 = 0;  // stored from version 203
-    std::vector<std::int16_t> properties;
+    std::vector<std::int16_t> properties{};
     bool operator==(const Token&) const = default;
 };
 

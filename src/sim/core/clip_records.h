@@ -105,8 +105,8 @@ struct PlayingAnimation {
     bool fadesSet = false; // the two fades below are set
     float fadeInMs = 0.0f;
     float fadeOutMs = 0.0f;
-    std::optional<float> heading; // where a walking clip is drawn; walking sets it on every clip it puts on
-    bool followsWalk = false;     // a walk loop, whose phase follows the walked distance
+    std::optional<float> heading{}; // where a walking clip is drawn; walking sets it on every clip it puts on
+    bool followsWalk = false;       // a walk loop, whose phase follows the walked distance
 };
 
 // The event relays remember, beside each of an object's clip records, the earliest moment at which they could tell

@@ -69,7 +69,7 @@ struct InventoryToken {
     std::uint16_t storedValue = 0; // written back unchanged; nothing here reads it
     std::uint32_t archive = 0;     // an archived object the token holds; 0 for none
     std::uint16_t category = 0;
-    std::vector<std::int16_t> properties;
+    std::vector<std::int16_t> properties{};
 };
 
 // Object data values these records give a meaning.

@@ -40,16 +40,16 @@ struct Fill {
     const World& world;
     std::span<const std::int16_t> globals;
     bool save;
-    std::set<std::int16_t> leftOut;
-    std::set<std::uint32_t> leftOutGuids;
-    std::optional<std::uint32_t> household;
-    std::unordered_map<std::int16_t, const SimObject*> live;
-    std::optional<nhood::LotInfoRecord> lotInfo;
-    std::map<std::uint32_t, std::size_t> relationshipAt; // instance to the first record's place
-    std::set<std::int16_t> writtenOwners;
-    std::map<std::int16_t, std::vector<std::int16_t>> newTargets;
-    std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> pending; // appended last
-    NeighborhoodSaveCounts counts;
+    std::set<std::int16_t> leftOut{};
+    std::set<std::uint32_t> leftOutGuids{};
+    std::optional<std::uint32_t> household{};
+    std::unordered_map<std::int16_t, const SimObject*> live{};
+    std::optional<nhood::LotInfoRecord> lotInfo{};
+    std::map<std::uint32_t, std::size_t> relationshipAt{}; // instance to the first record's place
+    std::set<std::int16_t> writtenOwners{};
+    std::map<std::int16_t, std::vector<std::int16_t>> newTargets{};
+    std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> pending{}; // appended last
+    NeighborhoodSaveCounts counts{};
 };
 
 bool describedAtStart(const dbpf::PackageImage& image, std::int16_t id) {

@@ -11,10 +11,10 @@
 namespace wrn::test {
 
 struct LotStart {
-    std::function<void(const sim::StepInfo&)> step;
-    std::optional<unsigned> seed;
-    std::optional<short> previousNeighborhood;
-    std::function<void(sim::LotSimulation&)> beforeStart;
+    std::function<void(const sim::StepInfo&)> step{};
+    std::optional<unsigned> seed{};
+    std::optional<short> previousNeighborhood{};
+    std::function<void(sim::LotSimulation&)> beforeStart{};
 };
 
 // The simulation of the mini install's lot, with the install's downloads found first.

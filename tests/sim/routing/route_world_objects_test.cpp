@@ -175,9 +175,10 @@ TEST(RouteWorldObjects, findTheTypeByTheDefinitionsGuid) {
         object.objectData[kFlagsField] = kBoxFlag;
         const RouteWorld::LevelItems now = lot.current(object);
         EXPECT_EQ(now.items.empty(), !row.routed);
-        if (row.routed)
+        if (row.routed) {
             EXPECT_TRUE(sameItems(now.items, objectRouteItems(object, object, *lot.code.objectType(row.typeGuid),
                                                               lot.code, nullptr, {})));
+        }
     }
 }
 
@@ -338,7 +339,9 @@ TEST(RouteWorldObjects, updateOnlyTheLevelsWhereAnObjectsItemsChanged) {
         for (int level : {0, 1}) {
             const RouteGrid& grid = *lot.routes.level(level);
             const bool touched = std::find(row.levels.begin(), row.levels.end(), level) != row.levels.end();
-            if (!touched) EXPECT_TRUE(grid.items == before[std::size_t(level)].items) << level;
+            if (!touched) {
+                EXPECT_TRUE(grid.items == before[std::size_t(level)].items) << level;
+            }
             for (short id : row.changed) {
                 const SimObject* object = lot.world.find(id);
                 RouteWorld::LevelItems now;

@@ -206,9 +206,10 @@ TEST(RouteWorld, takesHeightAndCoveredGridsOfOtherCellSizesAsMissing) {
         const array3d::Array3D* heights = instance == RouteLotBuilder::kHeightGrid ? nullptr : lot.heights();
         const array3d::Array3D* covered = instance == RouteLotBuilder::kCoveredGrid ? nullptr : lot.coveredQuarters();
         // Read as they are, wide heights would block the ground under water.
-        if (instance == RouteLotBuilder::kHeightGrid)
+        if (instance == RouteLotBuilder::kHeightGrid) {
             ASSERT_FALSE(sameItems(madeItems(lot, 0, -1, lot.heights(), lot.coveredQuarters()),
                                    madeItems(lot, 0, -1, heights, covered)));
+        }
         RouteWorld routes = routesOf(lot.lot());
         for (int level = -1; level <= 1; ++level)
             EXPECT_TRUE(sameItems(routes.level(level)->items, madeItems(lot, level, -1, heights, covered))) << level;

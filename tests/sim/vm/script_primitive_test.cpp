@@ -354,7 +354,9 @@ TEST_F(ScriptPrimitive, aRunForgetsWhatTheRunBeforeLeftInItsCall) {
         StepAnswer answer = run(1, c.flags, {0, 7, 5, 0});
         EXPECT_EQ(answer.stopped, c.stopped) << c.source << ": " << answer.message;
         EXPECT_EQ(answer.message, c.message) << c.source;
-        if (!c.stopped) EXPECT_EQ(answer.branch, c.branch) << c.source;
+        if (!c.stopped) {
+            EXPECT_EQ(answer.branch, c.branch) << c.source;
+        }
         EXPECT_EQ(notes(), c.notes) << c.source;
     }
     lot.vm.nesting = 0;
