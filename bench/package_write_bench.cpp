@@ -37,11 +37,15 @@ void* operator new(std::size_t size) {
     return memory;
 }
 void* operator new[](std::size_t size) { return operator new(size); }
-// The replacement new above takes its memory from malloc, so free is the matching release here.
+// The replacement new above takes its memory from malloc, so free is the matching release here; the compiler, which
+// sees only the standard new, says otherwise where it inlines this.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* memory) noexcept {
     if (memory) heldBytes -= malloc_usable_size(memory);
     std::free(memory);
 }
+#pragma GCC diagnostic pop
 void operator delete[](void* memory) noexcept { operator delete(memory); }
 void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { operator delete(memory); }

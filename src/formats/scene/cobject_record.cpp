@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 
@@ -34,10 +35,10 @@ std::size_t prefixLength(std::size_t size) {
     return length;
 }
 
-template <std::size_t N>
-void readWords(BinaryReader& reader, std::array<std::uint32_t, N>& words, std::size_t count = N) {
-    for (std::size_t at = 0; at < count; ++at)
-        words[at] = reader.u32();
+// The first `count` words, read in order.
+void readWords(BinaryReader& reader, std::span<std::uint32_t> words) {
+    for (std::uint32_t& word : words)
+        word = reader.u32();
 }
 
 struct ChainReader {
@@ -150,7 +151,7 @@ struct ChainReader {
                 segment = {word(), word(), word(), word()};
             instance.curve = std::move(curve);
         }
-        readWords(reader, instance.body, version == 2 ? 36 : 35);
+        readWords(reader, std::span(instance.body).first(version == 2 ? 36 : 35));
         return instance;
     }
 
