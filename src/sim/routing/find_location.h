@@ -41,6 +41,13 @@ namespace find_location_detail {
 
 inline constexpr int kMostSteps = 0x40000;
 
+// `count` tiles or offsets in a straight line: `from`, then a step of `along` each.
+struct Run {
+    std::pair<int, int> from{0, 0};
+    std::pair<int, int> along{0, 0};
+    int count = 0;
+};
+
 // The tile offsets from the start, one per step, (0, 0) first; false once the step limit is passed. Inline, and
 // without optionals, whose flag byte stalls the copies: the search takes a step for every tile it looks at.
 class OffsetWalk {
@@ -57,6 +64,18 @@ public:
         at_.second += along_.second;
         --leftOnSide_;
         offset = at_;
+        return true;
+    }
+    // The offsets of next() up to the end of the side (or ring corner, or line step) they begin, at once.
+    bool nextRun(Run& run) {
+        if (!next(run.from)) return false;
+        const int rest = std::min(leftOnSide_, kMostSteps - step_);
+        run.along = along_;
+        run.count = 1 + rest;
+        step_ += rest;
+        leftOnSide_ -= rest;
+        at_.first += along_.first * rest;
+        at_.second += along_.second * rest;
         return true;
     }
     int steps() const { return step_; }
@@ -77,27 +96,29 @@ private:
 };
 
 // The tiles of the walk that lie on the lot, inside its outer ring of tiles; false once the walk gives up: past the
-// step limit, or after 8 x the larger extent tiles off the lot in a row.
+// step limit, or after 8 x the larger extent tiles off the lot in a row. The walk's straight runs are cut to the lot
+// at once, so that a search spends nothing per tile on where the walk goes.
 class TileWalk {
 public:
     TileWalk(const LocationSearch& search, int extentFirst, int extentSecond, std::pair<int, int> home)
         : offsets_(search), extentFirst_(extentFirst), extentSecond_(extentSecond), home_(home),
           mostMisses_(8 * std::max(extentFirst, extentSecond)) {}
+    // The next run of tiles on the lot, the tiles of next() in the same order.
+    bool nextRun(Run& run);
     bool next(std::pair<int, int>& tile) {
-        std::pair<int, int> offset;
-        while (offsets_.next(offset)) {
-            tile = {home_.first + offset.first, home_.second + offset.second};
-            // The lot's outer ring of tiles is never chosen, as the start is never on it.
-            if (tile.first >= 1 && tile.first < extentFirst_ - 1 && tile.second >= 1 &&
-                tile.second < extentSecond_ - 1) {
-                misses_ = 0;
-                return true;
-            }
-            if (++misses_ >= mostMisses_) return false;
+        if (left_ == 0) {
+            if (!nextRun(run_)) return false;
+            left_ = run_.count;
+        } else {
+            run_.from.first += run_.along.first;
+            run_.from.second += run_.along.second;
         }
-        return false;
+        --left_;
+        tile = run_.from;
+        return true;
     }
-    int steps() const { return offsets_.steps(); }
+    // The walk's steps up to the last tile given or to giving up.
+    int steps() const { return offsets_.steps() - unwalked_ - left_; }
 
 private:
     OffsetWalk offsets_;
@@ -106,6 +127,9 @@ private:
     std::pair<int, int> home_;
     int mostMisses_;
     int misses_ = 0;
+    int unwalked_ = 0; // the steps of the last run past the last tile given or the give-up
+    Run run_;
+    int left_ = 0;
 };
 
 } // namespace find_location_detail

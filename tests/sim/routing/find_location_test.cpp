@@ -157,6 +157,57 @@ TEST_F(FindLocation, WalkGivesUpAfterEightTimesTheLargerExtentMissesInARow) {
     EXPECT_EQ(walk.steps(), 8 + 40);
 }
 
+// The walk's tiles on the lot, one offset at a time: those inside the outer ring, until 8 x the larger extent
+// offsets in a row fall outside it or the offsets end.
+std::vector<Tile> tilesStepByStep(const LocationSearch& search, int extentFirst, int extentSecond, Tile home,
+                                  int& steps) {
+    sim::find_location_detail::OffsetWalk offsets(search);
+    std::vector<Tile> tiles;
+    int misses = 0;
+    Tile offset;
+    while (offsets.next(offset)) {
+        const Tile tile{home.first + offset.first, home.second + offset.second};
+        if (tile.first >= 1 && tile.first <= extentFirst - 2 && tile.second >= 1 && tile.second <= extentSecond - 2) {
+            tiles.push_back(tile);
+            misses = 0;
+        } else if (++misses == 8 * std::max(extentFirst, extentSecond)) {
+            break;
+        }
+    }
+    steps = offsets.steps();
+    return tiles;
+}
+
+TEST_F(FindLocation, TileWalkCutsTheWalkToTheLotAsAStepByStepWalkWould) {
+    struct Case {
+        int extentFirst, extentSecond;
+        Tile home;
+        int spiral, line;
+    };
+    const std::vector<Case> cases = {
+        {64, 64, {32, 32}, -1, -1}, {64, 64, {1, 1}, -1, -1}, {64, 64, {62, 5}, 3, -1}, {3, 5, {1, 2}, 0, -1},
+        {10, 40, {8, 3}, 1, -1},    {10, 40, {2, 30}, 7, -1}, {40, 10, {20, 5}, 4, -1}, {12, 12, {6, 6}, 2, -1},
+        {10, 40, {5, 20}, -1, 2},   {10, 40, {5, 20}, -1, 3}, {3, 3, {1, 1}, 5, -1},    {256, 256, {254, 1}, 6, -1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::to_string(test.extentFirst) + " x " + std::to_string(test.extentSecond) + " spiral " +
+                     std::to_string(test.spiral) + " line " + std::to_string(test.line));
+        LocationSearch search;
+        search.spiralDirection = test.spiral;
+        search.lineDirection = test.line;
+        int steps = 0;
+        const std::vector<Tile> expected =
+            tilesStepByStep(search, test.extentFirst, test.extentSecond, test.home, steps);
+        sim::find_location_detail::TileWalk walk(search, test.extentFirst, test.extentSecond, test.home);
+        std::vector<Tile> tiles;
+        Tile tile;
+        while (walk.next(tile))
+            tiles.push_back(tile);
+        EXPECT_EQ(tiles, expected);
+        EXPECT_EQ(walk.steps(), steps);
+    }
+}
+
 TEST_F(FindLocation, SmallLotSearchesOnlyItsMiddleTile) {
     world.lotExtents = {3, 3};
     for (const auto& [first, second] : {std::pair{0.2f, 0.2f}, std::pair{2.9f, 1.5f}, std::pair{-1.0f, -1.0f}}) {
@@ -268,6 +319,22 @@ TEST_F(FindLocation, SameRoomKeepsToTheStartTilesRoom) {
     const std::optional<FoundLocation> found = find(search);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->second >> 16, 29);
+}
+
+TEST_F(FindLocation, MultiTileObjectsAreTriedWithTheirOtherPartsSpots) {
+    SimObject& lead = partIn(world, 0, 0, 0);
+    partIn(world, lead.objectData[sim::object_data::kGroup], 1, 0); // one tile along the second coordinate
+    refuses = [](float, float second, short) { return second > 31.0f; };
+    const std::optional<FoundLocation> found = sim::findLocation(world, lead, searchFrom(30.5f, 30.5f), random);
+    ASSERT_TRUE(found);
+    // A tile passes only when its part, one tile further along the second coordinate, does too.
+    EXPECT_EQ(Tile(found->first >> 16, found->second >> 16), Tile(31, 29));
+    std::vector<Tile> tiles;
+    for (const Ask& ask : asks)
+        tiles.push_back(ask.tile);
+    const std::vector<Tile> expected = {{30, 30}, {30, 31}, {29, 30}, {29, 31}, {29, 31}, {30, 31},
+                                        {31, 31}, {31, 30}, {31, 31}, {31, 29}, {31, 30}};
+    EXPECT_EQ(tiles, expected);
 }
 
 // The lot generator's step, written out: the state becomes the low half, the draw is bits 45 up.
