@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 // Rooms from a wall graph: the walls mark the quarter edges and half-diagonals they run along and vote for the room
-// numbers of their sides; a flood fill between the marks makes regions, and each region takes its most voted number.
+// numbers of their sides; the quarters joined between the marks make regions, and each region takes its most voted
+// number.
 namespace wrn::sim {
 namespace {
 
@@ -21,12 +23,6 @@ constexpr std::uint32_t kUnvisited = 0xFFFFFFFF;
 // Bit q: the quarter's outer edge is walled; bit 4 + k: the half-diagonal toward quarter k of its tile is.
 constexpr std::uint8_t edgeBit(int quarter) { return static_cast<std::uint8_t>(1u << quarter); }
 constexpr std::uint8_t diagonalBit(int quarter) { return static_cast<std::uint8_t>(16u << quarter); }
-
-// A quarter waiting in the fill, with its tile.
-struct Step {
-    std::uint32_t at;
-    std::uint16_t x, y;
-};
 
 struct Region {
     int level = 0;
@@ -104,13 +100,16 @@ public:
     void name();
 
 private:
-    void fillFrom(Step start, std::uint32_t region);
+    std::uint32_t rootOf(std::uint32_t at);
+    void unite(std::uint32_t a, std::uint32_t b);
+    void joinMarked(std::uint32_t at, bool firstRow, bool firstInRow);
+    void label();
+    void markEdges();
 
     RoomMap& map_;
     std::vector<std::uint8_t> walls_;
     std::vector<WallLine> lines_;
     std::vector<Region> regions_;
-    std::vector<Step> stack_;
 };
 
 void Division::addWall(const WallLine& line) {
@@ -118,73 +117,114 @@ void Division::addWall(const WallLine& line) {
     forEachTouch(map_, line, [&](std::size_t at, const Touch& touch) { walls_[at] |= touch.bits; });
 }
 
+// The regions are the sets of quarters joined across the edges and half-diagonals no wall marks (the marks of a
+// piece are alike on its two sides). One pass in index order joins each quarter to its tile's others and to the
+// tiles before it, a second numbers the sets: a region's id is the rank of its first quarter, the order a fill from
+// each unvisited quarter in turn would give, without a fill's unpredictable branches.
 void Division::fill() {
-    const std::uint32_t* region = map_.quarters.data(); // region ids until named
-    const auto count = static_cast<std::uint32_t>(map_.quarters.size());
     const auto sizeX = static_cast<std::uint32_t>(map_.sizeX), sizeY = static_cast<std::uint32_t>(map_.sizeY);
-    for (std::uint32_t at = 0; at < count; ++at) {
-        if (region[at] != kUnvisited) continue;
-        std::uint32_t tile = at >> 2;
-        auto id = static_cast<std::uint32_t>(regions_.size());
-        regions_.push_back({map_.lowestLevel + static_cast<int>(tile / sizeX / sizeY), 0, false});
-        fillFrom({at, static_cast<std::uint16_t>(tile % sizeX), static_cast<std::uint16_t>(tile / sizeX % sizeY)}, id);
+    std::uint32_t* parent = map_.quarters.data();
+    std::uint32_t at = 0;
+    for (int level = 0; level < map_.levelCount; ++level)
+        for (std::uint32_t y = 0; y < sizeY; ++y) {
+            // The root of the tile before when that tile had no marks, else kUnvisited.
+            std::uint32_t leftRoot = kUnvisited;
+            for (std::uint32_t x = 0; x < sizeX; ++x, at += 4) {
+                std::uint32_t tileBits;
+                std::memcpy(&tileBits, walls_.data() + at, sizeof tileBits);
+                if (tileBits != 0) {
+                    joinMarked(at, y == 0, x == 0);
+                    leftRoot = kUnvisited;
+                    continue;
+                }
+                // A tile without marks is one set, joined to the tiles at y - 1 and x - 1.
+                std::uint32_t root = y > 0 ? rootOf(at - sizeX * 4 + 2) : at;
+                if (x > 0) {
+                    std::uint32_t left = leftRoot != kUnvisited ? leftRoot : rootOf(at - 4 + 1);
+                    if (left < root) std::swap(left, root);
+                    if (left != root) parent[left] = root;
+                }
+                parent[at] = parent[at + 1] = parent[at + 2] = parent[at + 3] = root;
+                leftRoot = root;
+            }
+        }
+    label();
+    markEdges();
+}
+
+// Parents always lie before their children, so that the numbering pass finds a parent already numbered.
+std::uint32_t Division::rootOf(std::uint32_t at) {
+    std::uint32_t* parent = map_.quarters.data();
+    while (parent[at] != at) {
+        parent[at] = parent[parent[at]];
+        at = parent[at];
+    }
+    return at;
+}
+
+void Division::unite(std::uint32_t a, std::uint32_t b) {
+    a = rootOf(a);
+    b = rootOf(b);
+    if (a < b) std::swap(a, b);
+    map_.quarters[a] = b;
+}
+
+// A tile with marks, quarter by quarter: across the half-diagonals, then the edges at y and x.
+void Division::joinMarked(std::uint32_t at, bool firstRow, bool firstInRow) {
+    const std::uint8_t* bits = walls_.data() + at;
+    for (std::uint32_t q = 0; q < 4; ++q)
+        map_.quarters[at + q] = at + q;
+    for (std::uint32_t q = 0; q < 4; ++q)
+        if (!(bits[q] & diagonalBit(static_cast<int>((q + 1) & 3)))) unite(at + q, at + ((q + 1) & 3));
+    if (!firstRow && !(bits[0] & edgeBit(0))) unite(at, at - static_cast<std::uint32_t>(map_.sizeX) * 4 + 2);
+    if (!firstInRow && !(bits[3] & edgeBit(3))) unite(at + 3, at - 4 + 1);
+}
+
+// Numbers the sets by their first quarters in index order and counts their quarters.
+void Division::label() {
+    std::uint32_t* region = map_.quarters.data();
+    const auto tiles = static_cast<std::uint32_t>(map_.quarters.size() / 4);
+    const auto tilesPerLevel = static_cast<std::uint32_t>(map_.sizeX * map_.sizeY);
+    auto number = [&](std::uint32_t at, std::uint32_t parent, std::uint32_t tile) {
+        if (parent != at) return region[parent];
+        regions_.push_back({map_.lowestLevel + static_cast<int>(tile / tilesPerLevel), 0, false});
+        return static_cast<std::uint32_t>(regions_.size() - 1);
+    };
+    for (std::uint32_t tile = 0, at = 0; tile < tiles; ++tile, at += 4) {
+        std::uint32_t parent = region[at];
+        // Mostly all four quarters share their parent, the tile's first quarter or one before it.
+        if (region[at + 1] == parent && region[at + 2] == parent && region[at + 3] == parent) {
+            std::uint32_t id = number(at, parent, tile);
+            region[at] = region[at + 1] = region[at + 2] = region[at + 3] = id;
+            regions_[id].quarterCount += 4;
+            continue;
+        }
+        for (std::uint32_t q = 0; q < 4; ++q) {
+            std::uint32_t id = number(at + q, region[at + q], tile);
+            region[at + q] = id;
+            ++regions_[id].quarterCount;
+        }
     }
 }
 
-void Division::fillFrom(Step start, std::uint32_t id) {
-    std::uint32_t* region = map_.quarters.data();
+// A region reaches the lot's edge through a quarter on it whose outer edge no wall marks.
+void Division::markEdges() {
+    const std::uint32_t* region = map_.quarters.data();
     const std::uint8_t* walls = walls_.data();
-    const auto lastX = static_cast<std::uint16_t>(map_.sizeX - 1), lastY = static_cast<std::uint16_t>(map_.sizeY - 1);
-    const auto row = static_cast<std::uint32_t>(map_.sizeX) * 4;
-    int count = 0;
-    bool reachesEdge = false;
-    region[start.at] = id;
-    stack_.push_back(start);
-    while (!stack_.empty()) {
-        Step step = stack_.back();
-        stack_.pop_back();
-        ++count;
-        std::uint8_t bits = walls[step.at];
-        std::uint32_t quarter = step.at & 3, tileStart = step.at - quarter;
-        auto visit = [&](std::uint32_t next, std::uint16_t x, std::uint16_t y) {
-            if (region[next] != kUnvisited) return;
-            region[next] = id;
-            stack_.push_back({next, x, y});
-        };
-        std::uint32_t up = (quarter + 1) & 3, down = (quarter + 3) & 3;
-        if (!(bits & diagonalBit(static_cast<int>(up)))) visit(tileStart + up, step.x, step.y);
-        if (!(bits & diagonalBit(static_cast<int>(down)))) visit(tileStart + down, step.x, step.y);
-        if (bits & edgeBit(static_cast<int>(quarter))) continue;
-        // Across the edge, quarter q faces quarter q + 2 of the neighbouring tile, or the lot's edge.
-        switch (quarter) {
-        case 0:
-            if (step.y == 0)
-                reachesEdge = true;
-            else
-                visit(step.at - row + 2, step.x, static_cast<std::uint16_t>(step.y - 1));
-            break;
-        case 1:
-            if (step.x == lastX)
-                reachesEdge = true;
-            else
-                visit(step.at + 4 + 2, static_cast<std::uint16_t>(step.x + 1), step.y);
-            break;
-        case 2:
-            if (step.y == lastY)
-                reachesEdge = true;
-            else
-                visit(step.at + row - 2, step.x, static_cast<std::uint16_t>(step.y + 1));
-            break;
-        default:
-            if (step.x == 0)
-                reachesEdge = true;
-            else
-                visit(step.at - 4 - 2, static_cast<std::uint16_t>(step.x - 1), step.y);
-            break;
+    auto mark = [&](int level, int x, int y, int quarter) {
+        std::size_t at = map_.index(map_.lowestLevel + level, x, y, quarter);
+        if (!(walls[at] & edgeBit(quarter))) regions_[region[at]].reachesEdge = true;
+    };
+    for (int level = 0; level < map_.levelCount; ++level) {
+        for (int x = 0; x < map_.sizeX; ++x) {
+            mark(level, x, 0, 0);
+            mark(level, x, map_.sizeY - 1, 2);
+        }
+        for (int y = 0; y < map_.sizeY; ++y) {
+            mark(level, 0, y, 3);
+            mark(level, map_.sizeX - 1, y, 1);
         }
     }
-    regions_[id].quarterCount = count;
-    regions_[id].reachesEdge = reachesEdge;
 }
 
 // Vote counts by region and room number in an open-addressed table that grows with the pairs met.

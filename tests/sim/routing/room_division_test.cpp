@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +163,113 @@ TEST_P(RoomDivision, givesRoomsAsTheWallsNumberThem) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoomDivision, testing::ValuesIn(kDivisionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Tiles of two levels coloured at random in three colours: each patch of one colour, joined across tile edges, is
+// one region, walled by unit pieces between patches, drawn either way and giving each side one of three numbers at
+// random. The patches wind, so the division has to join parts of a region it first met apart; a part left apart
+// would take the numbers of its own walls and show.
+TEST(RoomDivisionPatches, giveEachWindingPatchItsMostVotedNumber) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const int sizeX = 3 + static_cast<int>(random() % 10), sizeY = 3 + static_cast<int>(random() % 10);
+        auto tileOf = [&](int level, int x, int y) {
+            return static_cast<std::size_t>((level * sizeY + y) * sizeX + x);
+        };
+        std::vector<int> colour(tileOf(2, 0, 0)), patch(colour.size(), -1);
+        for (int& c : colour)
+            c = static_cast<int>(random() % 3);
+        // Patches by a plain fill in tile order, with their tiles, border and the votes of their walls for 1 to 3.
+        struct Patch {
+            int level = 0, tiles = 0;
+            bool onBorder = false;
+            std::array<int, 4> votes{};
+        };
+        std::vector<Patch> patches;
+        for (std::size_t start = 0; start < colour.size(); ++start) {
+            if (patch[start] >= 0) continue;
+            auto id = static_cast<int>(patches.size());
+            Patch& made = patches.emplace_back();
+            made.level = static_cast<int>(start) / (sizeX * sizeY);
+            std::vector<std::size_t> stack{start};
+            patch[start] = id;
+            while (!stack.empty()) {
+                int at = static_cast<int>(stack.back());
+                stack.pop_back();
+                int level = at / (sizeX * sizeY), x = at % sizeX, y = at / sizeX % sizeY;
+                ++made.tiles;
+                if (x == 0 || y == 0 || x == sizeX - 1 || y == sizeY - 1) made.onBorder = true;
+                const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (const auto& step : steps) {
+                    int nx = x + step[0], ny = y + step[1];
+                    if (nx < 0 || ny < 0 || nx >= sizeX || ny >= sizeY) continue;
+                    std::size_t next = tileOf(level, nx, ny);
+                    if (patch[next] < 0 && colour[next] == colour[static_cast<std::size_t>(at)]) {
+                        patch[next] = id;
+                        stack.push_back(next);
+                    }
+                }
+            }
+        }
+        WallGraphBuilder builder(static_cast<std::uint32_t>(sizeX), static_cast<std::uint32_t>(sizeY));
+        builder.point(0, 0, -1);
+        builder.point(0, 0, 0);
+        auto piece = [&](int level, int x0, int y0, int x1, int y1, int rightPatch, int leftPatch) {
+            int right = 1 + static_cast<int>(random() % 3), left = 1 + static_cast<int>(random() % 3);
+            ++patches[static_cast<std::size_t>(rightPatch)].votes[static_cast<std::size_t>(right)];
+            ++patches[static_cast<std::size_t>(leftPatch)].votes[static_cast<std::size_t>(left)];
+            auto f = [](int value) { return static_cast<float>(value); };
+            if (random() % 2)
+                builder.wall(f(x1), f(y1), f(x0), f(y0), left, right, level - 1);
+            else
+                builder.wall(f(x0), f(y0), f(x1), f(y1), right, left, level - 1);
+        };
+        for (int level = 0; level < 2; ++level)
+            for (int y = 0; y < sizeY; ++y)
+                for (int x = 0; x < sizeX; ++x) {
+                    int here = patch[tileOf(level, x, y)];
+                    // Walking +y along the edge at x, the right side is +x; walking +x along the edge at y, it is -y.
+                    if (x > 0 && patch[tileOf(level, x - 1, y)] != here)
+                        piece(level, x, y, x, y + 1, here, patch[tileOf(level, x - 1, y)]);
+                    if (y > 0 && patch[tileOf(level, x, y - 1)] != here)
+                        piece(level, x, y, x + 1, y, patch[tileOf(level, x, y - 1)], here);
+                }
+        RoomMap map(builder.build());
+        ASSERT_EQ(map.lowestLevel, -1);
+        ASSERT_EQ(map.levelCount, 2);
+        // The most votes win, the smaller number on a tie; a patch without walls is in no room.
+        std::vector<std::uint32_t> winner(patches.size(), kNo);
+        std::map<int, Record> expected;
+        for (std::size_t id = 0; id < patches.size(); ++id) {
+            const Patch& p = patches[id];
+            int best = 0;
+            for (int number = 1; number <= 3; ++number)
+                if (p.votes[static_cast<std::size_t>(number)] > best) {
+                    best = p.votes[static_cast<std::size_t>(number)];
+                    winner[id] = static_cast<std::uint32_t>(number);
+                }
+            if (winner[id] == kNo) continue;
+            auto [record, made] = expected.try_emplace(static_cast<int>(winner[id]),
+                                                       Record{static_cast<int>(winner[id]), p.level - 1, 0, false});
+            record->second.quarterCount += 4 * p.tiles;
+            record->second.outside = record->second.outside || p.onBorder;
+        }
+        for (int level = 0; level < 2; ++level)
+            for (int y = 0; y < sizeY; ++y)
+                for (int x = 0; x < sizeX; ++x)
+                    for (int q = 0; q < 4; ++q)
+                        ASSERT_EQ(map.quarterRoom(level - 1, x, y, q),
+                                  winner[static_cast<std::size_t>(patch[tileOf(level, x, y)])])
+                            << "seed " << seed << " at " << level << " " << x << " " << y << " " << q;
+        ASSERT_EQ(map.rooms.size(), expected.size()) << "seed " << seed;
+        for (const auto& [number, record] : expected) {
+            const RoomInfo* info = map.room(number);
+            ASSERT_NE(info, nullptr) << "seed " << seed;
+            EXPECT_EQ(info->level, record.level) << "seed " << seed;
+            EXPECT_EQ(info->quarterCount, record.quarterCount) << "seed " << seed;
+            EXPECT_EQ(info->outside, record.outside) << "seed " << seed;
+        }
+    }
+}
 
 TEST(RoomDivisionLevels, takesTheLotSizeAndTheLevelsThePointsSpan) {
     WallGraphBuilder graph(5, 3);
