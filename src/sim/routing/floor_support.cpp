@@ -2,8 +2,10 @@
 
 #include "content/lot/storey_levels.h"
 
+#include <algorithm>
 #include <cmath>
-#include <map>
+#include <cstring>
+#include <utility>
 
 namespace wrn::sim {
 namespace {
@@ -28,7 +30,36 @@ bool usableFloors(const array3d::Array3D* floors) {
 
 bool withinMarks(float value) { return value >= 0.0f && value <= kFarthestMark; }
 
-int rounded(float value) { return static_cast<int>(std::lround(value)); }
+// Halves away from zero, for a value already known to lie in 0 to 256; inline, as the walls round four each.
+int rounded(float value) {
+    int whole = static_cast<int>(value);
+    return whole + (value - static_cast<float>(whole) >= 0.5f ? 1 : 0);
+}
+
+// Each wall's type value by wall id, sorted by id; of a wall's entries the last counts.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> wallTypes(const std::vector<walllayer::Entry>& entries) {
+    std::vector<std::pair<std::uint32_t, std::size_t>> order; // wall id, entry position
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        order.emplace_back(entries[i].wallId, i);
+    std::sort(order.begin(), order.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> types;
+    types.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (i + 1 == order.size() || order[i + 1].first != order[i].first)
+            types.emplace_back(order[i].first, entries[order[i].second].style);
+    return types;
+}
+
+// The height at a cell of the height grid, read as its accessor reads it; the cell's bytes must be there.
+float heightAt(const array3d::Array3D& heights, std::size_t cell) {
+    const std::uint8_t* bytes = heights.cells.data() + cell * kHeightCellSize;
+    std::uint32_t bits = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
+                         std::uint32_t(bytes[3]) << 24;
+    float height;
+    std::memcpy(&height, &bits, sizeof height);
+    return height;
+}
 
 // Where a saved object stands: its first and second coordinates and its level counted from 1.
 struct SavedPlace {
@@ -44,7 +75,7 @@ SavedPlace placeOf(const content::LotObject& object) {
 } // namespace
 
 FloorSupport::FloorSupport(const content::Lot& lot, const PartitionLookup& partition, const ColumnLookup& columnValue)
-    : lot(&lot) {
+    : lot(&lot), storeyZero_(content::gridIndex(lot, 0)) {
     const array3d::Array3D* floors = gridOf(lot, kFloorGrid, kFloorCellSize);
     if (!usableFloors(floors)) return;
     floors_ = floors;
@@ -84,15 +115,14 @@ void FloorSupport::markColumns(const ColumnLookup& columnValue) {
 
 void FloorSupport::markWalls(const PartitionLookup& partition) {
     if (!lot->wallGraph) return;
-    std::map<std::uint32_t, std::uint32_t> typeOfWall; // a later entry of a wall replaces an earlier one
-    for (const walllayer::Entry& entry : lot->roomWallCoverings)
-        typeOfWall[entry.wallId] = entry.style;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> typeOfWall = wallTypes(lot->roomWallCoverings);
     wallgraph::PointIndex points(*lot->wallGraph);
     for (const wallgraph::Wall& wall : lot->wallGraph->walls) {
-        auto type = typeOfWall.find(wall.id);
+        auto type = std::lower_bound(typeOfWall.begin(), typeOfWall.end(), wall.id,
+                                     [](const auto& entry, std::uint32_t id) { return entry.first < id; });
         const wallgraph::Point* from = points(wall.from);
         const wallgraph::Point* to = points(wall.to);
-        if (type == typeOfWall.end() || !from || !to || from->level != to->level) continue;
+        if (type == typeOfWall.end() || type->first != wall.id || !from || !to || from->level != to->level) continue;
         std::optional<PartitionSupport> support = partition(type->second);
         if (!support || support->kind != 0 || !support->holdsFloor) continue;
         if (!withinMarks(from->x) || !withinMarks(from->y) || !withinMarks(to->x) || !withinMarks(to->y)) continue;
@@ -147,40 +177,90 @@ bool FloorSupport::insideEdge(int x, int y) const {
 
 bool FloorSupport::level(int level, int x, int y) const {
     if (!heights_ || x < 0 || y < 0 || !heights_->contains(level, x + 1, y + 1)) return false;
+    // Corner (x + 1, y + 1) comes last in the cells: when its bytes are there, so are the others'.
+    const auto sizeY1 = static_cast<std::size_t>(heights_->sizeY);
+    std::size_t last = (static_cast<std::size_t>(level) * heights_->sizeX + x + 1) * sizeY1 + y + 1;
+    if (last < heights_->cells.size() / kHeightCellSize) {
+        float corner = heightAt(*heights_, last - sizeY1 - 1);
+        return heightAt(*heights_, last - 1) == corner && heightAt(*heights_, last - sizeY1) == corner &&
+               heightAt(*heights_, last) == corner;
+    }
     float corner = heights_->f32(level, x, y, 0);
     return heights_->f32(level, x + 1, y, 0) == corner && heights_->f32(level, x, y + 1, 0) == corner &&
            heights_->f32(level, x + 1, y + 1, 0) == corner;
 }
 
-bool FloorSupport::regionBelow(int level, int x, int y, int quarterMask) const {
-    if (level >= 1 && level <= levels && x >= 0 && y >= 0 && x < sizeX && y < sizeY && columns[tileAt(level - 1, x, y)])
-        return true;
-    if (!rooms) return false;
+FloorSupport::View FloorSupport::view(int level) const {
+    View around;
+    around.sizeX = sizeX;
+    around.sizeY = sizeY;
+    around.lowX = bounds ? std::max(0, bounds->minX) : 0;
+    around.highX = bounds ? std::min(sizeX - 1, bounds->maxX) : sizeX - 1;
+    around.lowY = bounds ? std::max(0, bounds->minY) : 0;
+    around.highY = bounds ? std::min(sizeY - 1, bounds->maxY) : sizeY - 1;
+    std::size_t tilesPerLevel = static_cast<std::size_t>(sizeX) * sizeY;
+    if (floors_ && level >= 0 && level < levels &&
+        (level + 1) * tilesPerLevel <= floors_->cells.size() / kFloorCellSize)
+        around.floors = floors_->cells.data() + level * tilesPerLevel * kFloorCellSize;
+    if (level >= 1 && level <= levels) {
+        std::size_t tiles = tileAt(level - 1, 0, 0), corners = cornerAt(level - 1, 0, 0);
+        around.columns = columns.data() + tiles;
+        around.wallBits = wallBits.data() + tiles;
+        around.posts = posts.data() + corners;
+    }
     // The load-bearing rooms count levels as storeys.
-    int roomLevel = level - 1 - content::gridIndex(*lot, 0);
-    for (int q = 0; q < 4; ++q)
-        if ((quarterMask & (1 << q)) && static_cast<int>(rooms->quarterRoom(roomLevel, x, y, q)) > 0) return true;
-    return false;
+    int roomLevel = level - 1 - storeyZero_;
+    if (rooms && !rooms->quarters.empty() && roomLevel >= rooms->lowestLevel &&
+        roomLevel < rooms->lowestLevel + rooms->levelCount) {
+        around.rooms = rooms->quarters.data() + rooms->index(roomLevel, 0, 0, 0);
+        around.roomSizeX = rooms->sizeX;
+        around.roomSizeY = rooms->sizeY;
+    }
+    return around;
 }
 
-bool FloorSupport::wallsBelow(int level, int x, int y) const {
-    if (level < 1 || level > levels || x < 0 || y < 0 || x >= sizeX || y >= sizeY) return false;
-    int below = level - 1;
-    if (wallBits[tileAt(below, x, y)]) return true;
-    if (y + 1 < sizeY && (wallBits[tileAt(below, x, y + 1)] & kRunInX)) return true;
-    if (x + 1 < sizeX && (wallBits[tileAt(below, x + 1, y)] & kRunInY)) return true;
-    return posts[cornerAt(below, x, y)] || posts[cornerAt(below, x, y + 1)] || posts[cornerAt(below, x + 1, y)] ||
-           posts[cornerAt(below, x + 1, y + 1)];
+// Inline: `allowed` asks them about up to 26 tiles around each tile.
+inline bool FloorSupport::View::region(int x, int y, int quarterMask) const {
+    if (columns && x >= 0 && y >= 0 && x < sizeX && y < sizeY && columns[x * sizeY + y]) return true;
+    if (!rooms || x < 0 || y < 0 || x >= roomSizeX || y >= roomSizeY) return false;
+    const std::uint32_t* quarters = rooms + (static_cast<std::size_t>(y) * roomSizeX + x) * 4;
+    // Numbers above 0 are rooms; -1 and 0 are none.
+    auto inRoom = [&](int q) { return static_cast<unsigned>(static_cast<int>(quarters[q]) > 0) << q; };
+    return ((inRoom(0) | inRoom(1) | inRoom(2) | inRoom(3)) & static_cast<unsigned>(quarterMask)) != 0;
 }
+
+inline bool FloorSupport::View::walls(int x, int y) const {
+    if (!wallBits || x < 0 || y < 0 || x >= sizeX || y >= sizeY) return false;
+    std::size_t tile = static_cast<std::size_t>(x) * sizeY + y;
+    if (wallBits[tile]) return true;
+    if (y + 1 < sizeY && (wallBits[tile + 1] & kRunInX)) return true;
+    if (x + 1 < sizeX && (wallBits[tile + sizeY] & kRunInY)) return true;
+    std::size_t corner = static_cast<std::size_t>(x) * (sizeY + 1) + y;
+    return posts[corner] || posts[corner + 1] || posts[corner + sizeY + 1] || posts[corner + sizeY + 2];
+}
+
+bool FloorSupport::regionBelow(int level, int x, int y, int quarterMask) const {
+    return view(level).region(x, y, quarterMask);
+}
+
+bool FloorSupport::wallsBelow(int level, int x, int y) const { return view(level).walls(x, y); }
 
 bool FloorSupport::floored(int level, int x, int y, int quarter) const {
     if (!floors_ || quarter < 0 || quarter > 3 || !inGrid(level, x, y)) return false;
     return floors_->i16(level, x, y, static_cast<std::size_t>(3 - quarter)) != 0;
 }
 
+// floored for a looked-at tile, read straight from the level's cells when they are all there.
+bool FloorSupport::floorAt(const View& around, int level, int x, int y, int quarter) const {
+    if (!around.floors) return floored(level, x, y, quarter);
+    const std::uint8_t* cell = around.floors + (static_cast<std::size_t>(x) * sizeY + y) * kFloorCellSize;
+    std::size_t at = static_cast<std::size_t>(3 - quarter) * 2;
+    return (cell[at] | cell[at + 1]) != 0;
+}
+
 // A side neighbour held up from below under its facing quarter carries the tile; failing that, what counts is
 // whether one has a floored facing quarter, and the last neighbour looked at has the last word on that.
-FloorSupport::Neighbours FloorSupport::sideNeighbours(int level, int x, int y) const {
+FloorSupport::Neighbours FloorSupport::sideNeighbours(int level, int x, int y, const View& around) const {
     struct Neighbour {
         int dx, dy, facing;
     };
@@ -188,14 +268,14 @@ FloorSupport::Neighbours FloorSupport::sideNeighbours(int level, int x, int y) c
     bool flooredFacing = false;
     for (int i = 0; i < 4; ++i) {
         int nx = x + kNeighbours[i].dx, ny = y + kNeighbours[i].dy, facing = kNeighbours[i].facing;
-        if (!looked(nx, ny)) continue;
-        if (regionBelow(level, nx, ny, 1 << facing)) return Neighbours::carry;
-        if (i == 3 || !flooredFacing) flooredFacing = floored(level, nx, ny, facing);
+        if (!around.looked(nx, ny)) continue;
+        if (around.region(nx, ny, 1 << facing)) return Neighbours::carry;
+        if (i == 3 || !flooredFacing) flooredFacing = floorAt(around, level, nx, ny, facing);
     }
     return flooredFacing ? Neighbours::floored : Neighbours::none;
 }
 
-bool FloorSupport::heldNearby(int level, int x, int y) const {
+bool FloorSupport::heldNearby(int level, int x, int y, const View& around) const {
     // The ring around the 3 x 3 block: the 5 x 5 block without its centre, side neighbours and corners.
     for (int dx = -2; dx <= 2; ++dx) {
         if (x + dx < 0) continue;
@@ -204,13 +284,13 @@ bool FloorSupport::heldNearby(int level, int x, int y) const {
         int reach = std::abs(dx);
         for (int row = 0; row < kRowCount[reach]; ++row) {
             int tx = x + dx, ty = y + kRows[reach][row];
-            if (looked(tx, ty) && regionBelow(level, tx, ty, 15)) return true;
+            if (around.looked(tx, ty) && around.region(tx, ty, 15)) return true;
         }
     }
     if (level >= levels) return false;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
-            if (looked(x + dx, y + dy) && wallsBelow(level, x + dx, y + dy)) return true;
+            if (around.looked(x + dx, y + dy) && around.walls(x + dx, y + dy)) return true;
     return false;
 }
 
@@ -223,8 +303,9 @@ bool FloorSupport::allowed(int level, int x, int y) const {
     if (y == 0 || x >= sizeX - 1 || y >= sizeY - 1) return false;
     if (bounds && (x <= bounds->minX || x >= bounds->maxX || y <= bounds->minY || y >= bounds->maxY)) return false;
     if (!this->level(level, x, y)) return false;
-    if (regionBelow(level, x, y, 15) || wallsBelow(level, x, y)) return true;
-    switch (sideNeighbours(level, x, y)) {
+    View around = view(level);
+    if (around.region(x, y, 15) || around.walls(x, y)) return true;
+    switch (sideNeighbours(level, x, y, around)) {
     case Neighbours::carry:
         return true;
     case Neighbours::none:
@@ -232,7 +313,7 @@ bool FloorSupport::allowed(int level, int x, int y) const {
     case Neighbours::floored:
         break;
     }
-    return heldNearby(level, x, y);
+    return heldNearby(level, x, y, around);
 }
 
 } // namespace wrn::sim

@@ -78,16 +78,35 @@ private:
     std::size_t cornerAt(int level, int x, int y) const {
         return (static_cast<std::size_t>(level) * (sizeX + 1) + x) * (sizeY + 1) + y;
     }
+    // What `allowed` reads around one level, found once for the many tiles it asks about: the tiles it looks at, the
+    // level's floors and, on the level below, what regionBelow and wallsBelow read; null where there is none.
+    struct View {
+        int sizeX = 0, sizeY = 0;
+        int lowX = 0, highX = -1, lowY = 0, highY = -1; // the looked-at tiles, inclusive
+        const std::uint8_t* floors = nullptr;           // the level's floor cells, when all are there
+        const std::uint8_t* columns = nullptr;
+        const std::uint8_t* wallBits = nullptr;
+        const std::uint8_t* posts = nullptr;
+        const std::uint32_t* rooms = nullptr; // the load-bearing room level's quarters
+        int roomSizeX = 0, roomSizeY = 0;
+
+        bool looked(int x, int y) const { return x >= lowX && x <= highX && y >= lowY && y <= highY; }
+        bool region(int x, int y, int quarterMask) const;
+        bool walls(int x, int y) const;
+    };
+    View view(int level) const;
     void markColumns(const ColumnLookup& columnValue);
     void markWalls(const PartitionLookup& partition);
     void markPosts(const PartitionLookup& partition);
     enum class Neighbours { carry, floored, none };
-    Neighbours sideNeighbours(int level, int x, int y) const;
+    bool floorAt(const View& around, int level, int x, int y, int quarter) const;
+    Neighbours sideNeighbours(int level, int x, int y, const View& around) const;
     // Support in the ring two tiles away, or holding walls and posts under the 3 x 3 block.
-    bool heldNearby(int level, int x, int y) const;
+    bool heldNearby(int level, int x, int y, const View& around) const;
 
     const array3d::Array3D* floors_ = nullptr;
     const array3d::Array3D* heights_ = nullptr;
+    int storeyZero_ = 0; // the grid index of storey 0, which the load-bearing rooms' levels count from
 };
 
 } // namespace wrn::sim

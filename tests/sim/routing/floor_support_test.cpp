@@ -329,6 +329,29 @@ TEST(FloorSupportHelpers, answerOnTheirBoundaries) {
     EXPECT_FALSE(supportOf(lot).level(0, 3, 3));
 }
 
+// Grids whose cells stop short of their sizes: what is missing reads as 0, as through the grid's accessors.
+TEST(FloorSupportShortGrids, readMissingCellsAsZero) {
+    PlacementLotBuilder builder(8, 8, 2);
+    builder.floor(1, 3, 2, 2).roomWall(2, 2, 2, 3, kHolding);
+    content::Lot lot = builder.build();
+    // Level 1's heights keep the corners of x = 0 and 1 and (2, 0), (2, 1); all are 3.0 there.
+    lot.grids[1].cells.resize((81 + 20) * 4);
+    struct Row {
+        std::size_t floorCells; // level 1 starts at 64; tile (3, 2) is cell 90
+        bool flooredFacing, allowed;
+    };
+    for (Row row : {Row{91, true, true}, Row{90, false, false}}) {
+        content::Lot cut = lot;
+        cut.grids[0].cells.resize(row.floorCells * 8);
+        FloorSupport support = supportOf(cut);
+        EXPECT_TRUE(support.level(1, 1, 0));
+        EXPECT_FALSE(support.level(1, 1, 1)) << "3.0 beside a missing 0";
+        EXPECT_TRUE(support.level(1, 5, 5)) << "all four missing";
+        EXPECT_EQ(support.floored(1, 3, 2, 2), row.flooredFacing) << row.floorCells;
+        EXPECT_EQ(support.allowed(1, 3, 3), row.allowed) << row.floorCells;
+    }
+}
+
 TEST(FloorSupportHostileLots, buildAndAnswer) {
     PlacementLotBuilder builder(8, 8, 2);
     builder.roomWall(kNaN, 1, 2, 2, kHolding).roomWall(-1e9f, 1e9f, 1e9f, 1e9f, kHolding);
