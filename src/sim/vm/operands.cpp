@@ -15,6 +15,7 @@ namespace wrn::sim::vm_detail {
 namespace {
 
 constexpr std::uint8_t kRoomFieldOwner = 23;
+constexpr std::uint8_t kConstantOwner = 26;
 
 [[noreturn]] void notImplemented(std::uint8_t owner) {
     stop(Outcome::unsupported, "data owner not implemented", hex(owner, 2));
@@ -104,6 +105,58 @@ std::int16_t* cellOf(Execution& execution, std::uint8_t owner, std::uint16_t ind
     }
 }
 
+// The cell of index when it is one; null past the end.
+template <class Cells> std::int16_t* cellWithin(Cells& cells, std::uint16_t index) {
+    return index < std::size(cells) ? &cells[index] : nullptr;
+}
+
+std::int16_t* personCell(SimObject* object, std::uint16_t index) {
+    return object && object->personData && isPerson(*object) ? cellWithin(*object->personData, index) : nullptr;
+}
+
+// The cells behaviour code uses most, when the object is there and the index within bounds: the same cell cellOf
+// finds, without a call. Null for anything else, which cellOf then finds or stops on.
+[[gnu::always_inline]] inline std::int16_t* quickCell(Execution& execution, std::uint8_t owner, std::uint16_t index,
+                                                      Frame& frame) {
+    SimObject* me = execution.meOrNull;
+    auto stack = [&execution]() -> SimObject* {
+        const auto& frames = execution.thread.frames;
+        const World* world = execution.worldOrNull;
+        if (!world || frames.empty()) return nullptr;
+        // As World::findIncludingRemoved, without the call.
+        const std::int16_t id = frames.back().stackObject;
+        return id > 0 ? world->idTable[static_cast<std::size_t>(id)] : nullptr;
+    };
+    switch (owner) {
+    case 0:
+        return me ? cellWithin(me->attributes, index) : nullptr;
+    case 1: {
+        SimObject* object = stack();
+        return object ? cellWithin(object->attributes, index) : nullptr;
+    }
+    case 3:
+        return me ? cellWithin(me->objectData, index) : nullptr;
+    case 4: {
+        SimObject* object = stack();
+        return object ? cellWithin(object->objectData, index) : nullptr;
+    }
+    case 8:
+        return cellWithin(execution.thread.temps, index);
+    case 9:
+        return cellWithin(frame.params, index);
+    case 10:
+        return &stackObjectId(execution, frame);
+    case 18:
+        return personCell(me, index);
+    case 19:
+        return personCell(stack(), index);
+    case 25:
+        return cellWithin(frame.locals, index);
+    default:
+        return nullptr;
+    }
+}
+
 std::uint16_t& definitionField(SimObject& object, std::uint16_t index) {
     return slotAt(object.definition.words, index, "object definition field");
 }
@@ -142,24 +195,9 @@ void refuseWrite(std::uint8_t owner) {
     stop(Outcome::unsupported, unsupported, hex(owner, 2));
 }
 
-} // namespace
-
-void stopOutOfRange(const char* label, std::int64_t index) {
-    stop(Outcome::error, std::string(label) + " index out of range", std::to_string(index));
-}
-
-std::int16_t& stackObjectId(Execution& execution, Frame& frame) {
-    return execution.thread.frames.empty() ? frame.stackObject : execution.thread.frames.back().stackObject;
-}
-
-std::int16_t motiveValue(float motive) {
-    if (!std::isfinite(motive)) return 0;
-    // The remainder is exact, so even a motive past every integer type keeps its true low 16 bits.
-    double low = std::fmod(std::trunc(static_cast<double>(motive)), 65536.0);
-    return static_cast<std::int16_t>(static_cast<std::int32_t>(low));
-}
-
-std::int16_t readOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame) {
+// The full lookups, with every stop.
+[[gnu::noinline]] std::int16_t readChecked(Execution& execution, std::uint8_t owner, std::uint16_t index,
+                                           Frame& frame) {
     if (std::int16_t* cell = cellOf(execution, owner, index, frame)) return *cell;
     auto signedIndex = static_cast<std::int16_t>(index);
     switch (owner) {
@@ -185,7 +223,7 @@ std::int16_t readOperand(Execution& execution, std::uint8_t owner, std::uint16_t
     }
     case 24:
         return execution.neighborField(stackObjectId(execution, frame), index);
-    case 26:
+    case kConstantOwner:
         return execution.constant(index, frame);
     case 28: {
         std::int16_t value = execution.testedAd(index).personalityType;
@@ -211,7 +249,8 @@ std::int16_t readOperand(Execution& execution, std::uint8_t owner, std::uint16_t
     }
 }
 
-void writeOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame, std::int16_t value) {
+[[gnu::noinline]] void writeChecked(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame,
+                                    std::int16_t value) {
     refuseWrite(owner);
     switch (owner) {
     case 14:
@@ -239,6 +278,38 @@ void writeOperand(Execution& execution, std::uint8_t owner, std::uint16_t index,
     std::int16_t* cell = cellOf(execution, owner, index, frame);
     if (!cell) notImplemented(owner);
     *cell = value;
+}
+
+} // namespace
+
+void stopOutOfRange(const char* label, std::int64_t index) {
+    stop(Outcome::error, std::string(label) + " index out of range", std::to_string(index));
+}
+
+std::int16_t& stackObjectId(Execution& execution, Frame& frame) {
+    return execution.thread.frames.empty() ? frame.stackObject : execution.thread.frames.back().stackObject;
+}
+
+std::int16_t motiveValue(float motive) {
+    if (!std::isfinite(motive)) return 0;
+    // The remainder is exact, so even a motive past every integer type keeps its true low 16 bits.
+    double low = std::fmod(std::trunc(static_cast<double>(motive)), 65536.0);
+    return static_cast<std::int16_t>(static_cast<std::int32_t>(low));
+}
+
+std::int16_t readOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame) {
+    if (std::int16_t* cell = quickCell(execution, owner, index, frame)) return *cell;
+    if (owner == kConstantOwner) return execution.constant(index, frame);
+    return readChecked(execution, owner, index, frame);
+}
+
+void writeOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame, std::int16_t value) {
+    // No owner with a quick cell refuses writes or stores in a way of its own.
+    if (std::int16_t* cell = quickCell(execution, owner, index, frame)) {
+        *cell = value;
+        return;
+    }
+    writeChecked(execution, owner, index, frame, value);
 }
 
 void installOperandModel(VmHooks& hooks) {

@@ -53,6 +53,9 @@ TEST_F(OperandTest, MotivesAndPersonDataBelongToPersons) {
     expectStop(lot.read(19, 0), Outcome::error, "person data on an object that is not a person", id);
     expectStop(lot.write(31, 0, 1), Outcome::error, "person data on an object that is not a person", id);
     EXPECT_FALSE(thing.personData);
+    thing.ensurePersonData(); // cells of its own make it no person
+    expectStop(lot.read(19, 0), Outcome::error, "person data on an object that is not a person", id);
+    expectStop(lot.write(19, 0, 1), Outcome::error, "person data on an object that is not a person", id);
     expectStop(lot.read(14, 16), Outcome::error, "motive number out of range", "16");
     lot.thread.temps[0] = -1;
     lot.setStack(me().id);
