@@ -80,7 +80,7 @@ class SetToNextSearch {
 public:
     SetToNextSearch(Execution& run, const bhav::Instruction& instruction, Frame& frame)
         : run_(run), instruction_(instruction), frame_(frame), world_(run.world()),
-          type_(instruction.operands[4] & 0x7F) {
+          type_(instruction.operands[4] & 0x7F), filter_(instruction.operands[8]) {
         const bool given = (instruction.operands[4] & 0x80) != 0;
         owner_ = given ? instruction.operands[5] : kStackObjectOwner;
         index_ = given ? instruction.operands[7] : 0;
@@ -100,7 +100,14 @@ private:
         return found.has_value();
     }
 
-    bool passes(const SimObject& object, bool compareReadsZero = false) const;
+    // Asked of every object a search visits, so it stays inline; the rarely set comparison is a call.
+    bool passes(const SimObject& object, bool compareReadsZero = false) const {
+        if (object.removed) return false;
+        if (!(filter_ & 1) && (object.objectData[kFilterData] & kFilteredBits) != 0) return false;
+        if (!(filter_ & 4) && object.objectData[kHiddenFromSearchData] != 0) return false;
+        return !(filter_ & 2) || comparedDataMatches(object, compareReadsZero);
+    }
+    bool comparedDataMatches(const SimObject& object, bool compareReadsZero) const;
     template <typename Test> bool nextInCreationOrder(Test&& test) {
         return answer(world_.nextInList(current_, [&](const SimObject& o) { return test(o) && passes(o); }));
     }
@@ -153,26 +160,20 @@ private:
     Frame& frame_;
     World& world_;
     std::uint8_t type_;
+    std::uint8_t filter_; // byte 8
     std::uint8_t owner_ = kStackObjectOwner;
     std::uint16_t index_ = 0;
     std::int16_t current_ = 0;
 };
 
-bool SetToNextSearch::passes(const SimObject& object, bool compareReadsZero) const {
-    if (object.removed) return false;
-    const std::uint8_t flags = instruction_.operands[8];
-    if (!(flags & 1) && (object.objectData[kFilterData] & kFilteredBits) != 0) return false;
-    if (!(flags & 4) && object.objectData[kHiddenFromSearchData] != 0) return false;
-    if (flags & 2) {
-        const std::uint16_t at = operandWord(instruction_, 9);
-        const auto wanted = static_cast<std::int16_t>(operandWord(instruction_, 11));
-        if (at >= kObjectDataCount) {
-            if (!compareReadsZero) stop(Outcome::error, "object data index out of range");
-            return wanted == 0;
-        }
-        if (object.objectData[at] != wanted) return false;
+bool SetToNextSearch::comparedDataMatches(const SimObject& object, bool compareReadsZero) const {
+    const std::uint16_t at = operandWord(instruction_, 9);
+    const auto wanted = static_cast<std::int16_t>(operandWord(instruction_, 11));
+    if (at >= kObjectDataCount) {
+        if (!compareReadsZero) stop(Outcome::error, "object data index out of range");
+        return wanted == 0;
     }
-    return true;
+    return object.objectData[at] == wanted;
 }
 
 bool SetToNextSearch::nextPerson(int speciesKind, bool humansOnly) {
