@@ -38,15 +38,6 @@ std::optional<std::array<int, 2>> across(int x, int y, std::uint8_t bit) {
 
 } // namespace
 
-bool routing(const SimObject& zora) {
-    const Walking* walk = zora.walking.get();
-    if (!walk) return false;
-    const std::vector<Frame>& frames = zora.thread.frames;
-    if (walk->frameIndex >= frames.size()) return false;
-    const Frame& frame = frames[static_cast<std::size_t>(walk->frameIndex)];
-    return frame.group == walk->frameTreeGroup && frame.treeId == walk->frameTree && frame.node == walk->frameNode;
-}
-
 bool okToIdleHere(World& world, const SimObject& zora) {
     if (!placed(zora)) return true;
     const double x = tiles(zora.x), y = tiles(zora.y);

@@ -2,14 +2,20 @@
 
 #include <optional>
 
+#include "sim/core/sim_object.h"
+
 namespace wrn::sim {
 
 class World;
-struct SimObject;
 
 // Whether the Zora is walking its route right now: its walk's driving frame still runs the tree and node that the
-// walk recorded, at the depth it recorded.
-bool routing(const SimObject& zora);
+// walk recorded, at the depth it recorded. Inline, as every blocker sweep asks it of every Zora nearby.
+inline bool routing(const SimObject& zora) {
+    const Walking* walk = zora.walking.get();
+    if (!walk || walk->frameIndex >= zora.thread.frames.size()) return false;
+    const Frame& frame = zora.thread.frames[static_cast<std::size_t>(walk->frameIndex)];
+    return frame.group == walk->frameTreeGroup && frame.treeId == walk->frameTree && frame.node == walk->frameNode;
+}
 // Whether the Zora may idle where it stands: no standing Zora within 0.6 tiles and no wall of its tile within 0.4.
 // A Zora without a position may.
 bool okToIdleHere(World& world, const SimObject& zora);

@@ -94,6 +94,7 @@ struct Walking {
     std::optional<RouteBlock> savedBlock; // the state before stepping aside
     std::int16_t asideDestination = 0;    // the step-aside destination, 0 when not stepping aside
     std::optional<double> lastSweep;      // when the previous blocker sweep of this walk ran
+    PathCursor pathCursor;                // where the last search along the path ended; only speeds the next
 };
 
 // The turn note: what Turn Body Towards keeps of a turn under way, over the runs of its instruction and the trees

@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kMaxPoints = 100000;
 constexpr float kSnapSlack = 0.69813174f; // 40 degrees
 constexpr float kHeadingSpan = 0.01f;
+constexpr std::size_t kNearSamples = 16; // how far a search from a cursor goes one sample at a time
 
 float finiteOr0(float v) { return std::isfinite(v) ? v : 0.0f; }
 
@@ -180,10 +181,32 @@ WalkPoint WalkPath::curve(std::size_t segment, float t) const {
                 (c[3].second - c[1].second) * w3};
 }
 
-WalkPoint WalkPath::pointAt(float s) const {
+std::size_t WalkPath::sampleAfter(float s, PathCursor* cursor) const {
+    const auto first = lengths.begin();
+    // Only a finite total shows the lengths to be in order, which a search from the cursor relies on.
+    if (!cursor || !std::isfinite(lengths.back()))
+        return static_cast<std::size_t>(std::upper_bound(first, lengths.end(), s) - first);
+    const std::size_t n = lengths.size();
+    std::size_t i = std::min(cursor->sample, n);
+    if (i < n && !(lengths[i] > s)) {
+        // On a sample at a time, a step of a walk being a few of them; past that, the rest is searched.
+        const std::size_t stop = std::min(i + kNearSamples, n);
+        for (++i; i < stop && !(lengths[i] > s); ++i) {
+        }
+        if (i == stop && i < n) i = static_cast<std::size_t>(std::upper_bound(first + i, lengths.end(), s) - first);
+    } else {
+        const std::size_t stop = i > kNearSamples ? i - kNearSamples : 0;
+        for (; i > stop && lengths[i - 1] > s; --i) {
+        }
+        if (i == stop && i > 0) i = static_cast<std::size_t>(std::upper_bound(first, first + i, s) - first);
+    }
+    cursor->sample = i;
+    return i;
+}
+
+WalkPoint WalkPath::pointAt(float s, PathCursor* cursor) const {
     const std::size_t last = lengths.size() - 1;
-    const auto found = std::upper_bound(lengths.begin(), lengths.end(), s);
-    const std::size_t k = std::min(static_cast<std::size_t>(found - lengths.begin()), last);
+    const std::size_t k = std::min(sampleAfter(s, cursor), last);
     const std::size_t b = k == 0 ? 0 : k - 1;
     const float span = lengths[b + 1] - lengths[b];
     const float position = static_cast<float>(b) + (span == 0.0f ? 0.0f : (s - lengths[b]) / span);
@@ -192,20 +215,24 @@ WalkPoint WalkPath::pointAt(float s) const {
     return curve(segment, std::clamp(t, 0.0f, 1.0f));
 }
 
-PathPose WalkPath::at(float s) const {
+PathPose WalkPath::at(float s) const { return poseAt(s, nullptr); }
+
+PathPose WalkPath::at(float s, PathCursor& cursor) const { return poseAt(s, &cursor); }
+
+PathPose WalkPath::poseAt(float s, PathCursor* cursor) const {
     if (controls.empty()) return {{0.0f, 0.0f}, std::nullopt};
     if (lengths.size() < 2) return {controls.front(), std::nullopt};
     const float total = lengths.back();
     const float clamped = std::clamp(finiteOr0(s), 0.0f, total);
     const float from = std::min(std::max(total - kHeadingSpan, 0.0f), clamped);
-    const WalkPoint a = pointAt(from);
-    const WalkPoint b = pointAt(from + kHeadingSpan);
+    const WalkPoint a = pointAt(from, cursor);
+    const WalkPoint b = pointAt(from + kHeadingSpan, cursor);
     const float dx = b.first - a.first;
     const float dy = b.second - a.second;
     std::optional<float> heading;
     if (std::hypot(dx, dy) > 1e-6f) heading = headingOf(dx, dy);
     // The heading is taken from the point itself except on the path's last stretch.
-    return {from == clamped ? a : pointAt(clamped), heading};
+    return {from == clamped ? a : pointAt(clamped, cursor), heading};
 }
 
 float WalkPath::nearest(float x, float y, float from) const {

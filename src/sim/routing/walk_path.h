@@ -33,6 +33,12 @@ struct PathPose {
     std::optional<float> heading;
 };
 
+// Where a search along a path last ended. A walk asks for its place a little further on each time; a search started
+// from there finds the same sample without going over the whole path again.
+struct PathCursor {
+    std::size_t sample = 0;
+};
+
 class WalkPath {
 public:
     static constexpr int kSamplesPerSegment = 32;
@@ -42,6 +48,8 @@ public:
 
     // Where the Zora is after walking s, and which way it faces.
     PathPose at(float s) const;
+    // The same pose, searched for from the cursor, which is left where this search ended.
+    PathPose at(float s, PathCursor& cursor) const;
     // The distance along the path, from `from` on, of the sample nearest to (x, y).
     float nearest(float x, float y, float from) const;
     WalkPoint curve(std::size_t segment, float t) const;
@@ -51,7 +59,10 @@ public:
     std::vector<float> lengths;      // arc length at every sample, 32 per segment after the leading 0
 
 private:
-    WalkPoint pointAt(float s) const;
+    PathPose poseAt(float s, PathCursor* cursor) const;
+    // The first sample past s, as std::upper_bound finds it.
+    std::size_t sampleAfter(float s, PathCursor* cursor) const;
+    WalkPoint pointAt(float s, PathCursor* cursor) const;
 };
 
 } // namespace wrn::sim

@@ -19,6 +19,10 @@ WalkPath LotWalkRules::walkPath(const std::vector<WalkPoint>& points, float star
 
 PathPose LotWalkRules::at(const WalkPath& path, float distance) const { return path.at(distance); }
 
+PathPose LotWalkRules::atFrom(const WalkPath& path, float distance, PathCursor& cursor) const {
+    return path.at(distance, cursor);
+}
+
 float LotWalkRules::nearest(const WalkPath& path, float x, float y, float from) const {
     return path.nearest(x, y, from);
 }

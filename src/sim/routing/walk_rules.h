@@ -26,6 +26,8 @@ public:
     virtual WalkPath walkPath(const std::vector<WalkPoint>& points, float startHeading, float endHeading,
                               bool straight) const = 0;
     virtual PathPose at(const WalkPath& path, float distance) const = 0;
+    // The same pose for a walk that asks a little further on each time; the cursor only speeds the search.
+    virtual PathPose atFrom(const WalkPath& path, float distance, PathCursor&) const { return at(path, distance); }
     virtual float nearest(const WalkPath& path, float x, float y, float from) const = 0;
     virtual float length(const WalkPath& path) const = 0;
 
@@ -64,6 +66,7 @@ public:
     WalkPath walkPath(const std::vector<WalkPoint>& points, float startHeading, float endHeading,
                       bool straight) const override;
     PathPose at(const WalkPath& path, float distance) const override;
+    PathPose atFrom(const WalkPath& path, float distance, PathCursor& cursor) const override;
     float nearest(const WalkPath& path, float x, float y, float from) const override;
     float length(const WalkPath& path) const override;
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "sim/core/idle_spots.h"
 #include "sim/core/world.h"
@@ -33,13 +34,13 @@ bool onItsWay(const SimObject& zora) {
 
 float apart(const SweepPlace& a, const SweepPlace& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
-// Whether the other is within `reach` tiles as tilesApart measures: no distance is shorter than either side of the
-// gap, which settles most without working one out.
-bool withinReach(const SimObject& zora, const SimObject& other, float reach) {
-    const auto [ax, ay] = tilesOf(zora);
+// Whether the other is within `reach` tiles of (ax, ay) as tilesApart measures: no distance is shorter than either
+// side of the gap, which settles most without working one out.
+bool withinReach(std::pair<float, float> from, const SimObject& other, float reach) {
+    const auto [ax, ay] = from;
     const auto [bx, by] = tilesOf(other);
     if (std::abs(bx - ax) > reach || std::abs(by - ay) > reach) return false;
-    return reach >= tilesApart(zora, other);
+    return reach >= std::hypot(bx - ax, by - ay);
 }
 
 // What a sweep reads of one Zora, looked up once: whether its plan places it, and the plan's length.
@@ -47,21 +48,23 @@ struct Swept {
     const SimObject* zora = nullptr;
     const Walking* walking = nullptr; // null unless on its way
     double totalMs = 0.0;
+    PathCursor cursor; // the sweep's times only go on, so each search starts where the last ended
 };
 
 Swept sweptOf(const WalkRules& rules, const SimObject& zora) {
-    if (!onItsWay(zora)) return {&zora, nullptr, 0.0};
-    return {&zora, zora.walking.get(), rules.walkMs(zora.walking->plan)};
+    if (!onItsWay(zora)) return {&zora, nullptr, 0.0, {}};
+    return {&zora, zora.walking.get(), rules.walkMs(zora.walking->plan), zora.walking->pathCursor};
 }
 
-SweepPlace placeAt(const WalkRules& rules, const Swept& swept, double time) {
+SweepPlace placeAt(const WalkRules& rules, Swept& swept, double time) {
     if (!swept.walking) {
         const auto [x, y] = tilesOf(*swept.zora);
         return {x, y, 0.0f, 0.0f};
     }
     const Walking& walking = *swept.walking;
     const double elapsed = std::clamp(time - walking.startedAt, 0.0, std::max(swept.totalMs, 0.0));
-    const PathPose pose = rules.at(walking.path, rules.walkedAt(walking.plan, static_cast<float>(elapsed)));
+    const PathPose pose =
+        rules.atFrom(walking.path, rules.walkedAt(walking.plan, static_cast<float>(elapsed)), swept.cursor);
     SweepPlace place{pose.point.first, pose.point.second, 0.0f, 0.0f};
     if (pose.heading) {
         place.facingX = std::cos(*pose.heading);
@@ -71,18 +74,20 @@ SweepPlace placeAt(const WalkRules& rules, const Swept& swept, double time) {
 }
 
 // The persons that could come within touch over `seconds`, in id order, at most kMostCandidates; their number.
+// Most sweeps find none, so the list is left unset past what they find.
 std::size_t nearbyZora(const World& lot, const WalkRules& rules, const SimObject& zora, float speed, float seconds,
-                       std::array<Swept, kMostCandidates>& candidates) {
+                       std::array<const SimObject*, kMostCandidates>& candidates) {
     std::size_t count = 0;
+    const std::pair<float, float> here = tilesOf(zora);
+    const int highest = lot.highestId;
     // The live objects, which leaves out the removed without walking the whole id table.
-    for (int id = 1; id <= lot.highestId && count < kMostCandidates; ++id) {
+    for (int id = 1; id <= highest && count < kMostCandidates; ++id) {
         const SimObject* other = lot.find(static_cast<std::int16_t>(id));
         if (!other || other == &zora || other->removed || !isPerson(*other) || other->level != zora.level ||
             !onLot(*other) || !sweeps(*other))
             continue;
         const float theirs = other->walking && routing(*other) ? rules.walkTopSpeed(other->walking->plan) : 0.0f;
-        if (withinReach(zora, *other, (theirs + speed) * seconds + kReachBeyondSpeed))
-            candidates[count++] = sweptOf(rules, *other);
+        if (withinReach(here, *other, (theirs + speed) * seconds + kReachBeyondSpeed)) candidates[count++] = other;
     }
     return count;
 }
@@ -91,7 +96,8 @@ std::size_t nearbyZora(const World& lot, const WalkRules& rules, const SimObject
 
 SweepPlace Execution::sweepPlace(const SimObject& zora, double time) {
     const WalkRules& rules = walkRules();
-    return placeAt(rules, sweptOf(rules, zora), time);
+    Swept swept = sweptOf(rules, zora);
+    return placeAt(rules, swept, time);
 }
 
 std::int16_t Execution::sweepBlocker(SimObject& zora, Walking& walking, double now) {
@@ -104,17 +110,19 @@ std::int16_t Execution::sweepBlocker(SimObject& zora, Walking& walking, double n
     walking.lastSweep = now;
     if (to <= from) return 0;
 
-    std::array<Swept, kMostCandidates> candidates{};
-    const std::size_t count =
-        nearbyZora(world(), rules, zora, speed, static_cast<float>((to - from) / 1000.0), candidates);
+    std::array<const SimObject*, kMostCandidates> nearby;
+    const std::size_t count = nearbyZora(world(), rules, zora, speed, static_cast<float>((to - from) / 1000.0), nearby);
     if (count == 0) return 0;
 
     // A step's end is the next one's start: each place is worked out once.
-    const Swept mine = sweptOf(rules, zora);
+    Swept mine = sweptOf(rules, zora);
     SweepPlace mine0 = placeAt(rules, mine, from);
+    std::array<Swept, kMostCandidates> candidates{};
     std::array<SweepPlace, kMostCandidates> theirsAtStart{};
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        candidates[i] = sweptOf(rules, *nearby[i]);
         theirsAtStart[i] = placeAt(rules, candidates[i], from);
+    }
     std::array<bool, kMostCandidates> ignored{};
     double l = from;
     for (int n = 0; n < kMostSteps && l < to; ++n, l += step) {

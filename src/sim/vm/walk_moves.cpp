@@ -91,7 +91,7 @@ bool Execution::walkTo(SimObject& zora, Walking& walking, double now, std::int16
     World& lot = world();
     const double elapsed = std::max(now - walking.startedAt, 0.0);
     const float d = rules.walkedAt(walking.plan, static_cast<float>(elapsed));
-    const PathPose pose = rules.at(walking.path, d);
+    const PathPose pose = rules.atFrom(walking.path, d, walking.pathCursor);
     if (lot.stepBlocker) {
         if (const short found = lot.stepBlocker(zora, pose.point.first, pose.point.second, zora.level)) {
             blocker = found;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -261,6 +263,56 @@ TEST(WalkPath, aPathOfOnePointOrNoneHasNoLengthAndNoHeading) {
         EXPECT_EQ(got.point, WalkPoint(0, 0));
         EXPECT_FALSE(got.heading);
         EXPECT_EQ(empty.nearest(1, 1, 0.5f), 0.0f);
+    }
+}
+
+// Bit for bit, so that a place worked out from a cursor is the very place worked out without.
+void expectSamePose(const PathPose& got, const PathPose& want, float s) {
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(got.point.first), std::bit_cast<std::uint32_t>(want.point.first)) << s;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(got.point.second), std::bit_cast<std::uint32_t>(want.point.second)) << s;
+    ASSERT_EQ(got.heading.has_value(), want.heading.has_value()) << s;
+    if (got.heading)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*got.heading), std::bit_cast<std::uint32_t>(*want.heading)) << s;
+}
+
+TEST(WalkPath, atFromACursorAnswersAsAtWhereverTheCursorWasLeft) {
+    const WalkPath bend(kBend, 0.0f, 0.0f, false);
+    // Flat stretches longer than a search goes a sample at a time: many samples share one length.
+    WalkPath flat = bend;
+    for (std::size_t i = 40; i < 100; ++i)
+        flat.lengths[i] = flat.lengths[39];
+    for (std::size_t i = 200; i < 203; ++i)
+        flat.lengths[i] = flat.lengths[199];
+    // A length past the float range: the lengths can't be trusted to be in order.
+    const WalkPath huge({{-3e38f, 0}, {3e38f, 0}}, 0.0f, 0.0f, true);
+    ASSERT_FALSE(std::isfinite(huge.length()));
+
+    std::vector<float> walked; // on by a walk's steps, back by a sweep's, then jumps both ways
+    for (float s = -0.1f; s < bend.length() + 0.2f; s += 0.066f)
+        walked.push_back(s);
+    for (float s = bend.length(); s > 0.0f; s -= 0.05f)
+        walked.push_back(s);
+    for (float s : {0.0f, 0.0f, bend.length(), 0.3f, 0.3f, bend.length() / 2, kNaN, kInfinity, -kInfinity, 0.01f})
+        walked.push_back(s);
+    const std::size_t onSamples[] = {0, 1, 39, 40, 99, 100, 199, 201, 203, 300}; // the flat ones among them
+    for (std::size_t k : onSamples)
+        walked.push_back(flat.lengths[k]);
+
+    const struct {
+        const char* what;
+        const WalkPath& path;
+        std::size_t startAt;
+    } cases[] = {
+        {"a bent path from its start", bend, 0},
+        {"a bent path from a cursor past its end", bend, 1000000},
+        {"a path with flat stretches", flat, 70},
+        {"a path of no finite length", huge, 5},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        PathCursor cursor{row.startAt};
+        for (float s : walked)
+            expectSamePose(row.path.at(s, cursor), row.path.at(s), s);
     }
 }
 

@@ -108,6 +108,13 @@ TEST(WalkRules, theLotsRulesAnswerAsTheFunctionsTheyStandFor) {
              add(out, r ? r->at(path, 2.5f) : path.at(2.5f));
              return out;
          }},
+        {"atFrom",
+         [&](const WalkRules* r) {
+             PathCursor cursor;
+             Answer out;
+             add(out, r ? r->atFrom(path, 2.5f, cursor) : path.at(2.5f));
+             return out;
+         }},
         {"nearest",
          [&](const WalkRules* r) { return numbers(r ? r->nearest(path, 3, 2, 0.5f) : path.nearest(3, 2, 0.5f)); }},
         {"length", [&](const WalkRules* r) { return numbers(r ? r->length(path) : path.length()); }},
