@@ -11,8 +11,10 @@ constexpr float kNoTurnLimit = 0.69813174f; // 40 degrees: a smaller turn counts
 
 float finiteOrZero(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-// A whole-numbered float taken modulo 8 without an integer conversion that could overflow.
+// A whole-numbered float taken modulo 8 without an integer conversion that could overflow; one well inside the int
+// range, as a heading's always is, converts as it is.
 int lowThreeBits(float whole) {
+    if (std::abs(whole) < 1e9f) return static_cast<int>(whole) & 7;
     float rest = std::fmod(whole, 8.0f);
     if (rest < 0.0f) rest += 8.0f;
     return static_cast<int>(rest) & 7;
@@ -24,7 +26,14 @@ float compassHeading(int direction) { return static_cast<float>(2 - direction) *
 
 int compassDirection(float heading) {
     float h = finiteOrZero(heading);
-    float around = h - std::floor(h / kTwoPi) * kTwoPi;
+    // Within half a turn either way of 0, where headings come from, the whole turns to take off are known.
+    float around = 0.0f;
+    if (h >= 0.0f && h < 6.0f)
+        around = h;
+    else if (h >= -3.2f && h <= -1e-30f)
+        around = h + kTwoPi;
+    else
+        around = h - std::floor(h / kTwoPi) * kTwoPi;
     return lowThreeBits(std::floor(2.5f - around / kQuarterPi));
 }
 

@@ -24,8 +24,14 @@ constexpr float kTurnClipSpeed = 1.6f;
 constexpr double kSettleMs = 233.33; // a stopped walk's last clip fades out over this
 constexpr double kLotEdge = 256.0;   // tiles; points beyond it keep the tile and room
 
+// std::round, halves away from zero, without the library call a walk would make twice a tick.
+double rounded(double v) {
+    const double whole = std::trunc(v);
+    return std::abs(v - whole) >= 0.5 ? whole + std::copysign(1.0, v) : whole;
+}
+
 std::int32_t fixed(float tiles) {
-    const double scaled = std::round(static_cast<double>(tiles) * 65536.0);
+    const double scaled = rounded(static_cast<double>(tiles) * 65536.0);
     return static_cast<std::int32_t>(std::clamp(scaled, double{INT32_MIN}, double{INT32_MAX}));
 }
 

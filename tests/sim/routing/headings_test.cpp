@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace wrn::sim {
 namespace {
@@ -16,6 +17,32 @@ constexpr double kPiD = 3.14159265358979323846;
 TEST(Headings, compassDirectionUndoesCompassHeading) {
     for (int d = 0; d < 8; ++d)
         EXPECT_EQ(compassDirection(compassHeading(d)), d) << d;
+}
+
+// The direction worked out in full: the whole turns taken off by division, the octant taken modulo 8 as a float.
+int compassDirectionInFull(float heading) {
+    const float h = std::isfinite(heading) ? heading : 0.0f;
+    const float around = h - std::floor(h / kTwoPi) * kTwoPi;
+    float rest = std::fmod(std::floor(2.5f - around / kQuarterPi), 8.0f);
+    if (rest < 0.0f) rest += 8.0f;
+    return static_cast<int>(rest) & 7;
+}
+
+TEST(Headings, compassDirectionAnswersAsWorkedOutInFullAtEveryHeading) {
+    // Either side of 0 and of the bounds within which the whole turns to take off are known, and far out.
+    std::vector<float> headings = {0.0f,    -0.0f,      1e-30f, -1e-30f, -1e-31f,
+                                   -1e-45f, 5.9999995f, 6.0f,   -3.2f,   -3.2000003f};
+    for (float h : {kTwoPi, std::nextafter(kTwoPi, 0.0f), -kTwoPi, kPi, -kPi, 1e9f, -1e9f, 3e38f, -3e38f, kNaN})
+        headings.push_back(h);
+    for (float h = -20.0f; h < 20.0f; h += 0.0007f)
+        headings.push_back(h);
+    for (int d = -16; d <= 16; ++d) { // the octant boundaries, and a float either side
+        const float edge = static_cast<float>(d) * kQuarterPi / 2;
+        for (float h : {edge, std::nextafter(edge, -99.0f), std::nextafter(edge, 99.0f)})
+            headings.push_back(h);
+    }
+    for (float h : headings)
+        ASSERT_EQ(compassDirection(h), compassDirectionInFull(h)) << h;
 }
 
 TEST(Headings, octantOfTheEightUnitStepsIsTheirCompassDirection) {

@@ -68,6 +68,24 @@ TEST_F(WalkMoves, WalkToPutsTheZoraWhereThePlanSays) {
     EXPECT_EQ(lot.zora.animation->name, "walk"); // the scripted plan's loop
 }
 
+TEST_F(WalkMoves, APointHalfwayBetweenFixedStepsRoundsAwayFromZero) {
+    struct Row {
+        const char* name;
+        std::pair<float, float> at;
+        std::int32_t x, y;
+    };
+    for (const Row& row : {Row{"halves up", {1.0f + 0x1p-17f, 2.0f + 0x1.8p-16f}, 65537, 131074},
+                           Row{"halves below zero", {-1.0f - 0x1p-17f, -2.0f - 0x1p-17f}, -65537, -131073},
+                           Row{"just under a half", {1.0f + 0x1.f8p-18f, -0x1.fffffp-18f}, 65536, 0}}) {
+        SCOPED_TRACE(row.name);
+        sim::Walking walking = lot.plannedAlong({row.at, {row.at.first + 2.0f, row.at.second}});
+        walking.path.controls.front() = row.at; // the scripted path's start, where the walk is at its start
+        EXPECT_FALSE(walkFor(walking, 0.0));
+        EXPECT_EQ(lot.zora.x, row.x);
+        EXPECT_EQ(lot.zora.y, row.y);
+    }
+}
+
 TEST_F(WalkMoves, TileAndRoomChangeOnlyOnTheLot) {
     struct Row {
         const char* name;
