@@ -77,8 +77,6 @@ SimObject* World::restore(int id, std::uint32_t group, objd::ObjectDefinition de
     return &object;
 }
 
-SimObject* World::findIncludingRemoved(int id) const { return id > 0 && id <= kHighestId ? idTable[id] : nullptr; }
-
 void World::linkBefore(std::int16_t id, std::int16_t before) {
     std::int16_t previous = listPrevious[before];
     listNext[id] = before;

@@ -313,7 +313,9 @@ public:
     // Live objects only; null for ids below 1, free ids and removed or kept objects.
     SimObject* find(std::int16_t id) { return liveAt(id); }
     const SimObject* find(std::int16_t id) const { return liveAt(id); }
-    SimObject* findIncludingRemoved(int id) const;
+    SimObject* findIncludingRemoved(int id) const {
+        return id > 0 && id <= kHighestId ? idTable[static_cast<std::size_t>(id)] : nullptr;
+    }
 
     // The list. linkBefore with 0 appends; the caller unlinks an id that is linked already.
     void linkBefore(std::int16_t id, std::int16_t before);

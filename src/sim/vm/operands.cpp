@@ -122,10 +122,7 @@ std::int16_t* personCell(SimObject* object, std::uint16_t index) {
     auto stack = [&execution]() -> SimObject* {
         const auto& frames = execution.thread.frames;
         const World* world = execution.worldOrNull;
-        if (!world || frames.empty()) return nullptr;
-        // As World::findIncludingRemoved, without the call.
-        const std::int16_t id = frames.back().stackObject;
-        return id > 0 ? world->idTable[static_cast<std::size_t>(id)] : nullptr;
+        return world && !frames.empty() ? world->findIncludingRemoved(frames.back().stackObject) : nullptr;
     };
     switch (owner) {
     case 0:
