@@ -20,7 +20,7 @@ const Failure kRangeError{155, "Tried to access primitive parameter outside of r
 const Failure kNoParameters{155, "Did not specify any parameters to pass in primitive!"};
 
 // A running frame: its thread's temporaries, 4 locals and 3 tree parameters, the primitive's parameters and ids.
-struct Frame {
+struct CallFrame {
     std::array<std::int16_t, 8> temps{10, 11, 12, 13, 14, 15, 16, 17};
     std::vector<std::int16_t> locals{20, 21, 22, 23};
     std::vector<std::int16_t> treeArguments{30, 31, 32};
@@ -66,7 +66,7 @@ TEST(ScriptCallContext, readsTheFramesValuesWithTheirRangeErrors) {
     };
     for (const Case& c : cases) {
         ScriptLot lot;
-        Frame frame;
+        CallFrame frame;
         if (c.withFrame) lot.prepare = [&](ScriptCall& call) { frame.attach(call); };
         EXPECT_EQ(answerOf(lot, c.expression), c.expected) << c.expression << (c.withFrame ? "" : " (no frame)");
     }
@@ -80,7 +80,7 @@ TEST(ScriptCallContext, writesTheFramesValuesAndNothingWithoutThem) {
         std::vector<std::int16_t> locals;
         std::vector<std::int16_t> treeArguments;
     };
-    const Frame unchanged;
+    const CallFrame unchanged;
     const Case cases[] = {
         {"SetTemp(3, 70000)",
          kRanToItsEnd,
@@ -103,7 +103,7 @@ TEST(ScriptCallContext, writesTheFramesValuesAndNothingWithoutThem) {
     };
     for (const Case& c : cases) {
         ScriptLot lot;
-        Frame frame;
+        CallFrame frame;
         lot.prepare = [&](ScriptCall& call) { frame.attach(call); };
         EXPECT_EQ(failureOf(lot, c.statement), c.expected) << c.statement;
         EXPECT_EQ(frame.temps, c.temps) << c.statement;
