@@ -48,8 +48,89 @@ std::optional<std::uint16_t> typeKind(const ObjectType& type) {
     return type.definition.words[kKindWord];
 }
 
+// Stair-like kinds are always taken, doors never (they come from doorPortals), anything else when it is a portal.
+enum class StairRole : std::uint8_t { Always, Never, IfPortal };
+
+StairRole stairRoleOf(const ObjectType& type) {
+    const std::optional<std::uint16_t> kind = typeKind(type);
+    if (kind && *kind >= 10 && *kind <= 12) return StairRole::Always;
+    return kind == kDoorKind ? StairRole::Never : StairRole::IfPortal;
+}
+
+// Types by GUID for one pass over the lot. A lot repeats few types many times, so each is looked up once; two
+// GUIDs that share a place just look theirs up again.
+class TypeCache {
+public:
+    struct Known {
+        std::uint32_t guid = 0;
+        bool filled = false;
+        StairRole role = StairRole::IfPortal;
+        std::int8_t portal = -1; // -1 until asked
+        const ObjectType* type = nullptr;
+    };
+
+    explicit TypeCache(CodeSource& code) : code_(code) {}
+
+    Known& at(std::uint32_t guid) {
+        Known& known = known_[(guid * 0x9E3779B1u) >> (32 - kBits)];
+        if (!known.filled || known.guid != guid) {
+            known = {guid, true, StairRole::IfPortal, -1, code_.objectType(guid)};
+            if (known.type) known.role = stairRoleOf(*known.type);
+        }
+        return known;
+    }
+
+    bool makesStairPortals(Known& known) {
+        if (known.role != StairRole::IfPortal) return known.role == StairRole::Always;
+        if (known.portal < 0) known.portal = isPortalObject(code_, *known.type) ? 1 : 0;
+        return known.portal != 0;
+    }
+
+private:
+    static constexpr int kBits = 6;
+    CodeSource& code_;
+    std::array<Known, std::size_t{1} << kBits> known_{};
+};
+
+// The names a routing slot gives its end: its first joint, and the name of the end it pairs with (its second
+// joint with bit 0x200000, else partnerSlotName's), empty when it pairs with none.
+struct SlotNames {
+    std::string name; // empty: the slot makes no end
+    std::string partner;
+};
+
+// The slot names of one type, read once per search: the many doors of a lot share a few types.
+struct TypeNames {
+    const ObjectType* type = nullptr;
+    std::vector<SlotNames> slots; // one per routing slot; their strings stay put while the search runs
+    std::optional<bool> portal;
+};
+
+TypeNames readTypeNames(CodeSource& code, const ObjectType& type) {
+    TypeNames names;
+    names.type = &type;
+    names.slots.resize(type.routingSlots.size());
+    for (std::size_t index = 0; index < type.routingSlots.size(); ++index) {
+        const slot::Entry& entry = type.routingSlots[index];
+        const auto nameIndex = static_cast<std::int32_t>(entry.bone);
+        if (!isBoneSlot(entry) || nameIndex < 0) continue;
+        const std::optional<std::string> text =
+            code.string(type.group, kJointNames, static_cast<std::size_t>(nameIndex));
+        if (!text) continue;
+        std::vector<std::string> joints = slotJointNames(*text);
+        SlotNames& slot = names.slots[index];
+        if ((entry.routeFlags & kPartnerIsSecondJoint) == 0) {
+            slot.partner = partnerSlotName(joints.front());
+        } else if (joints.size() >= 2) {
+            slot.partner = std::move(joints[1]);
+        }
+        slot.name = std::move(joints.front());
+    }
+    return names;
+}
+
 struct NamedEnd {
-    std::string name;
+    std::string_view name;
     PortalEnd end;
     bool portalObject = false; // whether the end's object is one
 };
@@ -61,11 +142,13 @@ struct Candidate {
     std::int16_t group = 0;
 };
 
-// The portal search of one group at a time; its buffers are kept from group to group.
+// The portal search of one group at a time; its buffers and the types' names are kept from group to group.
 class PortalSearch {
 public:
     PortalSearch(const World& world, CodeSource& code, std::vector<StairPortal>& portals)
-        : world_(world), code_(code), portals_(portals) {}
+        : world_(world), code_(code), types_(code), portals_(portals) {}
+
+    TypeCache& types() { return types_; }
 
     // The members in ascending id.
     void run(std::int16_t leader, std::span<const Candidate> members) {
@@ -77,7 +160,7 @@ public:
             addEnds(*member.object, *member.type);
             if (typeKind(*member.type) != kLinkedStairKind) continue;
             if (const SimObject* end = chainEnd(*member.object)) {
-                if (const ObjectType* endType = code_.objectType(guidOf(*end))) addEnds(*end, *endType);
+                if (const ObjectType* endType = types_.at(guidOf(*end)).type) addEnds(*end, *endType);
             }
         }
         for (const auto& [first, second] : pairs_)
@@ -99,36 +182,31 @@ private:
         return at == &start ? nullptr : at;
     }
 
+    TypeNames& namesOf(const ObjectType& type) {
+        for (auto known = names_.rbegin(); known != names_.rend(); ++known) {
+            if (known->type == &type) return *known;
+        }
+        return names_.emplace_back(readTypeNames(code_, type));
+    }
+
     const NamedEnd* endNamed(std::string_view name) const {
         auto found = std::find_if(ends_.begin(), ends_.end(), [&](const NamedEnd& end) { return end.name == name; });
         return found == ends_.end() ? nullptr : &*found;
     }
 
     void addEnds(const SimObject& object, const ObjectType& type) {
-        std::optional<bool> portalObject;
-        for (std::size_t index = 0; index < type.routingSlots.size(); ++index) {
+        TypeNames& names = namesOf(type);
+        for (std::size_t index = 0; index < names.slots.size(); ++index) {
+            const SlotNames& slot = names.slots[index];
+            if (slot.name.empty()) continue;
             const slot::Entry& entry = type.routingSlots[index];
-            const auto nameIndex = static_cast<std::int32_t>(entry.bone);
-            if (!isBoneSlot(entry) || nameIndex < 0) continue;
-            const std::optional<std::string> text =
-                code_.string(type.group, kJointNames, static_cast<std::size_t>(nameIndex));
-            if (!text) continue;
-            const std::vector<std::string> names = slotJointNames(*text);
-            const std::string& name = names.front();
-            if (name.empty()) continue;
-            const bool pairsWithSecond = (entry.routeFlags & kPartnerIsSecondJoint) != 0;
-            if (endNamed(name)) {
-                if (!pairsWithSecond) continue;
+            if (endNamed(slot.name)) {
+                if ((entry.routeFlags & kPartnerIsSecondJoint) == 0) continue;
             } else {
-                if (!portalObject) portalObject = isPortalObject(code_, type);
-                if (!addEnd(object, entry, index, name, *portalObject)) continue;
+                if (!names.portal) names.portal = isPortalObject(code_, type);
+                if (!addEnd(object, entry, index, slot.name, *names.portal)) continue;
             }
-            if (!pairsWithSecond) {
-                std::string partner = partnerSlotName(name);
-                if (!partner.empty()) pairs_.emplace_back(name, std::move(partner));
-            } else if (names.size() >= 2 && !names[1].empty()) {
-                pairs_.emplace_back(name, names[1]);
-            }
+            if (!slot.partner.empty()) pairs_.emplace_back(slot.name, slot.partner);
         }
     }
 
@@ -152,7 +230,7 @@ private:
         return true;
     }
 
-    void join(const std::string& first, const std::string& second) {
+    void join(std::string_view first, std::string_view second) {
         const NamedEnd* s = endNamed(first);
         const NamedEnd* p = endNamed(second);
         if (!s || !p || s == p || !s->portalObject || !world_.find(s->end.object)) return;
@@ -184,45 +262,45 @@ private:
 
     const World& world_;
     CodeSource& code_;
+    TypeCache types_;
     std::vector<StairPortal>& portals_;
     std::int16_t leader_ = 0;
     std::size_t firstOfGroup_ = 0;
-    std::vector<NamedEnd> ends_;
-    std::vector<std::pair<std::string, std::string>> pairs_;
+    std::vector<TypeNames> names_;
+    std::vector<NamedEnd> ends_;                                       // names in names_
+    std::vector<std::pair<std::string_view, std::string_view>> pairs_; // likewise
 };
 
-// Stair-like kinds are always taken, doors never (they come from doorPortals), anything else when it is a portal.
-bool makesStairPortals(CodeSource& code, const ObjectType& type) {
-    const std::optional<std::uint16_t> kind = typeKind(type);
-    if (kind && *kind >= 10 && *kind <= 12) return true;
-    if (kind == kDoorKind) return false;
-    return isPortalObject(code, type);
+// Objects of a group in ascending group id, then id: the objects come in id order and each is in a group once.
+void sortByGroup(std::vector<Candidate>& candidates) {
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& l, const Candidate& r) {
+        return l.group != r.group ? l.group < r.group : l.object->id < r.object->id;
+    });
 }
 
 // What one pass over the lot's live objects gives the portal searches.
 struct LotScan {
     std::vector<Candidate> stairs; // placed stair-like objects, by group, then id
-    std::vector<Candidate> placed; // every placed object with a type that is no person, in id order
+    std::vector<Candidate> parts;  // placed objects led by another (object data 19), in id order
     std::vector<std::int16_t> doorGroups;
 };
 
-LotScan scanLot(const World& world, CodeSource& code, bool withDoors) {
+LotScan scanLot(const World& world, TypeCache& types, bool withDoors) {
     LotScan scan;
-    if (withDoors) scan.placed.reserve(static_cast<std::size_t>(world.highestId));
     for (int id = 1; id <= world.highestId; ++id) {
         const SimObject* object = world.find(static_cast<std::int16_t>(id));
         if (!object) continue;
-        const ObjectType* type = code.objectType(guidOf(*object));
-        if (!type) continue;
-        const std::int16_t group = portalGroupOf(*object);
-        const bool door = isDoor(*type);
-        if (withDoors && door) scan.doorGroups.push_back(group);
+        TypeCache::Known& known = types.at(guidOf(*object));
+        if (!known.type) continue;
+        const std::int16_t lead = object->objectData[kGroup];
+        const bool door = known.role == StairRole::Never;
+        if (withDoors && door) scan.doorGroups.push_back(lead != 0 ? lead : object->id);
         if (isPerson(*object) || !onLot(*object)) continue;
-        if (withDoors) scan.placed.push_back({object, type, group});
-        if (!door && makesStairPortals(code, *type)) scan.stairs.push_back({object, type, group});
+        const Candidate candidate{object, known.type, lead != 0 ? lead : object->id};
+        if (withDoors && lead != 0 && lead != object->id) scan.parts.push_back(candidate);
+        if (!door && types.makesStairPortals(known)) scan.stairs.push_back(candidate);
     }
-    std::stable_sort(scan.stairs.begin(), scan.stairs.end(),
-                     [](const Candidate& l, const Candidate& r) { return l.group < r.group; });
+    sortByGroup(scan.stairs);
     std::sort(scan.doorGroups.begin(), scan.doorGroups.end());
     scan.doorGroups.erase(std::unique(scan.doorGroups.begin(), scan.doorGroups.end()), scan.doorGroups.end());
     return scan;
@@ -241,24 +319,22 @@ void searchGroups(PortalSearch& search, std::span<const Candidate> byGroup) {
 
 // The door groups' members: a placed object belongs to the group its object data 19 names and, being a door's lead
 // itself, to its own. Only groups whose lead is live count.
-std::vector<Candidate> doorMembers(const World& world, const LotScan& scan) {
-    std::vector<bool> isGroup(static_cast<std::size_t>(world.highestId) + 1, false);
-    for (std::int16_t group : scan.doorGroups) {
-        if (group > 0 && world.find(group)) isGroup[static_cast<std::size_t>(group)] = true;
-    }
-    const auto counts = [&](std::int16_t id) {
-        return id > 0 && id <= world.highestId && isGroup[static_cast<std::size_t>(id)];
+std::vector<Candidate> doorMembers(const World& world, TypeCache& types, const LotScan& scan) {
+    const auto counts = [&](std::int16_t group) {
+        return group > 0 && group <= world.highestId && world.find(group) &&
+               std::binary_search(scan.doorGroups.begin(), scan.doorGroups.end(), group);
     };
     std::vector<Candidate> members;
-    members.reserve(scan.doorGroups.size() * 2);
-    for (const Candidate& candidate : scan.placed) {
-        const std::int16_t own = candidate.object->id;
-        const std::int16_t lead = candidate.object->objectData[kGroup];
-        if (counts(own)) members.push_back({candidate.object, candidate.type, own});
-        if (lead != own && counts(lead)) members.push_back({candidate.object, candidate.type, lead});
+    members.reserve(scan.doorGroups.size() + scan.parts.size());
+    for (std::int16_t group : scan.doorGroups) {
+        const SimObject* lead = group > 0 ? world.find(group) : nullptr;
+        if (!lead || isPerson(*lead) || !onLot(*lead)) continue;
+        if (const ObjectType* type = types.at(guidOf(*lead)).type) members.push_back({lead, type, group});
     }
-    std::stable_sort(members.begin(), members.end(),
-                     [](const Candidate& l, const Candidate& r) { return l.group < r.group; });
+    for (const Candidate& part : scan.parts) {
+        if (counts(part.group)) members.push_back(part);
+    }
+    sortByGroup(members);
     return members;
 }
 
@@ -282,32 +358,34 @@ std::int16_t portalGroupOf(const SimObject& object) {
 }
 
 std::vector<StairPortal> stairPortals(const World& world, CodeSource& code) {
-    const LotScan scan = scanLot(world, code, false);
     std::vector<StairPortal> portals;
     PortalSearch search(world, code, portals);
+    const LotScan scan = scanLot(world, search.types(), false);
     searchGroups(search, scan.stairs);
     return portals;
 }
 
 std::vector<StairPortal> doorPortals(const World& world, CodeSource& code, const SimObject& door) {
+    std::vector<StairPortal> portals;
+    PortalSearch search(world, code, portals);
     std::vector<Candidate> group;
     for (int id = 1; id <= world.highestId; ++id) {
         const SimObject* object = world.find(static_cast<std::int16_t>(id));
         if (!object || isPerson(*object) || !onLot(*object)) continue;
         if (object->id != door.id && object->objectData[kGroup] != door.id) continue;
-        if (const ObjectType* type = code.objectType(guidOf(*object))) group.push_back({object, type, door.id});
+        if (const ObjectType* type = search.types().at(guidOf(*object)).type) group.push_back({object, type, door.id});
     }
-    std::vector<StairPortal> portals;
-    PortalSearch(world, code, portals).run(door.id, group);
+    search.run(door.id, group);
     return portals;
 }
 
 std::vector<StairPortal> stairAndDoorPortals(const World& world, CodeSource& code) {
-    const LotScan scan = scanLot(world, code, true);
     std::vector<StairPortal> portals;
     PortalSearch search(world, code, portals);
+    const LotScan scan = scanLot(world, search.types(), true);
+    portals.reserve(scan.stairs.size() + scan.doorGroups.size());
     searchGroups(search, scan.stairs);
-    searchGroups(search, doorMembers(world, scan));
+    searchGroups(search, doorMembers(world, search.types(), scan));
     return portals;
 }
 

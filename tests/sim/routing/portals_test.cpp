@@ -192,6 +192,39 @@ TEST(StairPortals, TakesStairKindsAlwaysDoorsNeverOthersOnlyAsPortals) {
     }
 }
 
+TEST(StairPortals, EachOfManyTypesGivesItsOwnSlotsAndPortalFunction) {
+    // More types than a lot usually has, each twice, in turn: type k puts its ends behind 1 + k % 4 plain slots,
+    // and only the even ones are portal objects.
+    constexpr int kTypes = 100;
+    PortalLot lot;
+    for (int k = 0; k < kTypes; ++k) {
+        slot::Entry plain;
+        plain.type = 3;
+        std::vector<slot::Entry> typeSlots(static_cast<std::size_t>(1 + k % 4), plain);
+        typeSlots.push_back(boneSlot(0));
+        typeSlots.push_back(boneSlot(1));
+        lot.addType(0x1000 + static_cast<std::uint32_t>(k), {kPlainKind, typeSlots, {"x_bottom", "x_top"}, k % 2 == 0});
+    }
+    std::vector<std::pair<int, int>> slots;
+    std::vector<int> leaders;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < kTypes; ++k) {
+            const sim::SimObject& object = lot.place(0x1000 + static_cast<std::uint32_t>(k), 10.0f, 20.0f);
+            if (k % 2 != 0) continue;
+            slots.insert(slots.end(), {{1 + k % 4, 2 + k % 4}, {2 + k % 4, 1 + k % 4}});
+            leaders.insert(leaders.end(), {object.id, object.id});
+        }
+    }
+    const std::vector<StairPortal> portals = sim::stairPortals(lot.world, lot.code);
+    EXPECT_EQ(endSlots(portals), slots);
+    std::vector<int> made;
+    for (const StairPortal& portal : portals) {
+        made.push_back(portal.leader);
+        EXPECT_EQ(portal.a.object, portal.leader);
+    }
+    EXPECT_EQ(made, leaders);
+}
+
 TEST(StairPortals, LeavesOutRemovedPersonsUnplacedAndUntypedObjects) {
     struct Case {
         const char* name;
@@ -363,6 +396,35 @@ TEST(StairAndDoorPortals, GiveTheStairPortalsThenEachDoorGroupsInAscendingGroupI
         each.insert(each.end(), own.begin(), own.end());
     }
     EXPECT_EQ(summary(sim::stairAndDoorPortals(lot.world, lot.code)), summary(each));
+}
+
+TEST(StairAndDoorPortals, GatherEveryDoorGroupWhoseLeadIsLiveWhateverTheLead) {
+    constexpr std::uint32_t kDoor = 0x400;  // a door part with both sides
+    constexpr std::uint32_t kPlain = 0x500; // no slots, no portal function
+    PortalLot lot;
+    lot.addType(kDoor, {kDoorKind, {boneSlot(0), boneSlot(1)}, {"door_nw", "door_se"}});
+    lot.addType(kPlain, {kPlainKind, {}, {}, false});
+    // The lead off the lot comes first, so that its ends would be taken before its part's if it counted.
+    sim::SimObject& offLotLead = lot.place(kDoor, 40.0f, 10.0f);
+    offLotLead.x = -65536;
+    sim::SimObject& offLotLeadsPart = lot.place(kDoor, 20.0f, 10.0f, 1, offLotLead.id);
+    sim::SimObject& plainLeadsPart = lot.place(kDoor, 30.0f, 10.0f, 1, 4);
+    sim::SimObject& plainLead = lot.place(kPlain, 10.0f, 10.0f);
+    sim::SimObject& door = lot.place(kDoor, 50.0f, 10.0f);
+    lot.place(kDoor, 60.0f, 10.0f, 1, 999); // led by no object
+    ASSERT_EQ(plainLead.id, 4);
+
+    using Row = std::tuple<int, int, int, int, int, bool, bool>;
+    const std::vector<Row> expected{Row{offLotLead.id, offLotLeadsPart.id, 0, offLotLeadsPart.id, 1, true, true},
+                                    Row{plainLead.id, plainLeadsPart.id, 0, plainLeadsPart.id, 1, true, true},
+                                    Row{door.id, door.id, 0, door.id, 1, true, true}};
+    EXPECT_EQ(summary(sim::stairAndDoorPortals(lot.world, lot.code)), expected);
+    std::vector<StairPortal> each;
+    for (const sim::SimObject* lead : {&offLotLead, &plainLead, &door}) {
+        const std::vector<StairPortal> own = sim::doorPortals(lot.world, lot.code, *lead);
+        each.insert(each.end(), own.begin(), own.end());
+    }
+    EXPECT_EQ(summary(each), expected);
 }
 
 } // namespace
