@@ -4,7 +4,6 @@
 #include "sim/routing/snap.h"
 
 #include <algorithm>
-#include <deque>
 
 namespace wrn::sim {
 namespace {
@@ -39,7 +38,52 @@ bool passableBothWays(const ObjectType& type, const SimObject& lead) {
     return wholeObject;
 }
 
-void addWallLinks(const World& world, const std::vector<WallPiece>& passable, RoomGraph& graph) {
+// The graph's rooms, ascending, beside their lists: links are gathered first and find their room by a binary
+// search, so that each list is allocated once at its full size.
+class GraphRooms {
+public:
+    // At most `links` links are added.
+    GraphRooms(const RoomMap& map, RoomGraph& graph, std::size_t links) {
+        rooms_.reserve(map.rooms.size());
+        pending_.reserve(links);
+        for (const auto& [number, info] : map.rooms) {
+            auto entry = graph.links.emplace_hint(graph.links.end(), number, std::vector<RoomLink>{});
+            rooms_.push_back({number, 0, &entry->second});
+        }
+    }
+
+    // The room's place among the graph's rooms; none when it has no entry.
+    std::optional<std::size_t> find(int number) const {
+        auto found = std::lower_bound(rooms_.begin(), rooms_.end(), number,
+                                      [](const Room& room, int wanted) { return room.number < wanted; });
+        if (found == rooms_.end() || found->number != number) return std::nullopt;
+        return static_cast<std::size_t>(found - rooms_.begin());
+    }
+
+    void add(std::size_t from, const RoomLink& link) {
+        ++rooms_[from].links;
+        pending_.push_back({from, link});
+    }
+
+    // Puts the links into their rooms' lists, in the order they were added.
+    void finish() {
+        for (const Room& room : rooms_)
+            room.list->reserve(room.links);
+        for (const auto& [from, link] : pending_)
+            rooms_[from].list->push_back(link);
+    }
+
+private:
+    struct Room {
+        int number = 0;
+        std::size_t links = 0;
+        std::vector<RoomLink>* list = nullptr;
+    };
+    std::vector<Room> rooms_;
+    std::vector<std::pair<std::size_t, RoomLink>> pending_;
+};
+
+void addWallLinks(const World& world, const std::vector<WallPiece>& passable, GraphRooms& rooms) {
     // Each room's neighbours, ascending and each once.
     std::vector<std::pair<int, int>> neighbours;
     neighbours.reserve(passable.size() * 2);
@@ -53,12 +97,12 @@ void addWallLinks(const World& world, const std::vector<WallPiece>& passable, Ro
     std::sort(neighbours.begin(), neighbours.end());
     neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
     for (const auto& [u, v] : neighbours) {
-        auto from = graph.links.find(u);
-        if (from != graph.links.end() && graph.links.count(v)) from->second.push_back({u, v, 0, {}, {}});
+        const std::optional<std::size_t> from = rooms.find(u);
+        if (from && rooms.find(v)) rooms.add(*from, {u, v, 0, {}, {}});
     }
 }
 
-void addPortalLinks(const World& world, CodeSource& code, const StairPortal& portal, RoomGraph& graph) {
+void addPortalLinks(const World& world, CodeSource& code, const StairPortal& portal, GraphRooms& rooms) {
     const SimObject* lead = world.find(portal.leader);
     if (!lead) return;
     const ObjectType* type = code.objectType(guidOf(*lead));
@@ -67,14 +111,12 @@ void addPortalLinks(const World& world, CodeSource& code, const StairPortal& por
     const int d = roomAtEnd(world, portal.a);
     const int c = roomAtEnd(world, portal.b);
     if (d == kNoRoomNumber || c == kNoRoomNumber || d == c) return;
-    auto fromA = graph.links.find(d);
-    auto fromB = graph.links.find(c);
-    if (fromA == graph.links.end() || fromB == graph.links.end()) return;
+    const std::optional<std::size_t> fromA = rooms.find(d);
+    const std::optional<std::size_t> fromB = rooms.find(c);
+    if (!fromA || !fromB) return;
     const bool bothWays = passableBothWays(*type, *lead);
-    if (portal.forward || (portal.backward && bothWays))
-        fromA->second.push_back({d, c, portal.leader, portal.a, portal.b});
-    if (portal.backward || (portal.forward && bothWays))
-        fromB->second.push_back({c, d, portal.leader, portal.b, portal.a});
+    if (portal.forward || (portal.backward && bothWays)) rooms.add(*fromA, {d, c, portal.leader, portal.a, portal.b});
+    if (portal.backward || (portal.forward && bothWays)) rooms.add(*fromB, {c, d, portal.leader, portal.b, portal.a});
 }
 
 // The portals of the group led by `lead`: a door's own, or the lot's stair portals of that group.
@@ -95,11 +137,11 @@ bool inGroup(const SimObject& object, std::int16_t group) {
 RoomGraph roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable,
                     const std::vector<StairPortal>& portals) {
     RoomGraph graph;
-    for (const auto& [number, info] : world.roomMap.rooms)
-        graph.links[number];
-    addWallLinks(world, passable, graph);
+    GraphRooms rooms(world.roomMap, graph, 2 * (passable.size() + portals.size()));
+    addWallLinks(world, passable, rooms);
     for (const StairPortal& portal : portals)
-        addPortalLinks(world, code, portal, graph);
+        addPortalLinks(world, code, portal, rooms);
+    rooms.finish();
     return graph;
 }
 
@@ -111,26 +153,26 @@ std::set<std::uint16_t> reachableRooms(const RoomGraph& graph, const World& worl
                                        const std::function<bool(const RoomLink&)>& mayPass) {
     std::set<std::uint16_t> reached;
     if (start == -1 || !graph.links.count(start)) return reached;
-    std::set<int> seen{start};
-    std::deque<int> queue{start};
-    while (!queue.empty()) {
-        const int room = queue.front();
-        queue.pop_front();
-        reached.insert(static_cast<std::uint16_t>(room));
-        auto links = graph.links.find(room);
+    std::vector<int> queue{start}; // every room seen, in the order seen; the walk goes through it
+    std::vector<int> seen{start};  // the same, ascending
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+        auto links = graph.links.find(queue[next]);
         if (links == graph.links.end()) continue;
         for (auto link = links->second.rbegin(); link != links->second.rend(); ++link) {
-            if (seen.count(link->toRoom)) continue;
+            auto place = std::lower_bound(seen.begin(), seen.end(), link->toRoom);
+            if (place != seen.end() && *place == link->toRoom) continue;
             if (link->portalObject != 0) {
                 const SimObject* object = world.find(link->portalObject);
                 if (!object) continue;
                 const bool asks = (object->objectData[kPassRuleData] & kAsksToPass) != 0;
                 if (asks && !(mayPass && mayPass(*link))) continue;
             }
-            seen.insert(link->toRoom);
+            seen.insert(place, link->toRoom);
             queue.push_back(link->toRoom);
         }
     }
+    for (int room : seen)
+        reached.insert(reached.end(), static_cast<std::uint16_t>(room));
     return reached;
 }
 
