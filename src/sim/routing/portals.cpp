@@ -80,6 +80,9 @@ public:
         return known;
     }
 
+    // Whether the type is known to be no portal object, and so makes no stair portals unless of a stair kind.
+    static bool knownNoPortal(const Known& known) { return known.role == StairRole::IfPortal && known.portal == 0; }
+
     bool makesStairPortals(Known& known) {
         if (known.role != StairRole::IfPortal) return known.role == StairRole::Always;
         if (known.portal < 0) known.portal = isPortalObject(code_, *known.type) ? 1 : 0;
@@ -97,6 +100,8 @@ private:
 struct SlotNames {
     std::string name; // empty: the slot makes no end
     std::string partner;
+    std::size_t nameHash = 0; // the names' hashes, so that searches by name compare few of them whole
+    std::size_t partnerHash = 0;
 };
 
 // The slot names of one type, read once per search: the many doors of a lot share a few types.
@@ -125,12 +130,20 @@ TypeNames readTypeNames(CodeSource& code, const ObjectType& type) {
             slot.partner = std::move(joints[1]);
         }
         slot.name = std::move(joints.front());
+        slot.nameHash = std::hash<std::string_view>{}(slot.name);
+        slot.partnerHash = std::hash<std::string_view>{}(slot.partner);
     }
     return names;
 }
 
+// A name of a slot's, with its hash.
+struct SlotName {
+    std::string_view text;
+    std::size_t hash = 0;
+};
+
 struct NamedEnd {
-    std::string_view name;
+    SlotName name;
     PortalEnd end;
     bool portalObject = false; // whether the end's object is one
 };
@@ -189,8 +202,10 @@ private:
         return names_.emplace_back(readTypeNames(code_, type));
     }
 
-    const NamedEnd* endNamed(std::string_view name) const {
-        auto found = std::find_if(ends_.begin(), ends_.end(), [&](const NamedEnd& end) { return end.name == name; });
+    const NamedEnd* endNamed(SlotName name) const {
+        auto found = std::find_if(ends_.begin(), ends_.end(), [&](const NamedEnd& end) {
+            return end.name.hash == name.hash && end.name.text == name.text;
+        });
         return found == ends_.end() ? nullptr : &*found;
     }
 
@@ -200,18 +215,20 @@ private:
             const SlotNames& slot = names.slots[index];
             if (slot.name.empty()) continue;
             const slot::Entry& entry = type.routingSlots[index];
-            if (endNamed(slot.name)) {
+            const SlotName name{slot.name, slot.nameHash};
+            if (endNamed(name)) {
                 if ((entry.routeFlags & kPartnerIsSecondJoint) == 0) continue;
             } else {
                 if (!names.portal) names.portal = isPortalObject(code_, type);
-                if (!addEnd(object, entry, index, slot.name, *names.portal)) continue;
+                if (!addEnd(object, entry, index, slot, *names.portal)) continue;
             }
-            if (!slot.partner.empty()) pairs_.emplace_back(slot.name, slot.partner);
+            if (!slot.partner.empty()) pairs_.push_back({name, {slot.partner, slot.partnerHash}});
         }
     }
 
-    bool addEnd(const SimObject& object, const slot::Entry& entry, std::size_t index, const std::string& name,
+    bool addEnd(const SimObject& object, const slot::Entry& entry, std::size_t index, const SlotNames& slot,
                 bool portalObject) {
+        const std::string& name = slot.name;
         const std::optional<ModelBone> joint = modelJoint(world_, object, name);
         if (!joint) return false;
         const std::optional<SnapTarget> target = routingSlotTarget(object, entry, joint);
@@ -226,11 +243,11 @@ private:
             end.facing = static_cast<std::uint8_t>(*target->facing);
             end.hasFacing = true;
         }
-        ends_.push_back({name, end, portalObject});
+        ends_.push_back({{name, slot.nameHash}, end, portalObject});
         return true;
     }
 
-    void join(std::string_view first, std::string_view second) {
+    void join(SlotName first, SlotName second) {
         const NamedEnd* s = endNamed(first);
         const NamedEnd* p = endNamed(second);
         if (!s || !p || s == p || !s->portalObject || !world_.find(s->end.object)) return;
@@ -267,8 +284,8 @@ private:
     std::int16_t leader_ = 0;
     std::size_t firstOfGroup_ = 0;
     std::vector<TypeNames> names_;
-    std::vector<NamedEnd> ends_;                                       // names in names_
-    std::vector<std::pair<std::string_view, std::string_view>> pairs_; // likewise
+    std::vector<NamedEnd> ends_;                       // names in names_
+    std::vector<std::pair<SlotName, SlotName>> pairs_; // likewise
 };
 
 // Objects of a group in ascending group id, then id: the objects come in id order and each is in a group once.
@@ -292,13 +309,17 @@ LotScan scanLot(const World& world, TypeCache& types, bool withDoors) {
         if (!object) continue;
         TypeCache::Known& known = types.at(guidOf(*object));
         if (!known.type) continue;
-        const std::int16_t lead = object->objectData[kGroup];
+        // An object's data and place are read only where they can matter: most objects of a lot make no portals.
         const bool door = known.role == StairRole::Never;
-        if (withDoors && door) scan.doorGroups.push_back(lead != 0 ? lead : object->id);
+        const std::int16_t lead = withDoors ? object->objectData[kGroup] : std::int16_t{0};
+        if (door && withDoors) scan.doorGroups.push_back(lead != 0 ? lead : object->id);
+        const bool part = lead != 0 && lead != object->id;
+        const bool mayBeStair = !door && !types.knownNoPortal(known);
+        if (!part && !mayBeStair) continue;
         if (isPerson(*object) || !onLot(*object)) continue;
-        const Candidate candidate{object, known.type, lead != 0 ? lead : object->id};
-        if (withDoors && lead != 0 && lead != object->id) scan.parts.push_back(candidate);
-        if (!door && types.makesStairPortals(known)) scan.stairs.push_back(candidate);
+        if (part) scan.parts.push_back({object, known.type, lead});
+        if (mayBeStair && types.makesStairPortals(known))
+            scan.stairs.push_back({object, known.type, portalGroupOf(*object)});
     }
     sortByGroup(scan.stairs);
     std::sort(scan.doorGroups.begin(), scan.doorGroups.end());
