@@ -1,7 +1,10 @@
 #include "sim/routing/slot_target.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace wrn::sim {
 namespace {
@@ -13,16 +16,47 @@ constexpr std::uint32_t kNoWallCheck = 0x80000;
 constexpr float kPi = 3.1415927f;
 constexpr float kEighth = 0.7853982f;
 constexpr float kFullTurn = 6.2831855f;
+constexpr float kHalfTurn = kFullTurn / 2.0f; // an angle no larger is its own remainder by a full turn
 constexpr float kFarOff = 30000.0f;
 
 int objectFacing(const SimObject& object) { return object.objectData[1] & 7; }
+
+// std::lround, without the library call where the truncation and the fraction it leaves are exact.
+template <class Real> long roundHalfAway(Real value) {
+    constexpr auto kExact = static_cast<Real>(std::uint64_t{1} << (std::numeric_limits<Real>::digits - 1));
+    if (!(std::fabs(value) < kExact)) return std::lround(value);
+    const auto whole = static_cast<long>(value);
+    const Real fraction = value - static_cast<Real>(whole);
+    if (fraction >= Real{0.5}) return whole + 1;
+    if (fraction <= Real{-0.5}) return whole - 1;
+    return whole;
+}
+
+struct Turn {
+    float sin = 0.0f;
+    float cos = 0.0f;
+};
+
+// The sine and cosine of each facing's frame angle, worked out once: targets only ever turn by these eight.
+const std::array<Turn, 8>& facingTurns() {
+    static const std::array<Turn, 8> turns = [] {
+        std::array<Turn, 8> made{};
+        for (int facing = 0; facing < 8; ++facing) {
+            const float a = static_cast<float>(2 - facing) * kPi / 4.0f;
+            made[static_cast<std::size_t>(facing)] = {std::sin(a), std::cos(a)};
+        }
+        return made;
+    }();
+    return turns;
+}
 
 } // namespace
 
 bool isBoneSlot(const slot::Entry& entry) { return (entry.targetFlags & kBoneSlot) != 0; }
 
 int boneSlotFacing(const SimObject& object, const ModelBone& bone) {
-    const auto eighths = static_cast<int>(std::lround(std::remainder(bone.heading, kFullTurn) / kEighth));
+    const float heading = std::fabs(bone.heading) <= kHalfTurn ? bone.heading : std::remainder(bone.heading, kFullTurn);
+    const auto eighths = static_cast<int>(roundHalfAway(heading / kEighth));
     return ((objectFacing(object) - eighths) % 8 + 8) % 8;
 }
 
@@ -36,13 +70,13 @@ std::optional<SnapTarget> routingSlotTarget(const SimObject& object, const slot:
         ox = bone->x;
         oy = bone->y;
     }
-    const float a = static_cast<float>(2 - objectFacing(object)) * kPi / 4.0f;
-    const float x = static_cast<float>(object.x) / 65536.0f + ox * std::sin(a) + oy * std::cos(a);
-    const float y = static_cast<float>(object.y) / 65536.0f + ox * std::cos(a) - oy * std::sin(a);
+    const Turn& turn = facingTurns()[static_cast<std::size_t>(objectFacing(object))];
+    const float x = static_cast<float>(object.x) / 65536.0f + ox * turn.sin + oy * turn.cos;
+    const float y = static_cast<float>(object.y) / 65536.0f + ox * turn.cos - oy * turn.sin;
     if (!(std::fabs(x) < kFarOff) || !(std::fabs(y) < kFarOff)) return std::nullopt;
     SnapTarget target;
-    target.first = static_cast<std::int32_t>(std::lround(static_cast<double>(x) * 65536.0));
-    target.second = static_cast<std::int32_t>(std::lround(static_cast<double>(y) * 65536.0));
+    target.first = static_cast<std::int32_t>(roundHalfAway(static_cast<double>(x) * 65536.0));
+    target.second = static_cast<std::int32_t>(roundHalfAway(static_cast<double>(y) * 65536.0));
     target.level = object.level;
     if (entry.routeFlags & kSetsFacing) {
         if (boneSlot) {

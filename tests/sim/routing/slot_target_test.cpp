@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace wrn::sim {
 namespace {
@@ -69,6 +70,37 @@ TEST(RoutingSlotTarget, TurnsByAnEighthForADiagonalFacing) {
     EXPECT_EQ(target->level, 3);
 }
 
+TEST(RoutingSlotTarget, RoundsTheTurnedOffsetHalfAwayFromZero) {
+    // Facing 2 turns by 0: the offset's -y lands on the first coordinate unchanged.
+    for (const auto& [ticks, rounded] : {std::pair{0.5, 1}, std::pair{1.5, 2}, std::pair{2.5, 3}, std::pair{-0.5, -1},
+                                         std::pair{-2.5, -3}, std::pair{0.49, 0}, std::pair{-1.49, -1}}) {
+        slot::Entry entry;
+        entry.y = static_cast<float>(-ticks / 65536.0);
+        const auto target = routingSlotTarget(placedAt(0, 0, 2), entry, std::nullopt);
+        ASSERT_TRUE(target) << ticks;
+        EXPECT_EQ(target->first, rounded) << ticks;
+    }
+}
+
+TEST(RoutingSlotTarget, EveryFacingTurnsByItsAngleAsTheLibraryWorksItOut) {
+    const float offsets[][2] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {0.37f, -2.61f}, {-1.25f, 0.8f}};
+    for (int facing = 0; facing < 8; ++facing) {
+        for (const auto& offset : offsets) {
+            slot::Entry entry;
+            entry.x = offset[0];
+            entry.y = -offset[1];
+            const SimObject object = placedAt(12, 30, facing);
+            const auto target = routingSlotTarget(object, entry, std::nullopt);
+            ASSERT_TRUE(target);
+            const float a = static_cast<float>(2 - facing) * 3.1415927f / 4.0f;
+            const float x = 12.0f + offset[0] * std::sin(a) + offset[1] * std::cos(a);
+            const float y = 30.0f + offset[0] * std::cos(a) - offset[1] * std::sin(a);
+            EXPECT_EQ(target->first, std::lround(static_cast<double>(x) * 65536.0)) << facing;
+            EXPECT_EQ(target->second, std::lround(static_cast<double>(y) * 65536.0)) << facing;
+        }
+    }
+}
+
 TEST(RoutingSlotTarget, NoneFarOffAnyLot) {
     struct Case {
         float x, y;
@@ -101,6 +133,19 @@ TEST(BoneSlotFacing, WrapsTheBoneAngle) {
     EXPECT_EQ(boneSlotFacing(object, ModelBone{0, 0, 3.1415927f / 4, 0}), 0);
     EXPECT_EQ(boneSlotFacing(object, ModelBone{0, 0, 2 * 3.1415927f + 3.1415927f / 2, 0}), 7);
     EXPECT_EQ(boneSlotFacing(object, ModelBone{0, 0, -3.1415927f / 4, 0}), 2);
+    // Half an eighth rounds away from zero.
+    EXPECT_EQ(boneSlotFacing(object, ModelBone{0, 0, 0.7853982f / 2, 0}), 0);
+    EXPECT_EQ(boneSlotFacing(object, ModelBone{0, 0, -0.7853982f / 2, 0}), 2);
+}
+
+TEST(BoneSlotFacing, TakesTheAngleWithinHalfATurnAsTheLibraryWrapsIt) {
+    const float pi = 3.1415927f;
+    for (float heading : {pi, -pi, std::nextafter(pi, 4.0f), std::nextafter(-pi, -4.0f), 3 * pi, -5 * pi / 4, 100.0f,
+                          -1e9f, 0.0f, -0.0f, INFINITY, NAN}) {
+        const SimObject object = placedAt(0, 0, 3);
+        const auto eighths = static_cast<int>(std::lround(std::remainder(heading, 6.2831855f) / 0.7853982f));
+        EXPECT_EQ(boneSlotFacing(object, ModelBone{0, 0, heading, 0}), ((3 - eighths) % 8 + 8) % 8) << heading;
+    }
 }
 
 } // namespace
