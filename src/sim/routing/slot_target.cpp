@@ -62,19 +62,22 @@ int boneSlotFacing(const SimObject& object, const ModelBone& bone) {
 
 std::optional<SnapTarget> routingSlotTarget(const SimObject& object, const slot::Entry& entry,
                                             const std::optional<ModelBone>& bone) {
+    // Every return gives this one, filled where the caller gets it: a target put together aside and copied whole
+    // stalls on the copy.
+    std::optional<SnapTarget> made;
     const bool boneSlot = isBoneSlot(entry);
     float ox = entry.x;
     float oy = -entry.y;
     if (boneSlot) {
-        if (!bone || !std::isfinite(bone->heading)) return std::nullopt;
+        if (!bone || !std::isfinite(bone->heading)) return made;
         ox = bone->x;
         oy = bone->y;
     }
     const Turn& turn = facingTurns()[static_cast<std::size_t>(objectFacing(object))];
     const float x = static_cast<float>(object.x) / 65536.0f + ox * turn.sin + oy * turn.cos;
     const float y = static_cast<float>(object.y) / 65536.0f + ox * turn.cos - oy * turn.sin;
-    if (!(std::fabs(x) < kFarOff) || !(std::fabs(y) < kFarOff)) return std::nullopt;
-    SnapTarget target;
+    if (!(std::fabs(x) < kFarOff) || !(std::fabs(y) < kFarOff)) return made;
+    SnapTarget& target = made.emplace();
     target.first = static_cast<std::int32_t>(roundHalfAway(static_cast<double>(x) * 65536.0));
     target.second = static_cast<std::int32_t>(roundHalfAway(static_cast<double>(y) * 65536.0));
     target.level = object.level;
@@ -89,7 +92,7 @@ std::optional<SnapTarget> routingSlotTarget(const SimObject& object, const slot:
     }
     target.checkRoom = (entry.routeFlags & kNoRoomCheck) == 0;
     target.checkWalls = (entry.routeFlags & kNoWallCheck) == 0;
-    return target;
+    return made;
 }
 
 } // namespace wrn::sim
