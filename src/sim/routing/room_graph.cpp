@@ -60,9 +60,16 @@ public:
         return static_cast<std::size_t>(found - rooms_.begin());
     }
 
-    void add(std::size_t from, const RoomLink& link) {
+    // Fields are set in place: a link put together aside and copied whole stalls on the copy.
+    void add(std::size_t from, int fromRoom, int toRoom, std::int16_t portalObject = 0,
+             const PortalEnd* fromEnd = nullptr, const PortalEnd* toEnd = nullptr) {
         ++rooms_[from].links;
-        pending_.push_back({from, link});
+        RoomLink& link = pending_.emplace_back(from, RoomLink{}).second;
+        link.fromRoom = fromRoom;
+        link.toRoom = toRoom;
+        link.portalObject = portalObject;
+        if (fromEnd) link.fromEnd = *fromEnd;
+        if (toEnd) link.toEnd = *toEnd;
     }
 
     // Puts the links into their rooms' lists, in the order they were added.
@@ -98,7 +105,7 @@ void addWallLinks(const World& world, const std::vector<WallPiece>& passable, Gr
     neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
     for (const auto& [u, v] : neighbours) {
         const std::optional<std::size_t> from = rooms.find(u);
-        if (from && rooms.find(v)) rooms.add(*from, {u, v, 0, {}, {}});
+        if (from && rooms.find(v)) rooms.add(*from, u, v);
     }
 }
 
@@ -115,8 +122,8 @@ void addPortalLinks(const World& world, CodeSource& code, const StairPortal& por
     const std::optional<std::size_t> fromB = rooms.find(c);
     if (!fromA || !fromB) return;
     const bool bothWays = passableBothWays(*type, *lead);
-    if (portal.forward || (portal.backward && bothWays)) rooms.add(*fromA, {d, c, portal.leader, portal.a, portal.b});
-    if (portal.backward || (portal.forward && bothWays)) rooms.add(*fromB, {c, d, portal.leader, portal.b, portal.a});
+    if (portal.forward || (portal.backward && bothWays)) rooms.add(*fromA, d, c, portal.leader, &portal.a, &portal.b);
+    if (portal.backward || (portal.forward && bothWays)) rooms.add(*fromB, c, d, portal.leader, &portal.b, &portal.a);
 }
 
 // The portals of the group led by `lead`: a door's own, or the lot's stair portals of that group.
