@@ -202,9 +202,11 @@ private:
         return names_.emplace_back(readTypeNames(code_, type));
     }
 
+    // Names are unique among a group's ends, so the first of a name is the only one.
     const NamedEnd* endNamed(SlotName name) const {
         auto found = std::find_if(ends_.begin(), ends_.end(), [&](const NamedEnd& end) {
-            return end.name.hash == name.hash && end.name.text == name.text;
+            return end.name.hash == name.hash && end.name.text.size() == name.text.size() &&
+                   (end.name.text.data() == name.text.data() || end.name.text == name.text);
         });
         return found == ends_.end() ? nullptr : &*found;
     }
@@ -216,24 +218,29 @@ private:
             if (slot.name.empty()) continue;
             const slot::Entry& entry = type.routingSlots[index];
             const SlotName name{slot.name, slot.nameHash};
-            if (endNamed(name)) {
+            std::size_t own = ends_.size(); // the end the slot's pair starts from
+            if (const NamedEnd* known = endNamed(name)) {
                 if ((entry.routeFlags & kPartnerIsSecondJoint) == 0) continue;
+                own = static_cast<std::size_t>(known - ends_.data());
             } else {
                 if (!names.portal) names.portal = isPortalObject(code_, type);
                 if (!addEnd(object, entry, index, slot, *names.portal)) continue;
             }
-            if (!slot.partner.empty()) pairs_.push_back({name, {slot.partner, slot.partnerHash}});
+            if (!slot.partner.empty()) pairs_.push_back({own, {slot.partner, slot.partnerHash}});
         }
     }
 
     bool addEnd(const SimObject& object, const slot::Entry& entry, std::size_t index, const SlotNames& slot,
                 bool portalObject) {
-        const std::string& name = slot.name;
-        const std::optional<ModelBone> joint = modelJoint(world_, object, name);
+        const std::optional<ModelBone> joint = modelJoint(world_, object, slot.name);
         if (!joint) return false;
         const std::optional<SnapTarget> target = routingSlotTarget(object, entry, joint);
         if (!target) return false;
-        PortalEnd end;
+        // Filled in place: an end put together aside and copied whole stalls on the copy.
+        NamedEnd& named = ends_.emplace_back();
+        named.name = {slot.name, slot.nameHash};
+        named.portalObject = portalObject;
+        PortalEnd& end = named.end;
         end.x = static_cast<float>(target->first) / 65536.0f;
         end.y = static_cast<float>(target->second) / 65536.0f;
         end.level = object.level;
@@ -243,38 +250,34 @@ private:
             end.facing = static_cast<std::uint8_t>(*target->facing);
             end.hasFacing = true;
         }
-        ends_.push_back({{name, slot.nameHash}, end, portalObject});
         return true;
     }
 
-    void join(SlotName first, SlotName second) {
-        const NamedEnd* s = endNamed(first);
+    // S is the end at `first`, P the end named `second`.
+    void join(std::size_t first, SlotName second) {
+        const NamedEnd& s = ends_[first];
         const NamedEnd* p = endNamed(second);
-        if (!s || !p || s == p || !s->portalObject || !world_.find(s->end.object)) return;
-        StairPortal portal;
-        if (p->end.slot != 0 || s->end.slot == 0) {
-            portal.a = s->end;
-            portal.b = p->end;
-            portal.forward = true;
-        } else {
-            portal.a = p->end;
-            portal.b = s->end;
-            portal.backward = true;
-        }
-        portal.twoWay = s->end.slot != 0 && p->end.slot != 0;
-        portal.leader = leader_;
+        if (!p || p == &s || !s.portalObject || !world_.find(s.end.object)) return;
+        const bool forward = p->end.slot != 0 || s.end.slot == 0;
+        const PortalEnd& a = forward ? s.end : p->end;
+        const PortalEnd& b = forward ? p->end : s.end;
         // Portals of the same leader are this group's, made since it began.
         auto same = std::find_if(portals_.begin() + static_cast<std::ptrdiff_t>(firstOfGroup_), portals_.end(),
                                  [&](const StairPortal& known) {
-                                     return known.a.object == portal.a.object && known.a.slot == portal.a.slot &&
-                                            known.b.object == portal.b.object && known.b.slot == portal.b.slot;
+                                     return known.a.object == a.object && known.a.slot == a.slot &&
+                                            known.b.object == b.object && known.b.slot == b.slot;
                                  });
-        if (same == portals_.end()) {
-            portals_.push_back(portal);
+        if (same != portals_.end()) {
+            (forward ? same->forward : same->backward) = true;
             return;
         }
-        same->forward = same->forward || portal.forward;
-        same->backward = same->backward || portal.backward;
+        StairPortal& portal = portals_.emplace_back();
+        portal.a = a;
+        portal.b = b;
+        portal.forward = forward;
+        portal.backward = !forward;
+        portal.twoWay = s.end.slot != 0 && p->end.slot != 0;
+        portal.leader = leader_;
     }
 
     const World& world_;
@@ -284,8 +287,8 @@ private:
     std::int16_t leader_ = 0;
     std::size_t firstOfGroup_ = 0;
     std::vector<TypeNames> names_;
-    std::vector<NamedEnd> ends_;                       // names in names_
-    std::vector<std::pair<SlotName, SlotName>> pairs_; // likewise
+    std::vector<NamedEnd> ends_;                          // names in names_
+    std::vector<std::pair<std::size_t, SlotName>> pairs_; // an end of ends_ and the name it pairs with
 };
 
 // Objects of a group in ascending group id, then id: the objects come in id order and each is in a group once.
