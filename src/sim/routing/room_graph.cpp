@@ -162,6 +162,8 @@ std::set<std::uint16_t> reachableRooms(const RoomGraph& graph, const World& worl
     if (start == -1 || !graph.links.count(start)) return reached;
     std::vector<int> queue{start}; // every room seen, in the order seen; the walk goes through it
     std::vector<int> seen{start};  // the same, ascending
+    queue.reserve(graph.links.size());
+    seen.reserve(graph.links.size());
     for (std::size_t next = 0; next < queue.size(); ++next) {
         auto links = graph.links.find(queue[next]);
         if (links == graph.links.end()) continue;
