@@ -102,12 +102,15 @@ struct SlotNames {
     std::string partner;
     std::size_t nameHash = 0; // the names' hashes, so that searches by name compare few of them whole
     std::size_t partnerHash = 0;
+    // The partner as another slot of the type names it when one does, else `partner`: an end of that slot then
+    // matches by place, without comparing the text.
+    const std::string* partnerText = nullptr;
 };
 
 // The slot names of one type, read once per search: the many doors of a lot share a few types.
 struct TypeNames {
     const ObjectType* type = nullptr;
-    std::vector<SlotNames> slots; // one per routing slot; their strings stay put while the search runs
+    std::vector<SlotNames> slots; // one per routing slot; they and their strings stay put while the search runs
     std::optional<bool> portal;
 };
 
@@ -132,6 +135,13 @@ TypeNames readTypeNames(CodeSource& code, const ObjectType& type) {
         slot.name = std::move(joints.front());
         slot.nameHash = std::hash<std::string_view>{}(slot.name);
         slot.partnerHash = std::hash<std::string_view>{}(slot.partner);
+    }
+    for (SlotNames& slot : names.slots) {
+        slot.partnerText = &slot.partner;
+        if (slot.partner.empty()) continue;
+        auto named = std::find_if(names.slots.begin(), names.slots.end(),
+                                  [&](const SlotNames& other) { return other.name == slot.partner; });
+        if (named != names.slots.end()) slot.partnerText = &named->name;
     }
     return names;
 }
@@ -226,7 +236,7 @@ private:
                 if (!names.portal) names.portal = isPortalObject(code_, type);
                 if (!addEnd(object, entry, index, slot, *names.portal)) continue;
             }
-            if (!slot.partner.empty()) pairs_.push_back({own, {slot.partner, slot.partnerHash}});
+            if (!slot.partner.empty()) pairs_.push_back({own, {*slot.partnerText, slot.partnerHash}});
         }
     }
 
@@ -385,6 +395,7 @@ std::vector<StairPortal> stairPortals(const World& world, CodeSource& code) {
     std::vector<StairPortal> portals;
     PortalSearch search(world, code, portals);
     const LotScan scan = scanLot(world, search.types(), false);
+    portals.reserve(scan.stairs.size());
     searchGroups(search, scan.stairs);
     return portals;
 }
