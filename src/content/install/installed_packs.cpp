@@ -2,6 +2,7 @@
 
 #include "diag/log.h"
 #include "formats/package/dbpf_package.h"
+#include "paths/folder_walk.h"
 #include "paths/path_text.h"
 #include "paths/registered_packs.h"
 
@@ -72,6 +73,27 @@ bool isObjectPackage(const std::string& file, const fs::path& path) {
     return above == "res" || (above == "stuffpack" && lowerName(folder.parent_path().parent_path()) == "res");
 }
 
+// Every package the finder takes ends so; the rest of the install is passed over without making its paths.
+bool endsWithPackage(std::string_view name) {
+    constexpr std::string_view kEnding = ".package";
+    if (name.size() < kEnding.size()) return false;
+    std::string_view ending = name.substr(name.size() - kEnding.size());
+    return std::equal(ending.begin(), ending.end(), kEnding.begin(), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
+}
+
+// The entry's path below the walked folder: the last `depth` names of its folder, then its own.
+fs::path belowWalked(const paths::FolderEntry& entry) {
+    std::vector<fs::path> names;
+    for (const fs::path& name : entry.folder)
+        names.push_back(name);
+    fs::path relative;
+    for (std::size_t n = names.size() - std::min(entry.depth, names.size()); n < names.size(); ++n)
+        relative /= names[n];
+    return relative / entry.name;
+}
+
 void sortByLowerName(std::vector<fs::path>& packages) {
     std::stable_sort(packages.begin(), packages.end(),
                      [](const fs::path& a, const fs::path& b) { return lowerName(a) < lowerName(b); });
@@ -88,13 +110,37 @@ public:
         canonicalInstall = fs::canonical(install, ec);
     }
 
-    void take(const fs::path& file, PackageKind kind) {
+    // `relative` is the file's path below the walked install, every folder of it entered as itself; `link` tells
+    // whether the file is a link, whose target can lie anywhere.
+    void take(const fs::path& file, const fs::path& relative, bool link, PackageKind kind) {
+        if (canonicalInstall.empty()) return;
+        if (link) return takeLinked(file, kind);
+        // No part of the path below the install is a link, so the file's canonical path is the install's followed
+        // by the same names.
+        takeRelative(file, relative, kind);
+    }
+
+    std::vector<Product> result() {
+        std::vector<Product> list;
+        for (auto& [number, product] : products) {
+            sortByLowerName(product.objectPackages);
+            sortByLowerName(product.bundlePackages);
+            list.push_back(std::move(product));
+        }
+        return list;
+    }
+
+private:
+    void takeLinked(const fs::path& file, PackageKind kind) {
         std::error_code ec;
         fs::path canonicalFile = fs::canonical(file, ec);
-        if (ec || canonicalInstall.empty()) return;
+        if (ec) return;
         fs::path relative = canonicalFile.lexically_relative(canonicalInstall);
         if (relative.empty()) return;
+        takeRelative(file, relative, kind);
+    }
 
+    void takeRelative(const fs::path& file, const fs::path& relative, PackageKind kind) {
         std::vector<std::string> components;
         fs::path packFolder = install;
         bool inTzdata = false;
@@ -116,17 +162,6 @@ public:
         (kind == PackageKind::bundle ? product.bundlePackages : product.objectPackages).push_back(file);
     }
 
-    std::vector<Product> result() {
-        std::vector<Product> list;
-        for (auto& [number, product] : products) {
-            sortByLowerName(product.objectPackages);
-            sortByLowerName(product.bundlePackages);
-            list.push_back(std::move(product));
-        }
-        return list;
-    }
-
-private:
     std::optional<int> identifyPackFolder(const fs::path& packFolder) const {
         if (std::optional<int> row = identifyBySysFolder(packFolder)) return row;
         return identifyByRegistry(packFolder);
@@ -208,24 +243,25 @@ int matchComponent(std::string_view text) {
 std::vector<Product> findProducts(const fs::path& install, std::size_t entryLimit) {
     ProductFinder finder(install, registeredPacksOnce(install));
     std::size_t entries = 0;
-    for (fs::recursive_directory_iterator it(install, fs::directory_options::skip_permission_denied), end; it != end;
-         ++it) {
+    paths::walkFolder(install, {.skipPermissionDenied = true}, nullptr, [&](const paths::FolderEntry& entry) {
         if (entries == entryLimit)
             throw std::runtime_error(diag::utf8(install) + " holds far more files than a game install");
         ++entries;
         // A link that loops, or leads through one, has no status; it is passed over like any other non-file.
         std::error_code ec;
-        const bool regularFile = it->is_regular_file(ec);
+        const bool regularFile = entry.isRegularFile(ec);
         if (ec)
             WRN_WARN_ONCE("installed packs: an entry whose link can't be followed is passed over: " +
-                          diag::utf8(it->path()));
-        if (!regularFile) continue;
-        std::string file = lowerName(it->path());
-        if (isBundlePackage(file, it->path()))
-            finder.take(it->path(), PackageKind::bundle);
-        else if (isObjectPackage(file, it->path()))
-            finder.take(it->path(), PackageKind::object);
-    }
+                          diag::utf8(entry.path()));
+        if (!regularFile || !endsWithPackage(entry.name)) return true;
+        const fs::path path = entry.path();
+        std::string file = lowerName(path);
+        const bool bundle = isBundlePackage(file, path);
+        if (!bundle && !isObjectPackage(file, path)) return true;
+        const bool link = entry.isSymlink(ec) || ec;
+        finder.take(path, belowWalked(entry), link, bundle ? PackageKind::bundle : PackageKind::object);
+        return true;
+    });
     return finder.result();
 }
 

@@ -1,5 +1,6 @@
 #include "content/wants/largest_install_file.h"
 
+#include "paths/folder_walk.h"
 #include "paths/install_bounds.h"
 
 #include <algorithm>
@@ -44,25 +45,23 @@ std::optional<fs::path> largestInstallFile(const fs::path& install, std::string_
 
     std::optional<fs::path> largest;
     std::uintmax_t largestSize = 0;
-    fs::recursive_directory_iterator entry(install, fs::directory_options::none, error);
-    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
-        Names names = namesOf(entry->path().native());
-        if (!equalsLowered(names.file, lowerName)) continue;
-        if (!lowerFolder.empty() && !equalsLowered(names.folder, lowerFolder)) continue;
+    paths::walkFolder(install, {}, &error, [&](const paths::FolderEntry& entry) {
+        if (!equalsLowered(entry.name, lowerName)) return true;
+        const fs::path path = entry.path();
+        Names names = namesOf(path.native());
+        if (!lowerFolder.empty() && !equalsLowered(names.folder, lowerFolder)) return true;
         std::error_code status;
-        if (!entry->is_regular_file(status)) continue;
-        if (entry->is_symlink(status) && !bounds.holds(entry->path())) continue;
+        if (!entry.isRegularFile(status)) return true;
+        if (entry.isSymlink(status) && !bounds.holds(path)) return true;
         std::error_code sizeError;
-        std::uintmax_t size = entry->file_size(sizeError);
-        if (sizeError) {
-            if (sizeFailure == SizeFailure::endWalk) break;
-            continue;
-        }
+        std::uintmax_t size = fs::file_size(path, sizeError);
+        if (sizeError) return sizeFailure != SizeFailure::endWalk;
         if (size > largestSize) {
-            largest = entry->path();
+            largest = path;
             largestSize = size;
         }
-    }
+        return true;
+    });
     return largest;
 }
 

@@ -232,6 +232,26 @@ TEST(InstalledPacks, PassesOverLinkLoopsAndLinksToFoldersAnywhereInTheInstall) {
     EXPECT_THAT(fileNames(products[0].bundlePackages), ElementsAre("walls.bundle.package"));
 }
 
+// A package that is a link counts for the pack it leads into. An install reached through a link of its own finds
+// the same packs under the spelling it was given.
+TEST(InstalledPacks, TakesALinkedPackageForThePackItLeadsInto) {
+    TempFolder temp;
+    const fs::path install = temp / "Game";
+    writePackage(install / "Base" / kObjects);
+    fs::create_directories(install / "Nightfall/TZData/Res/Objects");
+    fs::create_symlink(install / "Base" / kObjects, install / "Nightfall" / kObjects);
+    fs::create_symlink(install, temp / "Linked");
+
+    for (const fs::path& given : {install, temp / "Linked"}) {
+        SCOPED_TRACE(given.string());
+        std::vector<Product> products = findProducts(given);
+        ASSERT_EQ(products.size(), 1u);
+        EXPECT_EQ(products[0].code, "base");
+        EXPECT_THAT(products[0].objectPackages,
+                    UnorderedElementsAre(given / "Base" / kObjects, given / "Nightfall" / kObjects));
+    }
+}
+
 TEST(InstalledPacks, FailsForAMissingInstall) {
     TempFolder parent;
     EXPECT_THROW(findProducts(parent / "nothing here"), fs::filesystem_error);
