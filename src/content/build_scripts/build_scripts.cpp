@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace wrn::content {
 
@@ -25,7 +26,10 @@ std::string read(const fs::path& path) {
 }
 
 void addScriptsFolder(BuildScripts& scripts, const fs::path& folder) {
-    auto text = [&](const char* file) { return read(folder / file); };
+    // Nothing can be opened inside a folder that isn't there, and most packs have no scripts folder.
+    std::error_code missing;
+    const bool listed = fs::is_directory(folder, missing);
+    auto text = [&](const char* file) { return listed ? read(folder / file) : std::string(); };
     scripts.addPatterns(text("floorPatterns.txt"), false);
     scripts.addPatterns(text("wallPatterns.txt"), true);
     scripts.addWallStyles(text("walls.txt"));
