@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -36,7 +37,19 @@ struct Rebuild {
     const RebuildServices& services;
     LotWorldReport report;
     std::vector<std::int16_t> persons; // restored with a person part, in restore order
+    // The answers of typeChangedSinceSave by type and entry: a type's signature walks all of its trees, and a lot
+    // holds many objects of each type.
+    std::map<const ObjectType*, std::vector<std::pair<objt::Entry, bool>>> typeChanges;
 };
+
+bool typeChanged(Rebuild& rebuild, const ObjectType& type, const objt::Entry& entry) {
+    std::vector<std::pair<objt::Entry, bool>>& answers = rebuild.typeChanges[&type];
+    for (const auto& [asked, changed] : answers)
+        if (asked == entry) return changed;
+    bool changed = rebuild.services.typeChangedSinceSave(rebuild.code, type, entry);
+    answers.emplace_back(entry, changed);
+    return changed;
+}
 
 void requireServices(const RebuildServices& services) {
     auto require = [](bool present, const char* name) {
@@ -129,7 +142,7 @@ void restoreObject(Rebuild& rebuild, const content::LotObject& lotObject) {
     if (auto animations = rebuild.lot.savedAnimations.find(lotObject.instance);
         animations != rebuild.lot.savedAnimations.end())
         restoreSavedAnimations(object, animations->second, rebuild.world, rebuild.code);
-    if (rebuild.services.typeChangedSinceSave(rebuild.code, *type, entry)) {
+    if (typeChanged(rebuild, *type, entry)) {
         fitAttributes(object, *type);
         rebuild.report.typeChangedIds.push_back(object.id);
     }
@@ -254,7 +267,7 @@ void restoreOrderAndGroups(Rebuild& rebuild) {
 
 LotWorldReport buildWorld(const content::Lot& lot, CodeSource& code, World& world, const RebuildServices& services) {
     requireServices(services);
-    Rebuild rebuild{lot, code, world, services, {}, {}};
+    Rebuild rebuild{lot, code, world, services, {}, {}, {}};
     restoreLotShape(rebuild);
     for (const content::LotObject& lotObject : lot.objects)
         restoreObject(rebuild, lotObject);
