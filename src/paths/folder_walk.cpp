@@ -154,6 +154,19 @@ bool FolderEntry::isSymlink(std::error_code& error) const {
     return fs::symlink_status(path(), error).type() == fs::file_type::symlink;
 }
 
+std::error_code listFolder(const fs::path& folder,
+                           const std::function<bool(std::string_view name, fs::file_type type)>& visit) {
+    int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened < 0) return {errno, std::generic_category()};
+    Level level(opened, {});
+    while (const dirent64* entry = level.next()) {
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (!visit(name, typeOf(entry->d_type))) return {};
+    }
+    return errno == 0 ? std::error_code() : std::error_code(errno, std::generic_category());
+}
+
 void walkFolder(const fs::path& folder, WalkOptions options, std::error_code* error,
                 const std::function<bool(const FolderEntry&)>& visit) {
     if (error) error->clear();

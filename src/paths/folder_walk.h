@@ -36,4 +36,10 @@ struct WalkOptions {
 void walkFolder(const std::filesystem::path& folder, WalkOptions options, std::error_code* error,
                 const std::function<bool(const FolderEntry&)>& visit);
 
+// The folder's own entries, as std::filesystem::directory_iterator meets them (a folder that is a link is
+// followed): `visit` takes each name with its listed type and returns false to stop. Returns the error that
+// ended the listing early, if any.
+std::error_code listFolder(const std::filesystem::path& folder,
+                           const std::function<bool(std::string_view name, std::filesystem::file_type type)>& visit);
+
 } // namespace wrn::paths

@@ -26,10 +26,13 @@ std::string lowerName(const fs::path& path) { return lower(diag::utf8(path.filen
 
 // The first entry of the folder whose folded name is `name`; listing errors end the search quietly.
 fs::path childNamed(const fs::path& folder, std::string_view name) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (paths::foldedName(it->path().filename()) == name) return it->path();
-    return {};
+    fs::path found;
+    paths::listFolder(folder, [&](std::string_view entry, fs::file_type) {
+        if (paths::foldedName(entry) != name) return true;
+        found = folder / entry;
+        return false;
+    });
+    return found;
 }
 
 // The registry file is read once per install path per process, since every background task asks again.
@@ -172,14 +175,15 @@ private:
         if (tzdata.empty()) return std::nullopt;
         fs::path sys = childNamed(tzdata, "sys");
         if (sys.empty()) return std::nullopt;
-        std::error_code ec;
         std::size_t looked = 0;
-        for (fs::directory_iterator it(sys, ec), end; !ec && it != end && looked < kSysEntriesLooked;
-             it.increment(ec), ++looked) {
-            if (std::optional<std::string> code = audioIniCode(paths::foldedName(it->path().filename())))
-                return matchComponent(*code);
-        }
-        return std::nullopt;
+        std::optional<int> row;
+        paths::listFolder(sys, [&](std::string_view entry, fs::file_type) {
+            if (looked++ == kSysEntriesLooked) return false;
+            std::optional<std::string> code = audioIniCode(paths::foldedName(entry));
+            if (code) row = matchComponent(*code);
+            return !code;
+        });
+        return row;
     }
 
     std::optional<int> identifyByRegistry(const fs::path& packFolder) const {
