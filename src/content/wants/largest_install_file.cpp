@@ -39,29 +39,52 @@ Names namesOf(const std::string& text) {
 
 std::optional<fs::path> largestInstallFile(const fs::path& install, std::string_view lowerName,
                                            std::string_view lowerFolder, SizeFailure sizeFailure) {
+    const InstallFileQuestion question{lowerName, lowerFolder, sizeFailure};
+    return largestInstallFiles(install, {&question, 1}).front();
+}
+
+std::vector<std::optional<fs::path>> largestInstallFiles(const fs::path& install,
+                                                         std::span<const InstallFileQuestion> questions) {
     // A link is followed only to a file of the install itself: what the finders pick is loaded and run.
     const paths::InstallBounds bounds(install);
+    struct Answer {
+        std::optional<fs::path> largest;
+        std::uintmax_t size = 0;
+        bool ended = false;
+    };
+    std::vector<Answer> answers(questions.size());
+    std::size_t open = questions.size();
     std::error_code error;
-
-    std::optional<fs::path> largest;
-    std::uintmax_t largestSize = 0;
     paths::walkFolder(install, {}, &error, [&](const paths::FolderEntry& entry) {
-        if (!equalsLowered(entry.name, lowerName)) return true;
-        const fs::path path = entry.path();
-        Names names = namesOf(path.native());
-        if (!lowerFolder.empty() && !equalsLowered(names.folder, lowerFolder)) return true;
-        std::error_code status;
-        if (!entry.isRegularFile(status)) return true;
-        if (entry.isSymlink(status) && !bounds.holds(path)) return true;
-        std::error_code sizeError;
-        std::uintmax_t size = fs::file_size(path, sizeError);
-        if (sizeError) return sizeFailure != SizeFailure::endWalk;
-        if (size > largestSize) {
-            largest = path;
-            largestSize = size;
+        for (std::size_t n = 0; n < questions.size(); ++n) {
+            const InstallFileQuestion& question = questions[n];
+            Answer& answer = answers[n];
+            if (answer.ended || !equalsLowered(entry.name, question.lowerName)) continue;
+            const fs::path path = entry.path();
+            Names names = namesOf(path.native());
+            if (!question.lowerFolder.empty() && !equalsLowered(names.folder, question.lowerFolder)) continue;
+            std::error_code status;
+            if (!entry.isRegularFile(status)) continue;
+            if (entry.isSymlink(status) && !bounds.holds(path)) continue;
+            std::error_code sizeError;
+            std::uintmax_t size = fs::file_size(path, sizeError);
+            if (sizeError) {
+                if (question.sizeFailure == SizeFailure::endWalk) {
+                    answer.ended = true;
+                    --open;
+                }
+                continue;
+            }
+            if (size > answer.size) {
+                answer.largest = path;
+                answer.size = size;
+            }
         }
-        return true;
+        return open > 0;
     });
+    std::vector<std::optional<fs::path>> largest;
+    for (Answer& answer : answers)
+        largest.push_back(std::move(answer.largest));
     return largest;
 }
 

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 // Finds the one file of a kind the game ships in several packs: the largest of that name anywhere in the install.
 namespace wrn::content {
@@ -17,5 +19,22 @@ enum class SizeFailure { skipFile, endWalk };
 std::optional<std::filesystem::path> largestInstallFile(const std::filesystem::path& install,
                                                         std::string_view lowerName, std::string_view lowerFolder,
                                                         SizeFailure sizeFailure);
+
+// One question for largestInstallFiles, as largestInstallFile takes it.
+struct InstallFileQuestion {
+    std::string_view lowerName;
+    std::string_view lowerFolder;
+    SizeFailure sizeFailure;
+};
+
+inline std::optional<std::filesystem::path> largestInstallFile(const std::filesystem::path& install,
+                                                               const InstallFileQuestion& question) {
+    return largestInstallFile(install, question.lowerName, question.lowerFolder, question.sizeFailure);
+}
+
+// The answers to several questions from one walk of the install, in the order asked, each what
+// largestInstallFile gives for it alone: a size failure that ends its walk stops only that question.
+std::vector<std::optional<std::filesystem::path>> largestInstallFiles(const std::filesystem::path& install,
+                                                                      std::span<const InstallFileQuestion> questions);
 
 } // namespace wrn::content

@@ -1,6 +1,6 @@
 #include "content/wants/object_scripts.h"
 
-#include "content/wants/largest_install_file.h"
+#include "content/wants/install_packages.h"
 #include "formats/package/dbpf_package.h"
 
 #include <stdexcept>
@@ -8,7 +8,7 @@
 namespace wrn::content {
 
 std::optional<std::filesystem::path> objectScriptsPackage(const std::filesystem::path& install) {
-    return largestInstallFile(install, "objectscripts.package", "", SizeFailure::endWalk);
+    return largestInstallFile(install, kObjectScriptsQuestion);
 }
 
 ObjectScripts loadObjectScripts(const std::filesystem::path& path) {

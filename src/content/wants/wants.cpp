@@ -1,6 +1,6 @@
 #include "content/wants/wants.h"
 
-#include "content/wants/largest_install_file.h"
+#include "content/wants/install_packages.h"
 #include "formats/code/propset.h"
 #include "formats/package/dbpf_package.h"
 
@@ -59,10 +59,6 @@ int digitIn(char c, unsigned base) {
                 : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                        : 99;
     return digit < static_cast<int>(base) ? digit : -1;
-}
-
-std::optional<fs::path> newestWantsFile(const fs::path& install, std::string_view fileName) {
-    return largestInstallFile(install, fileName, "wants", SizeFailure::skipFile);
 }
 
 std::string textOf(const propset::Map& properties, const char* key) {
@@ -161,14 +157,14 @@ std::optional<detail::IntegerText> detail::readInteger(std::string_view text) {
     return number;
 }
 
-std::optional<fs::path> wantsPackage(const fs::path& install) { return newestWantsFile(install, "wants.package"); }
+std::optional<fs::path> wantsPackage(const fs::path& install) { return largestInstallFile(install, kWantsQuestion); }
 
 std::optional<fs::path> wantTuningPackage(const fs::path& install) {
-    return newestWantsFile(install, "wanttuning.package");
+    return largestInstallFile(install, kWantTuningQuestion);
 }
 
 std::optional<fs::path> wantTreesPackage(const fs::path& install) {
-    return newestWantsFile(install, "wanttrees.package");
+    return largestInstallFile(install, kWantTreesQuestion);
 }
 
 WantDefinitions loadWantDefinitions(const fs::path& path) {

@@ -197,9 +197,11 @@ LotSimulation::LotSimulation(const fs::path& install, const fs::path& lotPackage
     updateTimeOfDay(vm_.globals);
     setGameEdition(vm_.globals, installedPacks_);
     if (previousNeighborhood) vm_.globals[global::kPreviousNeighborhood] = *previousNeighborhood;
-    loadWants(install);
+    // One walk of the install answers the wants' and the scripts' package searches.
+    const content::InstallPackages packages = content::findInstallPackages(install);
+    loadWants(packages);
     joinNeighborhood(lotPackage);
-    world_.luaRuntime = loadLotScripts(install, installedPacks_, &code_);
+    world_.luaRuntime = loadLotScripts(packages.objectScripts, installedPacks_, &code_);
 
     const std::vector<std::int16_t> before = liveIds();
     if (beforeStart) beforeStart(*this);
@@ -260,12 +262,12 @@ void LotSimulation::seedInterpreter(std::optional<unsigned> seed) {
         vm_.random.state = seed ? *seed : clockSeed();
 }
 
-void LotSimulation::loadWants(const fs::path& install) {
+void LotSimulation::loadWants(const content::InstallPackages& packages) {
     std::shared_ptr<content::WantDefinitions> definitions;
-    if (std::optional<fs::path> wants = content::wantsPackage(install)) {
-        definitions = std::make_shared<content::WantDefinitions>(content::loadWantDefinitions(*wants));
-        if (std::optional<fs::path> tuning = content::wantTuningPackage(install)) {
-            const std::string text = content::loadWantTuning(*tuning);
+    if (packages.wants) {
+        definitions = std::make_shared<content::WantDefinitions>(content::loadWantDefinitions(*packages.wants));
+        if (packages.wantTuning) {
+            const std::string text = content::loadWantTuning(*packages.wantTuning);
             definitions->categories = content::parseWantCategories(text);
             definitions->aspirationLevels = content::parseAspirationLevels(text);
             if (std::optional<content::TuningCurve> curve = content::parseInfluenceCurve(text))
@@ -273,8 +275,9 @@ void LotSimulation::loadWants(const fs::path& install) {
         }
     }
     world_.wantDefinitions = definitions;
-    if (std::optional<fs::path> trees = content::wantTreesPackage(install))
-        world_.wantTrees = std::make_shared<const std::vector<want_trees::Tree>>(content::loadWantTrees(*trees));
+    if (packages.wantTrees)
+        world_.wantTrees =
+            std::make_shared<const std::vector<want_trees::Tree>>(content::loadWantTrees(*packages.wantTrees));
 }
 
 void LotSimulation::joinNeighborhood(const fs::path& lotPackage) {

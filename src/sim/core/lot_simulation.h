@@ -7,6 +7,7 @@
 #include "content/install/resource_index.h"
 #include "content/lot/lot.h"
 #include "content/nhood/neighborhood.h"
+#include "content/wants/install_packages.h"
 #include "formats/scene/cobject.h"
 #include "sim/core/build_world.h"
 #include "sim/core/index_code_source.h"
@@ -161,7 +162,7 @@ private:
     void readLot(const std::filesystem::path& lotPackage);
     void takeShape(const content::Lot& lot);
     void seedInterpreter(std::optional<unsigned> seed);
-    void loadWants(const std::filesystem::path& install);
+    void loadWants(const content::InstallPackages& packages);
     void joinNeighborhood(const std::filesystem::path& lotPackage);
     void findHousehold(const content::Neighborhood& neighborhood, const std::filesystem::path& lotPackage);
     void findCharacterFiles();

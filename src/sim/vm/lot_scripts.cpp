@@ -12,7 +12,11 @@ namespace wrn::sim {
 
 std::shared_ptr<LuaRuntime> loadLotScripts(const std::filesystem::path& install, std::uint32_t installedPacks,
                                            CodeSource* source) {
-    std::optional<std::filesystem::path> package = content::objectScriptsPackage(install);
+    return loadLotScripts(content::objectScriptsPackage(install), installedPacks, source);
+}
+
+std::shared_ptr<LuaRuntime> loadLotScripts(const std::optional<std::filesystem::path>& package,
+                                           std::uint32_t installedPacks, CodeSource* source) {
     if (!package) return nullptr;
     content::ObjectScripts scripts;
     try {

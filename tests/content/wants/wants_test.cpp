@@ -1,5 +1,6 @@
 #include "content/wants/wants.h"
 
+#include "content/wants/install_packages.h"
 #include "content/wants/object_scripts.h"
 #include "formats/code/propset.h"
 #include "support/raw_package.h"
@@ -51,6 +52,10 @@ TEST_F(WantFinders, keepsTheStrictlyLargestFileInAWantsFolder) {
     EXPECT_EQ(wantsPackage(install), install / "EP1/TZData/Res/wants/Wants.Package");
     EXPECT_EQ(wantTuningPackage(install), install / "EP3/TZData/Res/WANTS/wanttuning.package");
     EXPECT_FALSE(wantTreesPackage(install)) << "an empty file never wins";
+    const InstallPackages together = findInstallPackages(install);
+    EXPECT_EQ(together.wants, wantsPackage(install));
+    EXPECT_EQ(together.wantTuning, wantTuningPackage(install));
+    EXPECT_FALSE(together.wantTrees);
     EXPECT_FALSE(wantsPackage(temp / "missing"));
 }
 
@@ -198,6 +203,12 @@ TEST_F(WantFinders, onAFileWhoseSizeCannotBeAskedForWantsSkipItAndObjectScriptsS
 
     EXPECT_EQ(wantsPackage(install), packs[6] / "wants/wants.package");
     EXPECT_EQ(objectScriptsPackage(install), packs[2] / "objectscripts.package");
+    // Asked together, the scripts' search stops there and the wants' goes on.
+    const InstallPackages together = findInstallPackages(install);
+    EXPECT_EQ(together.wants, packs[6] / "wants/wants.package");
+    EXPECT_EQ(together.objectScripts, packs[2] / "objectscripts.package");
+    EXPECT_EQ(together.wantTuning, wantTuningPackage(install));
+    EXPECT_EQ(together.wantTrees, wantTreesPackage(install));
 }
 
 std::vector<std::uint8_t> propertySet(const Properties& properties) {
