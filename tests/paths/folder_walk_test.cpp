@@ -112,5 +112,30 @@ TEST(FolderWalk, TellsAFolderThatCantBeOpenedByThrowingOrThroughTheError) {
     EXPECT_FALSE(error);
 }
 
+TEST(FolderWalk, ListsOneFolderAsTheLibrarysIteratorDoesFollowingALinkedFolder) {
+    test::TempFolder temp;
+    const fs::path root = linkedTree(temp);
+    fs::create_symlink(root / "Base", temp / "LinkedBase");
+    for (const fs::path& folder : {root / "Base", temp / "LinkedBase", root / "Empty"}) {
+        SCOPED_TRACE(folder.string());
+        std::vector<std::string> listed, expected;
+        EXPECT_FALSE(listFolder(folder, [&](std::string_view name, fs::file_type) {
+            listed.emplace_back(name);
+            return true;
+        }));
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            expected.push_back(entry.path().filename().native());
+        EXPECT_EQ(listed, expected);
+    }
+    std::vector<std::string> first;
+    listFolder(root / "Base", [&](std::string_view name, fs::file_type) {
+        first.emplace_back(name);
+        return false;
+    });
+    EXPECT_EQ(first.size(), 1u);
+    EXPECT_EQ(listFolder(temp / "nothing here", [](std::string_view, fs::file_type) { return true; }),
+              std::errc::no_such_file_or_directory);
+}
+
 } // namespace
 } // namespace wrn::paths
