@@ -75,7 +75,7 @@ struct Level {
 
 class Walk {
 public:
-    Walk(WalkOptions options, std::error_code* error, const std::function<bool(const FolderEntry&)>& visit)
+    Walk(const WalkOptions& options, std::error_code* error, const std::function<bool(const FolderEntry&)>& visit)
         : options(options), error(error), visit(visit) {}
 
     void run(const fs::path& top) {
@@ -109,6 +109,7 @@ private:
                 fail(failure, level.path, "cannot increment recursive directory iterator");
                 return false;
             }
+            if (failure == 0 && options.finished) options.finished(level.path, levels.size() - 1);
             levels.pop_back();
             return true;
         }
@@ -134,7 +135,7 @@ private:
         *error = code;
     }
 
-    WalkOptions options;
+    const WalkOptions& options;
     std::error_code* error;
     const std::function<bool(const FolderEntry&)>& visit;
     std::vector<Level> levels;
@@ -167,7 +168,7 @@ std::error_code listFolder(const fs::path& folder,
     return errno == 0 ? std::error_code() : std::error_code(errno, std::generic_category());
 }
 
-void walkFolder(const fs::path& folder, WalkOptions options, std::error_code* error,
+void walkFolder(const fs::path& folder, const WalkOptions& options, std::error_code* error,
                 const std::function<bool(const FolderEntry&)>& visit) {
     if (error) error->clear();
     Walk(options, error, visit).run(folder);

@@ -26,6 +26,9 @@ struct FolderEntry {
 
 struct WalkOptions {
     bool skipPermissionDenied = false; // folders that refuse to be listed are passed over, without an error
+    // Told of each folder whose listing came to its end (not one an error cut short), with the depth of its
+    // entries, before the walk goes back up.
+    std::function<void(const std::filesystem::path& folder, std::size_t depth)> finished;
 };
 
 // Walks the folder and everything below it in the order std::filesystem::recursive_directory_iterator gives:
@@ -33,7 +36,7 @@ struct WalkOptions {
 // entered. It asks the file system nothing per entry, opens each folder through its parent and builds paths only
 // for the folders it enters. `visit` returns false to end the walk. A folder that can't be opened or listed ends
 // the walk: with `error` it is set there, without it the walk throws std::filesystem::filesystem_error.
-void walkFolder(const std::filesystem::path& folder, WalkOptions options, std::error_code* error,
+void walkFolder(const std::filesystem::path& folder, const WalkOptions& options, std::error_code* error,
                 const std::function<bool(const FolderEntry&)>& visit);
 
 // The folder's own entries, as std::filesystem::directory_iterator meets them (a folder that is a link is

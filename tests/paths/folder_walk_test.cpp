@@ -76,8 +76,9 @@ TEST(FolderWalk, MeetsWhatTheLibrarysRecursiveIteratorMeetsInItsOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(byTheWalk(c.folder, {}), byTheLibrary(c.folder, fs::directory_options::none));
-        EXPECT_EQ(byTheWalk(c.folder, {.skipPermissionDenied = true}),
-                  byTheLibrary(c.folder, fs::directory_options::skip_permission_denied));
+        WalkOptions skipping;
+        skipping.skipPermissionDenied = true;
+        EXPECT_EQ(byTheWalk(c.folder, skipping), byTheLibrary(c.folder, fs::directory_options::skip_permission_denied));
     }
     EXPECT_EQ(byTheWalk(root, {}).size(), 18u); // links to folders are met but not entered
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 
 namespace wrn::content {
@@ -62,6 +63,71 @@ std::optional<std::string> audioIniCode(std::string_view folded) {
     return std::nullopt;
 }
 
+// Whether the name folds to `folded`, looked at only when its first letters could.
+bool foldsTo(std::string_view name, std::string_view folded) {
+    if (name.size() < folded.size()) return false;
+    for (std::size_t n = 0; n < folded.size(); ++n) {
+        char c = name[n];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != folded[n]) return false;
+    }
+    return paths::foldedName(name) == folded;
+}
+
+// What the install's walk met of the folders that identifying a pack lists again: each folder's first entry
+// folded to "tzdata" and to "sys", which folders so named were listed to their end, and the audio-ini row of
+// each Sys folder listed to its end. A question it can't answer (a folder not walked, or walked only in part)
+// goes to the file system as before.
+class SeenFolders {
+public:
+    void met(const paths::FolderEntry& entry) {
+        if (open.size() <= entry.depth + 1) open.resize(entry.depth + 2);
+        Open& folder = open[entry.depth];
+        if (foldsTo(entry.name, "tzdata")) firstTzdata.try_emplace(entry.folder, entry.name);
+        if (foldsTo(entry.name, "sys")) firstSys.try_emplace(entry.folder, entry.name);
+        if (folder.isSys && folder.looked < kSysEntriesLooked && !folder.row) {
+            ++folder.looked;
+            if (std::optional<std::string> code = audioIniCode(paths::foldedName(entry.name)))
+                folder.row = matchComponent(*code);
+        }
+        // The walk may enter it next; its entries then come at the next depth.
+        if (entry.type == fs::file_type::directory || entry.type == fs::file_type::none)
+            open[entry.depth + 1] = {foldsTo(entry.name, "sys"), 0, std::nullopt};
+    }
+
+    void finished(const fs::path& folder, std::size_t depth) {
+        std::string name = paths::foldedName(folder.filename());
+        if (name == "tzdata" || name == "sys") listedWhole.insert(folder);
+        if (depth < open.size() && open[depth].isSys) sysRows.insert_or_assign(folder, open[depth].row);
+    }
+
+    // The first entry of the folder folded to "tzdata" or "sys": none when the walk can't tell.
+    std::optional<fs::path> child(const fs::path& folder, std::string_view name) const {
+        const std::map<fs::path, std::string>& first = name == "tzdata" ? firstTzdata : firstSys;
+        if (auto found = first.find(folder); found != first.end()) return folder / found->second;
+        if (name == "sys" && listedWhole.count(folder)) return fs::path();
+        return std::nullopt;
+    }
+
+    // The audio-ini row of a Sys folder listed to its end; none when the walk can't tell.
+    std::optional<std::optional<int>> sysRow(const fs::path& sys) const {
+        auto found = sysRows.find(sys);
+        if (found == sysRows.end()) return std::nullopt;
+        return found->second;
+    }
+
+private:
+    struct Open {
+        bool isSys = false;
+        std::size_t looked = 0;
+        std::optional<int> row;
+    };
+    std::vector<Open> open{1}; // by depth, the folder being listed there
+    std::map<fs::path, std::string> firstTzdata;
+    std::map<fs::path, std::string> firstSys;
+    std::set<fs::path> listedWhole;
+    std::map<fs::path, std::optional<int>> sysRows;
+};
+
 bool isBundlePackage(const std::string& file, const fs::path& path) {
     constexpr std::string_view kEnding = ".bundle.package";
     return file.size() > kEnding.size() && file.ends_with(kEnding) && file != "globalcatbin.bundle.package" &&
@@ -113,17 +179,20 @@ public:
         canonicalInstall = fs::canonical(install, ec);
     }
 
+    // Every entry the walk meets, and every folder it listed to its end.
+    void met(const paths::FolderEntry& entry) { seen.met(entry); }
+    void finished(const fs::path& folder, std::size_t depth) { seen.finished(folder, depth); }
+
     // `relative` is the file's path below the walked install, every folder of it entered as itself; `link` tells
-    // whether the file is a link, whose target can lie anywhere.
+    // whether the file is a link, whose target can lie anywhere. Packages are placed in the order taken once the
+    // walk is over, when it has seen the folders that identify their packs.
     void take(const fs::path& file, const fs::path& relative, bool link, PackageKind kind) {
-        if (canonicalInstall.empty()) return;
-        if (link) return takeLinked(file, kind);
-        // No part of the path below the install is a link, so the file's canonical path is the install's followed
-        // by the same names.
-        takeRelative(file, relative, kind);
+        taken.push_back({file, relative, link, kind});
     }
 
     std::vector<Product> result() {
+        for (const Taken& package : taken)
+            place(package);
         std::vector<Product> list;
         for (auto& [number, product] : products) {
             sortByLowerName(product.objectPackages);
@@ -134,6 +203,21 @@ public:
     }
 
 private:
+    struct Taken {
+        fs::path file;
+        fs::path relative;
+        bool link;
+        PackageKind kind;
+    };
+
+    void place(const Taken& package) {
+        if (canonicalInstall.empty()) return;
+        if (package.link) return takeLinked(package.file, package.kind);
+        // No part of the path below the install is a link, so the file's canonical path is the install's followed
+        // by the same names.
+        takeRelative(package.file, package.relative, package.kind);
+    }
+
     void takeLinked(const fs::path& file, PackageKind kind) {
         std::error_code ec;
         fs::path canonicalFile = fs::canonical(file, ec);
@@ -170,11 +254,17 @@ private:
         return identifyByRegistry(packFolder);
     }
 
-    static std::optional<int> identifyBySysFolder(const fs::path& packFolder) {
-        fs::path tzdata = childNamed(packFolder, "tzdata");
+    fs::path seenOrListed(const fs::path& folder, std::string_view name) const {
+        std::optional<fs::path> seenChild = seen.child(folder, name);
+        return seenChild ? *seenChild : childNamed(folder, name);
+    }
+
+    std::optional<int> identifyBySysFolder(const fs::path& packFolder) const {
+        fs::path tzdata = seenOrListed(packFolder, "tzdata");
         if (tzdata.empty()) return std::nullopt;
-        fs::path sys = childNamed(tzdata, "sys");
+        fs::path sys = seenOrListed(tzdata, "sys");
         if (sys.empty()) return std::nullopt;
+        if (std::optional<std::optional<int>> row = seen.sysRow(sys)) return *row;
         std::size_t looked = 0;
         std::optional<int> row;
         paths::listFolder(sys, [&](std::string_view entry, fs::file_type) {
@@ -225,6 +315,8 @@ private:
     fs::path install;
     fs::path canonicalInstall;
     std::vector<paths::RegisteredPack> registered;
+    SeenFolders seen;
+    std::vector<Taken> taken;
     std::map<fs::path, std::optional<int>> packFolderRows;
     std::map<std::int32_t, Product> products;
     std::int32_t nextUnidentified = kFirstUnidentified;
@@ -247,10 +339,14 @@ int matchComponent(std::string_view text) {
 std::vector<Product> findProducts(const fs::path& install, std::size_t entryLimit) {
     ProductFinder finder(install, registeredPacksOnce(install));
     std::size_t entries = 0;
-    paths::walkFolder(install, {.skipPermissionDenied = true}, nullptr, [&](const paths::FolderEntry& entry) {
+    paths::WalkOptions options{
+        .skipPermissionDenied = true,
+        .finished = [&](const fs::path& folder, std::size_t depth) { finder.finished(folder, depth); }};
+    paths::walkFolder(install, options, nullptr, [&](const paths::FolderEntry& entry) {
         if (entries == entryLimit)
             throw std::runtime_error(diag::utf8(install) + " holds far more files than a game install");
         ++entries;
+        finder.met(entry);
         // A link that loops, or leads through one, has no status; it is passed over like any other non-file.
         std::error_code ec;
         const bool regularFile = entry.isRegularFile(ec);

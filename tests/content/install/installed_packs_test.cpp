@@ -119,6 +119,22 @@ TEST(InstalledPacks, IdentifiesPackBySysAudioIniBeforeItsFolderName) {
     }
 }
 
+// A Sys folder the walk doesn't enter, a link to a folder, is still read for its audio ini; one without the ini
+// leaves the folder name to decide.
+TEST(InstalledPacks, ReadsALinkedSysFolderForItsAudioIni) {
+    TempFolder install;
+    writePackage(install / "Disc A" / kObjects);
+    writePackage(install / "Weather" / kObjects);
+    test::writeFile(install / "Audio/A/tzaudiolocalesp2.ini", "");
+    fs::create_directories(install / "Audio/None");
+    fs::create_symlink(install / "Audio/A", install / "Disc A/TZData/SYS");
+    fs::create_symlink(install / "Audio/None", install / "Weather/TZData/Sys");
+
+    std::vector<Product> products = findProducts(install.path());
+
+    EXPECT_THAT(codesOf(products), ElementsAre("sp2", "ep5"));
+}
+
 // An install inside a Wine prefix, whose registry names the base game's folder and a pack in a folder the
 // pack table doesn't know. Registry position 7 is the game's number for ep5, which is row 8 in release order.
 TEST(InstalledPacks, IdentifiesPackFolderThroughTheWineRegistry) {
