@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -66,16 +68,25 @@ struct RoomMap {
     // The room of the quarter holding the point; kNoRoom outside the map (a NaN is outside) and on an empty map.
     // Inline: routing and placement ask it for every point they try.
     std::uint32_t roomAt(int level, float x, float y) const {
-        // Written so that a NaN fails every test and counts as outside.
-        if (!(x >= 0.0f && x < static_cast<float>(sizeX) && y >= 0.0f && y < static_cast<float>(sizeY))) return kNoRoom;
-        if (quarters.empty() || level < lowestLevel || level >= lowestLevel + levelCount) return kNoRoom;
+        // Written so that a NaN fails every test and counts as outside; one branch for all four.
+        bool inside = (x >= 0.0f) & (x < static_cast<float>(sizeX)) & (y >= 0.0f) & (y < static_cast<float>(sizeY));
+        if (!inside || quarters.empty() || level < lowestLevel || level >= lowestLevel + levelCount) return kNoRoom;
         int tileX = static_cast<int>(x);
         int tileY = static_cast<int>(y);
+        // The tile's quarters are read before the quarter is known, as two pairs, so that the read does not wait for
+        // the arithmetic below; at random points the choice is unpredictable, so it is made without a branch.
+        const std::uint32_t* tile = quarters.data() + index(level, tileX, tileY, 0);
+        std::uint64_t low = 0, high = 0; // quarters 0 and 1, 2 and 3
+        std::memcpy(&low, tile, sizeof low);
+        std::memcpy(&high, tile + 2, sizeof high);
         float fx = x - static_cast<float>(tileX) - 0.5f;
         float fy = y - static_cast<float>(tileY) - 0.5f;
         // The quarter toward the nearer edge; the centre and the diagonals go to quarter 0 or 2.
-        int quarter = std::fabs(fx) > std::fabs(fy) ? (fx > 0.0f ? 1 : 3) : (fy > 0.0f ? 2 : 0);
-        return quarters[index(level, tileX, tileY, quarter)];
+        bool acrossX = std::fabs(fx) > std::fabs(fy);    // quarter 1 or 3
+        bool upper = acrossX ? !(fx > 0.0f) : fy > 0.0f; // quarter 2 or 3
+        constexpr int kSecond = std::endian::native == std::endian::little ? 32 : 0;
+        std::uint64_t pair = upper ? high : low;
+        return static_cast<std::uint32_t>(pair >> (acrossX ? kSecond : 32 - kSecond));
     }
 
     // The record of a room number; kNoRoom and -1 are one number.

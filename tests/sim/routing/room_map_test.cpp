@@ -51,10 +51,20 @@ TEST(RoomMap, roomAtTakesTheQuarterTowardTheNearestEdge) {
         std::uint32_t room;
     };
     const Row rows[] = {
-        {1.5f, 1.1f, 10}, {1.9f, 1.5f, 11}, {1.5f, 1.9f, 12},
-        {1.1f, 1.5f, 13}, {1.5f, 1.5f, 10}, // the centre: quarter 0
-        {1.8f, 1.8f, 12},                   // on a diagonal: quarter 0 or 2
+        {1.5f, 1.1f, 10},
+        {1.9f, 1.5f, 11},
+        {1.5f, 1.9f, 12},
+        {1.1f, 1.5f, 13},
+        {1.5f, 1.5f, 10}, // the centre: quarter 0
+        {1.8f, 1.8f, 12}, // on a diagonal: quarter 0 or 2
         {1.2f, 1.2f, 10},
+        {1.75f, 1.25f, 10}, // on the other diagonal
+        {1.25f, 1.75f, 12},
+        // A hair off the centre toward each edge.
+        {1.5f + 0x1p-20f, 1.5f, 11},
+        {1.5f - 0x1p-20f, 1.5f, 13},
+        {1.5f, 1.5f + 0x1p-20f, 12},
+        {1.5f, 1.5f - 0x1p-20f, 10},
     };
     for (const Row& row : rows)
         EXPECT_EQ(map.roomAt(0, row.x, row.y), row.room) << row.x << ", " << row.y;
@@ -68,6 +78,51 @@ TEST(RoomMap, roomAtOutsideTheMapIsNoRoom) {
         EXPECT_EQ(map.roomAt(0, x, y), RoomMap::kNoRoom);
     EXPECT_EQ(map.roomAt(1, 0.5f, 0.5f), RoomMap::kNoRoom);
     EXPECT_EQ(RoomMap{}.roomAt(0, 0.5f, 0.5f), RoomMap::kNoRoom);
+}
+
+// Every quarter of a 3 x 2 map of levels -1 and 0 has its own room, so that a wrong tile, level or quarter shows.
+TEST(RoomMap, roomAtOnTheMapsEdges) {
+    RoomMapBuilder builder(3, 2, -1, 2);
+    auto numberOf = [](int level, int x, int y, int quarter) {
+        return static_cast<std::uint32_t>(1000 * (level + 1) + 100 * x + 10 * y + quarter);
+    };
+    for (int level = -1; level <= 0; ++level)
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 2; ++y)
+                for (int q = 0; q < 4; ++q)
+                    builder.quarter(level, x, y, q, numberOf(level, x, y, q));
+    RoomMap map = builder.build();
+    const float belowX = std::nextafter(3.0f, 0.0f), belowY = std::nextafter(2.0f, 0.0f);
+    const float inf = std::numeric_limits<float>::infinity(), huge = std::numeric_limits<float>::max();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    struct Row {
+        int level;
+        float x, y;
+        std::uint32_t room;
+    };
+    const Row rows[] = {
+        {-1, -0.0f, 0.5f, numberOf(-1, 0, 0, 3)}, // -0 is 0, on the map
+        {-1, 0.5f, -0.0f, numberOf(-1, 0, 0, 0)},
+        {-1, tiny, 0.5f, numberOf(-1, 0, 0, 3)},
+        {0, belowX, 1.5f, numberOf(0, 2, 1, 1)}, // the last tile of the last level
+        {0, 2.5f, belowY, numberOf(0, 2, 1, 2)},
+        {0, belowX, belowY, numberOf(0, 2, 1, 2)},
+        {-1, 0.0f, 0.0f, numberOf(-1, 0, 0, 0)},
+        {0, 3.0f, 0.5f, RoomMap::kNoRoom},
+        {0, 0.5f, 2.0f, RoomMap::kNoRoom},
+        {0, -tiny, 0.5f, RoomMap::kNoRoom},
+        {0, 0.5f, -tiny, RoomMap::kNoRoom},
+        {0, huge, 0.5f, RoomMap::kNoRoom},
+        {0, 0.5f, 1e30f, RoomMap::kNoRoom},
+        {0, inf, 0.5f, RoomMap::kNoRoom},
+        {0, 0.5f, -inf, RoomMap::kNoRoom},
+        {-2, 0.5f, 0.5f, RoomMap::kNoRoom},
+        {1, 0.5f, 0.5f, RoomMap::kNoRoom},
+        {std::numeric_limits<int>::min(), 0.5f, 0.5f, RoomMap::kNoRoom},
+        {std::numeric_limits<int>::max(), 0.5f, 0.5f, RoomMap::kNoRoom},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(map.roomAt(row.level, row.x, row.y), row.room) << row.level << ": " << row.x << ", " << row.y;
 }
 
 TEST(RoomMap, emptyMapAnswersNoRoomToEverything) {
