@@ -4,9 +4,11 @@
 #include "formats/lot/wall_graph.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -93,137 +95,231 @@ bool finiteWithin(float value) { return std::isfinite(value) && std::fabs(value)
 // touches, so the votes are counted by region as they come.
 class Division {
 public:
-    explicit Division(RoomMap& map) : map_(map), walls_(map.quarters.size(), 0) {}
+    // For a map whose sizes and levels are set and whose quarters are still to come.
+    Division(RoomMap& map, std::size_t quarterCount);
 
     void addWall(const WallLine& line);
     void fill();
     void name();
 
 private:
-    std::uint32_t rootOf(std::uint32_t at);
+    // A row's tiles without marks are all joined, each to its neighbours: such a run is one set however long it is.
+    // A marked tile is four sets, one a quarter, joined as its marks allow.
+    struct Segment {
+        std::uint32_t x0 = 0, x1 = 0; // the row's tiles x0 to x1 - 1
+        std::uint32_t node = 0;       // a run's set; a marked tile's quarter q is node + q
+        bool marked = false;
+        std::uint32_t east() const { return marked ? node + 1 : node; }  // the set along its last tile's x + 1 edge
+        std::uint32_t south() const { return marked ? node + 2 : node; } // and along each tile's y + 1 edge
+    };
+
+    std::uint32_t nextMarked(std::uint32_t row, std::uint32_t x) const;
+    std::uint32_t newNodes(std::uint32_t count);
+    std::uint32_t rootOf(std::uint32_t node);
     void unite(std::uint32_t a, std::uint32_t b);
-    void joinMarked(std::uint32_t at, bool firstRow, bool firstInRow);
+    std::uint32_t above(std::uint32_t& segment, std::uint32_t x) const;
+    void addRun(std::uint32_t x0, std::uint32_t x1, bool firstRow, std::uint32_t& up);
+    void addMarked(std::uint32_t row, std::uint32_t x, bool firstRow, std::uint32_t& up);
+    void markEdges(std::uint32_t row);
     void label();
-    void markEdges();
+    std::uint32_t regionOf(std::size_t at) const;
+    void write(const std::vector<std::uint32_t>& winners);
 
     RoomMap& map_;
-    std::vector<std::uint8_t> walls_;
+    std::uint32_t sizeX_;
+    std::uint32_t rows_;                  // levels times sizeY
+    std::uint32_t wordsPerRow_;           // of rowMarks_
+    std::vector<std::uint8_t> walls_;     // by quarter
+    std::vector<std::uint64_t> rowMarks_; // by row, bit x for a tile x with marks
     std::vector<WallLine> lines_;
+    std::vector<Segment> segments_;        // row after row, each row's in x order
+    std::vector<std::uint32_t> rowStarts_; // each row's first segment, then the end
+    // By node, in the order of the nodes' first quarters, so that a root always comes before its set's other nodes;
+    // after labelling, the node's region.
+    std::vector<std::uint32_t> parent_;
+    std::unique_ptr<std::uint32_t[]> markedNode_; // by tile, a marked tile's quarter 0 node; others unset
+    std::vector<std::uint32_t> edgeNodes_;        // nodes with a quarter on the lot's edge that no wall closes
     std::vector<Region> regions_;
 };
 
+Division::Division(RoomMap& map, std::size_t quarterCount)
+    : map_(map), sizeX_(static_cast<std::uint32_t>(map.sizeX)),
+      rows_(static_cast<std::uint32_t>(map.levelCount * map.sizeY)), wordsPerRow_((sizeX_ + 63) / 64),
+      walls_(quarterCount, 0), rowMarks_(static_cast<std::size_t>(rows_) * wordsPerRow_, 0),
+      markedNode_(std::make_unique_for_overwrite<std::uint32_t[]>(quarterCount / 4)) {
+    map.quarters.reserve(quarterCount);
+}
+
 void Division::addWall(const WallLine& line) {
     lines_.push_back(line);
-    forEachTouch(map_, line, [&](std::size_t at, const Touch& touch) { walls_[at] |= touch.bits; });
+    auto level = static_cast<std::uint32_t>(line.level - map_.lowestLevel);
+    forEachTouch(map_, line, [&](std::size_t at, const Touch& touch) {
+        walls_[at] |= touch.bits;
+        auto x = static_cast<std::uint32_t>(touch.x);
+        std::size_t row = static_cast<std::size_t>(level) * map_.sizeY + static_cast<std::uint32_t>(touch.y);
+        rowMarks_[row * wordsPerRow_ + x / 64] |= std::uint64_t{1} << (x % 64);
+    });
+}
+
+// The first marked tile from x on in the row, or sizeX.
+std::uint32_t Division::nextMarked(std::uint32_t row, std::uint32_t x) const {
+    const std::uint64_t* words = rowMarks_.data() + static_cast<std::size_t>(row) * wordsPerRow_;
+    std::uint32_t word = x / 64;
+    std::uint64_t bits = words[word] & (~std::uint64_t{0} << (x % 64));
+    while (bits == 0) {
+        if (++word == wordsPerRow_) return sizeX_;
+        bits = words[word];
+    }
+    return word * 64 + static_cast<std::uint32_t>(std::countr_zero(bits));
+}
+
+std::uint32_t Division::newNodes(std::uint32_t count) {
+    auto first = static_cast<std::uint32_t>(parent_.size());
+    for (std::uint32_t i = 0; i < count; ++i)
+        parent_.push_back(first + i);
+    return first;
 }
 
 // The regions are the sets of quarters joined across the edges and half-diagonals no wall marks (the marks of a
-// piece are alike on its two sides). One pass in index order joins each quarter to its tile's others and to the
-// tiles before it, a second numbers the sets: a region's id is the rank of its first quarter, the order a fill from
-// each unvisited quarter in turn would give, without a fill's unpredictable branches.
+// piece are alike on its two sides). Row by row in index order, each run and marked tile is joined to the row's
+// segment before it and to the segments above it; labelling then numbers the sets by their first quarters, the
+// order a fill from each unvisited quarter in turn would give.
 void Division::fill() {
-    const auto sizeX = static_cast<std::uint32_t>(map_.sizeX), sizeY = static_cast<std::uint32_t>(map_.sizeY);
-    std::uint32_t* parent = map_.quarters.data();
-    std::uint32_t at = 0;
-    for (int level = 0; level < map_.levelCount; ++level)
-        for (std::uint32_t y = 0; y < sizeY; ++y) {
-            // The root of the tile before when that tile had no marks, else kUnvisited.
-            std::uint32_t leftRoot = kUnvisited;
-            for (std::uint32_t x = 0; x < sizeX; ++x, at += 4) {
-                std::uint32_t tileBits;
-                std::memcpy(&tileBits, walls_.data() + at, sizeof tileBits);
-                if (tileBits != 0) {
-                    joinMarked(at, y == 0, x == 0);
-                    leftRoot = kUnvisited;
-                    continue;
-                }
-                // A tile without marks is one set, joined to the tiles at y - 1 and x - 1.
-                std::uint32_t root = y > 0 ? rootOf(at - sizeX * 4 + 2) : at;
-                if (x > 0) {
-                    std::uint32_t left = leftRoot != kUnvisited ? leftRoot : rootOf(at - 4 + 1);
-                    if (left < root) std::swap(left, root);
-                    if (left != root) parent[left] = root;
-                }
-                parent[at] = parent[at + 1] = parent[at + 2] = parent[at + 3] = root;
-                leftRoot = root;
-            }
+    const auto sizeY = static_cast<std::uint32_t>(map_.sizeY);
+    rowStarts_.reserve(rows_ + 1);
+    for (std::uint32_t row = 0; row < rows_; ++row) {
+        rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
+        bool firstRow = row % sizeY == 0; // of its level
+        std::uint32_t up = firstRow ? 0 : rowStarts_[row - 1];
+        for (std::uint32_t x = 0; x < sizeX_;) {
+            std::uint32_t marked = nextMarked(row, x);
+            if (marked > x) addRun(x, marked, firstRow, up);
+            if (marked < sizeX_) addMarked(row, marked, firstRow, up);
+            x = marked + 1;
         }
+        markEdges(row);
+    }
+    rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
     label();
-    markEdges();
 }
 
-// Parents always lie before their children, so that the numbering pass finds a parent already numbered.
-std::uint32_t Division::rootOf(std::uint32_t at) {
-    std::uint32_t* parent = map_.quarters.data();
-    while (parent[at] != at) {
-        parent[at] = parent[parent[at]];
-        at = parent[at];
+// Parents always lie before their children, so that labelling finds a parent already numbered.
+std::uint32_t Division::rootOf(std::uint32_t node) {
+    while (parent_[node] != node) {
+        parent_[node] = parent_[parent_[node]];
+        node = parent_[node];
     }
-    return at;
+    return node;
 }
 
 void Division::unite(std::uint32_t a, std::uint32_t b) {
     a = rootOf(a);
     b = rootOf(b);
     if (a < b) std::swap(a, b);
-    map_.quarters[a] = b;
+    parent_[a] = b;
 }
 
-// A tile with marks, quarter by quarter: across the half-diagonals, then the edges at y and x.
-void Division::joinMarked(std::uint32_t at, bool firstRow, bool firstInRow) {
-    const std::uint8_t* bits = walls_.data() + at;
-    for (std::uint32_t q = 0; q < 4; ++q)
-        map_.quarters[at + q] = at + q;
-    for (std::uint32_t q = 0; q < 4; ++q)
-        if (!(bits[q] & diagonalBit(static_cast<int>((q + 1) & 3)))) unite(at + q, at + ((q + 1) & 3));
-    if (!firstRow && !(bits[0] & edgeBit(0))) unite(at, at - static_cast<std::uint32_t>(map_.sizeX) * 4 + 2);
-    if (!firstInRow && !(bits[3] & edgeBit(3))) unite(at + 3, at - 4 + 1);
+// The segment of the row above that holds tile x, found from `segment` on.
+std::uint32_t Division::above(std::uint32_t& segment, std::uint32_t x) const {
+    while (segments_[segment].x1 <= x)
+        ++segment;
+    return segment;
 }
 
-// Numbers the sets by their first quarters in index order and counts their quarters.
-void Division::label() {
-    std::uint32_t* region = map_.quarters.data();
-    const auto tiles = static_cast<std::uint32_t>(map_.quarters.size() / 4);
-    const auto tilesPerLevel = static_cast<std::uint32_t>(map_.sizeX * map_.sizeY);
-    auto number = [&](std::uint32_t at, std::uint32_t parent, std::uint32_t tile) {
-        if (parent != at) return region[parent];
-        regions_.push_back({map_.lowestLevel + static_cast<int>(tile / tilesPerLevel), 0, false});
-        return static_cast<std::uint32_t>(regions_.size() - 1);
-    };
-    for (std::uint32_t tile = 0, at = 0; tile < tiles; ++tile, at += 4) {
-        std::uint32_t parent = region[at];
-        // Mostly all four quarters share their parent, the tile's first quarter or one before it.
-        if (region[at + 1] == parent && region[at + 2] == parent && region[at + 3] == parent) {
-            std::uint32_t id = number(at, parent, tile);
-            region[at] = region[at + 1] = region[at + 2] = region[at + 3] = id;
-            regions_[id].quarterCount += 4;
-            continue;
-        }
-        for (std::uint32_t q = 0; q < 4; ++q) {
-            std::uint32_t id = number(at + q, region[at + q], tile);
-            region[at + q] = id;
-            ++regions_[id].quarterCount;
-        }
+void Division::addRun(std::uint32_t x0, std::uint32_t x1, bool firstRow, std::uint32_t& up) {
+    std::uint32_t node = newNodes(1);
+    if (x0 > 0) unite(node, segments_.back().east());
+    segments_.push_back({x0, x1, node, false});
+    if (firstRow) return;
+    // Each tile's quarter 0 meets quarter 2 of the tile above.
+    for (above(up, x0);; ++up) {
+        unite(node, segments_[up].south());
+        if (segments_[up].x1 >= x1) break;
     }
 }
 
+// Across the half-diagonals, then the edges at y and x, as the tile's own marks allow.
+void Division::addMarked(std::uint32_t row, std::uint32_t x, bool firstRow, std::uint32_t& up) {
+    std::size_t tile = static_cast<std::size_t>(row) * sizeX_ + x;
+    const std::uint8_t* bits = walls_.data() + tile * 4;
+    std::uint32_t node = newNodes(4);
+    markedNode_[tile] = node;
+    for (std::uint32_t q = 0; q < 4; ++q)
+        if (!(bits[q] & diagonalBit(static_cast<int>((q + 1) & 3)))) unite(node + q, node + ((q + 1) & 3));
+    if (!firstRow && !(bits[0] & edgeBit(0))) unite(node, segments_[above(up, x)].south());
+    if (x > 0 && !(bits[3] & edgeBit(3))) unite(node + 3, segments_.back().east());
+    segments_.push_back({x, x + 1, node, true});
+}
+
 // A region reaches the lot's edge through a quarter on it whose outer edge no wall marks.
-void Division::markEdges() {
-    const std::uint32_t* region = map_.quarters.data();
-    const std::uint8_t* walls = walls_.data();
-    auto mark = [&](int level, int x, int y, int quarter) {
-        std::size_t at = map_.index(map_.lowestLevel + level, x, y, quarter);
-        if (!(walls[at] & edgeBit(quarter))) regions_[region[at]].reachesEdge = true;
+void Division::markEdges(std::uint32_t row) {
+    const auto sizeY = static_cast<std::uint32_t>(map_.sizeY);
+    auto edge = [&](const Segment& segment, int quarter) {
+        if (!segment.marked) {
+            edgeNodes_.push_back(segment.node);
+            return;
+        }
+        std::size_t at = (static_cast<std::size_t>(row) * sizeX_ + segment.x0) * 4 + static_cast<std::size_t>(quarter);
+        if (!(walls_[at] & edgeBit(quarter))) edgeNodes_.push_back(segment.node + static_cast<std::uint32_t>(quarter));
     };
-    for (int level = 0; level < map_.levelCount; ++level) {
-        for (int x = 0; x < map_.sizeX; ++x) {
-            mark(level, x, 0, 0);
-            mark(level, x, map_.sizeY - 1, 2);
+    const Segment* first = segments_.data() + rowStarts_[row];
+    const Segment* end = segments_.data() + segments_.size();
+    if (row % sizeY == 0 || row % sizeY == sizeY - 1)
+        for (const Segment* segment = first; segment != end; ++segment) {
+            if (row % sizeY == 0) edge(*segment, 0);
+            if (row % sizeY == sizeY - 1) edge(*segment, 2);
         }
-        for (int y = 0; y < map_.sizeY; ++y) {
-            mark(level, 0, y, 3);
-            mark(level, map_.sizeX - 1, y, 1);
+    edge(*first, 3);
+    edge(end[-1], 1);
+}
+
+// Numbers the sets by their first nodes, counts their quarters and marks those that reach the lot's edge.
+void Division::label() {
+    const auto sizeY = static_cast<std::uint32_t>(map_.sizeY);
+    for (std::uint32_t row = 0; row < rows_; ++row) {
+        int level = map_.lowestLevel + static_cast<int>(row / sizeY);
+        for (std::uint32_t s = rowStarts_[row]; s < rowStarts_[row + 1]; ++s) {
+            const Segment& segment = segments_[s];
+            std::uint32_t nodes = segment.marked ? 4 : 1;
+            int quarters = segment.marked ? 1 : static_cast<int>(segment.x1 - segment.x0) * 4;
+            for (std::uint32_t n = segment.node; n < segment.node + nodes; ++n) {
+                if (parent_[n] == n) {
+                    parent_[n] = static_cast<std::uint32_t>(regions_.size());
+                    regions_.push_back({level, 0, false});
+                } else {
+                    parent_[n] = parent_[parent_[n]];
+                }
+                regions_[parent_[n]].quarterCount += quarters;
+            }
         }
+    }
+    for (std::uint32_t node : edgeNodes_)
+        regions_[parent_[node]].reachesEdge = true;
+}
+
+// The region of a quarter that a wall touches, which always lies in a marked tile.
+std::uint32_t Division::regionOf(std::size_t at) const {
+    return parent_[markedNode_[at / 4] + static_cast<std::uint32_t>(at % 4)];
+}
+
+// Each quarter gets its region's room, a row at a time: filling the whole map first would cost as much again.
+void Division::write(const std::vector<std::uint32_t>& winners) {
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(sizeX_) * 4);
+    for (std::uint32_t r = 0; r < rows_; ++r) {
+        for (std::uint32_t s = rowStarts_[r]; s < rowStarts_[r + 1]; ++s) {
+            const Segment& segment = segments_[s];
+            std::uint32_t* at = row.data() + static_cast<std::size_t>(segment.x0) * 4;
+            if (segment.marked) {
+                for (std::uint32_t q = 0; q < 4; ++q)
+                    at[q] = winners[parent_[segment.node + q]];
+                continue;
+            }
+            std::uint32_t room = winners[parent_[segment.node]];
+            const std::uint32_t tile[4] = {room, room, room, room};
+            for (std::uint32_t x = segment.x0; x < segment.x1; ++x, at += 4)
+                std::memcpy(at, tile, sizeof tile);
+        }
+        map_.quarters.insert(map_.quarters.end(), row.begin(), row.end());
     }
 }
 
@@ -280,7 +376,6 @@ private:
 // Each region takes its most voted number, the smaller on a tie; a region without votes or won by -1 is in no
 // room. Regions come in fill order, so a number's record keeps the level of the first region that took it.
 void Division::name() {
-    std::vector<std::uint32_t>& region = map_.quarters;
     // A side of a wall mostly lies in one region: its votes there are counted at once, a run for each side.
     VoteTally tally;
     for (const WallLine& line : lines_) {
@@ -288,7 +383,7 @@ void Division::name() {
         std::uint32_t runRegion[2] = {kUnvisited, kUnvisited}, runVotes[2] = {0, 0};
         forEachTouch(map_, line, [&](std::size_t at, const Touch& touch) {
             int side = touch.onRight ? 1 : 0;
-            std::uint32_t id = region[at];
+            std::uint32_t id = regionOf(at);
             if (id != runRegion[side] && runVotes[side] != 0) {
                 tally.add(runRegion[side], rooms[side], runVotes[side]);
                 runVotes[side] = 0;
@@ -323,8 +418,7 @@ void Division::name() {
         info.quarterCount += facts.quarterCount;
         if (facts.reachesEdge) info.outside = true;
     }
-    for (std::uint32_t& quarter : region)
-        quarter = winners[quarter];
+    write(winners);
 }
 
 // The levels the points span, when they fit in the map.
@@ -373,8 +467,7 @@ RoomMap::RoomMap(const wallgraph::WallGraph& graph) {
         return;
     }
     if (graph.points.empty() || sizeX < 1 || sizeY < 1 || !takeLevels(*this, graph)) return;
-    quarters.assign(static_cast<std::size_t>(levelCount) * sizeY * sizeX * 4, kUnvisited);
-    Division division(*this);
+    Division division(*this, static_cast<std::size_t>(levelCount) * sizeY * sizeX * 4);
     wallgraph::PointIndex points(graph);
     for (const wallgraph::Wall& wall : graph.walls)
         if (std::optional<WallLine> line = lineOf(wall, points)) division.addWall(*line);

@@ -167,17 +167,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoomDivision, testing::ValuesIn(kDivisionCases),
 // Tiles of two levels coloured at random in three colours: each patch of one colour, joined across tile edges, is
 // one region, walled by unit pieces between patches, drawn either way and giving each side one of three numbers at
 // random. The patches wind, so the division has to join parts of a region it first met apart; a part left apart
-// would take the numbers of its own walls and show.
+// would take the numbers of its own walls and show. The last seeds colour blocks of 5 x 3 tiles on rows of 60 to
+// 139, so that long runs without walls cross x = 64 and 128 and meet walled tiles there.
 TEST(RoomDivisionPatches, giveEachWindingPatchItsMostVotedNumber) {
-    for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (unsigned seed = 1; seed <= 48; ++seed) {
         std::mt19937 random(seed);
-        const int sizeX = 3 + static_cast<int>(random() % 10), sizeY = 3 + static_cast<int>(random() % 10);
+        const bool wide = seed > 40;
+        const int sizeX = wide ? 60 + static_cast<int>(random() % 80) : 3 + static_cast<int>(random() % 10);
+        const int sizeY = 3 + static_cast<int>(random() % 10);
         auto tileOf = [&](int level, int x, int y) {
             return static_cast<std::size_t>((level * sizeY + y) * sizeX + x);
         };
         std::vector<int> colour(tileOf(2, 0, 0)), patch(colour.size(), -1);
-        for (int& c : colour)
-            c = static_cast<int>(random() % 3);
+        for (int level = 0; level < 2; ++level)
+            for (int y = 0; y < sizeY; ++y)
+                for (int x = 0; x < sizeX; ++x)
+                    colour[tileOf(level, x, y)] = wide && (x % 5 != 0 || y % 3 != 0)
+                                                      ? colour[tileOf(level, x - x % 5, y - y % 3)]
+                                                      : static_cast<int>(random() % 3);
         // Patches by a plain fill in tile order, with their tiles, border and the votes of their walls for 1 to 3.
         struct Patch {
             int level = 0, tiles = 0;
