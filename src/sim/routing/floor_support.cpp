@@ -36,19 +36,42 @@ int rounded(float value) {
     return whole + (value - static_cast<float>(whole) >= 0.5f ? 1 : 0);
 }
 
+using WallTypes = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
 // Each wall's type value by wall id, sorted by id; of a wall's entries the last counts.
-std::vector<std::pair<std::uint32_t, std::uint32_t>> wallTypes(const std::vector<walllayer::Entry>& entries) {
+WallTypes wallTypes(const std::vector<walllayer::Entry>& entries) {
+    WallTypes types;
+    types.reserve(entries.size());
+    // Lists mostly come in id order already, and need no sort.
+    if (std::is_sorted(entries.begin(), entries.end(),
+                       [](const auto& a, const auto& b) { return a.wallId < b.wallId; })) {
+        for (const walllayer::Entry& entry : entries)
+            if (!types.empty() && types.back().first == entry.wallId)
+                types.back().second = entry.style;
+            else
+                types.emplace_back(entry.wallId, entry.style);
+        return types;
+    }
     std::vector<std::pair<std::uint32_t, std::size_t>> order; // wall id, entry position
     order.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
         order.emplace_back(entries[i].wallId, i);
     std::sort(order.begin(), order.end());
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> types;
-    types.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         if (i + 1 == order.size() || order[i + 1].first != order[i].first)
             types.emplace_back(order[i].first, entries[order[i].second].style);
     return types;
+}
+
+// The wall's type value, tried first at `next`: walls mostly come in the order of their ids, as the types do.
+const std::uint32_t* typeOf(const WallTypes& types, std::uint32_t id, std::size_t& next) {
+    auto found = next < types.size() && types[next].first == id
+                     ? types.begin() + static_cast<std::ptrdiff_t>(next)
+                     : std::lower_bound(types.begin(), types.end(), id,
+                                        [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+    if (found == types.end() || found->first != id) return nullptr;
+    next = static_cast<std::size_t>(found - types.begin()) + 1;
+    return &found->second;
 }
 
 // The height at a cell of the height grid, read as its accessor reads it; the cell's bytes must be there.
@@ -115,15 +138,15 @@ void FloorSupport::markColumns(const ColumnLookup& columnValue) {
 
 void FloorSupport::markWalls(const PartitionLookup& partition) {
     if (!lot->wallGraph) return;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> typeOfWall = wallTypes(lot->roomWallCoverings);
+    WallTypes types = wallTypes(lot->roomWallCoverings);
     wallgraph::PointIndex points(*lot->wallGraph);
+    std::size_t nextType = 0;
     for (const wallgraph::Wall& wall : lot->wallGraph->walls) {
-        auto type = std::lower_bound(typeOfWall.begin(), typeOfWall.end(), wall.id,
-                                     [](const auto& entry, std::uint32_t id) { return entry.first < id; });
+        const std::uint32_t* type = typeOf(types, wall.id, nextType);
         const wallgraph::Point* from = points(wall.from);
         const wallgraph::Point* to = points(wall.to);
-        if (type == typeOfWall.end() || type->first != wall.id || !from || !to || from->level != to->level) continue;
-        std::optional<PartitionSupport> support = partition(type->second);
+        if (!type || !from || !to || from->level != to->level) continue;
+        std::optional<PartitionSupport> support = partition(*type);
         if (!support || support->kind != 0 || !support->holdsFloor) continue;
         if (!withinMarks(from->x) || !withinMarks(from->y) || !withinMarks(to->x) || !withinMarks(to->y)) continue;
         int level = content::gridIndex(*lot, from->level);

@@ -121,6 +121,20 @@ const MarkCase kMarks[] = {
          lot.lot().roomWallCoverings.push_back({1, kHolding});
      },
      {{0, 1, 2, 1}, {0, 2, 2, 1}}},
+    // Entries out of id order are sorted, still the last of a wall's counting; walls out of id order are found.
+    {"layerEntriesOutOfIdOrder",
+     [](auto& lot) {
+         lot.roomWall(1, 2, 3, 2, kHolding).roomWall(5, 4, 5, 5, kHolding).roomWall(2, 6, 3, 6, kHolding);
+         lot.lot().roomWallCoverings = {{3, kHolding},    {1, kHolding},    {3, kNotHolding},
+                                        {2, kNotHolding}, {1, kNotHolding}, {2, kHolding}};
+     },
+     {{0, 5, 4, 2}}},
+    {"wallsOutOfIdOrder",
+     [](auto& lot) {
+         lot.roomWall(1, 2, 3, 2, kHolding).roomWall(5, 4, 5, 5, kNotHolding).roomWall(2, 6, 3, 6, kHolding);
+         std::swap(lot.lot().wallGraph->walls[0], lot.lot().wallGraph->walls[2]);
+     },
+     {{0, 1, 2, 1}, {0, 2, 2, 1}, {0, 2, 6, 1}}},
     {"holdingPost", [](auto& lot) { lot.post(0, 2, 3, kHoldingFence); }, {}, {{0, 2, 3, 1}}},
     {"postRoundsHalvesAway", [](auto& lot) { lot.post(1, 2.5f, 8, kHoldingFence); }, {}, {{1, 3, 8, 1}}},
     {"postNotHolding", [](auto& lot) { lot.post(0, 2, 3, kFence); }, {}},
