@@ -73,10 +73,17 @@ void BM_BuildPlacementGround(benchmark::State& state) {
     }
 }
 
+// Into the copies of the round before, whose buffers are already there: a fresh map's cost swings tenfold with
+// whether the allocator hands back pages it already has or maps new ones, which depends on what ran before.
 void BM_CopyTheLotsGrids(benchmark::State& state) {
+    const std::map<std::uint32_t, wrn::array3d::Array3D>& grids = benchLot().grids;
+    std::map<std::uint32_t, wrn::array3d::Array3D> copies = grids;
     for (auto _ : state) {
-        std::map<std::uint32_t, wrn::array3d::Array3D> grids = benchLot().grids;
-        benchmark::DoNotOptimize(grids.begin()->second.cells.data());
+        auto copy = copies.begin();
+        for (const auto& [number, grid] : grids)
+            (copy++)->second = grid;
+        benchmark::DoNotOptimize(copies.begin()->second.cells.data());
+        benchmark::ClobberMemory();
     }
 }
 
