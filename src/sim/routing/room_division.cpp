@@ -104,13 +104,15 @@ public:
 
 private:
     // A row's tiles without marks are all joined, each to its neighbours: such a run is one set however long it is.
-    // A marked tile is four sets, one a quarter, joined as its marks allow.
+    // A marked tile is one set too unless a diagonal splits it, then four, one a quarter, joined as its marks allow.
     struct Segment {
         std::uint32_t x0 = 0, x1 = 0; // the row's tiles x0 to x1 - 1
-        std::uint32_t node = 0;       // a run's set; a marked tile's quarter q is node + q
+        std::uint32_t node = 0;       // the set, or a split tile's quarter 0 (quarter q is node + q)
         bool marked = false;
-        std::uint32_t east() const { return marked ? node + 1 : node; }  // the set along its last tile's x + 1 edge
-        std::uint32_t south() const { return marked ? node + 2 : node; } // and along each tile's y + 1 edge
+        bool split = false;
+        std::uint32_t quarter(std::uint32_t q) const { return split ? node + q : node; }
+        std::uint32_t east() const { return quarter(1); }  // the set along its last tile's x + 1 edge
+        std::uint32_t south() const { return quarter(2); } // and along each tile's y + 1 edge
     };
 
     std::uint32_t nextMarked(std::uint32_t row, std::uint32_t x) const;
@@ -137,7 +139,7 @@ private:
     // By node, in the order of the nodes' first quarters, so that a root always comes before its set's other nodes;
     // after labelling, the node's region.
     std::vector<std::uint32_t> parent_;
-    std::unique_ptr<std::uint32_t[]> markedNode_; // by tile, a marked tile's quarter 0 node; others unset
+    std::unique_ptr<std::uint32_t[]> markedNode_; // by tile, a marked tile's node times 2, + 1 when split; others unset
     std::vector<std::uint32_t> edgeNodes_;        // nodes with a quarter on the lot's edge that no wall closes
     std::vector<Region> regions_;
 };
@@ -229,7 +231,7 @@ std::uint32_t Division::above(std::uint32_t& segment, std::uint32_t x) const {
 void Division::addRun(std::uint32_t x0, std::uint32_t x1, bool firstRow, std::uint32_t& up) {
     std::uint32_t node = newNodes(1);
     if (x0 > 0) unite(node, segments_.back().east());
-    segments_.push_back({x0, x1, node, false});
+    segments_.push_back({x0, x1, node, false, false});
     if (firstRow) return;
     // Each tile's quarter 0 meets quarter 2 of the tile above.
     for (above(up, x0);; ++up) {
@@ -242,13 +244,18 @@ void Division::addRun(std::uint32_t x0, std::uint32_t x1, bool firstRow, std::ui
 void Division::addMarked(std::uint32_t row, std::uint32_t x, bool firstRow, std::uint32_t& up) {
     std::size_t tile = static_cast<std::size_t>(row) * sizeX_ + x;
     const std::uint8_t* bits = walls_.data() + tile * 4;
-    std::uint32_t node = newNodes(4);
-    markedNode_[tile] = node;
-    for (std::uint32_t q = 0; q < 4; ++q)
-        if (!(bits[q] & diagonalBit(static_cast<int>((q + 1) & 3)))) unite(node + q, node + ((q + 1) & 3));
-    if (!firstRow && !(bits[0] & edgeBit(0))) unite(node, segments_[above(up, x)].south());
-    if (x > 0 && !(bits[3] & edgeBit(3))) unite(node + 3, segments_.back().east());
-    segments_.push_back({x, x + 1, node, true});
+    std::uint32_t tileBits;
+    std::memcpy(&tileBits, bits, sizeof tileBits);
+    bool split = (tileBits & 0xF0F0F0F0u) != 0; // some half-diagonal is walled
+    Segment segment{x, x + 1, newNodes(split ? 4 : 1), true, split};
+    markedNode_[tile] = segment.node * 2 + (split ? 1 : 0);
+    if (split)
+        for (std::uint32_t q = 0; q < 4; ++q)
+            if (!(bits[q] & diagonalBit(static_cast<int>((q + 1) & 3))))
+                unite(segment.node + q, segment.node + ((q + 1) & 3));
+    if (!firstRow && !(bits[0] & edgeBit(0))) unite(segment.quarter(0), segments_[above(up, x)].south());
+    if (x > 0 && !(bits[3] & edgeBit(3))) unite(segment.quarter(3), segments_.back().east());
+    segments_.push_back(segment);
 }
 
 // A region reaches the lot's edge through a quarter on it whose outer edge no wall marks.
@@ -260,7 +267,8 @@ void Division::markEdges(std::uint32_t row) {
             return;
         }
         std::size_t at = (static_cast<std::size_t>(row) * sizeX_ + segment.x0) * 4 + static_cast<std::size_t>(quarter);
-        if (!(walls_[at] & edgeBit(quarter))) edgeNodes_.push_back(segment.node + static_cast<std::uint32_t>(quarter));
+        if (!(walls_[at] & edgeBit(quarter)))
+            edgeNodes_.push_back(segment.quarter(static_cast<std::uint32_t>(quarter)));
     };
     const Segment* first = segments_.data() + rowStarts_[row];
     const Segment* end = segments_.data() + segments_.size();
@@ -280,8 +288,8 @@ void Division::label() {
         int level = map_.lowestLevel + static_cast<int>(row / sizeY);
         for (std::uint32_t s = rowStarts_[row]; s < rowStarts_[row + 1]; ++s) {
             const Segment& segment = segments_[s];
-            std::uint32_t nodes = segment.marked ? 4 : 1;
-            int quarters = segment.marked ? 1 : static_cast<int>(segment.x1 - segment.x0) * 4;
+            std::uint32_t nodes = segment.split ? 4 : 1;
+            int quarters = segment.split ? 1 : static_cast<int>(segment.x1 - segment.x0) * 4;
             for (std::uint32_t n = segment.node; n < segment.node + nodes; ++n) {
                 if (parent_[n] == n) {
                     parent_[n] = static_cast<std::uint32_t>(regions_.size());
@@ -299,7 +307,8 @@ void Division::label() {
 
 // The region of a quarter that a wall touches, which always lies in a marked tile.
 std::uint32_t Division::regionOf(std::size_t at) const {
-    return parent_[markedNode_[at / 4] + static_cast<std::uint32_t>(at % 4)];
+    std::uint32_t node = markedNode_[at / 4];
+    return parent_[node / 2 + (node % 2) * static_cast<std::uint32_t>(at % 4)];
 }
 
 // Each quarter gets its region's room, a row at a time: filling the whole map first would cost as much again.
@@ -309,7 +318,7 @@ void Division::write(const std::vector<std::uint32_t>& winners) {
         for (std::uint32_t s = rowStarts_[r]; s < rowStarts_[r + 1]; ++s) {
             const Segment& segment = segments_[s];
             std::uint32_t* at = row.data() + static_cast<std::size_t>(segment.x0) * 4;
-            if (segment.marked) {
+            if (segment.split) {
                 for (std::uint32_t q = 0; q < 4; ++q)
                     at[q] = winners[parent_[segment.node + q]];
                 continue;
