@@ -141,15 +141,26 @@ void FloorSupport::markWalls(const PartitionLookup& partition) {
     WallTypes types = wallTypes(lot->roomWallCoverings);
     wallgraph::PointIndex points(*lot->wallGraph);
     std::size_t nextType = 0;
+    // Walls mostly share a few types and storeys, so the answers for the last ones are kept.
+    std::optional<std::uint32_t> lastType;
+    std::optional<PartitionSupport> support;
+    std::optional<std::int32_t> lastStorey;
+    int level = 0;
     for (const wallgraph::Wall& wall : lot->wallGraph->walls) {
         const std::uint32_t* type = typeOf(types, wall.id, nextType);
         const wallgraph::Point* from = points(wall.from);
         const wallgraph::Point* to = points(wall.to);
         if (!type || !from || !to || from->level != to->level) continue;
-        std::optional<PartitionSupport> support = partition(*type);
+        if (lastType != *type) {
+            lastType = *type;
+            support = partition(*type);
+        }
         if (!support || support->kind != 0 || !support->holdsFloor) continue;
         if (!withinMarks(from->x) || !withinMarks(from->y) || !withinMarks(to->x) || !withinMarks(to->y)) continue;
-        int level = content::gridIndex(*lot, from->level);
+        if (lastStorey != from->level) {
+            lastStorey = from->level;
+            level = content::gridIndex(*lot, from->level);
+        }
         int x0 = rounded(std::min(from->x, to->x)), y0 = rounded(std::min(from->y, to->y));
         int dx = rounded(std::fabs(to->x - from->x)), dy = rounded(std::fabs(to->y - from->y));
         auto mark = [&](int x, int y, std::uint8_t bit) {

@@ -135,6 +135,12 @@ const MarkCase kMarks[] = {
          std::swap(lot.lot().wallGraph->walls[0], lot.lot().wallGraph->walls[2]);
      },
      {{0, 1, 2, 1}, {0, 2, 2, 1}, {0, 2, 6, 1}}},
+    {"typesAndStoreysChangingFromWallToWall",
+     [](auto& lot) {
+         lot.roomWall(1, 2, 2, 2, kHolding).roomWall(3, 4, 4, 4, kNotHolding, 1).roomWall(5, 6, 6, 6, kHolding, 1);
+         lot.roomWall(1, 5, 2, 5, kHolding);
+     },
+     {{0, 1, 2, 1}, {1, 5, 6, 1}, {0, 1, 5, 1}}},
     {"holdingPost", [](auto& lot) { lot.post(0, 2, 3, kHoldingFence); }, {}, {{0, 2, 3, 1}}},
     {"postRoundsHalvesAway", [](auto& lot) { lot.post(1, 2.5f, 8, kHoldingFence); }, {}, {{1, 3, 8, 1}}},
     {"postNotHolding", [](auto& lot) { lot.post(0, 2, 3, kFence); }, {}},
