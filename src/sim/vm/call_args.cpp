@@ -18,14 +18,8 @@ std::int16_t signedWord(const bhav::Instruction& instruction, std::size_t at) {
 
 } // namespace
 
-std::int16_t Execution::read(std::uint8_t owner, std::uint16_t index, Frame& frame) {
-    if (!vm.hooks.read) throw Stop{Outcome::unsupported, "operand reads not implemented", hex(owner, 2)};
-    return vm.hooks.read(*this, owner, index, frame);
-}
-
-void Execution::write(std::uint8_t owner, std::uint16_t index, Frame& frame, std::int16_t value) {
-    if (!vm.hooks.write) throw Stop{Outcome::unsupported, "operand writes not implemented", hex(owner, 2)};
-    vm.hooks.write(*this, owner, index, frame, value);
+void Execution::stopNoOperands(const char* what, std::uint8_t owner) {
+    throw Stop{Outcome::unsupported, what, hex(owner, 2)};
 }
 
 std::array<std::int16_t, 8> Execution::callArgs(const bhav::Instruction& instruction, Frame& caller,

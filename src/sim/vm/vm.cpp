@@ -43,15 +43,9 @@ Execution::Execution(Vm& vm, ThreadState& thread, SimObject* me)
       testedInteraction(vm.checkInteraction ? &*vm.checkInteraction : nullptr), offeredActions(vm.offeredActions),
       icon(vm.icon) {}
 
-World& Execution::world() {
-    if (!worldOrNull) stop(Outcome::unsupported, "run has no world");
-    return *worldOrNull;
-}
+void Execution::stopNoWorld() { stop(Outcome::unsupported, "run has no world"); }
 
-SimObject& Execution::me() {
-    if (!meOrNull) stop(Outcome::unsupported, "run has no 'me' object");
-    return *meOrNull;
-}
+void Execution::stopNoMe() { stop(Outcome::unsupported, "run has no 'me' object"); }
 
 SimObject& Execution::stack() {
     std::int16_t id = thread.frames.empty() ? std::int16_t{0} : thread.frames.back().stackObject;

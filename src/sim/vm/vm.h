@@ -509,6 +509,11 @@ public:
     std::uint16_t changeAppearanceDialog(Frame& frame);
     std::uint16_t babyNameDialog(Frame& frame);
 
+    // What world(), me(), read and write stop with.
+    [[noreturn]] static void stopNoWorld();
+    [[noreturn]] static void stopNoMe();
+    [[noreturn]] static void stopNoOperands(const char* what, std::uint8_t owner);
+
     Vm& vm;
     CodeSource& code;
     ThreadState& thread;
@@ -770,5 +775,30 @@ private:
 
 // The frames bottom first as "name at node", the middle left out past 24 frames.
 std::string callPath(const std::vector<Frame>& frames);
+
+// Every primitive reads its operands through these, so they stay inline.
+namespace vm_detail {
+
+inline World& Execution::world() {
+    if (!worldOrNull) stopNoWorld();
+    return *worldOrNull;
+}
+
+inline SimObject& Execution::me() {
+    if (!meOrNull) stopNoMe();
+    return *meOrNull;
+}
+
+inline std::int16_t Execution::read(std::uint8_t owner, std::uint16_t index, Frame& frame) {
+    if (!vm.hooks.read) stopNoOperands("operand reads not implemented", owner);
+    return vm.hooks.read(*this, owner, index, frame);
+}
+
+inline void Execution::write(std::uint8_t owner, std::uint16_t index, Frame& frame, std::int16_t value) {
+    if (!vm.hooks.write) stopNoOperands("operand writes not implemented", owner);
+    vm.hooks.write(*this, owner, index, frame, value);
+}
+
+} // namespace vm_detail
 
 } // namespace wrn::sim
