@@ -80,8 +80,10 @@ bool Execution::primitive(const bhav::Instruction& instruction, Frame& frame) {
     case kWantSatisfy:
     case kFollowZora:
     case kLuaScript:
-        if (const VmHooks::Primitive& member = vm.hooks.primitives[instruction.opcode])
+        if (const VmHooks::Primitive& member = vm.hooks.primitives[instruction.opcode]) {
+            if (VmHooks::Primitive::Plain plain = member.plain()) return plain(*this, instruction, frame);
             return member(*this, instruction, frame);
+        }
         break;
     default:
         break;

@@ -38,11 +38,6 @@ bool returned(Outcome outcome) { return outcome == Outcome::returnedTrue || outc
 
 namespace vm_detail {
 
-Execution::Execution(Vm& vm, ThreadState& thread, SimObject* me)
-    : vm(vm), code(vm.code()), thread(thread), worldOrNull(vm.world()), meOrNull(me), random(vm.random),
-      testedInteraction(vm.checkInteraction ? &*vm.checkInteraction : nullptr), offeredActions(vm.offeredActions),
-      icon(vm.icon) {}
-
 void Execution::stopNoWorld() { stop(Outcome::unsupported, "run has no world"); }
 
 void Execution::stopNoMe() { stop(Outcome::unsupported, "run has no 'me' object"); }

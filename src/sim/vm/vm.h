@@ -26,6 +26,7 @@
 #include "sim/routing/walk_plan.h"
 #include "sim/routing/walk_set.h"
 #include "sim/routing/zora_rings.h"
+#include "sim/vm/hook.h"
 #include "sim/vm/offered_action.h"
 #include "sim/vm/run_result.h"
 #include "sim/vm/sim_random.h"
@@ -543,7 +544,7 @@ void cutAtStair(Walking& walking);
 struct VmHooks {
     using Execution = vm_detail::Execution;
     template <typename Answer> using Member = std::function<Answer(Execution&, const bhav::Instruction&, Frame&)>;
-    using Primitive = Member<bool>;
+    using Primitive = Hook<bool(Execution&, const bhav::Instruction&, Frame&)>;
     using Deciding = Member<std::uint16_t>; // bit 8 set: decided, bit 0 the branch; clear: wait a tick
 
     // The switch's members by opcode; only the opcodes the switch handles are ever called.
@@ -565,8 +566,8 @@ struct VmHooks {
         goToRoutingSlot;
     std::function<void(Execution&, const SimObject&)> routeEnded;
     std::function<void(Execution&, SimObject&, const QueuedInteraction&, std::span<std::int16_t> globals)> startRunning;
-    std::function<std::int16_t(vm_detail::Execution&, std::uint8_t owner, std::uint16_t index, Frame&)> read;
-    std::function<void(vm_detail::Execution&, std::uint8_t owner, std::uint16_t index, Frame&, std::int16_t)> write;
+    Hook<std::int16_t(vm_detail::Execution&, std::uint8_t owner, std::uint16_t index, Frame&)> read;
+    Hook<void(vm_detail::Execution&, std::uint8_t owner, std::uint16_t index, Frame&, std::int16_t)> write;
     // A room's field (room, field) for data owner 23; reads stop as an unknown owner while it is empty.
     std::function<std::int16_t(vm_detail::Execution&, std::int16_t room, std::uint16_t field)> roomField;
     // The saved neighborhood's answers for the neighbor owners; null for a lot without a neighborhood.
@@ -776,8 +777,13 @@ private:
 // The frames bottom first as "name at node", the middle left out past 24 frames.
 std::string callPath(const std::vector<Frame>& frames);
 
-// Every primitive reads its operands through these, so they stay inline.
+// A primitive runs in a fresh Execution and reads its operands through these, so they stay inline.
 namespace vm_detail {
+
+inline Execution::Execution(Vm& vm, ThreadState& thread, SimObject* me)
+    : vm(vm), code(vm.code()), thread(thread), worldOrNull(vm.world()), meOrNull(me), random(vm.random),
+      testedInteraction(vm.checkInteraction ? &*vm.checkInteraction : nullptr), offeredActions(vm.offeredActions),
+      icon(vm.icon) {}
 
 inline World& Execution::world() {
     if (!worldOrNull) stopNoWorld();
@@ -790,11 +796,13 @@ inline SimObject& Execution::me() {
 }
 
 inline std::int16_t Execution::read(std::uint8_t owner, std::uint16_t index, Frame& frame) {
+    if (auto plain = vm.hooks.read.plain()) return plain(*this, owner, index, frame);
     if (!vm.hooks.read) stopNoOperands("operand reads not implemented", owner);
     return vm.hooks.read(*this, owner, index, frame);
 }
 
 inline void Execution::write(std::uint8_t owner, std::uint16_t index, Frame& frame, std::int16_t value) {
+    if (auto plain = vm.hooks.write.plain()) return plain(*this, owner, index, frame, value);
     if (!vm.hooks.write) stopNoOperands("operand writes not implemented", owner);
     vm.hooks.write(*this, owner, index, frame, value);
 }
