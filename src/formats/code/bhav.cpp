@@ -206,15 +206,6 @@ int opcodeKind(std::uint16_t opcode) {
     return 3;
 }
 
-std::uint64_t decodeExpression(const Instruction& instruction) {
-    const Operands& bytes = instruction.operands;
-    std::uint64_t value = std::uint64_t(bytes[0]) | std::uint64_t(bytes[1]) << 8 | std::uint64_t(bytes[2]) << 16 |
-                          std::uint64_t(bytes[3]) << 24;
-    if (bytes[4] != 0) value |= std::uint64_t(1) << 32;
-    value |= std::uint64_t(bytes[5]) << 40 | std::uint64_t(bytes[6]) << 48 | std::uint64_t(bytes[7]) << 56;
-    return value;
-}
-
 Behavior parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     Behavior tree;

@@ -50,8 +50,15 @@ void upgradeOperands(Instruction& instruction);
 int opcodeKind(std::uint16_t opcode);
 
 // An expression's operands in one value: bits 0-31 the two data numbers, bit 32 operand byte 4 non-zero,
-// bits 40-47 the operator, 48-55 the left owner, 56-63 the right owner.
-std::uint64_t decodeExpression(const Instruction& instruction);
+// bits 40-47 the operator, 48-55 the left owner, 56-63 the right owner. Inline: every Expression step decodes.
+inline std::uint64_t decodeExpression(const Instruction& instruction) {
+    const auto& bytes = instruction.operands;
+    std::uint64_t value = std::uint64_t(bytes[0]) | std::uint64_t(bytes[1]) << 8 | std::uint64_t(bytes[2]) << 16 |
+                          std::uint64_t(bytes[3]) << 24;
+    if (bytes[4] != 0) value |= std::uint64_t(1) << 32;
+    value |= std::uint64_t(bytes[5]) << 40 | std::uint64_t(bytes[6]) << 48 | std::uint64_t(bytes[7]) << 56;
+    return value;
+}
 
 // The two operands of an expression, as its 32-bit assignment takes them.
 struct ExpressionOperands {
