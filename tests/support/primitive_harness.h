@@ -152,6 +152,23 @@ public:
         return answer;
     }
 
+    // Puts hooks in front of the operand model that note each access, as "r<owner>:<index>" or
+    // "w<owner>:<index>=<value>", and then let the model run it.
+    void recordOperands(std::vector<std::string>& accesses) {
+        auto read = vm.hooks.read;
+        auto write = vm.hooks.write;
+        vm.hooks.read = [&accesses, read](sim::vm_detail::Execution& execution, std::uint8_t owner, std::uint16_t index,
+                                          sim::Frame& frame) {
+            accesses.push_back("r" + std::to_string(owner) + ":" + std::to_string(index));
+            return read(execution, owner, index, frame);
+        };
+        vm.hooks.write = [&accesses, write](sim::vm_detail::Execution& execution, std::uint8_t owner,
+                                            std::uint16_t index, sim::Frame& frame, std::int16_t value) {
+            accesses.push_back("w" + std::to_string(owner) + ":" + std::to_string(index) + "=" + std::to_string(value));
+            write(execution, owner, index, frame, value);
+        };
+    }
+
     MemoryCodeSource code;
     sim::World world;
     sim::Vm vm{code, sim::Limits{}, &world};

@@ -6,6 +6,7 @@
 #include "sim/core/world.h"
 #include "sim/vm/operand_bytes.h"
 #include "sim/vm/operands.h"
+#include "sim/vm/quick_operands.h"
 
 // Array Operation: edits one of the lists of 16-bit values that every object carries.
 namespace wrn::sim::vm_detail {
@@ -28,13 +29,19 @@ struct ArrayOperands {
     const bhav::Instruction& instruction;
     Frame& frame;
 
-    int value() { return execution.read(instruction.operands[5], operandWord(instruction, 6), frame); }
-    void setValue(int value) {
-        execution.write(instruction.operands[5], operandWord(instruction, 6), frame, static_cast<std::int16_t>(value));
+    [[gnu::always_inline]] int value() {
+        return readQuick(execution, instruction.operands[5], operandWord(instruction, 6), frame);
     }
-    int iterator() { return execution.read(instruction.operands[8], operandWord(instruction, 9), frame); }
-    void setIterator(int value) {
-        execution.write(instruction.operands[8], operandWord(instruction, 9), frame, static_cast<std::int16_t>(value));
+    [[gnu::always_inline]] void setValue(int value) {
+        writeQuick(execution, instruction.operands[5], operandWord(instruction, 6), frame,
+                   static_cast<std::int16_t>(value));
+    }
+    [[gnu::always_inline]] int iterator() {
+        return readQuick(execution, instruction.operands[8], operandWord(instruction, 9), frame);
+    }
+    [[gnu::always_inline]] void setIterator(int value) {
+        writeQuick(execution, instruction.operands[8], operandWord(instruction, 9), frame,
+                   static_cast<std::int16_t>(value));
     }
     // The iterator, which must name an element.
     int checkedIterator(const std::vector<std::int16_t>& values) {
@@ -43,6 +50,15 @@ struct ArrayOperands {
         return at;
     }
 };
+
+// The object's array as Execution::objectArray finds it, without the call when the array is there and has its
+// iterator.
+std::vector<std::int16_t>& arrayOf(Execution& execution, SimObject& object, std::int16_t array) {
+    auto& arrays = object.objectArrays;
+    if (array >= 0 && static_cast<std::size_t>(array) < arrays.size() && object.arrayIterators.size() >= arrays.size())
+        return arrays[static_cast<std::size_t>(array)];
+    return execution.objectArray(object, array);
+}
 
 // Checked before the value is read: a full array takes no more.
 void checkRoom(const std::vector<std::int16_t>& values) {
@@ -75,7 +91,7 @@ bool Execution::arrayOperation(const bhav::Instruction& instruction, Frame& fram
     } else {
         object = &me();
     }
-    std::vector<std::int16_t>& values = objectArray(*object, signedWord(instruction, 3));
+    std::vector<std::int16_t>& values = arrayOf(*this, *object, signedWord(instruction, 3));
     ArrayOperands operands{*this, instruction, frame};
     switch (operation) {
     case 0:

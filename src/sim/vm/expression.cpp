@@ -6,6 +6,7 @@
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
 #include "sim/vm/operands.h"
+#include "sim/vm/quick_operands.h"
 
 // Expression: compares, computes and assigns 16-bit operands, and keeps an object's model in step when its graphic
 // number changes.
@@ -24,11 +25,11 @@ struct Operands {
     const bhav::ExpressionOperands& where;
     Frame& frame;
 
-    int left() { return execution.read(where.leftOwner, where.leftIndex, frame); }
-    int right() { return execution.read(where.rightOwner, where.rightIndex, frame); }
+    [[gnu::always_inline]] int left() { return readQuick(execution, where.leftOwner, where.leftIndex, frame); }
+    [[gnu::always_inline]] int right() { return readQuick(execution, where.rightOwner, where.rightIndex, frame); }
     // Cut to 16 bits, wrapping.
-    void setLeft(int value) {
-        execution.write(where.leftOwner, where.leftIndex, frame, static_cast<std::int16_t>(value));
+    [[gnu::always_inline]] void setLeft(int value) {
+        writeQuick(execution, where.leftOwner, where.leftIndex, frame, static_cast<std::int16_t>(value));
     }
 };
 

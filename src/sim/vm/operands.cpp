@@ -7,6 +7,7 @@
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
 #include "sim/routing/room_fields.h"
+#include "sim/vm/quick_operands.h"
 
 // Where each data owner's values live. Reads and writes share one lookup of the owner's cell, so both stop alike
 // and a failed lookup writes nothing.
@@ -100,55 +101,6 @@ std::int16_t* cellOf(Execution& execution, std::uint8_t owner, std::uint16_t ind
         SimObject& stack = execution.stackData();
         return &slotAt(stack.semiAttributes, slotAt(frame.params, index, "param"), "semi-attribute");
     }
-    default:
-        return nullptr;
-    }
-}
-
-// The cell of index when it is one; null past the end.
-template <class Cells> std::int16_t* cellWithin(Cells& cells, std::uint16_t index) {
-    return index < std::size(cells) ? &cells[index] : nullptr;
-}
-
-std::int16_t* personCell(SimObject* object, std::uint16_t index) {
-    return object && object->personData && isPerson(*object) ? cellWithin(*object->personData, index) : nullptr;
-}
-
-// The cells behaviour code uses most, when the object is there and the index within bounds: the same cell cellOf
-// finds, without a call. Null for anything else, which cellOf then finds or stops on.
-[[gnu::always_inline]] inline std::int16_t* quickCell(Execution& execution, std::uint8_t owner, std::uint16_t index,
-                                                      Frame& frame) {
-    SimObject* me = execution.meOrNull;
-    auto stack = [&execution]() -> SimObject* {
-        const auto& frames = execution.thread.frames;
-        const World* world = execution.worldOrNull;
-        return world && !frames.empty() ? world->findIncludingRemoved(frames.back().stackObject) : nullptr;
-    };
-    switch (owner) {
-    case 0:
-        return me ? cellWithin(me->attributes, index) : nullptr;
-    case 1: {
-        SimObject* object = stack();
-        return object ? cellWithin(object->attributes, index) : nullptr;
-    }
-    case 3:
-        return me ? cellWithin(me->objectData, index) : nullptr;
-    case 4: {
-        SimObject* object = stack();
-        return object ? cellWithin(object->objectData, index) : nullptr;
-    }
-    case 8:
-        return cellWithin(execution.thread.temps, index);
-    case 9:
-        return cellWithin(frame.params, index);
-    case 10:
-        return &stackObjectId(execution, frame);
-    case 18:
-        return personCell(me, index);
-    case 19:
-        return personCell(stack(), index);
-    case 25:
-        return cellWithin(frame.locals, index);
     default:
         return nullptr;
     }
@@ -283,10 +235,6 @@ void stopOutOfRange(const char* label, std::int64_t index) {
     stop(Outcome::error, std::string(label) + " index out of range", std::to_string(index));
 }
 
-std::int16_t& stackObjectId(Execution& execution, Frame& frame) {
-    return execution.thread.frames.empty() ? frame.stackObject : execution.thread.frames.back().stackObject;
-}
-
 std::int16_t motiveValue(float motive) {
     if (!std::isfinite(motive)) return 0;
     // The remainder is exact, so even a motive past every integer type keeps its true low 16 bits.
@@ -294,10 +242,18 @@ std::int16_t motiveValue(float motive) {
     return static_cast<std::int16_t>(static_cast<std::int32_t>(low));
 }
 
-std::int16_t readOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame) {
-    if (std::int16_t* cell = quickCell(execution, owner, index, frame)) return *cell;
+std::int16_t readSlowOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame) {
     if (owner == kConstantOwner) return execution.constant(index, frame);
     return readChecked(execution, owner, index, frame);
+}
+
+void writeSlowOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame, std::int16_t value) {
+    writeChecked(execution, owner, index, frame, value);
+}
+
+std::int16_t readOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame) {
+    if (std::int16_t* cell = quickCell(execution, owner, index, frame)) return *cell;
+    return readSlowOperand(execution, owner, index, frame);
 }
 
 void writeOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame, std::int16_t value) {

@@ -22,7 +22,9 @@ std::int16_t readOperand(Execution& execution, std::uint8_t owner, std::uint16_t
 void writeOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame, std::int16_t value);
 
 // The stack object id of the thread's running frame, as a cell.
-std::int16_t& stackObjectId(Execution& execution, Frame& frame);
+inline std::int16_t& stackObjectId(Execution& execution, Frame& frame) {
+    return execution.thread.frames.empty() ? frame.stackObject : execution.thread.frames.back().stackObject;
+}
 
 // A motive's value as behaviour code sees it: truncated toward zero, its low 16 bits; 0 when not finite.
 std::int16_t motiveValue(float motive);

@@ -13,6 +13,7 @@
 #include "sim/routing/snap.h"
 #include "sim/vm/opcodes.h"
 #include "sim/vm/operand_bytes.h"
+#include "sim/vm/quick_operands.h"
 #include "sim/vm/set_to_next.h"
 #include "sim/vm/vm.h"
 
@@ -84,15 +85,16 @@ public:
         const bool given = (instruction.operands[4] & 0x80) != 0;
         owner_ = given ? instruction.operands[5] : kStackObjectOwner;
         index_ = given ? instruction.operands[7] : 0;
-        current_ = run.read(owner_, index_, frame);
+        current_ = readQuick(run, owner_, index_, frame);
     }
 
-    bool search();
+    // Inline in setToNext, and the object walks inline in it, so that a step makes one call.
+    [[gnu::always_inline]] bool search();
 
 private:
     // Writes the found id and answers true, or at the end 0 and false.
-    bool answer(const SimObject* found) {
-        run_.write(owner_, index_, frame_, found ? found->id : std::int16_t{0});
+    [[gnu::always_inline]] bool answer(const SimObject* found) {
+        writeQuick(run_, owner_, index_, frame_, found ? found->id : std::int16_t{0});
         return found != nullptr;
     }
     bool answerNeighbor(std::optional<std::int16_t> found) {
@@ -108,11 +110,13 @@ private:
         return !(filter_ & 2) || comparedDataMatches(object, compareReadsZero);
     }
     bool comparedDataMatches(const SimObject& object, bool compareReadsZero) const;
-    template <typename Test> bool nextInCreationOrder(Test&& test) {
+    template <typename Test> [[gnu::always_inline]] bool nextInCreationOrder(Test&& test) {
         return answer(world_.nextInList(current_, [&](const SimObject& o) { return test(o) && passes(o); }));
     }
-    template <typename Test> bool nextById(Test&& test) { return answer(world_.nextAfter(current_, test)); }
-    bool nextPerson(int speciesKind, bool humansOnly);
+    template <typename Test> [[gnu::always_inline]] bool nextById(Test&& test) {
+        return answer(world_.nextAfter(current_, test));
+    }
+    [[gnu::always_inline]] bool nextPerson(int speciesKind, bool humansOnly);
     bool nextWithGuid(std::uint32_t guid);
 
     void needNeighborhood() const;
@@ -176,7 +180,7 @@ bool SetToNextSearch::comparedDataMatches(const SimObject& object, bool compareR
     return object.objectData[at] == wanted;
 }
 
-bool SetToNextSearch::nextPerson(int speciesKind, bool humansOnly) {
+inline bool SetToNextSearch::nextPerson(int speciesKind, bool humansOnly) {
     return nextById([&](const SimObject& object) {
         if (!isPerson(object) || !passes(object)) return false;
         const std::int16_t species = personValue(object, kSpeciesData);
@@ -449,7 +453,7 @@ bool SetToNextSearch::nextUnlistedNeighbor() {
     });
 }
 
-bool SetToNextSearch::search() {
+inline bool SetToNextSearch::search() {
     switch (type_) {
     case 0:
         return nextInCreationOrder([](const SimObject&) { return true; });

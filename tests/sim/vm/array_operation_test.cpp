@@ -74,6 +74,19 @@ TEST_F(OperandTest, ArrayOperationsEditTheArray) {
     }
 }
 
+TEST_F(OperandTest, ArrayOperationAccessesGoThroughReplacedOperandHooks) {
+    std::vector<std::string> accesses;
+    lot.recordOperands(accesses);
+    me().objectArrays[1] = {3, 5, 5};
+    lot.thread.temps[0] = 5;
+    lot.thread.temps[1] = 0;
+    EXPECT_TRUE(lot.step(arrayOperation(10, 1)).branch);
+    ASSERT_FALSE(lot.step(arrayOperation(5, 1)).stopped);
+    EXPECT_EQ(accesses, (std::vector<std::string>{"r8:0", "r8:1", "w8:1=1", "r8:0"}));
+    EXPECT_EQ(me().objectArrays[1], (std::vector<std::int16_t>{3, 5, 5, 5}));
+    EXPECT_EQ(lot.thread.temps[1], 1);
+}
+
 struct ArrayFailure {
     std::uint8_t op;
     std::vector<std::int16_t> before;

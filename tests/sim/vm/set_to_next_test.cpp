@@ -86,6 +86,19 @@ TEST_F(SetToNext, WritesTheResultIntoTheOperandItNames) {
     EXPECT_EQ(lot.thread.temps[3], 0);
 }
 
+TEST_F(SetToNext, ReplacedOperandHooksSeeTheReadAndTheWrite) {
+    SimObject& a = lot.add(ObjectSpec{});
+    std::vector<std::string> accesses;
+    lot.recordOperands(accesses);
+    lot.thread.temps[3] = 0;
+    EXPECT_TRUE(next(0, 3).branch);
+    EXPECT_TRUE(next(0).branch);
+    const std::string id = std::to_string(a.id);
+    EXPECT_EQ(accesses, (std::vector<std::string>{"r8:3", "w8:3=" + id, "r10:0", "w10:0=" + id}));
+    EXPECT_EQ(lot.thread.temps[3], a.id);
+    EXPECT_EQ(lot.frame().stackObject, a.id);
+}
+
 struct FilterCase {
     const char* name;
     std::vector<std::uint8_t> filter;
