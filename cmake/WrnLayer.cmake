@@ -2,7 +2,8 @@
 # src/, so code names headers by layer ("formats/binary_reader.h").
 function(wrn_layer name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LINKS;PRIVATE_LINKS" ${ARGN})
-    add_library(${name} STATIC ${ARG_SOURCES})
+    wrn_source_batches(sources ${name} ${ARG_SOURCES})
+    add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE wrn_warnings ${ARG_PRIVATE_LINKS})
 endfunction()
