@@ -1,4 +1,4 @@
-#include "fuzz_target.h"
+#include "program.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <vector>
 
 // Stands in for libFuzzer's main in the normal build: feeds every file under the given folders (and every file
-// named) through the target once, so the seeds and kept crashers run as tests under the sanitizers.
+// named) through the named target once, so the seeds and kept crashers run as tests under the sanitizers.
 namespace {
 
 std::vector<std::filesystem::path> inputsUnder(const std::filesystem::path& place) {
@@ -35,9 +35,19 @@ std::vector<std::uint8_t> contentsOf(const std::filesystem::path& file) {
 // so a reader that asks for that much was misled by a claimed size.
 extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=1024"; }
 
+// Usage: wrn_fuzz_targets NAME PLACE... Runs target NAME once over every file under each PLACE.
 int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s NAME [FOLDER or FILE]...\n", argv[0]);
+        return 2;
+    }
+    wrn::fuzz::Target target = wrn::fuzz::findNamed(wrn::fuzz::namedTargets(), argv[1]);
+    if (target == nullptr) {
+        std::fprintf(stderr, "%s: no target is named %s\n", argv[0], argv[1]);
+        return 2;
+    }
     std::size_t ran = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         for (const std::filesystem::path& file : inputsUnder(argv[i])) {
             std::vector<std::uint8_t> bytes = contentsOf(file);
             // Named before it runs, so a crash's report says which input it was.
@@ -47,12 +57,12 @@ int main(int argc, char** argv) {
             // and a real pointer even for an empty input.
             std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[bytes.size()]);
             std::copy(bytes.begin(), bytes.end(), exact.get());
-            LLVMFuzzerTestOneInput(exact.get(), bytes.size());
+            target(exact.get(), bytes.size());
             ++ran;
         }
     }
     if (ran == 0) {
-        std::fprintf(stderr, "%s: no inputs found, nothing was checked\n", argv[0]);
+        std::fprintf(stderr, "%s: no inputs found for %s, nothing was checked\n", argv[0], argv[1]);
         return 1;
     }
     std::printf("%zu inputs ran\n", ran);

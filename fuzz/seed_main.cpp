@@ -1,4 +1,4 @@
-#include "seed_sink.h"
+#include "program.h"
 
 #include <cstdio>
 #include <exception>
@@ -38,21 +38,16 @@ std::string instructionRun(std::vector<std::vector<std::uint8_t>> instructions) 
 
 } // namespace wrn::fuzz
 
-// Usage: <generator> FOLDER. Writes the target's seeds into FOLDER, replacing what was there.
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
+int wrn::fuzz::writeSeedsInto(const char* program, const char* folder, SeedWriter write) {
     try {
-        wrn::fuzz::SeedSink seeds(argv[1]);
-        wrn::fuzz::writeSeeds(seeds);
+        SeedSink seeds(folder);
+        write(seeds);
         if (seeds.count() == 0) {
-            std::fprintf(stderr, "%s: the generator made no seeds\n", argv[0]);
+            std::fprintf(stderr, "%s: the generator made no seeds\n", program);
             return 1;
         }
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+        std::fprintf(stderr, "%s: %s\n", program, error.what());
         return 1;
     }
     return 0;

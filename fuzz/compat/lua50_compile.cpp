@@ -7,10 +7,6 @@
 #include <cstring>
 #include <string>
 
-void* wrn_lua_realloc(lua_State* L, void* block, size_t oldSize, size_t newSize) {
-    return wrn_lua_cappedrealloc(L, block, oldSize, newSize);
-}
-
 // Any text either compiles or gives a syntax error under its name; what compiles also loads into a state.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,10 +6,6 @@
 
 #include <string>
 
-void* wrn_lua_realloc(lua_State* L, void* block, size_t oldSize, size_t newSize) {
-    return wrn_lua_cappedrealloc(L, block, oldSize, newSize);
-}
-
 namespace {
 
 int appendBytes(lua_State*, const void* p, size_t sz, void* ud) {

@@ -8,10 +8,6 @@
 #include <iterator>
 #include <string>
 
-void* wrn_lua_realloc(lua_State* L, void* block, size_t oldSize, size_t newSize) {
-    return wrn_lua_cappedrealloc(L, block, oldSize, newSize);
-}
-
 namespace {
 
 int hookCalls = 0;
