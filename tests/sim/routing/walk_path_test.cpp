@@ -271,8 +271,9 @@ void expectSamePose(const PathPose& got, const PathPose& want, float s) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(got.point.first), std::bit_cast<std::uint32_t>(want.point.first)) << s;
     EXPECT_EQ(std::bit_cast<std::uint32_t>(got.point.second), std::bit_cast<std::uint32_t>(want.point.second)) << s;
     ASSERT_EQ(got.heading.has_value(), want.heading.has_value()) << s;
-    if (got.heading)
+    if (got.heading) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(*got.heading), std::bit_cast<std::uint32_t>(*want.heading)) << s;
+    }
 }
 
 TEST(WalkPath, atFromACursorAnswersAsAtWhereverTheCursorWasLeft) {
