@@ -1,3 +1,6 @@
+#include <array>
+#include <cstdint>
+
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
 #include "sim/vm/opcodes.h"
@@ -25,17 +28,10 @@ bool stopObjectSounds(vm_detail::Execution& execution, const bhav::Instruction& 
     return true;
 }
 
-} // namespace
-
-namespace vm_detail {
-
-bool Execution::primitive(const bhav::Instruction& instruction, Frame& frame) {
+// The opcodes the switch hands to their members in VmHooks::primitives.
+constexpr bool hookedOpcode(std::uint16_t op) {
     using namespace opcode;
-    switch (instruction.opcode) {
-    case kStopObjectSounds:
-        return stopObjectSounds(*this, instruction);
-    case kAnswerTrue:
-        return true;
+    switch (op) {
     case kGenericZoraCall:
     case kExpression:
     case kFindBestInteraction:
@@ -80,15 +76,50 @@ bool Execution::primitive(const bhav::Instruction& instruction, Frame& frame) {
     case kWantSatisfy:
     case kFollowZora:
     case kLuaScript:
-        if (const VmHooks::Primitive& member = vm.hooks.primitives[instruction.opcode]) {
-            if (VmHooks::Primitive::Plain plain = member.plain()) return plain(*this, instruction, frame);
-            return member(*this, instruction, frame);
-        }
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr std::array<bool, 256> kHookedOpcodes = [] {
+    std::array<bool, 256> hooked{};
+    for (std::uint16_t op = 0; op < hooked.size(); ++op)
+        hooked[op] = hookedOpcode(op);
+    return hooked;
+}();
+
+// The answers of the switch's own opcodes, and the stop for an opcode without a member. Out of line, so that the
+// hooked members are reached by a jump from a function that keeps no frame.
+[[gnu::noinline]] bool unhookedPrimitive(vm_detail::Execution& execution, const bhav::Instruction& instruction) {
+    switch (instruction.opcode) {
+    case opcode::kStopObjectSounds:
+        return stopObjectSounds(execution, instruction);
+    case opcode::kAnswerTrue:
+        return true;
     default:
         break;
     }
-    stop(Outcome::unsupported, "primitive not implemented", hex(instruction.opcode, 4));
+    stop(Outcome::unsupported, "primitive not implemented", vm_detail::hex(instruction.opcode, 4));
+}
+
+[[gnu::noinline]] bool heldPrimitive(const VmHooks::Primitive& member, vm_detail::Execution& execution,
+                                     const bhav::Instruction& instruction, Frame& frame) {
+    return member(execution, instruction, frame);
+}
+
+} // namespace
+
+namespace vm_detail {
+
+bool Execution::primitive(const bhav::Instruction& instruction, Frame& frame) {
+    const std::uint16_t op = instruction.opcode;
+    if (op < kHookedOpcodes.size() && kHookedOpcodes[op]) {
+        const VmHooks::Primitive& member = vm.hooks.primitives[op];
+        if (VmHooks::Primitive::Plain plain = member.plain()) return plain(*this, instruction, frame);
+        if (member) return heldPrimitive(member, *this, instruction, frame);
+    }
+    return unhookedPrimitive(*this, instruction);
 }
 
 } // namespace vm_detail
