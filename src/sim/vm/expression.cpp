@@ -1,10 +1,12 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include "sim/core/code_source.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
+#include "sim/vm/operand_bytes.h"
 #include "sim/vm/operands.h"
 #include "sim/vm/quick_operands.h"
 
@@ -19,35 +21,71 @@ constexpr std::uint8_t kStackObjectData = 4;
 constexpr std::uint16_t kModelNames = 133; // text list of the model name of each graphic number
 constexpr int kFlagCount = 16;
 
-// The two operands of one expression; every access goes through the operand model.
-struct Operands {
+// The two operands of one expression; every access goes through the operand model. With `kOwnHooks` the model's
+// own hooks are installed and its cells are found inline.
+template <bool kOwnHooks> struct Operands {
     Execution& execution;
-    const bhav::ExpressionOperands& where;
+    const bhav::ExpressionOperands where;
     Frame& frame;
 
-    [[gnu::always_inline]] int left() { return readQuick(execution, where.leftOwner, where.leftIndex, frame); }
-    [[gnu::always_inline]] int right() { return readQuick(execution, where.rightOwner, where.rightIndex, frame); }
+    [[gnu::always_inline]] int left() { return read(where.leftOwner, where.leftIndex); }
+    [[gnu::always_inline]] int right() { return read(where.rightOwner, where.rightIndex); }
     // Cut to 16 bits, wrapping.
     [[gnu::always_inline]] void setLeft(int value) {
-        writeQuick(execution, where.leftOwner, where.leftIndex, frame, static_cast<std::int16_t>(value));
+        if constexpr (kOwnHooks) {
+            writeModel(execution, where.leftOwner, where.leftIndex, frame, static_cast<std::int16_t>(value));
+        } else {
+            execution.write(where.leftOwner, where.leftIndex, frame, static_cast<std::int16_t>(value));
+        }
     }
+    [[gnu::always_inline]] int read(std::uint8_t owner, std::uint16_t index) {
+        if constexpr (kOwnHooks) {
+            return readModel(execution, owner, index, frame);
+        } else {
+            return execution.read(owner, index, frame);
+        }
+    }
+    void assign32() { execution.assign32(where, frame); }
 };
 
+// The left operand as the quick cell the model's own hooks would find, looked up before the operator runs, and the
+// right one as a value read through the model before the left one is written, or, for ++ < and -- >, which write
+// first, as its quick cell read after the write. That is what the model reads and writes: its reads have no effect
+// an access of the operator sees, and a write moves no quick cell unless it is to the stack object's id (owner 10).
+template <bool kRightAfterWrite> struct CellOperands {
+    std::int16_t* leftCell;
+    std::conditional_t<kRightAfterWrite, const std::int16_t*, std::int16_t> rightOperand;
+
+    [[gnu::always_inline]] int left() const { return *leftCell; }
+    [[gnu::always_inline]] int right() const {
+        if constexpr (kRightAfterWrite) {
+            return *rightOperand;
+        } else {
+            return rightOperand;
+        }
+    }
+    [[gnu::always_inline]] void setLeft(int value) { *leftCell = static_cast<std::int16_t>(value); }
+    void assign32() {} // never asked: Assign 32bit Value always takes the model's way
+};
+
+[[noreturn, gnu::noinline, gnu::cold]] void stopFlagOutOfRange(int flag) {
+    stop(Outcome::error, "flag number out of range", std::to_string(flag));
+}
+
 // The bit of a flag number 1 to 16; -1 for a number that names none.
-int flagBit(int flag) {
-    if (flag > kFlagCount) stop(Outcome::error, "flag number out of range", std::to_string(flag));
+[[gnu::always_inline]] inline int flagBit(int flag) {
+    if (flag > kFlagCount) stopFlagOutOfRange(flag);
     return flag <= 0 ? -1 : flag - 1;
 }
 
 // The divisor, read before the dividend so that a zero stops before the dividend is touched.
-int divisor(Operands& operands) {
+template <class Access> [[gnu::always_inline]] inline int divisor(Access& operands) {
     int divisor = operands.right();
     if (divisor == 0) stop(Outcome::error, "division by zero");
     return divisor;
 }
 
-bool runOperator(Execution& execution, std::uint8_t op, const bhav::ExpressionOperands& where, Frame& frame) {
-    Operands operands{execution, where, frame};
+template <class Access> [[gnu::always_inline]] inline bool runOperator(Access& operands, std::uint8_t op) {
     switch (op) {
     case 0:
     case 1:
@@ -103,7 +141,7 @@ bool runOperator(Execution& execution, std::uint8_t op, const bhav::ExpressionOp
         operands.setLeft(std::abs(operands.right()));
         return true;
     case 21:
-        execution.assign32(where, frame);
+        operands.assign32();
         return true;
     default:
         break;
@@ -154,20 +192,50 @@ bool takes32Bits(std::uint8_t owner) {
     }
 }
 
+// Runs the operator through the operand model, with its cells inline when its own hooks are installed.
+[[gnu::noinline]] bool operate(Execution& execution, std::uint8_t op, const bhav::ExpressionOperands where,
+                               Frame& frame) {
+    if (ownOperandHooks(execution)) {
+        Operands<true> operands{execution, where, frame};
+        return runOperator(operands, op);
+    }
+    Operands<false> operands{execution, where, frame};
+    return runOperator(operands, op);
+}
+
+// An expression on a graphic number: the object's model follows a change of its object data 0.
+[[gnu::noinline]] bool operateOnGraphic(Execution& execution, std::uint8_t op, const bhav::ExpressionOperands where,
+                                        Frame& frame) {
+    SimObject& object = where.leftOwner == kMyObjectData ? execution.me() : execution.stackData();
+    std::int16_t graphic = object.objectData[0];
+    bool answer = operate(execution, op, where, frame);
+    if (object.objectData[0] != graphic) execution.showGraphic(object);
+    return answer;
+}
+
 } // namespace
 
 bool Execution::expression(const bhav::Instruction& instruction, Frame& frame) {
-    std::uint64_t packed = bhav::decodeExpression(instruction);
-    bhav::ExpressionOperands where{static_cast<std::uint16_t>(packed), static_cast<std::uint16_t>(packed >> 16),
-                                   static_cast<std::uint8_t>(packed >> 48), static_cast<std::uint8_t>(packed >> 56)};
-    auto op = static_cast<std::uint8_t>(packed >> 40);
-    SimObject* graphicObject = nullptr;
-    if (where.leftIndex == 0 && where.leftOwner == kMyObjectData) graphicObject = &me();
-    if (where.leftIndex == 0 && where.leftOwner == kStackObjectData) graphicObject = &stackData();
-    std::int16_t graphic = graphicObject ? graphicObject->objectData[0] : std::int16_t{0};
-    bool answer = runOperator(*this, op, where, frame);
-    if (graphicObject && graphicObject->objectData[0] != graphic) showGraphic(*graphicObject);
-    return answer;
+    // The bytes decodeExpression packs, read where they lie.
+    const bhav::ExpressionOperands where{operandWord(instruction, 0), operandWord(instruction, 2),
+                                         instruction.operands[6], instruction.operands[7]};
+    const std::uint8_t op = instruction.operands[5];
+    if (where.leftIndex == 0 && (where.leftOwner == kMyObjectData || where.leftOwner == kStackObjectData))
+        return operateOnGraphic(*this, op, where, frame);
+    // Most expressions have a quick cell on the left: the operator runs on it without a call.
+    constexpr std::uint8_t kStackObjectId = 10;
+    std::int16_t* left =
+        op < 21 && ownOperandHooks(*this) ? quickCell(*this, where.leftOwner, where.leftIndex, frame) : nullptr;
+    if (!left) return operate(*this, op, where, frame);
+    if (op != 11 && op != 17) {
+        CellOperands<false> cells{left, readModel(*this, where.rightOwner, where.rightIndex, frame)};
+        return runOperator(cells, op);
+    }
+    const std::int16_t* right =
+        where.leftOwner != kStackObjectId ? quickCell(*this, where.rightOwner, where.rightIndex, frame) : nullptr;
+    if (!right) return operate(*this, op, where, frame);
+    CellOperands<true> cells{left, right};
+    return runOperator(cells, op);
 }
 
 void Execution::assign32(const bhav::ExpressionOperands& where, Frame& frame) {

@@ -32,6 +32,32 @@ std::int16_t lastStackObject(const ThreadState& thread) {
     return thread.frames.empty() ? std::int16_t{0} : thread.frames.back().stackObject;
 }
 
+// Out of line, so that a constant's read builds no text on its way.
+[[noreturn, gnu::noinline, gnu::cold]] void stopInvalidConstant(std::uint16_t index) {
+    stop(Outcome::error, "invalid constant", hex(index, 4));
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void stopNoConstantTable(std::uint32_t group, std::uint32_t instance) {
+    stop(Outcome::missingCode, "constant table not found", hex(group, 8) + " " + hex(instance, 4));
+}
+
+// Execution::constantTable, inline in the constant read.
+[[gnu::always_inline]] inline const std::vector<std::int16_t>& tableOf(CodeSource& code, std::uint32_t tableNumber,
+                                                                       std::uint32_t scopeSize, Frame& frame) {
+    std::uint32_t group = kGlobalGroup;
+    std::uint32_t instance = kGlobalConstants + tableNumber - 2 * scopeSize;
+    if (tableNumber < scopeSize) {
+        group = frame.codeGroup;
+        instance = kPrivateConstants + tableNumber;
+    } else if (tableNumber < 2 * scopeSize) {
+        group = code.semiGlobalGroup(frame.codeGroup);
+        instance = kSemiGlobalConstants + tableNumber - scopeSize;
+    }
+    const std::vector<std::int16_t>* table = code.constants(group, static_cast<std::uint16_t>(instance));
+    if (!table) stopNoConstantTable(group, instance);
+    return *table;
+}
+
 } // namespace
 
 SimObject& Execution::stackData() {
@@ -67,8 +93,10 @@ std::int16_t Execution::constant(std::uint16_t index, Frame& frame) {
     std::uint32_t entry = index & 0x7Fu;
     std::uint32_t table = (index >> 7 & 0x3Fu) | (index >> 15 & 1u) << 6;
     std::uint32_t scope = index >> 13 & 3u;
-    if (scope == 3) stop(Outcome::error, "invalid constant", hex(index, 4));
-    return slotAt(constantTable(scope * kConstantScope + table, kConstantScope, frame), entry, "constant");
+    if (scope == 3) stopInvalidConstant(index);
+    const std::vector<std::int16_t>& values = tableOf(code, scope * kConstantScope + table, kConstantScope, frame);
+    if (entry >= values.size()) stopOutOfRange("constant", entry);
+    return values[entry];
 }
 
 std::int16_t Execution::constantByTemp(std::uint16_t index, Frame& frame) {
@@ -78,18 +106,7 @@ std::int16_t Execution::constantByTemp(std::uint16_t index, Frame& frame) {
 
 const std::vector<std::int16_t>& Execution::constantTable(std::uint32_t tableNumber, std::uint32_t scopeSize,
                                                           Frame& frame) {
-    std::uint32_t group = kGlobalGroup;
-    std::uint32_t instance = kGlobalConstants + tableNumber - 2 * scopeSize;
-    if (tableNumber < scopeSize) {
-        group = frame.codeGroup;
-        instance = kPrivateConstants + tableNumber;
-    } else if (tableNumber < 2 * scopeSize) {
-        group = code.semiGlobalGroup(frame.codeGroup);
-        instance = kSemiGlobalConstants + tableNumber - scopeSize;
-    }
-    const std::vector<std::int16_t>* table = code.constants(group, static_cast<std::uint16_t>(instance));
-    if (!table) stop(Outcome::missingCode, "constant table not found", hex(group, 8) + " " + hex(instance, 4));
-    return *table;
+    return tableOf(code, tableNumber, scopeSize, frame);
 }
 
 std::int16_t Execution::neighborField(std::int16_t neighbor, std::uint16_t field) {

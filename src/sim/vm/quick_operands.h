@@ -12,12 +12,19 @@
 namespace wrn::sim::vm_detail {
 
 // The cell of index when it is one; null past the end.
-template <class Cells> std::int16_t* cellWithin(Cells& cells, std::uint16_t index) {
+template <class Cells> [[gnu::always_inline]] inline std::int16_t* cellWithin(Cells& cells, std::uint16_t index) {
     return index < std::size(cells) ? &cells[index] : nullptr;
 }
 
-inline std::int16_t* personCell(SimObject* object, std::uint16_t index) {
+[[gnu::always_inline]] inline std::int16_t* personCell(SimObject* object, std::uint16_t index) {
     return object && object->personData && isPerson(*object) ? cellWithin(*object->personData, index) : nullptr;
+}
+
+// The top frame's stack object, removed ones included; null when there is none.
+[[gnu::always_inline]] inline SimObject* stackObjectOrNull(const Execution& execution) {
+    const auto& frames = execution.thread.frames;
+    const World* world = execution.worldOrNull;
+    return world && !frames.empty() ? world->findIncludingRemoved(frames.back().stackObject) : nullptr;
 }
 
 // Temps, params, locals, the stack object's id, and the attributes, object data and person data of me and of the
@@ -26,22 +33,17 @@ inline std::int16_t* personCell(SimObject* object, std::uint16_t index) {
 [[gnu::always_inline]] inline std::int16_t* quickCell(Execution& execution, std::uint8_t owner, std::uint16_t index,
                                                       Frame& frame) {
     SimObject* me = execution.meOrNull;
-    auto stack = [&execution]() -> SimObject* {
-        const auto& frames = execution.thread.frames;
-        const World* world = execution.worldOrNull;
-        return world && !frames.empty() ? world->findIncludingRemoved(frames.back().stackObject) : nullptr;
-    };
     switch (owner) {
     case 0:
         return me ? cellWithin(me->attributes, index) : nullptr;
     case 1: {
-        SimObject* object = stack();
+        SimObject* object = stackObjectOrNull(execution);
         return object ? cellWithin(object->attributes, index) : nullptr;
     }
     case 3:
         return me ? cellWithin(me->objectData, index) : nullptr;
     case 4: {
-        SimObject* object = stack();
+        SimObject* object = stackObjectOrNull(execution);
         return object ? cellWithin(object->objectData, index) : nullptr;
     }
     case 8:
@@ -53,7 +55,7 @@ inline std::int16_t* personCell(SimObject* object, std::uint16_t index) {
     case 18:
         return personCell(me, index);
     case 19:
-        return personCell(stack(), index);
+        return personCell(stackObjectOrNull(execution), index);
     case 25:
         return cellWithin(frame.locals, index);
     default:
@@ -65,24 +67,40 @@ inline std::int16_t* personCell(SimObject* object, std::uint16_t index) {
 std::int16_t readSlowOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame);
 void writeSlowOperand(Execution& execution, std::uint8_t owner, std::uint16_t index, Frame& frame, std::int16_t value);
 
-// Execution::read and write with the quick cells inline. Only while the operand model's own hooks are installed:
-// a replaced hook still sees every access.
-[[gnu::always_inline]] inline std::int16_t readQuick(Execution& execution, std::uint8_t owner, std::uint16_t index,
+// Whether the operand model's own hooks are installed: only then may a primitive find cells itself, as a replaced
+// hook must still see every access.
+[[gnu::always_inline]] inline bool ownOperandHooks(const Execution& execution) {
+    return execution.vm.hooks.read.plain() == &readOperand && execution.vm.hooks.write.plain() == &writeOperand;
+}
+
+// What readOperand and writeOperand do, inline; only while ownOperandHooks holds.
+[[gnu::always_inline]] inline std::int16_t readModel(Execution& execution, std::uint8_t owner, std::uint16_t index,
                                                      Frame& frame) {
-    if (execution.vm.hooks.read.plain() != &readOperand) return execution.read(owner, index, frame);
     if (std::int16_t* cell = quickCell(execution, owner, index, frame)) return *cell;
     return readSlowOperand(execution, owner, index, frame);
 }
 
 // No owner with a quick cell refuses writes or stores in a way of its own.
-[[gnu::always_inline]] inline void writeQuick(Execution& execution, std::uint8_t owner, std::uint16_t index,
+[[gnu::always_inline]] inline void writeModel(Execution& execution, std::uint8_t owner, std::uint16_t index,
                                               Frame& frame, std::int16_t value) {
-    if (execution.vm.hooks.write.plain() != &writeOperand) return execution.write(owner, index, frame, value);
     if (std::int16_t* cell = quickCell(execution, owner, index, frame)) {
         *cell = value;
         return;
     }
     writeSlowOperand(execution, owner, index, frame, value);
+}
+
+// Execution::read and write with the quick cells inline while the operand model's own hooks are installed.
+[[gnu::always_inline]] inline std::int16_t readQuick(Execution& execution, std::uint8_t owner, std::uint16_t index,
+                                                     Frame& frame) {
+    if (execution.vm.hooks.read.plain() != &readOperand) return execution.read(owner, index, frame);
+    return readModel(execution, owner, index, frame);
+}
+
+[[gnu::always_inline]] inline void writeQuick(Execution& execution, std::uint8_t owner, std::uint16_t index,
+                                              Frame& frame, std::int16_t value) {
+    if (execution.vm.hooks.write.plain() != &writeOperand) return execution.write(owner, index, frame, value);
+    writeModel(execution, owner, index, frame, value);
 }
 
 } // namespace wrn::sim::vm_detail

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/core/code_source.h"
 #include "sim/vm/operand_fixture.h"
 
 namespace wrn::test {
@@ -55,47 +56,48 @@ struct OperatorCase {
     const char* accesses;
 };
 
+const OperatorCase kOperatorCases[] = {
+    {0, 3, 2, 3, true, "LR"},
+    {0, -3, 2, -3, false, "LR"},
+    {1, -3, 2, -3, true, "LR"},
+    {2, 5, 5, 5, true, "LR"},
+    {3, 32767, 1, -32768, true, "LRW"},
+    {4, -32768, 1, 32767, true, "LRW"},
+    {5, 9, -4, -4, true, "RW"},
+    {6, 300, 300, 24464, true, "LRW"},
+    {7, -7, 2, -3, true, "RLW"},
+    {7, -32768, -1, -32768, true, "RLW"},
+    {8, 4, 3, 4, true, "LR"},
+    {8, 4, 2, 4, false, "LR"},
+    {8, -1, 0, -1, false, "LR"},
+    {8, -32768, 16, -32768, true, "LR"},
+    {9, 0, 16, -32768, true, "LRW"},
+    {9, 5, 0, 5, true, "LRW"},
+    {9, 5, -3, 5, true, "LRW"},
+    {10, 3, 1, 2, true, "LRW"},
+    {10, 3, 0, 3, true, "LRW"},
+    {11, 4, 5, 5, false, "LWR"},
+    {11, 32767, 0, -32768, true, "LWR"},
+    {12, -7, 2, -1, true, "RLW"},
+    {12, 7, -2, 1, true, "RLW"},
+    {12, -32768, -1, 0, true, "RLW"},
+    {13, 0x0FF0, 0x00FF, 0x00F0, true, "LRW"},
+    {14, 2, 2, 2, true, "LR"},
+    {14, 1, 2, 1, false, "LR"},
+    {15, 2, 2, 2, true, "LR"},
+    {15, 3, 2, 3, false, "LR"},
+    {16, 2, 2, 2, false, "LR"},
+    {16, 2, 3, 2, true, "LR"},
+    {17, 4, 3, 3, false, "LWR"},
+    {17, -32768, 0, 32767, true, "LWR"},
+    {18, 0x0F00, 0x00F0, 0x0FF0, true, "LRW"},
+    {19, 0x0FF0, 0x00FF, 0x0F0F, true, "LRW"},
+    {20, 9, -5, 5, true, "RW"},
+    {20, 9, -32768, -32768, true, "RW"},
+};
+
 TEST_F(ExpressionTest, OperatorsComputeWrapAndReadInTheirOrder) {
-    const OperatorCase cases[] = {
-        {0, 3, 2, 3, true, "LR"},
-        {0, -3, 2, -3, false, "LR"},
-        {1, -3, 2, -3, true, "LR"},
-        {2, 5, 5, 5, true, "LR"},
-        {3, 32767, 1, -32768, true, "LRW"},
-        {4, -32768, 1, 32767, true, "LRW"},
-        {5, 9, -4, -4, true, "RW"},
-        {6, 300, 300, 24464, true, "LRW"},
-        {7, -7, 2, -3, true, "RLW"},
-        {7, -32768, -1, -32768, true, "RLW"},
-        {8, 4, 3, 4, true, "LR"},
-        {8, 4, 2, 4, false, "LR"},
-        {8, -1, 0, -1, false, "LR"},
-        {8, -32768, 16, -32768, true, "LR"},
-        {9, 0, 16, -32768, true, "LRW"},
-        {9, 5, 0, 5, true, "LRW"},
-        {9, 5, -3, 5, true, "LRW"},
-        {10, 3, 1, 2, true, "LRW"},
-        {10, 3, 0, 3, true, "LRW"},
-        {11, 4, 5, 5, false, "LWR"},
-        {11, 32767, 0, -32768, true, "LWR"},
-        {12, -7, 2, -1, true, "RLW"},
-        {12, 7, -2, 1, true, "RLW"},
-        {12, -32768, -1, 0, true, "RLW"},
-        {13, 0x0FF0, 0x00FF, 0x00F0, true, "LRW"},
-        {14, 2, 2, 2, true, "LR"},
-        {14, 1, 2, 1, false, "LR"},
-        {15, 2, 2, 2, true, "LR"},
-        {15, 3, 2, 3, false, "LR"},
-        {16, 2, 2, 2, false, "LR"},
-        {16, 2, 3, 2, true, "LR"},
-        {17, 4, 3, 3, false, "LWR"},
-        {17, -32768, 0, 32767, true, "LWR"},
-        {18, 0x0F00, 0x00F0, 0x0FF0, true, "LRW"},
-        {19, 0x0FF0, 0x00FF, 0x0F0F, true, "LRW"},
-        {20, 9, -5, 5, true, "RW"},
-        {20, 9, -32768, -32768, true, "RW"},
-    };
-    for (const OperatorCase& test : cases) {
+    for (const OperatorCase& test : kOperatorCases) {
         SCOPED_TRACE(testing::Message() << "operator " << int(test.op) << " on " << test.left << ", " << test.right);
         lot.thread.temps[0] = test.left;
         lot.thread.temps[1] = test.right;
@@ -121,20 +123,21 @@ struct FailureCase {
     const char* accesses;
 };
 
+const FailureCase kFailureCases[] = {
+    {7, 5, 0, 1, Outcome::error, "division by zero", "", 5, "R"},
+    {12, 5, 0, 1, Outcome::error, "division by zero", "", 5, "R"},
+    {8, 5, 17, 1, Outcome::error, "flag number out of range", "17", 5, "LR"},
+    {9, 5, 17, 1, Outcome::error, "flag number out of range", "17", 5, "LR"},
+    {10, 5, 32767, 1, Outcome::error, "flag number out of range", "32767", 5, "LR"},
+    {11, 5, 0, 9, Outcome::error, "temp index out of range", "9", 6, "LWR"},
+    {17, 5, 0, 9, Outcome::error, "temp index out of range", "9", 4, "LWR"},
+    {3, 5, 0, 9, Outcome::error, "temp index out of range", "9", 5, "LR"},
+    {22, 5, 0, 1, Outcome::unsupported, "expression operator not implemented", "0x16", 5, ""},
+    {255, 5, 0, 1, Outcome::unsupported, "expression operator not implemented", "0xFF", 5, ""},
+};
+
 TEST_F(ExpressionTest, FailuresStopAfterTheAccessesBeforeThem) {
-    const FailureCase cases[] = {
-        {7, 5, 0, 1, Outcome::error, "division by zero", "", 5, "R"},
-        {12, 5, 0, 1, Outcome::error, "division by zero", "", 5, "R"},
-        {8, 5, 17, 1, Outcome::error, "flag number out of range", "17", 5, "LR"},
-        {9, 5, 17, 1, Outcome::error, "flag number out of range", "17", 5, "LR"},
-        {10, 5, 32767, 1, Outcome::error, "flag number out of range", "32767", 5, "LR"},
-        {11, 5, 0, 9, Outcome::error, "temp index out of range", "9", 6, "LWR"},
-        {17, 5, 0, 9, Outcome::error, "temp index out of range", "9", 4, "LWR"},
-        {3, 5, 0, 9, Outcome::error, "temp index out of range", "9", 5, "LR"},
-        {22, 5, 0, 1, Outcome::unsupported, "expression operator not implemented", "0x16", 5, ""},
-        {255, 5, 0, 1, Outcome::unsupported, "expression operator not implemented", "0xFF", 5, ""},
-    };
-    for (const FailureCase& test : cases) {
+    for (const FailureCase& test : kFailureCases) {
         SCOPED_TRACE(testing::Message() << "operator " << int(test.op));
         lot.thread.temps[0] = test.left;
         lot.thread.temps[1] = test.right;
@@ -144,6 +147,105 @@ TEST_F(ExpressionTest, FailuresStopAfterTheAccessesBeforeThem) {
         EXPECT_EQ(lot.thread.temps[0], test.leftAfter);
         EXPECT_EQ(accesses, test.accesses);
     }
+}
+
+// Where the two operands of the operator table lie, with the operand model's own hooks installed; a right owner of
+// 26 reads entry 0 of the private constant table 0, one of 7 the literal.
+struct Placement {
+    const char* name;
+    std::uint8_t leftOwner;
+    std::uint16_t leftIndex;
+    std::uint8_t rightOwner;
+    std::uint16_t rightIndex;
+};
+
+const Placement kPlacements[] = {
+    {"temps", kTemp, 0, kTemp, 1},
+    {"my attribute and a param", 0, 2, 9, 1},
+    {"my person data and the stack object's data", 18, 7, kStackData, 5},
+    {"a local and the stack object's attribute", 25, 1, 1, 3},
+    {"the stack object's person data and a constant", 19, 9, 26, 0},
+    {"my data and a literal", kMyData, 6, kLiteral, 0},
+};
+
+TEST_F(OperandTest, OperatorsAnswerAlikeWhereverTheOperandsLie) {
+    for (const Placement& place : kPlacements) {
+        for (const OperatorCase& test : kOperatorCases) {
+            SCOPED_TRACE(testing::Message()
+                         << place.name << ": operator " << int(test.op) << " on " << test.left << ", " << test.right);
+            std::uint16_t rightIndex = place.rightIndex;
+            if (place.rightOwner == kLiteral) {
+                rightIndex = static_cast<std::uint16_t>(test.right);
+            } else if (place.rightOwner == 26) {
+                lot.code.constantValues[sim::codeKey(PrimitiveHarness::kCodeGroup, 4096)] = {test.right};
+            } else {
+                ASSERT_FALSE(lot.write(place.rightOwner, rightIndex, test.right).stopped);
+            }
+            ASSERT_FALSE(lot.write(place.leftOwner, place.leftIndex, test.left).stopped);
+            StepAnswer answer =
+                lot.step(expression(test.op, place.leftOwner, place.leftIndex, place.rightOwner, rightIndex));
+            ASSERT_FALSE(answer.stopped) << answer.message;
+            EXPECT_EQ(answer.branch, test.branch);
+            EXPECT_EQ(lot.read(place.leftOwner, place.leftIndex).value, test.leftAfter);
+            EXPECT_EQ(lot.read(place.rightOwner, rightIndex).value, test.right);
+        }
+    }
+}
+
+TEST_F(OperandTest, FailuresStopAfterTheAccessesBeforeThemWithTheModelsOwnHooks) {
+    for (const FailureCase& test : kFailureCases) {
+        SCOPED_TRACE(testing::Message() << "operator " << int(test.op));
+        lot.thread.temps[0] = test.left;
+        lot.thread.temps[1] = test.right;
+        expectStop(lot.step(expression(test.op, kTemp, 0, kTemp, test.rightIndex)), test.outcome, test.message,
+                   test.detail);
+        EXPECT_EQ(lot.thread.temps[0], test.leftAfter);
+    }
+}
+
+struct SharedCellCase {
+    std::uint8_t op;
+    std::int16_t value;
+    std::int16_t after;
+    bool branch;
+};
+
+// An operator that writes before it reads its right operand reads what it wrote when both name one cell.
+TEST_F(OperandTest, OperandsNamingOneCellSeeTheWriteBeforeTheRead) {
+    const SharedCellCase cases[] = {
+        {3, 3, 6, true},
+        {2, 7, 7, true},
+        {7, 6, 1, true},
+        {12, 7, 0, true},
+        {11, 4, 5, false},
+        {11, 32767, -32768, false},
+        {17, -32768, 32767, false},
+        {5, 9, 9, true},
+    };
+    for (const SharedCellCase& test : cases) {
+        SCOPED_TRACE(testing::Message() << "operator " << int(test.op) << " on " << test.value);
+        lot.thread.temps[3] = test.value;
+        StepAnswer answer = lot.step(expression(test.op, kTemp, 3, kTemp, 3));
+        ASSERT_FALSE(answer.stopped) << answer.message;
+        EXPECT_EQ(answer.branch, test.branch);
+        EXPECT_EQ(lot.thread.temps[3], test.after);
+    }
+}
+
+// ++ < on the stack object's id reads the right operand from the stack object it has just named.
+TEST_F(OperandTest, StepTheStackObjectIdThenReadTheNewStackObject) {
+    sim::SimObject& next = lot.add(ObjectSpec{});
+    ASSERT_EQ(next.id, stack().id + 1);
+    stack().attributes[0] = 0;
+    next.attributes[0] = 99;
+    StepAnswer answer = lot.step(expression(11, 10, 0, 1, 0));
+    ASSERT_FALSE(answer.stopped) << answer.message;
+    EXPECT_TRUE(answer.branch);
+    EXPECT_EQ(lot.frame().stackObject, next.id);
+    answer = lot.step(expression(17, 10, 0, 1, 0));
+    ASSERT_FALSE(answer.stopped) << answer.message;
+    EXPECT_TRUE(answer.branch); // back on the first stack object, whose attribute 0 is 0
+    EXPECT_EQ(lot.frame().stackObject, next.id - 1);
 }
 
 TEST_F(OperandTest, Assign32TakesOnlyOwnersOfPlainListsAndReadsAllFourCellsFirst) {
