@@ -51,52 +51,35 @@ struct ArrayOperands {
     }
 };
 
-// The object's array as Execution::objectArray finds it, without the call when the array is there and has its
-// iterator.
-std::vector<std::int16_t>& arrayOf(Execution& execution, SimObject& object, std::int16_t array) {
+// The object's array as Execution::objectArray finds it when the array is there and has its iterator; null when
+// objectArray must look.
+[[gnu::always_inline]] inline std::vector<std::int16_t>* existingArray(SimObject& object, std::int16_t array) {
     auto& arrays = object.objectArrays;
     if (array >= 0 && static_cast<std::size_t>(array) < arrays.size() && object.arrayIterators.size() >= arrays.size())
-        return arrays[static_cast<std::size_t>(array)];
-    return execution.objectArray(object, array);
+        return &arrays[static_cast<std::size_t>(array)];
+    return nullptr;
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void stopFull(const std::vector<std::int16_t>& values) {
+    stop(Outcome::error, "array is full", std::to_string(values.size()));
 }
 
 // Checked before the value is read: a full array takes no more.
-void checkRoom(const std::vector<std::int16_t>& values) {
-    if (values.size() >= kArrayCapacity) stop(Outcome::error, "array is full", std::to_string(values.size()));
+[[gnu::always_inline]] inline void checkRoom(const std::vector<std::int16_t>& values) {
+    if (values.size() >= kArrayCapacity) stopFull(values);
 }
 
 void checkNotEmpty(const std::vector<std::int16_t>& values) {
     if (values.empty()) stop(Outcome::error, "array iterator does not exist", "empty array");
 }
 
-// The first element from `from` on that equals the value; false when none does or `from` names no element.
-bool find(ArrayOperands& operands, const std::vector<std::int16_t>& values) {
-    auto value = static_cast<std::int16_t>(operands.value());
-    int from = operands.iterator();
-    if (!within(from, values)) return false;
-    auto found = std::find(values.begin() + from, values.end(), value);
-    if (found == values.end()) return false;
-    operands.setIterator(static_cast<int>(found - values.begin()));
-    return true;
-}
-
-} // namespace
-
-bool Execution::arrayOperation(const bhav::Instruction& instruction, Frame& frame) {
-    std::uint8_t operation = instruction.operands[1];
-    SimObject* object = meOrNull;
-    if (instruction.operands[2] != 0) {
-        object = world().find(frame.stackObject);
-        if (!object) stop(Outcome::error, "stack number out of range", std::to_string(frame.stackObject));
-    } else {
-        object = &me();
-    }
-    std::vector<std::int16_t>& values = arrayOf(*this, *object, signedWord(instruction, 3));
-    ArrayOperands operands{*this, instruction, frame};
+// The operations past the few that run most, each out of line so that an append or a search keeps no frame of
+// theirs.
+[[gnu::noinline]] bool otherOperation(Execution& execution, const bhav::Instruction& instruction, Frame& frame,
+                                      std::vector<std::int16_t>& values) {
+    ArrayOperands operands{execution, instruction, frame};
+    const std::uint8_t operation = instruction.operands[1];
     switch (operation) {
-    case 0:
-        values.clear();
-        return true;
     case 1:
         operands.setValue(static_cast<int>(values.size()));
         return true;
@@ -112,10 +95,6 @@ bool Execution::arrayOperation(const bhav::Instruction& instruction, Frame& fram
     case 4:
         checkRoom(values);
         values.insert(values.begin(), static_cast<std::int16_t>(operands.value()));
-        return true;
-    case 5:
-        checkRoom(values);
-        values.push_back(static_cast<std::int16_t>(operands.value()));
         return true;
     case 6: {
         checkRoom(values);
@@ -134,8 +113,6 @@ bool Execution::arrayOperation(const bhav::Instruction& instruction, Frame& fram
     case 9:
         values.erase(values.begin() + operands.checkedIterator(values));
         return true;
-    case 10:
-        return find(operands, values);
     case 11: {
         int first = operands.value();
         if (!within(first, values)) stop(Outcome::error, "array iterator does not exist", std::to_string(first));
@@ -152,6 +129,75 @@ bool Execution::arrayOperation(const bhav::Instruction& instruction, Frame& fram
     default:
         stop(Outcome::error, "unknown array operation", std::to_string(operation));
     }
+}
+
+// The first element from `from` on that equals the value; false when none does or `from` names no element.
+[[gnu::noinline]] bool find(Execution& execution, const bhav::Instruction& instruction, Frame& frame,
+                            std::vector<std::int16_t>& values) {
+    ArrayOperands operands{execution, instruction, frame};
+    auto value = static_cast<std::int16_t>(operands.value());
+    int from = operands.iterator();
+    if (!within(from, values)) return false;
+    auto found = std::find(values.begin() + from, values.end(), value);
+    if (found == values.end()) return false;
+    operands.setIterator(static_cast<int>(found - values.begin()));
+    return true;
+}
+
+// Out of line: the growing half of push_back would make every append keep a frame.
+[[gnu::noinline]] bool pushGrowing(std::vector<std::int16_t>& values, std::int16_t value) {
+    values.push_back(value);
+    return true;
+}
+
+[[gnu::noinline]] bool append(Execution& execution, const bhav::Instruction& instruction, Frame& frame,
+                              std::vector<std::int16_t>& values) {
+    checkRoom(values);
+    ArrayOperands operands{execution, instruction, frame};
+    const auto value = static_cast<std::int16_t>(operands.value());
+    if (values.size() == values.capacity()) return pushGrowing(values, value);
+    values.push_back(value); // within its capacity: the push takes no growing half with it
+    return true;
+}
+
+[[gnu::always_inline]] inline bool operateOn(Execution& execution, const bhav::Instruction& instruction, Frame& frame,
+                                             std::vector<std::int16_t>& values) {
+    switch (instruction.operands[1]) {
+    case 0:
+        values.clear();
+        return true;
+    case 5:
+        return append(execution, instruction, frame, values);
+    case 10:
+        return find(execution, instruction, frame, values);
+    default:
+        return otherOperation(execution, instruction, frame, values);
+    }
+}
+
+[[gnu::noinline]] bool operateAfterLookup(Execution& execution, const bhav::Instruction& instruction, Frame& frame,
+                                          SimObject& object) {
+    return operateOn(execution, instruction, frame, execution.objectArray(object, signedWord(instruction, 3)));
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void stopNoStackObject(std::int16_t id) {
+    stop(Outcome::error, "stack number out of range", std::to_string(id));
+}
+
+} // namespace
+
+bool Execution::arrayOperation(const bhav::Instruction& instruction, Frame& frame) {
+    SimObject* object = nullptr;
+    if (instruction.operands[2] != 0) {
+        object = world().find(frame.stackObject);
+        if (!object) stopNoStackObject(frame.stackObject);
+    } else {
+        object = &me();
+    }
+    // Every operation is reached by a jump, so that this keeps no frame of its own.
+    if (std::vector<std::int16_t>* values = existingArray(*object, signedWord(instruction, 3)))
+        return operateOn(*this, instruction, frame, *values);
+    return operateAfterLookup(*this, instruction, frame, *object);
 }
 
 } // namespace wrn::sim::vm_detail

@@ -74,6 +74,23 @@ TEST_F(OperandTest, ArrayOperationsEditTheArray) {
     }
 }
 
+// An append within the array's capacity and one that has to grow it keep the same values.
+TEST_F(OperandTest, AppendsFillTheArraysCapacityAndGrowPastIt) {
+    std::vector<std::int16_t>& values = me().objectArrays[1];
+    values = {1, 2};
+    values.reserve(4);
+    std::vector<std::int16_t> expected = values;
+    for (std::int16_t value : {7, -8, 9, 10}) {
+        lot.thread.temps[0] = value;
+        const std::size_t capacity = values.capacity();
+        StepAnswer answer = lot.step(arrayOperation(5, 1));
+        ASSERT_FALSE(answer.stopped) << answer.message;
+        EXPECT_TRUE(answer.branch);
+        expected.push_back(value);
+        EXPECT_EQ(values, expected) << "capacity " << capacity;
+    }
+}
+
 TEST_F(OperandTest, ArrayOperationAccessesGoThroughReplacedOperandHooks) {
     std::vector<std::string> accesses;
     lot.recordOperands(accesses);
