@@ -76,25 +76,55 @@ bool speciesMatches(int kind, std::int16_t species) {
     }
 }
 
+// Byte 8 bit 1: the object data at bytes 9-10 equals bytes 11-12. Out of line, as the bit is rarely set.
+[[gnu::noinline]] bool comparedDataMatches(const bhav::Instruction& instruction, const SimObject& object,
+                                           bool compareReadsZero) {
+    const std::uint16_t at = operandWord(instruction, 9);
+    const auto wanted = static_cast<std::int16_t>(operandWord(instruction, 11));
+    if (at >= kObjectDataCount) {
+        if (!compareReadsZero) stop(Outcome::error, "object data index out of range");
+        return wanted == 0;
+    }
+    return object.objectData[at] == wanted;
+}
+
 // One run of the primitive: its operands, the result operand and what every search shares.
 class SetToNextSearch {
 public:
-    SetToNextSearch(Execution& run, const bhav::Instruction& instruction, Frame& frame)
+    [[gnu::always_inline]] SetToNextSearch(Execution& run, const bhav::Instruction& instruction, Frame& frame)
         : run_(run), instruction_(instruction), frame_(frame), world_(run.world()),
           type_(instruction.operands[4] & 0x7F), filter_(instruction.operands[8]) {
         const bool given = (instruction.operands[4] & 0x80) != 0;
         owner_ = given ? instruction.operands[5] : kStackObjectOwner;
         index_ = given ? instruction.operands[7] : 0;
-        current_ = readQuick(run, owner_, index_, frame);
+        // A quick cell stays where it is while the search runs: no search moves frames, temps or object cells.
+        resultCell_ = ownOperandHooks(run) ? quickCell(run, owner_, index_, frame) : nullptr;
+        current_ = resultCell_ ? *resultCell_ : run.read(owner_, index_, frame);
     }
 
     // Inline in setToNext, and the object walks inline in it, so that a step makes one call.
     [[gnu::always_inline]] bool search();
+    // Types 0, 1 and 8, the walks that run most; the others take search().
+    [[gnu::always_inline]] bool walkObjects() {
+        switch (type_) {
+        case 0:
+            return nextEveryObject();
+        case 1:
+            return nextPerson(0, true);
+        default:
+            return nextOnSameTile();
+        }
+    }
 
 private:
     // Writes the found id and answers true, or at the end 0 and false.
     [[gnu::always_inline]] bool answer(const SimObject* found) {
-        writeQuick(run_, owner_, index_, frame_, found ? found->id : std::int16_t{0});
+        const std::int16_t id = found ? found->id : std::int16_t{0};
+        if (resultCell_) {
+            *resultCell_ = id;
+        } else {
+            run_.write(owner_, index_, frame_, id);
+        }
         return found != nullptr;
     }
     bool answerNeighbor(std::optional<std::int16_t> found) {
@@ -107,11 +137,13 @@ private:
         if (object.removed) return false;
         if (!(filter_ & 1) && (object.objectData[kFilterData] & kFilteredBits) != 0) return false;
         if (!(filter_ & 4) && object.objectData[kHiddenFromSearchData] != 0) return false;
-        return !(filter_ & 2) || comparedDataMatches(object, compareReadsZero);
+        return !(filter_ & 2) || comparedDataMatches(instruction_, object, compareReadsZero);
     }
-    bool comparedDataMatches(const SimObject& object, bool compareReadsZero) const;
     template <typename Test> [[gnu::always_inline]] bool nextInCreationOrder(Test&& test) {
         return answer(world_.nextInList(current_, [&](const SimObject& o) { return test(o) && passes(o); }));
+    }
+    [[gnu::always_inline]] bool nextEveryObject() {
+        return nextInCreationOrder([](const SimObject&) { return true; });
     }
     template <typename Test> [[gnu::always_inline]] bool nextById(Test&& test) {
         return answer(world_.nextAfter(current_, test));
@@ -144,7 +176,7 @@ private:
 
     bool nextMultiTilePart();
     bool nextNeighborOfType();
-    bool nextOnSameTile();
+    [[gnu::always_inline]] bool nextOnSameTile();
     bool nextAdjacent();
     bool nextLot();
     bool jobObject(const std::vector<std::int16_t>* personData);
@@ -168,17 +200,8 @@ private:
     std::uint8_t owner_ = kStackObjectOwner;
     std::uint16_t index_ = 0;
     std::int16_t current_ = 0;
+    std::int16_t* resultCell_ = nullptr; // the result operand's quick cell, while the model's own hooks run
 };
-
-bool SetToNextSearch::comparedDataMatches(const SimObject& object, bool compareReadsZero) const {
-    const std::uint16_t at = operandWord(instruction_, 9);
-    const auto wanted = static_cast<std::int16_t>(operandWord(instruction_, 11));
-    if (at >= kObjectDataCount) {
-        if (!compareReadsZero) stop(Outcome::error, "object data index out of range");
-        return wanted == 0;
-    }
-    return object.objectData[at] == wanted;
-}
 
 inline bool SetToNextSearch::nextPerson(int speciesKind, bool humansOnly) {
     return nextById([&](const SimObject& object) {
@@ -253,7 +276,7 @@ bool SetToNextSearch::nextNeighborOfType() {
     return false;
 }
 
-bool SetToNextSearch::nextOnSameTile() {
+inline bool SetToNextSearch::nextOnSameTile() {
     if (current_ == 0) return false;
     const SimObject* from = world_.find(current_);
     if (!from || !from->onGrid || !hasPlace(*from)) return false;
@@ -456,7 +479,7 @@ bool SetToNextSearch::nextUnlistedNeighbor() {
 inline bool SetToNextSearch::search() {
     switch (type_) {
     case 0:
-        return nextInCreationOrder([](const SimObject&) { return true; });
+        return nextEveryObject();
     case 1:
         return nextPerson(0, true);
     case 2:
@@ -573,10 +596,22 @@ inline bool SetToNextSearch::search() {
     }
 }
 
+// The searches past the walks that run most, out of line, so that setToNext keeps its own search in registers.
+[[gnu::noinline]] bool searchOutOfLine(Execution& run, const bhav::Instruction& instruction, Frame& frame) {
+    return SetToNextSearch(run, instruction, frame).search();
+}
+
 } // namespace
 
 bool Execution::setToNext(const bhav::Instruction& instruction, Frame& frame) {
-    return SetToNextSearch(*this, instruction, frame).search();
+    switch (instruction.operands[4] & 0x7F) {
+    case 0: // every object in creation order
+    case 1: // the humans by id
+    case 8: // the objects on a tile
+        return SetToNextSearch(*this, instruction, frame).walkObjects();
+    default:
+        return searchOutOfLine(*this, instruction, frame);
+    }
 }
 
 void installSetToNext(VmHooks& hooks) {

@@ -99,6 +99,23 @@ TEST_F(SetToNext, ReplacedOperandHooksSeeTheReadAndTheWrite) {
     EXPECT_EQ(lot.frame().stackObject, a.id);
 }
 
+// A global has no quick cell: the search reads and writes it through the operand model.
+TEST_F(SetToNext, AResultOperandWithoutAQuickCellGoesThroughTheOperandModel) {
+    constexpr std::uint8_t kGlobal = 6;
+    SimObject& a = lot.add(ObjectSpec{});
+    SimObject& b = lot.add(ObjectSpec{});
+    lot.world.orderList({1, 2});
+    const bhav::Instruction instruction = instructionOf(sim::opcode::kSetToNext, {0, 0, 0, 0, 0x80, kGlobal, 0, 2});
+    lot.vm.globals[2] = 0;
+    EXPECT_TRUE(lot.step(instruction).branch);
+    EXPECT_EQ(lot.vm.globals[2], a.id);
+    EXPECT_TRUE(lot.step(instruction).branch);
+    EXPECT_EQ(lot.vm.globals[2], b.id);
+    EXPECT_FALSE(lot.step(instruction).branch);
+    EXPECT_EQ(lot.vm.globals[2], 0);
+    EXPECT_EQ(lot.frame().stackObject, 0);
+}
+
 struct FilterCase {
     const char* name;
     std::vector<std::uint8_t> filter;
