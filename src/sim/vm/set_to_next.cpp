@@ -98,7 +98,8 @@ public:
         owner_ = given ? instruction.operands[5] : kStackObjectOwner;
         index_ = given ? instruction.operands[7] : 0;
         // A quick cell stays where it is while the search runs: no search moves frames, temps or object cells.
-        resultCell_ = ownOperandHooks(run) ? quickCell(run, owner_, index_, frame) : nullptr;
+        if (ownOperandHooks(run))
+            resultCell_ = given ? quickCell(run, owner_, index_, frame) : &stackObjectId(run, frame);
         current_ = resultCell_ ? *resultCell_ : run.read(owner_, index_, frame);
     }
 
