@@ -1,7 +1,6 @@
 #include <array>
 #include <cstdlib>
 #include <string>
-#include <type_traits>
 
 #include "sim/core/code_source.h"
 #include "sim/core/sim_object.h"
@@ -49,21 +48,16 @@ template <bool kOwnHooks> struct Operands {
 };
 
 // The left operand as the quick cell the model's own hooks would find, looked up before the operator runs, and the
-// right one as a value read through the model before the left one is written, or, for ++ < and -- >, which write
-// first, as its quick cell read after the write. That is what the model reads and writes: its reads have no effect
-// an access of the operator sees, and a write moves no quick cell unless it is to the stack object's id (owner 10).
-template <bool kRightAfterWrite> struct CellOperands {
+// right one read through the model when the operator reads it. That is what the model reads and writes: no read
+// has an effect an access of the operator sees, and the left operand's cell stays where it is.
+struct CellOperands {
+    Execution& execution;
+    const bhav::ExpressionOperands where;
+    Frame& frame;
     std::int16_t* leftCell;
-    std::conditional_t<kRightAfterWrite, const std::int16_t*, std::int16_t> rightOperand;
 
     [[gnu::always_inline]] int left() const { return *leftCell; }
-    [[gnu::always_inline]] int right() const {
-        if constexpr (kRightAfterWrite) {
-            return *rightOperand;
-        } else {
-            return rightOperand;
-        }
-    }
+    [[gnu::always_inline]] int right() { return readModel(execution, where.rightOwner, where.rightIndex, frame); }
     [[gnu::always_inline]] void setLeft(int value) { *leftCell = static_cast<std::int16_t>(value); }
     void assign32() {} // never asked: Assign 32bit Value always takes the model's way
 };
@@ -222,19 +216,11 @@ bool Execution::expression(const bhav::Instruction& instruction, Frame& frame) {
     const std::uint8_t op = instruction.operands[5];
     if (where.leftIndex == 0 && (where.leftOwner == kMyObjectData || where.leftOwner == kStackObjectData))
         return operateOnGraphic(*this, op, where, frame);
-    // Most expressions have a quick cell on the left: the operator runs on it without a call.
-    constexpr std::uint8_t kStackObjectId = 10;
+    // Most expressions have a quick cell on the left: the operator runs on it directly.
     std::int16_t* left =
         op < 21 && ownOperandHooks(*this) ? quickCell(*this, where.leftOwner, where.leftIndex, frame) : nullptr;
     if (!left) return operate(*this, op, where, frame);
-    if (op != 11 && op != 17) {
-        CellOperands<false> cells{left, readModel(*this, where.rightOwner, where.rightIndex, frame)};
-        return runOperator(cells, op);
-    }
-    const std::int16_t* right =
-        where.leftOwner != kStackObjectId ? quickCell(*this, where.rightOwner, where.rightIndex, frame) : nullptr;
-    if (!right) return operate(*this, op, where, frame);
-    CellOperands<true> cells{left, right};
+    CellOperands cells{*this, where, frame, left};
     return runOperator(cells, op);
 }
 
