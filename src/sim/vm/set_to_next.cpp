@@ -106,13 +106,12 @@ public:
     // Inline in setToNext, and the object walks inline in it, so that a step makes one call.
     [[gnu::always_inline]] bool search();
     // Types 0, 1 and 8, the walks that run most; the others take search().
-    [[gnu::always_inline]] bool walkObjects() {
-        switch (type_) {
-        case 0:
+    template <std::uint8_t kType> [[gnu::always_inline]] bool walkObjects() {
+        if constexpr (kType == 0) {
             return nextEveryObject();
-        case 1:
+        } else if constexpr (kType == 1) {
             return nextPerson(0, true);
-        default:
+        } else {
             return nextOnSameTile();
         }
     }
@@ -597,7 +596,13 @@ inline bool SetToNextSearch::search() {
     }
 }
 
-// The searches past the walks that run most, out of line, so that setToNext keeps its own search in registers.
+// Each walk that runs most in a function of its own, and the other searches in one, so that each keeps its search
+// in registers.
+template <std::uint8_t kType>
+[[gnu::noinline]] bool walkObjects(Execution& run, const bhav::Instruction& instruction, Frame& frame) {
+    return SetToNextSearch(run, instruction, frame).walkObjects<kType>();
+}
+
 [[gnu::noinline]] bool searchOutOfLine(Execution& run, const bhav::Instruction& instruction, Frame& frame) {
     return SetToNextSearch(run, instruction, frame).search();
 }
@@ -607,9 +612,11 @@ inline bool SetToNextSearch::search() {
 bool Execution::setToNext(const bhav::Instruction& instruction, Frame& frame) {
     switch (instruction.operands[4] & 0x7F) {
     case 0: // every object in creation order
+        return walkObjects<0>(*this, instruction, frame);
     case 1: // the humans by id
+        return walkObjects<1>(*this, instruction, frame);
     case 8: // the objects on a tile
-        return SetToNextSearch(*this, instruction, frame).walkObjects();
+        return walkObjects<8>(*this, instruction, frame);
     default:
         return searchOutOfLine(*this, instruction, frame);
     }
