@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace wrn::sim {
 namespace {
@@ -74,6 +77,27 @@ const std::uint32_t* typeOf(const WallTypes& types, std::uint32_t id, std::size_
     return &found->second;
 }
 
+// Points by id: by position when the graph numbers them from 1 up in order, as lots mostly do, else through the
+// index.
+class PointsById {
+public:
+    explicit PointsById(const wallgraph::WallGraph& graph) : points_(graph.points) {
+        for (std::size_t i = 0; i < points_.size(); ++i)
+            inOrder_ &= points_[i].id == static_cast<std::int64_t>(i) + 1;
+        if (!inOrder_) index_.emplace(graph);
+    }
+    const wallgraph::Point* operator()(std::int32_t id) const {
+        if (!inOrder_) return (*index_)(id);
+        return id >= 1 && static_cast<std::size_t>(id) <= points_.size() ? &points_[static_cast<std::size_t>(id) - 1]
+                                                                         : nullptr;
+    }
+
+private:
+    const std::vector<wallgraph::Point>& points_;
+    bool inOrder_ = true;
+    std::optional<wallgraph::PointIndex> index_;
+};
+
 // The height at a cell of the height grid, read as its accessor reads it; the cell's bytes must be there.
 float heightAt(const array3d::Array3D& heights, std::size_t cell) {
     const std::uint8_t* bytes = heights.cells.data() + cell * kHeightCellSize;
@@ -139,13 +163,15 @@ void FloorSupport::markColumns(const ColumnLookup& columnValue) {
 void FloorSupport::markWalls(const PartitionLookup& partition) {
     if (!lot->wallGraph) return;
     WallTypes types = wallTypes(lot->roomWallCoverings);
-    wallgraph::PointIndex points(*lot->wallGraph);
+    PointsById points(*lot->wallGraph);
     std::size_t nextType = 0;
-    // Walls mostly share a few types and storeys, so the answers for the last ones are kept.
+    // Walls mostly share a few types, so the answer for the last one is kept.
     std::optional<std::uint32_t> lastType;
     std::optional<PartitionSupport> support;
-    std::optional<std::int32_t> lastStorey;
-    int level = 0;
+    // A storey's grid level is the storey plus storey 0's, unless the lot's offset is clamped; only levels 0 to 15
+    // take marks, and no clamp moves a level into or out of them.
+    const int storeyZero = content::gridIndex(*lot, 0);
+    const bool offsetClamped = std::abs(storeyZero) >= content::kStoreyClamp;
     for (const wallgraph::Wall& wall : lot->wallGraph->walls) {
         const std::uint32_t* type = typeOf(types, wall.id, nextType);
         const wallgraph::Point* from = points(wall.from);
@@ -157,14 +183,15 @@ void FloorSupport::markWalls(const PartitionLookup& partition) {
         }
         if (!support || support->kind != 0 || !support->holdsFloor) continue;
         if (!withinMarks(from->x) || !withinMarks(from->y) || !withinMarks(to->x) || !withinMarks(to->y)) continue;
-        if (lastStorey != from->level) {
-            lastStorey = from->level;
-            level = content::gridIndex(*lot, from->level);
-        }
+        std::int64_t storeyLevel =
+            offsetClamped ? content::gridIndex(*lot, from->level) : std::int64_t{from->level} + storeyZero;
+        if (storeyLevel < 0 || storeyLevel >= levels) continue;
+        int level = static_cast<int>(storeyLevel);
         int x0 = rounded(std::min(from->x, to->x)), y0 = rounded(std::min(from->y, to->y));
         int dx = rounded(std::fabs(to->x - from->x)), dy = rounded(std::fabs(to->y - from->y));
+        // The level is the grid's, and no tile of the wall lies below x or y 0.
         auto mark = [&](int x, int y, std::uint8_t bit) {
-            if (inGrid(level, x, y)) wallBits[tileAt(level, x, y)] |= bit;
+            if (x < sizeX && y < sizeY) wallBits[tileAt(level, x, y)] |= bit;
         };
         if (dy == 0) {
             for (int i = 0; i < dx; ++i)

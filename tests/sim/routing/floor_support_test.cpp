@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -141,6 +142,33 @@ const MarkCase kMarks[] = {
          lot.roomWall(1, 5, 2, 5, kHolding);
      },
      {{0, 1, 2, 1}, {1, 5, 6, 1}, {0, 1, 5, 1}}},
+    {"offTheGridInY", [](auto& lot) { lot.roomWall(3, 6, 3, 10, kHolding); }, {{0, 3, 6, 2}, {0, 3, 7, 2}}},
+    // Tiles (6, 8), (7, 7) and (8, 6): only the middle one lies on the 8 x 8 grid.
+    {"fallingPartlyOffTheGrid", [](auto& lot) { lot.roomWall(6, 9, 9, 6, kHolding); }, {{0, 7, 7, 8}}},
+    // Points not numbered 1 up in order, and a later point reusing an id: the first point of an id counts.
+    {"pointsOutOfIdOrder",
+     [](auto& lot) {
+         lot.roomWall(1, 2, 3, 2, kHolding).roomWall(5, 4, 5, 6, kHolding);
+         auto& points = lot.lot().wallGraph->points;
+         std::rotate(points.begin(), points.begin() + 1, points.end());
+         points.push_back({1, 6, 1, 0});
+     },
+     {{0, 1, 2, 1}, {0, 2, 2, 1}, {0, 5, 4, 2}, {0, 5, 5, 2}}},
+    // With storey -1 the lowest, storey 0 is grid level 1 and storey 1 is past the two levels.
+    {"storeysCountFromTheLowest",
+     [](auto& lot) {
+         lot.wallLevels(-1, 2);
+         lot.roomWall(1, 2, 2, 2, kHolding, 0).roomWall(3, 4, 4, 4, kHolding, -1).roomWall(5, 5, 6, 5, kHolding, 1);
+     },
+     {{1, 1, 2, 1}, {0, 3, 4, 1}}},
+    // A lowest storey past the clamp: storey 5000 is grid level 0 and 5001 level 1, as the storey helpers say.
+    {"lowestStoreyPastTheClamp",
+     [](auto& lot) {
+         lot.wallLevels(5000, 2);
+         lot.roomWall(1, 2, 2, 2, kHolding, 5000).roomWall(3, 4, 4, 4, kHolding, 5001);
+         lot.roomWall(5, 5, 6, 5, kHolding, 0);
+     },
+     {{0, 1, 2, 1}, {1, 3, 4, 1}}},
     {"holdingPost", [](auto& lot) { lot.post(0, 2, 3, kHoldingFence); }, {}, {{0, 2, 3, 1}}},
     {"postRoundsHalvesAway", [](auto& lot) { lot.post(1, 2.5f, 8, kHoldingFence); }, {}, {{1, 3, 8, 1}}},
     {"postNotHolding", [](auto& lot) { lot.post(0, 2, 3, kFence); }, {}},
