@@ -102,8 +102,41 @@ private:
     std::size_t size_ = 0;
 };
 
+// A table of `Size` entries by index, all zero at start, whose storage comes in pages of 256 entries made on a
+// page's first write: a lot uses a few pages of the 32768 ids, and a World's start should not fill them all. A
+// page never written reads as a shared page of zeros, so a read costs what a flat table's does.
+template <typename T, std::size_t Size> class PagedTable {
+public:
+    static constexpr std::size_t kPageSize = 256;
+    static_assert(Size % kPageSize == 0);
+
+    PagedTable() { pages_.fill(zeros_.data()); }
+    PagedTable(const PagedTable&) = delete;
+    PagedTable& operator=(const PagedTable&) = delete;
+
+    static constexpr std::size_t size() { return Size; }
+    // The index must be below Size.
+    T operator[](std::size_t index) const { return pages_[index / kPageSize][index % kPageSize]; }
+    // Makes the index's page when it has none.
+    T& operator[](std::size_t index) {
+        std::unique_ptr<T[]>& page = owned_[index / kPageSize];
+        if (!page) {
+            page = std::make_unique<T[]>(kPageSize);
+            pages_[index / kPageSize] = page.get();
+        }
+        return page[index % kPageSize];
+    }
+
+private:
+    static constexpr std::size_t kPages = Size / kPageSize;
+    static inline std::array<T, kPageSize> zeros_{}; // never written
+    std::array<T*, kPages> pages_;
+    std::array<std::unique_ptr<T[]>, kPages> owned_{};
+};
+
 // The objects of a World by id: an ordered map from id to owner whose entries sit in a table indexed by id, so
-// that making and destroying objects allocates nothing of its own.
+// that making and destroying objects allocates nothing of its own once an id's page of 256 entries is made. Pages
+// never move, so an entry stays where it is while objects come and go.
 class ObjectTable {
 public:
     using value_type = std::pair<const std::int16_t, std::unique_ptr<SimObject>>;
@@ -118,7 +151,7 @@ public:
 
         Iterator() = default;
         Iterator(Table* table, int id) : table_(table), id_(id) {}
-        Entry& operator*() const { return table_->slots_[static_cast<std::size_t>(id_)]; }
+        Entry& operator*() const { return table_->slot(id_); }
         Entry* operator->() const { return &**this; }
         Iterator& operator++() {
             id_ = table_->used_.next(id_ + 1);
@@ -139,24 +172,32 @@ public:
     using iterator = Iterator<ObjectTable, value_type>;
     using const_iterator = Iterator<const ObjectTable, const value_type>;
 
-    ObjectTable() {
-        slots_.reserve(IdBits::kSlots);
-        for (int id = 0; id < IdBits::kSlots; ++id)
-            slots_.emplace_back(static_cast<std::int16_t>(id), nullptr);
-    }
+    ObjectTable() = default;
     ObjectTable(const ObjectTable&) = delete;
     ObjectTable& operator=(const ObjectTable&) = delete;
+    // Objects go in ascending id order, as from one flat table.
+    ~ObjectTable() {
+        for (std::vector<value_type>& page : pages_)
+            page.clear();
+    }
 
     // The id must be free and within 0 to 32767.
     void emplace(std::int16_t id, std::unique_ptr<SimObject> object) {
-        slots_[static_cast<std::size_t>(id)].second = std::move(object);
+        std::vector<value_type>& page = pages_[static_cast<std::size_t>(id) / kPageSize];
+        if (page.empty()) {
+            const int first = id - id % static_cast<int>(kPageSize);
+            page.reserve(kPageSize);
+            for (int slot = first; slot < first + static_cast<int>(kPageSize); ++slot)
+                page.emplace_back(static_cast<std::int16_t>(slot), nullptr);
+        }
+        slot(id).second = std::move(object);
         used_.set(id);
         ++size_;
     }
     iterator erase(iterator entry) {
         int id = entry.id();
         ++entry;
-        slots_[static_cast<std::size_t>(id)].second.reset();
+        slot(id).second.reset();
         used_.reset(id);
         --size_;
         return entry;
@@ -178,7 +219,13 @@ public:
     const_iterator end() const { return {this, IdBits::kSlots}; }
 
 private:
-    std::vector<value_type> slots_; // index = id
+    static constexpr std::size_t kPageSize = 256;
+
+    // Only for an id whose page is made.
+    value_type& slot(int id) { return pages_[static_cast<std::size_t>(id) / kPageSize][id % kPageSize]; }
+    const value_type& slot(int id) const { return pages_[static_cast<std::size_t>(id) / kPageSize][id % kPageSize]; }
+
+    std::array<std::vector<value_type>, IdBits::kSlots / kPageSize> pages_; // made on first use, never resized
     IdBits used_;
     std::size_t size_ = 0;
 };

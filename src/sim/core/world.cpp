@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace wrn::sim {
 namespace {
@@ -18,8 +19,7 @@ bool isPart(const SimObject& object) {
 
 } // namespace
 
-World::World()
-    : idTable(kIdSlots, nullptr), listNext(kIdSlots, 0), listPrevious(kIdSlots, 0), live_(2 * kIdSlots, nullptr) {}
+World::World() = default;
 
 World::~World() = default;
 
@@ -48,7 +48,7 @@ SimObject& World::add(std::int16_t id, std::uint32_t group, objd::ObjectDefiniti
 
 SimObject* World::create(std::uint32_t group, objd::ObjectDefinition definition, std::size_t containerSlots) {
     int id = lowestMaybeFree_;
-    while (id <= kHighestId && idTable[id])
+    while (id <= kHighestId && std::as_const(idTable)[id])
         ++id;
     if (id > kHighestId) throw std::runtime_error("World: out of object ids");
     lowestMaybeFree_ = id + 1;
@@ -70,15 +70,16 @@ SimObject* World::create(std::uint32_t group, objd::ObjectDefinition definition,
 
 SimObject* World::restore(int id, std::uint32_t group, objd::ObjectDefinition definition) {
     // Ids past the table are refused too, as they could never be looked up.
-    if (id <= 0 || id > kHighestId || idTable[id])
+    if (id <= 0 || id > kHighestId || std::as_const(idTable)[id])
         throw std::runtime_error("World: object id " + std::to_string(id) + " is not free");
     SimObject& object = add(static_cast<std::int16_t>(id), group, std::move(definition));
     linkBefore(object.id, 0);
     return &object;
 }
 
+// The list's reads go through the const tables, which never make a page.
 void World::linkBefore(std::int16_t id, std::int16_t before) {
-    std::int16_t previous = listPrevious[before];
+    const std::int16_t previous = std::as_const(listPrevious)[before];
     listNext[id] = before;
     listPrevious[id] = previous;
     listNext[previous] = id;
@@ -87,17 +88,19 @@ void World::linkBefore(std::int16_t id, std::int16_t before) {
 
 void World::unlink(std::int16_t id) {
     if (id <= 0) return; // the head stays as it is
-    bool linked = listPrevious[id] != 0 || listNext[0] == id;
+    const std::int16_t previous = std::as_const(listPrevious)[id];
+    const std::int16_t next = std::as_const(listNext)[id];
+    bool linked = previous != 0 || std::as_const(listNext)[0] == id;
     if (!linked) return;
-    listNext[listPrevious[id]] = listNext[id];
-    listPrevious[listNext[id]] = listPrevious[id];
+    listNext[previous] = next;
+    listPrevious[next] = previous;
     listNext[id] = 0;
     listPrevious[id] = 0;
 }
 
 void World::orderList(const std::vector<std::uint32_t>& ids) {
     for (std::uint32_t id : ids) {
-        if (id < 1 || id > static_cast<std::uint32_t>(kHighestId) || !idTable[id]) continue;
+        if (id < 1 || id > static_cast<std::uint32_t>(kHighestId) || !std::as_const(idTable)[id]) continue;
         unlink(static_cast<std::int16_t>(id));
         linkBefore(static_cast<std::int16_t>(id), 0);
     }

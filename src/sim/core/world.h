@@ -88,10 +88,10 @@ public:
     ~World() override;
 
     // Registry.
-    ObjectTable objects;                // removed ones included until purged; walked in id order
-    std::vector<SimObject*> idTable;    // by id, removed and kept objects included
-    std::vector<std::int16_t> listNext; // the object list, a ring headed by slot 0
-    std::vector<std::int16_t> listPrevious;
+    ObjectTable objects;                         // removed ones included until purged; walked in id order
+    PagedTable<SimObject*, kIdSlots> idTable;    // by id, removed and kept objects included
+    PagedTable<std::int16_t, kIdSlots> listNext; // the object list, a ring headed by slot 0
+    PagedTable<std::int16_t, kIdSlots> listPrevious;
     std::int16_t highestId = 0;      // never lowered
     std::int32_t createdCount = 0;   // gives serial numbers
     std::int64_t removedCount = 0;   // removed and waiting for purge
@@ -327,7 +327,7 @@ public:
     // The first live object after the id, in id order, that passes the test.
     template <typename Test> SimObject* nextAfter(int id, Test&& test) const {
         for (int next = id < 0 ? 1 : id + 1; next <= highestId; ++next) {
-            SimObject* object = live_[next];
+            SimObject* object = live_[next]; // the live table reaches the highest id
             if (object && test(*object)) return object;
         }
         return nullptr;
@@ -336,9 +336,10 @@ public:
     // The first live object after the id in list order that passes the test; from the list's head when the id
     // names no live object.
     template <typename Test> SimObject* nextInList(int id, Test&& test) const {
-        std::int16_t next = id > 0 && id <= kHighestId && live_[id] ? listNext[id] : listNext[0];
+        std::int16_t next =
+            id > 0 && id <= kHighestId && liveAt(static_cast<std::int16_t>(id)) ? listNext[id] : listNext[0];
         for (; next != 0; next = listNext[next]) {
-            SimObject* object = live_[next];
+            SimObject* object = liveAt(next);
             if (object && test(*object)) return object;
         }
         return nullptr;
@@ -470,13 +471,18 @@ public:
     std::vector<nhood::LotDescription::Tenant> lotApartments(std::int32_t lot) const;
 
 private:
-    // Negative ids land in the upper half of the live table, which stays empty: no test is needed.
-    SimObject* liveAt(std::int16_t id) const { return live_[static_cast<std::uint16_t>(id)]; }
+    // Negative ids, as unsigned, lie past the live table, which never reaches 32768 entries.
+    SimObject* liveAt(std::int16_t id) const {
+        const auto index = static_cast<std::uint16_t>(id);
+        return index < live_.size() ? live_[index] : nullptr;
+    }
     SimObject& add(std::int16_t id, std::uint32_t group, objd::ObjectDefinition definition);
     void registerObject(std::unique_ptr<SimObject> object, std::int16_t before);
     void objectSetChanged();
     void markLive(SimObject& object, bool live) {
-        live_[static_cast<std::uint16_t>(object.id)] = live ? &object : nullptr;
+        const auto index = static_cast<std::uint16_t>(object.id);
+        if (index >= live_.size()) live_.resize(index + std::size_t{1});
+        live_[index] = live ? &object : nullptr;
     }
     void updateContentsRoom(const SimObject& container, int depth);
     void emptyContainerSlot(SimObject& object);
@@ -493,8 +499,9 @@ private:
     // Family ties.
     std::vector<famt::Tie>& tiesOf(std::int16_t id);
 
-    std::vector<SimObject*> live_; // by id as an unsigned 16-bit number, live objects only
-    int lowestMaybeFree_ = 1;      // every id below it is taken
+    // By id, live objects only; it grows to the highest id made, so that a World's start fills no table of every id.
+    std::vector<SimObject*> live_;
+    int lowestMaybeFree_ = 1; // every id below it is taken
 };
 
 } // namespace wrn::sim

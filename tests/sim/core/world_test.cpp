@@ -30,9 +30,14 @@ TEST(WorldStart, isEmptyWithItsStartValues) {
     World world;
     EXPECT_TRUE(world.objects.empty());
     EXPECT_EQ(world.idTable.size(), 32768u);
-    EXPECT_EQ(std::count(world.idTable.begin(), world.idTable.end(), nullptr), 32768);
     EXPECT_EQ(world.listNext.size(), 32768u);
     EXPECT_EQ(world.listPrevious.size(), 32768u);
+    const World& fresh = world;
+    for (std::size_t id = 0; id < 32768; ++id) {
+        ASSERT_EQ(fresh.idTable[id], nullptr) << id;
+        ASSERT_EQ(fresh.listNext[id], 0) << id;
+        ASSERT_EQ(fresh.listPrevious[id], 0) << id;
+    }
     EXPECT_TRUE(world.listOrder().empty());
     EXPECT_EQ(world.highestId, 0);
     EXPECT_EQ(world.createdCount, 0);
