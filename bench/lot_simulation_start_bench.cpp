@@ -1,12 +1,17 @@
 #include "content/downloads/downloads.h"
+#include "content/install/installed_packs.h"
+#include "content/install/resource_index.h"
 #include "content/lot/lot_reader.h"
 #include "content/nhood/neighborhood.h"
+#include "content/nhood/neighborhood_folders.h"
+#include "content/wants/install_packages.h"
 #include "sim/core/lot_simulation.h"
 
 #include "support/mini_install.h"
 
 #include <benchmark/benchmark.h>
 
+#include <future>
 #include <memory>
 #include <stdexcept>
 
@@ -38,6 +43,33 @@ void readLotAndNeighborhood(benchmark::State& state) {
     }
 }
 
+// What a start must do before it rebuilds or runs anything, beside the two reads: the resource index of the
+// install's object packages, the downloads and the character files, the install listed on the main thread as often
+// as the start lists it, the one walk for the wants' and scripts' packages, and the two catalog threads, here
+// with nothing to load.
+void requiredBeforeTheRebuild(benchmark::State& state) {
+    wrn::test::MiniInstall& mini = install();
+    wrn::content::loadDownloads(mini.save(), {});
+    for (auto _ : state) {
+        auto genetics = std::async(std::launch::async, [] { return 0; });
+        auto recolours = std::async(std::launch::async, [] { return 0; });
+        wrn::content::ResourceIndex index;
+        for (const auto& package : wrn::content::objectLoadOrder(wrn::content::findProducts(mini.install())))
+            index.addPackage(package);
+        wrn::content::addDownloads(index);
+        wrn::content::addCharacters(index, wrn::content::neighborhoodOfLot(mini.lotPackage()));
+        benchmark::DoNotOptimize(wrn::content::installedPacksMask(wrn::content::findProducts(mini.install())));
+        wrn::content::Lot lot = wrn::content::loadLot(mini.lotPackage());
+        benchmark::DoNotOptimize(recolours.get());
+        benchmark::DoNotOptimize(wrn::content::findProducts(mini.install()).size());
+        benchmark::DoNotOptimize(wrn::content::findInstallPackages(mini.install()).wants.has_value());
+        wrn::content::Neighborhood hood = wrn::content::loadNeighborhood(mini.neighborhoodPackage());
+        benchmark::DoNotOptimize(lot.objects.data());
+        benchmark::DoNotOptimize(hood.neighbors.size());
+        benchmark::DoNotOptimize(genetics.get());
+    }
+}
+
 void startLotSimulation(benchmark::State& state) {
     wrn::test::MiniInstall& mini = install();
     wrn::content::loadDownloads(mini.save(), {});
@@ -58,4 +90,5 @@ void startLotSimulation(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(readLotAndNeighborhood)->Unit(benchmark::kMillisecond);
+BENCHMARK(requiredBeforeTheRebuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(startLotSimulation)->Unit(benchmark::kMillisecond);
