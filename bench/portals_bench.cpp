@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A 64 x 64 lot of 60 rooms (6 across, 10 along) with 500 objects: 6 staircases and 40 doors standing on room
@@ -118,7 +119,8 @@ struct Lot {
 
     test::MemoryCodeSource code;
     sim::World world;
-    std::map<std::string, sim::ModelBone> bones;
+    // By joint name in a hash map, as a model's joint table would be looked up.
+    std::unordered_map<std::string, sim::ModelBone> bones;
     std::vector<sim::WallPiece> fences;
 };
 

@@ -3,6 +3,7 @@
 #include "sim/routing/slot_joints.h"
 #include "sim/routing/slot_target.h"
 #include "sim/routing/snap.h"
+#include "sim/routing/thread_buffers.h"
 
 #include <algorithm>
 #include <array>
@@ -57,43 +58,49 @@ StairRole stairRoleOf(const ObjectType& type) {
     return kind == kDoorKind ? StairRole::Never : StairRole::IfPortal;
 }
 
+// guidOf without the call: a pass over the lot reads every object's.
+std::uint32_t objectGuid(const SimObject& object) {
+    const std::vector<std::uint16_t>& words = object.definition.words;
+    if (words.size() <= kGuidHighWord) return guidOf(object);
+    return words[kGuidLowWord] | static_cast<std::uint32_t>(words[kGuidHighWord]) << 16;
+}
+
 // Types by GUID for one pass over the lot. A lot repeats few types many times, so each is looked up once; two
 // GUIDs that share a place just look theirs up again.
 class TypeCache {
 public:
     struct Known {
-        std::uint32_t guid = 0;
-        bool filled = false;
-        StairRole role = StairRole::IfPortal;
-        std::int8_t portal = -1; // -1 until asked
         const ObjectType* type = nullptr;
+        std::uint32_t guid = 0;
+        bool door = false;   // of the door kind: its portals come from doorPortals
+        bool stairs = false; // makes stair portals: of a stair kind, or of no door kind and a portal object
     };
 
-    explicit TypeCache(CodeSource& code) : code_(code) {}
+    // Each place starts with a GUID of another place, so that it is looked up when first asked for.
+    explicit TypeCache(CodeSource& code) : code_(code) { known_[placeOf(0)].guid = 1; }
 
     Known& at(std::uint32_t guid) {
-        Known& known = known_[(guid * 0x9E3779B1u) >> (32 - kBits)];
-        if (!known.filled || known.guid != guid) {
-            known = {guid, true, StairRole::IfPortal, -1, code_.objectType(guid)};
-            if (known.type) known.role = stairRoleOf(*known.type);
-        }
+        Known& known = known_[placeOf(guid)];
+        if (known.guid != guid) fill(known, guid);
         return known;
     }
 
-    // Whether the type is known to be no portal object, and so makes no stair portals unless of a stair kind.
-    static bool knownNoPortal(const Known& known) { return known.role == StairRole::IfPortal && known.portal == 0; }
-
-    bool makesStairPortals(Known& known) {
-        if (known.role != StairRole::IfPortal) return known.role == StairRole::Always;
-        if (known.portal < 0) known.portal = isPortalObject(code_, *known.type) ? 1 : 0;
-        return known.portal != 0;
-    }
+    static constexpr int kBits = 6;
+    static constexpr std::size_t placeOf(std::uint32_t guid) { return (guid * 0x9E3779B1u) >> (32 - kBits); }
 
 private:
-    static constexpr int kBits = 6;
+    void fill(Known& known, std::uint32_t guid) {
+        known = {code_.objectType(guid), guid, false, false};
+        if (!known.type) return;
+        const StairRole role = stairRoleOf(*known.type);
+        known.door = role == StairRole::Never;
+        known.stairs = role == StairRole::Always || (role == StairRole::IfPortal && isPortalObject(code_, *known.type));
+    }
+
     CodeSource& code_;
     std::array<Known, std::size_t{1} << kBits> known_{};
 };
+static_assert(TypeCache::placeOf(1) != TypeCache::placeOf(0));
 
 // The names a routing slot gives its end: its first joint, and the name of the end it pairs with (its second
 // joint with bit 0x200000, else partnerSlotName's), empty when it pairs with none.
@@ -165,11 +172,21 @@ struct Candidate {
     std::int16_t group = 0;
 };
 
+// What a portal search works in. The types' names are read afresh for each pass.
+struct SearchBuffers {
+    std::vector<TypeNames> names;
+    std::vector<NamedEnd> ends;                          // names in `names`
+    std::vector<std::pair<std::size_t, SlotName>> pairs; // an end of `ends` and the name it pairs with
+};
+
 // The portal search of one group at a time; its buffers and the types' names are kept from group to group.
 class PortalSearch {
 public:
-    PortalSearch(const World& world, CodeSource& code, std::vector<StairPortal>& portals)
-        : world_(world), code_(code), types_(code), portals_(portals) {}
+    PortalSearch(const World& world, CodeSource& code, std::vector<StairPortal>& portals, SearchBuffers& buffers)
+        : world_(world), code_(code), types_(code), portals_(portals), names_(buffers.names), ends_(buffers.ends),
+          pairs_(buffers.pairs) {
+        names_.clear();
+    }
 
     TypeCache& types() { return types_; }
 
@@ -183,7 +200,7 @@ public:
             addEnds(*member.object, *member.type);
             if (typeKind(*member.type) != kLinkedStairKind) continue;
             if (const SimObject* end = chainEnd(*member.object)) {
-                if (const ObjectType* endType = types_.at(guidOf(*end)).type) addEnds(*end, *endType);
+                if (const ObjectType* endType = types_.at(objectGuid(*end)).type) addEnds(*end, *endType);
             }
         }
         for (const auto& [first, second] : pairs_)
@@ -296,16 +313,19 @@ private:
     std::vector<StairPortal>& portals_;
     std::int16_t leader_ = 0;
     std::size_t firstOfGroup_ = 0;
-    std::vector<TypeNames> names_;
-    std::vector<NamedEnd> ends_;                          // names in names_
-    std::vector<std::pair<std::size_t, SlotName>> pairs_; // an end of ends_ and the name it pairs with
+    std::vector<TypeNames>& names_;
+    std::vector<NamedEnd>& ends_;
+    std::vector<std::pair<std::size_t, SlotName>>& pairs_;
 };
 
 // Objects of a group in ascending group id, then id: the objects come in id order and each is in a group once.
 void sortByGroup(std::vector<Candidate>& candidates) {
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& l, const Candidate& r) {
+    const auto before = [](const Candidate& l, const Candidate& r) {
         return l.group != r.group ? l.group < r.group : l.object->id < r.object->id;
-    });
+    };
+    // Often in order already: door leads come by group, and a lot's parts seldom.
+    if (!std::is_sorted(candidates.begin(), candidates.end(), before))
+        std::sort(candidates.begin(), candidates.end(), before);
 }
 
 // What one pass over the lot's live objects gives the portal searches.
@@ -315,29 +335,37 @@ struct LotScan {
     std::vector<std::int16_t> doorGroups;
 };
 
-LotScan scanLot(const World& world, TypeCache& types, bool withDoors) {
+// The buffers of one pass over the lot and its searches.
+struct PassBuffers {
+    SearchBuffers search;
     LotScan scan;
+    std::vector<Candidate> members;
+};
+
+template <bool WithDoors> void scanLot(const World& world, TypeCache& types, LotScan& scan) {
+    scan.stairs.clear();
+    scan.parts.clear();
+    scan.doorGroups.clear();
     for (int id = 1; id <= world.highestId; ++id) {
         const SimObject* object = world.find(static_cast<std::int16_t>(id));
         if (!object) continue;
-        TypeCache::Known& known = types.at(guidOf(*object));
-        if (!known.type) continue;
+        const TypeCache::Known& known = types.at(objectGuid(*object));
         // An object's data and place are read only where they can matter: most objects of a lot make no portals.
-        const bool door = known.role == StairRole::Never;
-        const std::int16_t lead = withDoors ? object->objectData[kGroup] : std::int16_t{0};
-        if (door && withDoors) scan.doorGroups.push_back(lead != 0 ? lead : object->id);
+        std::int16_t lead = 0;
+        if constexpr (WithDoors) {
+            if (!known.type) continue;
+            lead = object->objectData[kGroup];
+            if (known.door) scan.doorGroups.push_back(lead != 0 ? lead : object->id);
+        }
         const bool part = lead != 0 && lead != object->id;
-        const bool mayBeStair = !door && !types.knownNoPortal(known);
-        if (!part && !mayBeStair) continue;
+        if (!part && !known.stairs) continue;
         if (isPerson(*object) || !onLot(*object)) continue;
         if (part) scan.parts.push_back({object, known.type, lead});
-        if (mayBeStair && types.makesStairPortals(known))
-            scan.stairs.push_back({object, known.type, portalGroupOf(*object)});
+        if (known.stairs) scan.stairs.push_back({object, known.type, portalGroupOf(*object)});
     }
     sortByGroup(scan.stairs);
     std::sort(scan.doorGroups.begin(), scan.doorGroups.end());
     scan.doorGroups.erase(std::unique(scan.doorGroups.begin(), scan.doorGroups.end()), scan.doorGroups.end());
-    return scan;
 }
 
 // Runs the search over each run of candidates of one group, in the order given.
@@ -353,23 +381,21 @@ void searchGroups(PortalSearch& search, std::span<const Candidate> byGroup) {
 
 // The door groups' members: a placed object belongs to the group its object data 19 names and, being a door's lead
 // itself, to its own. Only groups whose lead is live count.
-std::vector<Candidate> doorMembers(const World& world, TypeCache& types, const LotScan& scan) {
+void gatherDoorMembers(const World& world, TypeCache& types, const LotScan& scan, std::vector<Candidate>& members) {
     const auto counts = [&](std::int16_t group) {
         return group > 0 && group <= world.highestId && world.find(group) &&
                std::binary_search(scan.doorGroups.begin(), scan.doorGroups.end(), group);
     };
-    std::vector<Candidate> members;
-    members.reserve(scan.doorGroups.size() + scan.parts.size());
+    members.clear();
     for (std::int16_t group : scan.doorGroups) {
         const SimObject* lead = group > 0 ? world.find(group) : nullptr;
         if (!lead || isPerson(*lead) || !onLot(*lead)) continue;
-        if (const ObjectType* type = types.at(guidOf(*lead)).type) members.push_back({lead, type, group});
+        if (const ObjectType* type = types.at(objectGuid(*lead)).type) members.push_back({lead, type, group});
     }
     for (const Candidate& part : scan.parts) {
         if (counts(part.group)) members.push_back(part);
     }
     sortByGroup(members);
-    return members;
 }
 
 } // namespace
@@ -393,22 +419,28 @@ std::int16_t portalGroupOf(const SimObject& object) {
 
 std::vector<StairPortal> stairPortals(const World& world, CodeSource& code) {
     std::vector<StairPortal> portals;
-    PortalSearch search(world, code, portals);
-    const LotScan scan = scanLot(world, search.types(), false);
-    portals.reserve(scan.stairs.size());
-    searchGroups(search, scan.stairs);
+    ThreadBuffers<PassBuffers> buffers;
+    PassBuffers& pass = buffers.get();
+    PortalSearch search(world, code, portals, pass.search);
+    scanLot<false>(world, search.types(), pass.scan);
+    portals.reserve(pass.scan.stairs.size());
+    searchGroups(search, pass.scan.stairs);
     return portals;
 }
 
 std::vector<StairPortal> doorPortals(const World& world, CodeSource& code, const SimObject& door) {
     std::vector<StairPortal> portals;
-    PortalSearch search(world, code, portals);
-    std::vector<Candidate> group;
+    ThreadBuffers<PassBuffers> buffers;
+    PassBuffers& pass = buffers.get();
+    PortalSearch search(world, code, portals, pass.search);
+    std::vector<Candidate>& group = pass.members;
+    group.clear();
     for (int id = 1; id <= world.highestId; ++id) {
         const SimObject* object = world.find(static_cast<std::int16_t>(id));
         if (!object || isPerson(*object) || !onLot(*object)) continue;
         if (object->id != door.id && object->objectData[kGroup] != door.id) continue;
-        if (const ObjectType* type = search.types().at(guidOf(*object)).type) group.push_back({object, type, door.id});
+        if (const ObjectType* type = search.types().at(objectGuid(*object)).type)
+            group.push_back({object, type, door.id});
     }
     search.run(door.id, group);
     return portals;
@@ -416,12 +448,20 @@ std::vector<StairPortal> doorPortals(const World& world, CodeSource& code, const
 
 std::vector<StairPortal> stairAndDoorPortals(const World& world, CodeSource& code) {
     std::vector<StairPortal> portals;
-    PortalSearch search(world, code, portals);
-    const LotScan scan = scanLot(world, search.types(), true);
-    portals.reserve(scan.stairs.size() + scan.doorGroups.size());
-    searchGroups(search, scan.stairs);
-    searchGroups(search, doorMembers(world, search.types(), scan));
+    stairAndDoorPortals(world, code, portals);
     return portals;
+}
+
+void stairAndDoorPortals(const World& world, CodeSource& code, std::vector<StairPortal>& portals) {
+    portals.clear();
+    ThreadBuffers<PassBuffers> buffers;
+    PassBuffers& pass = buffers.get();
+    PortalSearch search(world, code, portals, pass.search);
+    scanLot<true>(world, search.types(), pass.scan);
+    portals.reserve(pass.scan.stairs.size() + pass.scan.doorGroups.size());
+    searchGroups(search, pass.scan.stairs);
+    gatherDoorMembers(world, search.types(), pass.scan, pass.members);
+    searchGroups(search, pass.members);
 }
 
 std::string partnerSlotName(std::string_view name) {

@@ -50,6 +50,8 @@ std::vector<StairPortal> doorPortals(const World& world, CodeSource& code, const
 // The stair portals, then the portals of every door group in ascending group id: what doorPortals gives for the
 // lead of each group that a door belongs to. One pass over the lot.
 std::vector<StairPortal> stairAndDoorPortals(const World& world, CodeSource& code);
+// The same into `portals`, emptied first: a caller that asks often keeps its room.
+void stairAndDoorPortals(const World& world, CodeSource& code, std::vector<StairPortal>& portals);
 
 // The name of the slot at the other end ("door_nw" to "door_se"), or empty when the name has no known suffix.
 std::string partnerSlotName(std::string_view name);

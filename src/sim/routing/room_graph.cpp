@@ -2,6 +2,7 @@
 
 #include "sim/routing/room_map.h"
 #include "sim/routing/snap.h"
+#include "sim/routing/thread_buffers.h"
 
 #include <algorithm>
 
@@ -38,62 +39,91 @@ bool passableBothWays(const ObjectType& type, const SimObject& lead) {
     return wholeObject;
 }
 
+struct Room {
+    int number = 0;
+    std::size_t links = 0;
+    std::vector<RoomLink>* list = nullptr;
+};
+
+// A link waiting for its room's list to be allocated; the ends stay where the portals keep them.
+struct PendingLink {
+    std::size_t from = 0; // the room's place
+    int fromRoom = 0;
+    int toRoom = 0;
+    std::int16_t portalObject = 0;
+    const PortalEnd* fromEnd = nullptr; // null: the defaults
+    const PortalEnd* toEnd = nullptr;
+};
+
+// What building a graph works in.
+struct GraphBuffers {
+    std::vector<Room> rooms;
+    std::vector<PendingLink> pending;
+    std::vector<std::pair<int, int>> neighbours;
+};
+
 // The graph's rooms, ascending, beside their lists: links are gathered first and find their room by a binary
 // search, so that each list is allocated once at its full size.
 class GraphRooms {
 public:
-    // At most `links` links are added.
-    GraphRooms(const RoomMap& map, RoomGraph& graph, std::size_t links) {
-        rooms_.reserve(map.rooms.size());
-        pending_.reserve(links);
+    GraphRooms(const RoomMap& map, RoomGraph& graph, GraphBuffers& buffers)
+        : rooms_(buffers.rooms), pending_(buffers.pending) {
+        rooms_.clear();
+        pending_.clear();
         for (const auto& [number, info] : map.rooms) {
             auto entry = graph.links.emplace_hint(graph.links.end(), number, std::vector<RoomLink>{});
             rooms_.push_back({number, 0, &entry->second});
         }
+        dense_ = !rooms_.empty() && static_cast<std::int64_t>(rooms_.back().number) - rooms_.front().number + 1 ==
+                                        static_cast<std::int64_t>(rooms_.size());
     }
 
     // The room's place among the graph's rooms; none when it has no entry.
     std::optional<std::size_t> find(int number) const {
+        // Most lots number their rooms without gaps: a room's place is then its distance from the first.
+        if (dense_) {
+            const auto place = static_cast<std::uint64_t>(static_cast<std::int64_t>(number) - rooms_.front().number);
+            if (place < rooms_.size()) return static_cast<std::size_t>(place);
+            return std::nullopt;
+        }
         auto found = std::lower_bound(rooms_.begin(), rooms_.end(), number,
                                       [](const Room& room, int wanted) { return room.number < wanted; });
         if (found == rooms_.end() || found->number != number) return std::nullopt;
         return static_cast<std::size_t>(found - rooms_.begin());
     }
 
-    // Fields are set in place: a link put together aside and copied whole stalls on the copy.
+    // The ends, when given, must stay put until finish.
     void add(std::size_t from, int fromRoom, int toRoom, std::int16_t portalObject = 0,
              const PortalEnd* fromEnd = nullptr, const PortalEnd* toEnd = nullptr) {
         ++rooms_[from].links;
-        RoomLink& link = pending_.emplace_back(from, RoomLink{}).second;
-        link.fromRoom = fromRoom;
-        link.toRoom = toRoom;
-        link.portalObject = portalObject;
-        if (fromEnd) link.fromEnd = *fromEnd;
-        if (toEnd) link.toEnd = *toEnd;
+        pending_.push_back({from, fromRoom, toRoom, portalObject, fromEnd, toEnd});
     }
 
-    // Puts the links into their rooms' lists, in the order they were added.
+    // Puts the links into their rooms' lists, in the order they were added. Fields are set in place: a link put
+    // together aside and copied whole stalls on the copy.
     void finish() {
         for (const Room& room : rooms_)
             room.list->reserve(room.links);
-        for (const auto& [from, link] : pending_)
-            rooms_[from].list->push_back(link);
+        for (const PendingLink& pending : pending_) {
+            RoomLink& link = rooms_[pending.from].list->emplace_back();
+            link.fromRoom = pending.fromRoom;
+            link.toRoom = pending.toRoom;
+            link.portalObject = pending.portalObject;
+            if (pending.fromEnd) link.fromEnd = *pending.fromEnd;
+            if (pending.toEnd) link.toEnd = *pending.toEnd;
+        }
     }
 
 private:
-    struct Room {
-        int number = 0;
-        std::size_t links = 0;
-        std::vector<RoomLink>* list = nullptr;
-    };
-    std::vector<Room> rooms_;
-    std::vector<std::pair<std::size_t, RoomLink>> pending_;
+    std::vector<Room>& rooms_;
+    std::vector<PendingLink>& pending_;
+    bool dense_ = false;
 };
 
-void addWallLinks(const World& world, const std::vector<WallPiece>& passable, GraphRooms& rooms) {
+void addWallLinks(const World& world, const std::vector<WallPiece>& passable, GraphRooms& rooms,
+                  std::vector<std::pair<int, int>>& neighbours) {
     // Each room's neighbours, ascending and each once.
-    std::vector<std::pair<int, int>> neighbours;
-    neighbours.reserve(passable.size() * 2);
+    neighbours.clear();
     for (const WallPiece& piece : passable) {
         const std::uint32_t u = roomOnSideOfWall(world.roomMap, piece.from, piece.to);
         const std::uint32_t v = roomOnSideOfWall(world.roomMap, piece.to, piece.from);
@@ -109,10 +139,31 @@ void addWallLinks(const World& world, const std::vector<WallPiece>& passable, Gr
     }
 }
 
-void addPortalLinks(const World& world, CodeSource& code, const StairPortal& portal, GraphRooms& rooms) {
+// The type of the last GUID asked for: the portals of a lot's many doors come one after another.
+class LastType {
+public:
+    explicit LastType(CodeSource& code) : code_(code) {}
+
+    const ObjectType* of(std::uint32_t guid) {
+        if (!asked_ || guid != guid_) {
+            type_ = code_.objectType(guid);
+            guid_ = guid;
+            asked_ = true;
+        }
+        return type_;
+    }
+
+private:
+    CodeSource& code_;
+    bool asked_ = false;
+    std::uint32_t guid_ = 0;
+    const ObjectType* type_ = nullptr;
+};
+
+void addPortalLinks(const World& world, LastType& types, const StairPortal& portal, GraphRooms& rooms) {
     const SimObject* lead = world.find(portal.leader);
     if (!lead) return;
-    const ObjectType* type = code.objectType(guidOf(*lead));
+    const ObjectType* type = types.of(guidOf(*lead));
     if (!type || lead->objectData[kRoom] == -1) return;
     if (type->definition.words.size() > kNoPortalWord && type->definition.words[kNoPortalWord] != 0) return;
     const int d = roomAtEnd(world, portal.a);
@@ -135,6 +186,12 @@ std::vector<StairPortal> groupPortals(const World& world, CodeSource& code, cons
     return portals;
 }
 
+// The rooms a walk has seen: `queue` in the order seen, the walk going through it, and `seen` ascending.
+struct WalkBuffers {
+    std::vector<int> queue;
+    std::vector<int> seen;
+};
+
 bool inGroup(const SimObject& object, std::int16_t group) {
     return object.id == group || object.objectData[kGroup] == group;
 }
@@ -144,26 +201,31 @@ bool inGroup(const SimObject& object, std::int16_t group) {
 RoomGraph roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable,
                     const std::vector<StairPortal>& portals) {
     RoomGraph graph;
-    GraphRooms rooms(world.roomMap, graph, 2 * (passable.size() + portals.size()));
-    addWallLinks(world, passable, rooms);
+    ThreadBuffers<GraphBuffers> buffers;
+    GraphRooms rooms(world.roomMap, graph, buffers.get());
+    addWallLinks(world, passable, rooms, buffers.get().neighbours);
+    LastType types(code);
     for (const StairPortal& portal : portals)
-        addPortalLinks(world, code, portal, rooms);
+        addPortalLinks(world, types, portal, rooms);
     rooms.finish();
     return graph;
 }
 
 RoomGraph roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable) {
-    return roomGraph(world, code, passable, stairAndDoorPortals(world, code));
+    ThreadBuffers<std::vector<StairPortal>> portals;
+    stairAndDoorPortals(world, code, portals.get());
+    return roomGraph(world, code, passable, portals.get());
 }
 
 std::set<std::uint16_t> reachableRooms(const RoomGraph& graph, const World& world, int start,
                                        const std::function<bool(const RoomLink&)>& mayPass) {
     std::set<std::uint16_t> reached;
     if (start == -1 || !graph.links.count(start)) return reached;
-    std::vector<int> queue{start}; // every room seen, in the order seen; the walk goes through it
-    std::vector<int> seen{start};  // the same, ascending
-    queue.reserve(graph.links.size());
-    seen.reserve(graph.links.size());
+    ThreadBuffers<WalkBuffers> buffers;
+    std::vector<int>& queue = buffers.get().queue;
+    std::vector<int>& seen = buffers.get().seen;
+    queue.assign(1, start);
+    seen.assign(1, start);
     for (std::size_t next = 0; next < queue.size(); ++next) {
         auto links = graph.links.find(queue[next]);
         if (links == graph.links.end()) continue;
