@@ -54,7 +54,9 @@ TEST(PortalPasses, EachCallAnswersForItsOwnLotOnly) {
         big.place(0x200, 2.0f + i, 5.0f);
     }
     ASSERT_EQ(sim::stairAndDoorPortals(big.world, big.code).size(), 12u);
+    // The same types, no staircase.
     PortalLot small;
+    small.addType(0x100, stairs());
     small.addType(0x200, door());
     sim::SimObject& only = small.place(0x200, 2.0f, 5.0f);
     EXPECT_EQ(endsOf(sim::stairAndDoorPortals(small.world, small.code)), (Ends{{only.id, 0, only.id, 1}}));
