@@ -346,7 +346,9 @@ template <bool WithDoors> void scanLot(const World& world, TypeCache& types, Lot
     scan.stairs.clear();
     scan.parts.clear();
     scan.doorGroups.clear();
-    for (int id = 1; id <= world.highestId; ++id) {
+    // Read once: nothing the pass asks makes objects.
+    const int highest = world.highestId;
+    for (int id = 1; id <= highest; ++id) {
         const SimObject* object = world.find(static_cast<std::int16_t>(id));
         if (!object) continue;
         const TypeCache::Known& known = types.at(objectGuid(*object));
