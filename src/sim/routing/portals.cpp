@@ -366,7 +366,9 @@ template <bool WithDoors> void scanLot(const World& world, TypeCache& types, Lot
         if (known.stairs) scan.stairs.push_back({object, known.type, portalGroupOf(*object)});
     }
     sortByGroup(scan.stairs);
-    std::sort(scan.doorGroups.begin(), scan.doorGroups.end());
+    // In order already when each door leads itself.
+    if (!std::is_sorted(scan.doorGroups.begin(), scan.doorGroups.end()))
+        std::sort(scan.doorGroups.begin(), scan.doorGroups.end());
     scan.doorGroups.erase(std::unique(scan.doorGroups.begin(), scan.doorGroups.end()), scan.doorGroups.end());
 }
 
