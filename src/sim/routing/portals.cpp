@@ -29,7 +29,7 @@ struct Suffix {
     std::string_view partner;
 };
 
-// Tried in order, so "_nw" wins over "_w".
+// Each is '_' and letters: no suffix ends another, so "_nw" never reads as "_w".
 constexpr std::array<Suffix, 10> kPartnerSuffixes{{{"_bottom", "_top"},
                                                    {"_top", "_bottom"},
                                                    {"_nw", "_se"},
@@ -40,6 +40,8 @@ constexpr std::array<Suffix, 10> kPartnerSuffixes{{{"_bottom", "_top"},
                                                    {"_s", "_n"},
                                                    {"_e", "_w"},
                                                    {"_w", "_e"}}};
+static_assert(std::all_of(kPartnerSuffixes.begin(), kPartnerSuffixes.end(),
+                          [](const Suffix& suffix) { return suffix.own.size() > 1 && suffix.own.rfind('_') == 0; }));
 
 bool onLot(const SimObject& object) { return object.x != kNoPlace && object.y != kNoPlace; }
 
@@ -121,25 +123,30 @@ struct TypeNames {
     std::optional<bool> portal;
 };
 
-TypeNames readTypeNames(CodeSource& code, const ObjectType& type) {
-    TypeNames names;
+// Fills `names` for the type, reusing its slots and their strings; `joints` is scratch for splitting the texts.
+void readTypeNames(CodeSource& code, const ObjectType& type, TypeNames& names, std::vector<std::string>& joints) {
     names.type = &type;
+    names.portal.reset();
     names.slots.resize(type.routingSlots.size());
     for (std::size_t index = 0; index < type.routingSlots.size(); ++index) {
+        SlotNames& slot = names.slots[index];
+        slot.name.clear();
+        slot.partner.clear();
+        slot.nameHash = 0;
+        slot.partnerHash = 0;
         const slot::Entry& entry = type.routingSlots[index];
         const auto nameIndex = static_cast<std::int32_t>(entry.bone);
         if (!isBoneSlot(entry) || nameIndex < 0) continue;
         const std::optional<std::string> text =
             code.string(type.group, kJointNames, static_cast<std::size_t>(nameIndex));
         if (!text) continue;
-        std::vector<std::string> joints = slotJointNames(*text);
-        SlotNames& slot = names.slots[index];
+        slotJointNames(*text, joints);
         if ((entry.routeFlags & kPartnerIsSecondJoint) == 0) {
             slot.partner = partnerSlotName(joints.front());
         } else if (joints.size() >= 2) {
-            slot.partner = std::move(joints[1]);
+            slot.partner = joints[1];
         }
-        slot.name = std::move(joints.front());
+        slot.name = joints.front();
         slot.nameHash = std::hash<std::string_view>{}(slot.name);
         slot.partnerHash = std::hash<std::string_view>{}(slot.partner);
     }
@@ -150,7 +157,6 @@ TypeNames readTypeNames(CodeSource& code, const ObjectType& type) {
                                   [&](const SlotNames& other) { return other.name == slot.partner; });
         if (named != names.slots.end()) slot.partnerText = &named->name;
     }
-    return names;
 }
 
 // A name of a slot's, with its hash.
@@ -172,9 +178,11 @@ struct Candidate {
     std::int16_t group = 0;
 };
 
-// What a portal search works in. The types' names are read afresh for each pass.
+// What a portal search works in. The types' names are read afresh for each pass, into the places of the pass
+// before.
 struct SearchBuffers {
-    std::vector<TypeNames> names;
+    std::vector<TypeNames> names; // the pass's in front, the rest left from passes before
+    std::vector<std::string> joints;
     std::vector<NamedEnd> ends;                          // names in `names`
     std::vector<std::pair<std::size_t, SlotName>> pairs; // an end of `ends` and the name it pairs with
 };
@@ -184,9 +192,7 @@ class PortalSearch {
 public:
     PortalSearch(const World& world, CodeSource& code, std::vector<StairPortal>& portals, SearchBuffers& buffers)
         : world_(world), code_(code), types_(code), portals_(portals), names_(buffers.names), ends_(buffers.ends),
-          pairs_(buffers.pairs) {
-        names_.clear();
-    }
+          pairs_(buffers.pairs), joints_(buffers.joints) {}
 
     TypeCache& types() { return types_; }
 
@@ -223,19 +229,24 @@ private:
     }
 
     TypeNames& namesOf(const ObjectType& type) {
-        for (auto known = names_.rbegin(); known != names_.rend(); ++known) {
-            if (known->type == &type) return *known;
+        for (std::size_t known = namesRead_; known-- > 0;) {
+            if (names_[known].type == &type) return names_[known];
         }
-        return names_.emplace_back(readTypeNames(code_, type));
+        if (namesRead_ == names_.size()) names_.emplace_back();
+        TypeNames& names = names_[namesRead_++];
+        readTypeNames(code_, type, names, joints_);
+        return names;
     }
 
     // Names are unique among a group's ends, so the first of a name is the only one.
+    // A plain loop: a group has a handful of ends, too few for an unrolled search to pay for its set-up.
     const NamedEnd* endNamed(SlotName name) const {
-        auto found = std::find_if(ends_.begin(), ends_.end(), [&](const NamedEnd& end) {
-            return end.name.hash == name.hash && end.name.text.size() == name.text.size() &&
-                   (end.name.text.data() == name.text.data() || end.name.text == name.text);
-        });
-        return found == ends_.end() ? nullptr : &*found;
+        for (const NamedEnd& end : ends_) {
+            if (end.name.hash == name.hash && end.name.text.size() == name.text.size() &&
+                (end.name.text.data() == name.text.data() || end.name.text == name.text))
+                return &end;
+        }
+        return nullptr;
     }
 
     void addEnds(const SimObject& object, const ObjectType& type) {
@@ -289,14 +300,13 @@ private:
         const PortalEnd& a = forward ? s.end : p->end;
         const PortalEnd& b = forward ? p->end : s.end;
         // Portals of the same leader are this group's, made since it began.
-        auto same = std::find_if(portals_.begin() + static_cast<std::ptrdiff_t>(firstOfGroup_), portals_.end(),
-                                 [&](const StairPortal& known) {
-                                     return known.a.object == a.object && known.a.slot == a.slot &&
-                                            known.b.object == b.object && known.b.slot == b.slot;
-                                 });
-        if (same != portals_.end()) {
-            (forward ? same->forward : same->backward) = true;
-            return;
+        for (std::size_t known = firstOfGroup_; known < portals_.size(); ++known) {
+            StairPortal& same = portals_[known];
+            if (same.a.object == a.object && same.a.slot == a.slot && same.b.object == b.object &&
+                same.b.slot == b.slot) {
+                (forward ? same.forward : same.backward) = true;
+                return;
+            }
         }
         StairPortal& portal = portals_.emplace_back();
         portal.a = a;
@@ -314,8 +324,10 @@ private:
     std::int16_t leader_ = 0;
     std::size_t firstOfGroup_ = 0;
     std::vector<TypeNames>& names_;
+    std::size_t namesRead_ = 0; // the types of this pass: the front of names_
     std::vector<NamedEnd>& ends_;
     std::vector<std::pair<std::size_t, SlotName>>& pairs_;
+    std::vector<std::string>& joints_;
 };
 
 // Objects of a group in ascending group id, then id: the objects come in id order and each is in a group once.
@@ -469,9 +481,13 @@ void stairAndDoorPortals(const World& world, CodeSource& code, std::vector<Stair
 }
 
 std::string partnerSlotName(std::string_view name) {
+    // Each suffix is '_' and letters without one, so the only one that can end the name starts at its last '_'.
+    const std::size_t cut = name.rfind('_');
+    if (cut == std::string_view::npos || cut == 0) return {};
+    const std::string_view ending = name.substr(cut);
     for (const Suffix& suffix : kPartnerSuffixes) {
-        if (name.size() > suffix.own.size() && name.ends_with(suffix.own)) {
-            std::string partner(name.substr(0, name.size() - suffix.own.size()));
+        if (ending == suffix.own) {
+            std::string partner(name.substr(0, cut));
             partner += suffix.partner;
             return partner;
         }

@@ -3,6 +3,7 @@
 #include "formats/hash.h"
 #include "sim/routing/slot_target.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace wrn::sim {
@@ -31,15 +32,25 @@ float tiles(std::int32_t fixed) { return static_cast<float>(fixed) / 65536.0f; }
 } // namespace
 
 std::vector<std::string> slotJointNames(std::string_view text) {
-    std::vector<std::string> names(1);
-    for (char c : text) {
-        if (c == ',') {
-            names.emplace_back();
-        } else if (c != ' ') {
-            names.back() += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-    }
+    std::vector<std::string> names;
+    slotJointNames(text, names);
     return names;
+}
+
+void slotJointNames(std::string_view text, std::vector<std::string>& names) {
+    names.resize(static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1);
+    std::size_t from = 0;
+    for (std::string& name : names) {
+        const std::size_t to = std::min(text.find(',', from), text.size());
+        // Sized for the whole piece and cut to what is kept: one store a character instead of an append.
+        name.resize(to - from);
+        char* kept = name.data();
+        for (char c : text.substr(from, to - from)) {
+            if (c != ' ') *kept++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        name.resize(static_cast<std::size_t>(kept - name.data()));
+        from = to + 1;
+    }
 }
 
 std::optional<std::string> slotJointText(CodeSource& code, const ObjectType* type, std::int32_t index) {

@@ -20,6 +20,9 @@ namespace wrn::sim {
 // name, a trailing comma a trailing empty name.
 std::vector<std::string> slotJointNames(std::string_view text);
 
+// The same names into `names`, whose strings are reused: for callers that split many texts.
+void slotJointNames(std::string_view text, std::vector<std::string>& names);
+
 // Text `index` of the type's joint names (text list 144). A person type whose own list lacks text 0 reads the
 // list of the type with GUID 0x7FD96B54; no type reads the global group's. None for a negative index.
 std::optional<std::string> slotJointText(CodeSource& code, const ObjectType* type, std::int32_t index);

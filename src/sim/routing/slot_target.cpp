@@ -18,18 +18,25 @@ constexpr float kEighth = 0.7853982f;
 constexpr float kFullTurn = 6.2831855f;
 constexpr float kHalfTurn = kFullTurn / 2.0f; // an angle no larger is its own remainder by a full turn
 constexpr float kFarOff = 30000.0f;
+static_assert(double{kFarOff} * 65536.0 < 0x1p52);
 
 int objectFacing(const SimObject& object) { return object.objectData[1] & 7; }
 
-// std::lround, without the library call where the truncation and the fraction it leaves are exact.
-template <class Real> long roundHalfAway(Real value) {
-    constexpr auto kExact = static_cast<Real>(std::uint64_t{1} << (std::numeric_limits<Real>::digits - 1));
-    if (!(std::fabs(value) < kExact)) return std::lround(value);
+// std::lround for a value whose magnitude is under 2^(digits - 1): its truncation and the fraction it leaves are
+// exact.
+template <class Real> long roundExactHalfAway(Real value) {
     const auto whole = static_cast<long>(value);
     const Real fraction = value - static_cast<Real>(whole);
     if (fraction >= Real{0.5}) return whole + 1;
     if (fraction <= Real{-0.5}) return whole - 1;
     return whole;
+}
+
+// std::lround, without the library call where the truncation is exact.
+template <class Real> long roundHalfAway(Real value) {
+    constexpr auto kExact = static_cast<Real>(std::uint64_t{1} << (std::numeric_limits<Real>::digits - 1));
+    if (!(std::fabs(value) < kExact)) return std::lround(value);
+    return roundExactHalfAway(value);
 }
 
 struct Turn {
@@ -50,15 +57,18 @@ const std::array<Turn, 8>& facingTurns() {
     return turns;
 }
 
-} // namespace
-
-bool isBoneSlot(const slot::Entry& entry) { return (entry.targetFlags & kBoneSlot) != 0; }
-
-int boneSlotFacing(const SimObject& object, const ModelBone& bone) {
+// boneSlotFacing's, inline in routingSlotTarget: every portal end asks it.
+inline int facingTurnedBy(const SimObject& object, const ModelBone& bone) {
     const float heading = std::fabs(bone.heading) <= kHalfTurn ? bone.heading : std::remainder(bone.heading, kFullTurn);
     const auto eighths = static_cast<int>(roundHalfAway(heading / kEighth));
     return ((objectFacing(object) - eighths) % 8 + 8) % 8;
 }
+
+} // namespace
+
+bool isBoneSlot(const slot::Entry& entry) { return (entry.targetFlags & kBoneSlot) != 0; }
+
+int boneSlotFacing(const SimObject& object, const ModelBone& bone) { return facingTurnedBy(object, bone); }
 
 std::optional<SnapTarget> routingSlotTarget(const SimObject& object, const slot::Entry& entry,
                                             const std::optional<ModelBone>& bone) {
@@ -78,12 +88,13 @@ std::optional<SnapTarget> routingSlotTarget(const SimObject& object, const slot:
     const float y = static_cast<float>(object.y) / 65536.0f + ox * turn.cos - oy * turn.sin;
     if (!(std::fabs(x) < kFarOff) || !(std::fabs(y) < kFarOff)) return made;
     SnapTarget& target = made.emplace();
-    target.first = static_cast<std::int32_t>(roundHalfAway(static_cast<double>(x) * 65536.0));
-    target.second = static_cast<std::int32_t>(roundHalfAway(static_cast<double>(y) * 65536.0));
+    // Under kFarOff tiles, so under 2^52 in 65536ths: rounded without the range check.
+    target.first = static_cast<std::int32_t>(roundExactHalfAway(static_cast<double>(x) * 65536.0));
+    target.second = static_cast<std::int32_t>(roundExactHalfAway(static_cast<double>(y) * 65536.0));
     target.level = object.level;
     if (entry.routeFlags & kSetsFacing) {
         if (boneSlot) {
-            target.facing = static_cast<std::int16_t>(boneSlotFacing(object, *bone));
+            target.facing = static_cast<std::int16_t>(facingTurnedBy(object, *bone));
         } else {
             const std::uint32_t directions = entry.routeFlags & 0xFF;
             const int lowest = directions ? std::countr_zero(directions) : 0;

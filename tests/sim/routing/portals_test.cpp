@@ -38,9 +38,11 @@ TEST(PartnerSlotName, SwapsTheFirstSuffixThatEndsTheName) {
         const char* name;
         const char* partner;
     };
-    for (const Case& c : {Case{"door_nw", "door_se"}, Case{"a_nw", "a_se"}, Case{"x_top", "x_bottom"},
-                          Case{"x_bottom", "x_top"}, Case{"p_e", "p_w"}, Case{"q_sw", "q_ne"}, Case{"q_n", "q_s"},
-                          Case{"_top", ""}, Case{"top", ""}, Case{"", ""}, Case{"door_x", ""}})
+    for (const Case& c :
+         {Case{"door_nw", "door_se"}, Case{"a_nw", "a_se"}, Case{"x_top", "x_bottom"}, Case{"x_bottom", "x_top"},
+          Case{"p_e", "p_w"}, Case{"q_sw", "q_ne"}, Case{"q_n", "q_s"}, Case{"_top", ""}, Case{"top", ""}, Case{"", ""},
+          Case{"door_x", ""}, Case{"a_b_top", "a_b_bottom"}, Case{"a__nw", "a__se"}, Case{"x_top_", ""},
+          Case{"_n_e", "_n_w"}, Case{"x_nwe", ""}})
         EXPECT_EQ(sim::partnerSlotName(c.name), c.partner) << c.name;
 }
 
@@ -223,6 +225,28 @@ TEST(StairPortals, EachOfManyTypesGivesItsOwnSlotsAndPortalFunction) {
         EXPECT_EQ(portal.a.object, portal.leader);
     }
     EXPECT_EQ(made, leaders);
+}
+
+TEST(StairPortals, APassReadsItsTypesNamesAfreshAfterAnotherPass) {
+    // The first pass reads names into places the second reuses: a slot that names nothing now must not keep the
+    // name it had, nor a text of one joint the second joint of the text before.
+    PortalLot first;
+    PortalLot::TypeSpec named = staircase();
+    named.names = {"stair_bottom", "stair_top, stair_x"};
+    first.addType(kStair, named);
+    first.place(kStair, 10.0f, 20.0f);
+    ASSERT_EQ(sim::stairPortals(first.world, first.code).size(), 2u);
+
+    PortalLot second;
+    PortalLot::TypeSpec spoilt = staircase();
+    spoilt.slots[1].targetFlags = 0;
+    spoilt.slots[2] = boneSlot(0, kSecondJointFlag);
+    spoilt.slots.push_back(boneSlot(1));
+    spoilt.names = {"stair_top", "stair_x"};
+    second.addType(kStair, spoilt);
+    second.place(kStair, 10.0f, 20.0f);
+    EXPECT_TRUE(sim::stairPortals(second.world, second.code).empty());
+    EXPECT_EQ(sim::stairPortals(first.world, first.code).size(), 2u);
 }
 
 TEST(StairPortals, LeavesOutRemovedPersonsUnplacedAndUntypedObjects) {

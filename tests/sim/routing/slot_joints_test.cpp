@@ -29,6 +29,15 @@ TEST(SlotJointNames, SplitAtCommasLowerCasedWithoutSpaces) {
         EXPECT_EQ(sim::slotJointNames(c.text), c.names) << c.text;
 }
 
+TEST(SlotJointNames, IntoAVectorInUseGiveTheSameNames) {
+    const char* texts[] = {"Seat_L, seat_R", "", "hand,", " Left Hand ", ",", "a,b,c,d", "ROOT"};
+    std::vector<std::string> names{"left_over_name_longer_than_any", "x", "y", "z", "w", "v", "u", "t"};
+    for (const char* text : texts) {
+        sim::slotJointNames(text, names);
+        EXPECT_EQ(names, sim::slotJointNames(text)) << text;
+    }
+}
+
 TEST(SlotAnchorName, IsTheCrcOfTheFirstJointName) {
     MemoryCodeSource code;
     code.texts[{kTypeGroup, kJointNames}] = {"Seat_L, seat_R", "", ", back"};
