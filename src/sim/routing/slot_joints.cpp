@@ -73,11 +73,8 @@ std::uint32_t slotAnchorName(CodeSource& code, const ObjectType& type, short slo
     return first.empty() ? 0 : hash::crc32(first);
 }
 
-std::optional<ModelBone> modelJoint(const World& world, const SimObject& object, const std::string& name) {
-    if (!world.modelJoint) return std::nullopt;
-    const std::int16_t containerId = object.objectData[kContainer];
-    if (containerId <= 0) return world.modelJoint(object.id, name);
-    const SimObject* container = world.find(containerId);
+std::optional<ModelBone> containedModelJoint(const World& world, const SimObject& object, const std::string& name) {
+    const SimObject* container = world.find(object.objectData[kContainer]);
     if (!container) return std::nullopt;
     std::optional<ModelBone> joint = world.modelJoint(container->id, name);
     if (!joint) return std::nullopt;

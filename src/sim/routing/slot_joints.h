@@ -31,10 +31,17 @@ std::optional<std::string> slotJointText(CodeSource& code, const ObjectType* typ
 // or an empty first name.
 std::uint32_t slotAnchorName(CodeSource& code, const ObjectType& type, short slot);
 
+// modelJoint for an object held in a container, once the World's model-joint function is known to be there.
+std::optional<ModelBone> containedModelJoint(const World& world, const SimObject& object, const std::string& name);
+
 // A joint of the object's model in the object's own frame. An object held in a container takes the joint of the
 // container's model, turned into its own frame. None without the World's model-joint function or when the
-// container is gone.
-std::optional<ModelBone> modelJoint(const World& world, const SimObject& object, const std::string& name);
+// container is gone. Inline: portal searches ask it for every end.
+inline std::optional<ModelBone> modelJoint(const World& world, const SimObject& object, const std::string& name) {
+    if (!world.modelJoint) return std::nullopt;
+    if (object.objectData[object_data::kContainer] <= 0) return world.modelJoint(object.id, name);
+    return containedModelJoint(world, object, name);
+}
 
 // One joint per name of a bone slot's joint text in the group's list 144; none for other slots.
 std::vector<std::optional<ModelBone>> slotJoints(const World& world, CodeSource& code, const SimObject& object,
