@@ -228,8 +228,9 @@ TEST(StairPortals, EachOfManyTypesGivesItsOwnSlotsAndPortalFunction) {
 }
 
 TEST(StairPortals, APassReadsItsTypesNamesAfreshAfterAnotherPass) {
-    // The first pass reads names into places the second reuses: a slot that names nothing now must not keep the
-    // name it had, nor a text of one joint the second joint of the text before.
+    // The first pass reads names into places the second reuses: slot 1, naming nothing now, must not keep
+    // "stair_bottom" for slot 3 to pair with, nor slot 2's text of one joint the second joint "stair_x" of the text
+    // read before it.
     PortalLot first;
     PortalLot::TypeSpec named = staircase();
     named.names = {"stair_bottom", "stair_top, stair_x"};
@@ -241,8 +242,8 @@ TEST(StairPortals, APassReadsItsTypesNamesAfreshAfterAnotherPass) {
     PortalLot::TypeSpec spoilt = staircase();
     spoilt.slots[1].targetFlags = 0;
     spoilt.slots[2] = boneSlot(0, kSecondJointFlag);
-    spoilt.slots.push_back(boneSlot(1));
-    spoilt.names = {"stair_top", "stair_x"};
+    spoilt.slots.push_back(boneSlot(1, kSecondJointFlag));
+    spoilt.names = {"stair_top", "stair_x, stair_bottom"};
     second.addType(kStair, spoilt);
     second.place(kStair, 10.0f, 20.0f);
     EXPECT_TRUE(sim::stairPortals(second.world, second.code).empty());
