@@ -5,6 +5,7 @@
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
 #include "sim/routing/model_bone.h"
+#include "sim/routing/room_graph.h"
 #include "support/lot_objects.h"
 #include "support/memory_code_source.h"
 #include "support/object_definition_builder.h"
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,5 +100,16 @@ public:
     std::set<std::string> missingJoints;
     std::function<void(std::int16_t, const std::string&)> onJoint;
 };
+
+// A room graph's links in the order the graph keeps them.
+using RoomGraphLink = std::tuple<int, int, int>; // from, to, portal object
+
+inline std::vector<RoomGraphLink> linksOf(const sim::RoomGraph& graph) {
+    std::vector<RoomGraphLink> links;
+    for (const auto& [room, leaving] : graph.links)
+        for (const sim::RoomLink& link : leaving)
+            links.emplace_back(link.fromRoom, link.toRoom, link.portalObject);
+    return links;
+}
 
 } // namespace wrn::test

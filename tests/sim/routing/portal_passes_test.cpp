@@ -20,16 +20,6 @@ using sim::RoomGraph;
 using sim::RoomLink;
 using sim::StairPortal;
 
-using Link = std::tuple<int, int, int>; // from, to, portal object
-
-std::vector<Link> linksOf(const RoomGraph& graph) {
-    std::vector<Link> links;
-    for (const auto& [room, leaving] : graph.links)
-        for (const RoomLink& link : leaving)
-            links.emplace_back(link.fromRoom, link.toRoom, link.portalObject);
-    return links;
-}
-
 using Ends = std::vector<std::tuple<int, int, int, int>>; // a's object and slot, b's object and slot
 
 Ends endsOf(const std::vector<StairPortal>& portals) {
@@ -187,8 +177,8 @@ TEST(RoomGraph, FindsARoomsEntryWhateverItsNumbering) {
         EXPECT_EQ(graph.links.size(), c.recorded.size()) << c.name;
         const int d = static_cast<int>(c.tiles[static_cast<std::size_t>(c.from)]);
         const int e = static_cast<int>(c.tiles[static_cast<std::size_t>(c.to)]);
-        const std::vector<Link> joined{{d, e, lead.id}, {e, d, lead.id}};
-        EXPECT_EQ(linksOf(graph), c.joined ? joined : std::vector<Link>{}) << c.name;
+        const std::vector<RoomGraphLink> joined{{d, e, lead.id}, {e, d, lead.id}};
+        EXPECT_EQ(linksOf(graph), c.joined ? joined : std::vector<RoomGraphLink>{}) << c.name;
     }
 }
 
@@ -212,12 +202,12 @@ TEST(RoomGraph, EachPortalTakesTheRuleOfItsOwnLeadsType) {
         portal.leader = lead.id;
     }
     const RoomGraph graph = sim::roomGraph(lot.world, lot.code, {}, portals);
-    EXPECT_EQ(linksOf(graph), (std::vector<Link>{{3, 5, leads[0]},
-                                                 {3, 5, leads[1]},
-                                                 {3, 5, leads[2]},
-                                                 {3, 5, leads[3]},
-                                                 {5, 3, leads[1]},
-                                                 {5, 3, leads[2]}}));
+    EXPECT_EQ(linksOf(graph), (std::vector<RoomGraphLink>{{3, 5, leads[0]},
+                                                          {3, 5, leads[1]},
+                                                          {3, 5, leads[2]},
+                                                          {3, 5, leads[3]},
+                                                          {5, 3, leads[1]},
+                                                          {5, 3, leads[2]}}));
 }
 
 } // namespace

@@ -65,16 +65,6 @@ public:
     }
 };
 
-using Link = std::tuple<int, int, int>; // from, to, portal object
-
-std::vector<Link> linksOf(const RoomGraph& graph) {
-    std::vector<Link> links;
-    for (const auto& [room, leaving] : graph.links)
-        for (const RoomLink& link : leaving)
-            links.emplace_back(link.fromRoom, link.toRoom, link.portalObject);
-    return links;
-}
-
 TEST(RoomGraph, TheLotCutsIntoRoomsThreeAndFive) {
     RoomLot lot;
     ASSERT_EQ(lot.world.roomMap.roomAt(0, 1.5f, 1.5f), 3u);
@@ -89,7 +79,7 @@ TEST(RoomGraph, WalkOverPiecesLinkTheRoomsOnTheirSides) {
     struct Case {
         const char* name;
         std::vector<sim::WallPiece> pieces;
-        std::vector<Link> links;
+        std::vector<RoomGraphLink> links;
     };
     const Case cases[] = {
         {"between", {RoomLot::piece(3, 1, 3, 2)}, {{3, 5, 0}, {5, 3, 0}}},
@@ -137,7 +127,7 @@ TEST(RoomGraph, PortalsAddNothingWithoutALeadTypeOrTwoRoomsWithEntries) {
     lot.addType(kLead, {kDoorKind});
     sim::SimObject& lead = lot.place(kLead, 1.5f, 3.0f);
     const RoomGraph graph = sim::roomGraph(lot.world, lot.code, {}, {RoomLot::across(lead.id)});
-    EXPECT_EQ(linksOf(graph), (std::vector<Link>{{3, 5, lead.id}, {5, 3, lead.id}}));
+    EXPECT_EQ(linksOf(graph), (std::vector<RoomGraphLink>{{3, 5, lead.id}, {5, 3, lead.id}}));
     const RoomLink& back = graph.links.at(5).at(0);
     EXPECT_EQ(back.fromEnd.y, 3.5f);
     EXPECT_EQ(back.toEnd.y, 2.5f);
