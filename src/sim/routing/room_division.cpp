@@ -2,6 +2,7 @@
 
 #include "diag/log.h"
 #include "formats/lot/wall_graph.h"
+#include "sim/routing/thread_buffers.h"
 
 #include <algorithm>
 #include <bit>
@@ -91,245 +92,11 @@ template <typename Visit> void forEachTouch(const RoomMap& map, const WallLine& 
 
 bool finiteWithin(float value) { return std::isfinite(value) && std::fabs(value) <= kFarthestPoint; }
 
-// The walls mark the quarters they divide; after the fill they vote, each unit piece one vote for each quarter it
-// touches, so the votes are counted by region as they come.
-class Division {
-public:
-    // For a map whose sizes and levels are set and whose quarters are still to come.
-    Division(RoomMap& map, std::size_t quarterCount);
-
-    void addWall(const WallLine& line);
-    void fill();
-    void name();
-
-private:
-    // A row's tiles without marks are all joined, each to its neighbours: such a run is one set however long it is.
-    // A marked tile is one set too unless a diagonal splits it, then four, one a quarter, joined as its marks allow.
-    struct Segment {
-        std::uint32_t x0 = 0, x1 = 0; // the row's tiles x0 to x1 - 1
-        std::uint32_t node = 0;       // the set, or a split tile's quarter 0 (quarter q is node + q)
-        bool marked = false;
-        bool split = false;
-        std::uint32_t quarter(std::uint32_t q) const { return split ? node + q : node; }
-        std::uint32_t east() const { return quarter(1); }  // the set along its last tile's x + 1 edge
-        std::uint32_t south() const { return quarter(2); } // and along each tile's y + 1 edge
-    };
-
-    std::uint32_t nextMarked(std::uint32_t row, std::uint32_t x) const;
-    std::uint32_t newNodes(std::uint32_t count);
-    std::uint32_t rootOf(std::uint32_t node);
-    void unite(std::uint32_t a, std::uint32_t b);
-    std::uint32_t above(std::uint32_t& segment, std::uint32_t x) const;
-    void addRun(std::uint32_t x0, std::uint32_t x1, bool firstRow, std::uint32_t& up);
-    void addMarked(std::uint32_t row, std::uint32_t x, bool firstRow, std::uint32_t& up);
-    void markEdges(std::uint32_t row);
-    void label();
-    std::uint32_t regionOf(std::size_t at) const;
-    void write(const std::vector<std::uint32_t>& winners);
-
-    RoomMap& map_;
-    std::uint32_t sizeX_;
-    std::uint32_t rows_;                  // levels times sizeY
-    std::uint32_t wordsPerRow_;           // of rowMarks_
-    std::vector<std::uint8_t> walls_;     // by quarter
-    std::vector<std::uint64_t> rowMarks_; // by row, bit x for a tile x with marks
-    std::vector<WallLine> lines_;
-    std::vector<Segment> segments_;        // row after row, each row's in x order
-    std::vector<std::uint32_t> rowStarts_; // each row's first segment, then the end
-    // By node, in the order of the nodes' first quarters, so that a root always comes before its set's other nodes;
-    // after labelling, the node's region.
-    std::vector<std::uint32_t> parent_;
-    std::unique_ptr<std::uint32_t[]> markedNode_; // by tile, a marked tile's node times 2, + 1 when split; others unset
-    std::vector<std::uint32_t> edgeNodes_;        // nodes with a quarter on the lot's edge that no wall closes
-    std::vector<Region> regions_;
-};
-
-Division::Division(RoomMap& map, std::size_t quarterCount)
-    : map_(map), sizeX_(static_cast<std::uint32_t>(map.sizeX)),
-      rows_(static_cast<std::uint32_t>(map.levelCount * map.sizeY)), wordsPerRow_((sizeX_ + 63) / 64),
-      walls_(quarterCount, 0), rowMarks_(static_cast<std::size_t>(rows_) * wordsPerRow_, 0),
-      markedNode_(std::make_unique_for_overwrite<std::uint32_t[]>(quarterCount / 4)) {
-    map.quarters.reserve(quarterCount);
-}
-
-void Division::addWall(const WallLine& line) {
-    lines_.push_back(line);
-    auto level = static_cast<std::uint32_t>(line.level - map_.lowestLevel);
-    forEachTouch(map_, line, [&](std::size_t at, const Touch& touch) {
-        walls_[at] |= touch.bits;
-        auto x = static_cast<std::uint32_t>(touch.x);
-        std::size_t row = static_cast<std::size_t>(level) * map_.sizeY + static_cast<std::uint32_t>(touch.y);
-        rowMarks_[row * wordsPerRow_ + x / 64] |= std::uint64_t{1} << (x % 64);
-    });
-}
-
-// The first marked tile from x on in the row, or sizeX.
-std::uint32_t Division::nextMarked(std::uint32_t row, std::uint32_t x) const {
-    const std::uint64_t* words = rowMarks_.data() + static_cast<std::size_t>(row) * wordsPerRow_;
-    std::uint32_t word = x / 64;
-    std::uint64_t bits = words[word] & (~std::uint64_t{0} << (x % 64));
-    while (bits == 0) {
-        if (++word == wordsPerRow_) return sizeX_;
-        bits = words[word];
-    }
-    return word * 64 + static_cast<std::uint32_t>(std::countr_zero(bits));
-}
-
-std::uint32_t Division::newNodes(std::uint32_t count) {
-    auto first = static_cast<std::uint32_t>(parent_.size());
-    for (std::uint32_t i = 0; i < count; ++i)
-        parent_.push_back(first + i);
-    return first;
-}
-
-// The regions are the sets of quarters joined across the edges and half-diagonals no wall marks (the marks of a
-// piece are alike on its two sides). Row by row in index order, each run and marked tile is joined to the row's
-// segment before it and to the segments above it; labelling then numbers the sets by their first quarters, the
-// order a fill from each unvisited quarter in turn would give.
-void Division::fill() {
-    const auto sizeY = static_cast<std::uint32_t>(map_.sizeY);
-    rowStarts_.reserve(rows_ + 1);
-    for (std::uint32_t row = 0; row < rows_; ++row) {
-        rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
-        bool firstRow = row % sizeY == 0; // of its level
-        std::uint32_t up = firstRow ? 0 : rowStarts_[row - 1];
-        for (std::uint32_t x = 0; x < sizeX_;) {
-            std::uint32_t marked = nextMarked(row, x);
-            if (marked > x) addRun(x, marked, firstRow, up);
-            if (marked < sizeX_) addMarked(row, marked, firstRow, up);
-            x = marked + 1;
-        }
-        markEdges(row);
-    }
-    rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
-    label();
-}
-
-// Parents always lie before their children, so that labelling finds a parent already numbered.
-std::uint32_t Division::rootOf(std::uint32_t node) {
-    while (parent_[node] != node) {
-        parent_[node] = parent_[parent_[node]];
-        node = parent_[node];
-    }
-    return node;
-}
-
-void Division::unite(std::uint32_t a, std::uint32_t b) {
-    a = rootOf(a);
-    b = rootOf(b);
-    if (a < b) std::swap(a, b);
-    parent_[a] = b;
-}
-
-// The segment of the row above that holds tile x, found from `segment` on.
-std::uint32_t Division::above(std::uint32_t& segment, std::uint32_t x) const {
-    while (segments_[segment].x1 <= x)
-        ++segment;
-    return segment;
-}
-
-void Division::addRun(std::uint32_t x0, std::uint32_t x1, bool firstRow, std::uint32_t& up) {
-    std::uint32_t node = newNodes(1);
-    if (x0 > 0) unite(node, segments_.back().east());
-    segments_.push_back({x0, x1, node, false, false});
-    if (firstRow) return;
-    // Each tile's quarter 0 meets quarter 2 of the tile above.
-    for (above(up, x0);; ++up) {
-        unite(node, segments_[up].south());
-        if (segments_[up].x1 >= x1) break;
-    }
-}
-
-// Across the half-diagonals, then the edges at y and x, as the tile's own marks allow.
-void Division::addMarked(std::uint32_t row, std::uint32_t x, bool firstRow, std::uint32_t& up) {
-    std::size_t tile = static_cast<std::size_t>(row) * sizeX_ + x;
-    const std::uint8_t* bits = walls_.data() + tile * 4;
-    std::uint32_t tileBits;
-    std::memcpy(&tileBits, bits, sizeof tileBits);
-    bool split = (tileBits & 0xF0F0F0F0u) != 0; // some half-diagonal is walled
-    Segment segment{x, x + 1, newNodes(split ? 4 : 1), true, split};
-    markedNode_[tile] = segment.node * 2 + (split ? 1 : 0);
-    if (split)
-        for (std::uint32_t q = 0; q < 4; ++q)
-            if (!(bits[q] & diagonalBit(static_cast<int>((q + 1) & 3))))
-                unite(segment.node + q, segment.node + ((q + 1) & 3));
-    if (!firstRow && !(bits[0] & edgeBit(0))) unite(segment.quarter(0), segments_[above(up, x)].south());
-    if (x > 0 && !(bits[3] & edgeBit(3))) unite(segment.quarter(3), segments_.back().east());
-    segments_.push_back(segment);
-}
-
-// A region reaches the lot's edge through a quarter on it whose outer edge no wall marks.
-void Division::markEdges(std::uint32_t row) {
-    const auto sizeY = static_cast<std::uint32_t>(map_.sizeY);
-    auto edge = [&](const Segment& segment, int quarter) {
-        if (!segment.marked) {
-            edgeNodes_.push_back(segment.node);
-            return;
-        }
-        std::size_t at = (static_cast<std::size_t>(row) * sizeX_ + segment.x0) * 4 + static_cast<std::size_t>(quarter);
-        if (!(walls_[at] & edgeBit(quarter)))
-            edgeNodes_.push_back(segment.quarter(static_cast<std::uint32_t>(quarter)));
-    };
-    const Segment* first = segments_.data() + rowStarts_[row];
-    const Segment* end = segments_.data() + segments_.size();
-    if (row % sizeY == 0 || row % sizeY == sizeY - 1)
-        for (const Segment* segment = first; segment != end; ++segment) {
-            if (row % sizeY == 0) edge(*segment, 0);
-            if (row % sizeY == sizeY - 1) edge(*segment, 2);
-        }
-    edge(*first, 3);
-    edge(end[-1], 1);
-}
-
-// Numbers the sets by their first nodes, counts their quarters and marks those that reach the lot's edge.
-void Division::label() {
-    const auto sizeY = static_cast<std::uint32_t>(map_.sizeY);
-    for (std::uint32_t row = 0; row < rows_; ++row) {
-        int level = map_.lowestLevel + static_cast<int>(row / sizeY);
-        for (std::uint32_t s = rowStarts_[row]; s < rowStarts_[row + 1]; ++s) {
-            const Segment& segment = segments_[s];
-            std::uint32_t nodes = segment.split ? 4 : 1;
-            int quarters = segment.split ? 1 : static_cast<int>(segment.x1 - segment.x0) * 4;
-            for (std::uint32_t n = segment.node; n < segment.node + nodes; ++n) {
-                if (parent_[n] == n) {
-                    parent_[n] = static_cast<std::uint32_t>(regions_.size());
-                    regions_.push_back({level, 0, false});
-                } else {
-                    parent_[n] = parent_[parent_[n]];
-                }
-                regions_[parent_[n]].quarterCount += quarters;
-            }
-        }
-    }
-    for (std::uint32_t node : edgeNodes_)
-        regions_[parent_[node]].reachesEdge = true;
-}
-
-// The region of a quarter that a wall touches, which always lies in a marked tile.
-std::uint32_t Division::regionOf(std::size_t at) const {
-    std::uint32_t node = markedNode_[at / 4];
-    return parent_[node / 2 + (node % 2) * static_cast<std::uint32_t>(at % 4)];
-}
-
-// Each quarter gets its region's room, a row at a time: filling the whole map first would cost as much again.
-void Division::write(const std::vector<std::uint32_t>& winners) {
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(sizeX_) * 4);
-    for (std::uint32_t r = 0; r < rows_; ++r) {
-        for (std::uint32_t s = rowStarts_[r]; s < rowStarts_[r + 1]; ++s) {
-            const Segment& segment = segments_[s];
-            std::uint32_t* at = row.data() + static_cast<std::size_t>(segment.x0) * 4;
-            if (segment.split) {
-                for (std::uint32_t q = 0; q < 4; ++q)
-                    at[q] = winners[parent_[segment.node + q]];
-                continue;
-            }
-            std::uint32_t room = winners[parent_[segment.node]];
-            const std::uint32_t tile[4] = {room, room, room, room};
-            for (std::uint32_t x = segment.x0; x < segment.x1; ++x, at += 4)
-                std::memcpy(at, tile, sizeof tile);
-        }
-        map_.quarters.insert(map_.quarters.end(), row.begin(), row.end());
-    }
+// std::lround for a value finiteWithin passes, inline: the difference from the value's whole part is exact there.
+int roundedAway(float value) {
+    int whole = static_cast<int>(value);
+    float rest = value - static_cast<float>(whole);
+    return whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
 }
 
 // Vote counts by region and room number in an open-addressed table that grows with the pairs met.
@@ -342,6 +109,12 @@ public:
     };
 
     VoteTally() : slots_(kFirstSize) {}
+
+    // Empties the table, keeping its size.
+    void clear() {
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        used_ = 0;
+    }
 
     void add(std::uint32_t region, std::int32_t room, std::uint32_t votes) {
         Slot& slot = find(region, room);
@@ -382,32 +155,358 @@ private:
     std::size_t used_ = 0;
 };
 
+// The walls mark the quarters they divide and vote, each unit piece one vote for each quarter it touches, for the
+// region the fill then finds there. The marks are kept in a list by row, few beside the map's quarters, and spread
+// over a buffer of one row's quarters while the fill is on that row. A thread keeps one from map to map, so that its
+// buffers are there already.
+class Division {
+public:
+    // For a map whose sizes and levels are set and whose quarters are still to come.
+    void start(RoomMap& map, std::size_t quarterCount);
+
+    void addWall(const WallLine& line);
+    void fill();
+    void name();
+
+private:
+    // A row's tiles between two walls across it are all joined, each to its neighbours: such a run is one set
+    // however long it is. A tile a diagonal splits is a segment of its own, of four sets, one a quarter, joined as
+    // its marks allow.
+    struct Segment {
+        std::uint32_t x0 = 0, x1 = 0; // the row's tiles x0 to x1 - 1
+        std::uint32_t node = 0;       // the set, or a split tile's quarter 0 (quarter q is node + q)
+        bool split = false;
+        std::uint32_t quarter(std::uint32_t q) const { return split ? node + q : node; }
+        std::uint32_t east() const { return quarter(1); }  // the set along its last tile's x + 1 edge
+        std::uint32_t south() const { return quarter(2); } // and along each tile's y + 1 edge
+    };
+    // The run a row is gathering, from x0 to the next wall across the row or split tile.
+    struct Run {
+        std::uint32_t x0 = 0;
+        bool joinsLeft = false;   // to the segment before it, a split tile whose quarter 1 no wall closes
+        bool walledAbove = false; // some tile of it is walled along its edge at y
+    };
+    // A quarter on the map that a unit piece touches, with the marks it gives and the number it votes for.
+    struct Mark {
+        std::uint32_t row = 0; // level and y
+        std::uint32_t x = 0;
+        std::uint32_t node = 0; // of the set holding the quarter, once filled
+        std::int32_t room = 0;
+        std::uint8_t quarter = 0;
+        std::uint8_t bits = 0;
+        bool onRight = false;
+    };
+
+    void sortMarks();
+    std::uint32_t newNodes(std::uint32_t count);
+    std::uint32_t rootOf(std::uint32_t node);
+    void unite(std::uint32_t a, std::uint32_t b);
+    std::uint32_t above(std::uint32_t& segment, std::uint32_t x) const;
+    void addMarked(std::uint32_t x, Run& run, bool firstRow, std::uint32_t& up);
+    void closeRun(const Run& run, std::uint32_t x1, bool firstRow, std::uint32_t& up);
+    void markEdges(std::uint32_t row, bool firstRow, bool lastRow);
+    void label();
+    bool sameAsRowBefore(std::uint32_t row, const std::vector<std::uint32_t>& winners) const;
+    void write(const std::vector<std::uint32_t>& winners);
+
+    RoomMap* map_ = nullptr;
+    std::uint32_t sizeX_ = 0;
+    std::uint32_t rows_ = 0;                   // levels times sizeY
+    std::uint32_t wordsPerRow_ = 0;            // of the bit rows
+    std::vector<std::uint64_t> rowMarks_;      // by row, bit x for a tile x with marks
+    std::vector<Mark> marks_;                  // as the walls give them, then by row
+    std::vector<Mark> sorted_;                 // where sorting puts them
+    std::vector<std::uint32_t> rowMarkStarts_; // by row, its first mark, then the end
+    std::vector<std::uint8_t> rowWalls_;       // the row being filled: by tile and quarter, the quarter's marks
+    std::vector<std::uint32_t> rowNodes_;      // and by marked tile, its node times 2, + 1 when split
+    // The row being filled: bit x for a tile x walled along its edge at y, and along its edge at y + 1.
+    std::vector<std::uint64_t> walledAbove_, walledBelow_;
+    std::vector<Segment> segments_;        // row after row, each row's in x order
+    std::vector<std::uint32_t> rowStarts_; // each row's first segment, then the end
+    // By node, in the order of the nodes' first quarters, so that a root always comes before its set's other nodes;
+    // after labelling, the node's region.
+    std::vector<std::uint32_t> parent_;
+    std::vector<std::uint32_t> edgeNodes_; // nodes with a quarter on the lot's edge that no wall closes
+    std::vector<Region> regions_;
+    VoteTally tally_;
+    std::vector<std::uint32_t> winners_, winningCounts_; // by region
+    std::vector<std::uint32_t> row_;                     // one row's quarters, as written
+};
+
+// Some bit from x0 to x1 - 1 of a bit row is clear.
+bool anyClear(const std::vector<std::uint64_t>& bits, std::uint32_t x0, std::uint32_t x1) {
+    for (std::uint32_t word = x0 / 64; word * 64 < x1; ++word) {
+        std::uint64_t inRange = ~std::uint64_t{0};
+        if (word == x0 / 64) inRange &= ~std::uint64_t{0} << (x0 % 64);
+        if (word == (x1 - 1) / 64) inRange &= ~std::uint64_t{0} >> (63 - (x1 - 1) % 64);
+        if (~bits[word] & inRange) return true;
+    }
+    return false;
+}
+
+void Division::start(RoomMap& map, std::size_t quarterCount) {
+    map_ = &map;
+    sizeX_ = static_cast<std::uint32_t>(map.sizeX);
+    rows_ = static_cast<std::uint32_t>(map.levelCount * map.sizeY);
+    wordsPerRow_ = (sizeX_ + 63) / 64;
+    rowMarks_.assign(static_cast<std::size_t>(rows_) * wordsPerRow_, 0);
+    marks_.clear();
+    rowMarkStarts_.assign(rows_ + 1, 0);
+    rowWalls_.assign(static_cast<std::size_t>(sizeX_) * 4, 0);
+    rowNodes_.resize(sizeX_);
+    walledAbove_.assign(wordsPerRow_, 0);
+    walledBelow_.assign(wordsPerRow_, 0);
+    segments_.clear();
+    rowStarts_.clear();
+    parent_.clear();
+    edgeNodes_.clear();
+    regions_.clear();
+    tally_.clear();
+    map.quarters.reserve(quarterCount);
+}
+
+void Division::addWall(const WallLine& line) {
+    auto level = static_cast<std::uint32_t>(line.level - map_->lowestLevel);
+    forEachTouch(*map_, line, [&](std::size_t, const Touch& touch) {
+        auto x = static_cast<std::uint32_t>(touch.x);
+        auto row = level * static_cast<std::uint32_t>(map_->sizeY) + static_cast<std::uint32_t>(touch.y);
+        marks_.push_back({row, x, 0, touch.onRight ? line.right : line.left, static_cast<std::uint8_t>(touch.quarter),
+                          touch.bits, touch.onRight});
+        ++rowMarkStarts_[row + 1];
+        rowMarks_[static_cast<std::size_t>(row) * wordsPerRow_ + x / 64] |= std::uint64_t{1} << (x % 64);
+    });
+}
+
+// Orders the marks by row, keeping their order within a row: a count of each row's, then each put in its row's place.
+void Division::sortMarks() {
+    for (std::uint32_t row = 0; row < rows_; ++row)
+        rowMarkStarts_[row + 1] += rowMarkStarts_[row];
+    sorted_.resize(marks_.size());
+    // Each row's start counts up as its marks are put, and is its end after; the row before's end is its start.
+    for (const Mark& mark : marks_)
+        sorted_[rowMarkStarts_[mark.row]++] = mark;
+    std::copy_backward(rowMarkStarts_.begin(), rowMarkStarts_.end() - 1, rowMarkStarts_.end());
+    rowMarkStarts_[0] = 0;
+    marks_.swap(sorted_);
+}
+
+std::uint32_t Division::newNodes(std::uint32_t count) {
+    auto first = static_cast<std::uint32_t>(parent_.size());
+    for (std::uint32_t i = 0; i < count; ++i)
+        parent_.push_back(first + i);
+    return first;
+}
+
+// The regions are the sets of quarters joined across the edges and half-diagonals no wall marks (the marks of a
+// piece are alike on its two sides). Row by row in index order, the row's marked tiles cut it into runs and split
+// tiles, each joined to the row's segment before it and to the segments above it as the walls between allow;
+// labelling then numbers the sets by their first quarters, the order a fill from each unvisited quarter in turn
+// would give.
+void Division::fill() {
+    sortMarks();
+    const auto sizeY = static_cast<std::uint32_t>(map_->sizeY);
+    rowStarts_.reserve(rows_ + 1);
+    // Rows by level and y, so that no row divides to find its place on its level.
+    for (std::uint32_t row = 0; row < rows_;) {
+        for (std::uint32_t y = 0; y < sizeY; ++y, ++row) {
+            rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
+            bool firstRow = y == 0; // of its level
+            std::uint32_t up = firstRow ? 0 : rowStarts_[row - 1];
+            Mark* rowMarks = marks_.data() + rowMarkStarts_[row];
+            Mark* rowMarksEnd = marks_.data() + rowMarkStarts_[row + 1];
+            for (const Mark* mark = rowMarks; mark != rowMarksEnd; ++mark)
+                rowWalls_[mark->x * 4 + mark->quarter] |= mark->bits;
+            Run run;
+            const std::uint64_t* marked = rowMarks_.data() + static_cast<std::size_t>(row) * wordsPerRow_;
+            for (std::uint32_t word = 0; word < wordsPerRow_; ++word)
+                for (std::uint64_t bits = marked[word]; bits != 0; bits &= bits - 1)
+                    addMarked(word * 64 + static_cast<std::uint32_t>(std::countr_zero(bits)), run, firstRow, up);
+            closeRun(run, sizeX_, firstRow, up);
+            markEdges(row, firstRow, y + 1 == sizeY);
+            // Only marked tiles set anything in the row's buffers.
+            for (Mark* mark = rowMarks; mark != rowMarksEnd; ++mark) {
+                std::uint32_t node = rowNodes_[mark->x];
+                mark->node = node / 2 + (node % 2) * mark->quarter;
+                rowWalls_[mark->x * 4 + mark->quarter] = 0;
+                walledAbove_[mark->x / 64] = 0;
+                walledBelow_[mark->x / 64] = 0;
+            }
+        }
+    }
+    rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
+    label();
+}
+
+// Parents always lie before their children, so that labelling finds a parent already numbered.
+std::uint32_t Division::rootOf(std::uint32_t node) {
+    while (parent_[node] != node) {
+        parent_[node] = parent_[parent_[node]];
+        node = parent_[node];
+    }
+    return node;
+}
+
+void Division::unite(std::uint32_t a, std::uint32_t b) {
+    a = rootOf(a);
+    b = rootOf(b);
+    if (a < b) std::swap(a, b);
+    parent_[a] = b;
+}
+
+// The segment of the row above that holds tile x, found from `segment` on.
+std::uint32_t Division::above(std::uint32_t& segment, std::uint32_t x) const {
+    while (segments_[segment].x1 <= x)
+        ++segment;
+    return segment;
+}
+
+// A marked tile walled along its edge at x ends the run before it; a split tile ends it and stands alone, its
+// quarters joined across the half-diagonals, then the edges at y and x, as its own marks allow.
+void Division::addMarked(std::uint32_t x, Run& run, bool firstRow, std::uint32_t& up) {
+    const std::uint8_t* bits = rowWalls_.data() + static_cast<std::size_t>(x) * 4;
+    if (bits[0] & edgeBit(0)) walledAbove_[x / 64] |= std::uint64_t{1} << (x % 64);
+    if (bits[2] & edgeBit(2)) walledBelow_[x / 64] |= std::uint64_t{1} << (x % 64);
+    std::uint32_t tileBits;
+    std::memcpy(&tileBits, bits, sizeof tileBits);
+    if ((tileBits & 0xF0F0F0F0u) == 0) { // no half-diagonal is walled
+        if (bits[3] & edgeBit(3)) {
+            closeRun(run, x, firstRow, up);
+            run = {x, false, false};
+        }
+        run.walledAbove |= (bits[0] & edgeBit(0)) != 0;
+        // The run's set is the next node made, when the run ends.
+        rowNodes_[x] = static_cast<std::uint32_t>(parent_.size()) * 2;
+        return;
+    }
+    closeRun(run, x, firstRow, up);
+    Segment segment{x, x + 1, newNodes(4), true};
+    rowNodes_[x] = segment.node * 2 + 1;
+    for (std::uint32_t q = 0; q < 4; ++q)
+        if (!(bits[q] & diagonalBit(static_cast<int>((q + 1) & 3))))
+            unite(segment.node + q, segment.node + ((q + 1) & 3));
+    if (!firstRow && !(bits[0] & edgeBit(0))) unite(segment.quarter(0), segments_[above(up, x)].south());
+    if (x > 0 && !(bits[3] & edgeBit(3))) unite(segment.quarter(3), segments_.back().east());
+    segments_.push_back(segment);
+    run = {x + 1, true, false};
+}
+
+// Ends the run before tile x1: one set, joined to the segment before it and, where a tile of it is open along its
+// edge at y, to each segment above.
+void Division::closeRun(const Run& run, std::uint32_t x1, bool firstRow, std::uint32_t& up) {
+    if (run.x0 >= x1) return;
+    std::uint32_t node = newNodes(1);
+    if (run.joinsLeft) unite(node, segments_.back().east());
+    segments_.push_back({run.x0, x1, node, false});
+    if (firstRow) return;
+    for (above(up, run.x0);; ++up) {
+        const Segment& over = segments_[up];
+        if (!run.walledAbove || anyClear(walledAbove_, std::max(over.x0, run.x0), std::min(over.x1, x1)))
+            unite(node, over.south());
+        if (over.x1 >= x1) break;
+    }
+}
+
+// A region reaches the lot's edge through a quarter on it whose outer edge no wall marks.
+void Division::markEdges(std::uint32_t row, bool firstRow, bool lastRow) {
+    const Segment* first = segments_.data() + rowStarts_[row];
+    const Segment* end = segments_.data() + segments_.size();
+    if (firstRow || lastRow)
+        for (const Segment* segment = first; segment != end; ++segment) {
+            if (firstRow && anyClear(walledAbove_, segment->x0, segment->x1)) edgeNodes_.push_back(segment->quarter(0));
+            if (lastRow && anyClear(walledBelow_, segment->x0, segment->x1)) edgeNodes_.push_back(segment->quarter(2));
+        }
+    if (!(rowWalls_[3] & edgeBit(3))) edgeNodes_.push_back(first->quarter(3));
+    if (!(rowWalls_[(sizeX_ - 1) * 4 + 1] & edgeBit(1))) edgeNodes_.push_back(end[-1].quarter(1));
+}
+
+// Numbers the sets by their first nodes, counts their quarters and marks those that reach the lot's edge.
+void Division::label() {
+    const auto sizeY = static_cast<std::uint32_t>(map_->sizeY);
+    for (std::uint32_t levelStart = 0; levelStart < rows_; levelStart += sizeY) {
+        int level = map_->lowestLevel + static_cast<int>(levelStart / sizeY);
+        for (std::uint32_t s = rowStarts_[levelStart]; s < rowStarts_[levelStart + sizeY]; ++s) {
+            const Segment& segment = segments_[s];
+            std::uint32_t nodes = segment.split ? 4 : 1;
+            int quarters = segment.split ? 1 : static_cast<int>(segment.x1 - segment.x0) * 4;
+            for (std::uint32_t n = segment.node; n < segment.node + nodes; ++n) {
+                if (parent_[n] == n) {
+                    parent_[n] = static_cast<std::uint32_t>(regions_.size());
+                    regions_.push_back({level, 0, false});
+                } else {
+                    parent_[n] = parent_[parent_[n]];
+                }
+                regions_[parent_[n]].quarterCount += quarters;
+            }
+        }
+    }
+    for (std::uint32_t node : edgeNodes_)
+        regions_[parent_[node]].reachesEdge = true;
+}
+
+// The row's segments and their rooms are those of the row before it on its level.
+bool Division::sameAsRowBefore(std::uint32_t row, const std::vector<std::uint32_t>& winners) const {
+    std::uint32_t count = rowStarts_[row + 1] - rowStarts_[row];
+    if (rowStarts_[row] - rowStarts_[row - 1] != count) return false;
+    const Segment* here = segments_.data() + rowStarts_[row];
+    const Segment* before = segments_.data() + rowStarts_[row - 1];
+    for (std::uint32_t s = 0; s < count; ++s) {
+        if (here[s].x0 != before[s].x0 || here[s].x1 != before[s].x1 || here[s].split != before[s].split) return false;
+        for (std::uint32_t q = 0; q < (here[s].split ? 4u : 1u); ++q)
+            if (winners[parent_[here[s].node + q]] != winners[parent_[before[s].node + q]]) return false;
+    }
+    return true;
+}
+
+// Each quarter gets its region's room, a row at a time: filling the whole map first would cost as much again. Rows
+// inside a room or between rooms mostly repeat the row before them, whose quarters are still in the row's buffer.
+void Division::write(const std::vector<std::uint32_t>& winners) {
+    const auto sizeY = static_cast<std::uint32_t>(map_->sizeY);
+    std::vector<std::uint32_t>& row = row_;
+    row.resize(static_cast<std::size_t>(sizeX_) * 4);
+    for (std::uint32_t r = 0, y = 0; r < rows_; ++r, y = y + 1 == sizeY ? 0 : y + 1) {
+        if (y == 0 || !sameAsRowBefore(r, winners))
+            for (std::uint32_t s = rowStarts_[r]; s < rowStarts_[r + 1]; ++s) {
+                const Segment& segment = segments_[s];
+                std::uint32_t* at = row.data() + static_cast<std::size_t>(segment.x0) * 4;
+                if (segment.split) {
+                    for (std::uint32_t q = 0; q < 4; ++q)
+                        at[q] = winners[parent_[segment.node + q]];
+                    continue;
+                }
+                std::uint32_t room = winners[parent_[segment.node]];
+                const std::uint32_t tile[4] = {room, room, room, room};
+                for (std::uint32_t x = segment.x0; x < segment.x1; ++x, at += 4)
+                    std::memcpy(at, tile, sizeof tile);
+            }
+        map_->quarters.insert(map_->quarters.end(), row.begin(), row.end());
+    }
+}
+
 // Each region takes its most voted number, the smaller on a tie; a region without votes or won by -1 is in no
 // room. Regions come in fill order, so a number's record keeps the level of the first region that took it.
 void Division::name() {
     // A side of a wall mostly lies in one region: its votes there are counted at once, a run for each side.
-    VoteTally tally;
-    for (const WallLine& line : lines_) {
-        std::int32_t rooms[2] = {line.left, line.right};
-        std::uint32_t runRegion[2] = {kUnvisited, kUnvisited}, runVotes[2] = {0, 0};
-        forEachTouch(map_, line, [&](std::size_t at, const Touch& touch) {
-            int side = touch.onRight ? 1 : 0;
-            std::uint32_t id = regionOf(at);
-            if (id != runRegion[side] && runVotes[side] != 0) {
-                tally.add(runRegion[side], rooms[side], runVotes[side]);
-                runVotes[side] = 0;
-            }
-            runRegion[side] = id;
-            ++runVotes[side];
-        });
-        for (int side = 0; side < 2; ++side)
-            if (runVotes[side] != 0) tally.add(runRegion[side], rooms[side], runVotes[side]);
+    std::uint32_t runRegion[2] = {kUnvisited, kUnvisited}, runVotes[2] = {0, 0};
+    std::int32_t runRoom[2] = {0, 0};
+    for (const Mark& mark : marks_) {
+        int side = mark.onRight ? 1 : 0;
+        std::uint32_t id = parent_[mark.node];
+        if ((id != runRegion[side] || mark.room != runRoom[side]) && runVotes[side] != 0) {
+            tally_.add(runRegion[side], runRoom[side], runVotes[side]);
+            runVotes[side] = 0;
+        }
+        runRegion[side] = id;
+        runRoom[side] = mark.room;
+        ++runVotes[side];
     }
-    std::vector<std::uint32_t> winners(regions_.size(), RoomMap::kNoRoom);
-    std::vector<std::uint32_t> winningCounts(regions_.size(), 0);
-    for (const VoteTally::Slot& slot : tally.slots()) {
+    for (int side = 0; side < 2; ++side)
+        if (runVotes[side] != 0) tally_.add(runRegion[side], runRoom[side], runVotes[side]);
+    std::vector<std::uint32_t>& winners = winners_;
+    winners.assign(regions_.size(), RoomMap::kNoRoom);
+    winningCounts_.assign(regions_.size(), 0);
+    for (const VoteTally::Slot& slot : tally_.slots()) {
         if (slot.region == kUnvisited) continue;
-        std::uint32_t& best = winningCounts[slot.region];
+        std::uint32_t& best = winningCounts_[slot.region];
         std::uint32_t& winner = winners[slot.region];
         if (slot.count > best || (slot.count == best && slot.room < static_cast<std::int32_t>(winner))) {
             best = slot.count;
@@ -418,7 +517,7 @@ void Division::name() {
         if (winners[id] == RoomMap::kNoRoom) continue;
         const Region& facts = regions_[id];
         int number = static_cast<int>(winners[id]);
-        auto [entry, made] = map_.rooms.try_emplace(number);
+        auto [entry, made] = map_->rooms.try_emplace(number);
         RoomInfo& info = entry->second;
         if (made) {
             info.number = number;
@@ -453,12 +552,8 @@ std::optional<WallLine> lineOf(const wallgraph::Wall& wall, const wallgraph::Poi
         WRN_WARN_ONCE("rooms: a wall past 512 tiles or with broken numbers divides no rooms");
         return std::nullopt;
     }
-    WallLine line{from->level,
-                  static_cast<int>(std::lround(from->x)),
-                  static_cast<int>(std::lround(from->y)),
-                  static_cast<int>(std::lround(to->x)),
-                  static_cast<int>(std::lround(to->y)),
-                  wall.fromValue,
+    WallLine line{from->level,          roundedAway((from->x)), roundedAway((from->y)),
+                  roundedAway((to->x)), roundedAway((to->y)),   wall.fromValue,
                   wall.toValue};
     int dx = line.x1 - line.x0, dy = line.y1 - line.y0;
     if (dx == 0 && dy == 0) return std::nullopt;
@@ -476,7 +571,9 @@ RoomMap::RoomMap(const wallgraph::WallGraph& graph) {
         return;
     }
     if (graph.points.empty() || sizeX < 1 || sizeY < 1 || !takeLevels(*this, graph)) return;
-    Division division(*this, static_cast<std::size_t>(levelCount) * sizeY * sizeX * 4);
+    ThreadBuffers<Division> buffers;
+    Division& division = buffers.get();
+    division.start(*this, static_cast<std::size_t>(levelCount) * sizeY * sizeX * 4);
     wallgraph::PointIndex points(graph);
     for (const wallgraph::Wall& wall : graph.walls)
         if (std::optional<WallLine> line = lineOf(wall, points)) division.addWall(*line);
