@@ -197,6 +197,7 @@ private:
         bool onRight = false;
     };
 
+    void addMark(std::uint32_t row, std::uint32_t x, int quarter, bool onRight, const WallLine& line);
     void sortMarks();
     std::uint32_t newNodes(std::uint32_t count);
     std::uint32_t rootOf(std::uint32_t node);
@@ -265,16 +266,48 @@ void Division::start(RoomMap& map, std::size_t quarterCount) {
     map.quarters.reserve(quarterCount);
 }
 
+void Division::addMark(std::uint32_t row, std::uint32_t x, int quarter, bool onRight, const WallLine& line) {
+    marks_.push_back(
+        {row, x, 0, onRight ? line.right : line.left, static_cast<std::uint8_t>(quarter), edgeBit(quarter), onRight});
+    ++rowMarkStarts_[row + 1];
+    rowMarks_[static_cast<std::size_t>(row) * wordsPerRow_ + x / 64] |= std::uint64_t{1} << (x % 64);
+}
+
 void Division::addWall(const WallLine& line) {
     auto level = static_cast<std::uint32_t>(line.level - map_->lowestLevel);
-    forEachTouch(*map_, line, [&](std::size_t, const Touch& touch) {
-        auto x = static_cast<std::uint32_t>(touch.x);
-        auto row = level * static_cast<std::uint32_t>(map_->sizeY) + static_cast<std::uint32_t>(touch.y);
-        marks_.push_back({row, x, 0, touch.onRight ? line.right : line.left, static_cast<std::uint8_t>(touch.quarter),
-                          touch.bits, touch.onRight});
-        ++rowMarkStarts_[row + 1];
-        rowMarks_[static_cast<std::size_t>(row) * wordsPerRow_ + x / 64] |= std::uint64_t{1} << (x % 64);
-    });
+    const int sizeY = map_->sizeY;
+    int dx = line.x1 - line.x0, dy = line.y1 - line.y0;
+    if (dx != 0 && dy != 0) {
+        forEachTouch(*map_, line, [&](std::size_t, const Touch& touch) {
+            auto x = static_cast<std::uint32_t>(touch.x);
+            auto row = level * static_cast<std::uint32_t>(sizeY) + static_cast<std::uint32_t>(touch.y);
+            marks_.push_back({row, x, 0, touch.onRight ? line.right : line.left,
+                              static_cast<std::uint8_t>(touch.quarter), touch.bits, touch.onRight});
+            ++rowMarkStarts_[row + 1];
+            rowMarks_[static_cast<std::size_t>(row) * wordsPerRow_ + x / 64] |= std::uint64_t{1} << (x % 64);
+        });
+        return;
+    }
+    // Along an axis, the pieces touch the quarters facing the line in the tiles on either side of it, those on the
+    // map: along x quarter 2 below it and 0 above, along y quarter 3 past it and 1 before; the first side is the
+    // right one walking toward +x or +y.
+    const bool alongX = dy == 0;
+    const bool forward = (alongX ? dx : dy) > 0;
+    const int across = alongX ? line.y0 : line.x0, length = alongX ? map_->sizeX : sizeY;
+    const int low = std::max(0, std::min(alongX ? line.x0 : line.y0, alongX ? line.x1 : line.y1));
+    const int high = std::min(length, std::max(alongX ? line.x0 : line.y0, alongX ? line.x1 : line.y1));
+    const int sides[2][2] = {{alongX ? across - 1 : across, alongX ? 2 : 3},
+                             {alongX ? across : across - 1, alongX ? 0 : 1}};
+    for (int side = 0; side < 2; ++side) {
+        int tile = sides[side][0], quarter = sides[side][1];
+        if (tile < 0 || tile >= (alongX ? sizeY : map_->sizeX)) continue;
+        bool onRight = side == 0 ? forward : !forward;
+        for (int along = low; along < high; ++along) {
+            int x = alongX ? along : tile, y = alongX ? tile : along;
+            addMark(level * static_cast<std::uint32_t>(sizeY) + static_cast<std::uint32_t>(y),
+                    static_cast<std::uint32_t>(x), quarter, onRight, line);
+        }
+    }
 }
 
 // Orders the marks by row, keeping their order within a row: a count of each row's, then each put in its row's place.
