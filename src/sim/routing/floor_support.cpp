@@ -31,7 +31,8 @@ bool usableFloors(const array3d::Array3D* floors) {
            floors->levels <= 16;
 }
 
-bool withinMarks(float value) { return value >= 0.0f && value <= kFarthestMark; }
+// Both tests always made, so that four values are tested without a branch each.
+bool withinMarks(float value) { return (value >= 0.0f) & (value <= kFarthestMark); }
 
 // Halves away from zero, for a value already known to lie in 0 to 256; inline, as the walls round four each.
 int rounded(float value) {
@@ -83,8 +84,11 @@ class PointsById {
 public:
     explicit PointsById(const wallgraph::WallGraph& graph) : points_(graph.points) {
         for (std::size_t i = 0; i < points_.size(); ++i)
-            inOrder_ &= points_[i].id == static_cast<std::int64_t>(i) + 1;
-        if (!inOrder_) index_.emplace(graph);
+            if (points_[i].id != static_cast<std::int64_t>(i) + 1) {
+                inOrder_ = false;
+                index_.emplace(graph);
+                return;
+            }
     }
     const wallgraph::Point* operator()(std::int32_t id) const {
         if (!inOrder_) return (*index_)(id);
@@ -182,7 +186,8 @@ void FloorSupport::markWalls(const PartitionLookup& partition) {
             support = partition(*type);
         }
         if (!support || support->kind != 0 || !support->holdsFloor) continue;
-        if (!withinMarks(from->x) || !withinMarks(from->y) || !withinMarks(to->x) || !withinMarks(to->y)) continue;
+        // One test for the four, as walls mostly pass.
+        if (!(withinMarks(from->x) & withinMarks(from->y) & withinMarks(to->x) & withinMarks(to->y))) continue;
         std::int64_t storeyLevel =
             offsetClamped ? content::gridIndex(*lot, from->level) : std::int64_t{from->level} + storeyZero;
         if (storeyLevel < 0 || storeyLevel >= levels) continue;
@@ -193,18 +198,24 @@ void FloorSupport::markWalls(const PartitionLookup& partition) {
         auto mark = [&](int x, int y, std::uint8_t bit) {
             if (x < sizeX && y < sizeY) wallBits[tileAt(level, x, y)] |= bit;
         };
+        // A run's tiles on the grid lie one row of y apart along x, and side by side along y.
         if (dy == 0) {
-            for (int i = 0; i < dx; ++i)
-                mark(x0 + i, y0, kRunInX);
+            if (y0 < sizeY) markRun(level, x0, y0, std::min(dx, sizeX - x0), sizeY, kRunInX);
         } else if (dx == 0) {
-            for (int i = 0; i < dy; ++i)
-                mark(x0, y0 + i, kRunInY);
+            if (x0 < sizeX) markRun(level, x0, y0, std::min(dy, sizeY - y0), 1, kRunInY);
         } else if (dx == dy) {
             bool rising = (to->x - from->x) * (to->y - from->y) > 0.0f;
             for (int i = 0; i < dx; ++i)
                 rising ? mark(x0 + i, y0 + i, kRising) : mark(x0 + i, y0 + dx - 1 - i, kFalling);
         }
     }
+}
+
+void FloorSupport::markRun(int level, int x, int y, int count, int step, std::uint8_t bit) {
+    if (count <= 0) return;
+    std::uint8_t* tile = wallBits.data() + tileAt(level, x, y);
+    for (int i = 0; i < count; ++i, tile += step)
+        *tile |= bit;
 }
 
 void FloorSupport::markPosts(const PartitionLookup& partition) {
