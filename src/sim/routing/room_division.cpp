@@ -227,7 +227,9 @@ private:
     // By node, in the order of the nodes' first quarters, so that a root always comes before its set's other nodes;
     // after labelling, the node's region.
     std::vector<std::uint32_t> parent_;
-    std::vector<std::uint32_t> edgeNodes_; // nodes with a quarter on the lot's edge that no wall closes
+    std::vector<std::uint32_t> levelNodes_; // each level's first node, then the end
+    std::vector<std::uint32_t> runMarked_;  // the marked tiles of the run being gathered
+    std::vector<std::uint32_t> edgeNodes_;  // nodes with a quarter on the lot's edge that no wall closes
     std::vector<Region> regions_;
     VoteTally tally_;
     std::vector<std::uint32_t> winners_, winningCounts_; // by region
@@ -260,6 +262,8 @@ void Division::start(RoomMap& map, std::size_t quarterCount) {
     segments_.clear();
     rowStarts_.clear();
     parent_.clear();
+    levelNodes_.clear();
+    runMarked_.clear();
     edgeNodes_.clear();
     regions_.clear();
     tally_.clear();
@@ -341,6 +345,7 @@ void Division::fill() {
     rowStarts_.reserve(rows_ + 1);
     // Rows by level and y, so that no row divides to find its place on its level.
     for (std::uint32_t row = 0; row < rows_;) {
+        levelNodes_.push_back(static_cast<std::uint32_t>(parent_.size()));
         for (std::uint32_t y = 0; y < sizeY; ++y, ++row) {
             rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
             bool firstRow = y == 0; // of its level
@@ -367,6 +372,7 @@ void Division::fill() {
         }
     }
     rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
+    levelNodes_.push_back(static_cast<std::uint32_t>(parent_.size()));
     label();
 }
 
@@ -407,8 +413,7 @@ void Division::addMarked(std::uint32_t x, Run& run, bool firstRow, std::uint32_t
             run = {x, false, false};
         }
         run.walledAbove |= (bits[0] & edgeBit(0)) != 0;
-        // The run's set is the next node made, when the run ends.
-        rowNodes_[x] = static_cast<std::uint32_t>(parent_.size()) * 2;
+        runMarked_.push_back(x);
         return;
     }
     closeRun(run, x, firstRow, up);
@@ -427,10 +432,22 @@ void Division::addMarked(std::uint32_t x, Run& run, bool firstRow, std::uint32_t
 // edge at y, to each segment above.
 void Division::closeRun(const Run& run, std::uint32_t x1, bool firstRow, std::uint32_t& up) {
     if (run.x0 >= x1) return;
-    std::uint32_t node = newNodes(1);
+    // A run open along its whole edge at y under a run of the same tiles joins it whole: it takes that run's node
+    // instead of a node of its own and a union, as runs between the same walls mostly do.
+    std::uint32_t node = 0;
+    bool joinedAbove = false;
+    if (!firstRow && !run.walledAbove) {
+        const Segment& over = segments_[above(up, run.x0)];
+        joinedAbove = over.x0 == run.x0 && over.x1 == x1 && !over.split;
+        node = over.node;
+    }
+    if (!joinedAbove) node = newNodes(1);
     if (run.joinsLeft) unite(node, segments_.back().east());
     segments_.push_back({run.x0, x1, node, false});
-    if (firstRow) return;
+    for (std::uint32_t x : runMarked_)
+        rowNodes_[x] = node * 2;
+    runMarked_.clear();
+    if (firstRow || joinedAbove) return;
     for (above(up, run.x0);; ++up) {
         const Segment& over = segments_[up];
         if (!run.walledAbove || anyClear(walledAbove_, std::max(over.x0, run.x0), std::min(over.x1, x1)))
@@ -454,23 +471,23 @@ void Division::markEdges(std::uint32_t row, bool firstRow, bool lastRow) {
 
 // Numbers the sets by their first nodes, counts their quarters and marks those that reach the lot's edge.
 void Division::label() {
-    const auto sizeY = static_cast<std::uint32_t>(map_->sizeY);
-    for (std::uint32_t levelStart = 0; levelStart < rows_; levelStart += sizeY) {
-        int level = map_->lowestLevel + static_cast<int>(levelStart / sizeY);
-        for (std::uint32_t s = rowStarts_[levelStart]; s < rowStarts_[levelStart + sizeY]; ++s) {
-            const Segment& segment = segments_[s];
-            std::uint32_t nodes = segment.split ? 4 : 1;
-            int quarters = segment.split ? 1 : static_cast<int>(segment.x1 - segment.x0) * 4;
-            for (std::uint32_t n = segment.node; n < segment.node + nodes; ++n) {
-                if (parent_[n] == n) {
-                    parent_[n] = static_cast<std::uint32_t>(regions_.size());
-                    regions_.push_back({level, 0, false});
-                } else {
-                    parent_[n] = parent_[parent_[n]];
-                }
-                regions_[parent_[n]].quarterCount += quarters;
+    for (std::size_t level = 0; level + 1 < levelNodes_.size(); ++level)
+        for (std::uint32_t n = levelNodes_[level]; n < levelNodes_[level + 1]; ++n) {
+            if (parent_[n] == n) {
+                parent_[n] = static_cast<std::uint32_t>(regions_.size());
+                regions_.push_back({map_->lowestLevel + static_cast<int>(level), 0, false});
+            } else {
+                parent_[n] = parent_[parent_[n]];
             }
         }
+    // Runs of one set on rows after each other share its node.
+    for (const Segment& segment : segments_) {
+        if (!segment.split) {
+            regions_[parent_[segment.node]].quarterCount += static_cast<int>(segment.x1 - segment.x0) * 4;
+            continue;
+        }
+        for (std::uint32_t q = 0; q < 4; ++q)
+            ++regions_[parent_[segment.node + q]].quarterCount;
     }
     for (std::uint32_t node : edgeNodes_)
         regions_[parent_[node]].reachesEdge = true;
