@@ -46,16 +46,6 @@ using WallTypes = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 WallTypes wallTypes(const std::vector<walllayer::Entry>& entries) {
     WallTypes types;
     types.reserve(entries.size());
-    // Lists mostly come in id order already, and need no sort.
-    if (std::is_sorted(entries.begin(), entries.end(),
-                       [](const auto& a, const auto& b) { return a.wallId < b.wallId; })) {
-        for (const walllayer::Entry& entry : entries)
-            if (!types.empty() && types.back().first == entry.wallId)
-                types.back().second = entry.style;
-            else
-                types.emplace_back(entry.wallId, entry.style);
-        return types;
-    }
     std::vector<std::pair<std::uint32_t, std::size_t>> order; // wall id, entry position
     order.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
@@ -78,13 +68,48 @@ const std::uint32_t* typeOf(const WallTypes& types, std::uint32_t id, std::size_
     return &found->second;
 }
 
+// Each wall's type value by wall id; of a wall's entries the last counts. Lists mostly come in id order, and are
+// searched where they are; another is sorted into a table first.
+class WallTypeLookup {
+public:
+    explicit WallTypeLookup(const std::vector<walllayer::Entry>& entries)
+        : entries_(entries), inOrder_(std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+              return a.wallId < b.wallId;
+          })) {
+        if (!inOrder_) table_ = wallTypes(entries);
+    }
+
+    // Tried first where the last search ended: walls mostly come in the order of their ids, as the entries do.
+    const std::uint32_t* operator()(std::uint32_t id) {
+        if (!inOrder_) return typeOf(table_, id, next_);
+        std::size_t at = next_;
+        if (at >= entries_.size() || entries_[at].wallId != id) {
+            auto found = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                          [](const auto& entry, std::uint32_t key) { return entry.wallId < key; });
+            if (found == entries_.end() || found->wallId != id) return nullptr;
+            at = static_cast<std::size_t>(found - entries_.begin());
+        }
+        while (at + 1 < entries_.size() && entries_[at + 1].wallId == id)
+            ++at;
+        next_ = at + 1;
+        return &entries_[at].style;
+    }
+
+private:
+    const std::vector<walllayer::Entry>& entries_;
+    bool inOrder_;
+    WallTypes table_;
+    std::size_t next_ = 0;
+};
+
 // Points by id: by position when the graph numbers them from 1 up in order, as lots mostly do, else through the
 // index.
 class PointsById {
 public:
     explicit PointsById(const wallgraph::WallGraph& graph) : points_(graph.points) {
-        for (std::size_t i = 0; i < points_.size(); ++i)
-            if (points_[i].id != static_cast<std::int64_t>(i) + 1) {
+        std::int64_t expected = 0;
+        for (const wallgraph::Point& point : points_)
+            if (point.id != ++expected) {
                 inOrder_ = false;
                 index_.emplace(graph);
                 return;
@@ -166,9 +191,8 @@ void FloorSupport::markColumns(const ColumnLookup& columnValue) {
 
 void FloorSupport::markWalls(const PartitionLookup& partition) {
     if (!lot->wallGraph) return;
-    WallTypes types = wallTypes(lot->roomWallCoverings);
+    WallTypeLookup typeValue(lot->roomWallCoverings);
     PointsById points(*lot->wallGraph);
-    std::size_t nextType = 0;
     // Walls mostly share a few types, so the answer for the last one is kept.
     std::optional<std::uint32_t> lastType;
     std::optional<PartitionSupport> support;
@@ -177,7 +201,7 @@ void FloorSupport::markWalls(const PartitionLookup& partition) {
     const int storeyZero = content::gridIndex(*lot, 0);
     const bool offsetClamped = std::abs(storeyZero) >= content::kStoreyClamp;
     for (const wallgraph::Wall& wall : lot->wallGraph->walls) {
-        const std::uint32_t* type = typeOf(types, wall.id, nextType);
+        const std::uint32_t* type = typeValue(wall.id);
         const wallgraph::Point* from = points(wall.from);
         const wallgraph::Point* to = points(wall.to);
         if (!type || !from || !to || from->level != to->level) continue;
