@@ -1,5 +1,6 @@
 #include "sim/routing/room_map.h"
 
+#include "sim/routing/expect_rooms.h"
 #include "support/room_map_builder.h"
 
 #include <gtest/gtest.h>
@@ -164,21 +165,12 @@ TEST(RoomDivisionQuarters, agreeWithAFillOverQuartersWithDiagonals) {
             info.quarterCount += regions[id].quarters;
             info.outside = info.outside || regions[id].outside;
         }
-        for (int level = 0; level < 2; ++level)
-            for (int y = 0; y < lot.sizeY; ++y)
-                for (int x = 0; x < lot.sizeX; ++x)
-                    for (int q = 0; q < 4; ++q)
-                        ASSERT_EQ(map.quarterRoom(level - 1, x, y, q),
-                                  winner[static_cast<std::size_t>(region[lot.at(level, x, y, q)])])
-                            << "seed " << seed << " at " << level << " " << x << " " << y << " " << q;
-        ASSERT_EQ(map.rooms.size(), expected.size()) << "seed " << seed;
-        for (const auto& [number, record] : expected) {
-            const RoomInfo* info = map.room(number);
-            ASSERT_NE(info, nullptr) << "seed " << seed;
-            EXPECT_EQ(info->level, record.level) << "seed " << seed;
-            EXPECT_EQ(info->quarterCount, record.quarterCount) << "seed " << seed;
-            EXPECT_EQ(info->outside, record.outside) << "seed " << seed;
-        }
+        test::expectRooms(
+            map, -1, 2, lot.sizeX, lot.sizeY,
+            [&](int level, int x, int y, int q) {
+                return winner[static_cast<std::size_t>(region[lot.at(level, x, y, q)])];
+            },
+            expected, seed);
     }
 }
 

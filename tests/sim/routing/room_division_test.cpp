@@ -1,6 +1,7 @@
 #include "sim/routing/room_map.h"
 
 #include "diag/log.h"
+#include "sim/routing/expect_rooms.h"
 #include "support/room_map_builder.h"
 
 #include <gtest/gtest.h>
@@ -245,7 +246,7 @@ TEST(RoomDivisionPatches, giveEachWindingPatchItsMostVotedNumber) {
         ASSERT_EQ(map.levelCount, 2);
         // The most votes win, the smaller number on a tie; a patch without walls is in no room.
         std::vector<std::uint32_t> winner(patches.size(), kNo);
-        std::map<int, Record> expected;
+        std::map<int, RoomInfo> expected;
         for (std::size_t id = 0; id < patches.size(); ++id) {
             const Patch& p = patches[id];
             int best = 0;
@@ -256,25 +257,14 @@ TEST(RoomDivisionPatches, giveEachWindingPatchItsMostVotedNumber) {
                 }
             if (winner[id] == kNo) continue;
             auto [record, made] = expected.try_emplace(static_cast<int>(winner[id]),
-                                                       Record{static_cast<int>(winner[id]), p.level - 1, 0, false});
+                                                       RoomInfo{static_cast<int>(winner[id]), p.level - 1, 0, false});
             record->second.quarterCount += 4 * p.tiles;
             record->second.outside = record->second.outside || p.onBorder;
         }
-        for (int level = 0; level < 2; ++level)
-            for (int y = 0; y < sizeY; ++y)
-                for (int x = 0; x < sizeX; ++x)
-                    for (int q = 0; q < 4; ++q)
-                        ASSERT_EQ(map.quarterRoom(level - 1, x, y, q),
-                                  winner[static_cast<std::size_t>(patch[tileOf(level, x, y)])])
-                            << "seed " << seed << " at " << level << " " << x << " " << y << " " << q;
-        ASSERT_EQ(map.rooms.size(), expected.size()) << "seed " << seed;
-        for (const auto& [number, record] : expected) {
-            const RoomInfo* info = map.room(number);
-            ASSERT_NE(info, nullptr) << "seed " << seed;
-            EXPECT_EQ(info->level, record.level) << "seed " << seed;
-            EXPECT_EQ(info->quarterCount, record.quarterCount) << "seed " << seed;
-            EXPECT_EQ(info->outside, record.outside) << "seed " << seed;
-        }
+        test::expectRooms(
+            map, -1, 2, sizeX, sizeY,
+            [&](int level, int x, int y, int) { return winner[static_cast<std::size_t>(patch[tileOf(level, x, y)])]; },
+            expected, seed);
     }
 }
 
