@@ -1,6 +1,5 @@
 #include "lua50/lauxlib.h"
 #include "lua50/wrn_compile.h"
-#include "lua50/wrn_lua.h"
 
 #include "fuzz_target.h"
 
