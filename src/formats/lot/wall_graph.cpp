@@ -95,6 +95,14 @@ std::vector<std::uint8_t> write(const WallGraph& graph) {
 }
 
 PointIndex::PointIndex(const WallGraph& graph) {
+    std::int64_t expected = 0;
+    inOrder_ = std::all_of(graph.points.begin(), graph.points.end(),
+                           [&](const Point& point) { return point.id == ++expected; });
+    if (inOrder_) {
+        points_ = graph.points.data();
+        count_ = graph.points.size();
+        return;
+    }
     // Ids up to twice the point count (and a little) keep the table small.
     std::int64_t densest = 2 * std::int64_t(graph.points.size()) + 64, highest = -1;
     dense_ = true;
@@ -114,7 +122,7 @@ PointIndex::PointIndex(const WallGraph& graph) {
         byId_.emplace(point.id, &point);
 }
 
-const Point* PointIndex::operator()(int id) const {
+const Point* PointIndex::found(int id) const {
     if (dense_) return id >= 0 && std::size_t(id) < byPosition_.size() ? byPosition_[std::size_t(id)] : nullptr;
     auto found = byId_.find(id);
     return found == byId_.end() ? nullptr : found->second;

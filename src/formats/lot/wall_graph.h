@@ -49,10 +49,20 @@ std::vector<std::uint8_t> write(const WallGraph& graph);
 class PointIndex {
 public:
     explicit PointIndex(const WallGraph& graph);
-    const Point* operator()(int id) const;
+    // Inline, as a graph's walls ask for two points each.
+    const Point* operator()(int id) const {
+        if (!inOrder_) return found(id);
+        return id >= 1 && std::size_t(id) <= count_ ? points_ + (id - 1) : nullptr;
+    }
 
 private:
-    // Graphs number their points from about 1 up; those are found by position, others through the map.
+    const Point* found(int id) const;
+
+    // Graphs mostly number their points 1, 2, 3... in order, and those are found where they lie without a table;
+    // others numbered from about 1 up are found by position in one, the rest through the map.
+    bool inOrder_ = false;
+    const Point* points_ = nullptr;
+    std::size_t count_ = 0;
     bool dense_ = false;
     std::vector<const Point*> byPosition_;
     std::unordered_map<int, const Point*> byId_;

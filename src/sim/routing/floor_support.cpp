@@ -102,31 +102,6 @@ private:
     std::size_t next_ = 0;
 };
 
-// Points by id: by position when the graph numbers them from 1 up in order, as lots mostly do, else through the
-// index.
-class PointsById {
-public:
-    explicit PointsById(const wallgraph::WallGraph& graph) : points_(graph.points) {
-        std::int64_t expected = 0;
-        for (const wallgraph::Point& point : points_)
-            if (point.id != ++expected) {
-                inOrder_ = false;
-                index_.emplace(graph);
-                return;
-            }
-    }
-    const wallgraph::Point* operator()(std::int32_t id) const {
-        if (!inOrder_) return (*index_)(id);
-        return id >= 1 && static_cast<std::size_t>(id) <= points_.size() ? &points_[static_cast<std::size_t>(id) - 1]
-                                                                         : nullptr;
-    }
-
-private:
-    const std::vector<wallgraph::Point>& points_;
-    bool inOrder_ = true;
-    std::optional<wallgraph::PointIndex> index_;
-};
-
 // The height at a cell of the height grid, read as its accessor reads it; the cell's bytes must be there.
 float heightAt(const array3d::Array3D& heights, std::size_t cell) {
     const std::uint8_t* bytes = heights.cells.data() + cell * kHeightCellSize;
@@ -192,7 +167,7 @@ void FloorSupport::markColumns(const ColumnLookup& columnValue) {
 void FloorSupport::markWalls(const PartitionLookup& partition) {
     if (!lot->wallGraph) return;
     WallTypeLookup typeValue(lot->roomWallCoverings);
-    PointsById points(*lot->wallGraph);
+    wallgraph::PointIndex points(*lot->wallGraph);
     // Walls mostly share a few types, so the answer for the last one is kept.
     std::optional<std::uint32_t> lastType;
     std::optional<PartitionSupport> support;

@@ -120,6 +120,22 @@ TEST(WallGraph, findsPointsByIdWithTheFirstOfDuplicatesWinning) {
     EXPECT_EQ(emptyIndex(0), nullptr);
 }
 
+// Points numbered 1, 2, 3... in order are found where they lie; each near miss of that order must still find what
+// the linear search finds.
+TEST(WallGraph, findsPointsNumberedInOrderAndNearlySoAsTheSearchDoes) {
+    const std::vector<std::vector<std::int32_t>> numberings = {
+        {1, 2, 3}, {1}, {0, 1, 2}, {2, 3, 4}, {1, 2, 4}, {1, 2, 2}, {2, 1, 3}, {1, 3, 2}, {-1, 1, 2},
+    };
+    for (const std::vector<std::int32_t>& ids : numberings) {
+        WallGraph graph;
+        for (std::int32_t id : ids)
+            graph.points.push_back({id, float(graph.points.size()), 0, 0});
+        PointIndex index(graph);
+        for (int id = -2; id <= 5; ++id)
+            EXPECT_EQ(index(id), graph.point(id)) << "ids " << ::testing::PrintToString(ids) << ", id " << id;
+    }
+}
+
 TEST(WallGraph, findsPointsWithFarApartOrNegativeIds) {
     WallGraph graph;
     graph.points = {{-3, 0, 0, 0}, {1000000, 1, 1, 0}, {-3, 2, 2, 1}, {0, 3, 3, 0}};
