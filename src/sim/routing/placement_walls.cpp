@@ -58,6 +58,23 @@ std::int64_t rounded(float value) {
     return static_cast<std::int64_t>(value < 0.0f ? double(value) - 0.5 : double(value) + 0.5);
 }
 
+// Narrows the steps [first, end) to those at which start + step * i lies in 0 to size - 1, for a step of -1, 0 or 1.
+void stepsOnGrid(std::int64_t start, std::int64_t step, std::int64_t size, std::int64_t& first, std::int64_t& end) {
+    if (step == 0) {
+        if (start < 0 || start >= size) end = first;
+    } else if (step > 0) {
+        first = std::max(first, -start);
+        end = std::min(end, size - start);
+    } else {
+        first = std::max(first, start - size + 1);
+        end = std::min(end, start + 1);
+    }
+}
+
+bool onGrid(std::int64_t value, std::int64_t size) {
+    return static_cast<std::uint64_t>(value) < static_cast<std::uint64_t>(size);
+}
+
 int clampedInt(std::int64_t value) { return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // The tiles whose bits hold a tile's sides: the tile itself, the one beyond x and the one beyond y.
@@ -187,25 +204,39 @@ void PlacementWalls::mark(const wallgraph::Point& from, const wallgraph::Point& 
 }
 
 void PlacementWalls::markRun(const Run& run, const std::uint32_t* value) {
-    // Byte stores may alias anything, so what the loop reads is held in locals.
     const std::int64_t level = std::int64_t(run.level) - baseLevel, width = sizeX, depth = sizeY;
     const std::int64_t firstX = run.x - originX, firstY = run.y - originY, stepX = run.stepX, stepY = run.stepY;
+    std::int64_t first = 0, end = run.count;
+    // Runs mostly lie on the grid from end to end, and need no clipping.
+    const std::int64_t lastX = firstX + (end - 1) * stepX, lastY = firstY + (end - 1) * stepY;
+    if (!(end > 0 && onGrid(firstX, width) && onGrid(lastX, width) && onGrid(firstY, depth) && onGrid(lastY, depth))) {
+        stepsOnGrid(firstX, stepX, width, first, end);
+        stepsOnGrid(firstY, stepY, depth, first, end);
+        if (first >= end) return;
+    }
+    // The run's tiles on the grid lie a fixed distance apart in the cells.
+    const auto start =
+        static_cast<std::ptrdiff_t>((level * width + firstX + first * stepX) * depth + firstY + first * stepY);
+    const auto stride = static_cast<std::ptrdiff_t>(stepX * depth + stepY);
     const unsigned char bit = run.bit;
-    const bool layered = value != nullptr, plain = layered && *value < kPartitionValues;
-    unsigned char* all = allWalls.data();
-    unsigned char* layers = layeredWalls.data();
-    unsigned char* plains = plainWalls.data();
-    for (std::int64_t i = 0, count = run.count; i < count; ++i) {
-        std::int64_t x = firstX + i * stepX, y = firstY + i * stepY;
-        if (x < 0 || x >= width || y < 0 || y >= depth) continue;
-        auto index = static_cast<std::size_t>((level * width + x) * depth + y);
-        all[index] |= bit;
-        if (!layered) continue;
-        layers[index] |= bit;
-        if (plain)
-            plains[index] |= bit;
-        else
-            layerValues[{run.level, static_cast<int>(x + originX), static_cast<int>(y + originY), bit}] = *value;
+    if (value && *value >= kPartitionValues) {
+        for (std::int64_t i = first; i < end; ++i) {
+            auto index = static_cast<std::size_t>(start + (i - first) * stride);
+            allWalls[index] |= bit;
+            layeredWalls[index] |= bit;
+            layerValues[{run.level, static_cast<int>(firstX + i * stepX + originX),
+                         static_cast<int>(firstY + i * stepY + originY), bit}] = *value;
+        }
+        return;
+    }
+    // One loop for the three grids, a wall without a layer entry setting no bit in the other two.
+    const unsigned char layeredBit = value ? bit : 0;
+    unsigned char *all = allWalls.data() + start, *layers = layeredWalls.data() + start,
+                  *plains = plainWalls.data() + start;
+    for (std::ptrdiff_t at = 0, stop = (end - first) * stride; at != stop; at += stride) {
+        all[at] |= bit;
+        layers[at] |= layeredBit;
+        plains[at] |= layeredBit;
     }
 }
 
