@@ -286,14 +286,25 @@ FloorSupport::View FloorSupport::view(int level) const {
         around.rooms = rooms->quarters.data() + rooms->index(roomLevel, 0, 0, 0);
         around.roomSizeX = rooms->sizeX;
         around.roomSizeY = rooms->sizeY;
+        around.roomsCoverGrid = rooms->sizeX >= sizeX && rooms->sizeY >= sizeY;
     }
     return around;
 }
 
 // Inline: `allowed` asks them about up to 26 tiles around each tile.
 inline bool FloorSupport::View::region(int x, int y, int quarterMask) const {
-    if (columns && x >= 0 && y >= 0 && x < sizeX && y < sizeY && columns[x * sizeY + y]) return true;
+    if (x >= 0 && y >= 0 && x < sizeX && y < sizeY) return regionOnGrid(x, y, quarterMask);
     if (!rooms || x < 0 || y < 0 || x >= roomSizeX || y >= roomSizeY) return false;
+    return roomAt(x, y, quarterMask);
+}
+
+inline bool FloorSupport::View::regionOnGrid(int x, int y, int quarterMask) const {
+    if (columns && columns[static_cast<std::size_t>(x) * sizeY + y]) return true;
+    if (!rooms || (!roomsCoverGrid && (x >= roomSizeX || y >= roomSizeY))) return false;
+    return roomAt(x, y, quarterMask);
+}
+
+inline bool FloorSupport::View::roomAt(int x, int y, int quarterMask) const {
     const std::uint32_t* quarters = rooms + (static_cast<std::size_t>(y) * roomSizeX + x) * 4;
     // Numbers above 0 are rooms; -1 and 0 are none.
     auto inRoom = [&](int q) { return static_cast<unsigned>(static_cast<int>(quarters[q]) > 0) << q; };
@@ -308,6 +319,27 @@ inline bool FloorSupport::View::walls(int x, int y) const {
     if (x + 1 < sizeX && (wallBits[tile + sizeY] & kRunInY)) return true;
     std::size_t corner = static_cast<std::size_t>(x) * (sizeY + 1) + y;
     return posts[corner] || posts[corner + 1] || posts[corner + sizeY + 1] || posts[corner + sizeY + 2];
+}
+
+// walls for any tile of the 3 x 3 block around (x, y), which lies on the grid: the block's own bits, runs in x in
+// the row beyond it in y and runs in y in the column beyond it in x, and the posts at its 4 x 4 corners.
+inline bool FloorSupport::View::blockWalls(int x, int y) const {
+    if (!wallBits) return false;
+    unsigned any = 0;
+    for (int column = x - 1; column <= x + 1; ++column) {
+        const std::uint8_t* tiles = wallBits + static_cast<std::size_t>(column) * sizeY + y;
+        any |= tiles[-1] | tiles[0] | tiles[1];
+        if (y + 2 < sizeY) any |= tiles[2] & kRunInX;
+    }
+    if (x + 2 < sizeX) {
+        const std::uint8_t* beyond = wallBits + static_cast<std::size_t>(x + 2) * sizeY + y;
+        any |= (beyond[-1] | beyond[0] | beyond[1]) & kRunInY;
+    }
+    for (int column = x - 1; column <= x + 2; ++column) {
+        const std::uint8_t* corners = posts + static_cast<std::size_t>(column) * (sizeY + 1) + y - 1;
+        any |= corners[0] | corners[1] | corners[2] | corners[3];
+    }
+    return any != 0;
 }
 
 bool FloorSupport::regionBelow(int level, int x, int y, int quarterMask) const {
@@ -329,40 +361,24 @@ bool FloorSupport::floorAt(const View& around, int level, int x, int y, int quar
     return (cell[at] | cell[at + 1]) != 0;
 }
 
-// A side neighbour held up from below under its facing quarter carries the tile; failing that, what counts is
-// whether one has a floored facing quarter, and the last neighbour looked at has the last word on that.
+// The tile lies inside the looked-at tiles' edge, so all four side neighbours are looked at: one held up from below
+// under its facing quarter carries the tile, and failing that the last, (x, y - 1), has the last word on whether a
+// floored facing quarter was found.
 FloorSupport::Neighbours FloorSupport::sideNeighbours(int level, int x, int y, const View& around) const {
-    struct Neighbour {
-        int dx, dy, facing;
-    };
-    static constexpr Neighbour kNeighbours[4] = {{1, 0, 3}, {-1, 0, 1}, {0, 1, 0}, {0, -1, 2}};
-    bool flooredFacing = false;
-    for (int i = 0; i < 4; ++i) {
-        int nx = x + kNeighbours[i].dx, ny = y + kNeighbours[i].dy, facing = kNeighbours[i].facing;
-        if (!around.looked(nx, ny)) continue;
-        if (around.region(nx, ny, 1 << facing)) return Neighbours::carry;
-        if (i == 3 || !flooredFacing) flooredFacing = floorAt(around, level, nx, ny, facing);
-    }
-    return flooredFacing ? Neighbours::floored : Neighbours::none;
+    if (around.regionOnGrid(x + 1, y, 1 << 3) || around.regionOnGrid(x - 1, y, 1 << 1) ||
+        around.regionOnGrid(x, y + 1, 1 << 0) || around.regionOnGrid(x, y - 1, 1 << 2))
+        return Neighbours::carry;
+    return floorAt(around, level, x, y - 1, 2) ? Neighbours::floored : Neighbours::none;
 }
 
 bool FloorSupport::heldNearby(int level, int x, int y, const View& around) const {
-    // The ring around the 3 x 3 block: the 5 x 5 block without its centre, side neighbours and corners.
-    for (int dx = -2; dx <= 2; ++dx) {
-        if (x + dx < 0) continue;
-        static constexpr int kRows[3][4] = {{-2, 2, 0, 0}, {-2, -1, 1, 2}, {-1, 0, 1, 0}};
-        static constexpr int kRowCount[3] = {2, 4, 3};
-        int reach = std::abs(dx);
-        for (int row = 0; row < kRowCount[reach]; ++row) {
-            int tx = x + dx, ty = y + kRows[reach][row];
-            if (around.looked(tx, ty) && around.region(tx, ty, 15)) return true;
-        }
-    }
-    if (level >= levels) return false;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            if (around.looked(x + dx, y + dy) && around.walls(x + dx, y + dy)) return true;
-    return false;
+    // The ring around the 3 x 3 block: the 5 x 5 block without its centre, side neighbours and far corners. Only its
+    // tiles two away may lie outside the looked-at tiles.
+    static constexpr int kRing[16][2] = {{-2, -1}, {-2, 0}, {-2, 1}, {-1, -2}, {-1, -1}, {-1, 1}, {-1, 2}, {0, -2},
+                                         {0, 2},   {1, -2}, {1, -1}, {1, 1},   {1, 2},   {2, -1}, {2, 0},  {2, 1}};
+    for (const auto& [dx, dy] : kRing)
+        if (around.looked(x + dx, y + dy) && around.regionOnGrid(x + dx, y + dy, 15)) return true;
+    return level < levels && around.blockWalls(x, y);
 }
 
 bool FloorSupport::allowed(int level, int x, int y) const {
@@ -375,7 +391,7 @@ bool FloorSupport::allowed(int level, int x, int y) const {
     if (bounds && (x <= bounds->minX || x >= bounds->maxX || y <= bounds->minY || y >= bounds->maxY)) return false;
     if (!this->level(level, x, y)) return false;
     View around = view(level);
-    if (around.region(x, y, 15) || around.walls(x, y)) return true;
+    if (around.regionOnGrid(x, y, 15) || around.walls(x, y)) return true;
     switch (sideNeighbours(level, x, y, around)) {
     case Neighbours::carry:
         return true;

@@ -89,10 +89,16 @@ private:
         const std::uint8_t* posts = nullptr;
         const std::uint32_t* rooms = nullptr; // the load-bearing room level's quarters
         int roomSizeX = 0, roomSizeY = 0;
+        bool roomsCoverGrid = false; // the room level holds every tile of the grid
 
         bool looked(int x, int y) const { return x >= lowX && x <= highX && y >= lowY && y <= highY; }
         bool region(int x, int y, int quarterMask) const;
+        // region for a tile on the grid, as `allowed` asks about.
+        bool regionOnGrid(int x, int y, int quarterMask) const;
+        bool roomAt(int x, int y, int quarterMask) const; // for a tile on the room level
         bool walls(int x, int y) const;
+        // walls for any tile of the 3 x 3 block around a tile inside the grid's edge.
+        bool blockWalls(int x, int y) const;
     };
     View view(int level) const;
     void markColumns(const ColumnLookup& columnValue);

@@ -267,6 +267,56 @@ const AllowedCase kAllowed[] = {
          lot.roomWall(2, 2, 2, 3, kHolding);
      },
      1, 3, 3, true},
+    // What lies under the 3 x 3 block reaches the tiles beyond it in x and y and the corners around it.
+    {"flooredNeighbourWithARunInXAlongTheBlocksFarEdge",
+     [](auto& lot) {
+         lot.floor(1, 3, 4, 2);
+         lot.roomWall(2, 7, 3, 7, kHolding);
+     },
+     1, 3, 5, true},
+    {"flooredNeighbourWithARunInYAlongTheBlocksFarEdge",
+     [](auto& lot) {
+         lot.floor(1, 5, 2, 2);
+         lot.roomWall(7, 2, 7, 3, kHolding);
+     },
+     1, 5, 3, true},
+    {"flooredNeighbourWithARunInXBeyondTheBlock",
+     [](auto& lot) {
+         lot.floor(1, 3, 2, 2);
+         lot.roomWall(2, 6, 3, 6, kHolding);
+     },
+     1, 3, 3, false},
+    {"flooredNeighbourWithAPostAtTheBlocksFarCorner",
+     [](auto& lot) {
+         lot.floor(1, 3, 2, 2);
+         lot.post(0, 5, 5, kHoldingFence);
+     },
+     1, 3, 3, true},
+    {"flooredNeighbourWithAPostAtTheBlocksNearCorner",
+     [](auto& lot) {
+         lot.floor(1, 3, 2, 2);
+         lot.post(0, 2, 2, kHoldingFence);
+     },
+     1, 3, 3, true},
+    {"flooredNeighbourWithAPostBeyondTheBlock",
+     [](auto& lot) {
+         lot.floor(1, 3, 2, 2);
+         lot.post(0, 6, 5, kHoldingFence);
+     },
+     1, 3, 3, false},
+    // The load-bearing rooms' map covers only 4 x 4 tiles: the ring's tiles beyond it hold no room.
+    {"flooredNeighbourWithTheRingPastASmallerRoomMap",
+     [](auto& lot) {
+         lot.floor(1, 6, 1, 2);
+         lot.lot().layerGraphs[6] = test::WallGraphBuilder(4, 4).rectangle(0, 1, 3, 2, 5, 0, 0).build();
+     },
+     1, 6, 2, false},
+    {"flooredNeighbourWithARoomInTheRingOnASmallerRoomMap",
+     [](auto& lot) {
+         lot.floor(1, 5, 1, 2);
+         lot.lot().layerGraphs[6] = test::WallGraphBuilder(4, 4).rectangle(0, 1, 4, 2, 5, 0, 0).build();
+     },
+     1, 5, 2, true},
     {"flooredNeighbourHeldFromBelowUnderItsFacingQuarter", [](auto& lot) { lot.loadBearingRoom(4, 3, 5, 4, 5); }, 1, 3,
      3, true},
     {"flooredNeighbourWithNothingNearby", [](auto& lot) { lot.floor(1, 3, 2, 2); }, 1, 3, 3, false},
