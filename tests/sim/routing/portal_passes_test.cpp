@@ -35,14 +35,19 @@ PortalLot::TypeSpec stairs(std::uint16_t kind = kStairKind) {
 }
 PortalLot::TypeSpec door() { return {kDoorKind, {boneSlot(0), boneSlot(1)}, {"door_nw", "door_se"}}; }
 
+// `pairs` staircases in a row at y = 2 and as many doors at y = 5.
+void placeStairsAndDoors(PortalLot& lot, int pairs) {
+    lot.addType(0x100, stairs());
+    lot.addType(0x200, door());
+    for (int i = 0; i < pairs; ++i) {
+        lot.place(0x100, 2.0f + i, 2.0f);
+        lot.place(0x200, 2.0f + i, 5.0f);
+    }
+}
+
 TEST(PortalPasses, EachCallAnswersForItsOwnLotOnly) {
     PortalLot big;
-    big.addType(0x100, stairs());
-    big.addType(0x200, door());
-    for (int i = 0; i < 6; ++i) {
-        big.place(0x100, 2.0f + i, 2.0f);
-        big.place(0x200, 2.0f + i, 5.0f);
-    }
+    placeStairsAndDoors(big, 6);
     ASSERT_EQ(sim::stairAndDoorPortals(big.world, big.code).size(), 12u);
     // The same types, no staircase.
     PortalLot small;
@@ -58,12 +63,7 @@ TEST(PortalPasses, EachCallAnswersForItsOwnLotOnly) {
 
 TEST(PortalPasses, ASearchAskedFromTheJointCallbackLeavesTheOuterOneWhole) {
     PortalLot lot;
-    lot.addType(0x100, stairs());
-    lot.addType(0x200, door());
-    for (int i = 0; i < 3; ++i) {
-        lot.place(0x100, 2.0f + i, 2.0f);
-        lot.place(0x200, 2.0f + i, 5.0f);
-    }
+    placeStairsAndDoors(lot, 3);
     const Ends alone = endsOf(sim::stairAndDoorPortals(lot.world, lot.code));
     ASSERT_EQ(alone.size(), 6u);
     PortalLot other;
