@@ -233,7 +233,8 @@ void PlacementWalls::markRun(const Run& run, const std::uint32_t* value) {
     const unsigned char layeredBit = value ? bit : 0;
     unsigned char *all = allWalls.data() + start, *layers = layeredWalls.data() + start,
                   *plains = plainWalls.data() + start;
-    for (std::ptrdiff_t at = 0, stop = (end - first) * stride; at != stop; at += stride) {
+    // Counted, not ended by offset: one tile deep, a falling run's stride is 0.
+    for (std::ptrdiff_t i = 0, count = end - first, at = 0; i < count; ++i, at += stride) {
         all[at] |= bit;
         layers[at] |= layeredBit;
         plains[at] |= layeredBit;

@@ -137,6 +137,15 @@ TEST_P(PlacementWallsMarks, marksTheWallsTilesWithItsBit) {
 INSTANTIATE_TEST_SUITE_P(Rows, PlacementWallsMarks, testing::ValuesIn(kMarks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// One tile deep, a falling wall's tiles lie no cells apart: the one of them on the grid is still marked.
+TEST(PlacementWalls, marksAFallingWallOnAGridOneTileDeep) {
+    PlacementLotBuilder lot(4, 1, 2);
+    lot.bareWall(0, 1, 1, 0);
+    lot.bareWall(1, 2, 3, 0);
+    PlacementWalls walls(lot.build());
+    EXPECT_EQ(marksOf(walls, walls.allWalls, 0), (Marks{{0, 0, kFalling}, {2, 0, kFalling}}));
+}
+
 TEST(PlacementWalls, sortsWallsByTheirLayerValue) {
     PlacementWalls walls = wallsOf([](auto& lot) {
         lot.bareWall(1, 1, 1, 2).roomWall(2, 1, 2, 2, kPlain).roomWall(3, 1, 3, 2, 0xFFFF);
