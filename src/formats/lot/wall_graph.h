@@ -52,7 +52,9 @@ public:
     // Inline, as a graph's walls ask for two points each.
     const Point* operator()(int id) const {
         if (!inOrder_) return found(id);
-        return id >= 1 && std::size_t(id) <= count_ ? points_ + (id - 1) : nullptr;
+        // One test for both ends: an id below 1 wraps past the count.
+        std::size_t at = static_cast<std::size_t>(id) - 1;
+        return at < count_ ? points_ + at : nullptr;
     }
 
 private:

@@ -3,10 +3,12 @@
 #include "content/lot/storey_levels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -31,74 +33,51 @@ bool usableFloors(const array3d::Array3D* floors) {
            floors->levels <= 16;
 }
 
-// Both tests always made, so that four values are tested without a branch each.
-bool withinMarks(float value) { return (value >= 0.0f) & (value <= kFarthestMark); }
-
-// Halves away from zero, for a value already known to lie in 0 to 256; inline, as the walls round four each.
-int rounded(float value) {
-    int whole = static_cast<int>(value);
-    return whole + (value - static_cast<float>(whole) >= 0.5f ? 1 : 0);
+// 0 to 256, -0 included and a NaN not, as one test of the bits, which count up as non-negative floats do; a sign bit
+// or a NaN's exponent counts beyond 256's, and adding +0 turns -0 into +0.
+bool withinMarks(float value) {
+    return std::bit_cast<std::uint32_t>(value + 0.0f) <= std::bit_cast<std::uint32_t>(kFarthestMark);
 }
 
-using WallTypes = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+// Halves away from zero, for a value already known to lie in 0 to 256, where the sum is exact in double.
+int rounded(float value) { return static_cast<int>(static_cast<double>(value) + 0.5); }
 
-// Each wall's type value by wall id, sorted by id; of a wall's entries the last counts.
-WallTypes wallTypes(const std::vector<walllayer::Entry>& entries) {
-    WallTypes types;
-    types.reserve(entries.size());
-    std::vector<std::pair<std::uint32_t, std::size_t>> order; // wall id, entry position
-    order.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        order.emplace_back(entries[i].wallId, i);
-    std::sort(order.begin(), order.end());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (i + 1 == order.size() || order[i + 1].first != order[i].first)
-            types.emplace_back(order[i].first, entries[order[i].second].style);
-    return types;
+// Sets the bit on count tiles from `tile` on, step cells apart; none when count is 0 or less.
+void markRun(std::uint8_t* tile, int count, std::ptrdiff_t step, std::uint8_t bit) {
+    for (int i = 0; i < count; ++i, tile += step)
+        *tile |= bit;
 }
 
-// The wall's type value, tried first at `next`: walls mostly come in the order of their ids, as the types do.
-const std::uint32_t* typeOf(const WallTypes& types, std::uint32_t id, std::size_t& next) {
-    auto found = next < types.size() && types[next].first == id
-                     ? types.begin() + static_cast<std::ptrdiff_t>(next)
-                     : std::lower_bound(types.begin(), types.end(), id,
-                                        [](const auto& entry, std::uint32_t key) { return entry.first < key; });
-    if (found == types.end() || found->first != id) return nullptr;
-    next = static_cast<std::size_t>(found - types.begin()) + 1;
-    return &found->second;
-}
-
-// Each wall's type value by wall id; of a wall's entries the last counts. Lists mostly come in id order, and are
-// searched where they are; another is sorted into a table first.
+// Each wall's type value by wall id; of a wall's entries the last counts. A list in strict id order, as lists mostly
+// are, is searched where it is; another is sorted into a table of each id's last entry first.
 class WallTypeLookup {
 public:
-    explicit WallTypeLookup(const std::vector<walllayer::Entry>& entries)
-        : entries_(entries), inOrder_(std::is_sorted(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-              return a.wallId < b.wallId;
-          })) {
-        if (!inOrder_) table_ = wallTypes(entries);
+    explicit WallTypeLookup(const std::vector<walllayer::Entry>& entries) : list_(entries) {
+        if (std::adjacent_find(entries.begin(), entries.end(),
+                               [](const auto& a, const auto& b) { return a.wallId >= b.wallId; }) == entries.end())
+            return;
+        std::vector<walllayer::Entry> ordered = entries;
+        // Stable, so that of a wall's entries the last stays last.
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return a.wallId < b.wallId; });
+        for (std::size_t i = 0; i < ordered.size(); ++i)
+            if (i + 1 == ordered.size() || ordered[i + 1].wallId != ordered[i].wallId) table_.push_back(ordered[i]);
+        list_ = table_;
     }
 
     // Tried first where the last search ended: walls mostly come in the order of their ids, as the entries do.
     const std::uint32_t* operator()(std::uint32_t id) {
-        if (!inOrder_) return typeOf(table_, id, next_);
-        std::size_t at = next_;
-        if (at >= entries_.size() || entries_[at].wallId != id) {
-            auto found = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                          [](const auto& entry, std::uint32_t key) { return entry.wallId < key; });
-            if (found == entries_.end() || found->wallId != id) return nullptr;
-            at = static_cast<std::size_t>(found - entries_.begin());
-        }
-        while (at + 1 < entries_.size() && entries_[at + 1].wallId == id)
-            ++at;
-        next_ = at + 1;
-        return &entries_[at].style;
+        if (next_ < list_.size() && list_[next_].wallId == id) return &list_[next_++].style;
+        auto found = std::lower_bound(list_.begin(), list_.end(), id,
+                                      [](const auto& entry, std::uint32_t key) { return entry.wallId < key; });
+        if (found == list_.end() || found->wallId != id) return nullptr;
+        next_ = static_cast<std::size_t>(found - list_.begin()) + 1;
+        return &found->style;
     }
 
 private:
-    const std::vector<walllayer::Entry>& entries_;
-    bool inOrder_;
-    WallTypes table_;
+    std::span<const walllayer::Entry> list_; // in strict id order
+    std::vector<walllayer::Entry> table_;
     std::size_t next_ = 0;
 };
 
@@ -169,52 +148,50 @@ void FloorSupport::markWalls(const PartitionLookup& partition) {
     WallTypeLookup typeValue(lot->roomWallCoverings);
     wallgraph::PointIndex points(*lot->wallGraph);
     // Walls mostly share a few types, so the answer for the last one is kept.
-    std::optional<std::uint32_t> lastType;
-    std::optional<PartitionSupport> support;
+    std::uint32_t lastType = 0;
+    bool lastHolds = false, asked = false;
     // A storey's grid level is the storey plus storey 0's, unless the lot's offset is clamped; only levels 0 to 15
     // take marks, and no clamp moves a level into or out of them.
     const int storeyZero = content::gridIndex(*lot, 0);
     const bool offsetClamped = std::abs(storeyZero) >= content::kStoreyClamp;
+    // Held apart from the members, which each byte written would otherwise make the loop read again.
+    std::uint8_t* const bits = wallBits.data();
+    const int columnsX = sizeX, rowsY = sizeY, levelCount = levels;
     for (const wallgraph::Wall& wall : lot->wallGraph->walls) {
         const std::uint32_t* type = typeValue(wall.id);
         const wallgraph::Point* from = points(wall.from);
         const wallgraph::Point* to = points(wall.to);
         if (!type || !from || !to || from->level != to->level) continue;
-        if (lastType != *type) {
-            lastType = *type;
-            support = partition(*type);
+        if (!asked || *type != lastType) {
+            std::optional<PartitionSupport> support = partition(*type);
+            lastType = *type, asked = true;
+            lastHolds = support && support->kind == 0 && support->holdsFloor;
         }
-        if (!support || support->kind != 0 || !support->holdsFloor) continue;
         // One test for the four, as walls mostly pass.
-        if (!(withinMarks(from->x) & withinMarks(from->y) & withinMarks(to->x) & withinMarks(to->y))) continue;
+        if (!lastHolds || !(withinMarks(from->x) & withinMarks(from->y) & withinMarks(to->x) & withinMarks(to->y)))
+            continue;
         std::int64_t storeyLevel =
             offsetClamped ? content::gridIndex(*lot, from->level) : std::int64_t{from->level} + storeyZero;
-        if (storeyLevel < 0 || storeyLevel >= levels) continue;
-        int level = static_cast<int>(storeyLevel);
+        if (storeyLevel < 0 || storeyLevel >= levelCount) continue;
+        const auto level = static_cast<std::size_t>(storeyLevel);
         int x0 = rounded(std::min(from->x, to->x)), y0 = rounded(std::min(from->y, to->y));
         int dx = rounded(std::fabs(to->x - from->x)), dy = rounded(std::fabs(to->y - from->y));
-        // The level is the grid's, and no tile of the wall lies below x or y 0.
-        auto mark = [&](int x, int y, std::uint8_t bit) {
-            if (x < sizeX && y < sizeY) wallBits[tileAt(level, x, y)] |= bit;
-        };
-        // A run's tiles on the grid lie one row of y apart along x, and side by side along y.
+        // No tile of the wall lies below x or y 0. A run along x steps a row of y a tile, one along y a tile.
+        std::uint8_t* const corner = bits + (level * columnsX + static_cast<std::size_t>(x0)) * rowsY + y0;
         if (dy == 0) {
-            if (y0 < sizeY) markRun(level, x0, y0, std::min(dx, sizeX - x0), sizeY, kRunInX);
+            if (y0 < rowsY) markRun(corner, std::min(dx, columnsX - x0), rowsY, kRunInX);
         } else if (dx == 0) {
-            if (x0 < sizeX) markRun(level, x0, y0, std::min(dy, sizeY - y0), 1, kRunInY);
+            if (x0 < columnsX) markRun(corner, std::min(dy, rowsY - y0), 1, kRunInY);
         } else if (dx == dy) {
+            auto mark = [&](int x, int y, std::uint8_t bit) {
+                if (x < columnsX && y < rowsY)
+                    bits[(level * columnsX + static_cast<std::size_t>(x)) * rowsY + y] |= bit;
+            };
             bool rising = (to->x - from->x) * (to->y - from->y) > 0.0f;
             for (int i = 0; i < dx; ++i)
                 rising ? mark(x0 + i, y0 + i, kRising) : mark(x0 + i, y0 + dx - 1 - i, kFalling);
         }
     }
-}
-
-void FloorSupport::markRun(int level, int x, int y, int count, int step, std::uint8_t bit) {
-    if (count <= 0) return;
-    std::uint8_t* tile = wallBits.data() + tileAt(level, x, y);
-    for (int i = 0; i < count; ++i, tile += step)
-        *tile |= bit;
 }
 
 void FloorSupport::markPosts(const PartitionLookup& partition) {

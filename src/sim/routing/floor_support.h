@@ -103,8 +103,6 @@ private:
     View view(int level) const;
     void markColumns(const ColumnLookup& columnValue);
     void markWalls(const PartitionLookup& partition);
-    // Sets the bit on count tiles from (level, x, y), step tiles apart; none when count is 0 or less.
-    void markRun(int level, int x, int y, int count, int step, std::uint8_t bit);
     void markPosts(const PartitionLookup& partition);
     enum class Neighbours { carry, floored, none };
     bool floorAt(const View& around, int level, int x, int y, int quarter) const;

@@ -107,7 +107,12 @@ const MarkCase kMarks[] = {
     {"aFenceType", [](auto& lot) { lot.roomWall(1, 2, 3, 2, kHoldingFence); }, {}},
     {"unknownType", [](auto& lot) { lot.roomWall(1, 2, 3, 2, 999); }, {}},
     {"crooked", [](auto& lot) { lot.roomWall(1, 1, 3, 2, kHolding); }, {}},
+    // Just under a half rounds down, which adding a half in float arithmetic would not.
+    {"justUnderAHalf", [](auto& lot) { lot.roomWall(0.49999997f, 2, 2, 2, kHolding); }, {{0, 0, 2, 1}, {0, 1, 2, 1}}},
+    {"fromMinusZero", [](auto& lot) { lot.roomWall(-0.0f, 2, 2, 2, kHolding); }, {{0, 0, 2, 1}, {0, 1, 2, 1}}},
+    {"reachingExactly256", [](auto& lot) { lot.roomWall(6, 2, 256, 2, kHolding); }, {{0, 6, 2, 1}, {0, 7, 2, 1}}},
     {"past256", [](auto& lot) { lot.roomWall(1, 2, 256.5f, 2, kHolding); }, {}},
+    {"justPast256", [](auto& lot) { lot.roomWall(6, 2, 256.00003f, 2, kHolding); }, {}},
     {"negative", [](auto& lot) { lot.roomWall(-1, 2, 2, 2, kHolding); }, {}},
     {"notFinite", [](auto& lot) { lot.roomWall(kNaN, 2, 2, 2, kHolding); }, {}},
     {"pointsOnTwoLevels",
@@ -174,6 +179,8 @@ const MarkCase kMarks[] = {
     {"postNotHolding", [](auto& lot) { lot.post(0, 2, 3, kFence); }, {}},
     {"postOfAWallType", [](auto& lot) { lot.post(0, 2, 3, kHoldingWallType); }, {}},
     {"postPastTheCorners", [](auto& lot) { lot.post(0, 9, 3, kHoldingFence); }, {}},
+    {"postAtMinusZero", [](auto& lot) { lot.post(0, -0.0f, 3, kHoldingFence); }, {}, {{0, 0, 3, 1}}},
+    {"postAtANegativeNaN", [](auto& lot) { lot.post(0, -kNaN, 3, kHoldingFence); }, {}},
     {"postOnAMissingStorey", [](auto& lot) { lot.post(2, 2, 3, kHoldingFence); }, {}},
 };
 
