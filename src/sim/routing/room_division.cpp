@@ -187,17 +187,20 @@ private:
         bool walledAbove = false; // some tile of it is walled along its edge at y
     };
     // A quarter on the map that a unit piece touches, with the marks it gives and the number it votes for.
+    // Sixteen bytes, as the sort moves each one and the fill reads each: rows are at most 16 times 256, tiles 256.
     struct Mark {
-        std::uint32_t row = 0; // level and y
-        std::uint32_t x = 0;
-        std::uint32_t node = 0; // of the set holding the quarter, once filled
-        std::int32_t room = 0;
+        std::uint16_t row = 0; // level and y
+        std::uint8_t x = 0;
         std::uint8_t quarter = 0;
         std::uint8_t bits = 0;
         bool onRight = false;
+        std::uint32_t node = 0; // of the set holding the quarter, once filled
+        std::int32_t room = 0;
     };
 
-    void addMark(std::uint32_t row, std::uint32_t x, int quarter, bool onRight, const WallLine& line);
+    Mark* newMarks(std::size_t count);
+    void addSide(std::uint32_t level, bool alongX, int tile, int quarter, bool onRight, int low, int high,
+                 std::int32_t room);
     void sortMarks();
     std::uint32_t newNodes(std::uint32_t count);
     std::uint32_t rootOf(std::uint32_t node);
@@ -207,7 +210,8 @@ private:
     void closeRun(const Run& run, std::uint32_t x1, bool firstRow, std::uint32_t& up);
     void markEdges(std::uint32_t row, bool firstRow, bool lastRow);
     void label();
-    bool sameAsRowBefore(std::uint32_t row, const std::vector<std::uint32_t>& winners) const;
+    void writeOverRowBefore(const Segment*& before, const Segment& segment, std::uint32_t room,
+                            const std::vector<std::uint32_t>& winners, std::uint32_t* row) const;
     void write(const std::vector<std::uint32_t>& winners);
 
     RoomMap* map_ = nullptr;
@@ -216,6 +220,7 @@ private:
     std::uint32_t wordsPerRow_ = 0;            // of the bit rows
     std::vector<std::uint64_t> rowMarks_;      // by row, bit x for a tile x with marks
     std::vector<Mark> marks_;                  // as the walls give them, then by row
+    std::size_t markCount_ = 0;                // in marks_, which may hold more until sorted
     std::vector<Mark> sorted_;                 // where sorting puts them
     std::vector<std::uint32_t> rowMarkStarts_; // by row, its first mark, then the end
     std::vector<std::uint8_t> rowWalls_;       // the row being filled: by tile and quarter, the quarter's marks
@@ -224,6 +229,10 @@ private:
     std::vector<std::uint64_t> walledAbove_, walledBelow_;
     std::vector<Segment> segments_;        // row after row, each row's in x order
     std::vector<std::uint32_t> rowStarts_; // each row's first segment, then the end
+    // By row: each of its segments is a run that took the node of a run of the same tiles above, so that its
+    // quarters are those of the row above whatever the rooms; and that for the row being filled so far.
+    std::vector<std::uint8_t> repeatsAbove_;
+    bool rowRepeats_ = false;
     // By node, in the order of the nodes' first quarters, so that a root always comes before its set's other nodes;
     // after labelling, the node's region.
     std::vector<std::uint32_t> parent_;
@@ -247,13 +256,23 @@ bool anyClear(const std::vector<std::uint64_t>& bits, std::uint32_t x0, std::uin
     return false;
 }
 
+// Sets bits x0 to x1 - 1 of a bit row, x0 < x1.
+void setBits(std::uint64_t* bits, std::uint32_t x0, std::uint32_t x1) {
+    for (std::uint32_t word = x0 / 64; word * 64 < x1; ++word) {
+        std::uint64_t inRange = ~std::uint64_t{0};
+        if (word == x0 / 64) inRange &= ~std::uint64_t{0} << (x0 % 64);
+        if (word == (x1 - 1) / 64) inRange &= ~std::uint64_t{0} >> (63 - (x1 - 1) % 64);
+        bits[word] |= inRange;
+    }
+}
+
 void Division::start(RoomMap& map, std::size_t quarterCount) {
     map_ = &map;
     sizeX_ = static_cast<std::uint32_t>(map.sizeX);
     rows_ = static_cast<std::uint32_t>(map.levelCount * map.sizeY);
     wordsPerRow_ = (sizeX_ + 63) / 64;
     rowMarks_.assign(static_cast<std::size_t>(rows_) * wordsPerRow_, 0);
-    marks_.clear();
+    markCount_ = 0;
     rowMarkStarts_.assign(rows_ + 1, 0);
     rowWalls_.assign(static_cast<std::size_t>(sizeX_) * 4, 0);
     rowNodes_.resize(sizeX_);
@@ -261,6 +280,7 @@ void Division::start(RoomMap& map, std::size_t quarterCount) {
     walledBelow_.assign(wordsPerRow_, 0);
     segments_.clear();
     rowStarts_.clear();
+    repeatsAbove_.clear();
     parent_.clear();
     levelNodes_.clear();
     runMarked_.clear();
@@ -268,13 +288,6 @@ void Division::start(RoomMap& map, std::size_t quarterCount) {
     regions_.clear();
     tally_.clear();
     map.quarters.reserve(quarterCount);
-}
-
-void Division::addMark(std::uint32_t row, std::uint32_t x, int quarter, bool onRight, const WallLine& line) {
-    marks_.push_back(
-        {row, x, 0, onRight ? line.right : line.left, static_cast<std::uint8_t>(quarter), edgeBit(quarter), onRight});
-    ++rowMarkStarts_[row + 1];
-    rowMarks_[static_cast<std::size_t>(row) * wordsPerRow_ + x / 64] |= std::uint64_t{1} << (x % 64);
 }
 
 void Division::addWall(const WallLine& line) {
@@ -285,8 +298,13 @@ void Division::addWall(const WallLine& line) {
         forEachTouch(*map_, line, [&](std::size_t, const Touch& touch) {
             auto x = static_cast<std::uint32_t>(touch.x);
             auto row = level * static_cast<std::uint32_t>(sizeY) + static_cast<std::uint32_t>(touch.y);
-            marks_.push_back({row, x, 0, touch.onRight ? line.right : line.left,
-                              static_cast<std::uint8_t>(touch.quarter), touch.bits, touch.onRight});
+            *newMarks(1) = {static_cast<std::uint16_t>(row),
+                            static_cast<std::uint8_t>(x),
+                            static_cast<std::uint8_t>(touch.quarter),
+                            touch.bits,
+                            touch.onRight,
+                            0,
+                            touch.onRight ? line.right : line.left};
             ++rowMarkStarts_[row + 1];
             rowMarks_[static_cast<std::size_t>(row) * wordsPerRow_ + x / 64] |= std::uint64_t{1} << (x % 64);
         });
@@ -304,13 +322,46 @@ void Division::addWall(const WallLine& line) {
                              {alongX ? across : across - 1, alongX ? 0 : 1}};
     for (int side = 0; side < 2; ++side) {
         int tile = sides[side][0], quarter = sides[side][1];
-        if (tile < 0 || tile >= (alongX ? sizeY : map_->sizeX)) continue;
+        if (tile < 0 || tile >= (alongX ? sizeY : map_->sizeX) || low >= high) continue;
         bool onRight = side == 0 ? forward : !forward;
-        for (int along = low; along < high; ++along) {
-            int x = alongX ? along : tile, y = alongX ? tile : along;
-            addMark(level * static_cast<std::uint32_t>(sizeY) + static_cast<std::uint32_t>(y),
-                    static_cast<std::uint32_t>(x), quarter, onRight, line);
+        addSide(level, alongX, tile, quarter, onRight, low, high, onRight ? line.right : line.left);
+    }
+}
+
+// Room for the count of marks after those given, which the caller sets; the list grows by doubling, without the
+// clearing and the test for room a push of each mark would cost.
+Division::Mark* Division::newMarks(std::size_t count) {
+    if (markCount_ + count > marks_.size()) marks_.resize(std::max(marks_.size() * 2, markCount_ + count));
+    Mark* first = marks_.data() + markCount_;
+    markCount_ += count;
+    return first;
+}
+
+// The marks of one side of an axis wall, tiles low to high - 1 along it: along x all in one row, along y one a row.
+void Division::addSide(std::uint32_t level, bool alongX, int tile, int quarter, bool onRight, int low, int high,
+                       std::int32_t room) {
+    Mark mark{0, 0, static_cast<std::uint8_t>(quarter), edgeBit(quarter), onRight, 0, room};
+    Mark* out = newMarks(static_cast<std::size_t>(high - low));
+    auto row = level * static_cast<std::uint32_t>(map_->sizeY) + static_cast<std::uint32_t>(alongX ? tile : low);
+    if (alongX) {
+        mark.row = static_cast<std::uint16_t>(row);
+        rowMarkStarts_[row + 1] += static_cast<std::uint32_t>(high - low);
+        setBits(rowMarks_.data() + static_cast<std::size_t>(row) * wordsPerRow_, static_cast<std::uint32_t>(low),
+                static_cast<std::uint32_t>(high));
+        for (int along = low; along < high; ++along, ++out) {
+            mark.x = static_cast<std::uint8_t>(along);
+            *out = mark;
         }
+        return;
+    }
+    mark.x = static_cast<std::uint8_t>(tile);
+    std::uint64_t* word = rowMarks_.data() + static_cast<std::size_t>(row) * wordsPerRow_ + tile / 64;
+    const std::uint64_t bit = std::uint64_t{1} << (tile % 64);
+    for (int along = low; along < high; ++along, ++row, ++out, word += wordsPerRow_) {
+        mark.row = static_cast<std::uint16_t>(row);
+        *out = mark;
+        ++rowMarkStarts_[row + 1];
+        *word |= bit;
     }
 }
 
@@ -318,10 +369,10 @@ void Division::addWall(const WallLine& line) {
 void Division::sortMarks() {
     for (std::uint32_t row = 0; row < rows_; ++row)
         rowMarkStarts_[row + 1] += rowMarkStarts_[row];
-    sorted_.resize(marks_.size());
+    sorted_.resize(markCount_);
     // Each row's start counts up as its marks are put, and is its end after; the row before's end is its start.
-    for (const Mark& mark : marks_)
-        sorted_[rowMarkStarts_[mark.row]++] = mark;
+    for (const Mark* mark = marks_.data(); mark != marks_.data() + markCount_; ++mark)
+        sorted_[rowMarkStarts_[mark->row]++] = *mark;
     std::copy_backward(rowMarkStarts_.begin(), rowMarkStarts_.end() - 1, rowMarkStarts_.end());
     rowMarkStarts_[0] = 0;
     marks_.swap(sorted_);
@@ -343,12 +394,14 @@ void Division::fill() {
     sortMarks();
     const auto sizeY = static_cast<std::uint32_t>(map_->sizeY);
     rowStarts_.reserve(rows_ + 1);
+    repeatsAbove_.reserve(rows_);
     // Rows by level and y, so that no row divides to find its place on its level.
     for (std::uint32_t row = 0; row < rows_;) {
         levelNodes_.push_back(static_cast<std::uint32_t>(parent_.size()));
         for (std::uint32_t y = 0; y < sizeY; ++y, ++row) {
             rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
             bool firstRow = y == 0; // of its level
+            rowRepeats_ = !firstRow;
             std::uint32_t up = firstRow ? 0 : rowStarts_[row - 1];
             Mark* rowMarks = marks_.data() + rowMarkStarts_[row];
             Mark* rowMarksEnd = marks_.data() + rowMarkStarts_[row + 1];
@@ -361,13 +414,16 @@ void Division::fill() {
                     addMarked(word * 64 + static_cast<std::uint32_t>(std::countr_zero(bits)), run, firstRow, up);
             closeRun(run, sizeX_, firstRow, up);
             markEdges(row, firstRow, y + 1 == sizeY);
+            repeatsAbove_.push_back(rowRepeats_);
             // Only marked tiles set anything in the row's buffers.
             for (Mark* mark = rowMarks; mark != rowMarksEnd; ++mark) {
                 std::uint32_t node = rowNodes_[mark->x];
                 mark->node = node / 2 + (node % 2) * mark->quarter;
                 rowWalls_[mark->x * 4 + mark->quarter] = 0;
-                walledAbove_[mark->x / 64] = 0;
-                walledBelow_[mark->x / 64] = 0;
+            }
+            if (rowMarks != rowMarksEnd) {
+                std::fill(walledAbove_.begin(), walledAbove_.end(), 0);
+                std::fill(walledBelow_.begin(), walledBelow_.end(), 0);
             }
         }
     }
@@ -417,6 +473,7 @@ void Division::addMarked(std::uint32_t x, Run& run, bool firstRow, std::uint32_t
         return;
     }
     closeRun(run, x, firstRow, up);
+    rowRepeats_ = false;
     Segment segment{x, x + 1, newNodes(4), true};
     rowNodes_[x] = segment.node * 2 + 1;
     for (std::uint32_t q = 0; q < 4; ++q)
@@ -441,6 +498,7 @@ void Division::closeRun(const Run& run, std::uint32_t x1, bool firstRow, std::ui
         joinedAbove = over.x0 == run.x0 && over.x1 == x1 && !over.split;
         node = over.node;
     }
+    rowRepeats_ = rowRepeats_ && joinedAbove;
     if (!joinedAbove) node = newNodes(1);
     if (run.joinsLeft) unite(node, segments_.back().east());
     segments_.push_back({run.x0, x1, node, false});
@@ -493,41 +551,52 @@ void Division::label() {
         regions_[parent_[node]].reachesEdge = true;
 }
 
-// The row's segments and their rooms are those of the row before it on its level.
-bool Division::sameAsRowBefore(std::uint32_t row, const std::vector<std::uint32_t>& winners) const {
-    std::uint32_t count = rowStarts_[row + 1] - rowStarts_[row];
-    if (rowStarts_[row] - rowStarts_[row - 1] != count) return false;
-    const Segment* here = segments_.data() + rowStarts_[row];
-    const Segment* before = segments_.data() + rowStarts_[row - 1];
-    for (std::uint32_t s = 0; s < count; ++s) {
-        if (here[s].x0 != before[s].x0 || here[s].x1 != before[s].x1 || here[s].split != before[s].split) return false;
-        for (std::uint32_t q = 0; q < (here[s].split ? 4u : 1u); ++q)
-            if (winners[parent_[here[s].node + q]] != winners[parent_[before[s].node + q]]) return false;
-    }
-    return true;
+// Puts the room in each quarter of tiles x0 to x1 - 1 of the row's buffer.
+void fillTiles(std::uint32_t* row, std::uint32_t x0, std::uint32_t x1, std::uint32_t room) {
+    const std::uint32_t tile[4] = {room, room, room, room};
+    for (std::uint32_t* at = row + static_cast<std::size_t>(x0) * 4; x0 < x1; ++x0, at += 4)
+        std::memcpy(at, tile, sizeof tile);
 }
 
-// Each quarter gets its region's room, a row at a time: filling the whole map first would cost as much again. Rows
-// inside a room or between rooms mostly repeat the row before them, whose quarters are still in the row's buffer.
+// Puts a run's room in the row's buffer, which holds the row before: only over the tiles of each segment there, from
+// `before` on, that gave some quarter another room.
+void Division::writeOverRowBefore(const Segment*& before, const Segment& segment, std::uint32_t room,
+                                  const std::vector<std::uint32_t>& winners, std::uint32_t* row) const {
+    while (before->x1 <= segment.x0)
+        ++before;
+    for (const Segment* over = before; over->x0 < segment.x1; ++over) {
+        bool same = true;
+        for (std::uint32_t q = 0; q < (over->split ? 4u : 1u); ++q)
+            same = same && winners[parent_[over->node + q]] == room;
+        if (!same) fillTiles(row, std::max(over->x0, segment.x0), std::min(over->x1, segment.x1), room);
+        if (over->x1 >= segment.x1) break;
+    }
+}
+
+// Each quarter gets its region's room, a row at a time: filling the whole map first would cost as much again. The
+// row's buffer still holds the row before, which rows inside a room or between rooms mostly repeat, or repeat over
+// most of their tiles: only the tiles whose room differs from what lies there are written.
 void Division::write(const std::vector<std::uint32_t>& winners) {
     const auto sizeY = static_cast<std::uint32_t>(map_->sizeY);
     std::vector<std::uint32_t>& row = row_;
     row.resize(static_cast<std::size_t>(sizeX_) * 4);
     for (std::uint32_t r = 0, y = 0; r < rows_; ++r, y = y + 1 == sizeY ? 0 : y + 1) {
-        if (y == 0 || !sameAsRowBefore(r, winners))
+        if (y == 0 || !repeatsAbove_[r]) {
+            const Segment* before = y == 0 ? nullptr : segments_.data() + rowStarts_[r - 1];
             for (std::uint32_t s = rowStarts_[r]; s < rowStarts_[r + 1]; ++s) {
                 const Segment& segment = segments_[s];
-                std::uint32_t* at = row.data() + static_cast<std::size_t>(segment.x0) * 4;
                 if (segment.split) {
                     for (std::uint32_t q = 0; q < 4; ++q)
-                        at[q] = winners[parent_[segment.node + q]];
+                        row[segment.x0 * 4 + q] = winners[parent_[segment.node + q]];
                     continue;
                 }
                 std::uint32_t room = winners[parent_[segment.node]];
-                const std::uint32_t tile[4] = {room, room, room, room};
-                for (std::uint32_t x = segment.x0; x < segment.x1; ++x, at += 4)
-                    std::memcpy(at, tile, sizeof tile);
+                if (before)
+                    writeOverRowBefore(before, segment, room, winners, row.data());
+                else
+                    fillTiles(row.data(), segment.x0, segment.x1, room);
             }
+        }
         map_->quarters.insert(map_->quarters.end(), row.begin(), row.end());
     }
 }
