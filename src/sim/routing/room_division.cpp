@@ -183,10 +183,24 @@ private:
     // The run a row is gathering, from x0 to the next wall across the row or split tile.
     struct Run {
         std::uint32_t x0 = 0;
-        bool joinsLeft = false;   // to the segment before it, a split tile whose quarter 1 no wall closes
-        bool walledAbove = false; // some tile of it is walled along its edge at y
+        bool joinsLeft = false; // to the segment before it, a split tile whose quarter 1 no wall closes
     };
-    // A quarter on the map that a unit piece touches, with the marks it gives and the number it votes for.
+    // One side of a wall along x: quarter 0 or 2 of a row's tiles x0 to x1 - 1, each voting for one number. A side
+    // is kept whole, not a mark a tile, as it marks only the row's bits of walled edges and mostly lies in one set.
+    struct Span {
+        std::uint8_t quarter = 0;
+        std::uint16_t x0 = 0, x1 = 0;
+        std::int32_t room = 0;
+        std::uint32_t next = kUnvisited; // the row's span added before it
+    };
+    // The votes of a span's tiles that lie in one set.
+    struct SpanVotes {
+        std::uint32_t node = 0;
+        std::int32_t room = 0;
+        std::uint32_t count = 0;
+    };
+    // A quarter on the map that a unit piece of a wall along y or diagonal touches, with the marks it gives and the
+    // number it votes for.
     // Sixteen bytes, as the sort moves each one and the fill reads each: rows are at most 16 times 256, tiles 256.
     struct Mark {
         std::uint16_t row = 0; // level and y
@@ -202,6 +216,8 @@ private:
     void addSide(std::uint32_t level, bool alongX, int tile, int quarter, bool onRight, int low, int high,
                  std::int32_t room);
     void sortMarks();
+    void markSpans(std::uint32_t firstSpan);
+    void voteSpans(std::uint32_t row, std::uint32_t firstSpan);
     std::uint32_t newNodes(std::uint32_t count);
     std::uint32_t rootOf(std::uint32_t node);
     void unite(std::uint32_t a, std::uint32_t b);
@@ -223,6 +239,9 @@ private:
     std::size_t markCount_ = 0;                // in marks_, which may hold more until sorted
     std::vector<Mark> sorted_;                 // where sorting puts them
     std::vector<std::uint32_t> rowMarkStarts_; // by row, its first mark, then the end
+    std::vector<Span> spans_;                  // as the walls give them
+    std::vector<std::uint32_t> rowSpans_;      // by row, its last span, or kUnvisited
+    std::vector<SpanVotes> spanVotes_;         // as the fill finds them
     std::vector<std::uint8_t> rowWalls_;       // the row being filled: by tile and quarter, the quarter's marks
     std::vector<std::uint32_t> rowNodes_;      // and by marked tile, its node times 2, + 1 when split
     // The row being filled: bit x for a tile x walled along its edge at y, and along its edge at y + 1.
@@ -256,6 +275,17 @@ bool anyClear(const std::vector<std::uint64_t>& bits, std::uint32_t x0, std::uin
     return false;
 }
 
+// Some bit from x0 to x1 - 1 of a bit row is set.
+bool anySet(const std::vector<std::uint64_t>& bits, std::uint32_t x0, std::uint32_t x1) {
+    for (std::uint32_t word = x0 / 64; word * 64 < x1; ++word) {
+        std::uint64_t inRange = ~std::uint64_t{0};
+        if (word == x0 / 64) inRange &= ~std::uint64_t{0} << (x0 % 64);
+        if (word == (x1 - 1) / 64) inRange &= ~std::uint64_t{0} >> (63 - (x1 - 1) % 64);
+        if (bits[word] & inRange) return true;
+    }
+    return false;
+}
+
 // Sets bits x0 to x1 - 1 of a bit row, x0 < x1.
 void setBits(std::uint64_t* bits, std::uint32_t x0, std::uint32_t x1) {
     for (std::uint32_t word = x0 / 64; word * 64 < x1; ++word) {
@@ -273,6 +303,9 @@ void Division::start(RoomMap& map, std::size_t quarterCount) {
     wordsPerRow_ = (sizeX_ + 63) / 64;
     rowMarks_.assign(static_cast<std::size_t>(rows_) * wordsPerRow_, 0);
     markCount_ = 0;
+    spans_.clear();
+    rowSpans_.assign(rows_, kUnvisited);
+    spanVotes_.clear();
     rowMarkStarts_.assign(rows_ + 1, 0);
     rowWalls_.assign(static_cast<std::size_t>(sizeX_) * 4, 0);
     rowNodes_.resize(sizeX_);
@@ -337,24 +370,19 @@ Division::Mark* Division::newMarks(std::size_t count) {
     return first;
 }
 
-// The marks of one side of an axis wall, tiles low to high - 1 along it: along x all in one row, along y one a row.
+// One side of an axis wall, tiles low to high - 1 along it: along x a span of one row, along y a mark a row.
 void Division::addSide(std::uint32_t level, bool alongX, int tile, int quarter, bool onRight, int low, int high,
                        std::int32_t room) {
-    Mark mark{0, 0, static_cast<std::uint8_t>(quarter), edgeBit(quarter), onRight, 0, room};
-    Mark* out = newMarks(static_cast<std::size_t>(high - low));
     auto row = level * static_cast<std::uint32_t>(map_->sizeY) + static_cast<std::uint32_t>(alongX ? tile : low);
     if (alongX) {
-        mark.row = static_cast<std::uint16_t>(row);
-        rowMarkStarts_[row + 1] += static_cast<std::uint32_t>(high - low);
-        setBits(rowMarks_.data() + static_cast<std::size_t>(row) * wordsPerRow_, static_cast<std::uint32_t>(low),
-                static_cast<std::uint32_t>(high));
-        for (int along = low; along < high; ++along, ++out) {
-            mark.x = static_cast<std::uint8_t>(along);
-            *out = mark;
-        }
+        spans_.push_back({static_cast<std::uint8_t>(quarter), static_cast<std::uint16_t>(low),
+                          static_cast<std::uint16_t>(high), room, rowSpans_[row]});
+        rowSpans_[row] = static_cast<std::uint32_t>(spans_.size() - 1);
         return;
     }
-    mark.x = static_cast<std::uint8_t>(tile);
+    Mark mark{0,   static_cast<std::uint8_t>(tile), static_cast<std::uint8_t>(quarter), edgeBit(quarter), onRight, 0,
+              room};
+    Mark* out = newMarks(static_cast<std::size_t>(high - low));
     std::uint64_t* word = rowMarks_.data() + static_cast<std::size_t>(row) * wordsPerRow_ + tile / 64;
     const std::uint64_t bit = std::uint64_t{1} << (tile % 64);
     for (int along = low; along < high; ++along, ++row, ++out, word += wordsPerRow_) {
@@ -405,8 +433,20 @@ void Division::fill() {
             std::uint32_t up = firstRow ? 0 : rowStarts_[row - 1];
             Mark* rowMarks = marks_.data() + rowMarkStarts_[row];
             Mark* rowMarksEnd = marks_.data() + rowMarkStarts_[row + 1];
+            // A row without marks is one run open along its edge at y, and under a run of the whole row it takes
+            // that run's node, as closing it would; its outer edges are all open. Most rows between rooms are such.
+            const std::uint32_t firstSpan = rowSpans_[row];
+            if (!firstRow && rowMarks == rowMarksEnd && firstSpan == kUnvisited && segments_.size() - up == 1 &&
+                !segments_.back().split) {
+                Segment whole = segments_.back();
+                segments_.push_back(whole);
+                edgeNodes_.push_back(whole.node);
+                repeatsAbove_.push_back(1);
+                continue;
+            }
             for (const Mark* mark = rowMarks; mark != rowMarksEnd; ++mark)
                 rowWalls_[mark->x * 4 + mark->quarter] |= mark->bits;
+            markSpans(firstSpan);
             Run run;
             const std::uint64_t* marked = rowMarks_.data() + static_cast<std::size_t>(row) * wordsPerRow_;
             for (std::uint32_t word = 0; word < wordsPerRow_; ++word)
@@ -415,21 +455,47 @@ void Division::fill() {
             closeRun(run, sizeX_, firstRow, up);
             markEdges(row, firstRow, y + 1 == sizeY);
             repeatsAbove_.push_back(rowRepeats_);
+            voteSpans(row, firstSpan);
             // Only marked tiles set anything in the row's buffers.
             for (Mark* mark = rowMarks; mark != rowMarksEnd; ++mark) {
                 std::uint32_t node = rowNodes_[mark->x];
                 mark->node = node / 2 + (node % 2) * mark->quarter;
                 rowWalls_[mark->x * 4 + mark->quarter] = 0;
             }
-            if (rowMarks != rowMarksEnd) {
-                std::fill(walledAbove_.begin(), walledAbove_.end(), 0);
-                std::fill(walledBelow_.begin(), walledBelow_.end(), 0);
-            }
+            if (firstSpan != kUnvisited)
+                for (std::uint32_t word = 0; word < wordsPerRow_; ++word)
+                    walledAbove_[word] = walledBelow_[word] = 0;
         }
     }
     rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
     levelNodes_.push_back(static_cast<std::uint32_t>(parent_.size()));
     label();
+}
+
+// The row's walls along x mark the edges they run along, at y for quarter 0 and at y + 1 for quarter 2.
+void Division::markSpans(std::uint32_t firstSpan) {
+    for (std::uint32_t at = firstSpan; at != kUnvisited; at = spans_[at].next) {
+        const Span& span = spans_[at];
+        setBits((span.quarter == 0 ? walledAbove_ : walledBelow_).data(), span.x0, span.x1);
+    }
+}
+
+// Each span of the filled row votes with each of its tiles for the set holding its quarter there, a count a
+// segment it crosses.
+void Division::voteSpans(std::uint32_t row, std::uint32_t firstSpan) {
+    const Segment* rowFirst = segments_.data() + rowStarts_[row];
+    for (std::uint32_t at = firstSpan; at != kUnvisited; at = spans_[at].next) {
+        const Span& span = spans_[at];
+        const Segment* segment = rowFirst;
+        while (segment->x1 <= span.x0)
+            ++segment;
+        for (;; ++segment) {
+            std::uint32_t count =
+                std::min<std::uint32_t>(segment->x1, span.x1) - std::max<std::uint32_t>(segment->x0, span.x0);
+            spanVotes_.push_back({segment->quarter(span.quarter), span.room, count});
+            if (segment->x1 >= span.x1) break;
+        }
+    }
 }
 
 // Parents always lie before their children, so that labelling finds a parent already numbered.
@@ -459,16 +525,13 @@ std::uint32_t Division::above(std::uint32_t& segment, std::uint32_t x) const {
 // quarters joined across the half-diagonals, then the edges at y and x, as its own marks allow.
 void Division::addMarked(std::uint32_t x, Run& run, bool firstRow, std::uint32_t& up) {
     const std::uint8_t* bits = rowWalls_.data() + static_cast<std::size_t>(x) * 4;
-    if (bits[0] & edgeBit(0)) walledAbove_[x / 64] |= std::uint64_t{1} << (x % 64);
-    if (bits[2] & edgeBit(2)) walledBelow_[x / 64] |= std::uint64_t{1} << (x % 64);
     std::uint32_t tileBits;
     std::memcpy(&tileBits, bits, sizeof tileBits);
     if ((tileBits & 0xF0F0F0F0u) == 0) { // no half-diagonal is walled
         if (bits[3] & edgeBit(3)) {
             closeRun(run, x, firstRow, up);
-            run = {x, false, false};
+            run = {x, false};
         }
-        run.walledAbove |= (bits[0] & edgeBit(0)) != 0;
         runMarked_.push_back(x);
         return;
     }
@@ -479,10 +542,11 @@ void Division::addMarked(std::uint32_t x, Run& run, bool firstRow, std::uint32_t
     for (std::uint32_t q = 0; q < 4; ++q)
         if (!(bits[q] & diagonalBit(static_cast<int>((q + 1) & 3))))
             unite(segment.node + q, segment.node + ((q + 1) & 3));
-    if (!firstRow && !(bits[0] & edgeBit(0))) unite(segment.quarter(0), segments_[above(up, x)].south());
+    if (!firstRow && !(walledAbove_[x / 64] >> (x % 64) & 1))
+        unite(segment.quarter(0), segments_[above(up, x)].south());
     if (x > 0 && !(bits[3] & edgeBit(3))) unite(segment.quarter(3), segments_.back().east());
     segments_.push_back(segment);
-    run = {x + 1, true, false};
+    run = {x + 1, true};
 }
 
 // Ends the run before tile x1: one set, joined to the segment before it and, where a tile of it is open along its
@@ -493,7 +557,8 @@ void Division::closeRun(const Run& run, std::uint32_t x1, bool firstRow, std::ui
     // instead of a node of its own and a union, as runs between the same walls mostly do.
     std::uint32_t node = 0;
     bool joinedAbove = false;
-    if (!firstRow && !run.walledAbove) {
+    const bool walledAbove = !firstRow && anySet(walledAbove_, run.x0, x1); // along some tile's edge at y
+    if (!firstRow && !walledAbove) {
         const Segment& over = segments_[above(up, run.x0)];
         joinedAbove = over.x0 == run.x0 && over.x1 == x1 && !over.split;
         node = over.node;
@@ -508,7 +573,7 @@ void Division::closeRun(const Run& run, std::uint32_t x1, bool firstRow, std::ui
     if (firstRow || joinedAbove) return;
     for (above(up, run.x0);; ++up) {
         const Segment& over = segments_[up];
-        if (!run.walledAbove || anyClear(walledAbove_, std::max(over.x0, run.x0), std::min(over.x1, x1)))
+        if (!walledAbove || anyClear(walledAbove_, std::max(over.x0, run.x0), std::min(over.x1, x1)))
             unite(node, over.south());
         if (over.x1 >= x1) break;
     }
@@ -620,6 +685,8 @@ void Division::name() {
     }
     for (int side = 0; side < 2; ++side)
         if (runVotes[side] != 0) tally_.add(runRegion[side], runRoom[side], runVotes[side]);
+    for (const SpanVotes& votes : spanVotes_)
+        tally_.add(parent_[votes.node], votes.room, votes.count);
     std::vector<std::uint32_t>& winners = winners_;
     winners.assign(regions_.size(), RoomMap::kNoRoom);
     winningCounts_.assign(regions_.size(), 0);

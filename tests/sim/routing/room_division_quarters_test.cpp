@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -78,6 +79,57 @@ std::vector<QuarterRegion> regionsOf(const QuarterLot& lot, std::vector<int>& re
     return regions;
 }
 
+// Draws a wall from (x0, y0) to (x1, y1) with the quarters on its right and left, each side voting for a number from 1
+// to 3 with each quarter it touches, the wall drawn either way.
+struct WallDrawer {
+    QuarterLot& lot;
+    test::WallGraphBuilder& builder;
+    std::mt19937& random;
+
+    void wall(int level, int x0, int y0, int x1, int y1, const std::vector<std::size_t>& right,
+              const std::vector<std::size_t>& left) {
+        int rightNumber = 1 + static_cast<int>(random() % 3), leftNumber = 1 + static_cast<int>(random() % 3);
+        for (std::size_t q : right)
+            ++lot.votes[q][static_cast<std::size_t>(rightNumber)];
+        for (std::size_t q : left)
+            ++lot.votes[q][static_cast<std::size_t>(leftNumber)];
+        auto f = [](int value) { return static_cast<float>(value); };
+        if (random() % 2)
+            builder.wall(f(x1), f(y1), f(x0), f(y0), leftNumber, rightNumber, level - 1);
+        else
+            builder.wall(f(x0), f(y0), f(x1), f(y1), rightNumber, leftNumber, level - 1);
+    }
+};
+
+// The map built from the drawn graph against the regions of a fill over the lot's two levels: the most votes win, the
+// smaller number on a tie, and a region without votes is in no room.
+void expectTheFillsRooms(const QuarterLot& lot, const RoomMap& map, unsigned seed) {
+    ASSERT_EQ(map.levelCount, 2);
+    std::vector<int> region;
+    std::vector<QuarterRegion> regions = regionsOf(lot, region);
+    std::vector<std::uint32_t> winner(regions.size(), RoomMap::kNoRoom);
+    std::map<int, RoomInfo> expected;
+    for (std::size_t id = 0; id < regions.size(); ++id) {
+        int best = 0;
+        for (int number = 1; number <= 3; ++number)
+            if (regions[id].votes[static_cast<std::size_t>(number)] > best) {
+                best = regions[id].votes[static_cast<std::size_t>(number)];
+                winner[id] = static_cast<std::uint32_t>(number);
+            }
+        if (winner[id] == RoomMap::kNoRoom) continue;
+        RoomInfo& info = expected[static_cast<int>(winner[id])];
+        if (info.number == 0) info.number = static_cast<int>(winner[id]), info.level = regions[id].level;
+        info.quarterCount += regions[id].quarters;
+        info.outside = info.outside || regions[id].outside;
+    }
+    test::expectRooms(
+        map, -1, 2, lot.sizeX, lot.sizeY,
+        [&](int level, int x, int y, int q) {
+            return winner[static_cast<std::size_t>(region[lot.at(level, x, y, q)])];
+        },
+        expected, seed);
+}
+
 TEST(RoomDivisionQuarters, agreeWithAFillOverQuartersWithDiagonals) {
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::mt19937 random(seed);
@@ -92,20 +144,9 @@ TEST(RoomDivisionQuarters, agreeWithAFillOverQuartersWithDiagonals) {
         test::WallGraphBuilder builder(static_cast<std::uint32_t>(lot.sizeX), static_cast<std::uint32_t>(lot.sizeY));
         builder.point(0, 0, -1);
         builder.point(0, 0, 0);
-        // Draws a piece from (x0, y0) to (x1, y1) with the quarters on its right and left, voting as it numbers them.
+        WallDrawer drawer{lot, builder, random};
         auto piece = [&](int level, int x0, int y0, int x1, int y1, const std::vector<std::size_t>& right,
-                         const std::vector<std::size_t>& left) {
-            int rightNumber = 1 + static_cast<int>(random() % 3), leftNumber = 1 + static_cast<int>(random() % 3);
-            for (std::size_t q : right)
-                ++lot.votes[q][static_cast<std::size_t>(rightNumber)];
-            for (std::size_t q : left)
-                ++lot.votes[q][static_cast<std::size_t>(leftNumber)];
-            auto f = [](int value) { return static_cast<float>(value); };
-            if (random() % 2)
-                builder.wall(f(x1), f(y1), f(x0), f(y0), leftNumber, rightNumber, level - 1);
-            else
-                builder.wall(f(x0), f(y0), f(x1), f(y1), rightNumber, leftNumber, level - 1);
-        };
+                         const std::vector<std::size_t>& left) { drawer.wall(level, x0, y0, x1, y1, right, left); };
         // Runs of open tiles between tiles with walls or diagonals, so that each kind meets the others.
         const unsigned density = 2 + random() % 5;
         for (int level = 0; level < 2; ++level) {
@@ -145,32 +186,88 @@ TEST(RoomDivisionQuarters, agreeWithAFillOverQuartersWithDiagonals) {
                     }
                 }
         }
-        RoomMap map(builder.build());
-        ASSERT_EQ(map.levelCount, 2);
-        std::vector<int> region;
-        std::vector<QuarterRegion> regions = regionsOf(lot, region);
-        // The most votes win, the smaller number on a tie; a region without votes is in no room.
-        std::vector<std::uint32_t> winner(regions.size(), RoomMap::kNoRoom);
-        std::map<int, RoomInfo> expected;
-        for (std::size_t id = 0; id < regions.size(); ++id) {
-            int best = 0;
-            for (int number = 1; number <= 3; ++number)
-                if (regions[id].votes[static_cast<std::size_t>(number)] > best) {
-                    best = regions[id].votes[static_cast<std::size_t>(number)];
-                    winner[id] = static_cast<std::uint32_t>(number);
+        expectTheFillsRooms(lot, RoomMap(builder.build()), seed);
+    }
+}
+
+// Walls many tiles long along x and y, boxes of them and diagonal pieces, with rows left empty, on lots up to 140 tiles
+// wide: a wall along x crosses the segments that walls along y and diagonals cut its rows into and votes in each, rows
+// without walls under a row of one set repeat it, even when a region reaches the lot's edge through them alone, and
+// the rows under a box take its room only where it lies.
+TEST(RoomDivisionQuarters, agreeWithAFillOverLongWallsAndEmptyRows) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 random(seed);
+        QuarterLot lot;
+        lot.sizeX = 1 + static_cast<int>(random() % 140);
+        lot.sizeY = 1 + static_cast<int>(random() % 24);
+        std::size_t quarters = lot.at(2, 0, 0, 0);
+        lot.toNext.assign(quarters, 0);
+        lot.outer.assign(quarters, 0);
+        lot.votes.assign(quarters, {});
+        test::WallGraphBuilder builder(static_cast<std::uint32_t>(lot.sizeX), static_cast<std::uint32_t>(lot.sizeY));
+        builder.point(0, 0, -1);
+        builder.point(0, 0, 0);
+        WallDrawer drawer{lot, builder, random};
+        auto side = [&](std::vector<std::size_t>& quarters, int level, int x, int y, int quarter) {
+            if (!lot.onLot(x, y)) return;
+            quarters.push_back(lot.at(level, x, y, quarter));
+            lot.outer[quarters.back()] = 1;
+        };
+        // From x0 to x1 > x0 along y: quarters 2 of the row before on the right, 0 of the row on the left.
+        auto alongX = [&](int level, int y, int x0, int x1) {
+            std::vector<std::size_t> right, left;
+            for (int x = x0; x < x1; ++x)
+                side(right, level, x, y - 1, 2), side(left, level, x, y, 0);
+            drawer.wall(level, x0, y, x1, y, right, left);
+        };
+        // From y0 to y1 > y0 along x: quarters 3 of the column on the right, 1 of the column before on the left.
+        auto alongY = [&](int level, int x, int y0, int y1) {
+            std::vector<std::size_t> right, left;
+            for (int y = y0; y < y1; ++y)
+                side(right, level, x, y, 3), side(left, level, x - 1, y, 1);
+            drawer.wall(level, x, y0, x, y1, right, left);
+        };
+        auto any = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+        for (int level = 0; level < 2; ++level) {
+            // The lot's edges walled but for one row, open at both ends, through which alone a region may reach out.
+            if (random() % 2) {
+                int gap = any(lot.sizeY);
+                alongX(level, 0, 0, lot.sizeX), alongX(level, lot.sizeY, 0, lot.sizeX);
+                for (int x : {0, lot.sizeX}) {
+                    if (gap > 0) alongY(level, x, 0, gap);
+                    if (gap + 1 < lot.sizeY) alongY(level, x, gap + 1, lot.sizeY);
                 }
-            if (winner[id] == RoomMap::kNoRoom) continue;
-            RoomInfo& info = expected[static_cast<int>(winner[id])];
-            if (info.number == 0) info.number = static_cast<int>(winner[id]), info.level = regions[id].level;
-            info.quarterCount += regions[id].quarters;
-            info.outside = info.outside || regions[id].outside;
+            }
+            for (int walls = any(12); walls > 0; --walls) {
+                int x = any(lot.sizeX + 1), y = any(lot.sizeY + 1);
+                int x1 = std::min(lot.sizeX, x + 1 + any(lot.sizeX)), y1 = std::min(lot.sizeY, y + 1 + any(6));
+                switch (random() % 5) {
+                case 0:
+                    if (x < x1) alongX(level, y, x, x1);
+                    break;
+                case 1:
+                    if (y < y1) alongY(level, x, y, y1);
+                    break;
+                case 2:
+                    if (x < x1 && y < y1) {
+                        alongX(level, y, x, x1), alongX(level, y1, x, x1);
+                        alongY(level, x, y, y1), alongY(level, x1, y, y1);
+                    }
+                    break;
+                default:
+                    if (!lot.onLot(x, y)) break;
+                    auto q = [&](int quarter) { return lot.at(level, x, y, quarter); };
+                    if (random() % 2) { // rising, 0 and 1 on the right
+                        lot.toNext[q(3)] = lot.toNext[q(1)] = 1;
+                        drawer.wall(level, x, y, x + 1, y + 1, {q(0), q(1)}, {q(2), q(3)});
+                    } else { // falling, 3 and 0 on the right
+                        lot.toNext[q(2)] = lot.toNext[q(0)] = 1;
+                        drawer.wall(level, x, y + 1, x + 1, y, {q(3), q(0)}, {q(1), q(2)});
+                    }
+                }
+            }
         }
-        test::expectRooms(
-            map, -1, 2, lot.sizeX, lot.sizeY,
-            [&](int level, int x, int y, int q) {
-                return winner[static_cast<std::size_t>(region[lot.at(level, x, y, q)])];
-            },
-            expected, seed);
+        expectTheFillsRooms(lot, RoomMap(builder.build()), seed);
     }
 }
 
