@@ -246,6 +246,7 @@ private:
     std::vector<std::uint32_t> rowNodes_;      // and by marked tile, its node times 2, + 1 when split
     // The row being filled: bit x for a tile x walled along its edge at y, and along its edge at y + 1.
     std::vector<std::uint64_t> walledAbove_, walledBelow_;
+    bool anyWalledAbove_ = false;          // some bit of walledAbove_ is set
     std::vector<Segment> segments_;        // row after row, each row's in x order
     std::vector<std::uint32_t> rowStarts_; // each row's first segment, then the end
     // By row: each of its segments is a run that took the node of a run of the same tiles above, so that its
@@ -474,9 +475,11 @@ void Division::fill() {
 
 // The row's walls along x mark the edges they run along, at y for quarter 0 and at y + 1 for quarter 2.
 void Division::markSpans(std::uint32_t firstSpan) {
+    anyWalledAbove_ = false;
     for (std::uint32_t at = firstSpan; at != kUnvisited; at = spans_[at].next) {
         const Span& span = spans_[at];
         setBits((span.quarter == 0 ? walledAbove_ : walledBelow_).data(), span.x0, span.x1);
+        anyWalledAbove_ = anyWalledAbove_ || span.quarter == 0;
     }
 }
 
@@ -551,13 +554,14 @@ void Division::addMarked(std::uint32_t x, Run& run, bool firstRow, std::uint32_t
 
 // Ends the run before tile x1: one set, joined to the segment before it and, where a tile of it is open along its
 // edge at y, to each segment above.
-void Division::closeRun(const Run& run, std::uint32_t x1, bool firstRow, std::uint32_t& up) {
+[[gnu::always_inline]] inline void Division::closeRun(const Run& run, std::uint32_t x1, bool firstRow,
+                                                      std::uint32_t& up) {
     if (run.x0 >= x1) return;
     // A run open along its whole edge at y under a run of the same tiles joins it whole: it takes that run's node
     // instead of a node of its own and a union, as runs between the same walls mostly do.
     std::uint32_t node = 0;
     bool joinedAbove = false;
-    const bool walledAbove = !firstRow && anySet(walledAbove_, run.x0, x1); // along some tile's edge at y
+    const bool walledAbove = !firstRow && anyWalledAbove_ && anySet(walledAbove_, run.x0, x1); // along an edge at y
     if (!firstRow && !walledAbove) {
         const Segment& over = segments_[above(up, run.x0)];
         joinedAbove = over.x0 == run.x0 && over.x1 == x1 && !over.split;
