@@ -217,6 +217,7 @@ private:
                  std::int32_t room);
     void sortMarks();
     void markSpans(std::uint32_t firstSpan);
+    bool repeatAbove(std::uint32_t row, bool lastRow, std::uint32_t up, Mark* marks, const Mark* marksEnd);
     void voteSpans(std::uint32_t row, std::uint32_t firstSpan);
     std::uint32_t newNodes(std::uint32_t count);
     std::uint32_t rootOf(std::uint32_t node);
@@ -434,17 +435,9 @@ void Division::fill() {
             std::uint32_t up = firstRow ? 0 : rowStarts_[row - 1];
             Mark* rowMarks = marks_.data() + rowMarkStarts_[row];
             Mark* rowMarksEnd = marks_.data() + rowMarkStarts_[row + 1];
-            // A row without marks is one run open along its edge at y, and under a run of the whole row it takes
-            // that run's node, as closing it would; its outer edges are all open. Most rows between rooms are such.
             const std::uint32_t firstSpan = rowSpans_[row];
-            if (!firstRow && rowMarks == rowMarksEnd && firstSpan == kUnvisited && segments_.size() - up == 1 &&
-                !segments_.back().split) {
-                Segment whole = segments_.back();
-                segments_.push_back(whole);
-                edgeNodes_.push_back(whole.node);
-                repeatsAbove_.push_back(1);
+            if (!firstRow && firstSpan == kUnvisited && repeatAbove(row, y + 1 == sizeY, up, rowMarks, rowMarksEnd))
                 continue;
-            }
             for (const Mark* mark = rowMarks; mark != rowMarksEnd; ++mark)
                 rowWalls_[mark->x * 4 + mark->quarter] |= mark->bits;
             markSpans(firstSpan);
@@ -471,6 +464,38 @@ void Division::fill() {
     rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
     levelNodes_.push_back(static_cast<std::uint32_t>(parent_.size()));
     label();
+}
+
+// Fills a row below another of its level and without walls along x that repeats the row above, as most rows between
+// rooms and inside them do, and says whether it did. A row without marks is one run open along its edge at y, and
+// under a run of the whole row it takes that run's node, as closing it would; its outer edges are all open. A row of
+// the marks of the row above, in the same order and none on a diagonal, has the runs above, open above, so that each
+// takes its node, and each mark that of its like above; its outer edges are those above, which the row above gave,
+// but along the lot's last row.
+bool Division::repeatAbove(std::uint32_t row, bool lastRow, std::uint32_t up, Mark* marks, const Mark* marksEnd) {
+    if (marks == marksEnd) {
+        if (segments_.size() - up != 1 || segments_.back().split) return false;
+        Segment whole = segments_.back();
+        segments_.push_back(whole);
+        edgeNodes_.push_back(whole.node);
+        repeatsAbove_.push_back(1);
+        return true;
+    }
+    const Mark* above = marks_.data() + rowMarkStarts_[row - 1];
+    const std::size_t count = static_cast<std::size_t>(marksEnd - marks);
+    if (lastRow || static_cast<std::size_t>(marks - above) != count) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (marks[i].x != above[i].x || marks[i].quarter != above[i].quarter || marks[i].bits != above[i].bits ||
+            (marks[i].bits & 0xF0) != 0)
+            return false;
+    for (std::size_t i = 0; i < count; ++i)
+        marks[i].node = above[i].node;
+    for (std::uint32_t s = up; s < rowStarts_[row]; ++s) {
+        Segment same = segments_[s];
+        segments_.push_back(same);
+    }
+    repeatsAbove_.push_back(1);
+    return true;
 }
 
 // The row's walls along x mark the edges they run along, at y for quarter 0 and at y + 1 for quarter 2.

@@ -124,6 +124,33 @@ const DivisionCase kDivisionCases[] = {
      [] { return WallGraphBuilder(3, 3).rectangle(1, 1, 2, 2, 5, 9, 1).rectangle(0, 0, 1, 1, 5, 9, 0).build(); },
      {{0, 0, 0, 0, 5}, {1, 1, 1, 2, 5}, {1, 0, 0, 0, 9}},
      {{5, 0, 8, false}, {9, 0, 64, true}}},
+    // Three columns walled on every side but the lot's last edge at y: the last row has the walls of the row before,
+    // yet only it reaches out.
+    {"lastRowOfTheWallsAboveReachesOut",
+     [] {
+         return WallGraphBuilder(3, 2)
+             .wall(0, 0, 3, 0, 9, 7)
+             .wall(0, 0, 0, 2, 5, 9)
+             .wall(1, 0, 1, 2, 6, 5)
+             .wall(2, 0, 2, 2, 7, 6)
+             .wall(3, 0, 3, 2, 9, 7)
+             .build();
+     },
+     {{0, 0, 1, 2, 5}, {0, 1, 1, 2, 6}, {0, 2, 1, 2, 7}},
+     {{5, 0, 8, true}, {6, 0, 8, true}, {7, 0, 8, true}}},
+    // The middle row's walls mark the tiles the other rows' do, in the same order, but other quarters: the lot's edges
+    // instead of the line between the tiles, so that it joins both columns into one room.
+    {"rowOfOtherMarksOnTheTilesAboveJoinsThem",
+     [] {
+         return WallGraphBuilder(2, 3)
+             .wall(1, 0, 1, 1, 6, 5)
+             .wall(2, 1, 2, 2, 9, 6)
+             .wall(0, 1, 0, 2, 6, 9)
+             .wall(1, 2, 1, 3, 6, 5)
+             .build();
+     },
+     {{0, 0, 0, 0, 6}, {0, 1, 0, 3, 6}, {0, 0, 1, 1, 6}, {0, 0, 2, 1, 6}},
+     {{6, 0, 24, true}}},
 };
 
 class RoomDivision : public testing::TestWithParam<DivisionCase> {};
