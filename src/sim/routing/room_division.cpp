@@ -216,7 +216,6 @@ private:
     void addSide(std::uint32_t level, bool alongX, int tile, int quarter, bool onRight, int low, int high,
                  std::int32_t room);
     void sortMarks();
-    void markSpans(std::uint32_t firstSpan);
     bool repeatAbove(std::uint32_t row, bool lastRow, std::uint32_t up, Mark* marks, const Mark* marksEnd);
     void voteSpans(std::uint32_t row, std::uint32_t firstSpan);
     std::uint32_t newNodes(std::uint32_t count);
@@ -246,8 +245,11 @@ private:
     std::vector<std::uint8_t> rowWalls_;       // the row being filled: by tile and quarter, the quarter's marks
     std::vector<std::uint32_t> rowNodes_;      // and by marked tile, its node times 2, + 1 when split
     // The row being filled: bit x for a tile x walled along its edge at y, and along its edge at y + 1.
-    std::vector<std::uint64_t> walledAbove_, walledBelow_;
-    bool anyWalledAbove_ = false;          // some bit of walledAbove_ is set
+    const std::uint64_t* walledAbove_ = nullptr;
+    const std::uint64_t* walledBelow_ = nullptr;
+    bool anyWalledAbove_ = false; // some bit of walledAbove_ is set
+    // By row, the bits of walledAbove_ and then those of walledBelow_, as the walls along x mark them.
+    std::vector<std::uint64_t> rowWalled_;
     std::vector<Segment> segments_;        // row after row, each row's in x order
     std::vector<std::uint32_t> rowStarts_; // each row's first segment, then the end
     // By row: each of its segments is a run that took the node of a run of the same tiles above, so that its
@@ -267,7 +269,7 @@ private:
 };
 
 // Some bit from x0 to x1 - 1 of a bit row is clear.
-bool anyClear(const std::vector<std::uint64_t>& bits, std::uint32_t x0, std::uint32_t x1) {
+bool anyClear(const std::uint64_t* bits, std::uint32_t x0, std::uint32_t x1) {
     for (std::uint32_t word = x0 / 64; word * 64 < x1; ++word) {
         std::uint64_t inRange = ~std::uint64_t{0};
         if (word == x0 / 64) inRange &= ~std::uint64_t{0} << (x0 % 64);
@@ -278,7 +280,7 @@ bool anyClear(const std::vector<std::uint64_t>& bits, std::uint32_t x0, std::uin
 }
 
 // Some bit from x0 to x1 - 1 of a bit row is set.
-bool anySet(const std::vector<std::uint64_t>& bits, std::uint32_t x0, std::uint32_t x1) {
+bool anySet(const std::uint64_t* bits, std::uint32_t x0, std::uint32_t x1) {
     for (std::uint32_t word = x0 / 64; word * 64 < x1; ++word) {
         std::uint64_t inRange = ~std::uint64_t{0};
         if (word == x0 / 64) inRange &= ~std::uint64_t{0} << (x0 % 64);
@@ -311,8 +313,7 @@ void Division::start(RoomMap& map, std::size_t quarterCount) {
     rowMarkStarts_.assign(rows_ + 1, 0);
     rowWalls_.assign(static_cast<std::size_t>(sizeX_) * 4, 0);
     rowNodes_.resize(sizeX_);
-    walledAbove_.assign(wordsPerRow_, 0);
-    walledBelow_.assign(wordsPerRow_, 0);
+    rowWalled_.assign(static_cast<std::size_t>(rows_) * wordsPerRow_ * 2, 0);
     segments_.clear();
     rowStarts_.clear();
     repeatsAbove_.clear();
@@ -377,6 +378,8 @@ void Division::addSide(std::uint32_t level, bool alongX, int tile, int quarter, 
                        std::int32_t room) {
     auto row = level * static_cast<std::uint32_t>(map_->sizeY) + static_cast<std::uint32_t>(alongX ? tile : low);
     if (alongX) {
+        setBits(rowWalled_.data() + (static_cast<std::size_t>(row) * 2 + (quarter == 0 ? 0 : 1)) * wordsPerRow_,
+                static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high));
         spans_.push_back({static_cast<std::uint8_t>(quarter), static_cast<std::uint16_t>(low),
                           static_cast<std::uint16_t>(high), room, rowSpans_[row]});
         rowSpans_[row] = static_cast<std::uint32_t>(spans_.size() - 1);
@@ -440,7 +443,9 @@ void Division::fill() {
                 continue;
             for (const Mark* mark = rowMarks; mark != rowMarksEnd; ++mark)
                 rowWalls_[mark->x * 4 + mark->quarter] |= mark->bits;
-            markSpans(firstSpan);
+            walledAbove_ = rowWalled_.data() + static_cast<std::size_t>(row) * wordsPerRow_ * 2;
+            walledBelow_ = walledAbove_ + wordsPerRow_;
+            anyWalledAbove_ = firstSpan != kUnvisited && anySet(walledAbove_, 0, sizeX_);
             Run run;
             const std::uint64_t* marked = rowMarks_.data() + static_cast<std::size_t>(row) * wordsPerRow_;
             for (std::uint32_t word = 0; word < wordsPerRow_; ++word)
@@ -456,9 +461,6 @@ void Division::fill() {
                 mark->node = node / 2 + (node % 2) * mark->quarter;
                 rowWalls_[mark->x * 4 + mark->quarter] = 0;
             }
-            if (firstSpan != kUnvisited)
-                for (std::uint32_t word = 0; word < wordsPerRow_; ++word)
-                    walledAbove_[word] = walledBelow_[word] = 0;
         }
     }
     rowStarts_.push_back(static_cast<std::uint32_t>(segments_.size()));
@@ -496,16 +498,6 @@ bool Division::repeatAbove(std::uint32_t row, bool lastRow, std::uint32_t up, Ma
     }
     repeatsAbove_.push_back(1);
     return true;
-}
-
-// The row's walls along x mark the edges they run along, at y for quarter 0 and at y + 1 for quarter 2.
-void Division::markSpans(std::uint32_t firstSpan) {
-    anyWalledAbove_ = false;
-    for (std::uint32_t at = firstSpan; at != kUnvisited; at = spans_[at].next) {
-        const Span& span = spans_[at];
-        setBits((span.quarter == 0 ? walledAbove_ : walledBelow_).data(), span.x0, span.x1);
-        anyWalledAbove_ = anyWalledAbove_ || span.quarter == 0;
-    }
 }
 
 // Each span of the filled row votes with each of its tiles for the set holding its quarter there, a count a
