@@ -268,27 +268,23 @@ private:
     std::vector<std::uint32_t> row_;                     // one row's quarters, as written
 };
 
-// Some bit from x0 to x1 - 1 of a bit row is clear.
-bool anyClear(const std::uint64_t* bits, std::uint32_t x0, std::uint32_t x1) {
-    for (std::uint32_t word = x0 / 64; word * 64 < x1; ++word) {
-        std::uint64_t inRange = ~std::uint64_t{0};
-        if (word == x0 / 64) inRange &= ~std::uint64_t{0} << (x0 % 64);
-        if (word == (x1 - 1) / 64) inRange &= ~std::uint64_t{0} >> (63 - (x1 - 1) % 64);
-        if (~bits[word] & inRange) return true;
-    }
-    return false;
+// Some bit from x0 to x1 - 1, x0 < x1, of a bit row whose words are each XORed with `flip` is set. Runs mostly lie
+// in one word of their row.
+[[gnu::always_inline]] inline bool anyInRange(const std::uint64_t* bits, std::uint32_t x0, std::uint32_t x1,
+                                              std::uint64_t flip) {
+    const std::uint32_t first = x0 / 64, last = (x1 - 1) / 64;
+    const std::uint64_t low = ~std::uint64_t{0} << (x0 % 64), high = ~std::uint64_t{0} >> (63 - (x1 - 1) % 64);
+    if (first == last) return ((bits[first] ^ flip) & low & high) != 0;
+    if ((bits[first] ^ flip) & low) return true;
+    for (std::uint32_t word = first + 1; word < last; ++word)
+        if (bits[word] ^ flip) return true;
+    return ((bits[last] ^ flip) & high) != 0;
 }
 
-// Some bit from x0 to x1 - 1 of a bit row is set.
-bool anySet(const std::uint64_t* bits, std::uint32_t x0, std::uint32_t x1) {
-    for (std::uint32_t word = x0 / 64; word * 64 < x1; ++word) {
-        std::uint64_t inRange = ~std::uint64_t{0};
-        if (word == x0 / 64) inRange &= ~std::uint64_t{0} << (x0 % 64);
-        if (word == (x1 - 1) / 64) inRange &= ~std::uint64_t{0} >> (63 - (x1 - 1) % 64);
-        if (bits[word] & inRange) return true;
-    }
-    return false;
+bool anyClear(const std::uint64_t* bits, std::uint32_t x0, std::uint32_t x1) {
+    return anyInRange(bits, x0, x1, ~std::uint64_t{0});
 }
+bool anySet(const std::uint64_t* bits, std::uint32_t x0, std::uint32_t x1) { return anyInRange(bits, x0, x1, 0); }
 
 // Sets bits x0 to x1 - 1 of a bit row, x0 < x1.
 void setBits(std::uint64_t* bits, std::uint32_t x0, std::uint32_t x1) {

@@ -138,6 +138,12 @@ const DivisionCase kDivisionCases[] = {
      },
      {{0, 0, 1, 2, 5}, {0, 1, 1, 2, 6}, {0, 2, 1, 2, 7}},
      {{5, 0, 8, true}, {6, 0, 8, true}, {7, 0, 8, true}}},
+    // A wall between the rows of a lot 200 tiles wide, but for a gap at x = 100 in the second of its four words of
+    // tiles: the rows are one room, which the smaller number wins on equal votes.
+    {"gapInTheMiddleOfALongWallJoinsItsSides",
+     [] { return WallGraphBuilder(200, 2).wall(0, 1, 100, 1, 5, 6).wall(101, 1, 200, 1, 5, 6).build(); },
+     {{0, 0, 0, 0, 5}, {0, 199, 1, 2, 5}, {0, 100, 0, 2, 5}},
+     {{5, 0, 1600, true}}},
     // The middle row's walls mark the tiles the other rows' do, in the same order, but other quarters: the lot's edges
     // instead of the line between the tiles, so that it joins both columns into one room.
     {"rowOfOtherMarksOnTheTilesAboveJoinsThem",
