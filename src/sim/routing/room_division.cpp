@@ -2,6 +2,7 @@
 
 #include "diag/log.h"
 #include "formats/lot/wall_graph.h"
+#include "sim/routing/room_votes.h"
 #include "sim/routing/thread_buffers.h"
 
 #include <algorithm>
@@ -98,62 +99,6 @@ int roundedAway(float value) {
     float rest = value - static_cast<float>(whole);
     return whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
 }
-
-// Vote counts by region and room number in an open-addressed table that grows with the pairs met.
-class VoteTally {
-public:
-    struct Slot {
-        std::uint32_t region = kUnvisited; // kUnvisited: empty
-        std::int32_t room = 0;
-        std::uint32_t count = 0;
-    };
-
-    VoteTally() : slots_(kFirstSize) {}
-
-    // Empties the table, keeping its size.
-    void clear() {
-        std::fill(slots_.begin(), slots_.end(), Slot{});
-        used_ = 0;
-    }
-
-    void add(std::uint32_t region, std::int32_t room, std::uint32_t votes) {
-        Slot& slot = find(region, room);
-        if (slot.region == kUnvisited) {
-            slot.region = region;
-            slot.room = room;
-            if (++used_ * 2 > slots_.size()) {
-                grow();
-                find(region, room).count += votes;
-                return;
-            }
-        }
-        slot.count += votes;
-    }
-
-    const std::vector<Slot>& slots() const { return slots_; }
-
-private:
-    static constexpr std::size_t kFirstSize = 256;
-
-    Slot& find(std::uint32_t region, std::int32_t room) {
-        std::uint64_t key = std::uint64_t(region) << 32 | static_cast<std::uint32_t>(room);
-        std::size_t mask = slots_.size() - 1;
-        std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-        while (slots_[at].region != kUnvisited && (slots_[at].region != region || slots_[at].room != room))
-            at = (at + 1) & mask;
-        return slots_[at];
-    }
-
-    void grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
-        for (const Slot& slot : old)
-            if (slot.region != kUnvisited) find(slot.region, slot.room) = slot;
-    }
-
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-};
 
 // The walls mark the quarters they divide and vote, each unit piece one vote for each quarter it touches, for the
 // region the fill then finds there. The marks are kept in a list by row, few beside the map's quarters, and spread
@@ -708,7 +653,7 @@ void Division::name() {
     winners.assign(regions_.size(), RoomMap::kNoRoom);
     winningCounts_.assign(regions_.size(), 0);
     for (const VoteTally::Slot& slot : tally_.slots()) {
-        if (slot.region == kUnvisited) continue;
+        if (slot.region == VoteTally::kNoSlot) continue;
         std::uint32_t& best = winningCounts_[slot.region];
         std::uint32_t& winner = winners[slot.region];
         if (slot.count > best || (slot.count == best && slot.room < static_cast<std::int32_t>(winner))) {
