@@ -31,7 +31,26 @@ struct QuarterLot {
         return static_cast<std::size_t>(((level * sizeY + y) * sizeX + x) * 4 + q);
     }
     bool onLot(int x, int y) const { return x >= 0 && y >= 0 && x < sizeX && y < sizeY; }
+
+    // A lot of the size whose quarters are all open.
+    static QuarterLot open(int sizeX, int sizeY) {
+        QuarterLot lot;
+        lot.sizeX = sizeX, lot.sizeY = sizeY;
+        std::size_t quarters = lot.at(2, 0, 0, 0);
+        lot.toNext.assign(quarters, 0);
+        lot.outer.assign(quarters, 0);
+        lot.votes.assign(quarters, {});
+        return lot;
+    }
 };
+
+// The lot's wall graph, with a point on each of its levels, -1 and 0, so that the map holds both.
+test::WallGraphBuilder graphOf(const QuarterLot& lot) {
+    test::WallGraphBuilder builder(static_cast<std::uint32_t>(lot.sizeX), static_cast<std::uint32_t>(lot.sizeY));
+    builder.point(0, 0, -1);
+    builder.point(0, 0, 0);
+    return builder;
+}
 
 struct QuarterRegion {
     int level = 0, quarters = 0;
@@ -133,17 +152,10 @@ void expectTheFillsRooms(const QuarterLot& lot, const RoomMap& map, unsigned see
 TEST(RoomDivisionQuarters, agreeWithAFillOverQuartersWithDiagonals) {
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::mt19937 random(seed);
-        QuarterLot lot;
         const bool wide = seed > 50;
-        lot.sizeX = wide ? 60 + static_cast<int>(random() % 80) : 2 + static_cast<int>(random() % 10);
-        lot.sizeY = 2 + static_cast<int>(random() % 8);
-        std::size_t quarters = lot.at(2, 0, 0, 0);
-        lot.toNext.assign(quarters, 0);
-        lot.outer.assign(quarters, 0);
-        lot.votes.assign(quarters, {});
-        test::WallGraphBuilder builder(static_cast<std::uint32_t>(lot.sizeX), static_cast<std::uint32_t>(lot.sizeY));
-        builder.point(0, 0, -1);
-        builder.point(0, 0, 0);
+        const int sizeX = wide ? 60 + static_cast<int>(random() % 80) : 2 + static_cast<int>(random() % 10);
+        QuarterLot lot = QuarterLot::open(sizeX, 2 + static_cast<int>(random() % 8));
+        test::WallGraphBuilder builder = graphOf(lot);
         WallDrawer drawer{lot, builder, random};
         auto piece = [&](int level, int x0, int y0, int x1, int y1, const std::vector<std::size_t>& right,
                          const std::vector<std::size_t>& left) { drawer.wall(level, x0, y0, x1, y1, right, left); };
@@ -197,16 +209,9 @@ TEST(RoomDivisionQuarters, agreeWithAFillOverQuartersWithDiagonals) {
 TEST(RoomDivisionQuarters, agreeWithAFillOverLongWallsAndEmptyRows) {
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::mt19937 random(seed);
-        QuarterLot lot;
-        lot.sizeX = 1 + static_cast<int>(random() % 140);
-        lot.sizeY = 1 + static_cast<int>(random() % 24);
-        std::size_t quarters = lot.at(2, 0, 0, 0);
-        lot.toNext.assign(quarters, 0);
-        lot.outer.assign(quarters, 0);
-        lot.votes.assign(quarters, {});
-        test::WallGraphBuilder builder(static_cast<std::uint32_t>(lot.sizeX), static_cast<std::uint32_t>(lot.sizeY));
-        builder.point(0, 0, -1);
-        builder.point(0, 0, 0);
+        const int sizeX = 1 + static_cast<int>(random() % 140);
+        QuarterLot lot = QuarterLot::open(sizeX, 1 + static_cast<int>(random() % 24));
+        test::WallGraphBuilder builder = graphOf(lot);
         WallDrawer drawer{lot, builder, random};
         auto side = [&](std::vector<std::size_t>& quarters, int level, int x, int y, int quarter) {
             if (!lot.onLot(x, y)) return;
