@@ -1,6 +1,8 @@
 #include "sim/routing/floor_support.h"
 
 #include "content/lot/storey_levels.h"
+#include "sim/routing/half_away.h"
+#include "sim/routing/wall_layer_values.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -39,47 +40,13 @@ bool withinMarks(float value) {
     return std::bit_cast<std::uint32_t>(value + 0.0f) <= std::bit_cast<std::uint32_t>(kFarthestMark);
 }
 
-// Halves away from zero, for a value already known to lie in 0 to 256, where the sum is exact in double.
-int rounded(float value) { return static_cast<int>(static_cast<double>(value) + 0.5); }
+int rounded(float value) { return static_cast<int>(roundHalfAwayInDouble(value)); }
 
 // Sets the bit on count tiles from `tile` on, step cells apart; none when count is 0 or less.
 void markRun(std::uint8_t* tile, int count, std::ptrdiff_t step, std::uint8_t bit) {
     for (int i = 0; i < count; ++i, tile += step)
         *tile |= bit;
 }
-
-// Each wall's type value by wall id; of a wall's entries the last counts. A list in strict id order, as lists mostly
-// are, is searched where it is; another is sorted into a table of each id's last entry first.
-class WallTypeLookup {
-public:
-    explicit WallTypeLookup(const std::vector<walllayer::Entry>& entries) : list_(entries) {
-        if (std::adjacent_find(entries.begin(), entries.end(),
-                               [](const auto& a, const auto& b) { return a.wallId >= b.wallId; }) == entries.end())
-            return;
-        std::vector<walllayer::Entry> ordered = entries;
-        // Stable, so that of a wall's entries the last stays last.
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [](const auto& a, const auto& b) { return a.wallId < b.wallId; });
-        for (std::size_t i = 0; i < ordered.size(); ++i)
-            if (i + 1 == ordered.size() || ordered[i + 1].wallId != ordered[i].wallId) table_.push_back(ordered[i]);
-        list_ = table_;
-    }
-
-    // Tried first where the last search ended: walls mostly come in the order of their ids, as the entries do.
-    const std::uint32_t* operator()(std::uint32_t id) {
-        if (next_ < list_.size() && list_[next_].wallId == id) return &list_[next_++].style;
-        auto found = std::lower_bound(list_.begin(), list_.end(), id,
-                                      [](const auto& entry, std::uint32_t key) { return entry.wallId < key; });
-        if (found == list_.end() || found->wallId != id) return nullptr;
-        next_ = static_cast<std::size_t>(found - list_.begin()) + 1;
-        return &found->style;
-    }
-
-private:
-    std::span<const walllayer::Entry> list_; // in strict id order
-    std::vector<walllayer::Entry> table_;
-    std::size_t next_ = 0;
-};
 
 // The height at a cell of the height grid, read as its accessor reads it; the cell's bytes must be there.
 float heightAt(const array3d::Array3D& heights, std::size_t cell) {
@@ -145,7 +112,7 @@ void FloorSupport::markColumns(const ColumnLookup& columnValue) {
 
 void FloorSupport::markWalls(const PartitionLookup& partition) {
     if (!lot->wallGraph) return;
-    WallTypeLookup typeValue(lot->roomWallCoverings);
+    WallLayerValues typeValue(lot->roomWallCoverings);
     wallgraph::PointIndex points(*lot->wallGraph);
     // Walls mostly share a few types, so the answer for the last one is kept.
     std::uint32_t lastType = 0;

@@ -1,10 +1,12 @@
 #include "sim/routing/placement_walls.h"
 
+#include "sim/routing/half_away.h"
+#include "sim/routing/wall_layer_values.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
-#include <iterator>
 #include <utility>
 
 namespace wrn::sim {
@@ -52,11 +54,6 @@ int turned(int corner, short facing) {
 }
 
 bool withinMarks(float value) { return value >= kNearestMark && value <= kFarthestMark; }
-
-// Halves away from zero; exact in double for the coordinates walls may have.
-std::int64_t rounded(float value) {
-    return static_cast<std::int64_t>(value < 0.0f ? double(value) - 0.5 : double(value) + 0.5);
-}
 
 // Narrows the steps [first, end) to those at which start + step * i lies in 0 to size - 1, for a step of -1, 0 or 1.
 void stepsOnGrid(std::int64_t start, std::int64_t step, std::int64_t size, std::int64_t& first, std::int64_t& end) {
@@ -121,42 +118,6 @@ const std::array<TurnedSide, kSides.size()>& sidesAt(short facing) {
     return kTurnedSides[std::size_t(turned(0, facing) / 2)];
 }
 
-// The layer value of each wall by id, a later entry of a wall replacing an earlier one. Walls are numbered from
-// about 1 up, and such ids are found by position; others by a search of the entries sorted by id.
-class LayerValues {
-public:
-    explicit LayerValues(const std::vector<walllayer::Entry>& entries) {
-        std::uint64_t highest = 0;
-        for (const walllayer::Entry& entry : entries)
-            highest = std::max<std::uint64_t>(highest, entry.wallId);
-        if (highest < 2 * std::uint64_t(entries.size()) + 64) {
-            byPosition_.resize(entries.empty() ? 0 : std::size_t(highest) + 1);
-            for (const walllayer::Entry& entry : entries)
-                byPosition_[entry.wallId] = entry.style;
-            return;
-        }
-        byWall_.reserve(entries.size());
-        for (const walllayer::Entry& entry : entries)
-            byWall_.emplace_back(entry.wallId, entry.style);
-        std::stable_sort(byWall_.begin(), byWall_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-    }
-    // Null for a wall without an entry.
-    const std::uint32_t* operator()(std::uint32_t wallId) const {
-        if (!byWall_.empty()) {
-            auto after = std::upper_bound(byWall_.begin(), byWall_.end(), wallId,
-                                          [](std::uint32_t id, const auto& entry) { return id < entry.first; });
-            if (after == byWall_.begin() || std::prev(after)->first != wallId) return nullptr;
-            return &std::prev(after)->second;
-        }
-        return wallId < byPosition_.size() && byPosition_[wallId] ? &*byPosition_[wallId] : nullptr;
-    }
-
-private:
-    std::vector<std::optional<std::uint32_t>> byPosition_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> byWall_;
-};
-
 } // namespace
 
 PlacementWalls::PlacementWalls(const content::Lot& lot) {
@@ -176,7 +137,7 @@ PlacementWalls::PlacementWalls(const content::Lot& lot) {
     layeredWalls = allWalls;
     plainWalls = allWalls;
 
-    LayerValues layers(lot.roomWallCoverings);
+    WallLayerValues layers(lot.roomWallCoverings);
     wallgraph::PointIndex points(graph);
     for (const wallgraph::Wall& wall : graph.walls) {
         const wallgraph::Point* from = points(wall.from);
@@ -189,8 +150,9 @@ PlacementWalls::PlacementWalls(const content::Lot& lot) {
 
 void PlacementWalls::mark(const wallgraph::Point& from, const wallgraph::Point& to, const std::uint32_t* layerValue) {
     if (!cell(from.level, originX, originY)) return; // a storey the grids don't have
-    std::int64_t x0 = rounded(std::min(from.x, to.x)), y0 = rounded(std::min(from.y, to.y));
-    std::int64_t dx = rounded(std::fabs(to.x - from.x)), dy = rounded(std::fabs(to.y - from.y));
+    std::int64_t x0 = roundHalfAwayInDouble(std::min(from.x, to.x)), y0 = roundHalfAwayInDouble(std::min(from.y, to.y));
+    std::int64_t dx = roundHalfAwayInDouble(std::fabs(to.x - from.x)),
+                 dy = roundHalfAwayInDouble(std::fabs(to.y - from.y));
     Run run{from.level, x0, y0, 1, 0, dx, kRunInX};
     if (dx == 0 && dy != 0) {
         run = {from.level, x0, y0, 0, 1, dy, kRunInY};

@@ -2,6 +2,7 @@
 
 #include "diag/log.h"
 #include "formats/lot/wall_graph.h"
+#include "sim/routing/half_away.h"
 #include "sim/routing/room_votes.h"
 #include "sim/routing/thread_buffers.h"
 
@@ -92,13 +93,6 @@ template <typename Visit> void forEachTouch(const RoomMap& map, const WallLine& 
 }
 
 bool finiteWithin(float value) { return std::isfinite(value) && std::fabs(value) <= kFarthestPoint; }
-
-// std::lround for a value finiteWithin passes, inline: the difference from the value's whole part is exact there.
-int roundedAway(float value) {
-    int whole = static_cast<int>(value);
-    float rest = value - static_cast<float>(whole);
-    return whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
-}
 
 // The walls mark the quarters they divide and vote, each unit piece one vote for each quarter it touches, for the
 // region the fill then finds there. The marks are kept in a list by row, few beside the map's quarters, and spread
@@ -700,9 +694,10 @@ std::optional<WallLine> lineOf(const wallgraph::Wall& wall, const wallgraph::Poi
         WRN_WARN_ONCE("rooms: a wall past 512 tiles or with broken numbers divides no rooms");
         return std::nullopt;
     }
-    WallLine line{from->level,          roundedAway((from->x)), roundedAway((from->y)),
-                  roundedAway((to->x)), roundedAway((to->y)),   wall.fromValue,
-                  wall.toValue};
+    // Exact for a value finiteWithin passes.
+    auto rounded = [](float value) { return static_cast<int>(roundExactHalfAway(value)); };
+    WallLine line{from->level,    rounded(from->x), rounded(from->y), rounded(to->x),
+                  rounded(to->y), wall.fromValue,   wall.toValue};
     int dx = line.x1 - line.x0, dy = line.y1 - line.y0;
     if (dx == 0 && dy == 0) return std::nullopt;
     if (dx != 0 && dy != 0 && std::abs(dx) != std::abs(dy)) return std::nullopt;

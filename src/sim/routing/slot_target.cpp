@@ -1,5 +1,7 @@
 #include "sim/routing/slot_target.h"
 
+#include "sim/routing/half_away.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -21,23 +23,6 @@ constexpr float kFarOff = 30000.0f;
 static_assert(double{kFarOff} * 65536.0 < 0x1p52);
 
 int objectFacing(const SimObject& object) { return object.objectData[1] & 7; }
-
-// std::lround for a value whose magnitude is under 2^(digits - 1): its truncation and the fraction it leaves are
-// exact.
-template <class Real> long roundExactHalfAway(Real value) {
-    const auto whole = static_cast<long>(value);
-    const Real fraction = value - static_cast<Real>(whole);
-    if (fraction >= Real{0.5}) return whole + 1;
-    if (fraction <= Real{-0.5}) return whole - 1;
-    return whole;
-}
-
-// std::lround, without the library call where the truncation is exact.
-template <class Real> long roundHalfAway(Real value) {
-    constexpr auto kExact = static_cast<Real>(std::uint64_t{1} << (std::numeric_limits<Real>::digits - 1));
-    if (!(std::fabs(value) < kExact)) return std::lround(value);
-    return roundExactHalfAway(value);
-}
 
 struct Turn {
     float sin = 0.0f;

@@ -162,7 +162,7 @@ TEST(PlacementWalls, sortsWallsByTheirLayerValue) {
 }
 
 TEST(PlacementWalls, takesAWallsLaterLayerEntry) {
-    // An entry of a far-off wall id makes the list be searched instead of indexed by id.
+    // Entries out of id order are sorted into a table, with and without a far-off wall id among them.
     for (bool farOffIds : {false, true}) {
         PlacementWalls walls = wallsOf([&](auto& lot) {
             lot.roomWall(1, 1, 1, 2, kPartition).roomWall(2, 1, 2, 2, kPlain);
