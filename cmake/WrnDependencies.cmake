@@ -25,6 +25,10 @@ wrn_require_pkg(SDL2 sdl2 libsdl2-dev)
 wrn_require_pkg(SPEEX speex libspeex-dev)
 wrn_require_pkg(MPG123 libmpg123 libmpg123-dev)
 wrn_require_pkg(LZ4 liblz4 liblz4-dev)
+# Only the test fixtures and the fuzz seeds encode MP3; the program itself never links it.
+if(WRN_TESTS OR WRN_FUZZ)
+    wrn_require_pkg(LAME lame libmp3lame-dev)
+endif()
 
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb)
 if(NOT STB_INCLUDE_DIR)

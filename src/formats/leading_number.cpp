@@ -49,29 +49,37 @@ std::size_t decimalLength(std::string_view text) {
     return length;
 }
 
-} // namespace
-
-template <> std::optional<float> parseLeading<float>(std::string_view text, std::size_t* used) {
+template <typename T> std::optional<T> parseLeadingAs(std::string_view text, std::size_t* used) {
     bool negative = !text.empty() && text[0] == '-';
     std::size_t signLength = negative ? 1 : 0;
     std::string_view rest = text.substr(signLength);
 
-    auto give = [&](float value, std::size_t length) -> std::optional<float> {
+    auto give = [&](T value, std::size_t length) -> std::optional<T> {
         if (used) *used = signLength + length;
         return negative ? -value : value;
     };
-    if (startsWithWord(rest, "infinity")) return give(std::numeric_limits<float>::infinity(), 8);
-    if (startsWithWord(rest, "inf")) return give(std::numeric_limits<float>::infinity(), 3);
-    if (startsWithWord(rest, "nan")) return give(std::numeric_limits<float>::quiet_NaN(), 3);
+    if (startsWithWord(rest, "infinity")) return give(std::numeric_limits<T>::infinity(), 8);
+    if (startsWithWord(rest, "inf")) return give(std::numeric_limits<T>::infinity(), 3);
+    if (startsWithWord(rest, "nan")) return give(std::numeric_limits<T>::quiet_NaN(), 3);
 
     std::size_t length = decimalLength(rest);
     if (length == 0) return std::nullopt;
     // from_chars never consults the locale, so a comma-decimal locale can't change the result.
-    float value = 0;
+    T value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + signLength + length, value);
     if (error != std::errc() || end != text.data() + signLength + length) return std::nullopt;
     if (used) *used = signLength + length;
     return value;
+}
+
+} // namespace
+
+template <> std::optional<float> parseLeading<float>(std::string_view text, std::size_t* used) {
+    return parseLeadingAs<float>(text, used);
+}
+
+template <> std::optional<double> parseLeading<double>(std::string_view text, std::size_t* used) {
+    return parseLeadingAs<double>(text, used);
 }
 
 } // namespace wrn::detail

@@ -13,6 +13,7 @@ namespace wrn::detail {
 template <typename T> std::optional<T> parseLeading(std::string_view text, std::size_t* used = nullptr);
 
 template <> std::optional<float> parseLeading<float>(std::string_view text, std::size_t* used);
+template <> std::optional<double> parseLeading<double>(std::string_view text, std::size_t* used);
 
 } // namespace wrn::detail
 

@@ -81,6 +81,36 @@ TEST(LeadingNumberLocale, GivesTheSameResultsUnderACommaDecimalLocale) {
 
 TEST(LeadingNumberUsed, MayBeLeftOut) { EXPECT_EQ(detail::parseLeading<float>("7.25", nullptr), 7.25f); }
 
+// The double form keeps the float form's rules over the double range.
+TEST(LeadingDouble, ReadsTheSameShapesOverTheDoubleRange) {
+    struct Row {
+        std::string_view text;
+        std::optional<double> value;
+        std::size_t used;
+    };
+    const Row rows[] = {
+        {"0.1x", 0.1, 3},
+        {"1e50", 1e50, 4},
+        {"-2.5e-300", -2.5e-300, 9},
+        {"1e400", std::nullopt, 0},
+        {"+5", std::nullopt, 0},
+        {"abc", std::nullopt, 0},
+        {"-INF", -std::numeric_limits<double>::infinity(), 4},
+    };
+    test::CommaDecimalLocale comma;
+    for (const Row& row : rows) {
+        std::size_t used = 999;
+        std::optional<double> value = detail::parseLeading<double>(row.text, &used);
+        ASSERT_EQ(value.has_value(), row.value.has_value()) << row.text;
+        if (!value) continue;
+        EXPECT_EQ(*value, *row.value) << row.text;
+        EXPECT_EQ(used, row.used) << row.text;
+    }
+    EXPECT_TRUE(std::isnan(*detail::parseLeading<double>("nan")));
+    if (!comma.active()) GTEST_SKIP() << comma.why();
+    EXPECT_EQ(detail::parseLeading<double>("1.5"), 1.5);
+}
+
 } // namespace
 } // namespace wrn
 
