@@ -1,4 +1,4 @@
-#include "sim/vm/vm_animation.h"
+#include "sim/primitives/animation/vm_animation.h"
 #include "support/fake_clip_library.h"
 #include "support/primitive_harness.h"
 

@@ -1,6 +1,6 @@
 #include "sim/core/world.h"
-#include "sim/routing/walk_rules.h"
 #include "sim/vm/vm.h"
+#include "sim/walking/walk_rules.h"
 
 #include "support/memory_code_source.h"
 

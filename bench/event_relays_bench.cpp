@@ -1,7 +1,7 @@
 #include "sim/core/clip_records.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
-#include "sim/vm/event_relays.h"
+#include "sim/primitives/animation/event_relays.h"
 #include "sim/vm/vm.h"
 
 #include "support/memory_code_source.h"

@@ -1,4 +1,4 @@
-#include "sim/routing/find_location.h"
+#include "sim/placement/find_location.h"
 #include "support/lot_objects.h"
 
 #include <benchmark/benchmark.h>

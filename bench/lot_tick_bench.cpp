@@ -1,5 +1,5 @@
+#include "sim/autonomy/motive_update.h"
 #include "sim/core/lot_tick.h"
-#include "sim/core/motive_update.h"
 #include "sim/core/object_errors.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"

@@ -1,10 +1,10 @@
-#include "sim/vm/lua_runtime.h"
+#include "sim/script/lua_runtime.h"
 
 #include "lua50/lauxlib.h"
 #include "lua50/lua.h"
 #include "lua50/wrn_compile.h"
-#include "sim/vm/script_call_scope.h"
-#include "sim/vm/script_guard.h"
+#include "sim/script/script_call_scope.h"
+#include "sim/script/script_guard.h"
 #include "support/lua50_chunk.h"
 
 #include <benchmark/benchmark.h>

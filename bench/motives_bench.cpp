@@ -1,9 +1,9 @@
-#include "sim/core/advertisers.h"
+#include "sim/autonomy/advertisers.h"
+#include "sim/autonomy/motive_update.h"
 #include "sim/core/code_source.h"
-#include "sim/core/motive_update.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
-#include "sim/vm/interaction_lines.h"
+#include "sim/primitives/interactions/interaction_lines.h"
 #include "support/memory_code_source.h"
 #include "support/object_definition_builder.h"
 

@@ -1,5 +1,5 @@
-#include "sim/core/outside_grid.h"
-#include "sim/routing/wall_tiles.h"
+#include "sim/rooms/outside_grid.h"
+#include "sim/rooms/wall_tiles.h"
 
 #include "support/fake_roof_surfaces.h"
 #include "support/placement_lot.h"

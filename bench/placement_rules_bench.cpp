@@ -1,6 +1,6 @@
-#include "sim/routing/floor_support.h"
-#include "sim/routing/placement_ground.h"
-#include "sim/routing/placement_walls.h"
+#include "sim/placement/floor_support.h"
+#include "sim/placement/placement_ground.h"
+#include "sim/placement/placement_walls.h"
 
 #include "support/placement_lot.h"
 

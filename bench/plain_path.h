@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/routing/walk_path.h"
+#include "sim/walking/walk_path.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,5 +1,5 @@
+#include "sim/rooms/room_graph.h"
 #include "sim/routing/portals.h"
-#include "sim/routing/room_graph.h"
 
 #include "support/memory_code_source.h"
 #include "support/object_definition_builder.h"

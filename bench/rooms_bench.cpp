@@ -1,4 +1,4 @@
-#include "sim/routing/room_map.h"
+#include "sim/rooms/room_map.h"
 
 #include "support/room_map_builder.h"
 

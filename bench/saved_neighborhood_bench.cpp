@@ -1,4 +1,4 @@
-#include "sim/core/saved_neighborhood.h"
+#include "sim/neighborhood/saved_neighborhood.h"
 
 #include "support/memory_code_source.h"
 #include "support/object_definition_builder.h"

@@ -1,6 +1,6 @@
-#include "sim/vm/lua_runtime.h"
+#include "sim/script/lua_runtime.h"
+#include "sim/script/script_primitive.h"
 #include "sim/vm/opcodes.h"
-#include "sim/vm/script_primitive.h"
 #include "support/primitive_harness.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-#include "sim/routing/snap.h"
-#include "sim/vm/set_to_next.h"
+#include "sim/placement/snap.h"
+#include "sim/primitives/objects/set_to_next.h"
 #include "support/primitive_harness.h"
 
 #include <benchmark/benchmark.h>

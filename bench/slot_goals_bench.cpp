@@ -1,6 +1,6 @@
 #include "sim/routing/route_grid.h"
-#include "sim/routing/slot_goals.h"
 #include "sim/routing/standing.h"
+#include "sim/slots/slot_goals.h"
 
 #include "sim/routing/route_items.h"
 

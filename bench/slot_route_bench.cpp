@@ -1,7 +1,7 @@
-#include "sim/core/lot_routes.h"
 #include "sim/core/world.h"
+#include "sim/rooms/wall_tiles.h"
+#include "sim/routing/lot_routes.h"
 #include "sim/routing/route_world.h"
-#include "sim/routing/wall_tiles.h"
 #include "sim/vm/vm.h"
 
 #include "sim/routing/portal_lot.h"

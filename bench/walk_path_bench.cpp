@@ -1,4 +1,4 @@
-#include "sim/routing/walk_path.h"
+#include "sim/walking/walk_path.h"
 
 #include "plain_path.h"
 #include "support/allocation_watch.h"

@@ -1,7 +1,7 @@
-#include "sim/routing/sweep_contact.h"
-#include "sim/routing/walk_path.h"
-#include "sim/routing/walk_plan.h"
-#include "sim/routing/walk_queries.h"
+#include "sim/walking/sweep_contact.h"
+#include "sim/walking/walk_path.h"
+#include "sim/walking/walk_plan.h"
+#include "sim/walking/walk_queries.h"
 
 #include "plain_path.h"
 #include "support/allocation_watch.h"

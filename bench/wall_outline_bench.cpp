@@ -1,5 +1,5 @@
-#include "sim/routing/room_map.h"
-#include "sim/routing/wall_outline.h"
+#include "sim/rooms/room_map.h"
+#include "sim/rooms/wall_outline.h"
 
 #include "support/room_map_builder.h"
 

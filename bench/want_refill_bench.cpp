@@ -1,8 +1,8 @@
-#include "sim/core/game_sort.h"
-#include "sim/core/want_history.h"
-#include "sim/core/want_refill.h"
 #include "sim/core/world.h"
 #include "sim/vm/vm.h"
+#include "sim/wants/game_sort.h"
+#include "sim/wants/want_history.h"
+#include "sim/wants/want_refill.h"
 
 #include "support/memory_code_source.h"
 #include "support/neighborhood_builder.h"

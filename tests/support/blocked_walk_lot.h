@@ -8,8 +8,8 @@
 
 #include "formats/code/ttab.h"
 #include "sim/core/code_source.h"
-#include "sim/core/walk_records.h"
-#include "sim/vm/route_blocked.h"
+#include "sim/primitives/routing/route_blocked.h"
+#include "sim/walking/walk_records.h"
 #include "support/fake_object_services.h"
 #include "support/walking_lot.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/core/outside_pools.h"
+#include "sim/rooms/outside_pools.h"
 
 #include <optional>
 #include <set>

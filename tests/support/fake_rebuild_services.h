@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/core/build_world.h"
+#include "sim/loading/build_world.h"
 
 #include <cstdint>
 #include <set>

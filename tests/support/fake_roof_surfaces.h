@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/routing/roof_surfaces.h"
+#include "sim/placement/roof_surfaces.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/core/slot_searches.h"
+#include "sim/slots/slot_searches.h"
 
 #include <cstdint>
 #include <functional>

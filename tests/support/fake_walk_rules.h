@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "sim/routing/walk_rules.h"
+#include "sim/walking/walk_rules.h"
 
 namespace wrn::test {
 

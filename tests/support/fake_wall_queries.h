@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/routing/wall_queries.h"
+#include "sim/rooms/wall_queries.h"
 
 #include <cmath>
 #include <cstdint>

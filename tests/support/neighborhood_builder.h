@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/code/objd.h"
-#include "sim/core/saved_neighborhood.h"
+#include "sim/neighborhood/saved_neighborhood.h"
 #include "support/object_definition_builder.h"
 
 namespace wrn::test {

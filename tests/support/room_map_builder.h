@@ -2,7 +2,7 @@
 
 #include "formats/lot/array3d.h"
 #include "formats/lot/wall_graph.h"
-#include "sim/routing/room_map.h"
+#include "sim/rooms/room_map.h"
 
 #include <cstdint>
 #include <initializer_list>

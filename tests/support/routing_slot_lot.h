@@ -7,7 +7,7 @@
 
 #include "formats/code/slot.h"
 #include "sim/core/object_type.h"
-#include "sim/vm/slot_routes.h"
+#include "sim/primitives/routing/slot_routes.h"
 #include "sim/vm/vm.h"
 #include "support/blocked_walk_lot.h"
 #include "support/scripted_slot_route.h"

@@ -9,7 +9,7 @@
 
 #include "formats/code/slot.h"
 #include "sim/core/world.h"
-#include "sim/routing/slot_route.h"
+#include "sim/slots/slot_route.h"
 
 namespace wrn::test {
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "sim/core/walk_records.h"
 #include "sim/core/world.h"
-#include "sim/routing/walk_clips.h"
-#include "sim/routing/walk_rules.h"
+#include "sim/walking/walk_clips.h"
+#include "sim/walking/walk_records.h"
+#include "sim/walking/walk_rules.h"
 #include "support/fake_walk_rules.h"
 #include "support/primitive_harness.h"
 

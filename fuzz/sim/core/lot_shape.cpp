@@ -2,10 +2,10 @@
 
 #include "content/lot/lot_reader.h"
 #include "formats/package/dbpf_package.h"
-#include "sim/core/idle_spots.h"
-#include "sim/core/outside_grid.h"
 #include "sim/core/world.h"
-#include "sim/routing/wall_tiles.h"
+#include "sim/rooms/outside_grid.h"
+#include "sim/rooms/wall_tiles.h"
+#include "sim/walking/idle_spots.h"
 #include "support/fake_roof_surfaces.h"
 
 #include "fuzz_target.h"

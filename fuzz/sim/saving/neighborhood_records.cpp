@@ -4,7 +4,7 @@
 #include "formats/nhood/ngbh.h"
 #include "formats/nhood/swaf.h"
 #include "formats/package/package_image.h"
-#include "sim/core/inventory.h"
+#include "sim/neighborhood/inventory.h"
 #include "sim/saving/neighborhood_fixture.h"
 #include "sim/saving/new_neighbors.h"
 

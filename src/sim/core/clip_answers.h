@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/routing/walk_set.h"
+#include "sim/walking/walk_set.h"
 
 namespace wrn::sim {
 

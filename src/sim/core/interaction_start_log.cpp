@@ -5,7 +5,7 @@
 #include "sim/core/queued_interaction.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
-#include "sim/vm/interaction_lines.h"
+#include "sim/primitives/interactions/interaction_lines.h"
 
 #include <fmt/format.h>
 

@@ -1,14 +1,14 @@
 #include "sim/core/lot_shape.h"
 
 #include "content/lot/storey_levels.h"
-#include "sim/core/outside_grid.h"
 #include "sim/core/world.h"
-#include "sim/routing/placement_ground.h"
-#include "sim/routing/placement_roofs.h"
-#include "sim/routing/placement_walls.h"
-#include "sim/routing/wall_outline.h"
-#include "sim/routing/wall_pieces.h"
-#include "sim/routing/wall_tiles.h"
+#include "sim/placement/placement_ground.h"
+#include "sim/placement/placement_roofs.h"
+#include "sim/placement/placement_walls.h"
+#include "sim/rooms/outside_grid.h"
+#include "sim/rooms/wall_outline.h"
+#include "sim/rooms/wall_pieces.h"
+#include "sim/rooms/wall_tiles.h"
 
 #include <cmath>
 #include <limits>

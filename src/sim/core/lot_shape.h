@@ -2,7 +2,7 @@
 
 #include "content/build_scripts/build_scripts.h"
 #include "content/lot/lot.h"
-#include "sim/routing/roof_surfaces.h"
+#include "sim/placement/roof_surfaces.h"
 
 #include <cstdint>
 #include <memory>

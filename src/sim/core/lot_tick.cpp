@@ -1,17 +1,17 @@
 #include "sim/core/lot_tick.h"
 
 #include "diag/timings.h"
+#include "sim/autonomy/motive_update.h"
 #include "sim/core/code_source.h"
-#include "sim/core/motive_update.h"
 #include "sim/core/object_errors.h"
 #include "sim/core/selection.h"
 #include "sim/core/sim_globals.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
-#include "sim/routing/container_slots.h"
-#include "sim/routing/make_way.h"
-#include "sim/vm/interaction_links.h"
+#include "sim/primitives/interactions/interaction_links.h"
+#include "sim/slots/container_slots.h"
 #include "sim/vm/vm.h"
+#include "sim/walking/make_way.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,7 +5,7 @@
 #include "sim/core/object_type.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
-#include "sim/vm/interaction_links.h"
+#include "sim/primitives/interactions/interaction_links.h"
 #include "sim/vm/vm.h"
 
 #include <fmt/format.h>

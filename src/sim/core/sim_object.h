@@ -13,11 +13,11 @@
 #include "sim/core/boxed.h"
 #include "sim/core/clip_records.h"
 #include "sim/core/data_value.h"
-#include "sim/core/look_records.h"
 #include "sim/core/object_type.h"
 #include "sim/core/queued_interaction.h"
 #include "sim/core/thread_state.h"
-#include "sim/core/walk_records.h"
+#include "sim/looks/look_records.h"
+#include "sim/walking/walk_records.h"
 
 namespace wrn::sim {
 

@@ -3,11 +3,11 @@
 #include "sim/core/object_errors.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
-#include "sim/routing/container_slots.h"
-#include "sim/routing/placement_code.h"
-#include "sim/routing/room_graph.h"
-#include "sim/routing/slot_joints.h"
-#include "sim/routing/slot_target.h"
+#include "sim/placement/placement_code.h"
+#include "sim/rooms/room_graph.h"
+#include "sim/slots/container_slots.h"
+#include "sim/slots/slot_joints.h"
+#include "sim/slots/slot_target.h"
 #include "sim/vm/vm.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "sim/routing/object_route_items.h"
 
-#include "sim/routing/object_footprint.h"
+#include "sim/placement/object_footprint.h"
 
 #include <cfloat>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "sim/core/object_type.h"
-#include "sim/routing/snap.h"
+#include "sim/placement/snap.h"
 
 namespace wrn::sim {
 namespace {

@@ -1,9 +1,9 @@
 #include "sim/routing/portals.h"
 
-#include "sim/routing/slot_joints.h"
-#include "sim/routing/slot_target.h"
-#include "sim/routing/snap.h"
+#include "sim/placement/snap.h"
 #include "sim/routing/thread_buffers.h"
+#include "sim/slots/slot_joints.h"
+#include "sim/slots/slot_target.h"
 
 #include <algorithm>
 #include <array>

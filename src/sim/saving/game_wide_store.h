@@ -2,7 +2,7 @@
 
 #include "formats/package/dbpf_package.h"
 #include "paths/save_folder_lock.h"
-#include "sim/core/inventory.h"
+#include "sim/neighborhood/inventory.h"
 
 #include <cstdint>
 #include <filesystem>

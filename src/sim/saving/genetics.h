@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/catalog/genetics_catalog.h"
-#include "sim/core/genome.h"
+#include "sim/neighborhood/genome.h"
 #include "sim/vm/sim_random.h"
 
 #include <string>

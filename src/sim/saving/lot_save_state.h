@@ -7,10 +7,10 @@
 #include "formats/scene/camera.h"
 #include "formats/scene/cobject.h"
 #include "formats/scene/saved_camera.h"
-#include "sim/core/autonomy_tunings.h"
+#include "sim/autonomy/autonomy_tunings.h"
 #include "sim/core/sim_object.h"
-#include "sim/core/type_signature.h"
 #include "sim/core/world.h"
+#include "sim/loading/type_signature.h"
 
 #include <array>
 #include <cstddef>

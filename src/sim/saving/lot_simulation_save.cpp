@@ -1,12 +1,12 @@
 #include "sim/saving/lot_simulation_save.h"
 
-#include "sim/core/autonomy_tunings.h"
+#include "sim/autonomy/autonomy_tunings.h"
 #include "sim/core/selection.h"
-#include "sim/core/type_signature.h"
-#include "sim/core/want_refill.h"
+#include "sim/loading/type_signature.h"
 #include "sim/saving/lot_save.h"
 #include "sim/saving/scene_materials.h"
 #include "sim/saving/type_table.h"
+#include "sim/wants/want_refill.h"
 
 #include <span>
 #include <string_view>

@@ -2,8 +2,8 @@
 
 #include "formats/objects/xobj.h"
 #include "formats/package/package_image.h"
-#include "sim/core/inventory.h"
 #include "sim/core/world.h"
+#include "sim/neighborhood/inventory.h"
 
 #include <cstdint>
 #include <set>

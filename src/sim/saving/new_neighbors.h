@@ -2,8 +2,8 @@
 
 #include "formats/code/propset.h"
 #include "formats/package/package_image.h"
-#include "sim/core/genome.h"
 #include "sim/core/world.h"
+#include "sim/neighborhood/genome.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/objects/xobj.h"
-#include "sim/core/autonomy_tunings.h"
+#include "sim/autonomy/autonomy_tunings.h"
 #include "sim/core/sim_object.h"
 #include "sim/saving/lot_save_state.h"
 

@@ -1,7 +1,7 @@
 #include "sim/saving/scene_places.h"
 
 #include "sim/core/object_type.h"
-#include "sim/routing/headings.h"
+#include "sim/walking/headings.h"
 
 #include <bit>
 #include <cmath>

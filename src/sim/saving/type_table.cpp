@@ -1,7 +1,7 @@
 #include "sim/saving/type_table.h"
 
 #include "sim/core/object_type.h"
-#include "sim/core/type_signature.h"
+#include "sim/loading/type_signature.h"
 
 #include <algorithm>
 #include <optional>

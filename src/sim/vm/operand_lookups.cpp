@@ -1,7 +1,7 @@
 #include <string>
 
 #include "formats/code/ttab.h"
-#include "sim/core/advertisement_group.h"
+#include "sim/autonomy/advertisement_group.h"
 #include "sim/core/code_source.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"

@@ -6,7 +6,7 @@
 #include "formats/code/ttab.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
-#include "sim/routing/room_fields.h"
+#include "sim/rooms/room_fields.h"
 #include "sim/vm/quick_operands.h"
 
 // Where each data owner's values live. Reads and writes share one lookup of the owner's cell, so both stop alike

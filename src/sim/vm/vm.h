@@ -16,20 +16,20 @@
 
 #include "formats/code/bhav.h"
 #include "formats/code/ttab.h"
-#include "sim/core/genome.h"
 #include "sim/core/queued_interaction.h"
 #include "sim/core/thread_state.h"
-#include "sim/core/walk_records.h"
+#include "sim/neighborhood/genome.h"
+#include "sim/placement/snap_target.h"
 #include "sim/routing/model_bone.h"
-#include "sim/routing/snap_target.h"
-#include "sim/routing/sweep_contact.h"
-#include "sim/routing/walk_plan.h"
-#include "sim/routing/walk_set.h"
 #include "sim/routing/zora_rings.h"
 #include "sim/vm/hook.h"
 #include "sim/vm/offered_action.h"
 #include "sim/vm/run_result.h"
 #include "sim/vm/sim_random.h"
+#include "sim/walking/sweep_contact.h"
+#include "sim/walking/walk_plan.h"
+#include "sim/walking/walk_records.h"
+#include "sim/walking/walk_set.h"
 
 namespace wrn::content {
 struct Lot;

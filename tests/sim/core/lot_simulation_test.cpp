@@ -4,8 +4,8 @@
 #include "sim/core/lot_simulation_fixture.h"
 #include "sim/core/sim_globals.h"
 #include "sim/routing/route_world.h"
-#include "sim/routing/walk_rules.h"
 #include "sim/vm/opcodes.h"
+#include "sim/walking/walk_rules.h"
 #include "support/temp_folder.h"
 
 #include <gmock/gmock.h>

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "formats/code/bhav.h"
+#include "sim/autonomy/motive_update.h"
 #include "sim/core/lot_tick.h"
-#include "sim/core/motive_update.h"
 #include "sim/vm/run_result.h"
 
 #include "lot_run_fixture.h"

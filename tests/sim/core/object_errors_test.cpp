@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sim/core/object_errors.h"
-#include "sim/vm/interaction_links.h"
+#include "sim/primitives/interactions/interaction_links.h"
 
 #include "lot_run_fixture.h"
 

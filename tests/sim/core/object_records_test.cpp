@@ -1,10 +1,10 @@
 #include "sim/core/boxed.h"
 #include "sim/core/clip_records.h"
-#include "sim/core/look_records.h"
 #include "sim/core/object_type.h"
 #include "sim/core/queued_interaction.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/thread_state.h"
+#include "sim/looks/look_records.h"
 #include "support/record_layout.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "sim/placement/snap.h"
 #include "sim/routing/objects_in_view.h"
-#include "sim/routing/snap.h"
 #include "support/fake_wall_queries.h"
 #include "support/object_definition_builder.h"
 

@@ -1,5 +1,5 @@
+#include "sim/rooms/room_graph.h"
 #include "sim/routing/portals.h"
-#include "sim/routing/room_graph.h"
 
 #include "sim/routing/portal_lot.h"
 #include "support/room_map_builder.h"

@@ -2,11 +2,11 @@
 
 #include "content/lot/lot_reader.h"
 #include "formats/package/dbpf_package.h"
-#include "sim/core/build_world.h"
-#include "sim/routing/lot_rooms.h"
-#include "sim/routing/slot_joints.h"
+#include "sim/loading/build_world.h"
+#include "sim/rooms/lot_rooms.h"
 #include "sim/saving/lot_simulation_save.h"
 #include "sim/saving/object_map_record.h"
+#include "sim/slots/slot_joints.h"
 #include "support/memory_code_source.h"
 #include "support/saved_lot_builder.h"
 

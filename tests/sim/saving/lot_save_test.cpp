@@ -4,7 +4,7 @@
 #include "formats/nhood/srel.h"
 #include "formats/package/qfs.h"
 #include "formats/scene/saved_camera.h"
-#include "sim/core/type_signature.h"
+#include "sim/loading/type_signature.h"
 #include "sim/saving/lot_records_fixture.h"
 #include "sim/saving/saved_queue.h"
 #include "sim/saving/scene_places.h"

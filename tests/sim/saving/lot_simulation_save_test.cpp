@@ -4,12 +4,12 @@
 #include "formats/nhood/simi.h"
 #include "sim/core/lot_simulation_fixture.h"
 #include "sim/core/sim_globals.h"
-#include "sim/core/type_signature.h"
-#include "sim/core/want_history.h"
-#include "sim/core/want_refill.h"
+#include "sim/loading/type_signature.h"
 #include "sim/saving/lot_records_fixture.h"
 #include "sim/saving/lot_save.h"
 #include "sim/saving/object_map_record.h"
+#include "sim/wants/want_history.h"
+#include "sim/wants/want_refill.h"
 #include "support/memory_code_source.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "formats/nhood/sdsc.h"
 #include "formats/nhood/srel.h"
 #include "formats/package/dbpf_package.h"
-#include "sim/core/saved_neighborhood.h"
+#include "sim/neighborhood/saved_neighborhood.h"
 #include "sim/saving/neighborhood_fixture.h"
 #include "sim/saving/neighborhood_resources.h"
 #include "support/memory_code_source.h"

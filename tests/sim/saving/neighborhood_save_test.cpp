@@ -8,7 +8,7 @@
 #include "formats/nhood/sdsc.h"
 #include "formats/nhood/srel.h"
 #include "formats/nhood/swaf.h"
-#include "sim/core/relationship_table.h"
+#include "sim/neighborhood/relationship_table.h"
 #include "sim/saving/neighborhood_fixture.h"
 #include "sim/saving/neighborhood_records.h"
 #include "sim/saving/neighborhood_resources.h"

@@ -8,10 +8,10 @@
 
 #include "sim/core/code_source.h"
 #include "sim/core/world.h"
-#include "sim/vm/icon_data.h"
-#include "sim/vm/interaction_primitives.h"
-#include "sim/vm/interaction_queue.h"
-#include "sim/vm/pie_menu_fixture.h"
+#include "sim/primitives/interactions/icon_data.h"
+#include "sim/primitives/interactions/interaction_primitives.h"
+#include "sim/primitives/interactions/interaction_queue.h"
+#include "sim/primitives/interactions/pie_menu_fixture.h"
 
 namespace wrn::test {
 namespace {
