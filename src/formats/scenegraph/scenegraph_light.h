@@ -21,6 +21,12 @@ struct LightResource {
     std::array<float, 2> spotValues{};
 };
 
+// A material that replaces the one of a part of a model, named by the part's subset.
+struct MaterialOverride {
+    std::string material{};
+    std::string subset{};
+};
+
 // The cObject record inside an object's data.
 struct SceneObject {
     std::string name{};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace wrn::scene::objectshadow {
+
+// What decides an object's shadow.
+struct Facts {
+    std::uint32_t objectType = 0; // from the object's definition; 8 and 9 windows and doors
+    bool hasModel = false;        // the model is not "nullmodel"
+    bool hasShadowGroups = false; // a group of its mesh is a shadow group
+    std::uint16_t flagsA = 0;     // only the mask 6 is read
+    std::uint16_t flagsB = 0;     // only the mask 0x3f is read
+    std::uint16_t shadowMode = 0;
+};
+
+// Whether a model group is shadow geometry: the whole name, in any case, is one of the six shadow names.
+bool isShadowGroup(std::string_view name);
+
+} // namespace wrn::scene::objectshadow

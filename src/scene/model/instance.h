@@ -1,0 +1,68 @@
+#pragma once
+
+#include "scene/lighting/light_group.h"
+#include "scene/lighting/object_shadow.h"
+#include "scene/lighting/sun_test.h"
+#include "scene/model/part.h"
+#include "scene/model/transform.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wrn::scene {
+
+// Whether an instance is the underside of a storey, and which of the view's underside rules it follows.
+enum class Underside : int {
+    kNone = 0,
+    kAlwaysBelow = 1,    // shown on and below the viewed level even with undersides off
+    kWithUndersides = 2, // shown only while the view shows undersides
+};
+
+// One placement of a mesh. The defaults are what placing leaves in every member it is not given; the members
+// from groundRect to fadeSwitch are the draw state by which alike instances merge.
+struct Instance {
+    int mesh = -1; // index into the scene's meshes
+    std::string name{};
+    Transform transform{};
+    Part part = Part::kScenery;
+    int level = 0;                                    // storey grid index
+    std::uint32_t objectId = 0;                       // the lot object or Zora drawn, 0 none
+    std::uint16_t objectKind = 0;                     // object type code of a lot object
+    bool noFloorLayer = false;                        // kept out of the floor layers of imposter shots
+    bool hidden = false;                              // never shown, merged or put into imposter layers
+    std::optional<std::array<float, 4>> groundRect{}; // min x, min y, max x, max y of the ground a prop stands on
+    bool cutVersion = false;                          // the cut-down form of its walls
+    std::vector<int> wallRecords{};                   // indices into the scene's walls
+    int lightMap = -1;                                // image index
+    int lightMapSecond = -1;                          // image index
+    float lightMapScale = 2.0f;                       // the lot terrain uses 1.8
+    std::array<bool, 2> lightMapOn{};
+    float lightMapHigh = 3.6f;
+    bool lightMapFlag = false;
+    std::array<float, 3> color{1, 1, 1};
+    int drawWord = 0;
+    std::array<bool, 2> drawFlags{};
+    bool noMerge = false;           // pool and pond water
+    float shade = 0.75f;            // pool water: 0.75 lit, 0.2 not
+    std::array<float, 6> poolBox{}; // min x, y, z, max x, y, z of a pool's or pond's water
+    float drawValue = 0;
+    SunTest sunTest = SunTest::middle;
+    std::vector<float> primitiveSun{}; // per primitive; a missing value counts as 1
+    bool sunShaded = false;            // gets primitiveSun like a lot object though it is none
+    Underside underside = Underside::kNone;
+    float undersideHeight = 0;
+    LightGroup lightGroup = 0;
+    int lighting = -1;                                // index into the scene's lightings
+    std::vector<int> primitiveLightings{};            // per primitive; where missing, lighting applies
+    std::optional<std::array<float, 4>> shapeColor{}; // RGBA multiplying its materials
+    bool fadeSwitch = false;
+    int lotId = 0; // the neighborhood lot whose pond water it draws
+    bool hasLotId = false;
+    objectshadow::Facts shadowFacts{};
+    int shadowMesh = -1; // index into the scene's meshes
+};
+
+} // namespace wrn::scene
