@@ -13,7 +13,7 @@ BinaryWriter textureRecord(const TextureHead& head) {
     writer.text("cSGResource");
     writer.u32(0);
     writer.u32(2);
-    writer.text("wall_txtr");
+    writer.text(head.name);
     writer.u32(head.width);
     writer.u32(head.height);
     writer.u32(head.format);

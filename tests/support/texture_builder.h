@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // TXTR and LIFO resources laid out field by field, for the texture tests and the fuzzers' seeds.
@@ -17,6 +18,7 @@ struct TextureHead {
     std::uint32_t format = scenegraph::kFormatBgra;
     std::uint32_t levelCount = 1;
     std::uint32_t textureCount = 1;
+    std::string name = "wall_txtr";
 };
 
 // A TXTR resource up to where the textures' level data starts.
