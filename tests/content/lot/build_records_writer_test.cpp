@@ -1,6 +1,5 @@
 #include "content/lot/build_records_writer.h"
 
-#include "content/lot/lot_compare.h"
 #include "content/lot/lot_problems.h"
 #include "content/lot/lot_reader.h"
 #include "formats/lot/lot_grid.h"
@@ -8,6 +7,7 @@
 #include "formats/package/qfs.h"
 #include "support/build_record_builder.h"
 #include "support/cobject_builder.h"
+#include "support/lot_compare.h"
 #include "support/lot_package_builder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "content/lot/lot_compare.h"
+#include "support/lot_compare.h"
 
 #include <array>
 #include <map>
