@@ -15,11 +15,6 @@ constexpr std::size_t kQuarterKindCell = 16;
 constexpr std::size_t kQuarterFlagCell = 4;
 constexpr std::size_t kFloorTurnCell = 2;
 
-constexpr std::size_t kLowestStoreyWord = 2;
-constexpr std::size_t kSizeXWord = 3;
-constexpr std::size_t kSizeYWord = 4;
-constexpr std::size_t kStoreyCountWord = 5;
-
 constexpr std::uint32_t kWallLayer = 4;
 constexpr std::uint32_t kArchLayer = 0x12;
 constexpr std::uint32_t kStageLayer = 0x1D;
@@ -39,17 +34,6 @@ void putLittleEndian(std::span<std::uint8_t> to, std::size_t at, std::uint32_t v
 
 void checkQuarter(int quarter) {
     if (quarter < 0 || quarter > 3) throw std::out_of_range("LotBuilder: a tile has four quarters");
-}
-
-array3d::Array3D emptyGrid(int levels, int sizeX, int sizeY, std::size_t cellSize) {
-    array3d::Array3D grid;
-    grid.version = 1;
-    grid.levels = std::uint32_t(levels);
-    grid.sizeX = std::uint32_t(sizeX);
-    grid.sizeY = std::uint32_t(sizeY);
-    grid.cellSize = cellSize;
-    grid.cells.assign(std::size_t(levels) * std::size_t(sizeX) * std::size_t(sizeY) * cellSize, 0);
-    return grid;
 }
 
 terrain::Array2D emptyFlatGrid(int width, int height, std::size_t cellSize, std::uint8_t fill) {
@@ -86,21 +70,18 @@ cobject::Record sceneRecord(const std::string& model, const std::array<float, 7>
 LotBuilder::LotBuilder(int sizeX, int sizeY, int storeys, int lowestStorey)
     : sizeX_(sizeX), sizeY_(sizeY), storeys_(storeys) {
     if (sizeX < 1 || sizeY < 1 || storeys < 1) throw std::invalid_argument("LotBuilder: an empty lot");
-    lot_.grids[kHeightGrid] = emptyGrid(storeys, sizeX + 1, sizeY + 1, kHeightCell);
-    wallgraph::WallGraph& graph = lot_.wallGraph.emplace();
-    graph.className = "cWallGraph";
-    graph.header[kLowestStoreyWord] = static_cast<std::uint32_t>(lowestStorey);
-    graph.header[kSizeXWord] = std::uint32_t(sizeX);
-    graph.header[kSizeYWord] = std::uint32_t(sizeY);
-    graph.header[kStoreyCountWord] = std::uint32_t(storeys);
-    graph.values = {0};
+    lot_.grids[kHeightGrid] =
+        emptyGrid(std::uint32_t(storeys), std::uint32_t(sizeX + 1), std::uint32_t(sizeY + 1), kHeightCell);
+    lot_.wallGraph = emptyWallGraph(lowestStorey, std::uint32_t(sizeX), std::uint32_t(sizeY), std::uint32_t(storeys));
+    lot_.wallGraph->values = {0};
     lot_.objectTypes.header0 = kTypeTableHeader;
     keepGraphs();
 }
 
 array3d::Array3D& LotBuilder::tileGrid(std::uint32_t instance, std::size_t cellSize) {
     auto [found, added] = lot_.grids.try_emplace(instance);
-    if (added) found->second = emptyGrid(storeys_, sizeX_, sizeY_, cellSize);
+    if (added)
+        found->second = emptyGrid(std::uint32_t(storeys_), std::uint32_t(sizeX_), std::uint32_t(sizeY_), cellSize);
     return found->second;
 }
 

@@ -179,17 +179,33 @@ wallgraph::WallGraph sampleWallGraph(std::int32_t lowestStorey, std::uint32_t st
     return graph;
 }
 
-array3d::Array3D sampleGrid(std::uint32_t sizeX, std::uint32_t sizeY, std::uint32_t levels, std::size_t cellSize) {
+array3d::Array3D emptyGrid(std::uint32_t levels, std::uint32_t sizeX, std::uint32_t sizeY, std::size_t cellSize) {
     array3d::Array3D grid;
     grid.version = 1;
+    grid.levels = levels;
     grid.sizeX = sizeX;
     grid.sizeY = sizeY;
-    grid.levels = levels;
     grid.cellSize = cellSize;
-    grid.cells.resize(std::size_t(sizeX) * sizeY * levels * cellSize);
+    grid.cells.assign(std::size_t(levels) * sizeX * sizeY * cellSize, 0);
+    return grid;
+}
+
+array3d::Array3D sampleGrid(std::uint32_t sizeX, std::uint32_t sizeY, std::uint32_t levels, std::size_t cellSize) {
+    array3d::Array3D grid = emptyGrid(levels, sizeX, sizeY, cellSize);
     for (std::size_t i = 0; i < grid.cells.size(); ++i)
         grid.cells[i] = static_cast<std::uint8_t>(i);
     return grid;
+}
+
+wallgraph::WallGraph emptyWallGraph(std::int32_t lowestStorey, std::uint32_t sizeX, std::uint32_t sizeY,
+                                    std::uint32_t storeys) {
+    wallgraph::WallGraph graph;
+    graph.className = "cWallGraph";
+    graph.header[2] = static_cast<std::uint32_t>(lowestStorey);
+    graph.header[3] = sizeX;
+    graph.header[4] = sizeY;
+    graph.header[5] = storeys;
+    return graph;
 }
 
 terrain::Array2D sampleFlatGrid(std::uint32_t width, std::uint32_t height) {

@@ -93,6 +93,11 @@ wallgraph::WallGraph sampleWallGraph(std::int32_t lowestStorey, std::uint32_t st
 // One level of `cellSize`-byte cells, each byte its own index.
 array3d::Array3D sampleGrid(std::uint32_t sizeX, std::uint32_t sizeY, std::uint32_t levels, std::size_t cellSize);
 terrain::Array2D sampleFlatGrid(std::uint32_t width, std::uint32_t height);
+// A wall graph with no points or walls: header words 2 to 5 hold the lowest storey, the size and the storeys.
+wallgraph::WallGraph emptyWallGraph(std::int32_t lowestStorey, std::uint32_t sizeX, std::uint32_t sizeY,
+                                    std::uint32_t storeys);
+// A grid of zero cells at the version the grid writer stores.
+array3d::Array3D emptyGrid(std::uint32_t levels, std::uint32_t sizeX, std::uint32_t sizeY, std::size_t cellSize);
 // A type table entry: its id, kPersonKind for a person, and its flags (objt::kXmtoFlag for XMTO records).
 objt::Entry sampleTypeEntry(std::uint16_t id, std::uint16_t kind = 0, std::uint32_t flags = 0);
 // An object map listing (object instance, type entry id) pairs.

@@ -1,16 +1,13 @@
 #include "support/route_lot_builder.h"
 
+#include "support/lot_package_builder.h"
+
 #include <bit>
 #include <stdexcept>
 
 namespace wrn::test {
 
 namespace {
-
-constexpr std::size_t kLowestStoreyWord = 2;
-constexpr std::size_t kRowsWord = 3;
-constexpr std::size_t kColumnsWord = 4;
-constexpr std::size_t kStoreyCountWord = 5;
 
 constexpr std::size_t kFloorCell = 8;   // a 16-bit pattern per quarter
 constexpr std::size_t kHeightCell = 4;  // a float
@@ -28,16 +25,6 @@ std::span<std::uint8_t> cellOf(array3d::Array3D& grid, int level, int x, int y) 
     return cell;
 }
 
-array3d::Array3D emptyGrid(std::uint32_t levels, std::uint32_t rows, std::uint32_t columns, std::size_t cellSize) {
-    array3d::Array3D grid;
-    grid.levels = levels;
-    grid.sizeX = rows;
-    grid.sizeY = columns;
-    grid.cellSize = cellSize;
-    grid.cells.assign(std::size_t(levels) * rows * columns * cellSize, 0);
-    return grid;
-}
-
 } // namespace
 
 RouteLotBuilder::RouteLotBuilder(int columns, int rows, int storeys, int lowestStorey)
@@ -46,12 +33,8 @@ RouteLotBuilder::RouteLotBuilder(int columns, int rows, int storeys, int lowestS
     lot_.grids[kFloorGrid] = emptyGrid(std::uint32_t(storeys), std::uint32_t(rows), std::uint32_t(columns), kFloorCell);
     lot_.grids[kHeightGrid] =
         emptyGrid(std::uint32_t(storeys), std::uint32_t(rows + 1), std::uint32_t(columns + 1), kHeightCell);
-    wallgraph::WallGraph& graph = lot_.wallGraph.emplace();
-    graph.className = "cWallGraph";
-    graph.header[kLowestStoreyWord] = static_cast<std::uint32_t>(lowestStorey);
-    graph.header[kRowsWord] = std::uint32_t(rows);
-    graph.header[kColumnsWord] = std::uint32_t(columns);
-    graph.header[kStoreyCountWord] = std::uint32_t(storeys);
+    // The lot's x is the route's row.
+    lot_.wallGraph = emptyWallGraph(lowestStorey, std::uint32_t(rows), std::uint32_t(columns), std::uint32_t(storeys));
 }
 
 RouteLotBuilder& RouteLotBuilder::floor(int storey, int x, int y, std::uint16_t pattern) {

@@ -148,7 +148,8 @@ struct MaterialResource {
 SceneResource materialResource(const MaterialResource& spec);
 
 // A TXTR of format 1, 4, 5, 6 or 8. Level n (0 the largest) of face f shows texturePicture(n, f); the levels
-// in `inLifos` are stored in LIFO resources named lifoName(name, n).
+// in `inLifos` are stored in LIFO resources named lifoName(name, n), with "_" and f added for faces after the
+// first.
 struct TextureSpec {
     std::string name{}; // "wall_txtr" style
     std::uint32_t format = 1;
