@@ -1,0 +1,116 @@
+#pragma once
+
+#include "content/build_scripts/build_scripts.h"
+#include "content/install/resource_index.h"
+#include "content/settings/lighting.h"
+#include "content/settings/user_props.h"
+#include "formats/code/objd.h"
+#include "scene/lot/terrain_water.h"
+#include "scene/zora/outfit_catalog.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace wrn::scene {
+
+// Resource types the assets read while opening.
+namespace assettype {
+inline constexpr std::uint32_t kTxmt = 0x49596978;
+inline constexpr std::uint32_t kNameMap = 0x4E6D6150;
+inline constexpr std::uint32_t kRoofEntry = 0xACA8EA06;
+inline constexpr std::uint32_t kFenceEntry = 0x2CB230B8;
+inline constexpr std::uint32_t kCoveringEntry = 0xCCA8E925;
+} // namespace assettype
+
+// Larger material resources and settings files are not read.
+inline constexpr std::size_t kMaxAssetFileBytes = 1024 * 1024;
+
+// The game install opened for one task. Every task that builds scenes opens its own; apart from `realisticSky`
+// and the outfit catalog's one reading it is used by one thread at a time. Members are declared in the order they
+// are made and the order others rely on; the lazy ones are filled on first use.
+struct Assets {
+    struct Fence {
+        std::string rail{}; // model names, empty when the entry has none
+        std::string diagRail{};
+        std::string post{};
+        bool mayWalkOver = false;
+        bool isHalfWall = false;
+        bool bearsLoad = false;
+        bool isGreenhouse = false;
+        std::uint32_t postTileSpacing = 0;
+
+        friend bool operator==(const Fence&, const Fence&) = default;
+    };
+
+    struct RoofPattern {
+        std::string textureTop{};
+        std::string textureUnder{};
+        std::string textureEdges{};
+        std::string textureTrim{};
+
+        friend bool operator==(const RoofPattern&, const RoofPattern&) = default;
+    };
+
+    struct ObjectType {
+        std::uint32_t group = 0; // of the object definition's resource
+        objd::ObjectDefinition definition{};
+    };
+
+    struct DesignSubset {
+        std::string name{};
+        std::string materialsModel{};
+    };
+
+    // Opens the install: throws what finding its packs throws, and the package reader's error for an object,
+    // scene or pattern package that is no package. Content that can't be read is left out and reported.
+    explicit Assets(const std::filesystem::path& installFolder);
+    Assets(const Assets&) = delete;
+    Assets& operator=(const Assets&) = delete;
+
+    // The names of a catalog bundle's materials.
+    void readBundleMaterialNames(const std::filesystem::path& path);
+    // The names of a package's material name maps.
+    void readMaterialNames(const std::filesystem::path& path);
+    // Attaches the run's downloads to the object, catalog and scene indexes and reads their material names.
+    void addDownloads();
+    // The build catalog's roof patterns, coverings and fences.
+    void readCatalog();
+
+    std::vector<std::string> problems{}; // appended as met, never cleared
+    std::atomic<bool> realisticSky{false};
+    content::ResourceIndex sceneIndex{};              // "3D" and "Zora3D" packages, character files, downloads
+    content::ResourceIndex objectIndex{};             // object packages in load order, downloads
+    content::ResourceIndex catalogIndex{};            // "Catalog"/"Patterns" packages, downloads
+    content::ResourceIndex skinIndex{};               // skin packages and downloads, filled on first skin use
+    std::vector<std::filesystem::path> skinFolders{}; // one "Catalog"/"Skins" folder per object package
+    std::vector<std::filesystem::path> skinCatalogPackages{};
+    std::vector<unsigned> skinCatalogProducts{}; // one pack number per skin catalog package
+    std::once_flag outfitsOnce{};
+    std::shared_ptr<const OutfitCatalog> outfits{};
+    std::vector<std::filesystem::path> catalogBinPackages{};
+    bool skinsRead = false;
+    std::optional<std::uint32_t> characterGroup{}; // the group that keys of group 0xFFFFFFFF take
+    std::optional<std::uint32_t> sceneCharacterGroup{};
+    std::set<std::filesystem::path> scenePackages{}; // every path added to sceneIndex
+    std::vector<std::string> materialNames{};        // in the order read
+    content::BuildScripts buildScripts{};
+    content::Lighting lighting{};
+    content::PagodaTuning pagodaTuning{};
+    terrainwater::AlphaCurve waterCurve{}; // empty when the install has none
+    std::map<std::uint32_t, std::string> coveringMaterials{};
+    std::map<std::uint32_t, Fence> fences{};
+    std::map<std::uint32_t, RoofPattern> roofPatterns{};
+    std::map<std::uint32_t, ObjectType> objectTypes{};
+    std::map<std::uint32_t, std::vector<std::string>> slotBoneLists{};
+    bool objectTypesRead = false;
+};
+
+} // namespace wrn::scene
