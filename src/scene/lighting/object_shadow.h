@@ -15,6 +15,13 @@ struct Facts {
     std::uint16_t shadowMode = 0;
 };
 
+// The player's shadow options.
+struct Options {
+    bool zoraShadows = false;
+    bool objectShadows = false;
+    bool guob = false; // the models' own shadow geometry is drawn
+};
+
 // Whether a model group is shadow geometry: the whole name, in any case, is one of the six shadow names.
 bool isShadowGroup(std::string_view name);
 

@@ -43,6 +43,20 @@ struct Instance {
     float lightMapHigh = 3.6f;
     bool lightMapFlag = false;
     std::array<float, 3> color{1, 1, 1};
+    std::array<float, 8> skirtLightMap{}; // the lot skirt's light-map placement
+    float skirtLightMapAmount = 0;
+    bool seaVariant = false;
+    bool water = false;         // pool water, ponds drawn as pools, the skirt's sea and the neighborhood sea
+    bool seaReflection = false; // the sea reflects it
+    bool depthFirst = false;    // the live lot's light rail: additive among the blended draws
+    bool defaultLighting = false;
+    bool materialLight = false;
+    bool instanceShading = false;
+    bool isZora = false;
+    bool refusedLook = false;            // drawn with the can't-be-placed look
+    std::vector<float> primitiveFades{}; // per primitive
+    int highlightExclusion = 0;          // not 0: left out of a level's tile highlight
+    std::uint8_t shadowKind = 0;         // the requested object-shadow kind
     int drawWord = 0;
     std::array<bool, 2> drawFlags{};
     bool noMerge = false;           // pool and pond water

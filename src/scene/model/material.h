@@ -69,6 +69,11 @@ struct Material {
     bool skirtSea = false;
     int caustics = 0; // 0 none, 1 pool floor, 2 pool wall, 3 caustics overlay, 4 sea caustics overlay
     bool mirror = false;
+    bool clamp = false; // texture coordinates clamp instead of wrapping
+    bool strongAlpha = false;
+    bool textureAlpha = false;
+    bool defaultLight = false;
+    bool brightTint = false; // skirt-sea materials only
 };
 
 } // namespace wrn::scene

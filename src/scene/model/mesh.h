@@ -35,6 +35,8 @@ struct Primitive {
     std::vector<float> eyeUvs{};                       // 2 a vertex, the eye materials' coordinates
     std::array<float, 3> origin{};                     // model-space position of the shape it came from
     std::optional<std::array<float, 4>> mirrorPlane{}; // a, b, c, d of a x + b y + c z + d = 0, model space
+    int sortKey = -1;                                  // draw ordering numbers, -1 unset
+    int sortSubKey = -1;
 };
 
 // A skin joint of a skinned mesh; a mesh has at most 255 (bone index 255 is no joint).
