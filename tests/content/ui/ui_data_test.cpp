@@ -2,11 +2,11 @@
 
 #include "content/downloads/downloads.h"
 #include "formats/hash.h"
-#include "support/byte_builder.h"
 #include "support/raw_package.h"
 #include "support/synthetic_install.h"
 #include "support/temp_folder.h"
 #include "support/tga_builder.h"
+#include "support/ui_package.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,43 +25,11 @@ constexpr std::string_view kLater = "EP1";
 constexpr std::uint32_t kGroup = 0x7F001234;
 constexpr std::uint32_t kOwnGroup = 0xFFFFFFFF; // a text package's own group
 
-struct Text {
-    std::uint8_t language;
-    std::string text;
-};
-
-// An STR# table of the language-coded form, its entries in the order given (languages may interleave).
-std::vector<std::uint8_t> stringTable(const std::vector<Text>& texts) {
-    test::ByteBuilder table;
-    table.bytes.resize(64, 0); // name
-    table.u16(0xFFFD).u16(static_cast<std::uint16_t>(texts.size()));
-    for (const Text& entry : texts) {
-        table.u8(entry.language);
-        table.bytes.insert(table.bytes.end(), entry.text.begin(), entry.text.end());
-        table.u8(0).u8(0); // end of text, empty description
-    }
-    return table.bytes;
-}
-
-test::RawEntry tableEntry(std::uint32_t group, std::uint32_t instance, const std::vector<Text>& texts) {
-    return {kStringTableType, group, instance, 0, stringTable(texts), {}, {}};
-}
-
-// A package of tables that each hold one language-1 text.
-void writeTexts(const fs::path& path,
-                const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>& tables) {
-    test::RawPackageBuilder builder;
-    for (const auto& [group, instance, text] : tables)
-        builder.add(tableEntry(group, instance, {{1, text}}));
-    test::writeFile(path, builder.build());
-}
-
-void writePackage(const fs::path& path, std::vector<test::RawEntry> entries) {
-    test::RawPackageBuilder builder;
-    for (test::RawEntry& entry : entries)
-        builder.add(std::move(entry));
-    test::writeFile(path, builder.build());
-}
+using test::stringTable;
+using test::tableEntry;
+using test::Text;
+using test::writePackage;
+using test::writeTexts;
 
 // A true-colour TGA of one row, every pixel the same colour.
 std::vector<std::uint8_t> tgaRow(std::uint16_t width) {

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ui/screen/screen.h"
+
+#include "content/downloads/downloads.h"
+#include "content/ui/ui_data.h"
+#include "support/font_files.h"
+#include "support/synthetic_install.h"
+#include "support/temp_folder.h"
+#include "support/tga_builder.h"
+#include "support/ui_package.h"
+#include "ui/script/parse.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wrn::ui {
+
+// Noto Sans for every style but "game", which is Nimbus Sans (Type 1, with the game's line metrics); windows
+// without a font take "default".
+inline constexpr const char* kScreenStyles = "[Font Styles]\n"
+                                             "default = Noto Sans, 11\n"
+                                             "caption = Noto Sans, 11\n"
+                                             "heading = Noto Sans, 13, bold\n"
+                                             "tall = Noto Sans, 100\n"
+                                             "game = Nimbus Sans, 12, linespacing=3\n";
+
+inline constexpr std::uint32_t kUiGroup = 0x7F001234;
+
+// A picture of 32-bit pixels given as R, G, B, A, rows from the top.
+inline std::vector<std::uint8_t> rgbaTga(std::uint16_t width, std::uint16_t height,
+                                         const std::vector<std::uint8_t>& rgba) {
+    test::TgaHead head;
+    head.width = width;
+    head.height = height;
+    head.depth = 32;
+    head.descriptor = 0x28; // rows from the top, 8 alpha bits
+    std::vector<std::uint8_t> data;
+    for (std::size_t at = 0; at + 3 < rgba.size(); at += 4)
+        data.insert(data.end(), {rgba[at + 2], rgba[at + 1], rgba[at], rgba[at + 3]});
+    return test::tgaFile(head, data);
+}
+
+// A Screen over a synthetic install whose one UI package holds the given resources; no downloads.
+class ScreenTest : public testing::Test {
+protected:
+    void SetUp() override { noDownloads(); }
+    void TearDown() override { noDownloads(); }
+
+    void noDownloads() {
+        std::filesystem::create_directories(emptySaves);
+        content::loadDownloads(emptySaves, {});
+    }
+
+    Screen& open(std::vector<test::RawEntry> resources = {}) {
+        test::writePackage(install.addRes("The Zora 2") / "UI" / "ui.package", std::move(resources));
+        data = std::make_unique<content::UiData>(install.install());
+        screen = std::make_unique<Screen>(*data, fonts);
+        return *screen;
+    }
+
+    // The first window of the script, added at the top level.
+    int addScript(std::string_view script, int parent = -1) {
+        std::vector<ui::Window> windows = parse(script);
+        return screen->addWindows(windows, x(windows), y(windows), parent);
+    }
+
+    static int x(const std::vector<ui::Window>& windows) {
+        std::vector<std::int64_t> area = windows.at(0).list("area");
+        return area.size() == 4 ? static_cast<int>(area[0]) : 0;
+    }
+    static int y(const std::vector<ui::Window>& windows) {
+        std::vector<std::int64_t> area = windows.at(0).list("area");
+        return area.size() == 4 ? static_cast<int>(area[1]) : 0;
+    }
+
+    const Screen::Window& at(int h) const { return screen->windows.at(static_cast<std::size_t>(h)); }
+    const tga::Pixels& textPicture(int h) const {
+        return screen->textures.at(static_cast<std::size_t>(at(h).textTexture));
+    }
+    const FontStyle& style(std::string_view name) const { return fonts.style(name); }
+
+    test::SyntheticInstall install;
+    test::TempFolder scratch;
+    std::filesystem::path emptySaves = scratch / "NoDownloads";
+    Fonts fonts{kScreenStyles, {test::notoSansRegular(), test::notoSansBold(), test::nimbusSans()}};
+    std::unique_ptr<content::UiData> data;
+    std::unique_ptr<Screen> screen;
+};
+
+} // namespace wrn::ui
