@@ -11,11 +11,6 @@ namespace {
 
 const std::vector<int> kNoChildren;
 
-bool opaque(const tga::Pixels& picture, std::int64_t x, std::int64_t y) {
-    if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return false;
-    return picture.rgba[(static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)) * 4 + 3] != 0;
-}
-
 void eraseHandle(std::vector<int>& handles, int h) {
     if (auto at = std::find(handles.begin(), handles.end(), h); at != handles.end()) handles.erase(at);
 }
@@ -23,20 +18,42 @@ void eraseHandle(std::vector<int>& handles, int h) {
 } // namespace
 
 void colourClearTexels(tga::Pixels& picture) {
-    const std::size_t pixels = std::size_t{picture.width} * picture.height;
-    if (pixels == 0 || picture.rgba.size() != pixels * 4) return;
-    // Sources keep their alpha and filled pixels keep theirs at 0, so a filled pixel never passes its colour on.
-    constexpr int kOrder[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    for (std::int64_t y = 0; y < picture.height; ++y) {
-        for (std::int64_t x = 0; x < picture.width; ++x) {
-            if (opaque(picture, x, y)) continue;
-            for (const auto& [dx, dy] : kOrder) {
-                if (!opaque(picture, x + dx, y + dy)) continue;
-                const std::size_t to = (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)) * 4;
-                const std::size_t from =
-                    (static_cast<std::size_t>(y + dy) * picture.width + static_cast<std::size_t>(x + dx)) * 4;
-                std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(from), 3,
-                            picture.rgba.begin() + static_cast<std::ptrdiff_t>(to));
+    const std::size_t width = picture.width;
+    const std::size_t height = picture.height;
+    if (width == 0 || height == 0 || picture.rgba.size() != width * height * 4) return;
+    // Which pixels are opaque, with a transparent border so that no neighbour needs a bounds check. Sources keep
+    // their alpha and filled pixels keep theirs at 0, so a filled pixel never passes its colour on.
+    const std::size_t stride = width + 2;
+    std::vector<std::uint8_t> solid((height + 2) * stride, 0);
+    std::vector<std::uint8_t> rowSolid(height + 2, 0);
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t on = picture.rgba[(y * width + x) * 4 + 3] != 0;
+            solid[(y + 1) * stride + x + 1] = on;
+            rowSolid[y + 1] |= on;
+        }
+    }
+    const auto w = static_cast<std::ptrdiff_t>(width);
+    const auto s = static_cast<std::ptrdiff_t>(stride);
+    // Left, right, above, below, above-left, above-right, below-left, below-right.
+    const std::ptrdiff_t inMask[8] = {-1, 1, -s, s, -s - 1, -s + 1, s - 1, s + 1};
+    const std::ptrdiff_t inPicture[8] = {-1, 1, -w, w, -w - 1, -w + 1, w - 1, w + 1};
+    std::uint8_t* rgba = picture.rgba.data();
+    // Rows at first, then pixels, with no opaque pixel around them are passed over: most of a text picture.
+    std::vector<std::uint8_t> near(stride);
+    for (std::size_t y = 0; y < height; ++y) {
+        if (!rowSolid[y] && !rowSolid[y + 1] && !rowSolid[y + 2]) continue;
+        const std::uint8_t* above = solid.data() + y * stride;
+        for (std::size_t x = 0; x < stride; ++x)
+            near[x] = above[x] | above[x + stride] | above[x + 2 * stride];
+        const std::uint8_t* row = above + stride;
+        for (std::size_t x = 0; x < width; ++x) {
+            if ((near[x] | near[x + 1] | near[x + 2]) == 0 || row[x + 1]) continue;
+            const std::uint8_t* mask = row + x + 1;
+            for (int k = 0; k < 8; ++k) {
+                if (!mask[inMask[k]]) continue;
+                std::uint8_t* to = rgba + (y * width + x) * 4;
+                std::copy_n(to + inPicture[k] * 4, 3, to);
                 break;
             }
         }
