@@ -1,0 +1,89 @@
+#include "ui/screen/screen.h"
+
+#include "content/downloads/downloads.h"
+#include "content/ui/ui_data.h"
+#include "support/font_files.h"
+#include "support/synthetic_install.h"
+#include "ui/script/parse.h"
+
+#include "fuzz_target.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+// A script's windows go into a Screen over an install without UI data: their captions lay out again, wrap, answer
+// the mouse at a few points within their bytes, and every window is freed again when the tree goes.
+namespace {
+
+struct Setting {
+    wrn::test::SyntheticInstall install;
+    wrn::ui::Fonts fonts{"[Font Styles]\ndefault = Noto Sans, 11\ncaption = Noto Sans, 13\n",
+                         {wrn::test::notoSansRegular()}};
+    std::unique_ptr<wrn::content::UiData> data;
+
+    Setting() {
+        install.addPack("The Zora 2");
+        std::filesystem::create_directories(install.save());
+        wrn::content::loadDownloads(install.save(), {});
+        data = std::make_unique<wrn::content::UiData>(install.install());
+    }
+};
+
+Setting& setting() {
+    static Setting made;
+    return made;
+}
+
+// Past the end is no answer, and inside a character only the start of the text or of a line, where bad UTF-8 may
+// begin with a continuation byte.
+bool atCharacterBoundary(const wrn::ui::Screen& screen, int h, std::size_t index) {
+    const std::string& text = screen.windows[static_cast<std::size_t>(h)].text;
+    const std::vector<std::size_t>& starts = screen.windows[static_cast<std::size_t>(h)].lineStarts;
+    if (index > text.size()) return false;
+    if (index == 0 || index == text.size() || (static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) return true;
+    return std::find(starts.begin(), starts.end(), index) != starts.end();
+}
+
+void exercise(wrn::ui::Screen& screen, int h) {
+    const std::string caption = screen.text(h);
+    screen.setText(h, "");
+    screen.setText(h, caption);
+    for (const std::string& line : screen.wrapText(screen.windows[static_cast<std::size_t>(h)].font, caption, 100))
+        wrn::fuzz::require(line.size() <= caption.size(), "a wrapped line longer than its text");
+    const wrn::ui::Point origin = screen.origin(h);
+    for (int dx : {-5, 0, 7, 60}) {
+        wrn::fuzz::require(atCharacterBoundary(screen, h, screen.textIndexAt(h, origin.x + dx)), "a one-line index");
+        wrn::fuzz::require(atCharacterBoundary(screen, h, screen.textIndexAt(h, origin.x + dx, origin.y + dx)),
+                           "a line index");
+    }
+    const int texture = screen.windows[static_cast<std::size_t>(h)].textTexture;
+    if (texture >= 0) {
+        const wrn::tga::Pixels& picture = screen.textures[static_cast<std::size_t>(texture)];
+        wrn::fuzz::require(std::size_t{picture.width} * picture.height <= std::size_t{16} << 20, "a text picture");
+    }
+    wrn::fuzz::require(screen.visibleLines(h) >= 1, "no visible line");
+    for (int child : screen.children(h))
+        exercise(screen, child);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<wrn::ui::Window> windows;
+    try {
+        windows = wrn::ui::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const std::runtime_error&) {
+        return 0;
+    }
+    Setting& made = setting();
+    wrn::ui::Screen screen(*made.data, made.fonts);
+    screen.addWindows(windows, 3, 4, -1);
+    for (int h : std::vector<int>(screen.topLevel))
+        exercise(screen, h);
+    for (int h : std::vector<int>(screen.topLevel))
+        screen.remove(h);
+    wrn::fuzz::require(screen.topLevel.empty() && screen.freeWindows.size() == screen.windows.size(),
+                       "a window left after its tree went");
+    return 0;
+}
