@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <vector>
 
+// The packs' catalog bin packages, which sort the parts of the appearance screens into collections.
 namespace wrn::scene {
 
-// The products' catalog bin packages, in the order they are read. None is listed yet: the catalog bins reader
-// fills this in.
-inline std::vector<std::filesystem::path> catalogBinPackages(const std::vector<content::Product>&) { return {}; }
+// The regular ".package" files of each pack's "Catalog"/"Bins" folder, packs in game order, each folder's files
+// sorted by path.
+std::vector<std::filesystem::path> catalogBinPackages(const std::vector<content::Product>& products);
 
 } // namespace wrn::scene

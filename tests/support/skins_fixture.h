@@ -1,0 +1,47 @@
+#pragma once
+
+#include "content/install/installed_packs.h"
+#include "formats/scenegraph/scenegraph_container.h"
+#include "support/catalog_package.h"
+#include "support/scene_install.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+// Skin catalogs, bin packages and character files for the Zora' tests, written into a scene install.
+namespace wrn::test {
+
+// A property set of text values under the key.
+SceneResource propertyResource(const dbpf::ResourceKey& key, const TextValues& values);
+// A part property set (0xEBCF3E27) in group 0.
+SceneResource partResource(std::uint32_t instance, const TextValues& values);
+
+// A 3IDR list: 0xDEADBEEF, version 2, the count, then type, group, instance and instance-high of each link.
+std::vector<std::uint8_t> referenceList(const std::vector<scenegraph::Link>& links);
+
+// One outfit list of an age-data set: its list key and its entries' numbers into the reference list.
+struct OutfitListValues {
+    std::uint32_t key = 0;
+    std::vector<std::uint32_t> entries{};
+};
+enum class ListKeySet { plain, standard };
+// The properties, then the list count and each list's key, length and entries under the key set's names.
+TextValues ageDataValues(const TextValues& properties, const std::vector<OutfitListValues>& lists,
+                         ListKeySet keys = ListKeySet::plain);
+
+class SkinsFixture : public SceneInstall {
+public:
+    // The pack's "Catalog"/"Skins"/"Skins.package" or "Jewelry.package".
+    std::filesystem::path skins(std::string_view pack, const SceneResources& resources);
+    std::filesystem::path jewelry(std::string_view pack, const SceneResources& resources);
+    // A character file in neighborhood "N001": the age data (0xAC598EAC) and its reference list (0xAC506764),
+    // both instance 1 in group 0xFFFFFFFF (the file's own group, as the game writes them), then its own part sets.
+    std::filesystem::path characterFile(std::string_view file, const TextValues& ageData,
+                                        const std::vector<scenegraph::Link>& references,
+                                        const SceneResources& ownParts = {});
+    std::vector<content::Product> products() const { return content::findProducts(install()); }
+};
+
+} // namespace wrn::test
