@@ -4,8 +4,8 @@
 #include "formats/code/reflist.h"
 #include "sim/core/object_type.h"
 #include "sim/vm/opcodes.h"
-#include "sim/vm/zora_primitive_fixture.h"
 #include "support/skins_fixture.h"
+#include "support/zora_primitive_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "sim/slots/container_slots.h"
 #include "sim/vm/opcodes.h"
-#include "zora_primitive_fixture.h"
+#include "support/zora_primitive_fixture.h"
 
 namespace wrn::test {
 namespace {

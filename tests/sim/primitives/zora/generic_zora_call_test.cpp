@@ -15,7 +15,7 @@
 #include "sim/wants/want_refill.h"
 #include "support/neighborhood_builder.h"
 #include "support/room_map_builder.h"
-#include "zora_primitive_fixture.h"
+#include "support/zora_primitive_fixture.h"
 
 namespace wrn::test {
 namespace {

@@ -14,7 +14,7 @@
 #include "sim/core/object_type.h"
 #include "sim/neighborhood/saved_neighborhood.h"
 #include "support/neighborhood_builder.h"
-#include "zora_primitive_fixture.h"
+#include "support/zora_primitive_fixture.h"
 
 namespace wrn::test {
 

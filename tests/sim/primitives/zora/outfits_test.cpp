@@ -8,7 +8,7 @@
 #include "formats/code/propset.h"
 #include "sim/core/object_type.h"
 #include "sim/vm/opcodes.h"
-#include "zora_primitive_fixture.h"
+#include "support/zora_primitive_fixture.h"
 
 namespace wrn::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "sim/vm/opcodes.h"
 #include "support/neighborhood_builder.h"
-#include "zora_primitive_fixture.h"
+#include "support/zora_primitive_fixture.h"
 
 namespace wrn::test {
 namespace {

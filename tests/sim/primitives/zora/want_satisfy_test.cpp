@@ -16,7 +16,7 @@
 #include "sim/wants/want_helpers.h"
 #include "sim/wants/want_history.h"
 #include "support/neighborhood_builder.h"
-#include "zora_primitive_fixture.h"
+#include "support/zora_primitive_fixture.h"
 
 namespace wrn::test {
 namespace {
