@@ -1,4 +1,5 @@
 #include "sim/core/code_source.h"
+#include "sim/placement/snap.h"
 #include "sim/primitives/animation/look_at.h"
 #include "sim/primitives/animation/vm_animation.h"
 #include "sim/primitives/routing/relative_position.h"
@@ -41,7 +42,8 @@
 // Reach/Put: wait or a branch; the routing and turning primitives: a step of a known kind, a walk owned by the routing
 // frame; the others of the animation and look family: true) or stop with an error, unsupported or missing-code outcome;
 // the last comes only from the operand model's constant tables, the hand-off tree and the route trees. No object ever
-// holds more than 8 overlays or look records, nor sits in its own slot, and me's heading stays a number.
+// holds more than 8 overlays or look records, the walks over what the objects hold end, and me's heading stays a
+// number.
 namespace {
 
 using wrn::test::ObjectSpec;
@@ -292,9 +294,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const wrn::sim::SimObject* object : fuzzLot.objects)
             wrn::fuzz::require(object->overlays.size() <= 8 && object->lookTargets.size() <= 8,
                                "an object holds more than 8 overlays or look records");
-        for (const wrn::sim::SimObject* object : fuzzLot.objects)
-            wrn::fuzz::require(object->objectData[wrn::sim::object_data::kContainer] != object->id,
-                               "an object sits in its own slot");
+        // A write to its object data may make an object its own container; the walks over contents still end.
+        for (wrn::sim::SimObject* object : fuzzLot.objects) {
+            lot.world.updateRoom(*object);
+            wrn::sim::moveContents(lot.world, *object, 0);
+        }
         const std::optional<float>& heading = fuzzLot.objects[0]->heading;
         wrn::fuzz::require(!heading || std::isfinite(*heading), "me's heading is not a number");
         if (!answer.stopped) continue;

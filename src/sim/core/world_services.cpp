@@ -1,6 +1,7 @@
 #include "sim/core/world.h"
 
 #include <cmath>
+#include <set>
 
 namespace wrn::sim {
 namespace {
@@ -16,6 +17,21 @@ constexpr double kFarthestPoint = 1000000.0;
 void addUse(SimObject& object, int change) {
     auto count = static_cast<std::uint16_t>(object.objectData[kUseCount]);
     object.objectData[kUseCount] = static_cast<std::int16_t>(static_cast<std::uint16_t>(count + change));
+}
+
+// Each content is reached once: slot lists that hold one object twice, or hold each other, would otherwise make the
+// walk grow with every level.
+void takeContainersRoom(World& world, const SimObject& container, int depth, std::set<std::int16_t>& reached) {
+    if (depth >= kContentDepth) return;
+    for (std::int16_t id : container.slotContents) {
+        if (id < 1 || !reached.insert(id).second) continue;
+        SimObject* content = world.find(id);
+        if (!content) continue;
+        content->x = container.x;
+        content->y = container.y;
+        content->objectData[kRoom] = container.objectData[kRoom];
+        takeContainersRoom(world, *content, depth + 1, reached);
+    }
 }
 
 } // namespace
@@ -42,16 +58,8 @@ void World::updateRoom(SimObject& object) {
 }
 
 void World::updateContentsRoom(const SimObject& container, int depth) {
-    if (depth >= kContentDepth) return;
-    for (std::int16_t id : container.slotContents) {
-        if (id < 1 || id == container.id) continue;
-        SimObject* content = find(id);
-        if (!content) continue;
-        content->x = container.x;
-        content->y = container.y;
-        content->objectData[kRoom] = container.objectData[kRoom];
-        updateContentsRoom(*content, depth + 1);
-    }
+    std::set<std::int16_t> reached{container.id};
+    takeContainersRoom(*this, container, depth, reached);
 }
 
 void World::markFootprintChanged(std::int16_t id) {

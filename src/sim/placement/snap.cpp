@@ -4,6 +4,7 @@
 #include "sim/core/object_type.h"
 
 #include <cstdint>
+#include <set>
 
 namespace wrn::sim {
 namespace {
@@ -59,6 +60,22 @@ std::optional<std::int32_t> shiftedOnLot(std::int32_t coordinate, int tiles) {
     return static_cast<std::int32_t>(moved);
 }
 
+// Each content is carried once: slot lists that hold one object twice, or hold each other through container ids
+// written by behaviour code, would otherwise make the walk grow with every level.
+void carryContents(World& world, const SimObject& object, int depth, std::set<std::int16_t>& carried) {
+    if (depth > kDeepestContents) return;
+    for (std::int16_t id : object.slotContents) {
+        if (id == 0) continue;
+        SimObject* content = world.find(id);
+        if (!content || content->objectData[kContainer] != object.id || !carried.insert(id).second) continue;
+        content->x = object.x;
+        content->y = object.y;
+        content->level = object.level;
+        world.markFootprintChanged(content->id);
+        carryContents(world, *content, depth + 1, carried);
+    }
+}
+
 } // namespace
 
 void snapTo(World& world, SimObject& object, const SnapTarget& target) {
@@ -76,17 +93,8 @@ void snapTo(World& world, SimObject& object, const SnapTarget& target) {
 }
 
 void moveContents(World& world, const SimObject& object, int depth) {
-    if (depth > kDeepestContents) return;
-    for (std::int16_t id : object.slotContents) {
-        if (id == 0) continue;
-        SimObject* content = world.find(id);
-        if (!content || content->objectData[kContainer] != object.id) continue;
-        content->x = object.x;
-        content->y = object.y;
-        content->level = object.level;
-        world.markFootprintChanged(content->id);
-        moveContents(world, *content, depth + 1);
-    }
+    std::set<std::int16_t> carried{object.id};
+    carryContents(world, object, depth, carried);
 }
 
 void moveParts(World& world, const SimObject& object) {

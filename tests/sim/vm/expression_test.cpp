@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "sim/core/code_source.h"
+#include "sim/core/world.h"
+#include "sim/placement/snap.h"
+#include "sim/slots/container_slots.h"
 #include "sim/vm/operand_fixture.h"
 
 namespace wrn::test {
@@ -230,6 +233,46 @@ TEST_F(OperandTest, OperandsNamingOneCellSeeTheWriteBeforeTheRead) {
         EXPECT_EQ(answer.branch, test.branch);
         EXPECT_EQ(lot.thread.temps[3], test.after);
     }
+}
+
+// A container id written through an operand is kept as written, also one that makes me my own container or makes
+// two objects hold each other in several slots; the walks that carry what containers hold still end.
+TEST_F(OperandTest, ContainerIdsWrittenByOperandsStayAndTheWalksOverContentsEnd) {
+    constexpr std::uint16_t kContainer = sim::object_data::kContainer;
+    constexpr std::uint8_t kMyAttribute = 0;
+    ASSERT_EQ(me().id, 1);
+    // ++ < on my container id: 0 becomes 1, my own id.
+    StepAnswer answer = lot.step(expression(11, kMyData, kContainer, kMyAttribute, 0));
+    ASSERT_FALSE(answer.stopped) << answer.message;
+    EXPECT_EQ(me().objectData[kContainer], me().id);
+
+    sim::SimObject& box = lot.add(ObjectSpec{.guid = 0x5555, .slots = 8});
+    lot.setStack(box.id);
+    auto writeContainers = [&](std::int16_t mine, std::int16_t boxs) {
+        for (auto [owner, id] : {std::pair{kMyData, mine}, std::pair{kStackData, boxs}})
+            ASSERT_FALSE(lot.step(expression(5, owner, kContainer, kLiteral, static_cast<std::uint16_t>(id))).stopped);
+    };
+    // Each put takes the object out of the slot its container id names; with that id written to 0 first, the
+    // object stays in its earlier slots too.
+    for (short slot = 0; slot < 2; ++slot) {
+        writeContainers(0, 0);
+        sim::putInSlot(lot.world, lot.code, box, me(), slot);
+    }
+    for (short slot = 0; slot < 8; ++slot) {
+        writeContainers(0, me().id);
+        sim::putInSlot(lot.world, lot.code, me(), box, slot);
+    }
+    writeContainers(box.id, me().id);
+    EXPECT_EQ(me().slotContents, (std::vector<std::int16_t>{box.id, box.id}));
+    EXPECT_EQ(box.slotContents, std::vector<std::int16_t>(8, me().id));
+
+    me().x = 3 * 65536;
+    lot.world.updateRoom(me());
+    EXPECT_EQ(box.x, me().x);
+    me().x = 5 * 65536;
+    sim::moveContents(lot.world, me(), 0);
+    EXPECT_EQ(box.x, me().x);
+    EXPECT_EQ(me().objectData[kContainer], box.id);
 }
 
 // ++ < on the stack object's id reads the right operand from the stack object it has just named.
