@@ -17,7 +17,8 @@
 // stack object a placed Zora, both with slots; a container and a multi-tile pair stand beside them; the types have
 // point, swept and bone routing slots and there are global ones; the blocked-spot test refuses every third tile and
 // the slot-goal function gives good, far-off and non-finite points. Every instruction must answer or stop with an
-// error or unsupported outcome and a message, and every object held in a slot must name that slot as its own.
+// error, unsupported or missing-code outcome (the last only from a constant table) and a message, and every object
+// held in a slot must name that slot as its own.
 namespace {
 
 using wrn::test::ObjectSpec;
@@ -150,8 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const wrn::test::StepAnswer answer = lot.step(instruction);
         fuzzLot->requireSlotsAgree();
         if (!answer.stopped) continue;
-        wrn::fuzz::requirePrimitiveStop(answer, opcode, {wrn::sim::Outcome::error, wrn::sim::Outcome::unsupported},
-                                        "a placement primitive stopped with an outcome of the run loop's own");
+        // Missing code comes only from the operand model's constant tables.
+        wrn::fuzz::requirePrimitiveStop(
+            answer, opcode, {wrn::sim::Outcome::error, wrn::sim::Outcome::unsupported, wrn::sim::Outcome::missingCode},
+            "a placement primitive stopped with an outcome of the run loop's own");
     }
     return 0;
 }
