@@ -15,4 +15,20 @@ bool isShadowGroup(std::string_view name) {
     });
 }
 
+Kind inForce(Kind kind, const Facts& facts, const Options& options) {
+    switch (kind) {
+    case 2: {
+        if (options.objectShadows) return 2;
+        const bool builtIn = facts.objectType >= 8 && facts.objectType <= 12;
+        const bool flagsAllow = (facts.flagsA & 6) != 0 && (facts.flagsB & 0x3f) != 0;
+        return (builtIn || flagsAllow) && options.guob ? 1 : 4;
+    }
+    case 0:
+    case 1:
+        return options.guob ? kind : 4;
+    default:
+        return kind;
+    }
+}
+
 } // namespace wrn::scene::objectshadow

@@ -22,6 +22,13 @@ struct Options {
     bool guob = false; // the models' own shadow geometry is drawn
 };
 
+// An object's shadow kind: 0 and 1 its model's own shadow geometry (1 outdoors only where its flags allow),
+// 2 a shadow picture outdoors, 3 neither, 4 none.
+using Kind = std::uint8_t;
+
+// The kind drawn under the player's options.
+Kind inForce(Kind kind, const Facts& facts, const Options& options);
+
 // Whether a model group is shadow geometry: the whole name, in any case, is one of the six shadow names.
 bool isShadowGroup(std::string_view name);
 
