@@ -15,8 +15,9 @@ class StubRenderer : public render::RendererState {
 public:
     std::vector<std::string> calls;
     std::vector<std::vector<std::size_t>> replacedMeshes;
+    render::Capabilities offered{}; // what capabilities() answers
 
-    render::Capabilities capabilities() const override { return {}; }
+    render::Capabilities capabilities() const override { return offered; }
     Prepared prepare(const scene::Scene&) const override { return nullptr; }
     void upload(Prepared) override { calls.push_back("upload"); }
     Prepared swap(Prepared scene) override {

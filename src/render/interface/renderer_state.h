@@ -123,6 +123,7 @@ public:
     bool reflections = true;
     bool seaReflections = true;
     bool specularHighlights = true;
+    bool causticsReady = false; // set by the frame once this frame's pool caustics are drawn
 
 private:
     // Materials, instances and both lightings with the prepared scene's.

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "render/interface/renderer_state.h"
+#include "render/interface/resource_query.h"
+#include "render/plan/draw.h"
+#include "render/plan/draw_uniforms.h"
+#include "render/plan/views.h"
+#include "scene/lighting/object_lighting.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace wrn::render {
+
+// The back-end neutral planning of one frame: pure functions of the renderer state, what the back-end has
+// uploaded and a view. None touches the GPU; scratch lists are per thread and keep their capacity.
+struct FramePlan {
+    // Appends the current scene's draws for the view to the three lists, culled and in drawing order: `opaque`
+    // with depth writes, `layers` (blend mode 3, after the ground, unsorted) and `blended` back to front.
+    static void collectDraws(const RendererState& state, const ResourceQuery& query, const FrameView& view,
+                             std::vector<Draw>& opaque, std::vector<Draw>& layers, std::vector<Draw>& blended);
+    // The first index at or after `start` whose layer is above `layer`; `start` itself at or past the end.
+    static std::size_t endOfLayer(std::span<const Draw> draws, std::size_t start, int layer);
+    // Whether a blended draw gets a depth-only pass before its colour.
+    static bool writesDepthFirst(const Draw& draw);
+    static float particleAlphaReference(unsigned char blendMode);
+
+    // The scene shaders' record of one draw; `listKind` 0 for the opaque list, 1 for the others.
+    static DrawUniforms uniformsFor(const RendererState& state, const ResourceQuery& query, const FrameView& view,
+                                    const Draw& draw, int listKind);
+    static void setLights(const RendererState& state, DrawUniforms& u, const Draw& draw,
+                          const scene::ObjectLighting& lighting, bool skirt, bool defaultLit, bool pixelLit);
+    static void setMaterial(const RendererState& state, const ResourceQuery& query, DrawUniforms& u,
+                            const FrameView& view, const Draw& draw, int listKind, int bumpImage,
+                            const scene::ObjectLighting* lighting);
+    static MirrorUniforms mirrorUniformsFor(const FrameView& view, const Draw& draw);
+};
+
+} // namespace wrn::render
