@@ -1,27 +1,98 @@
 #pragma once
 
+#include "formats/code/propset.h"
+#include "formats/code/str.h"
+#include "support/byte_builder.h"
 #include "support/raw_package.h"
 #include "support/synthetic_install.h"
 #include "support/temp_folder.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Sound files in the packs of a SyntheticInstall.
 namespace wrn::test {
 
+inline constexpr std::uint32_t kSoundSampleType = 0x2026960B;
+inline constexpr std::uint32_t kSoundTrackSettingsType = 0x0B9EB87E;
+inline constexpr std::uint32_t kSoundHitListType = 0x7B1ACFCD;
+inline constexpr std::uint32_t kSoundPropertySetType = 0xEBFEE33F;
+inline constexpr std::uint32_t kSoundStringTableType = 0x53545223;
+
+// Writes the package into the pack's TZData/Res/Sound folder, adding the pack; returns its path.
+inline std::filesystem::path writeSoundPackage(SyntheticInstall& install, std::string_view pack,
+                                               std::string_view fileName, const RawPackageBuilder& package) {
+    std::filesystem::path path = install.addRes(pack) / "Sound" / fileName;
+    writeFile(path, package.build());
+    return path;
+}
+
 // Adds the pack and writes an empty package of the file name into its TZData/Res/Sound folder; returns its path.
 inline std::filesystem::path addSoundPackage(SyntheticInstall& install, std::string_view pack,
                                              std::string_view fileName) {
-    std::filesystem::path path = install.addRes(pack) / "Sound" / fileName;
-    writeFile(path, RawPackageBuilder{}.build());
-    return path;
+    return writeSoundPackage(install, pack, fileName, RawPackageBuilder{});
 }
 
 // Adds the pack and writes a text file into its TZData/Sys folder.
 inline void addSysFile(SyntheticInstall& install, std::string_view pack, std::string_view fileName,
                        std::string_view content) {
     writeFile(install.addRes(pack).parent_path() / "Sys" / fileName, content);
+}
+
+// A package builder with 24-byte index entries, so that every resource has an instance-high.
+inline RawPackageBuilder soundPackage() {
+    RawPackageBuilder package;
+    package.indexMinorVersion = 2;
+    return package;
+}
+
+// One resource under a 64-bit key (instance-high above instance).
+inline RawEntry soundEntry(std::uint32_t type, std::uint64_t key, std::vector<std::uint8_t> bytes,
+                           std::uint32_t group = 0) {
+    RawEntry entry;
+    entry.type = type;
+    entry.group = group;
+    entry.instance = static_cast<std::uint32_t>(key);
+    entry.instanceHigh = static_cast<std::uint32_t>(key >> 32);
+    entry.bytes = std::move(bytes);
+    return entry;
+}
+
+// A hit list naming the sample keys.
+inline std::vector<std::uint8_t> hitListBytes(const std::vector<std::uint64_t>& samples) {
+    ByteBuilder list;
+    list.u32(0).u32(static_cast<std::uint32_t>(samples.size()));
+    for (std::uint64_t sample : samples)
+        list.u32(static_cast<std::uint32_t>(sample)).u32(static_cast<std::uint32_t>(sample >> 32));
+    return list.bytes;
+}
+
+// A binary property set of text values, in the order given.
+inline std::vector<std::uint8_t> soundSetBytes(const std::vector<std::pair<std::string, std::string>>& values) {
+    std::vector<propset::Property> properties;
+    for (const auto& [key, value] : values)
+        properties.push_back({propset::AnyString, key, 0, value, {}});
+    return propset::writeBinary(properties);
+}
+
+// A string table of (language, text) entries in order.
+inline std::vector<std::uint8_t> titleTableBytes(const std::vector<std::pair<std::uint8_t, std::string>>& entries) {
+    str::Record record;
+    for (const auto& [language, text] : entries)
+        record.entries.push_back({language, text, {}});
+    return str::writeRecord(record);
+}
+
+// Writes the pack's TZData/Res/Text/MusicTitles.package.
+inline std::filesystem::path writeMusicTitles(SyntheticInstall& install, std::string_view pack,
+                                              const RawPackageBuilder& package) {
+    std::filesystem::path path = install.addRes(pack) / "Text" / "MusicTitles.package";
+    writeFile(path, package.build());
+    return path;
 }
 
 } // namespace wrn::test

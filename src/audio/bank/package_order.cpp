@@ -94,11 +94,15 @@ fs::path packDataFolder(const content::Product& product) {
     return {};
 }
 
-std::vector<fs::path> soundPackageOrder(const fs::path& install) {
+std::vector<content::Product> packsHighestFirst(const fs::path& install) {
     std::vector<content::Product> packs = content::inGameOrder(content::findProducts(install));
     std::reverse(packs.begin(), packs.end());
+    return packs;
+}
+
+std::vector<fs::path> soundPackageOrder(const fs::path& install) {
     std::vector<PackSounds> sounds;
-    for (const content::Product& pack : packs)
+    for (const content::Product& pack : packsHighestFirst(install))
         sounds.push_back(packSounds(packDataFolder(pack)));
 
     std::vector<fs::path> order;

@@ -21,6 +21,9 @@ inline constexpr std::uintmax_t kMaxAudioIniBytes = 1048576;
 // package paths; empty when there is none.
 std::filesystem::path packDataFolder(const content::Product& product);
 
+// The install's packs, highest game number first.
+std::vector<content::Product> packsHighestFirst(const std::filesystem::path& install);
+
 // The sound package paths of the install, no path twice, at most 4096. Errors finding the packs, and folder
 // listings that fail after they began, reach the caller; a missing folder gives nothing.
 std::vector<std::filesystem::path> soundPackageOrder(const std::filesystem::path& install);
