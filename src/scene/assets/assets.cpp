@@ -38,13 +38,6 @@ terrainwater::AlphaCurve readWaterCurve(const std::vector<content::Product>& pro
     return terrainwater::readAlphaCurve(text);
 }
 
-// The folder's ".package" files, sorted by path so that which package wins a key is the same on every machine.
-std::vector<fs::path> sortedPackages(const fs::path& folder) {
-    std::vector<fs::path> packages = content::packageFiles(folder);
-    std::sort(packages.begin(), packages.end());
-    return packages;
-}
-
 // Every "3D" package of the resource folder sorts before every "Zora3D" one, so the Zora packages win.
 void addScenePackages(Assets& assets, const fs::path& resources) {
     std::vector<fs::path> packages = content::packageFiles(resources / "Zora3D");
@@ -86,6 +79,12 @@ std::string listedMaterialName(std::string_view name) {
 
 } // namespace
 
+std::vector<fs::path> sortedPackageFiles(const fs::path& folder) {
+    std::vector<fs::path> packages = content::packageFiles(folder);
+    std::sort(packages.begin(), packages.end());
+    return packages;
+}
+
 Assets::Assets(const fs::path& installFolder) {
     const std::vector<content::Product> products = content::findProducts(installFolder);
     buildScripts = content::loadBuildScripts(products);
@@ -99,7 +98,7 @@ Assets::Assets(const fs::path& installFolder) {
         for (const fs::path& bundle : product.bundlePackages)
             readBundleMaterialNames(bundle);
     for (const fs::path& folder : addObjectPackages(*this, products))
-        for (const fs::path& package : sortedPackages(folder))
+        for (const fs::path& package : sortedPackageFiles(folder))
             catalogIndex.addPackage(package);
     addDownloads();
     readCatalog();

@@ -5,12 +5,14 @@
 #include "content/settings/lighting.h"
 #include "content/settings/user_props.h"
 #include "formats/code/objd.h"
+#include "formats/scenegraph/scenegraph_container.h"
 #include "scene/lot/terrain_water.h"
 #include "scene/zora/outfit_catalog.h"
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,6 +31,9 @@ inline constexpr std::uint32_t kRoofEntry = 0xACA8EA06;
 inline constexpr std::uint32_t kFenceEntry = 0x2CB230B8;
 inline constexpr std::uint32_t kCoveringEntry = 0xCCA8E925;
 } // namespace assettype
+
+// The group of scene-graph names without a group prefix.
+inline constexpr std::uint32_t kPlainNameGroup = 0x1C0532FA;
 
 // Larger material resources and settings files are not read.
 inline constexpr std::size_t kMaxAssetFileBytes = 1024 * 1024;
@@ -84,6 +89,36 @@ struct Assets {
     // The build catalog's roof patterns, coverings and fences.
     void readCatalog();
 
+    using Bytes = std::vector<std::uint8_t>;
+    using SkinVisit = std::function<void(const scenegraph::Link&, const Bytes&)>;
+    using SkinBytesVisit = std::function<void(const Bytes&)>;
+
+    // Lookups give nothing for a missing resource and pass on the index's read errors.
+    // "##0xGROUP!name", "#0xGROUP!name" or a plain name in group 0x1C0532FA.
+    std::optional<Bytes> byName(std::uint32_t type, const std::string& name);
+    // The scene index, a reference without an instance-high taking the last one listed with one, then the
+    // object index.
+    std::optional<Bytes> byKey(const scenegraph::Link& link);
+
+    // Makes the file's local group stand for group 0xFFFFFFFF, adding the file to the scene index once; an empty
+    // path makes none current. A file that is no package throws, but only the first time.
+    void useCharacterFile(const std::filesystem::path& file);
+    // After a save rewrote the file.
+    void refreshCharacterFile(const std::filesystem::path& file);
+    // A character group whose skin resources are read through the scene index, with no file.
+    void useCharacterGroup(std::uint32_t group);
+
+    std::vector<std::filesystem::path> skinPackages() const;
+    void readSkins();
+    // Every skin resource of the type in the skin index's order; one that can't be read or visited is warned of
+    // and left out.
+    void forEachSkinResource(std::uint32_t type, const SkinVisit& visit);
+    void forEachSkinResource(std::uint32_t type, const SkinBytesVisit& visit);
+    // Resources of the local or the current character group live in the scene index, others in the skins.
+    std::optional<Bytes> skinResource(const scenegraph::Link& link);
+    // Read once however many threads ask at once; a reading that throws is tried again by the next call.
+    const OutfitCatalog& outfitCatalog();
+
     std::vector<std::string> problems{}; // appended as met, never cleared
     std::atomic<bool> realisticSky{false};
     content::ResourceIndex sceneIndex{};              // "3D" and "Zora3D" packages, character files, downloads
@@ -111,6 +146,19 @@ struct Assets {
     std::map<std::uint32_t, ObjectType> objectTypes{};
     std::map<std::uint32_t, std::vector<std::string>> slotBoneLists{};
     bool objectTypesRead = false;
+
+    // The slot in sceneIndex.resources() of the last listed resource of each type, group and instance (keyed with
+    // instance-high 0), for references without an instance-high. Made on first use, again after the index changed.
+    struct LastOfInstance {
+        content::KeyTable slots{};
+        std::size_t packages = 0;
+        std::size_t resources = 0;
+        bool made = false;
+    };
+    LastOfInstance lastOfInstance{};
 };
+
+// The folder's ".package" files sorted by path, so that which package wins a key is the same on every machine.
+std::vector<std::filesystem::path> sortedPackageFiles(const std::filesystem::path& folder);
 
 } // namespace wrn::scene

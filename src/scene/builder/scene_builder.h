@@ -1,0 +1,67 @@
+#pragma once
+
+#include "scene/assets/assets.h"
+#include "scene/model/scene.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace wrn::scene {
+
+// Builds one scene over one task's assets: every builder appends its meshes, materials and pictures through it, so
+// each is made once per scene and shared by index. Made by aggregate initialisation with its assets and options
+// (`SceneBuilder{.assets = assets}`); the owner moves `scene` out when done. Not shared between threads.
+struct SceneBuilder {
+    // A node's own transform as its model stores it.
+    struct RestJoint {
+        std::array<float, 3> position{};
+        std::array<float, 4> rotation{0, 0, 0, 1}; // quaternion x, y, z, w
+    };
+
+    std::uint64_t missingModels = 0; // models missing or unreadable while building
+    std::uint64_t badMaterials = 0;  // material definitions that failed to read
+    Assets& assets;
+    Scene scene{};
+    bool keepWallShadowGroups = false; // off: model groups named as wall shadows are left out
+    bool poolStylePonds = false;
+    bool poolStyleSea = false;
+    bool smoothLotSkirts = false;                                         // the lot terrain meets the skirt smoothly
+    std::function<bool(int level, int x, int y)> gridTileShown{};         // without it no upper grids are drawn
+    std::optional<float> seaLevel{};                                      // the neighborhood's, in the lot's frame
+    std::map<std::string, int> models{};                                  // mesh index by model key, -1 cached too
+    std::map<std::string, int> materialIndex{};                           // by material name, -1 for a name that failed
+    std::map<std::string, int> imageIndex{};                              // by image key
+    std::map<std::string, int> cubeIndex{};                               // environment cube by name
+    std::map<std::string, std::map<std::string, RestJoint>> restJoints{}; // by model name, then node name
+    std::map<std::string, std::map<std::string, Transform>> modelBones{}; // model-space joints by model key
+    std::map<std::string, std::string> followedJoints{};                  // the joint all of a model's shapes hang from
+    std::set<std::string> nullMaterials{};                                // keys of definitions of type "Null"
+    std::map<std::string, std::string> baseTextures{};                    // the base texture each material key took
+
+    // The new instance, valid until the next is placed; null, with nothing placed, for a negative mesh. The mesh
+    // index is not checked otherwise.
+    Instance* place(int mesh, const std::string& name, const Transform& transform, Part part, int level);
+    // The primitives with indices in key order, each's material its key; -1, with nothing added, when none has.
+    int addMesh(const std::string& name, std::map<int, Primitive> primitives);
+    // Always appends; the name's entry in `materialIndex` then names the new material.
+    int addMaterial(const std::string& name, Material material);
+    // Appends without entering the picture into `imageIndex`.
+    int addImage(Image image);
+    // The `imageIndex` key of each picture, empty for pictures added without one.
+    std::vector<std::string> imageKeys() const;
+};
+
+// Appends one unshared vertex and its index.
+void addVertex(Primitive& primitive, const std::array<float, 3>& position, const std::array<float, 3>& normal,
+               const std::array<float, 2>& uv);
+// Two triangles facing `normal`, six vertices.
+void addQuad(Primitive& primitive, const std::array<std::array<float, 3>, 4>& corners,
+             const std::array<float, 3>& normal, const std::array<std::array<float, 2>, 4>& uvs);
+
+} // namespace wrn::scene
