@@ -497,6 +497,39 @@ private:
     std::size_t literalStart = 0;
 };
 
+// The failure a decode of these commands meets when the claimed size is more than they could ever make, found by
+// counting alone so that the claimed output is never made: such an output never fills, and no copy or run can pass
+// its end.
+[[noreturn]] void failAsDecodeWould(std::span<const std::uint8_t> commands, std::size_t size) {
+    std::size_t in = 0;
+    std::size_t made = 0;
+    auto take = [&](std::size_t count) {
+        if (commands.size() - in < count) fail(kEndsTooEarly);
+        in += count;
+    };
+    for (;;) {
+        if (in == commands.size()) fail(kEndsTooEarly);
+        std::uint8_t control = commands[in];
+        if (control >= 0xE0) {
+            ++in;
+            std::size_t count = literalRunLength(control);
+            take(count);
+            made += count;
+            if (control >= 0xFC) fail(fmt::format("stream ended after {} of {} bytes", made, size));
+            continue;
+        }
+        if (commands.size() - in < copyCommandBytes(control)) fail(kEndsTooEarly);
+        std::uint8_t padded[4] = {};
+        std::memcpy(padded, commands.data() + in, copyCommandBytes(control));
+        CopyCommand command = decodeCommand(padded);
+        in += command.bytes;
+        take(command.literals);
+        made += command.literals;
+        if (made < command.offset) fail(kBeforeStart);
+        made += command.length;
+    }
+}
+
 } // namespace
 
 bool isCompressed(std::span<const std::uint8_t> bytes) {
@@ -511,8 +544,8 @@ std::vector<std::uint8_t> decompress(std::span<const std::uint8_t> bytes) {
     size |= std::size_t(header.u8()) << 8;
     size |= header.u8();
     // No command gives more than the longest copy's 1028 bytes for its 4 bytes, so a claim past that can never be
-    // met: refused before a byte is made, as a stream that ends too early.
-    if (size > (bytes.size() - kHeaderSize) * kMostOutputPerByte) fail(kEndsTooEarly);
+    // met: refused before a byte is made, with the failure the decode would come to.
+    if (size > (bytes.size() - kHeaderSize) * kMostOutputPerByte) failAsDecodeWould(bytes.subspan(kHeaderSize), size);
     std::vector<std::uint8_t> output(size);
     Decoder(bytes.subspan(kHeaderSize), output).run();
     return output;

@@ -228,6 +228,58 @@ TEST(Qfs, copiesFromTheFirstByteAndRefusesOneBeforeIt) {
     }
 }
 
+// A stream of the commands given claiming `size` bytes.
+Bytes claiming(std::size_t size, const Bytes& commands) {
+    Bytes stream{0,
+                 0,
+                 0,
+                 0,
+                 0x10,
+                 0xFB,
+                 static_cast<std::uint8_t>(size >> 16),
+                 static_cast<std::uint8_t>(size >> 8),
+                 static_cast<std::uint8_t>(size)};
+    stream.insert(stream.end(), commands.begin(), commands.end());
+    return stream;
+}
+
+TEST(Qfs, refusesAClaimItsBytesCannotMeetWithTheFailureItsDecodeMeets) {
+    constexpr std::size_t kMost = 16'777'215;
+    struct Case {
+        const char* name;
+        Bytes commands;
+        std::string text;
+    };
+    for (const Case& c : {
+             Case{"a stop alone", {0xFC}, "stream ended after 0 of 16777215 bytes"},
+             Case{"no command", {}, "compressed data ends too early"},
+             Case{"literals, then nothing", {0xE0, 'a', 'b', 'c', 'd'}, "compressed data ends too early"},
+             Case{"literals and a stop",
+                  {0xE0, 'a', 'b', 'c', 'd', 0xFD, 'e'},
+                  "stream ended after 5 of 16777215 bytes"},
+             Case{"a short literal run", {0xE1, 'a', 'b'}, "compressed data ends too early"},
+             Case{"a copy before any byte", {0x00, 0x00, 0xFC}, "back-reference points before start of output"},
+             Case{"a copy past what was made",
+                  {0xE0, 'a', 'b', 'c', 'd', 0x00, 0x04, 0xFC},
+                  "back-reference points before start of output"},
+             Case{"a copy, then a stop",
+                  {0xE0, 'a', 'b', 'c', 'd', 0x00, 0x03, 0xFC},
+                  "stream ended after 7 of 16777215 bytes"},
+             Case{"a cut copy command", {0xE0, 'a', 'b', 'c', 'd', 0xC0, 0x00}, "compressed data ends too early"},
+             Case{"a copy whose literals are cut", {0x03, 0x00, 'a'}, "compressed data ends too early"},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf([&] { decompress(claiming(kMost, c.commands)); }), "QFS: " + c.text);
+        // The same commands claiming as much as their bytes could make are decoded in full and fail alike.
+        const std::size_t reachable = std::max<std::size_t>(c.commands.size(), 1) * (1028 / 4);
+        std::string decoded = failureOf([&] { decompress(claiming(reachable, c.commands)); });
+        std::string expected = "QFS: " + c.text;
+        if (auto of = expected.find(" of 16777215"); of != std::string::npos)
+            expected.replace(of, 12, " of " + std::to_string(reachable));
+        EXPECT_EQ(decoded, expected);
+    }
+}
+
 using RoundTripCase = std::tuple<test::Payload, std::size_t>;
 
 class QfsRoundTrip : public testing::TestWithParam<RoundTripCase> {};
