@@ -76,11 +76,12 @@ SimObject* liveObject(World& world, std::int64_t id) {
     return isObjectId(id) ? world.find(static_cast<std::int16_t>(id)) : nullptr;
 }
 
-// The object's entry of the wait table, which lists object ids from 1; 0 without one.
-std::int16_t waitEntryOf(const content::Lot& lot, std::int16_t id) {
+// The object's entry of the wait table, which lists object ids from 1; none past its end.
+std::optional<std::int16_t> waitEntryOf(const content::Lot& lot, std::int16_t id) {
     const std::vector<std::int16_t>& waits = lot.objectMap.waits;
     auto index = static_cast<std::size_t>(id - 1);
-    return index < waits.size() ? waits[index] : 0;
+    if (index >= waits.size()) return std::nullopt;
+    return waits[index];
 }
 
 bool onTheLot(float coordinate) { return std::isfinite(coordinate) && std::fabs(coordinate) < kMostCoordinate; }

@@ -101,7 +101,7 @@ Mark markFor(const xobj::StackFrame& saved, Frame& frame) {
 
 std::optional<std::string> restoreSavedStack(SimObject& object, std::span<const xobj::StackFrame> saved,
                                              const objt::ObjectTypeTable& types, CodeSource& code,
-                                             std::int16_t waitEntry) {
+                                             std::optional<std::int16_t> waitEntry) {
     std::vector<Frame> frames;
     frames.reserve(saved.size());
     Mark below = Mark::None;
@@ -119,10 +119,10 @@ std::optional<std::string> restoreSavedStack(SimObject& object, std::span<const 
 
     ThreadState& thread = object.thread;
     const Frame& top = frames.back();
-    if (waitEntry >= 1 && top.tree->instructions[top.node].opcode == opcode::kSleep) {
+    if (waitEntry && *waitEntry >= 0 && top.tree->instructions[top.node].opcode == opcode::kSleep) {
         thread.pendingBranch = true;
         thread.branchPending = true;
-        thread.waitTicks = waitEntry + 1;
+        thread.waitTicks = *waitEntry + 1;
     }
     thread.stackObject = saved.front().head[kStackObjectValue];
     thread.frames = std::move(frames);

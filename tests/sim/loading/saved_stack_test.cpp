@@ -69,7 +69,8 @@ struct SavedStackFixture : ::testing::Test {
         object.id = 12;
     }
 
-    std::optional<std::string> restore(const std::vector<xobj::StackFrame>& saved, std::int16_t waitEntry = 0) {
+    std::optional<std::string> restore(const std::vector<xobj::StackFrame>& saved,
+                                       std::optional<std::int16_t> waitEntry = std::nullopt) {
         return restoreSavedStack(object, saved, types, code, waitEntry);
     }
 };
@@ -205,15 +206,17 @@ TEST_F(SavedStack, aSleepOnTheTopFrameWaitsOutItsWaitTableEntry) {
     struct Case {
         const char* name;
         std::uint16_t topTree;
-        std::int16_t entry;
+        std::optional<std::int16_t> entry;
         bool pending;
         std::int32_t ticks;
     };
     for (Case c : {
              Case{"asleep", 0x0300, 5, true, 6},
-             Case{"no entry", 0x0300, 0, false, 0},
+             Case{"one tick left", 0x0300, 0, true, 1},
+             Case{"no entry", 0x0300, std::nullopt, false, 0},
+             Case{"awake", 0x0300, -1, false, 0},
              Case{"negative entry", 0x0300, -4, false, 0},
-             Case{"awake", kGlobalTree, 5, false, 0},
+             Case{"not on a sleep", kGlobalTree, 5, false, 0},
          }) {
         SCOPED_TRACE(c.name);
         object.thread = {};

@@ -7,6 +7,7 @@
 #include "sim/saving/lot_simulation_save.h"
 #include "sim/saving/object_map_record.h"
 #include "sim/slots/slot_joints.h"
+#include "sim/vm/vm.h"
 #include "support/memory_code_source.h"
 #include "support/saved_lot_builder.h"
 
@@ -165,6 +166,51 @@ TEST(LotSaveRoundTrip, aLotOnTwoStoreysKeepsEveryObjectOnItsLevel) {
         EXPECT_EQ(second.find(id)->level, 2) << id;
     }
     EXPECT_EQ(second.find(1)->level, world.find(1)->level);
+}
+
+// The lot saved and read back into a fresh World.
+void reload(FurnishedLot& lot, World& into) {
+    dbpf::PackageImage image = dbpf::readImage(lot.bytes);
+    lot.save(image);
+    const Bytes written = dbpf::writeImage(image);
+    dbpf::Package package(written);
+    buildWorld(content::loadLot(package), lot.code, into, rebuildServices());
+}
+
+TEST(LotSaveRoundTrip, aZoraWithOneTickOfSleepLeftWakesOnTheFirstTickAfterAReload) {
+    FurnishedLot lot;
+    bhav::Behavior sleep = *lot.code.behavior(test::kSavedLotZoraGroup, 0x1000);
+    sleep.instructions[1].trueTarget = bhav::kReturnTrue;
+    sleep.instructions[1].falseTarget = bhav::kReturnFalse;
+    lot.code.addBehavior(test::kSavedLotZoraGroup, 0x1000, sleep);
+    SimObject& zora = *lot.world.find(8);
+    ASSERT_FALSE(zora.thread.frames.empty());
+    Frame& top = zora.thread.frames.back();
+    ASSERT_EQ(top.treeId, 0x1000);
+    top.tree = lot.code.behavior(test::kSavedLotZoraGroup, 0x1000);
+    top.node = 1;
+    zora.thread.waitTicks = 1;
+    zora.thread.pendingBranch = zora.thread.branchPending = true;
+    const std::size_t depth = zora.thread.frames.size();
+
+    World second;
+    reload(lot, second);
+    SimObject& back = *second.find(8);
+    ASSERT_EQ(back.thread.frames.size(), depth);
+    EXPECT_EQ(back.thread.waitTicks, 1);
+    EXPECT_TRUE(back.thread.pendingBranch);
+
+    // The tick's count runs out at once, and the Sleep takes its true branch instead of sleeping again.
+    EXPECT_EQ(--back.thread.waitTicks, 0);
+    Vm vm(lot.code, Limits{}, &second);
+    int sleeps = 0;
+    vm.hooks.sleepTicks = [&sleeps](vm_detail::Execution&, const bhav::Instruction&, Frame&) {
+        ++sleeps;
+        return 100;
+    };
+    vm.resume(back);
+    EXPECT_EQ(sleeps, 0) << "the Sleep was not run again";
+    EXPECT_LT(back.thread.frames.size(), depth) << "the sleeping tree returned";
 }
 
 } // namespace
