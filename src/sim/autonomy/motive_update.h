@@ -13,9 +13,10 @@ namespace wrn::sim {
 class CodeSource;
 struct SimObject;
 
-// Keeps the Zora' motives moving: once a game minute (60 ticks) the decaying motives fall by their person data
-// rates and the mood follows; every tick the motive changes behaviour set up move their motives. One per lot
-// simulation, which keeps the mood weight tables and temperature limits it reads for its whole life.
+// Keeps the Zora' motives moving: every two game minutes (60 ticks, 720 decays a game day) the decaying motives fall
+// by their person data rates and the mood follows; every tick the motive changes behaviour set up move their
+// motives. One per lot simulation, which keeps the mood weight tables and temperature limits it reads for its whole
+// life.
 class MotiveUpdate {
 public:
     static constexpr std::int64_t kTicksPerDecay = 60;

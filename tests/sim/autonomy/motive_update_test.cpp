@@ -3,6 +3,7 @@
 #include "advertisement_fixture.h"
 #include "sim/core/code_source.h"
 #include "sim/core/person_data.h"
+#include "sim/core/sim_globals.h"
 #include "support/memory_code_source.h"
 #include "support/object_definition_builder.h"
 
@@ -173,7 +174,7 @@ protected:
     SimObject zora;
 };
 
-TEST_F(MotiveTick, decaysOnceAGameMinuteAndRecomputesTheMood) {
+TEST_F(MotiveTick, decaysOnceEverySixtyTicksAndRecomputesTheMood) {
     zora.lastMotiveUpdate = 100;
     update.tick(zora, 159);
     EXPECT_EQ(zora.motives[0], 50.0f);
@@ -194,6 +195,20 @@ TEST_F(MotiveTick, decaysOnceAGameMinuteAndRecomputesTheMood) {
     update.tick(zora, 500); // a late tick decays once, from then on
     EXPECT_EQ(zora.motives[0], 48.0f);
     EXPECT_EQ(zora.lastMotiveUpdate, 500);
+}
+
+TEST_F(MotiveTick, decaysOnceEveryTwoMinutesOfTheGameClock) {
+    std::vector<std::int16_t> globals(global::kCount, 0);
+    std::vector<int> minutesAtDecay;
+    for (long long tick = 1; tick <= 60 * 4; ++tick) {
+        advanceClock(globals);
+        float before = zora.motives[0];
+        update.tick(zora, tick);
+        if (zora.motives[0] != before) minutesAtDecay.push_back(globals[global::kMinute]);
+    }
+    ASSERT_EQ(minutesAtDecay.size(), 4u);
+    for (std::size_t i = 1; i < minutesAtDecay.size(); ++i)
+        EXPECT_EQ(minutesAtDecay[i] - minutesAtDecay[i - 1], 2) << i;
 }
 
 TEST_F(MotiveTick, countsEveryTickInPersonData27WithA16BitWrap) {
