@@ -25,7 +25,8 @@ constexpr std::uint8_t kPlayerChoice = 1;
 constexpr std::uint8_t kOtherPush = 2;
 constexpr std::uint32_t kOtherPushFlags = 0xC00;
 constexpr std::uint32_t kPlayerChoiceFlags = 0x00C;
-constexpr std::uint32_t kRunFlagBit = 0x400;
+// The bit a load reads back as the carried flag; the run flag has no saved bit.
+constexpr std::uint32_t kCarriedOnLoadBit = 0x400;
 constexpr std::uint32_t kAtHeadBit = 0x040;
 constexpr std::uint32_t kSkippedBit = 0x002;
 constexpr std::uint32_t kCancelledBit = 0x4000;
@@ -106,7 +107,7 @@ std::uint32_t freshFlags(const QueuedInteraction& queued) {
     if (queued.origin == kOtherPush) flags = kOtherPushFlags;
     if (queued.origin == kPlayerChoice) flags = kPlayerChoiceFlags;
     if (queued.origin == 0) {
-        if (queued.runFlag) flags |= kRunFlagBit;
+        if (queued.carriedFlag) flags |= kCarriedOnLoadBit;
         if (queued.atHead) flags |= kAtHeadBit;
         if (queued.skipped) flags |= kSkippedBit;
         if (queued.cancelled) flags |= kCancelledBit;

@@ -1,5 +1,6 @@
 #include "sim/saving/saved_queue.h"
 
+#include "sim/loading/saved_state.h"
 #include "support/lot_package_builder.h"
 
 #include <gtest/gtest.h>
@@ -258,11 +259,11 @@ TEST(SavedQueue, freshFlagsFollowTheSourceTheShownNameAndTheCarriedFlag) {
              Case{"the player's choice never hides its name", 1, true, true, true, true, false, false, 0x00C},
              Case{"the player's choice, carried", 1, false, false, false, false, true, true, 0x00D},
              Case{"a push with no flags", 0, false, false, false, false, true, false, 0},
-             Case{"a push of all four flags", 0, true, true, true, true, true, false, 0x4442},
-             Case{"a push run flag", 0, true, false, false, false, true, false, 0x400},
+             Case{"a push of all four flags", 0, true, true, true, true, true, false, 0x4042},
+             Case{"a push run flag has no saved bit", 0, true, false, false, false, true, false, 0},
              Case{"a push at the head", 0, false, true, false, false, true, false, 0x040},
              Case{"a push skipped", 0, false, false, true, false, true, false, 0x002},
-             Case{"a push cancelled, name hidden, carried", 0, false, false, false, true, false, true, 0x4081},
+             Case{"a push cancelled, name hidden, carried", 0, false, false, false, true, false, true, 0x4481},
              Case{"an unknown source", 5, true, true, true, true, false, false, 0x080},
          }) {
         QueuedInteraction queued = queuedOf();
@@ -274,6 +275,43 @@ TEST(SavedQueue, freshFlagsFollowTheSourceTheShownNameAndTheCarriedFlag) {
         queued.nameShown = c.nameShown;
         queued.carriedFlag = c.carried;
         EXPECT_EQ(freshFlagsOf(queued), c.flags) << c.name;
+    }
+}
+
+TEST(SavedQueue, theCarriedFlagAloneSurvivesASaveAndReload) {
+    struct Case {
+        const char* name;
+        bool carried, run;
+        std::optional<std::uint32_t> restoredFlags;
+        bool carriedBack;
+    };
+    for (const Case& c : {
+             Case{"carried, not run", true, false, std::nullopt, true},
+             Case{"run, not carried", false, true, std::nullopt, false},
+             Case{"restored with 0x400", false, false, 0x0400u, true},
+             Case{"restored without it", true, true, 0x0000u, false},
+         }) {
+        SimObject zora = zoraOf();
+        xobj::PersonState state = idleState();
+        QueuedInteraction queued =
+            queuedOf(c.restoredFlags ? 20 : 0, c.restoredFlags ? std::optional<std::int16_t>(20) : std::nullopt);
+        queued.origin = 0;
+        queued.carriedFlag = c.carried;
+        queued.runFlag = c.run;
+        if (c.restoredFlags) {
+            xobj::SavedInteraction from = savedOf(20, 5);
+            from.flags = *c.restoredFlags;
+            state.queueA = {from};
+        }
+        zora.queue = {queued};
+        Saved after = saved(state, zora);
+        ASSERT_EQ(after.state.queueA.size(), 1u) << c.name;
+
+        World world;
+        std::optional<QueuedInteraction> back = restoredInteraction(after.state.queueA[0], world);
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(back->carriedFlag, c.carriedBack) << c.name;
+        EXPECT_FALSE(back->runFlag) << c.name;
     }
 }
 
