@@ -64,6 +64,7 @@ PlayingOverlay overlayOf(const cobject::SavedAnimation& entry, std::uint8_t slot
     std::int32_t repeat = repeatOf(entry);
     overlay.playCount = repeat < 0 ? std::int16_t{-1} : static_cast<std::int16_t>(std::min(repeat, 32767));
     overlay.weight = entry.headWord8 >= 0.0f && entry.headWord8 <= 1.0f ? entry.headWord8 : 1.0f;
+    overlay.speed = speedInRange(entry.requestWord4) ? entry.requestWord4 : 1.0f;
     overlay.layer = slot;
     if (entry.curveSum) {
         overlay.blendIn = entry.kind0Total > 0.0f;

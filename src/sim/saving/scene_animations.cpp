@@ -82,7 +82,17 @@ struct Playing {
     float fadeIn = 0.0f;
     float fadeOut = 0.0f;
     std::uint32_t targetKind = 0;
+    // An overlay's event tree, saved beside its stack object, and the GUID of the type whose code group holds it.
+    std::uint16_t eventTree = 0;
+    std::uint32_t eventGuid = 0;
 };
+
+// The GUID of a type on the lot whose code group is `group`; 0 without one.
+std::uint32_t guidOfGroup(const World& world, std::uint32_t group) {
+    for (const auto& [id, object] : world.objects)
+        if (object->group == group) return guidOf(*object);
+    return 0;
+}
 
 std::optional<float> libraryLength(const World& world, const std::string& name) {
     if (!world.clips.length) return std::nullopt;
@@ -225,6 +235,10 @@ private:
         entry.handleByte = overlay.mirrored ? 1 : 0;
         entry.value = overlay.category;
         entry.objectId = overlay.eventStackObject;
+        if (overlay.eventTree != 0) {
+            entry.eventTree = overlay.eventTree;
+            entry.eventGuid = guidOfGroup(world_, overlay.eventGroup);
+        }
         entry.shortValue = overlay.endValue;
         entry.elapsed = now_ - overlay.startMs;
         entry.duration = double{overlay.lengthMs} / std::max<std::int16_t>(overlay.playCount, 1);
@@ -331,6 +345,11 @@ void putValues(Animation& made, const Playing& entry) {
     values[kValueValue] = entry.value;
     values[kObjectValue] = static_cast<std::uint16_t>(entry.objectId) | std::uint32_t{entry.self} << 16;
     values[kGuidValue] = entry.guid;
+    if (entry.eventTree != 0) {
+        // A load finds the event tree in the high half and its code group by the type's GUID.
+        values[kObjectValue] = static_cast<std::uint16_t>(entry.objectId) | std::uint32_t{entry.eventTree} << 16;
+        values[kGuidValue] = entry.eventGuid;
+    }
     values[kShortValue] = static_cast<std::uint32_t>(std::int32_t{entry.shortValue});
     made.request.tail[0] = entry.anchor[0];
     made.request.tail[1] = entry.anchor[1];

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wrn::sim {
@@ -121,10 +122,12 @@ TEST_F(AnimationFixture, anOverlayTakesTheSavedValues) {
     entry.curveSum = 1000.0f;
     entry.kind0Total = 0.0f;
     entry.kind2Total = 200.0f;
+    entry.requestWord4 = -2.5f;
     restore(object, {entry});
 
     ASSERT_EQ(object.overlays.size(), 1u);
     const PlayingOverlay& overlay = object.overlays[0];
+    EXPECT_EQ(overlay.speed, -2.5f);
     EXPECT_EQ(overlay.name, "a2o_wave");
     EXPECT_EQ(overlay.startMs, kNow - 1500);
     EXPECT_EQ(overlay.lengthMs, 1000.0f);
@@ -144,6 +147,23 @@ TEST_F(AnimationFixture, anOverlayTakesTheSavedValues) {
     EXPECT_EQ(overlay.extra, (std::array<std::uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(overlay.updatedAtMs, kNow);
     EXPECT_TRUE(overlay.stopping);
+}
+
+TEST_F(AnimationFixture, anOverlaysSpeedOutsideWhatIsPlayedIsOne) {
+    for (auto [speed, taken] : {std::pair{-4.0f, -4.0f},
+                                {3.96875f, 3.96875f},
+                                {0.0f, 0.0f},
+                                {-4.01f, 1.0f},
+                                {3.97f, 1.0f},
+                                {std::numeric_limits<float>::quiet_NaN(), 1.0f}}) {
+        cobject::SavedAnimation entry = entryOf("oa1");
+        entry.requestWord4 = speed;
+        SimObject fresh = object;
+        fresh.overlays.clear();
+        restore(fresh, {entry});
+        ASSERT_EQ(fresh.overlays.size(), 1u);
+        EXPECT_EQ(fresh.overlays[0].speed, taken) << speed;
+    }
 }
 
 TEST_F(AnimationFixture, anOverlayOfAnUnknownTypeHasNoEventTree) {

@@ -1,5 +1,7 @@
 #include "sim/saving/scene_animations.h"
 
+#include "sim/loading/saved_animations.h"
+#include "support/memory_code_source.h"
 #include "support/object_definition_builder.h"
 
 #include <gtest/gtest.h>
@@ -594,6 +596,40 @@ TEST_F(SceneAnimations, writesTheEntrysValuesAndASeatedZorasAnchor) {
     object.slotAttachment = {.container = kZoraId, .anchorHash = 0xABCD, .attachedAt = 0};
     object.animation = clip("spin", 10);
     EXPECT_EQ(anchor(saved(object, {model("x", "obj", "A")})[0]), none) << "only a person";
+}
+
+TEST_F(SceneAnimations, anOverlaysEventTreeItsTypeAndItsSpeedComeBackFromAReload) {
+    constexpr std::uint16_t kEventTree = 0x1003;
+    PlayingOverlay playing = overlay("a2o_bed_wave", 1);
+    playing.eventGroup = object.group;
+    playing.eventTree = kEventTree;
+    playing.eventStackObject = kObjectId;
+    playing.speed = 0.5f;
+    zora.overlays = {playing};
+    cobject::Record made = sceneRecord(recordOf({model("other", "ovl", "m")}), zora, world, kNow, nullptr, nullptr);
+    ASSERT_EQ(made.animatable.animations.size(), 1u);
+    const Animation& entry = made.animatable.animations[0];
+    EXPECT_EQ(entry.request.words[2], std::uint32_t{kObjectId} | std::uint32_t{kEventTree} << 16);
+    EXPECT_EQ(entry.request.words[20], kObjectGuid) << "the type whose code group holds the tree";
+
+    test::MemoryCodeSource code;
+    ObjectType bed;
+    bed.group = object.group;
+    bed.definition = object.definition;
+    code.addType(bed);
+    const cobject::SavedObject read = cobject::parse(cobject::writeRecord(made));
+    SimObject back;
+    back.id = kZoraId;
+    back.definition = zora.definition;
+    restoreSavedAnimations(back, read.animations, world, code);
+    ASSERT_EQ(back.overlays.size(), 1u);
+    EXPECT_EQ(back.overlays[0].eventTree, kEventTree);
+    EXPECT_EQ(back.overlays[0].eventGroup, object.group);
+    EXPECT_EQ(back.overlays[0].eventStackObject, kObjectId);
+    EXPECT_EQ(back.overlays[0].speed, 0.5f);
+
+    playing.eventTree = 0;
+    EXPECT_EQ(savedOverlay(playing).request.words[2], std::uint32_t{kObjectId}) << "without an event tree";
 }
 
 TEST_F(SceneAnimations, putsScriptMaterialsOnObjectsOnlyAndNoAnimationsIntoAPlainChain) {
