@@ -33,9 +33,9 @@ void LotSimulation::purgeRemoved() {
         if (!type) return false;
         const std::uint16_t tree = actionTree(code_.objectFunctions(*type), entry);
         if (tree == 0 || !vm_.hasTree(object->group, tree)) return false;
-        object->removed = false;
+        world_.liftRemovedMark(*object);
         note(vm_.runOnce(*object, object->group, tree, {}), id);
-        object->removed = true;
+        if (SimObject* after = world_.findIncludingRemoved(id)) world_.restoreRemovedMark(*after);
         return true;
     };
     const std::vector<std::int16_t> removed = world_.removedIds();

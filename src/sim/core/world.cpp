@@ -174,6 +174,22 @@ void World::restoreKept(SimObject& object) {
     changedIds.insert(object.id);
 }
 
+void World::liftRemovedMark(SimObject& object) {
+    if (!object.removed || object.kept) return;
+    object.removed = false;
+    --removedCount;
+    markLive(object, true);
+    objectSetChanged();
+}
+
+void World::restoreRemovedMark(SimObject& object) {
+    if (object.removed) return;
+    object.removed = true;
+    ++removedCount;
+    markLive(object, false);
+    objectSetChanged();
+}
+
 void World::emptyContainerSlot(SimObject& object) {
     SimObject* container = idTable[object.objectData[kContainer]];
     std::int16_t slot = object.objectData[kContainerSlot];

@@ -352,6 +352,10 @@ public:
     // As keepSold, without marking the id changed.
     void keepUntilUnload(SimObject& object);
     void restoreKept(SimObject& object);
+    // A removed object's last runs before the purge see it live; the mark comes back after, counted once whether or
+    // not the run removed it again.
+    void liftRemovedMark(SimObject& object);
+    void restoreRemovedMark(SimObject& object);
     // Destroys removed objects, frees their ids and cleans what refers to them.
     void purge();
     std::vector<std::int16_t> removedIds() const;

@@ -296,6 +296,8 @@ TEST(WorldRemoval, sequences) {
     auto keepSold = [](World& w, SimObject& o) { w.keepSold(o); };
     auto keepUntilUnload = [](World& w, SimObject& o) { w.keepUntilUnload(o); };
     auto restoreKept = [](World& w, SimObject& o) { w.restoreKept(o); };
+    auto lift = [](World& w, SimObject& o) { w.liftRemovedMark(o); };
+    auto restoreMark = [](World& w, SimObject& o) { w.restoreRemovedMark(o); };
     const std::vector<Sequence> sequences = {
         {"remove a live object, then again", {removeOne, removeOne}, {{1, 0, true, 1}, {1, 0, true, 1}}},
         {"keep sold, then remove", {keepSold, removeOne}, {{0, 1, true, 1}, {1, 0, true, 1}}},
@@ -306,6 +308,15 @@ TEST(WorldRemoval, sequences) {
         {"keep a removed object", {removeOne, keepSold}, {{1, 0, true, 1}, {1, 0, true, 1}}},
         {"restore a removed object", {removeOne, restoreKept}, {{1, 0, true, 1}, {1, 0, true, 1}}},
         {"keep twice", {keepSold, keepSold}, {{0, 1, true, 1}, {0, 1, true, 1}}},
+        {"a run on a removed object",
+         {removeOne, lift, restoreMark},
+         {{1, 0, true, 1}, {0, 0, true, 2}, {1, 0, true, 3}}},
+        {"a run that removes its object again",
+         {removeOne, lift, removeOne, restoreMark},
+         {{1, 0, true, 1}, {0, 0, true, 2}, {1, 0, true, 3}, {1, 0, true, 3}}},
+        {"no mark to lift on a live or kept object",
+         {lift, keepSold, lift},
+         {{0, 0, false, 0}, {0, 1, true, 1}, {0, 1, true, 1}}},
     };
     for (const Sequence& sequence : sequences) {
         SCOPED_TRACE(sequence.name);
@@ -325,6 +336,20 @@ TEST(WorldRemoval, sequences) {
             EXPECT_EQ(world.objectSetVersion - version, expected.versionRise);
         }
     }
+}
+
+TEST(WorldRemoval, aRemovedObjectIsFoundWhileItsMarkIsLiftedAndListedOnceAfter) {
+    World world;
+    SimObject& object = made(world);
+    world.removeOne(object);
+    world.liftRemovedMark(object);
+    EXPECT_EQ(world.find(1), &object);
+    EXPECT_TRUE(world.removedIds().empty());
+    world.removeOne(object);
+    world.restoreRemovedMark(object);
+    EXPECT_EQ(world.find(1), nullptr);
+    EXPECT_EQ(world.removedIds(), std::vector<std::int16_t>{1});
+    EXPECT_EQ(world.removedCount, 1);
 }
 
 TEST(WorldRemoval, keptThenRemovedObjectIsPurged) {
