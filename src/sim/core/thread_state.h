@@ -34,9 +34,11 @@ struct Frame {
     bool resumed = false;                        // a birth's node has made its children and waits a tick
 };
 
+using Temps = std::array<std::int16_t, 8>;
+
 // One interpreter thread: an object's main behaviour, or a fresh one for a one-off run.
 struct ThreadState {
-    std::array<std::int16_t, 8> temps{};
+    Temps temps{};
     std::int16_t stackObject = 0;
     std::vector<Frame> frames;   // bottom first
     std::uint32_t codeGroup = 0; // private group given when the bottom tree started; a resume passes it again

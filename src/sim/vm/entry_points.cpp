@@ -131,13 +131,15 @@ RunResult Vm::runOnTop(ThreadState& thread, SimObject* object, std::uint32_t cod
 }
 
 RunResult Vm::runNow(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
-                     std::span<const std::int16_t> args) {
+                     std::span<const std::int16_t> args, Temps* temps) {
     if (nesting >= kMaxNesting) return failed(Outcome::depthLimit, "too many nested check trees");
     ThreadState fresh;
     fresh.stackObject = stackObject;
+    if (temps) fresh.temps = *temps;
     ++nesting; // execute never throws
     RunResult result = runAside(*this, fresh, codeGroup, &object, tree, args);
     --nesting;
+    if (temps) *temps = fresh.temps;
     releaseWaiting(fresh);
     return result;
 }
@@ -167,8 +169,8 @@ bool Vm::hasTree(std::uint32_t codeGroup, std::uint16_t tree) {
 namespace vm_detail {
 
 RunResult Execution::runNow(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
-                            std::span<const std::int16_t> args) {
-    return vm.runNow(object, codeGroup, tree, stackObject, args);
+                            std::span<const std::int16_t> args, Temps* temps) {
+    return vm.runNow(object, codeGroup, tree, stackObject, args, temps);
 }
 
 RunResult Execution::runOnTop(std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,

@@ -311,9 +311,10 @@ public:
     // Manage Inventory (opcode 51; manage_inventory.cpp, counted_tokens.cpp): the branch to follow.
     bool manageInventory(const bhav::Instruction& instruction, Frame& frame);
 
-    // Nested runs and new objects, through the interpreter's entry points.
+    // Nested runs and new objects, through the interpreter's entry points. Given temporaries start the blank
+    // thread of runNow and take what it left in them.
     RunResult runNow(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
-                     std::span<const std::int16_t> args);
+                     std::span<const std::int16_t> args, Temps* temps = nullptr);
     // On this run's thread and me; a given group reads the tree from that group whatever its id.
     RunResult runOnTop(std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
                        std::span<const std::int16_t> args, std::optional<std::uint32_t> group = std::nullopt);
@@ -668,7 +669,7 @@ public:
                        std::int16_t stackObject, std::span<const std::int16_t> args,
                        std::optional<std::uint32_t> group = std::nullopt);
     RunResult runNow(SimObject& object, std::uint32_t codeGroup, std::uint16_t tree, std::int16_t stackObject,
-                     std::span<const std::int16_t> args);
+                     std::span<const std::int16_t> args, Temps* temps = nullptr);
     // Releases the uses the thread's frames hold and destroys them.
     void releaseWaiting(ThreadState& thread);
     // The group chosen by the tree id as a call resolves it.

@@ -442,11 +442,14 @@ std::vector<std::int16_t> WantEvent::zoraList(std::int16_t neighbor) {
     const std::optional<ControllerTree> call = controllerTree(definition_.zoraArrayTree);
     if (!call) return {};
     const std::array<std::int16_t, 4> arguments{neighbor, 0, 0, 0};
-    const RunResult result = run_.runNow(*call->controller, call->group, call->tree, call->controller->id, arguments);
+    // The list tree leaves the list object in temp 0 of its own run, which starts from the controller's.
+    Temps temps = call->controller->thread.temps;
+    const RunResult result =
+        run_.runNow(*call->controller, call->group, call->tree, call->controller->id, arguments, &temps);
     if (result.outcome == Outcome::unsupported || result.outcome == Outcome::missingCode)
         stop(result.outcome, result.message, result.detail);
     if (result.outcome != Outcome::returnedTrue) return {};
-    const SimObject* listed = world_.find(call->controller->thread.temps[0]);
+    const SimObject* listed = world_.find(temps[0]);
     if (!listed || listed->objectArrays.empty()) return {};
     return listed->objectArrays[0];
 }

@@ -423,6 +423,7 @@ protected:
         lot.vm.hooks.primitives[kProbe] = [this](sim::vm_detail::Execution& run, const bhav::Instruction&,
                                                  sim::Frame& frame) {
             ran.push_back({run.meOrNull ? run.meOrNull->id : std::int16_t{0}, frame.stackObject, frame.params});
+            if (setsTempZero) run.thread.temps[0] = *setsTempZero;
             if (stops) sim::vm_detail::stop(Outcome::unsupported, "probe stops", "here");
             if (errs) sim::vm_detail::stop(Outcome::error, "probe fails", "there");
             return answer;
@@ -441,6 +442,7 @@ protected:
     bool answer = true;
     bool stops = false;
     bool errs = false;
+    std::optional<std::int16_t> setsTempZero;
 };
 
 // Neighbors 6 and 5 listed by the tree, each with the want in slot 0.
@@ -468,6 +470,16 @@ TEST_F(WantZoraList, satisfiesEveryListedZoraAndAnswersFalse) {
     EXPECT_EQ(ran[0].params, (std::vector<std::int16_t>{kPetNeighbor, 0, 0, 0}));
     EXPECT_TRUE(emptied(kMeNeighbor));
     EXPECT_TRUE(emptied(kAwayNeighbor));
+}
+
+TEST_F(WantZoraList, readsTheListObjectTheTreeLeftInItsTempZeroWithoutTouchingTheControllers) {
+    controller->thread.temps = {0, 11, 12, 13, 14, 15, 16, 17};
+    const sim::Temps before = controller->thread.temps;
+    setsTempZero = holder->id;
+    expectAnswer(satisfy(kPetNeighbor, kWant, 0, 0, kZoraIsNeighbor), false);
+    EXPECT_TRUE(emptied(kMeNeighbor));
+    EXPECT_TRUE(emptied(kAwayNeighbor));
+    EXPECT_EQ(controller->thread.temps, before);
 }
 
 TEST_F(WantZoraList, anUnansweredListIsEmpty) {
