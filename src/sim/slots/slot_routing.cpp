@@ -59,15 +59,23 @@ std::optional<int> facingAt(const RouteGoal& goal, SlotKind kind, const SimObjec
                             const slot::Entry& slot, std::span<const std::optional<ModelBone>> bones) {
     if (goal.hasFacing) return goal.facing;
     if (kind == SlotKind::Swept) return slotGoalFacing(base, slot, goal.x, goal.y);
+    const auto isGoal = [&goal](const std::optional<SnapTarget>& target) {
+        return target && std::fabs(tiles(target->first) - goal.x) <= kTargetMatch &&
+               std::fabs(tiles(target->second) - goal.y) <= kTargetMatch;
+    };
+    bool anyBone = false;
     for (const std::optional<ModelBone>& bone : bones) {
         if (!bone) continue;
+        anyBone = true;
         const std::optional<SnapTarget> target = routingSlotTarget(object, slot, bone);
-        if (!target || !(std::fabs(tiles(target->first) - goal.x) <= kTargetMatch) ||
-            !(std::fabs(tiles(target->second) - goal.y) <= kTargetMatch))
-            continue;
+        if (!isGoal(target)) continue;
         if (kind == SlotKind::Bone) return boneSlotFacing(object, *bone);
-        if (target->facing) return *target->facing;
-        return std::nullopt;
+        return target->facing;
+    }
+    // A point slot is placed at its offset whatever bones the model has, so without any it is its one target.
+    if (kind == SlotKind::Point && !anyBone) {
+        const std::optional<SnapTarget> target = routingSlotTarget(object, slot, std::nullopt);
+        if (isGoal(target)) return target->facing;
     }
     return std::nullopt;
 }

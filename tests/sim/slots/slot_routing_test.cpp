@@ -268,6 +268,10 @@ TEST_F(SlotRoutingTest, aGoalsOwnFacingWinsElseTheSlotsRuleGivesIt) {
     swept.stored17 = 0xFFFFFFFF; // -1: toward the object
     const auto [bx, by] = targetOf(bone, turned);
     const auto [px, py] = targetOf(facingPoint, turned);
+    const std::optional<sim::SnapTarget> boneless = sim::routingSlotTarget(target, facingPoint, std::nullopt);
+    ASSERT_TRUE(boneless && boneless->facing);
+    const float qx = float(boneless->first) / 65536.0f;
+    const float qy = float(boneless->second) / 65536.0f;
 
     struct Case {
         const char* name;
@@ -297,6 +301,10 @@ TEST_F(SlotRoutingTest, aGoalsOwnFacingWinsElseTheSlotsRuleGivesIt) {
          goalAt(px, py),
          sim::routingSlotTarget(target, facingPoint, turned)->facing.value()},
         {"point target without a facing", offsetSlot(1.0f, 0.0f), {turned}, goalAt(px, py), std::nullopt},
+        {"point target without bones", facingPoint, {}, goalAt(qx, qy), *boneless->facing},
+        {"point target of no bone present", facingPoint, {std::nullopt}, goalAt(qx, qy), *boneless->facing},
+        {"point target without bones or a facing", offsetSlot(1.0f, 0.0f), {}, goalAt(qx, qy), std::nullopt},
+        {"no point target matches", facingPoint, {}, goalAt(qx + 0.002f, qy), std::nullopt},
         {"swept", swept, {}, goalAt(3.0f, 4.5f), sweptFacing},
     };
     for (const Case& c : cases) {
