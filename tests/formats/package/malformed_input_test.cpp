@@ -97,11 +97,12 @@ std::vector<Row> rows() {
          "QFS: stream ended after 6 of 10 bytes"},
         {"qfsHugeDeclaredSize", Target::QfsStream, qfsStream(0xFFFFFF, {0xE0, 'a', 'b', 'c', 'd'}),
          "QFS: compressed data ends too early"},
-        // A claim past 257 bytes (a 1028-byte copy for its 4 bytes) for every command byte is refused at once.
+        // A claim past 257 bytes (a 1028-byte copy for its 4 bytes) for every command byte is refused at once, with
+        // the text its decode would reach.
         {"qfsClaimPastWhatItsBytesCanGive", Target::QfsStream, qfsStream(0xFFFFFF, {0xE0, 'a', 'b', 'c', 'd', 0xFC}),
-         "QFS: compressed data ends too early"},
+         "QFS: stream ended after 4 of 16777215 bytes"},
         {"qfsClaimOneBytePastTheLongestCopies", Target::QfsStream,
-         qfsStream(6 * 257 + 1, {0xCD, 0x00, 0x00, 0xFF, 'a', 0xFC}), "QFS: compressed data ends too early"},
+         qfsStream(6 * 257 + 1, {0xCD, 0x00, 0x00, 0xFF, 'a', 0xFC}), "QFS: stream ended after 1029 of 1543 bytes"},
         {"qfsClaimAtTheLongestCopies", Target::QfsStream, qfsStream(6 * 257, {0xCD, 0x00, 0x00, 0xFF, 'a', 0xFC}),
          "QFS: stream ended after 1029 of 1542 bytes"},
 
