@@ -9,11 +9,13 @@
 #include "fuzz_target.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 // A script's windows go into a Screen over an install without UI data: their captions lay out again, wrap, answer
-// the mouse at a few points within their bytes, and every window is freed again when the tree goes.
+// the mouse at a few points within their bytes, the screen is drawn as quads and pressed and released over, and
+// every window is freed again when the tree goes.
 namespace {
 
 struct Setting {
@@ -81,6 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen.addWindows(windows, 3, 4, -1);
     for (int h : std::vector<int>(screen.topLevel))
         exercise(screen, h);
+    for (const wrn::ui::Quad& q : screen.quads(1))
+        wrn::fuzz::require(std::isfinite(q.texLeft + q.texTop + q.texRight + q.texBottom), "a quad's texture");
+    for (int step = 0; step < 8; ++step) {
+        const int x = step * 37 % 300;
+        const int y = step * 53 % 200;
+        screen.over(x, y);
+        if (std::optional<int> clicked = screen.mouse(x, y, step % 3 != 2, step))
+            wrn::fuzz::require(screen.windows[static_cast<std::size_t>(*clicked)].kind == wrn::ui::Screen::kButton,
+                               "a click on no button");
+    }
     for (int h : std::vector<int>(screen.topLevel))
         screen.remove(h);
     wrn::fuzz::require(screen.topLevel.empty() && screen.freeWindows.size() == screen.windows.size(),

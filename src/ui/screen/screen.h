@@ -3,6 +3,7 @@
 #include "content/ui/ui_data.h"
 #include "formats/picture/pixels.h"
 #include "ui/fonts/fonts.h"
+#include "ui/screen/quad.h"
 #include "ui/script/window.h"
 
 #include <array>
@@ -219,6 +220,38 @@ public:
     void fitHeightToText(int h);
     void fitToText(int h);
     Size textSize(std::string_view fontName, std::string_view text);
+    // Drawing (screen_quads.cpp). `quads` clears the list, then emits the top-level windows in order.
+    std::vector<Quad> quads(double time);
+    void quads(double time, std::vector<Quad>& list);
+    // The quads of h and its subtree; a covering window cuts the quads from `cutStart` on (-1: none).
+    void emit(int h, std::vector<Quad>& list, int cutStart);
+    std::vector<int> drawOrder() const; // every window, hidden ones too
+    void emitLines(const Window& window, int left, int top, std::vector<Quad>& list) const;
+    static void pushThirds(std::vector<Quad>& list, int texture, float left, float top, float right, float bottom,
+                           float uStart, float uEnd, int pictureWidth, int pictureHeight, int margin, bool inBuffer);
+    static void clip(std::vector<Quad>& list, std::size_t from, float left, float top, float right, float bottom);
+    static void cutOut(std::vector<Quad>& list, std::size_t from, float left, float top, float right, float bottom);
+    void setImage(int h, tga::Pixels picture);
+    void setImageMargin(int h, int margin);
+    void setCovers(int h, bool covers);
+    void setTiled(int h, bool tiled);
+    void setImagePart(int h, const Edges& part);
+    void setImageColor(int h, const Rgba& rgba);
+
+    // The mouse (screen_mouse.cpp). Points are screen UI pixels.
+    bool takesMouse(int h) const;
+    bool holds(int h, int x, int y);
+    bool shownHolds(int h, int x, int y, bool acceptIgnoring);
+    bool drawnAt(int h, int x, int y);
+    int mouseWindowIn(const std::vector<int>& list, int x, int y);
+    int mouseWindow(int x, int y);
+    std::optional<int> buttonAt(int x, int y);
+    int tipWindowAt(int x, int y, int within) const;
+    bool held(int h) const;
+    bool over(int x, int y) const; // on a shown button or picture, whatever the hit rules
+    // One mouse step, `down` the button now, `time` in seconds; answers the clicked button.
+    std::optional<int> mouse(int x, int y, bool down, double time);
+
     std::vector<std::string> wrapText(std::string_view fontName, std::string_view text, int width);
     std::vector<std::string> wrapAt(std::string_view text, const FontStyle& style, int width);
     std::vector<std::string> wrapLines(int h, const FontStyle& style);
@@ -275,6 +308,13 @@ private:
     bool gameLineText(const Window& window);
     int wrapWidth(const Window& window) const;
     std::vector<std::string> shownEditLines(int h, const FontStyle& style);
+    bool contains(int h, int x, int y) const;
+    void emitPicture(const Window& window, const Edges& box, std::vector<Quad>& list) const;
+    void emitButtonPicture(const Window& window, const Edges& box, std::vector<Quad>& list) const;
+    void emitTiles(const Window& window, const Edges& box, std::vector<Quad>& list) const;
+    void emitText(int h, const Edges& box, std::vector<Quad>& list);
+    void updateButtons(int button);
+    void resetButtons();
     std::size_t nearestIndex(std::string_view text, std::size_t from, std::size_t to, const FontStyle& style,
                              int target);
 };
