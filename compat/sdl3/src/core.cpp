@@ -30,6 +30,14 @@ void SDL_Quit() {
     sdl2::quit();
 }
 
+// SDL2 counts each subsystem's starts, as SDL3 does, so a start here pairs with one quit.
+bool SDL_InitSubSystem(SDL_InitFlags flags) {
+    clockStart();
+    return sdl2::init(flags);
+}
+
+void SDL_QuitSubSystem(SDL_InitFlags flags) { sdl2::quitSubsystems(flags); }
+
 const char* SDL_GetError() { return sdl2::error(); }
 
 bool SDL_SetError(const char* text) {

@@ -38,6 +38,7 @@ bool init(std::uint32_t subsystems) {
 }
 
 void quit() { SDL_Quit(); }
+void quitSubsystems(std::uint32_t subsystems) { SDL_QuitSubSystem(subsystems); }
 const char* error() { return SDL_GetError(); }
 void setError(const char* text) { SDL_SetError("%s", text); }
 bool setHint(const char* name, const char* value) { return SDL_SetHint(name, value) == SDL_TRUE; }

@@ -68,6 +68,7 @@ void release(void* memory);
 
 bool init(std::uint32_t subsystems);
 void quit();
+void quitSubsystems(std::uint32_t subsystems);
 const char* error();
 void setError(const char* text);
 bool setHint(const char* name, const char* value);
@@ -219,5 +220,21 @@ void swapWindow(void* window);
 // Threads started by SDL2, so that SDL2 frees what it keeps per thread.
 void* startThread(const char* name, int (*run)(void*), void* data);
 void joinThread(void* thread);
+
+} // namespace wrn::sdl2
+
+namespace wrn::sdl2 {
+
+// Called on SDL2's audio thread to fill the whole buffer.
+using AudioFill = void (*)(void* context, std::uint8_t* bytes, int length);
+
+// Opens the default playback device paused, signed 16-bit little-endian at exactly the rate and channels asked;
+// 0 on failure (the error set).
+std::uint32_t openPlayback(int rate, int channels, AudioFill fill, void* context);
+void pausePlayback(std::uint32_t device, bool paused);
+// Waits for a running fill to end.
+void closePlayback(std::uint32_t device);
+// SDL3's priorities, low to time-critical, are SDL2's.
+bool setThreadPriority(int priority);
 
 } // namespace wrn::sdl2

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SDL3/SDL_audio.h"
 #include "SDL3/SDL_events.h"
 #include "SDL3/SDL_filesystem.h"
 #include "SDL3/SDL_gpu.h"
@@ -9,4 +10,5 @@
 #include "SDL3/SDL_properties.h"
 #include "SDL3/SDL_stdinc.h"
 #include "SDL3/SDL_surface.h"
+#include "SDL3/SDL_thread.h"
 #include "SDL3/SDL_video.h"

@@ -43,6 +43,8 @@ void SDL_free(void* memory);
 
 bool SDL_Init(SDL_InitFlags flags);
 void SDL_Quit();
+bool SDL_InitSubSystem(SDL_InitFlags flags);
+void SDL_QuitSubSystem(SDL_InitFlags flags);
 
 const char* SDL_GetError();
 bool SDL_SetError(const char* text);
@@ -70,7 +72,9 @@ using wrn::sdl3::SDL_GetPlatform;
 using wrn::sdl3::SDL_GetSystemRAM;
 using wrn::sdl3::SDL_GetTicksNS;
 using wrn::sdl3::SDL_Init;
+using wrn::sdl3::SDL_InitSubSystem;
 using wrn::sdl3::SDL_malloc;
 using wrn::sdl3::SDL_Quit;
+using wrn::sdl3::SDL_QuitSubSystem;
 using wrn::sdl3::SDL_SetError;
 using wrn::sdl3::SDL_SetHint;
