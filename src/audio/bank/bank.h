@@ -92,6 +92,7 @@ public:
     std::string songTitle(std::uint32_t id, std::uint8_t language) const;
     std::uint32_t listedMask(std::string_view name) const;
     std::uint32_t songCount() const { return songCount_; }
+    std::size_t trackCount() const { return tracks_.size(); }
 
     const MusicCategories& musicCategories() const { return categories_; }
     const AliasMap& aliases() const { return aliases_; }
