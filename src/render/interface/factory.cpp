@@ -1,5 +1,8 @@
 #include "render/interface/factory.h"
 
+#include "platform/window.h"
+#include "render/sdlgpu/sdl_gpu_renderer.h"
+
 #include <stdexcept>
 
 namespace wrn::render {
@@ -16,9 +19,10 @@ std::optional<Backend> backendNamed(std::string_view name) {
 
 void prepareWindow(Backend, platform::WindowOptions&) {}
 
-// The SDL GPU back-end joins here once its device is built; until then no back-end is.
-std::unique_ptr<IRenderer> makeRenderer(Backend, platform::Window&, const std::filesystem::path&) {
-    throw std::runtime_error("this build doesn't have that renderer");
+std::unique_ptr<IRenderer> makeRenderer(Backend backend, platform::Window& window,
+                                        const std::filesystem::path& shaderFolder) {
+    if (backend != Backend::kSdlGpu) throw std::runtime_error("this build doesn't have that renderer");
+    return std::make_unique<SdlGpuRenderer>(platform::sdlWindow(window), shaderFolder);
 }
 
 } // namespace wrn::render

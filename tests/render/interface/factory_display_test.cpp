@@ -22,7 +22,7 @@ std::string makeError(Backend backend, platform::Window& window) {
     return "no error";
 }
 
-// Back-end 0 joins once its device is built; until then it answers as the unbuilt one does.
+// Back-end 0 is built; its own tests make it.
 TEST_F(MakeRenderer, refusesEveryBackEndThisBuildLacks) {
     platform::WindowOptions options;
     options.title = "renderer";
@@ -31,7 +31,6 @@ TEST_F(MakeRenderer, refusesEveryBackEndThisBuildLacks) {
     options.hidden = true;
     const auto window = platform::Window::create(options);
     EXPECT_EQ(makeError(Backend::kGl2, *window), "this build doesn't have that renderer");
-    EXPECT_EQ(makeError(Backend::kSdlGpu, *window), "this build doesn't have that renderer");
 }
 
 } // namespace

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "render/interface/renderer_state.h"
+#include "render/interface/resource_query.h"
+#include "render/plan/mesh_packing.h"
+
+#include <SDL3/SDL_gpu.h>
+
+#include <array>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace wrn::render {
+
+namespace render_detail {
+// what + ": " + the GPU interface's last error.
+std::runtime_error sdlError(const char* what);
+} // namespace render_detail
+
+// The shading interface a device is made for: the suffix of its shader files and its name in messages.
+struct ShaderInterface {
+    SDL_GPUShaderFormat format;
+    const char* suffix;
+    const char* name;
+};
+ShaderInterface shaderInterface(SDL_GPUShaderFormat formats);
+
+// The back-end over SDL3's GPU interface. This part owns the device, the window claim, every pipeline, the
+// samplers and the fixed targets; the frame, the uploads and the passes come with their own work.
+class SdlGpuRenderer : public RendererState, public ResourceQuery {
+public:
+    static constexpr int kSceneModes = 11;
+    static constexpr int kScenePipelines = 4 * kSceneModes; // static culled, two-sided, skinned culled, two-sided
+    static constexpr int kParticleModes = 8;
+    static constexpr int kImposterModes = 6;
+
+    // One set of graphics pipelines for a colour target of the window's format and a 32-bit float depth target.
+    struct PassPipelines {
+        std::array<SDL_GPUGraphicsPipeline*, kScenePipelines> scene{}; // mode, + 11 two-sided, + 22 skinned
+        std::array<SDL_GPUGraphicsPipeline*, kParticleModes> particle{};
+        SDL_GPUGraphicsPipeline* sprite = nullptr;
+        SDL_GPUGraphicsPipeline* terrain = nullptr;
+        SDL_GPUGraphicsPipeline* road = nullptr;
+        SDL_GPUGraphicsPipeline* sky = nullptr;
+        SDL_GPUGraphicsPipeline* water = nullptr;
+        SDL_GPUGraphicsPipeline* pond = nullptr;
+        SDL_GPUGraphicsPipeline* pool = nullptr;
+        SDL_GPUGraphicsPipeline* mirror = nullptr;
+        SDL_GPUGraphicsPipeline* sea = nullptr;
+        std::array<SDL_GPUGraphicsPipeline*, kImposterModes> imposter{};
+    };
+
+    // Pipelines that draw into the device's own fixed targets.
+    struct DevicePipelines {
+        SDL_GPUGraphicsPipeline* caustics = nullptr;
+        std::array<SDL_GPUGraphicsPipeline*, 2> poolShadow{}; // static, skinned
+        SDL_GPUGraphicsPipeline* shadowCaster = nullptr;
+        SDL_GPUGraphicsPipeline* shadowBlur = nullptr;
+        SDL_GPUGraphicsPipeline* objectShadowCaster = nullptr;
+        SDL_GPUGraphicsPipeline* objectShadowBlur = nullptr;
+    };
+
+    // Made only while ambient occlusion or bounce light is wanted. Depth and solid: static culled, static
+    // two-sided, skinned culled, skinned two-sided.
+    struct OcclusionPipelines {
+        std::array<SDL_GPUGraphicsPipeline*, 4> depth{};
+        std::array<SDL_GPUGraphicsPipeline*, 4> solid{};
+        SDL_GPUGraphicsPipeline* occlusion = nullptr;
+        SDL_GPUGraphicsPipeline* blur = nullptr;
+        SDL_GPUGraphicsPipeline* upsample = nullptr;
+        SDL_GPUGraphicsPipeline* halfDepth = nullptr;
+        SDL_GPUGraphicsPipeline* bounce = nullptr;
+        SDL_GPUGraphicsPipeline* bounceUp = nullptr;
+    };
+
+    struct Samplers {
+        SDL_GPUSampler* repeating = nullptr;
+        SDL_GPUSampler* clamping = nullptr;
+        SDL_GPUSampler* singleLevelClamping = nullptr;
+        SDL_GPUSampler* road = nullptr;
+        SDL_GPUSampler* nearestRepeating = nullptr;
+        SDL_GPUSampler* shadowPicture = nullptr;
+        SDL_GPUSampler* nearest = nullptr;
+    };
+
+    struct FixedTargets {
+        SDL_GPUTexture* noOcclusion = nullptr;
+        SDL_GPUTexture* caustics = nullptr;
+        SDL_GPUTexture* poolShadowMap = nullptr;
+        SDL_GPUTexture* poolShadowDepth = nullptr;
+        std::array<SDL_GPUTexture*, 2> shadowPictures{}; // the atlas, then its blurred copy
+        SDL_GPUTexture* objectShadowSmall = nullptr;
+        SDL_GPUTexture* objectShadowAtlas = nullptr;
+        SDL_GPUTexture* objectPlaces = nullptr;
+        SDL_GPUTexture* objectTable = nullptr;
+        SDL_GPUTexture* tileIndex = nullptr;
+    };
+
+    // Throws std::runtime_error when there is no usable GPU, the window can't be claimed, or a shader, pipeline or
+    // fixed target is refused; nothing is left allocated then.
+    SdlGpuRenderer(SDL_Window* window, const std::filesystem::path& shaderFolder);
+    ~SdlGpuRenderer() override;
+    SdlGpuRenderer(const SdlGpuRenderer&) = delete;
+    SdlGpuRenderer& operator=(const SdlGpuRenderer&) = delete;
+
+    Capabilities capabilities() const override;
+    std::string backend() const override;
+    std::string device() const override;
+    void setSmoothEdges(int samples) override;
+    int mostSmoothEdgeSamples() const;
+
+    // Not drawn yet: the frame, uploads and passes come with their own work.
+    Prepared prepare(const scene::Scene& scene) const override;
+    void upload(Prepared scene) override;
+    Prepared swap(Prepared scene) override;
+    bool uploaded() override;
+    void setSprites(const std::vector<std::pair<int, const scene::Image*>>& pictures) override;
+    bool draw(const Camera& camera) override;
+    bool drawToFile(const Camera& camera, unsigned width, unsigned height, const std::filesystem::path& path) override;
+    std::optional<scene::Image> drawInstancesToImage(const Camera& camera, unsigned width, unsigned height,
+                                                     std::optional<scene::ObjectLighting> lighting) override;
+    void benchmark(const Camera& camera, unsigned width, unsigned height, int frames) override;
+    void addMaterials(const scene::Scene& scene) override;
+    void addMeshes(const scene::Scene& scene) override;
+    void replaceMeshes(const scene::Scene& scene, const std::vector<std::size_t>& meshes) override;
+    void setImages(const scene::Scene& scene, const std::vector<int>& images, bool fade) override;
+    void setImagePixels(int image, const scene::Image& pixels) override;
+    void setLightMapFade(float fade) override;
+    void setLightMapFadeFrom(const std::map<int, scene::Image>& pictures) override;
+    void setSkybox(const std::vector<scene::Image>& faces) override;
+    void setTerrainLightMap(const scene::Image& lightMap) override;
+    void setNeighborhoodSky(const std::vector<scene::Image>& pictures) override;
+    void setSurroundings(const scene::Scene& scene) override;
+    void setWaitForScreen(bool wait) override;
+
+    const std::vector<GpuMesh>& meshes() const override;
+    bool hasImage(int image) const override;
+    bool hasEnvCube(int image) const override;
+    bool hasFadeFrom(int image) const override;
+    float lightMapFade() const override;
+    bool skinReady(unsigned mesh) const override;
+
+    void makePassPipelines(PassPipelines& set, int samples);
+    void releasePassPipelines(PassPipelines& set);
+    void makeOcclusionPipelines();
+    void releaseOcclusionPipelines();
+
+    // Read by tests and, later, the passes.
+    SDL_GPUDevice* gpuDevice() const { return gpu; }
+    const PassPipelines& windowSet() const { return windowPipelines; }
+    const PassPipelines& pictureSet() const { return picturePipelines; }
+    const PassPipelines& smoothEdgesSet() const { return smoothPipelines; }
+    const std::array<SDL_GPUGraphicsPipeline*, kScenePipelines>& mirrorFrameScene() const { return mirrorScene; }
+    const DevicePipelines& devicePipelines() const { return fixedPipelines; }
+    const OcclusionPipelines& occlusionPipelines() const { return occlusion; }
+    const Samplers& samplers() const { return sampler; }
+    const FixedTargets& fixedTargets() const { return targets; }
+    SDL_GPUBuffer* placeholderStorage() const { return placeholder; }
+    int samplesInForce() const { return sampleCount; }
+
+private:
+    void create(const std::filesystem::path& folder);
+    void destroy();
+    SDL_GPUTextureFormat colourFormat() const;
+
+    // renderer_pipelines.cpp
+    void makeScenePipelines(const std::filesystem::path& folder, PassPipelines& set, int samples, bool forPictures);
+    void makePoolPipeline(const std::filesystem::path& folder, PassPipelines& set, int samples, bool forPictures);
+    void makeSpritePipeline(const std::filesystem::path& folder, PassPipelines& set, int samples);
+    void makeParticlePipelines(const std::filesystem::path& folder, PassPipelines& set, int samples);
+    void makeTerrainPipeline(const std::filesystem::path& folder, PassPipelines& set, int samples);
+    void makeRoadPipeline(const std::filesystem::path& folder, PassPipelines& set, int samples);
+    void makeImposterPipelines(const std::filesystem::path& folder, PassPipelines& set, int samples);
+    void makeSkyPipeline(const std::filesystem::path& folder, PassPipelines& set, int samples);
+    void makeWaterPipeline(const std::filesystem::path& folder, PassPipelines& set, int samples);
+    void makeSeaPipeline(const std::filesystem::path& folder, PassPipelines& set, int samples);
+    void makePondPipeline(const std::filesystem::path& folder, PassPipelines& set, int samples);
+    void makeMirrorPipeline(const std::filesystem::path& folder, PassPipelines& set, int samples);
+    void makeCausticsPipelines(const std::filesystem::path& folder);
+    void makeShadowPipelines(const std::filesystem::path& folder);
+    void makeObjectShadowPipelines(const std::filesystem::path& folder);
+
+    // renderer_targets.cpp
+    void makeSamplers();
+    void makeShadowSamplers();
+    void makeCausticsTargets();
+    void makeShadowTargets();
+    void makeObjectShadowTargets();
+    SDL_GPUTexture* makeTarget(SDL_GPUTextureFormat format, Uint32 width, Uint32 height, SDL_GPUTextureUsageFlags usage,
+                               const char* what);
+    void releaseSamplers();
+    void releaseTargets();
+    void releaseDevicePipelines();
+
+    SDL_Window* window = nullptr;
+    SDL_GPUDevice* gpu = nullptr;
+    std::filesystem::path shaders{};
+    PassPipelines windowPipelines{};
+    PassPipelines smoothPipelines{};
+    PassPipelines picturePipelines{};
+    const PassPipelines* current = &windowPipelines; // the set the frame draws with
+    std::array<SDL_GPUGraphicsPipeline*, kScenePipelines> mirrorScene{};
+    DevicePipelines fixedPipelines{};
+    OcclusionPipelines occlusion{};
+    Samplers sampler{};
+    FixedTargets targets{};
+    SDL_GPUBuffer* placeholder = nullptr;
+    int sampleCount = 1;
+    std::vector<GpuMesh> uploadedMeshes{};
+};
+
+} // namespace wrn::render

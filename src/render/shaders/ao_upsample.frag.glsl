@@ -1,0 +1,7 @@
+layout(binding = WRN_SAMPLER(0)) uniform sampler2D occlusion;
+layout(binding = WRN_SAMPLER(1)) uniform sampler2D halfDepth;
+layout(binding = WRN_SAMPLER(2)) uniform sampler2D depth;
+
+layout(location = 0) out vec4 result;
+
+void main0() { result = vec4(1.0); }

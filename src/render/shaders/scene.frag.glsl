@@ -1,0 +1,114 @@
+// The fragment half of a scene draw's uniforms, at the record's offsets less the vertex half's 752 bytes.
+layout(std140, binding = WRN_UNIFORM(0)) uniform SceneFragment {
+    layout(offset = 0) vec4 diffuse;
+    layout(offset = 16) vec3 lightDirection;
+    layout(offset = 32) float hasBaseTexture;
+    layout(offset = 36) float alphaReference;
+    layout(offset = 40) float unlit;
+    layout(offset = 44) float textureAlphaFlag;
+    layout(offset = 48) float lightMapValue;
+    layout(offset = 52) float lightMapFlagA;
+    layout(offset = 56) float lightMapFlagB;
+    layout(offset = 60) float hasWallMap;
+    layout(offset = 64) vec4 pixelLightColours[3];
+    layout(offset = 112) float pixelLightCount2;
+    layout(offset = 116) float hasBump;
+    layout(offset = 120) float lampShading;
+    layout(offset = 124) float lightMapFade;
+    layout(offset = 128) vec3 reflectionColour;
+    layout(offset = 140) float hasReflection;
+    layout(offset = 144) vec3 reflectionRight;
+    layout(offset = 156) float reflectionViewAligned;
+    layout(offset = 160) vec3 reflectionUp;
+    layout(offset = 176) vec3 reflectionForward;
+    layout(offset = 192) vec3 emissive;
+    layout(offset = 204) float hasEmissive;
+    layout(offset = 208) vec2 frameScale;
+    layout(offset = 216) float frameOffset;
+    layout(offset = 224) float hasLevel;
+    layout(offset = 228) float level;
+    layout(offset = 232) float isShownLevel;
+    layout(offset = 236) float floorOfLevel;
+    layout(offset = 240) float caustics;
+    layout(offset = 244) float causticsColour_0;
+    layout(offset = 248) float causticsColour_1;
+    layout(offset = 252) float causticsColour_2;
+    layout(offset = 268) float skirtShading;
+    layout(offset = 272) float hasMask;
+    layout(offset = 276) float maskFlag;
+    layout(offset = 288) float overlayWanted;
+    layout(offset = 292) float hasOverlay;
+    layout(offset = 296) float overlayAmount;
+    layout(offset = 304) float materialFlagB;
+    layout(offset = 308) float materialFlagC;
+    layout(offset = 312) float groundShading;
+    layout(offset = 320) vec4 skirtLightMap[2];
+    layout(offset = 352) float skirtLightMapAmount;
+    layout(offset = 368) float softSkin;
+    layout(offset = 372) float skinModeTwo;
+    layout(offset = 376) float instanceFlag;
+    layout(offset = 384) float highlightKind;
+    layout(offset = 388) float highlightValue;
+    layout(offset = 400) vec4 highlightColour;
+    layout(offset = 416) vec4 highlightRect;
+};
+
+// The frame's shared block: shadow casters, the pool light, the sea, neighbour grounds, occlusion, object shadows.
+layout(std140, binding = WRN_UNIFORM(1)) uniform SceneShadows {
+    layout(offset = 0, row_major) mat4 casterCameras[16];
+    layout(offset = 1024) vec4 casterCells[16];
+    layout(offset = 1280) vec3 shadeColour;
+    layout(offset = 1292) float casterCount;
+    layout(offset = 1296) float seaValue;
+    layout(offset = 1300) float lastWaterSetting;
+    layout(offset = 1304) float gradientCount;
+    layout(offset = 1308) float waterStyle;
+    layout(offset = 1312, row_major) mat4 lightTexture;
+    layout(offset = 1376, row_major) mat4 poolLocal;
+    layout(offset = 1440) vec3 sunDirection;
+    layout(offset = 1456) float waterLevel;
+    layout(offset = 1460) float seaLight;
+    layout(offset = 1464) float seaDepthColumns;
+    layout(offset = 1468) float seaDepthRows;
+    layout(offset = 1472) vec4 neighborGrounds[32];
+    layout(offset = 1984) float neighborGroundCount;
+    layout(offset = 1988) float occlusionOn;
+    layout(offset = 1992) float bounceOnly;
+    layout(offset = 1996) float bounceFlag;
+    layout(offset = 2000) vec4 objectShadows[5];
+    layout(offset = 2080) vec4 litGround[5];
+    layout(offset = 2160) vec4 filledLight[2];
+    layout(offset = 2192) vec4 seaDepthPlacement;
+    layout(offset = 2208) vec4 gradient[64];
+    layout(offset = 3232) vec4 shadowsEnd;
+};
+
+// Slots 0-7: the draw's own bindings; 8-15: the frame's shared pictures.
+layout(binding = WRN_SAMPLER(0)) uniform sampler2D baseTexture;
+layout(binding = WRN_SAMPLER(1)) uniform sampler2D lightMapTexture;
+layout(binding = WRN_SAMPLER(2)) uniform sampler2D bumpTexture;
+layout(binding = WRN_SAMPLER(3)) uniform sampler2D wallMapTexture;
+layout(binding = WRN_SAMPLER(4)) uniform sampler2D fadeFromTexture;
+layout(binding = WRN_SAMPLER(5)) uniform samplerCube reflectionCube;
+layout(binding = WRN_SAMPLER(6)) uniform sampler2D maskTexture;
+layout(binding = WRN_SAMPLER(7)) uniform sampler2D overlayTexture;
+layout(binding = WRN_SAMPLER(8)) uniform sampler2D zoraShadows;
+layout(binding = WRN_SAMPLER(9)) uniform sampler2D objectShadowAtlas;
+layout(binding = WRN_SAMPLER(10)) uniform sampler2D objectPlaces;
+layout(binding = WRN_SAMPLER(11)) uniform sampler2D objectTable;
+layout(binding = WRN_SAMPLER(12)) uniform sampler2D causticsTexture;
+layout(binding = WRN_SAMPLER(13)) uniform sampler2D poolShadowMap;
+layout(binding = WRN_SAMPLER(14)) uniform sampler2D occlusionTexture;
+layout(binding = WRN_SAMPLER(15)) uniform sampler2D tileIndex;
+
+// The scene's sea cells and the lit-ground records.
+layout(std430, binding = WRN_STORAGE(0)) readonly buffer SeaCells { vec4 seaCells[]; };
+layout(std430, binding = WRN_STORAGE(1)) readonly buffer LitCells { vec4 litCells[]; };
+
+layout(location = 0) in vec2 uv;
+layout(location = 0) out vec4 result;
+
+void main0() {
+    vec4 base = hasBaseTexture != 0.0 ? texture(baseTexture, uv) : vec4(1.0);
+    result = diffuse * base;
+}

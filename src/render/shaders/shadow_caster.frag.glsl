@@ -1,0 +1,4 @@
+
+layout(location = 0) out vec4 result;
+
+void main0() { result = vec4(0.0, 0.0, 0.0, 1.0); }

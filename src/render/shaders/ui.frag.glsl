@@ -1,0 +1,8 @@
+layout(binding = WRN_SAMPLER(0)) uniform sampler2D spriteTexture;
+layout(std140, binding = WRN_UNIFORM(0)) uniform SpriteTexture {
+    vec4 textureSize;
+} values;
+
+layout(location = 0) out vec4 result;
+
+void main0() { result = vec4(1.0); }
