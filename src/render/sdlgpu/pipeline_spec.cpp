@@ -80,19 +80,6 @@ VertexInput inputOf(const PipelineSpec& spec) {
     return input;
 }
 
-SDL_GPUSampleCount sampleCount(int samples) {
-    switch (samples) {
-    case 2:
-        return SDL_GPU_SAMPLECOUNT_2;
-    case 4:
-        return SDL_GPU_SAMPLECOUNT_4;
-    case 8:
-        return SDL_GPU_SAMPLECOUNT_8;
-    default:
-        return SDL_GPU_SAMPLECOUNT_1;
-    }
-}
-
 SDL_GPUColorTargetBlendState blendOf(const PipelineSpec& spec) {
     SDL_GPUColorTargetBlendState state{};
     state.color_blend_op = SDL_GPU_BLENDOP_ADD;
@@ -135,6 +122,24 @@ SDL_GPUShader* loadShader(SDL_GPUDevice* device, const std::filesystem::path& fo
 
 } // namespace
 
+SDL_GPUSampleCount gpuSampleCount(int samples) {
+    switch (samples) {
+    case 2:
+        return SDL_GPU_SAMPLECOUNT_2;
+    case 4:
+        return SDL_GPU_SAMPLECOUNT_4;
+    case 8:
+        return SDL_GPU_SAMPLECOUNT_8;
+    default:
+        return SDL_GPU_SAMPLECOUNT_1;
+    }
+}
+
+void releasePipeline(SDL_GPUDevice* device, SDL_GPUGraphicsPipeline*& pipeline) {
+    if (pipeline) SDL_ReleaseGPUGraphicsPipeline(device, pipeline);
+    pipeline = nullptr;
+}
+
 SDL_GPUGraphicsPipeline* makePipeline(SDL_GPUDevice* device, const PipelineSpec& spec, const char* what) {
     const VertexInput input = inputOf(spec);
     const SDL_GPUColorTargetDescription target{spec.colour, blendOf(spec)};
@@ -151,7 +156,7 @@ SDL_GPUGraphicsPipeline* makePipeline(SDL_GPUDevice* device, const PipelineSpec&
     info.rasterizer_state.depth_bias_constant_factor = spec.biasConstant;
     info.rasterizer_state.depth_bias_slope_factor = spec.biasSlope;
     info.rasterizer_state.enable_depth_clip = spec.depthClip;
-    info.multisample_state.sample_count = sampleCount(spec.samples);
+    info.multisample_state.sample_count = gpuSampleCount(spec.samples);
     info.depth_stencil_state.compare_op = spec.compare;
     info.depth_stencil_state.enable_depth_test = spec.depthTest;
     info.depth_stencil_state.enable_depth_write = spec.depthWrite;

@@ -40,6 +40,12 @@ struct PipelineSpec {
     int samples = 1;
 };
 
+// 1, 2, 4 or 8 samples; any other count is 1.
+SDL_GPUSampleCount gpuSampleCount(int samples);
+
+// Releases the pipeline when there is one and forgets it.
+void releasePipeline(SDL_GPUDevice* device, SDL_GPUGraphicsPipeline*& pipeline);
+
 // Throws sdlError(what) when the device refuses it.
 SDL_GPUGraphicsPipeline* makePipeline(SDL_GPUDevice* device, const PipelineSpec& spec, const char* what);
 

@@ -337,24 +337,20 @@ void SdlGpuRenderer::makeOcclusionPipelines() {
 }
 
 void SdlGpuRenderer::releaseOcclusionPipelines() {
-    auto release = [this](SDL_GPUGraphicsPipeline* pipeline) {
-        if (pipeline) SDL_ReleaseGPUGraphicsPipeline(gpu, pipeline);
-    };
+    auto release = [this](SDL_GPUGraphicsPipeline*& pipeline) { render_detail::releasePipeline(gpu, pipeline); };
     std::ranges::for_each(occlusion.depth, release);
     std::ranges::for_each(occlusion.solid, release);
-    for (SDL_GPUGraphicsPipeline* pipeline : {occlusion.occlusion, occlusion.blur, occlusion.upsample,
-                                              occlusion.halfDepth, occlusion.bounce, occlusion.bounceUp})
-        release(pipeline);
-    occlusion = OcclusionPipelines{};
+    for (SDL_GPUGraphicsPipeline** pipeline : {&occlusion.occlusion, &occlusion.blur, &occlusion.upsample,
+                                               &occlusion.halfDepth, &occlusion.bounce, &occlusion.bounceUp})
+        release(*pipeline);
 }
 
 void SdlGpuRenderer::releaseDevicePipelines() {
-    for (SDL_GPUGraphicsPipeline* pipeline :
-         {fixedPipelines.caustics, fixedPipelines.poolShadow[0], fixedPipelines.poolShadow[1],
-          fixedPipelines.shadowCaster, fixedPipelines.shadowBlur, fixedPipelines.objectShadowCaster,
-          fixedPipelines.objectShadowBlur})
-        if (pipeline) SDL_ReleaseGPUGraphicsPipeline(gpu, pipeline);
-    fixedPipelines = DevicePipelines{};
+    for (SDL_GPUGraphicsPipeline** pipeline :
+         {&fixedPipelines.caustics, &fixedPipelines.poolShadow[0], &fixedPipelines.poolShadow[1],
+          &fixedPipelines.shadowCaster, &fixedPipelines.shadowBlur, &fixedPipelines.objectShadowCaster,
+          &fixedPipelines.objectShadowBlur})
+        render_detail::releasePipeline(gpu, *pipeline);
 }
 
 } // namespace wrn::render

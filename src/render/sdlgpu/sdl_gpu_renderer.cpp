@@ -1,6 +1,7 @@
 #include "render/sdlgpu/sdl_gpu_renderer.h"
 
 #include "diag/log.h"
+#include "render/sdlgpu/pipeline_spec.h"
 
 #include <SDL3/SDL.h>
 
@@ -29,19 +30,6 @@ int sampleCountFor(int samples) {
     if (samples >= 4) return 4;
     if (samples >= 2) return 2;
     return 1;
-}
-
-SDL_GPUSampleCount gpuSamples(int samples) {
-    switch (samples) {
-    case 2:
-        return SDL_GPU_SAMPLECOUNT_2;
-    case 4:
-        return SDL_GPU_SAMPLECOUNT_4;
-    case 8:
-        return SDL_GPU_SAMPLECOUNT_8;
-    default:
-        return SDL_GPU_SAMPLECOUNT_1;
-    }
 }
 
 std::string property(SDL_GPUDevice* device, const char* name, const char* otherwise) {
@@ -100,10 +88,8 @@ void SdlGpuRenderer::destroy() {
     releaseSamplers();
     releaseDevicePipelines();
     releaseTargets();
-    for (SDL_GPUGraphicsPipeline*& pipeline : mirrorScene) {
-        if (pipeline) SDL_ReleaseGPUGraphicsPipeline(gpu, pipeline);
-        pipeline = nullptr;
-    }
+    for (SDL_GPUGraphicsPipeline*& pipeline : mirrorScene)
+        render_detail::releasePipeline(gpu, pipeline);
     if (placeholder) SDL_ReleaseGPUBuffer(gpu, placeholder);
     placeholder = nullptr;
     SDL_ReleaseWindowFromGPUDevice(gpu, window);
@@ -131,23 +117,21 @@ void SdlGpuRenderer::makePassPipelines(PassPipelines& set, int samples) {
 }
 
 void SdlGpuRenderer::releasePassPipelines(PassPipelines& set) {
-    auto release = [this](SDL_GPUGraphicsPipeline* pipeline) {
-        if (pipeline) SDL_ReleaseGPUGraphicsPipeline(gpu, pipeline);
-    };
+    auto release = [this](SDL_GPUGraphicsPipeline*& pipeline) { render_detail::releasePipeline(gpu, pipeline); };
     std::ranges::for_each(set.scene, release);
     std::ranges::for_each(set.particle, release);
     std::ranges::for_each(set.imposter, release);
-    for (SDL_GPUGraphicsPipeline* pipeline :
-         {set.sprite, set.terrain, set.road, set.sky, set.water, set.pond, set.pool, set.mirror, set.sea})
-        release(pipeline);
-    set = PassPipelines{};
+    for (SDL_GPUGraphicsPipeline** pipeline :
+         {&set.sprite, &set.terrain, &set.road, &set.sky, &set.water, &set.pond, &set.pool, &set.mirror, &set.sea})
+        release(*pipeline);
 }
 
 int SdlGpuRenderer::mostSmoothEdgeSamples() const {
     int most = 1;
     for (const int samples : {2, 4, 8}) {
-        if (SDL_GPUTextureSupportsSampleCount(gpu, colourFormat(), gpuSamples(samples)) &&
-            SDL_GPUTextureSupportsSampleCount(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT, gpuSamples(samples)))
+        if (SDL_GPUTextureSupportsSampleCount(gpu, colourFormat(), render_detail::gpuSampleCount(samples)) &&
+            SDL_GPUTextureSupportsSampleCount(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT,
+                                              render_detail::gpuSampleCount(samples)))
             most = samples;
     }
     return most;
