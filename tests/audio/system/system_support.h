@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Sound installs of tracks with one XA sample each, and systems on a fake clock that each sleep advances.
@@ -22,7 +23,8 @@ namespace wrn::test {
 
 struct SoundTrack {
     std::string name;
-    std::vector<std::uint8_t> sample; // its stored bytes
+    std::vector<std::uint8_t> sample;                            // its stored bytes
+    std::vector<std::pair<std::string, std::string>> settings{}; // the track's settings, none when empty
 };
 
 // A cosine of the amplitude, long enough for the seconds at the rate.
@@ -45,7 +47,10 @@ inline void addTracks(SyntheticInstall& install, const std::vector<SoundTrack>& 
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const std::uint64_t sample = 0xFF000100 + i;
         package.add(soundEntry(kSoundSampleType, sample, tracks[i].sample));
-        package.add(soundEntry(kSoundHitListType, audio::soundKey(tracks[i].name), hitListBytes({sample})));
+        const audio::SoundKey key = audio::soundKey(tracks[i].name);
+        package.add(soundEntry(kSoundHitListType, key, hitListBytes({sample})));
+        if (!tracks[i].settings.empty())
+            package.add(soundEntry(kSoundTrackSettingsType, key, soundSetBytes(tracks[i].settings)));
     }
     writeSoundPackage(install, "The Zora 2", "Tracks.package", package);
 }
