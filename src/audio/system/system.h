@@ -21,8 +21,8 @@ struct Event {
     std::string name;
     std::int16_t object = 0; // 0 for none
     bool stop = false;
-    NameInputs inputs;
-    std::optional<Vec3> position;
+    NameInputs inputs{};
+    std::optional<Vec3> position{};
 };
 
 // The group of an event name: "vox…" voices, "cine…" cinematic, anything else effects.
