@@ -7,6 +7,7 @@
 #include "formats/code/objd.h"
 #include "formats/scenegraph/scenegraph_container.h"
 #include "scene/lot/terrain_water.h"
+#include "scene/model/image.h"
 #include "scene/zora/outfit_catalog.h"
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wrn::scene {
@@ -118,6 +120,21 @@ struct Assets {
     std::optional<Bytes> skinResource(const scenegraph::Link& link);
     // Read once however many threads ask at once; a reading that throws is tried again by the next call.
     const OutfitCatalog& outfitCatalog();
+
+    // Textures by the name materials give them, read from their "_txtr" resource; missing and damaged ones are
+    // noted in `problems` and give nothing.
+    // The largest level that has bytes, RGBA.
+    std::optional<Image> texture(const std::string& name);
+    // As `texture`, keeping a block-compressed chain down to 1 by 1 as stored.
+    std::optional<Image> textureAsStored(const std::string& name);
+    // The size of the level `texture` decodes, decoding nothing.
+    std::optional<std::pair<unsigned, unsigned>> textureSize(const std::string& name);
+    // Exactly width by height, shrunk with the triangle filter from a level that halves down to it.
+    std::optional<Image> texture(const std::string& name, unsigned width, unsigned height);
+    // Normals from a height texture, with their levels; another texture as it is.
+    std::optional<Image> normalMap(const std::string& name);
+    // Every face at full size; empty on failure.
+    std::vector<Image> textureFaces(const std::string& name);
 
     std::vector<std::string> problems{}; // appended as met, never cleared
     std::atomic<bool> realisticSky{false};
