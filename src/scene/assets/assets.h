@@ -136,6 +136,24 @@ struct Assets {
     // Every face at full size; empty on failure.
     std::vector<Image> textureFaces(const std::string& name);
 
+    // Object definitions are read once, on the first question that needs them.
+    const objd::ObjectDefinition* objectDefinition(unsigned guid);
+    std::optional<unsigned> objectGroup(unsigned guid);
+    // The bone names of the object's container slots, kept per GUID, empty answers too.
+    const std::vector<std::string>& slotBones(unsigned guid);
+    std::string slotBone(unsigned guid, std::size_t slot);
+    // English entries of an object string table.
+    std::optional<std::string> objectString(unsigned group, unsigned instance, std::size_t index);
+    std::vector<std::string> objectStrings(unsigned group, unsigned instance);
+    // The material of a floor or wall covering by its pattern name, and its base picture.
+    std::string patternMaterial(const std::string& name, bool wall) const;
+    std::optional<Image> patternTexture(const std::string& name, bool wall);
+    // The recolourable parts of a model: at most two.
+    std::vector<DesignSubset> designSubsets(const std::string& model);
+    const Fence* fence(unsigned guid) const;
+    const RoofPattern* roofPattern(unsigned guid) const;
+    void readObjectTypes();
+
     std::vector<std::string> problems{}; // appended as met, never cleared
     std::atomic<bool> realisticSky{false};
     content::ResourceIndex sceneIndex{};              // "3D" and "Zora3D" packages, character files, downloads
