@@ -1,0 +1,88 @@
+#pragma once
+
+#include "formats/scene/anim.h"
+#include "scene/model/transform.h"
+#include "scene/rig/rig.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace wrn::scene {
+
+inline constexpr std::uint32_t kLimbRecordType = 0x48EE7A41;
+inline constexpr std::uint32_t kOwnTargetHash = 0x6E80A11A; // a named target meaning the clip's own target
+
+// Where a limb record keeps its fields in `anim::IkChain::values`; each pair holds the authored hash, then the
+// mirrored one. Only `limbRecordOf` and the test fixtures read these.
+namespace limbfield {
+inline constexpr std::size_t kType = 0;
+inline constexpr std::size_t kBegin = 1;
+inline constexpr std::size_t kEnd = 3;
+inline constexpr std::size_t kPoleChannel = 5;
+inline constexpr std::size_t kPoleSpace = 6;
+inline constexpr std::size_t kWeightChannel = 8;
+} // namespace limbfield
+namespace targetfield {
+inline constexpr std::size_t kPair = 0;
+inline constexpr std::size_t kTurn = 2;
+inline constexpr std::size_t kSecondTurn = 3;
+inline constexpr std::size_t kPlace = 4;
+inline constexpr std::size_t kWeight = 5;
+} // namespace targetfield
+
+using HashPair = std::array<std::uint32_t, 2>;
+
+struct LimbRecord {
+    std::uint32_t type = 0;
+    HashPair begin{};
+    HashPair end{};
+    std::uint32_t poleChannel = 0;
+    HashPair poleSpace{};
+    std::uint32_t weightChannel = 0; // also the hash of the channel carrying the record's weight
+};
+LimbRecord limbRecordOf(const anim::IkChain& chain);
+
+// One clip's claim on the limb solver for one posing call.
+struct LimbSource {
+    const anim::Animation* animation = nullptr;
+    const std::vector<LimbChain>* chains = nullptr;
+    float time = 0; // ms
+    float weight = 0;
+    float turnAngle = 0; // radians
+    int priority = 0;
+    double start = 0;
+    std::optional<Transform> target{}; // in the actor's space
+    Transform rootPlace{};             // for targets and poles given in the space of the parent of "root_trans"
+    std::function<std::optional<Transform>(std::uint32_t)> targetOf{};
+};
+
+// One priority layer of a limb joint.
+struct LimbJointLayer {
+    float animated = 0;
+    float limbShare = 0;
+    float poleShare = 0;
+};
+
+// Bits 22 to 24 of a channel's flags; bits 25 to 28 its limb record, 15 for none.
+int channelKind(const anim::Channel& channel);
+int channelLimb(const anim::Channel& channel);
+
+std::vector<LimbChain> bindLimbs(const Rig& rig, const anim::Animation& animation, bool mirrored);
+bool isAdditive(const anim::Animation& animation, const LimbChain& chain);
+// A weight sample clamped to 0 to 1, non-finite values counting 0.
+float clampedWeight(float value);
+float limbWeightAt(const anim::Animation& animation, int channel, float time);
+// (limb share, pole share) of the chain's joint at `joint` in `joints`.
+std::pair<float, float> limbFloor(const anim::Animation& animation, const LimbChain& chain, std::size_t joint,
+                                  float time);
+float weighLimbJoint(std::span<const LimbJointLayer> layers, std::span<float> scales);
+float solvedShare(float solved, float animated);
+Turn turnOf(const Transform& transform);
+Turn turnToward(const Turn& a, const Turn& b, float t);
+
+} // namespace wrn::scene

@@ -1,0 +1,140 @@
+#include "support/rig_fixtures.h"
+
+#include "formats/hash.h"
+#include "support/rcol_builder.h"
+
+#include <bit>
+
+namespace wrn::test {
+namespace {
+
+std::uint32_t axisWord(int axis) { return static_cast<std::uint32_t>(axis); }
+
+std::array<std::uint32_t, 8> boneWords(const JointSpec& joint) {
+    return {axisWord(joint.turnAxis),
+            axisWord(joint.mirrorAxis),
+            axisWord(joint.stretchAxis),
+            std::bit_cast<std::uint32_t>(joint.stretchWeight),
+            std::bit_cast<std::uint32_t>(joint.baseTurn[0]),
+            std::bit_cast<std::uint32_t>(joint.baseTurn[1]),
+            std::bit_cast<std::uint32_t>(joint.baseTurn[2]),
+            std::bit_cast<std::uint32_t>(joint.baseTurn[3])};
+}
+
+} // namespace
+
+scene::Rig RigSpec::rig() const {
+    scene::Rig rig;
+    rig.nodes.push_back({}); // the resource node's own entry: neither transform nor shape reference
+    for (const JointSpec& joint : joints) {
+        scene::Rig::Node node{
+            .name = scene::lower(joint.name), .parent = joint.parent + 1, .place = joint.place, .turn = joint.turn};
+        if (joint.boneData) {
+            node.baseTurn = joint.baseTurn;
+            node.mirrorAxis = joint.mirrorAxis;
+            node.turnAxis = joint.turnAxis;
+            node.stretchAxis = joint.stretchAxis;
+            node.stretchWeight = joint.stretchWeight;
+        }
+        rig.nodes.push_back(node);
+    }
+    return rig;
+}
+
+std::vector<std::uint8_t> RigSpec::cres() const {
+    // Block 0 is the resource node, block i + 1 joint i, and the bone-data blocks follow the joints.
+    ResourceNodeSpec root{.resourceName = "rig_cres", .nodeName = "rig"};
+    std::vector<TransformSpec> transforms(joints.size());
+    std::vector<BlockSpec> bones;
+    for (std::size_t i = 0; i < joints.size(); ++i) {
+        const JointSpec& joint = joints[i];
+        transforms[i].name = joint.name;
+        transforms[i].position = joint.place;
+        transforms[i].rotation = joint.turn;
+        const std::uint32_t block = static_cast<std::uint32_t>(i + 1);
+        if (joint.parent < 0)
+            root.children.push_back(block);
+        else
+            transforms[static_cast<std::size_t>(joint.parent)].children.push_back(block);
+        if (joint.boneData) {
+            transforms[i].extensions.push_back(static_cast<std::uint32_t>(joints.size() + 1 + bones.size()));
+            bones.push_back(boneDataBlock(5, boneWords(joint)));
+        }
+    }
+    std::vector<BlockSpec> blocks{resourceNodeBlock(root)};
+    for (const TransformSpec& transform : transforms)
+        blocks.push_back(transformBlock(transform));
+    blocks.insert(blocks.end(), bones.begin(), bones.end());
+    return rcolResource(blocks);
+}
+
+RigSpec jointChain(int count, std::string_view prefix) {
+    RigSpec spec;
+    for (int i = 0; i < count; ++i)
+        spec.joints.push_back({.name = std::string(prefix) + std::to_string(i), .parent = i - 1, .place = {0, 1, 0}});
+    return spec;
+}
+
+std::uint32_t channelFlags(int kind, int limb) {
+    return static_cast<std::uint32_t>(kind) << 22 | static_cast<std::uint32_t>(limb) << 25;
+}
+
+anim::Channel channel(std::string name, int kind, std::vector<anim::Curve> curves, int limb) {
+    const std::uint32_t count = static_cast<std::uint32_t>(curves.size());
+    return {std::move(name), channelFlags(kind, limb) | count << 29, std::move(curves)};
+}
+
+anim::Curve constantCurve(float value) { return {{{.time = 0, .value = value}}}; }
+
+anim::Curve keyedCurve(const std::vector<std::pair<float, float>>& keys) {
+    anim::Curve curve;
+    for (const auto& [time, value] : keys)
+        curve.keys.push_back({.time = time, .value = value});
+    return curve;
+}
+
+std::vector<anim::Curve> tripleCurves(const std::vector<std::pair<float, std::array<float, 3>>>& keys) {
+    std::vector<anim::Curve> curves(3);
+    for (const auto& [time, values] : keys)
+        for (std::size_t i = 0; i < 3; ++i)
+            curves[i].keys.push_back({.time = time, .value = values[i]});
+    return curves;
+}
+
+std::uint32_t nameHash(std::string_view name) { return hash::crc32(hash::lowered(name)); }
+
+anim::IkChain limbRecord(const LimbRecordSpec& spec) {
+    namespace field = scene::limbfield;
+    anim::IkChain chain;
+    chain.values[field::kType] = spec.type;
+    chain.values[field::kBegin] = spec.begin[0];
+    chain.values[field::kBegin + 1] = spec.begin[1];
+    chain.values[field::kEnd] = spec.end[0];
+    chain.values[field::kEnd + 1] = spec.end[1];
+    chain.values[field::kPoleChannel] = spec.poleChannel;
+    chain.values[field::kPoleSpace] = spec.poleSpace[0];
+    chain.values[field::kPoleSpace + 1] = spec.poleSpace[1];
+    chain.values[field::kWeightChannel] = spec.weightChannel;
+    chain.targets = spec.targets;
+    return chain;
+}
+
+anim::IkTarget limbTargetRecord(std::uint8_t kind, scene::HashPair pair, std::uint32_t turn, std::uint32_t secondTurn,
+                                std::uint32_t place, std::uint32_t weight) {
+    namespace field = scene::targetfield;
+    anim::IkTarget target{.first = kind};
+    target.values[field::kPair] = pair[0];
+    target.values[field::kPair + 1] = pair[1];
+    target.values[field::kTurn] = turn;
+    target.values[field::kSecondTurn] = secondTurn;
+    target.values[field::kPlace] = place;
+    target.values[field::kWeight] = weight;
+    return target;
+}
+
+scene::HashPair samePair(std::string_view name) { return {nameHash(name), nameHash(name)}; }
+scene::HashPair sidePair(std::string_view authored, std::string_view mirrored) {
+    return {nameHash(authored), nameHash(mirrored)};
+}
+
+} // namespace wrn::test
