@@ -66,28 +66,9 @@ Turn channelTurn(const anim::Channel& channel, float time) {
     const float t0 = std::trunc(frame * 33.333f + 0.1667f);
     const float t1 = std::trunc((frame + 1) * 33.333f + 0.1667f);
     const Turn q0 = eulerAt(channel, t0);
-    Turn q1 = eulerAt(channel, t1);
+    const Turn q1 = eulerAt(channel, t1);
     const float u = std::clamp((time - t0) / (t1 - t0), 0.0f, 1.0f);
-    float d = q0[0] * q1[0] + q0[1] * q1[1] + q0[2] * q1[2] + q0[3] * q1[3];
-    if (d < 0) {
-        for (float& component : q1)
-            component = -component;
-        d = -d;
-    }
-    float w0 = 1 - u, w1 = u;
-    if (d < 0.95f) {
-        const float a = std::acos(d);
-        w0 = std::sin((1 - u) * a) / std::sin(a);
-        w1 = std::sin(u * a) / std::sin(a);
-    }
-    Turn q{};
-    for (std::size_t i = 0; i < 4; ++i)
-        q[i] = w0 * q0[i] + w1 * q1[i];
-    const float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-    if (!(length > 0.000001f)) return q0;
-    for (float& component : q)
-        component /= length;
-    return q;
+    return arcBlend(q0, q1, u, 0.95f, 0.000001f);
 }
 
 Turn animatedRotation(const Rig::Node& joint, const anim::Channel& channel, float time) {

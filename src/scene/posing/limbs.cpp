@@ -238,7 +238,7 @@ float solvedShare(float solved, float animated) {
 
 Turn turnOf(const Transform& transform) { return transform.rotation(); }
 
-Turn turnToward(const Turn& a, const Turn& b, float t) {
+Turn arcBlend(const Turn& a, const Turn& b, float t, float straightFrom, float shortest) {
     Turn to = b;
     float d = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
     if (d < 0) {
@@ -247,7 +247,7 @@ Turn turnToward(const Turn& a, const Turn& b, float t) {
         d = -d;
     }
     float wa = 1 - t, wb = t;
-    if (d < 0.9995f) {
+    if (d < straightFrom) {
         const float theta = std::acos(d);
         wa = std::sin((1 - t) * theta) / std::sin(theta);
         wb = std::sin(t * theta) / std::sin(theta);
@@ -256,10 +256,12 @@ Turn turnToward(const Turn& a, const Turn& b, float t) {
     for (std::size_t i = 0; i < 4; ++i)
         q[i] = wa * a[i] + wb * to[i];
     const float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-    if (!(length > 0)) return a;
+    if (!(length > shortest)) return a;
     for (float& component : q)
         component /= length;
     return q;
 }
+
+Turn turnToward(const Turn& a, const Turn& b, float t) { return arcBlend(a, b, t, 0.9995f, 0); }
 
 } // namespace wrn::scene

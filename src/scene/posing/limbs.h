@@ -84,5 +84,8 @@ float weighLimbJoint(std::span<const LimbJointLayer> layers, std::span<float> sc
 float solvedShare(float solved, float animated);
 Turn turnOf(const Transform& transform);
 Turn turnToward(const Turn& a, const Turn& b, float t);
+// The spherical blend both turnToward and channel sampling use: the shorter way, straight (linear weights) from a
+// dot product of `straightFrom` up, and `a` itself when the blend is no longer than `shortest`.
+Turn arcBlend(const Turn& a, const Turn& b, float t, float straightFrom, float shortest);
 
 } // namespace wrn::scene

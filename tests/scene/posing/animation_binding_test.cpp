@@ -65,7 +65,8 @@ TEST(BindAnimation, MatchesChannelsToJointsByLowerCaseNameOnTheSideTheyPlay) {
     const auto animation =
         animationOf({channel("l_upperarm", 3, still()), channel("L_Forearm", 4, still()),
                      channel("spine", 3, tripleCurves({{0, {1, 1, 1}}, {10, {1, 1, 1}}})), channel("spine", 3, still()),
-                     channel("neck", 3, {constantCurve(1)}), channel("neck", 0, still()), channel("root", 3, [] {
+                     channel("neck", 3, {constantCurve(1)}), channel("neck", 0, still()),
+                     channel("l_hand", 3, {constantCurve(1), constantCurve(1)}), channel("root", 3, [] {
                          std::vector<anim::Curve> four = still();
                          four.push_back(constantCurve(0));
                          return four;

@@ -50,12 +50,19 @@ void expectNear(const Turn& actual, const Turn& expected, float tolerance) {
 
 TEST(RigLoading, GivesEachEntryOnceInFirstVisitOrderWhenChildrenLinkBack) {
     const std::vector<std::uint8_t> bytes = test::rcolResource({
-        test::resourceNodeBlock({.resourceName = "r_cres", .nodeName = "r", .children = {1, 2}}),
+        test::resourceNodeBlock({.resourceName = "r_cres", .nodeName = "r", .children = {1, 2, 3, 4, 7}}),
         test::transformBlock({.name = "Spine", .children = {2, 0}, .position = {1, 2, 3}}),
         test::transformBlock({.name = "neck", .children = {1}, .rotation = {0, 0, 0.6f, 0.8f}}),
+        test::shapeRefBlock({.renderable = {.transform = {.name = "Hat", .position = {0, 0, 4}}}}),
+        test::dataListBlock({.type = 7, .name = "props"}),
     });
     const Rig rig = loaded(bytes);
-    ASSERT_EQ(rig.nodes.size(), 3u);
+    ASSERT_EQ(rig.nodes.size(), 5u);
+    EXPECT_EQ(rig.nodes[3].name, "hat");
+    EXPECT_EQ(rig.nodes[3].parent, 0);
+    EXPECT_EQ(rig.nodes[3].place, (Place{0, 0, 4}));
+    EXPECT_EQ(rig.nodes[4].name, "");
+    EXPECT_EQ(rig.nodes[4].parent, 0);
     EXPECT_EQ(rig.nodes[0].name, ""); // the resource node is neither a transform nor a shape reference
     EXPECT_EQ(rig.nodes[0].parent, -1);
     EXPECT_EQ(rig.nodes[1].name, "spine");
