@@ -261,6 +261,8 @@ void RouteSearch::shorten(std::vector<int>& path) {
             for (int leaf : beside) {
                 const int through = base + leaf;
                 if (through == skipped || through == to || !linked(through, after)) continue;
+                // A cell keeps one entry point and parent, so a shortcut may not pass back through one on the chain.
+                if (std::find(path.begin(), path.end(), through) != path.end()) continue;
                 const int chain[] = {through};
                 if (tryChain(path, i, chain, after)) {
                     changed = true;

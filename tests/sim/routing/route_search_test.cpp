@@ -383,6 +383,66 @@ TEST(RouteSearchTest, shorteningKeepsTheChainLinkedAndNeverDearer) {
     }
 }
 
+// The shortened chain's cells: none twice, each node's parent the node before it, and each cell entered just
+// inside the edge it shares with the cell before it.
+void expectSoundChain(const RouteSearch& search, const RouteGrid& grid, const std::string& name) {
+    const std::vector<int>& chain = search.shortenedChain;
+    std::set<int> cells;
+    for (std::size_t k = 1; k < chain.size(); ++k) {
+        const RouteSearch::Node& node = search.nodes[static_cast<std::size_t>(chain[k])];
+        if (node.kind != RouteSearch::NodeKind::Cell) continue;
+        EXPECT_TRUE(cells.insert(chain[k]).second) << name << " cell " << chain[k] << " twice";
+        const RouteSearch::Node& before = search.nodes[static_cast<std::size_t>(chain[k - 1])];
+        if (before.kind != RouteSearch::NodeKind::Cell) continue;
+        EXPECT_EQ(node.parent, chain[k - 1]) << name << " node " << k;
+        const RouteRect into = grid.cells[static_cast<std::size_t>(chain[k])].bounds();
+        const RouteRect from = grid.cells[static_cast<std::size_t>(chain[k - 1])].bounds();
+        const auto near = [](float a, float b) { return std::fabs(a - b) <= 0.0101f; };
+        EXPECT_TRUE(node.x >= into.x0 && node.x <= into.x1 && node.y >= into.y0 && node.y <= into.y1)
+            << name << " node " << k;
+        const bool byX = near(node.x, from.x0) || near(node.x, from.x1);
+        const bool byY = near(node.y, from.y0) || near(node.y, from.y1);
+        EXPECT_TRUE(byX || byY) << name << " node " << k << " enters at " << node.x << ", " << node.y;
+    }
+}
+
+TEST(RouteSearchTest, aShortenedRouteNeverPassesBackThroughACellOnItsChain) {
+    TestLevel level;
+    level.add(routeItem(RouteItemKind::ZoraRing, {1, 0.5f, 4, 3.5f}, 10.0f, 1, 9)).done();
+    const RouteLevel levels[] = {level.level()};
+    RouteRandom jitter{11};
+    RouteRandom noise{29};
+    RouteSearch search(levels, {}, 1.38479f, 3.00126f, {}, jitter, noise, kNoCosts);
+    const RouteStart starts[] = {{6.5f, 2.0f, 0}};
+    const RouteGoal goals[] = {goalAt(1.38479f, 3.00126f)};
+    ASSERT_TRUE(search.run(starts, goals));
+    expectSoundChain(search, level.grid, "the ring");
+
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> corner(0.0f, 8.0f);
+    std::uniform_real_distribution<float> side(0.2f, 3.0f);
+    std::uniform_real_distribution<float> weight(2.0f, 20.0f);
+    for (int round = 0; round < 300; ++round) {
+        TestLevel maze;
+        for (int i = 0; i < 6; ++i) {
+            const float x = corner(random);
+            const float y = corner(random);
+            const RouteRect rect{x, y, std::min(8.0f, x + side(random)), std::min(8.0f, y + side(random))};
+            maze.add(routeItem(RouteItemKind::ZoraRing, rect, weight(random), 1, 10 + static_cast<unsigned>(i)));
+        }
+        maze.done();
+        const float sx = corner(random), sy = corner(random), gx = corner(random), gy = corner(random);
+        const RouteLevel mazeLevels[] = {maze.level()};
+        RouteRandom j{static_cast<std::uint32_t>(round)};
+        RouteRandom n{3};
+        RouteSearch mazeSearch(mazeLevels, {}, gx, gy, {}, j, n, kNoCosts);
+        const RouteStart from[] = {{sx, sy, 0}};
+        const RouteGoal to[] = {goalAt(gx, gy)};
+        if (!mazeSearch.run(from, to)) continue;
+        expectSoundChain(mazeSearch, maze.grid, "round " + std::to_string(round));
+    }
+}
+
 TEST(RouteSearchTest, findsAPlanExactlyWhenOpenLeavesJoinStartAndGoal) {
     std::mt19937 random(2024);
     std::uniform_real_distribution<float> corner(0.0f, 8.0f);
