@@ -12,6 +12,7 @@
 #include "support/byte_builder.h"
 #include "support/code_package_builder.h"
 #include "support/lot_package_builder.h"
+#include "support/route_lot_builder.h"
 #include "support/temp_folder.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ using namespace mini;
 
 constexpr std::uint32_t kLocalGroup = 0xFFFFFFFF;
 constexpr std::uint16_t kReturnTrue = 0xFFFD;
+constexpr std::uint16_t kReturnFalse = 0xFFFE;
 constexpr std::uint16_t kAnswerTrue = 115; // answered by the switch itself
 constexpr std::size_t kDefinitionWords = 80;
 constexpr std::size_t kFunctionCount = 44;
@@ -34,6 +36,10 @@ constexpr std::uint32_t kRemapMarkerType = 0x2DB5C0F4;
 constexpr std::uint32_t kRemapInstance = 2;
 constexpr std::uint32_t kBeachLotFlag = 0x80;
 constexpr std::size_t kLotSide = 16; // tiles
+constexpr std::uint16_t kGoToRelativePosition = 27;
+constexpr std::uint32_t kMainWallGraph = 5;
+constexpr int kStoreys = 2;
+constexpr float kRoomSide = 8.0f; // tiles of the ground room's walls, from the lot's corner
 
 BhavSpec answerTree(std::string name, std::size_t steps, bool probe) {
     BhavSpec spec;
@@ -44,6 +50,27 @@ BhavSpec answerTree(std::string name, std::size_t steps, bool probe) {
     }
     if (probe) spec.nodes.push_back({kProbeOpcode, kReturnTrue, kReturnTrue});
     return spec;
+}
+
+BhavSpec goToTree(const MiniInstallOptions& options) {
+    BhavSpec spec;
+    spec.name = "go to";
+    spec.nodes.push_back({kProbeOpcode, 1, kReturnFalse});
+    BhavNode go{kGoToRelativePosition, 2, 3};
+    std::copy(options.goTo.begin(), options.goTo.end(), go.operands.begin());
+    spec.nodes.push_back(go);
+    spec.nodes.push_back({kProbeOpcode, kReturnTrue, kReturnTrue});
+    spec.nodes.push_back({kProbeOpcode, kReturnFalse, kReturnFalse});
+    return spec;
+}
+
+// A one-room ground storey under an empty one.
+RouteLotBuilder routeLot() {
+    RouteLotBuilder lot(static_cast<int>(kLotSide), static_cast<int>(kLotSide), kStoreys);
+    const RoutePoint corners[] = {{0, 0}, {kRoomSide, 0}, {kRoomSide, kRoomSide}, {0, kRoomSide}};
+    for (std::uint32_t side = 0; side < 4; ++side)
+        lot.wall(side + 1, 0, corners[side], corners[(side + 1) % 4]);
+    return lot;
 }
 
 ObjfSpec functions(bool zora) {
@@ -64,7 +91,7 @@ void addType(CodePackageBuilder& code, std::uint32_t group, const std::vector<st
         .bhav(group, kInitTree, answerTree("init", 1, false))
         .bhav(group, kStartTree, answerTree("start", options.startSteps, options.startProbe))
         .bhav(group, kAfterResetTree, answerTree("after reset", 1, false));
-    if (zora) code.bhav(group, kRestartTree, answerTree("restart", 1, false));
+    if (zora) code.bhav(group, kRestartTree, answerTree("restart", 1, false)).bhav(group, kGoToTree, goToTree(options));
 }
 
 std::vector<std::uint16_t> zoraWords(std::uint32_t guid) {
@@ -88,6 +115,7 @@ xobj::SavedObject savedObject(std::int16_t id, bool person) {
     saved.data[0x0B] = id;
     saved.floats[4] = static_cast<float>(id % kLotSide) + 0.5f;
     saved.floats[5] = static_cast<float>(id / kLotSide) + 0.5f;
+    saved.valueA = 1; // the ground storey
     saved.attributes.assign(8, 0);
     saved.semiAttributes.assign(8, 0);
     saved.tail.emplace();
@@ -179,6 +207,10 @@ void MiniInstall::writeLot() const {
     LotPackageBuilder lot;
     lot.worldBounds({0, 0, 0, static_cast<std::int32_t>(kLotSide - 1), static_cast<std::int32_t>(kLotSide - 1), 1})
         .grid(1, cornerHeights());
+    if (options.floorGrid) {
+        const RouteLotBuilder route = routeLot();
+        lot.grid(RouteLotBuilder::kFloorGrid, route.floors()).wallGraph(kMainWallGraph, route.walls());
+    }
     objt::ObjectTypeTable types{85, 0, {}};
     types.entries.push_back(typeEntry(kLampType, kLampGuid, 0, options.changedLamps));
     types.entries.push_back(typeEntry(kPartType, kPartGuid, 0, options.changedLamps));

@@ -32,6 +32,7 @@ inline constexpr std::uint16_t kInitTree = 0x1000;       // function 0
 inline constexpr std::uint16_t kStartTree = 0x1002;      // function 2
 inline constexpr std::uint16_t kRestartTree = 0x1003;    // function 3, Zora only
 inline constexpr std::uint16_t kAfterResetTree = 0x1043; // function 43
+inline constexpr std::uint16_t kGoToTree = 0x1004;       // Zora only: the probe, Go To Relative Position, the probe
 inline constexpr std::uint16_t kProbeOpcode = 123;       // a switch opcode (Cinematic) that tests fill
 
 // Type table ids of the lot.
@@ -63,6 +64,10 @@ struct MiniInstallOptions {
     std::optional<std::uint8_t> lotType = 3;
     std::optional<std::uint8_t> beachSide = 2;
     std::vector<std::uint8_t> objectArchive = {1, 2, 3}; // instance 9 of the neighborhood package; empty: none
+    bool floorGrid = true; // the lot's floor grid 0, two storeys of it; the wall graph has one room on the ground
+    // The Zora's go-to tree: the probe (node 0), Go To Relative Position with these operands, and the probe again
+    // on its true branch (node 2, returning true) or its false one (node 3, returning false).
+    std::array<std::uint8_t, 8> goTo = {0, 0, 8, 255, 0, 0, 0x02, 0};
 };
 
 // An install of two packs, "Base" and "Nightfall", whose object packages hold the lot's code, and a save folder

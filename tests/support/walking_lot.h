@@ -13,6 +13,7 @@
 #include "sim/walking/walk_records.h"
 #include "sim/walking/walk_rules.h"
 #include "support/fake_walk_rules.h"
+#include "support/lot_walk_clips.h"
 #include "support/primitive_harness.h"
 
 namespace wrn::test {
@@ -73,28 +74,11 @@ public:
         return walking;
     }
 
-    // Walks by the lot's own rules, with straight start and stop clips led by either foot, a walk loop in its short
-    // and long variants and straight step clips.
+    // Walks by the lot's own rules and clips.
     void useLotRules() {
         world.walkRules = std::make_shared<sim::LotWalkRules>();
-        const sim::WalkTurnClips go = *sim::walkStartClips(0.0f, 0.0f, kAdult);
-        const sim::WalkTurnClips stop = *sim::walkStopClips(0.0f, 0.0f, kAdult);
-        const sim::WalkTurnClips step = *sim::stepClips(0.0f, kAdult);
-        for (const sim::WalkTurnClips* turn : {&go, &stop}) {
-            loco(turn->shortClip, 0.3f, 0.001f, 0.5f);
-            loco(turn->clip, 0.5f, 0.001f, 0.5f);
-            loco(turn->shortClipR, 0.3f, 0.001f, 0.0f);
-            loco(turn->clipR, 0.5f, 0.001f, 0.0f);
-        }
-        loco(step.shortClip, 0.3f, 0.001f, 0.0f);
-        loco(step.clip, 0.5f, 0.0015f, 0.0f);
-        loco(shortWalkName(), 0.5f, 0.002f, 0.0f);
-        loco(walkName(), 0.7f, 0.002f, 0.0f);
-    }
-    void loco(const std::string& name, float distance, float speed, float foot) {
-        sim::LocoClip& made = clip(name, speed, 700.0f);
-        made.distance = distance;
-        made.foot = foot;
+        for (const auto& [name, made] : lotWalkClips(kAdult))
+            locoClips[name] = made;
     }
 
     std::string walkName() const { return sim::walkClip(kAdult, 0); }

@@ -6,13 +6,18 @@
 #include "sim/routing/route_world.h"
 #include "sim/vm/opcodes.h"
 #include "sim/walking/walk_rules.h"
+#include "support/lot_walk_clips.h"
 #include "support/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <unordered_map>
 
 namespace wrn::sim {
@@ -287,7 +292,9 @@ TEST(LotSimulation, BuildsItsRouteWorldFromTheKeptLotOnceTheRouteSourcesCome) {
     sim->setRouteSources(std::move(sources));
     EXPECT_TRUE(sim->world().modelJoint && sim->world().inTheWayAt && sim->world().stepBlocker &&
                 sim->world().slotRoute && sim->world().slotPlacementSpots);
-    sim->routeWorld();
+    const RouteWorld* answered = sim->routeWorld();
+    ASSERT_NE(answered, nullptr);
+    EXPECT_EQ(answered->grids.size(), 2u) << "a grid per storey";
     ASSERT_TRUE(sim->routes().routeWorldBuilt());
     EXPECT_EQ(sim->keptLot, nullptr);
     const RouteWorld* built = sim->routes().routeWorldState.get();
@@ -295,6 +302,73 @@ TEST(LotSimulation, BuildsItsRouteWorldFromTheKeptLotOnceTheRouteSourcesCome) {
     EXPECT_EQ(sim->keptLot, nullptr);
     EXPECT_NE(sim->routes().routeWorldState.get(), built);
     EXPECT_TRUE(sim->world().changedIds.empty());
+}
+
+// What became of the first Zora sent by Go To Relative Position to the first lamp, with every route source given.
+struct WalkToLamp {
+    std::optional<bool> branch; // none while the walk has not ended
+    std::int16_t reason = 0;    // person data 62
+    bool moved = false;
+    float lampDistance = 0.0f; // in tiles, where the Zora stands at the end
+};
+
+WalkToLamp walkToLamp(bool floorGrid) {
+    constexpr std::int16_t kAdult = 30;
+    constexpr std::size_t kAgeData = 58;
+    constexpr std::size_t kRouteFailureData = 62;
+    MiniInstallOptions options;
+    options.floorGrid = floorGrid;
+    MiniInstall mini(options);
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    RouteSources sources;
+    sources.fenceTest = [](std::uint32_t) { return false; };
+    sources.postRect = [](std::uint32_t) { return std::optional<RouteRect>{}; };
+    sources.routeModel = [](const std::string&) -> const RouteModel* { return nullptr; };
+    sim->setRouteSources(std::move(sources));
+    const std::map<std::string, LocoClip> clips = test::lotWalkClips(kAdult);
+    sim->world().clips.loco = [&](const std::string& name) -> std::optional<LocoClip> {
+        auto found = clips.find(name);
+        if (found == clips.end()) return std::nullopt;
+        return found->second;
+    };
+
+    WalkToLamp result;
+    // The go-to tree's probe gives the lamp as stack object before the walk, and hears the branch after it.
+    sim->vm().hooks.primitives[mini::kProbeOpcode] = [&](vm_detail::Execution&, const bhav::Instruction&,
+                                                         Frame& frame) {
+        if (frame.node == 0)
+            frame.stackObject = mini.lampId(0);
+        else
+            result.branch = frame.node == 2;
+        return true;
+    };
+    SimObject& zora = *sim->world().find(mini.zoraId(0));
+    zora.ensurePersonData()[kAgeData] = kAdult;
+    zora.ensurePersonData()[kRouteFailureData] = 9; // a reason left from an earlier route
+    const std::int32_t x = zora.x;
+    const std::int32_t y = zora.y;
+    sim->vm().run(zora, mini::kTemplateGroup, mini::kGoToTree, {});
+    for (int tick = 0; tick < 600 && !result.branch; ++tick)
+        sim->tick();
+    result.reason = zora.ensurePersonData()[kRouteFailureData];
+    result.moved = zora.x != x || zora.y != y;
+    const SimObject& lamp = *sim->world().find(mini.lampId(0));
+    result.lampDistance = std::hypot(float(zora.x - lamp.x), float(zora.y - lamp.y)) / 65536.0f;
+    return result;
+}
+
+TEST(LotSimulation, WalksAZoraToAnObjectOverTheLotsFloorGridAndWalls) {
+    const WalkToLamp walked = walkToLamp(true);
+    EXPECT_EQ(walked.branch, std::optional<bool>(true));
+    EXPECT_EQ(walked.reason, 0);
+    EXPECT_TRUE(walked.moved);
+    EXPECT_GE(walked.lampDistance, 0.99f) << "at a side of the lamp, 1 to 2 tiles off";
+    EXPECT_LE(walked.lampDistance, 2.01f);
+
+    const WalkToLamp stayed = walkToLamp(false);
+    EXPECT_EQ(stayed.branch, std::optional<bool>(false)) << "no route world without floor grid 0";
+    EXPECT_EQ(stayed.reason, 6);
+    EXPECT_FALSE(stayed.moved);
 }
 
 } // namespace
