@@ -54,9 +54,9 @@ std::vector<RouteGoal> goalsFor(const SlotSearches& searches, SlotKind kind, con
 }
 
 // The facing to take at the goal: its own; for a swept slot the slot's rule; for the others the bone whose target
-// the goal is.
-std::optional<int> facingAt(const RouteGoal& goal, SlotKind kind, const SimObject& object, const SimObject& base,
-                            const slot::Entry& slot, std::span<const std::optional<ModelBone>> bones) {
+// the goal is. Targets are taken on the base the goals were made around, where a held object is held.
+std::optional<int> facingAt(const RouteGoal& goal, SlotKind kind, const SimObject& base, const slot::Entry& slot,
+                            std::span<const std::optional<ModelBone>> bones) {
     if (goal.hasFacing) return goal.facing;
     if (kind == SlotKind::Swept) return slotGoalFacing(base, slot, goal.x, goal.y);
     const auto isGoal = [&goal](const std::optional<SnapTarget>& target) {
@@ -67,14 +67,14 @@ std::optional<int> facingAt(const RouteGoal& goal, SlotKind kind, const SimObjec
     for (const std::optional<ModelBone>& bone : bones) {
         if (!bone) continue;
         anyBone = true;
-        const std::optional<SnapTarget> target = routingSlotTarget(object, slot, bone);
+        const std::optional<SnapTarget> target = routingSlotTarget(base, slot, bone);
         if (!isGoal(target)) continue;
-        if (kind == SlotKind::Bone) return boneSlotFacing(object, *bone);
+        if (kind == SlotKind::Bone) return boneSlotFacing(base, *bone);
         return target->facing;
     }
     // A point slot is placed at its offset whatever bones the model has, so without any it is its one target.
     if (kind == SlotKind::Point && !anyBone) {
-        const std::optional<SnapTarget> target = routingSlotTarget(object, slot, std::nullopt);
+        const std::optional<SnapTarget> target = routingSlotTarget(base, slot, std::nullopt);
         if (isGoal(target)) return target->facing;
     }
     return std::nullopt;
@@ -126,7 +126,7 @@ SlotRoute LotRoutes::routeToSlot(const SimObject& zora, const SimObject& object,
     const RouteGoal& goal = goals[static_cast<std::size_t>(plan->goal)];
     route.goalTag = goal.seat;
     route.goalBone = goal.bone;
-    if (const std::optional<int> facing = facingAt(goal, kind, object, base, slot, bones)) {
+    if (const std::optional<int> facing = facingAt(goal, kind, base, slot, bones)) {
         route.facing = static_cast<std::int16_t>(*facing);
         route.hasFacing = true;
     }

@@ -1,6 +1,7 @@
 #include "slot_routing_fixture.h"
 
 #include "sim/routing/standing.h"
+#include "sim/slots/slot_place.h"
 #include "sim/slots/slot_target.h"
 
 #include <gtest/gtest.h>
@@ -317,6 +318,36 @@ TEST_F(SlotRoutingTest, aGoalsOwnFacingWinsElseTheSlotsRuleGivesIt) {
             EXPECT_EQ(route.facing, *c.facing) << c.name;
         }
     }
+}
+
+TEST_F(SlotRoutingTest, anObjectHeldInATablesSlotGivesItsBoneSlotsFacingAtTheHeldPlace) {
+    constexpr std::uint32_t kTable = 0x00007AB1;
+    sim::SimObject& zora = zoraAt(1.0f, 1.0f);
+    boxType(kTable);
+    sim::ObjectType& tableType = code.types.at(kTable);
+    slot::Entry shelf = offsetSlot(1.0f, 0.5f);
+    shelf.type = 0;
+    tableType.containerSlots = {shelf};
+    sim::SimObject& table = place(tableType, 4.5f, 4.5f);
+    // Held objects keep the place they had; the goals are made around where the table's slot holds it.
+    sim::SimObject& held = targetAt(2.5f, 6.5f);
+    held.objectData[sim::object_data::kDirection] = 2;
+    held.objectData[2] = table.id;
+    held.objectData[3] = 0;
+    const sim::SimObject base = sim::slotGoalBase(world, code, held);
+    ASSERT_TRUE(base.x != held.x || base.y != held.y);
+
+    const sim::ModelBone turned{0.5f, 0.0f, 1.5707964f, 0.0f};
+    const slot::Entry bone = boneSlot(0);
+    const std::optional<sim::SnapTarget> at = sim::routingSlotTarget(base, bone, turned);
+    ASSERT_TRUE(at);
+    searches.goals = {goalAt(float(at->first) / 65536.0f, float(at->second) / 65536.0f)};
+    searches.plan = planTo(0, {stepOf(sim::WaypointKind::Start, 1, 1), stepOf(sim::WaypointKind::Goal, 2, 2)});
+    const sim::SlotRoute route =
+        routes.routeToSlot(zora, held, bone, std::vector<std::optional<sim::ModelBone>>{turned});
+    ASSERT_EQ(route.reason, 0);
+    ASSERT_TRUE(route.hasFacing);
+    EXPECT_EQ(route.facing, sim::boneSlotFacing(base, turned));
 }
 
 } // namespace
