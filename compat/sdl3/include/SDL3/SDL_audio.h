@@ -25,7 +25,7 @@ struct SDL_AudioStream;
 using SDL_AudioStreamCallback = void (*)(void* userdata, SDL_AudioStream* stream, int additional_amount,
                                          int total_amount);
 
-// Opens the device paused; null (with the error set) when the device or the spec is refused.
+// Opens the device paused; null (with the error set) when the device or the requested format is refused.
 SDL_AudioStream* SDL_OpenAudioDeviceStream(SDL_AudioDeviceID devid, const SDL_AudioSpec* spec,
                                            SDL_AudioStreamCallback callback, void* userdata);
 bool SDL_PutAudioStreamData(SDL_AudioStream* stream, const void* buf, int len);
