@@ -58,6 +58,8 @@ void World::updateRoom(SimObject& object) {
 }
 
 void World::updateContentsRoom(const SimObject& container, int depth) {
+    // Most objects hold nothing: they pay for no set.
+    if (container.slotContents.empty()) return;
     std::set<std::int16_t> reached{container.id};
     takeContainersRoom(*this, container, depth, reached);
 }

@@ -93,6 +93,8 @@ void snapTo(World& world, SimObject& object, const SnapTarget& target) {
 }
 
 void moveContents(World& world, const SimObject& object, int depth) {
+    // Most objects hold nothing: they pay for no set.
+    if (object.slotContents.empty()) return;
     std::set<std::int16_t> carried{object.id};
     carryContents(world, object, depth, carried);
 }
