@@ -309,6 +309,4 @@ int Screen::constantOf(std::span<const std::string> lines, std::string_view name
     return fallback;
 }
 
-void Screen::showTip(int) {}
-
 } // namespace wrn::ui

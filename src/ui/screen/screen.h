@@ -46,6 +46,38 @@ struct WorldTipLayout {
     int textY = 0;
 };
 
+// A tip text cut at its "|" marks: title|body[|extra]|first picture|second picture|kind.
+struct TipText {
+    std::string title;
+    std::string body;
+    std::string extra;              // only in a text of six parts
+    std::uint32_t firstPicture = 0; // 0 when absent
+    std::uint32_t secondPicture = 0;
+    int kind = 0;            // 0 plain, 1 marked "L", 2 popup
+    std::uint32_t popup = 0; // the popup script's instance (kind 2)
+
+    bool operator==(const TipText&) const = default;
+};
+
+TipText splitTip(std::string_view text);
+// Hexadecimal digits after leading blanks and an optional "0x", up to the first other character; low 32 bits.
+std::optional<std::uint32_t> hexNumber(std::string_view text);
+
+// Where a tip box goes for a point, and its size after the minimums.
+struct TipPlace {
+    Point position;
+    Size size;
+
+    bool operator==(const TipPlace&) const = default;
+};
+
+// Inside the screen less 16 pixels, 8 pixels from the point; a screen of no size bounds nothing.
+TipPlace placeTip(int x, int y, int width, int height, Size screenSize);
+TipPlace placeTip(int x, int y, int width, int height, const Edges& area, int gap);
+
+// The 32 x 32 grey drag-arrow picture (a byte a pixel) turned by an angle in radians, bytes above 32 opaque grey.
+tga::Pixels turnDragArrow(std::span<const std::uint8_t> grey, double angle);
+
 // Every pixel without alpha takes the colour of its first opaque neighbour (left, right, above, below, then the
 // corners), so filtered sampling at the edge of a transparent area doesn't pull in black. A picture whose byte
 // count isn't width × height × 4 is left alone.
@@ -67,6 +99,7 @@ public:
     static constexpr int kTextEdit = 4;
     static constexpr int kFlatRect = 5;
     static constexpr int kOther = 6;
+    static constexpr double kTipDelay = 0.4; // seconds the mouse rests before a tip or tip popup shows
 
     // One window; a reset record is the default below.
     struct Window {
@@ -194,8 +227,27 @@ public:
     // The number after the first "name=" line: white space, a sign, decimal digits; `fallback` without one.
     static int constantOf(std::span<const std::string> lines, std::string_view name, int fallback);
 
-    // Prepares the hover tip of a window; tips are not drawn yet, so it does nothing.
+    // Tips (screen_tips.cpp). `showTip` closes an open tip popup and prepares the tip of h (-1: none).
+    struct PlacedLine {
+        TextImage image;
+        int y = 0; // the layout row the line's baseline stands on
+    };
+    std::string tip(int h) const;
+    void setTip(int h, std::string_view text);
     void showTip(int h);
+    void setSpotTip(std::string_view text);
+    // The text broken into at most about 500 pixels of lines; `width` the widest kept line's width less 2.
+    std::vector<std::string> tipLines(std::string_view text, const FontStyle& style, int& width);
+    // One picture of the lines; `top` is its row of layout row 0.
+    static tga::Pixels stackLines(const std::vector<PlacedLine>& lines, int& top);
+    void drawTip(int h);
+    int loadTipPopup(const TipText& parts);
+    void emitTip(int x, int y, int width, int height, int texture, int top, int y0, std::vector<Quad>& list) const;
+
+    // The world tip (world_tip.cpp): a speech bubble at `worldTipAt`, hidden with an empty text.
+    void setWorldTip(std::string_view text);
+    void moveWorldTip(int x, int y);
+    void layWorldTip();
 
     // Text layout and editing (screen_text.cpp). Indices are bytes of the UTF-8 caption.
     void layoutText(int h);
@@ -285,8 +337,8 @@ public:
     int worldTipFrame = -1;
     Point worldTipAt;
     WorldTipLayout worldTipLayout;
-    std::optional<tga::Pixels> worldTipPicture;
-    double tipShownAt = 0; // seconds
+    std::optional<tga::Pixels> worldTipPicture; // asked for once; an empty picture when the data lacks it
+    double tipShownAt = 0;                      // seconds
     int tipPopup = -1;
     int whiteTexture = -1;
     std::vector<int> changedTextures;
@@ -313,6 +365,12 @@ private:
     void emitButtonPicture(const Window& window, const Edges& box, std::vector<Quad>& list) const;
     void emitTiles(const Window& window, const Edges& box, std::vector<Quad>& list) const;
     void emitText(int h, const Edges& box, std::vector<Quad>& list);
+    void emitTips(double time, std::vector<Quad>& list);
+    int firstTipBaseline(const FontStyle& style);
+    void fitPopupBody(int popup, int body);
+    void anchorPopup(int popup);
+    // Copies the line's pixels where they are more opaque than the picture's, rows past its bottom cut off.
+    static void putLine(tga::Pixels& picture, const tga::Pixels& line, std::int64_t left, std::int64_t top);
     void updateButtons(int button);
     void resetButtons();
     std::size_t nearestIndex(std::string_view text, std::size_t from, std::size_t to, const FontStyle& style,

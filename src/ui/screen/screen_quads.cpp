@@ -7,7 +7,6 @@ namespace wrn::ui {
 
 namespace {
 
-constexpr double kTipDelay = 0.4;        // seconds before a popup tip shows
 constexpr std::int64_t kMaxTiles = 4096; // beyond it a tiled picture is stretched
 
 bool empty(const Quad& q) { return q.right <= q.left || q.bottom <= q.top; }
@@ -66,6 +65,7 @@ void Screen::quads(double time, std::vector<Quad>& list) {
         if (h == tipPopup && !popupDue) continue;
         emit(h, list, -1);
     }
+    emitTips(time, list);
 }
 
 std::vector<int> Screen::drawOrder() const {

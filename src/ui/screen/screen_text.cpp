@@ -38,9 +38,11 @@ std::int64_t pictureRows(std::int64_t lines, std::int64_t step, std::int64_t tal
     return std::max<std::int64_t>(rows, 1);
 }
 
+} // namespace
+
 // Line pictures are taller than the step between lines, so each keeps the stronger coverage of the two where it
 // overlaps the one before: a plain copy would erase that line's descenders.
-void putLine(tga::Pixels& picture, const tga::Pixels& line, std::int64_t left, std::int64_t top) {
+void Screen::putLine(tga::Pixels& picture, const tga::Pixels& line, std::int64_t left, std::int64_t top) {
     for (std::int64_t row = 0; row < line.height && top + row < picture.height; ++row) {
         const std::uint8_t* from = line.rgba.data() + static_cast<std::size_t>(row) * line.width * 4;
         std::uint8_t* to = picture.rgba.data() +
@@ -50,8 +52,6 @@ void putLine(tga::Pixels& picture, const tga::Pixels& line, std::int64_t left, s
         }
     }
 }
-
-} // namespace
 
 bool Screen::laidOut(const Window& window) const {
     const bool shows =
