@@ -2,6 +2,7 @@
 
 #include "formats/code/propset.h"
 #include "formats/code/str.h"
+#include "formats/hash.h"
 #include "support/byte_builder.h"
 #include "support/raw_package.h"
 #include "support/synthetic_install.h"
@@ -93,6 +94,32 @@ inline std::filesystem::path writeMusicTitles(SyntheticInstall& install, std::st
     std::filesystem::path path = install.addRes(pack) / "Text" / "MusicTitles.package";
     writeFile(path, package.build());
     return path;
+}
+
+// Song titles are found by the id 0xFF000000 + CRC-24 of their text, and a song's id is its sample's instance.
+inline std::uint32_t songTitleId(std::string_view title) { return 0xFF000000 + hash::crc24(title); }
+
+// A song of the station: a sample in the station's group (the low half of its sound key) whose instance is the
+// id of its title.
+inline RawEntry songEntry(std::string_view station, std::string_view title, std::vector<std::uint8_t> bytes) {
+    const std::uint32_t group = 0xFF000000 + hash::crc24(hash::lowered(station));
+    return soundEntry(kSoundSampleType, songTitleId(title), std::move(bytes), group);
+}
+
+// The music categories' set: each category's name and its comma-separated stations.
+inline RawEntry musicCategoriesEntry(const std::vector<std::pair<std::string, std::string>>& categories) {
+    constexpr std::uint64_t kCategoriesKey = 0x38888A91FFD3706D;
+    return soundEntry(kSoundPropertySetType, kCategoriesKey, soundSetBytes(categories));
+}
+
+// A "MusicTitles.package" of one string table holding the English titles.
+inline RawPackageBuilder musicTitlesPackage(const std::vector<std::string>& titles) {
+    std::vector<std::pair<std::uint8_t, std::string>> entries;
+    for (const std::string& title : titles)
+        entries.emplace_back(1, title);
+    RawPackageBuilder package;
+    package.add(kSoundStringTableType, 0, 0, titleTableBytes(entries));
+    return package;
 }
 
 } // namespace wrn::test

@@ -155,6 +155,8 @@ void System::update() {
     impl.lastUpdate = now;
     impl.takeDecoded();
     impl.checkInstances();
+    impl.updateMusic();
+    impl.updateStereos();
     impl.syncMixer(impl.manager.update(step));
 }
 
@@ -163,16 +165,22 @@ void System::play(const Event& event) {
     const std::string& name = event.name;
     if (!impl.isReady || name.empty()) return;
     if (event.stop || name.starts_with("stop_")) {
-        impl.manager.stopEvent(soundKey(name), event.object);
+        const SoundKey key = soundKey(name);
+        impl.removeStereos([&](const Impl::StereoPlay& play) {
+            return play.request.event == key && play.request.object == event.object;
+        });
+        impl.manager.stopEvent(key, event.object);
         return;
     }
     if (name == "stopallsounds") {
-        impl.manager.stopAll();
+        stopAll();
         return;
     }
     if (name == "stopmusicdipping" || name == "startmusicdipping") return;
-    // Stereos on objects come with the music; until then they start nothing.
-    if (name.starts_with("stereo_") && name != "stereo_wall_speaker") return;
+    if (name.starts_with("stereo_") && name != "stereo_wall_speaker") {
+        impl.startStereo(event);
+        return;
+    }
     const std::uint32_t mask = eventMask(name, impl.bank.listedMask(name));
     const std::string track = trackName(name, mask, event.inputs, impl.bank.aliases());
     Request request;
@@ -217,8 +225,16 @@ double System::playName(std::string_view name) {
 }
 
 void System::stop(std::uint32_t id) { impl_->manager.stop(id); }
-void System::stopObject(std::int16_t object) { impl_->manager.stopObject(object); }
-void System::stopAll() { impl_->manager.stopAll(); }
+void System::stopObject(std::int16_t object) {
+    impl_->removeStereos([&](const Impl::StereoPlay& play) { return play.request.object == object; });
+    impl_->manager.stopObject(object);
+}
+
+void System::stopAll() {
+    impl_->stereos.clear();
+    impl_->manager.stopAll();
+}
+
 void System::setPaused(bool paused) { impl_->manager.setGamePaused(paused); }
 void System::setSpeed(int speed) { impl_->manager.setGameSpeed(speed); }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The sound system as the rest of the program sees it: it indexes the install's sounds on a thread of its own,
 // then plays game events at objects, UI sounds and named sounds through one audio stream. Every member runs on
@@ -23,6 +24,15 @@ struct Event {
     bool stop = false;
     NameInputs inputs{};
     std::optional<Vec3> position{};
+};
+
+// One row of a station's song list, for the options panel.
+struct MusicSong {
+    std::uint32_t id = 0;
+    std::string title;
+    bool on = true;
+
+    friend bool operator==(const MusicSong&, const MusicSong&) = default;
 };
 
 // The group of an event name: "vox…" voices, "cine…" cinematic, anything else effects.
@@ -62,6 +72,16 @@ public:
     void setMuted(bool muted);
     void setListener(Vec3 eye, Vec3 target, Vec3 up);
     void updatePositions(const std::function<std::optional<Vec3>(std::int16_t)>& positionOf);
+
+    // Music categories, radio stations and the player's song choices per station.
+    void setMusicFolder(const std::filesystem::path& folder);
+    std::vector<std::string> musicStations(std::string_view name) const;
+    std::string musicTitle(std::string_view name) const;
+    std::vector<MusicSong> musicSongs(std::string_view station);
+    void setSongOn(std::string_view station, std::uint32_t songId, bool on);
+    void startMusic(std::string_view name);
+    void pauseMusic(std::string_view name);
+    void fadeOutMusic(std::string_view name, double milliseconds);
 
     struct Impl;
     Impl& impl() { return *impl_; }

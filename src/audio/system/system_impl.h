@@ -3,6 +3,7 @@
 #include "audio/bank/bank.h"
 #include "audio/data/pcm.h"
 #include "audio/play/manager.h"
+#include "audio/system/song_settings.h"
 #include "audio/system/system.h"
 
 #include <SDL3/SDL_audio.h>
@@ -12,8 +13,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -32,6 +36,10 @@ inline constexpr int kOutputRate = 48000;
 inline constexpr std::size_t kMaxQueuedSamples = 256;
 inline constexpr std::uint64_t kCacheBytes = 67108864;
 inline constexpr std::size_t kMaxMissingNames = 4096;
+inline constexpr double kSongRetryMilliseconds = 1000;
+inline constexpr std::uintmax_t kMaxSettingsBytes = 1048576;
+inline constexpr float kCheapLowpass = 8500; // Hz; a cheap stereo sounds tinny
+inline constexpr float kCheapHighpass = 3500;
 
 // Gain slots: mono to left and right, then left to left, left to right, right to left, right to right.
 struct Voice {
@@ -70,6 +78,32 @@ struct System::Impl {
     std::optional<std::uint32_t> startTrack(const Request& request, const std::string& name);
     std::optional<std::uint32_t> startUi(SoundKey key, const std::string& name);
 
+    struct MusicState {
+        bool on = false;
+        std::optional<Playlist> playlist;
+        std::uint32_t instance = 0; // 0 for none
+        double retry = 0;           // milliseconds since the system was made
+    };
+
+    struct StereoPlay {
+        Request request;
+        std::string station; // lower-cased
+        Playlist playlist;
+        std::uint32_t instance = 0;
+        double retry = 0;
+    };
+
+    SongSettings& settingsOf(std::string_view station);
+    std::vector<SampleKey> playableSongs(std::string_view station);
+    void saveSettings(std::string_view station);
+    void updateMusic();
+    void updateStereos();
+    void startStereo(const Event& event);
+    // Drops the stereo plays that match and stops their songs.
+    void removeStereos(const std::function<bool(const StereoPlay&)>& matches);
+    // Starts the song, and asks the decoder for it and for the song after it.
+    std::optional<std::uint32_t> startSong(const Request& request, const TrackSettings& settings, Playlist& playlist);
+
     void openDevice();
     static void feed(void* userdata, SDL_AudioStream* stream, int additional, int total);
     void startDecoder();
@@ -104,7 +138,11 @@ struct System::Impl {
     std::array<std::shared_ptr<const Pcm>, kVoices> holds;
 
     std::unordered_set<std::string> missing;
-    std::unordered_set<SampleKey> nextSongs; // songs that play next stay cached
+    std::map<std::string, MusicState> music;             // by category name as the caller gives it
+    std::filesystem::path musicFolder;                   // empty for none
+    std::map<std::string, SongSettings> stationSettings; // by lower-cased station name
+    std::vector<StereoPlay> stereos;                     // in start order
+    std::unordered_set<SampleKey> nextSongs;             // songs that play next stay cached
 
     Clock clock;
     Sleep sleep;
