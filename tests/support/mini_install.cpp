@@ -91,7 +91,9 @@ void addType(CodePackageBuilder& code, std::uint32_t group, const std::vector<st
         .bhav(group, kInitTree, answerTree("init", 1, false))
         .bhav(group, kStartTree, answerTree("start", options.startSteps, options.startProbe))
         .bhav(group, kAfterResetTree, answerTree("after reset", 1, false));
-    if (zora) code.bhav(group, kRestartTree, answerTree("restart", 1, false)).bhav(group, kGoToTree, goToTree(options));
+    if (zora)
+        code.bhav(group, kRestartTree, answerTree("restart", 1, options.restartProbe))
+            .bhav(group, kGoToTree, goToTree(options));
 }
 
 std::vector<std::uint16_t> zoraWords(std::uint32_t guid) {

@@ -52,6 +52,7 @@ struct MiniInstallOptions {
     std::size_t zora = 2;       // after the parts; all of the family, in member order
     std::size_t startSteps = 1; // instructions of each start tree
     bool startProbe = false;    // start trees end in the probe opcode
+    bool restartProbe = false;  // and the Zora's restart tree
     bool changedLamps = false;  // the lot's type table remembers other code for lamps and parts
     bool changedZora = false;   // and for the Zora
     std::optional<std::uint32_t> savedSeed;

@@ -114,6 +114,33 @@ TEST(LotSimulation, HouseholdIsTheFamilysZoraOnTheLotInMemberOrder) {
     EXPECT_EQ(&sim->household(), &after);
 }
 
+TEST(LotSimulation, ARemovedZorasLastRunFindsItLiveAndARemovalInsideItCountsOnce) {
+    MiniInstallOptions options;
+    options.restartProbe = true;
+    MiniInstall mini(options);
+    std::unique_ptr<LotSimulation> sim = startLot(mini);
+    const std::int16_t zora = mini.zoraId(0);
+    bool ran = false;
+    bool foundLive = false;
+    std::int64_t removedInRun = 0;
+    sim->vm().hooks.primitives[mini::kProbeOpcode] = [&](vm_detail::Execution& run, const bhav::Instruction&, Frame&) {
+        ran = true;
+        foundLive = run.world().find(run.me().id) == &run.me();
+        run.world().remove(run.me());
+        removedInRun = run.world().removedCount;
+        return true;
+    };
+
+    sim->world().remove(*sim->world().find(zora));
+    sim->purgeRemoved();
+    EXPECT_TRUE(ran) << "the restart entry runs before the purge";
+    EXPECT_TRUE(foundLive);
+    EXPECT_EQ(removedInRun, 1) << "removed again inside its run, it is still one removed object";
+    EXPECT_EQ(sim->world().findIncludingRemoved(zora), nullptr);
+    EXPECT_EQ(sim->world().removedCount, 0);
+    EXPECT_TRUE(sim->errors().kinds.empty());
+}
+
 TEST(LotSimulation, LoadsALotWithoutItsNeighborhood) {
     MiniInstallOptions options = withGlobals();
     options.globals[40] = 5;
