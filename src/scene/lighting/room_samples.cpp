@@ -10,10 +10,8 @@
 namespace wrn::scene::roomsamples {
 namespace {
 
-constexpr float kThird = 0.33333334f;
 constexpr float kFarthestCorner = 4096;
-constexpr std::size_t kFloorCellSize = 8; // four 16-bit pattern numbers, one per quarter
-constexpr Color kGrey{0.5f, 0.5f, 0.5f};  // a pattern whose colour isn't known
+constexpr Color kGrey{0.5f, 0.5f, 0.5f}; // a pattern whose colour isn't known
 
 Color tinted(const Color& light, const Color& color, float scale, float saturation) {
     Color out{};
@@ -27,18 +25,13 @@ Color colourOf(const LotInputs& inputs, bool isFloor, const std::string& name) {
     return inputs.patternColor(isFloor, name).value_or(kGrey);
 }
 
-std::uint16_t quarterPattern(std::span<const std::uint8_t> cell, int quarter) {
-    const auto at = std::size_t(2 * quarter);
-    return std::uint16_t(cell[at] | (cell[at + 1] << 8));
-}
-
 // The centre of a tile's quarter moved a third of a tile toward its edge: 0 low x, 1 high y, 2 high x, 3 low y.
 std::array<float, 2> quarterPoint(std::int32_t x, std::int32_t y, int quarter) {
     float px = float(x) + 0.5f, py = float(y) + 0.5f;
-    if (quarter == 0) px -= kThird;
-    if (quarter == 1) py += kThird;
-    if (quarter == 2) px += kThird;
-    if (quarter == 3) py -= kThird;
+    if (quarter == 0) px -= wallruns::kQuarterShift;
+    if (quarter == 1) py += wallruns::kQuarterShift;
+    if (quarter == 2) px += wallruns::kQuarterShift;
+    if (quarter == 3) py -= wallruns::kQuarterShift;
     return {px, py};
 }
 
@@ -47,7 +40,7 @@ void gatherFloors(const content::Lot& lot, const LotInputs& inputs, const Settin
     const auto found = lot.grids.find(0);
     if (found == lot.grids.end() || !inputs.quarterRoom || !inputs.floorAt) return;
     const array3d::Array3D& grid = found->second;
-    if (grid.cellSize < kFloorCellSize) return;
+    if (grid.cellSize < wallruns::kFloorCellSize) return;
     const std::int32_t ground = content::groundGridLevel(lot);
     for (std::uint32_t n = 0; n < grid.levels; ++n) {
         const std::int32_t level = std::int32_t(n) - ground;
@@ -56,7 +49,7 @@ void gatherFloors(const content::Lot& lot, const LotInputs& inputs, const Settin
                 const std::span<const std::uint8_t> cell = grid.at(int(n), int(x), int(y));
                 for (int k = 0; k < 4; ++k) {
                     const std::int16_t room = inputs.quarterRoom(level, std::int32_t(x), std::int32_t(y), k);
-                    const std::uint16_t pattern = quarterPattern(cell, k);
+                    const std::uint16_t pattern = wallruns::floorPatternOf(cell, k);
                     const auto named = lot.floorPatterns.find(pattern);
                     if (pattern == 0 || named == lot.floorPatterns.end() || room <= 0) continue;
                     const auto [px, py] = quarterPoint(std::int32_t(x), std::int32_t(y), k);

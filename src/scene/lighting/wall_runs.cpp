@@ -11,20 +11,19 @@
 namespace wrn::scene::wallruns {
 namespace {
 
-constexpr float kThird = 0.33333334f;
 constexpr float kMaxCorner = 256;
-constexpr std::size_t kFloorCellSize = 8; // four 16-bit pattern numbers, one per quarter
 
 // Quarter bit b of a face's mask is pattern number index b of a floor cell.
 constexpr std::array<int, 4> kQuarterBits{1, 2, 4, 8};
 
 bool wholeCorner(float v) { return v >= 0 && v <= kMaxCorner && std::floor(v) == v; }
 
-std::int16_t patternOf(std::span<const std::uint8_t> cell, std::size_t quarter) {
-    return std::int16_t(std::uint16_t(cell[2 * quarter] | (cell[2 * quarter + 1] << 8)));
-}
-
 } // namespace
+
+std::uint16_t floorPatternOf(std::span<const std::uint8_t> cell, int quarter) {
+    const auto at = std::size_t(2 * quarter);
+    return std::uint16_t(cell[at] | (cell[at + 1] << 8));
+}
 
 Key keyOf(std::int32_t level, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
     const std::int64_t dx = std::int64_t(x1) - x0, dy = std::int64_t(y1) - y0;
@@ -74,10 +73,10 @@ std::int16_t roomInFront(const Key& key, const RoomAt& roomAt) {
     if (!roomAt) return 0;
     const int mask = quarters(key);
     float x = float(key.x) + 0.5f, y = float(key.y) + 0.5f;
-    if (mask & 1) x -= kThird;
-    if (mask & 4) x += kThird;
-    if (mask & 2) y += kThird;
-    if (mask >= 8) y -= kThird;
+    if (mask & 1) x -= kQuarterShift;
+    if (mask & 4) x += kQuarterShift;
+    if (mask & 2) y += kQuarterShift;
+    if (mask >= 8) y -= kQuarterShift;
     return roomAt(key.level, x, y);
 }
 
@@ -95,7 +94,7 @@ FloorSolid floorSolidOf(const content::Lot& lot) {
         const std::span<const std::uint8_t> cell = grid->at(int(storey), key.x, key.y);
         if (cell.size() < kFloorCellSize) return false;
         for (std::size_t q = 0; q < kQuarterBits.size(); ++q)
-            if ((mask & kQuarterBits[q]) && patternOf(cell, q) == 0) return false;
+            if ((mask & kQuarterBits[q]) && floorPatternOf(cell, int(q)) == 0) return false;
         return true;
     };
 }

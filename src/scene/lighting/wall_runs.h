@@ -5,8 +5,10 @@
 
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 // A lot's walls as the wall light works on them: every one-tile piece has two faces, traced into closed loops
@@ -57,6 +59,14 @@ using RoomAt = std::function<std::int16_t(std::int32_t level, float x, float y)>
 using FloorSolid = std::function<bool(std::int32_t level, const Key& key)>;
 // Whether a wall with this wall-layer value takes part.
 using LayerFilter = std::function<bool(std::uint32_t value)>;
+
+// How far, in tiles, a point in a tile quarter lies from the tile's centre toward the quarter's edge.
+inline constexpr float kQuarterShift = 0.33333334f;
+
+// A floor grid cell holds four 16-bit pattern numbers, one per quarter (0 low x, 1 high y, 2 high x, 3 low y),
+// 0 meaning no floor.
+inline constexpr std::size_t kFloorCellSize = 8;
+std::uint16_t floorPatternOf(std::span<const std::uint8_t> cell, int quarter);
 
 // The face on the right-hand side of the piece from (x0, y0) to (x1, y1), x growing rightwards and y upwards.
 Key keyOf(std::int32_t level, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
