@@ -41,8 +41,14 @@ void blendColumn(walllight::Run& run, std::int64_t column, const std::array<floa
         p = {blendByte(target.b, p.b), blendByte(target.g, p.g), blendByte(target.r, p.r), blendByte(target.a, p.a)};
 }
 
+// Run angles lie within one turn: the next run's angle is taken within half a turn of this one's, so a turn across
+// the angles' seam is the same quarter turn as any other (a square room has four corners).
+double nextAngle(const walllight::Run& a, const walllight::Run& b) {
+    return double(a.angle) + std::remainder(double(b.angle) - double(a.angle), 2.0 * kPi);
+}
+
 std::uint8_t octantOf(const walllight::Run& a, const walllight::Run& b) {
-    const auto t = float((double(a.angle) - kPi + double(b.angle)) * -0.5);
+    const auto t = float((double(a.angle) - kPi + nextAngle(a, b)) * -0.5);
     const double v = std::fmod(double(t) + kOctantOffset, kFullTurn);
     return std::uint8_t((static_cast<std::int64_t>(std::floor(v * kOctantsPerRadian)) + 6) & 7);
 }
@@ -105,7 +111,7 @@ void blendCorner(floorlight::Grid& grid, const Corner& corner) {
 } // namespace
 
 bool turnsAfter(const walllight::Run& a, const walllight::Run& b) {
-    return std::fabs(double(b.angle) - double(a.angle) + kQuarterTurn) < kTurnTolerance;
+    return std::fabs(nextAngle(a, b) - double(a.angle) + kQuarterTurn) < kTurnTolerance;
 }
 
 void blendWalls(walllight::Walls& walls) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -219,18 +220,22 @@ TEST(LightCornersFloor, FindTheRightAngleCornersOfASquareRoomOnce) {
     }
     std::vector<Corner> found = corners(lit, tiles);
 
-    // Each right turn (the next run's angle a quarter turn less, as stored) makes one corner at the end of the
-    // run before it; the turn across the angles' seam (-pi/2 to pi) is no turn.
+    // Each right turn (the next run's angle a quarter turn less, taken within half a turn) makes one corner at the
+    // end of the run before it, the turn across the angles' seam (-pi/2 to pi) too.
     std::vector<Corner> expected;
     for (std::size_t r = 0; r < lit.runs.size(); ++r) {
         const WallRun& run = lit.runs[r];
         const WallRun& next = lit.runs[std::size_t(run.next)];
-        if (std::fabs(double(next.angle) - double(run.angle) + double(1.5707963705062866f)) >= 0.09424778074026108)
-            continue;
+        const double turn = std::remainder(double(next.angle) - double(run.angle), 2.0 * 3.1415927410125732);
+        if (std::fabs(turn + double(1.5707963705062866f)) >= 0.09424778074026108) continue;
         const Tile& last = tiles[r].back();
-        expected.push_back({last.x, last.y, last.level, octantOfTurn(run.angle, next.angle), false});
+        expected.push_back({last.x, last.y, last.level, octantOfTurn(run.angle, float(run.angle + turn)), false});
     }
-    EXPECT_EQ(found.size(), 3u); // the inside loop's three; the outside loop turns left
+    EXPECT_EQ(found.size(), 4u); // the inside loop's four; the outside loop turns left
+    std::set<std::uint8_t> octants;
+    for (const Corner& corner : found)
+        octants.insert(corner.octant);
+    EXPECT_EQ(octants.size(), 4u) << "the four corners face four ways";
     const auto byPlace = [](const Corner& a, const Corner& b) {
         return std::tie(a.level, a.x, a.y, a.octant) < std::tie(b.level, b.x, b.y, b.octant);
     };
