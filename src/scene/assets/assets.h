@@ -6,8 +6,8 @@
 #include "content/settings/user_props.h"
 #include "formats/code/objd.h"
 #include "formats/scenegraph/scenegraph_container.h"
-#include "scene/lot/terrain_water.h"
 #include "scene/model/image.h"
+#include "scene/water/terrain_water.h"
 #include "scene/zora/outfit_catalog.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "scene/lot/terrain_water.h"
+#include "scene/water/terrain_water.h"
 
 #include <gtest/gtest.h>
 
