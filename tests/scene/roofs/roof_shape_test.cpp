@@ -1,0 +1,106 @@
+#include "scene/roofs/roof_shapes.h"
+
+#include "scene/roofs/roof_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace wrn::test {
+namespace {
+
+using scene::RoofShape;
+
+RoofShape gableShape() {
+    RoofShape shape;
+    shape.grid = scene::RoofGrid::of(roofEntry(4, 0, 0, 2, 3), 0, nullptr);
+    return shape;
+}
+
+void expectFractions(const std::vector<float>& actual, const std::vector<float>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-5f) << i;
+}
+
+TEST(RoofBends, AGridRoofBendsAtItsHalfTileLines) {
+    const RoofShape shape = gableShape();
+    expectFractions(shape.bends({0, 0.25f}, {2, 0.25f}), {0, 0.25f, 0.5f, 0.75f, 1});
+    expectFractions(shape.bends({2, 0.25f}, {0, 0.25f}), {0, 0.25f, 0.5f, 0.75f, 1});
+    // Fractions within 1e-4 of an end are dropped: x = 0 is crossed 0.00005 along.
+    expectFractions(shape.bends({-0.0001f, 0.25f}, {1.9999f, 0.25f}), {0, 0.25005f, 0.50005f, 0.75005f, 1});
+}
+
+TEST(RoofBends, ASegmentAlmostAlongAnAxisCrossesOnlyTheOtherAxisLines) {
+    const RoofShape shape = gableShape();
+    // x runs across the line x = 0.5 by under 1e-6, y from -0.4 to 2.6 over the lines 0, 0.5 ... 2.5.
+    const std::vector<float> bends = shape.bends({0.4999998f, -0.4f}, {0.5000003f, 2.6f});
+    std::vector<float> expected{0};
+    for (float y : {0.0f, 0.5f, 1.0f, 1.5f, 2.0f, 2.5f})
+        expected.push_back((y + 0.4f) / 3);
+    expected.push_back(1);
+    expectFractions(bends, expected);
+}
+
+TEST(RoofBends, AlwaysHoldBothEnds) {
+    expectFractions(RoofShape{}.bends({0, 0}, {1, 1}), {0, 1});
+    expectFractions(gableShape().bends({1, 1}, {1, 1}), {0, 1});
+    expectFractions(gableShape().bends({NAN, 1}, {1, 1}), {0, 1});
+}
+
+TEST(RoofBends, TwoPlanesBendWhereTheirHeightsMeet) {
+    RoofShape shape;
+    shape.risePerUnit = 1;
+    shape.planes = {{{0, 0}, {1, 0}}, {{4, 0}, {-1, 0}}};
+    expectFractions(shape.bends({0, 1}, {4, 1}), {0, 0.5f, 1});
+    // Parallel to both slopes' meeting line: no bend.
+    expectFractions(shape.bends({2, 0}, {2, 3}), {0, 1});
+    EXPECT_FLOAT_EQ(shape.height(1, 1), 1);
+    EXPECT_FLOAT_EQ(shape.height(3.5f, 0), 0.5f);
+}
+
+TEST(RoofBends, ADiagonalRoofBendsAlongItsGridLinesAndDiagonals) {
+    RoofShape shape;
+    shape.diagonal = scene::DiagonalRoof::of(roofEntry(12, 2, 0, 2, 4), 0, nullptr);
+    // Along x at y = -1 from the south corner: u and -v both grow 2 a unit, u + v stays, u - v grows 4 a unit.
+    const std::vector<float> bends = shape.bends({2, -1}, {3, -1});
+    expectFractions(bends, {0, 0.25f, 0.5f, 0.75f, 1});
+}
+
+TEST(RoofShape, HeightAsksWhatTheShapeHas) {
+    EXPECT_EQ(RoofShape{}.height(1, 1), 1e9f);
+    const RoofShape shape = gableShape();
+    EXPECT_FLOAT_EQ(shape.height(0.3f, 2), shape.grid->surface(0.3f, 2));
+    RoofShape turned;
+    turned.diagonal = scene::DiagonalRoof::of(roofEntry(12, 2, 0, 2, 4), 0, nullptr);
+    EXPECT_FLOAT_EQ(turned.height(2.2f, 1.5f), turned.diagonal->surface(2.2f, 1.5f));
+}
+
+TEST(SensibleRoof, NeedsFiniteCornersAndSlopeWithin256) {
+    struct Row {
+        roofs::Roof roof;
+        bool sensible;
+    };
+    for (const Row& row : {Row{roofEntry(4, 0, 0, 256, -256), true}, Row{roofEntry(4, 0, 0, 256.001f, 3), false},
+                           Row{roofEntry(4, -256.001f, 0, 2, 3), false}, Row{roofEntry(4, 0, 0, 2, 3, NAN), false},
+                           Row{roofEntry(4, 0, 0, 2, 3, INFINITY), false}, Row{roofEntry(4, 0, NAN, 2, 3), false},
+                           Row{roofEntry(4, 0, 0, 2, -INFINITY), false}, Row{roofEntry(4, 0, 0, 2, 3, 300), false},
+                           Row{roofEntry(99, 1, 2, 3, 4, -1), true}})
+        EXPECT_EQ(scene::sensibleRoof(row.roof), row.sensible)
+            << row.roof.x1 << " " << row.roof.y1 << " " << row.roof.x2 << " " << row.roof.y2 << " " << row.roof.slope;
+}
+
+TEST(RoofWithinReach, ReachesFromAStoreyBelowToTwoAbove) {
+    struct Row {
+        int level, other, offset;
+        bool reaches;
+    };
+    for (const Row& row :
+         {Row{2, 1, 0, true}, Row{2, 0, 0, false}, Row{2, 4, 0, true}, Row{2, 5, 0, false}, Row{0, 0, 0, true},
+          Row{0, -1, 0, false}, Row{2, 3, -1, true}, Row{2, 1, -1, false}, Row{2, 5, -1, true}})
+        EXPECT_EQ(scene::roofWithinReach(row.level, row.other, row.offset), row.reaches)
+            << row.level << " " << row.other << " " << row.offset;
+}
+
+} // namespace
+} // namespace wrn::test
