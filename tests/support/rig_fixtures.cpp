@@ -75,6 +75,22 @@ RigSpec jointChain(int count, std::string_view prefix) {
     return spec;
 }
 
+scene::Rig limbRig(float upper, float lower) {
+    scene::Rig rig;
+    rig.nodes = {{.name = "root"},
+                 {.name = "root_trans", .parent = 0, .place = {0, 0, 1}},
+                 {.name = "arm0", .parent = 1, .place = {0.5f, 0, 1}},
+                 {.name = "arm1", .parent = 2, .place = {0, upper, 0}},
+                 {.name = "arm2", .parent = 3, .place = {0, lower, 0}},
+                 {.name = "hand_tip", .parent = 4, .place = {0, 0.5f, 0}},
+                 {.name = "leg0", .parent = 1, .place = {-0.5f, 0, 0}},
+                 {.name = "leg1", .parent = 6, .place = {0, upper / 2, 0}},
+                 {.name = "leg2", .parent = 7, .place = {0, upper / 2, 0}},
+                 {.name = "leg3", .parent = 8, .place = {0, lower / 2, 0}},
+                 {.name = "leg4", .parent = 9, .place = {0, lower / 2, 0}}};
+    return rig;
+}
+
 std::uint32_t channelFlags(int kind, int limb) {
     return static_cast<std::uint32_t>(kind) << 22 | static_cast<std::uint32_t>(limb) << 25;
 }

@@ -39,6 +39,15 @@ struct RigSpec {
 // Joints "j0" to "j{count-1}", each the child of the one before.
 RigSpec jointChain(int count, std::string_view prefix = "j");
 
+// Joints of a limb rig, bones along each joint's y axis: "root", "root_trans" under it, the arm "arm0" to "arm2"
+// (upper length, then lower) with "hand_tip" below its end, and the leg "leg0" to "leg4" (each length in two halves).
+namespace limbrig {
+inline constexpr int kRoot = 0, kRootTrans = 1, kArm = 2, kElbow = 3, kHand = 4, kTip = 5, kLeg = 6;
+inline const std::vector<int> kArmJoints{2, 3, 4};
+inline const std::vector<int> kLegJoints{6, 7, 8, 9, 10};
+} // namespace limbrig
+scene::Rig limbRig(float upper = 2, float lower = 1);
+
 // Channel flags: the kind in bits 22 to 24, the limb record in bits 25 to 28 (15 for none).
 std::uint32_t channelFlags(int kind, int limb = 15);
 // The curve count above bit 28 as the reader keeps it.

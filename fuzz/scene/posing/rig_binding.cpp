@@ -1,6 +1,7 @@
 #include "formats/scenegraph/scenegraph_nodes.h"
 #include "scene/posing/animation_binding.h"
 #include "scene/posing/limbs.h"
+#include "scene/posing/posing.h"
 #include "scene/posing/rig.h"
 
 #include "fuzz_target.h"
@@ -70,6 +71,44 @@ void sample(const Rig& rig, const RigAnimation& bound) {
         checkChain(rig, animation, chain);
 }
 
+// A mesh with one skin joint per rig joint (every other with its own rest) and one vertex per skin joint.
+Mesh skinFor(const Rig& rig) {
+    Mesh mesh;
+    Primitive primitive;
+    for (std::size_t i = 0; i < rig.nodes.size() && i < 255; ++i) {
+        mesh.joints.push_back({.name = rig.nodes[i].name});
+        if (i % 2 == 1) mesh.joints.back().rest = Transform::at(0, 1, 0, 0.5f);
+        primitive.positions.insert(primitive.positions.end(), {1, 2, 3});
+        const auto bone = static_cast<std::uint8_t>(i);
+        primitive.boneIndices.insert(primitive.boneIndices.end(), {bone, static_cast<std::uint8_t>(bone + 1), 255, 0});
+        primitive.boneWeights.insert(primitive.boneWeights.end(), {0.5f, 0.5f, 1, -1});
+    }
+    mesh.primitives.push_back(std::move(primitive));
+    return mesh;
+}
+
+// Poses the rig, and a rig it wasn't bound to, and skins a mesh with the pose.
+void pose(const Rig& rig, const RigAnimation& bound) {
+    Rig halfRig = rig;
+    halfRig.nodes.resize(rig.nodes.size() / 2); // parents come first, so the half is a rig of its own
+    const Rig& half = halfRig;
+    for (const Rig* posedRig : {&rig, &half}) {
+        const Mesh mesh = skinFor(*posedRig);
+        const std::vector<int> nodes = skinNodes(mesh, *posedRig);
+        for (float time : {0.0f, 116.5f, 1e9f}) {
+            std::vector<Transform> posed;
+            poseRig(*posedRig, &bound, time, posed);
+            require(posed.size() == posedRig->nodes.size(), "a pose has another joint count than its rig");
+            std::vector<Transform> matrices;
+            skinMatrices(mesh, nodes, *posedRig, &bound, posed, matrices);
+            require(matrices.size() == mesh.joints.size(), "skin matrices don't match the skin joints");
+            std::vector<float> positions;
+            posedPositions(mesh.primitives[0], matrices, positions);
+            require(positions.size() == mesh.primitives[0].positions.size(), "skinned positions lost vertices");
+        }
+    }
+}
+
 } // namespace
 
 // The input is a 4-byte length, that many bytes of skeleton resource and then the animation.
@@ -94,7 +133,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
         return 0;
     }
-    for (bool mirrored : {false, true})
-        sample(rig, bindAnimation(rig, animation, mirrored));
+    for (bool mirrored : {false, true}) {
+        const RigAnimation bound = bindAnimation(rig, animation, mirrored);
+        sample(rig, bound);
+        pose(rig, bound);
+    }
     return 0;
 }

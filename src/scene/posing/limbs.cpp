@@ -264,4 +264,13 @@ Turn arcBlend(const Turn& a, const Turn& b, float t, float straightFrom, float s
 
 Turn turnToward(const Turn& a, const Turn& b, float t) { return arcBlend(a, b, t, 0.9995f, 0); }
 
+bool chainFits(const Rig& rig, const LimbChain& chain) {
+    const auto inside = [&](int joint) { return joint >= 0 && static_cast<std::size_t>(joint) < rig.nodes.size(); };
+    const auto spaceInside = [&](int joint) { return joint < 0 || inside(joint); };
+    if (chain.joints.size() != 3 && chain.joints.size() != 5) return false;
+    if (!std::all_of(chain.joints.begin(), chain.joints.end(), inside) || !spaceInside(chain.poleSpace)) return false;
+    return std::all_of(chain.targets.begin(), chain.targets.end(),
+                       [&](const LimbTarget& target) { return spaceInside(target.space); });
+}
+
 } // namespace wrn::scene

@@ -88,4 +88,30 @@ Turn turnToward(const Turn& a, const Turn& b, float t);
 // dot product of `straightFrom` up, and `a` itself when the blend is no longer than `shortest`.
 Turn arcBlend(const Turn& a, const Turn& b, float t, float straightFrom, float shortest);
 
+// True when the chain can be solved on this rig: 3 or 5 joints and every joint it names (its joints, its targets'
+// spaces and its pole space) inside the rig. An animation bound to another skeleton may name joints past it.
+bool chainFits(const Rig& rig, const LimbChain& chain);
+
+// One claim on a chain's target place, pole or target turn while the solver mixes its sources.
+struct OutletEntry {
+    int priority = 0;
+    double start = 0;
+    float solved = 0; // the part of the source's weight that asks for solving
+    float rest = 0;   // the part the chain's weight channel leaves to the animation
+    std::size_t source = 0;
+    std::size_t chain = 0;  // within the source's chains
+    std::size_t target = 0; // within the chain's targets, 0 for a pole
+    float weight = 0;       // set by weighOutlet
+};
+
+// Sorts by priority (then the later start first) and weighs each entry by the room the higher layers leave.
+void weighOutlet(std::vector<OutletEntry>& entries);
+// Recomputes the posed transforms of `joints` and of every joint below one of them.
+void placeLimb(const Rig& rig, std::span<const int> joints, std::span<const Transform> local,
+               std::span<Transform> posed);
+// Moves every chain the sources name toward their mixed targets and blends the result back by `shares` (one per
+// joint, 1 the solution alone; null keeps the solution whole). Scratch storage is per thread.
+void solveLimbs(const Rig& rig, std::span<const LimbSource> sources, std::span<Transform> local,
+                std::span<Transform> posed, const std::vector<float>* shares);
+
 } // namespace wrn::scene

@@ -91,6 +91,13 @@ struct RigAnimation {
     bool mirrored = false;
 };
 
+// One joint held in place relative to its parent; a list with one per rig joint replaces the rest pose as the
+// base that animation channels override.
+struct HeldJoint {
+    Place place{};
+    Turn turn{0, 0, 0, 1};
+};
+
 // One clip an actor plays (Actor::Clip).
 struct ActorClip {};
 
