@@ -1,0 +1,30 @@
+#pragma once
+
+#include "scene/effects/effect_player.h"
+
+#include <array>
+#include <cmath>
+
+// The small vector arithmetic the emitters and quads share.
+namespace wrn::scene::effectvec {
+
+using Vec = std::array<float, 3>;
+
+inline Vec plus(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+inline Vec minus(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline Vec times(const Vec& a, float k) { return {a[0] * k, a[1] * k, a[2] * k}; }
+inline float dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline float length(const Vec& a) { return std::sqrt(dot(a, a)); }
+inline Vec cross(const Vec& a, const Vec& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+inline Vec turned(const std::array<float, 9>& turn, const Vec& v) {
+    return {turn[0] * v[0] + turn[1] * v[1] + turn[2] * v[2], turn[3] * v[0] + turn[4] * v[1] + turn[5] * v[2],
+            turn[6] * v[0] + turn[7] * v[1] + turn[8] * v[2]};
+}
+// Turned, scaled, then moved into the space the place sits in.
+inline Vec placed(const EmitterPlace& place, const Vec& v) {
+    return plus(times(turned(place.turn, v), place.scale), place.position);
+}
+
+} // namespace wrn::scene::effectvec
