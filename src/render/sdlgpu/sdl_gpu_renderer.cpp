@@ -2,6 +2,7 @@
 
 #include "diag/log.h"
 #include "render/sdlgpu/pipeline_spec.h"
+#include "render/sdlgpu/scene_gpu.h"
 
 #include <SDL3/SDL.h>
 
@@ -39,7 +40,8 @@ std::string property(SDL_GPUDevice* device, const char* name, const char* otherw
 
 } // namespace
 
-SdlGpuRenderer::SdlGpuRenderer(SDL_Window* target, const std::filesystem::path& shaderFolder) : window(target) {
+SdlGpuRenderer::SdlGpuRenderer(SDL_Window* target, const std::filesystem::path& shaderFolder)
+    : window(target), shown(std::make_unique<SceneGpu>()) {
     const ShaderInterface shading = shaderInterface(kShaderFormat);
     gpu = SDL_CreateGPUDevice(shading.format, false, nullptr);
     if (!gpu) {
@@ -81,6 +83,7 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
 
 void SdlGpuRenderer::destroy() {
     if (!gpu) return;
+    releaseUploads();
     releasePassPipelines(windowPipelines);
     releasePassPipelines(smoothPipelines);
     releasePassPipelines(picturePipelines);
@@ -171,12 +174,7 @@ std::string SdlGpuRenderer::device() const {
            property(gpu, SDL_PROP_GPU_DEVICE_DRIVER_VERSION_STRING, "unknown") + " (" + backend() + ")";
 }
 
-// The frame, uploads and passes join these with their own work; until then nothing is uploaded or drawn.
-IRenderer::Prepared SdlGpuRenderer::prepare(const scene::Scene&) const { return nullptr; }
-void SdlGpuRenderer::upload(Prepared) {}
-IRenderer::Prepared SdlGpuRenderer::swap(Prepared) { return nullptr; }
-bool SdlGpuRenderer::uploaded() { return true; }
-void SdlGpuRenderer::setSprites(const std::vector<std::pair<int, const scene::Image*>>&) {}
+// The frame, scene changes and passes join these with their own work; until then nothing is drawn.
 bool SdlGpuRenderer::draw(const Camera&) { return false; }
 bool SdlGpuRenderer::drawToFile(const Camera&, unsigned, unsigned, const std::filesystem::path&) { return false; }
 std::optional<scene::Image> SdlGpuRenderer::drawInstancesToImage(const Camera&, unsigned, unsigned,
@@ -197,7 +195,7 @@ void SdlGpuRenderer::setNeighborhoodSky(const std::vector<scene::Image>&) {}
 void SdlGpuRenderer::setSurroundings(const scene::Scene&) {}
 void SdlGpuRenderer::setWaitForScreen(bool) {}
 
-const std::vector<GpuMesh>& SdlGpuRenderer::meshes() const { return uploadedMeshes; }
+const std::vector<GpuMesh>& SdlGpuRenderer::meshes() const { return shown->meshes; }
 bool SdlGpuRenderer::hasImage(int) const { return false; }
 bool SdlGpuRenderer::hasEnvCube(int) const { return false; }
 bool SdlGpuRenderer::hasFadeFrom(int) const { return false; }

@@ -3,11 +3,14 @@
 #include "render/interface/renderer_state.h"
 #include "render/interface/resource_query.h"
 #include "render/plan/mesh_packing.h"
+#include "render/sdlgpu/uploads.h"
 
 #include <SDL3/SDL_gpu.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -87,6 +90,25 @@ public:
         SDL_GPUSampler* nearest = nullptr;
     };
 
+    // Scene uploads (scene_gpu.h).
+    struct MeshBuffers;
+    struct SceneGpu;
+    class GpuPrepared;
+
+    // One per-frame stream: its GPU buffer, the buffer's capacity (joints in floats, sprites and particles in
+    // vertices) and the transfer buffer that feeds it.
+    struct StreamBuffers {
+        SDL_GPUBuffer* buffer = nullptr;
+        std::uint32_t capacity = 0;
+        StreamUpload upload{};
+    };
+
+    // The sprite texture slots and their sizes, by sprite texture number.
+    struct SpriteSlots {
+        std::vector<SDL_GPUTexture*> textures{};
+        std::vector<std::array<std::uint32_t, 2>> sizes{};
+    };
+
     struct FixedTargets {
         SDL_GPUTexture* noOcclusion = nullptr;
         SDL_GPUTexture* caustics = nullptr;
@@ -144,6 +166,14 @@ public:
     float lightMapFade() const override;
     bool skinReady(unsigned mesh) const override;
 
+    // streams.cpp: this frame's uploads, each in a copy pass of its own on the frame's command buffer.
+    void uploadSpriteVertices(SDL_GPUCommandBuffer* commands);
+    void uploadParticleVertices(SDL_GPUCommandBuffer* commands);
+    void uploadJoints(SDL_GPUCommandBuffer* commands);
+    void releaseSprites();
+    // scene_upload.cpp: generates the lower levels a swap could not, on the next command buffer acquired.
+    void generatePendingLevels(SDL_GPUCommandBuffer* commands);
+
     void makePassPipelines(PassPipelines& set, int samples);
     void releasePassPipelines(PassPipelines& set);
     void makeOcclusionPipelines();
@@ -161,6 +191,12 @@ public:
     const FixedTargets& fixedTargets() const { return targets; }
     SDL_GPUBuffer* placeholderStorage() const { return placeholder; }
     int samplesInForce() const { return sampleCount; }
+    const SceneGpu& shownScene() const { return *shown; }
+    const SpriteSlots& spriteSlots() const { return slots; }
+    const StreamBuffers& jointStream() const { return jointBuffers; }
+    const StreamBuffers& spriteStream() const { return spriteBuffers; }
+    const StreamBuffers& particleStream() const { return particleBuffers; }
+    std::size_t pendingLevelCount() const { return pendingLevels.size(); }
 
 private:
     void create(const std::filesystem::path& folder);
@@ -196,6 +232,10 @@ private:
     void releaseTargets();
     void releaseDevicePipelines();
 
+    // scene_upload.cpp, streams.cpp
+    void releaseUploads();
+    void releaseStreams();
+
     SDL_Window* window = nullptr;
     SDL_GPUDevice* gpu = nullptr;
     std::filesystem::path shaders{};
@@ -210,7 +250,13 @@ private:
     FixedTargets targets{};
     SDL_GPUBuffer* placeholder = nullptr;
     int sampleCount = 1;
-    std::vector<GpuMesh> uploadedMeshes{};
+    std::unique_ptr<SceneGpu> shown{};            // the drawn scene, from construction to destruction
+    SDL_GPUFence* uploadFence = nullptr;          // the last swap's mip generation
+    std::vector<SDL_GPUTexture*> pendingLevels{}; // of the shown scene, when its swap got no command buffer
+    SpriteSlots slots{};
+    StreamBuffers jointBuffers{};
+    StreamBuffers spriteBuffers{};
+    StreamBuffers particleBuffers{};
 };
 
 } // namespace wrn::render

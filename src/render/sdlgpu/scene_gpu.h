@@ -1,0 +1,80 @@
+#pragma once
+
+#include "render/sdlgpu/sdl_gpu_renderer.h"
+#include "render/sdlgpu/uploads.h"
+#include "scene/model/scene.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace wrn::render {
+
+// One slot of mesh buffers: the packed streams of every primitive that names it.
+struct SdlGpuRenderer::MeshBuffers {
+    SDL_GPUBuffer* vertices = nullptr;
+    SDL_GPUBuffer* indices = nullptr;
+    SDL_GPUBuffer* skin = nullptr;    // none without skinned primitives
+    SDL_GPUBuffer* morphs = nullptr;  // none without morphs
+    std::uint32_t vertexCapacity = 0; // bytes, when made with room to grow; 0 for exact buffers
+    std::uint32_t indexCapacity = 0;
+};
+
+// Everything one drawn scene keeps on the GPU. It holds no device: its objects go only through `release`, and
+// its destructor frees memory alone.
+struct SdlGpuRenderer::SceneGpu {
+    // One batch of a scene's texture uploads.
+    struct Copy {
+        SDL_GPUDevice* device;
+        render_detail::UploadPass& pass;
+        std::vector<SDL_GPUTexture*>& pendingMipmaps;
+        scene::Image white; // one opaque white texel, for pictures that must exist but have no pixels
+
+        Copy(SDL_GPUDevice* gpu, render_detail::UploadPass& uploads, std::vector<SDL_GPUTexture*>& pending);
+        // A 2-D array texture; `layerData` gives each layer's first-level bytes. Throws on failure.
+        SDL_GPUTexture* array(SDL_GPUTextureFormat format, std::uint32_t width, std::uint32_t height,
+                              std::uint32_t layers, std::uint32_t levels, std::uint32_t bytesPerTexel,
+                              const std::function<const void*(std::uint32_t layer)>& layerData);
+        // An RGBA texture of the image, or of the white texel when it has no pixels. Throws on failure.
+        SDL_GPUTexture* plain(const scene::Image& image, bool mipmapped);
+    };
+
+    std::vector<SDL_GPUTexture*> imageTextures{}; // by scene image; none without pixels
+    SDL_GPUTexture* white = nullptr;
+    std::vector<GpuMesh> meshes{};
+    std::vector<MeshBuffers> slots{};
+    SDL_GPUTexture* skybox = nullptr;
+    std::vector<SDL_GPUTexture*> envCubes{}; // by scene cube; none where the faces make no cube
+    SDL_GPUTexture* blackCube = nullptr;
+    float lightMapFade = 1;
+
+    // Records and submits every upload of the scene and waits for them.
+    void upload(SDL_GPUDevice* device, const scene::Scene& scene, std::vector<SDL_GPUTexture*>& pendingMipmaps);
+    void uploadImages(Copy& copy, const scene::Scene& scene);
+    void uploadMeshes(Copy& copy, const scene::Scene& scene);
+    // Releases every GPU object; a second call does nothing.
+    void release(SDL_GPUDevice* device);
+    // Releases up to `count` textures from the end of the image list; true once it is empty.
+    bool releaseTextures(SDL_GPUDevice* device, std::size_t count);
+};
+
+// The back-end's prepared scene: the state half in the base, the GPU half here.
+class SdlGpuRenderer::GpuPrepared : public IRenderer::PreparedBase {
+public:
+    GpuPrepared() = default;
+    GpuPrepared(SDL_GPUDevice* gpu, std::uint64_t number);
+    ~GpuPrepared() override;
+    GpuPrepared(const GpuPrepared&) = delete;
+    GpuPrepared& operator=(const GpuPrepared&) = delete;
+
+    void releaseSome(std::size_t count) override;
+    void release();
+
+    SDL_GPUDevice* device = nullptr;
+    std::unique_ptr<SceneGpu> scene{};
+    std::vector<SDL_GPUTexture*> pendingMipmaps{};
+    std::uint64_t serial = 0; // from one process-wide counter; the first prepared scene is 1
+};
+
+} // namespace wrn::render
