@@ -88,6 +88,9 @@ template <Of<scene::Material> M> auto& strongAlpha(M& m) { return m.strongAlpha;
 template <Of<scene::Material> M> auto& textureAlpha(M& m) { return m.textureAlpha; }
 template <Of<scene::Material> M> auto& defaultLight(M& m) { return m.defaultLight; }
 template <Of<scene::Material> M> auto& brightTint(M& m) { return m.brightTint; }
+template <Of<scene::Material> M> auto& twoSided(M& m) { return m.twoSided; }
+template <Of<scene::Material> M> auto& skirtSeaWater(M& m) { return m.skirtSea; }
+template <Of<scene::Material> M> auto& mirrorGlass(M& m) { return m.mirror; }
 
 // Instance.
 template <Of<scene::Instance> I> auto& place(I& i) { return i.transform; }

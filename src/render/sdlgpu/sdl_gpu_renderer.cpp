@@ -84,6 +84,7 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
 void SdlGpuRenderer::destroy() {
     if (!gpu) return;
     releaseUploads();
+    releaseFrameTargets();
     releasePassPipelines(windowPipelines);
     releasePassPipelines(smoothPipelines);
     releasePassPipelines(picturePipelines);
@@ -144,6 +145,10 @@ void SdlGpuRenderer::setSmoothEdges(int samples) {
     const int wanted = std::min(samples, mostSmoothEdgeSamples());
     if (sampleCountFor(wanted) == sampleCount) return;
     releasePassPipelines(smoothPipelines);
+    for (DepthBuffer* buffer : {&smoothColour, &smoothDepth}) {
+        if (buffer->texture) SDL_ReleaseGPUTexture(gpu, buffer->texture);
+        *buffer = {};
+    }
     current = &windowPipelines;
     sampleCount = 1;
     if (wanted <= 1) return;
@@ -174,14 +179,7 @@ std::string SdlGpuRenderer::device() const {
            property(gpu, SDL_PROP_GPU_DEVICE_DRIVER_VERSION_STRING, "unknown") + " (" + backend() + ")";
 }
 
-// The frame, scene changes and passes join these with their own work; until then nothing is drawn.
-bool SdlGpuRenderer::draw(const Camera&) { return false; }
-bool SdlGpuRenderer::drawToFile(const Camera&, unsigned, unsigned, const std::filesystem::path&) { return false; }
-std::optional<scene::Image> SdlGpuRenderer::drawInstancesToImage(const Camera&, unsigned, unsigned,
-                                                                 std::optional<scene::ObjectLighting>) {
-    return std::nullopt;
-}
-void SdlGpuRenderer::benchmark(const Camera&, unsigned, unsigned, int) {}
+// The scene changes, the neighborhood's uploads and the prepared pictures join these with their own work.
 void SdlGpuRenderer::addMaterials(const scene::Scene&) {}
 void SdlGpuRenderer::addMeshes(const scene::Scene&) {}
 void SdlGpuRenderer::replaceMeshes(const scene::Scene&, const std::vector<std::size_t>&) {}
@@ -193,13 +191,5 @@ void SdlGpuRenderer::setSkybox(const std::vector<scene::Image>&) {}
 void SdlGpuRenderer::setTerrainLightMap(const scene::Image&) {}
 void SdlGpuRenderer::setNeighborhoodSky(const std::vector<scene::Image>&) {}
 void SdlGpuRenderer::setSurroundings(const scene::Scene&) {}
-void SdlGpuRenderer::setWaitForScreen(bool) {}
-
-const std::vector<GpuMesh>& SdlGpuRenderer::meshes() const { return shown->meshes; }
-bool SdlGpuRenderer::hasImage(int) const { return false; }
-bool SdlGpuRenderer::hasEnvCube(int) const { return false; }
-bool SdlGpuRenderer::hasFadeFrom(int) const { return false; }
-float SdlGpuRenderer::lightMapFade() const { return 1; }
-bool SdlGpuRenderer::skinReady(unsigned) const { return false; }
 
 } // namespace wrn::render

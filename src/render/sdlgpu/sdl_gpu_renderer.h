@@ -2,7 +2,10 @@
 
 #include "render/interface/renderer_state.h"
 #include "render/interface/resource_query.h"
+#include "render/plan/draw.h"
+#include "render/plan/draw_uniforms.h"
 #include "render/plan/mesh_packing.h"
+#include "render/plan/views.h"
 #include "render/sdlgpu/uploads.h"
 
 #include <SDL3/SDL_gpu.h>
@@ -11,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,6 +113,25 @@ public:
         std::vector<std::array<std::uint32_t, 2>> sizes{};
     };
 
+    // A frame-sized target and the size it was made for (0 x 0 while there is none).
+    struct DepthBuffer {
+        SDL_GPUTexture* texture = nullptr;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+    };
+
+    // What every pass of one frame receives; built by `render` on the stack.
+    struct Frame {
+        FrameView view{};
+        SDL_GPUCommandBuffer* commands = nullptr;
+        SDL_GPURenderPass* pass = nullptr;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        bool fullFrame = false; // the world is shown and the frame is no picture
+        bool reflectionReady = false;
+        bool mirrorFrame = false;
+    };
+
     struct FixedTargets {
         SDL_GPUTexture* noOcclusion = nullptr;
         SDL_GPUTexture* caustics = nullptr;
@@ -165,6 +188,27 @@ public:
     bool hasFadeFrom(int image) const override;
     float lightMapFade() const override;
     bool skinReady(unsigned mesh) const override;
+
+    // renderer_draw.cpp: the frame, recorded into any target.
+    bool render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, unsigned width, unsigned height,
+                const Camera& camera);
+    bool drawOffscreen(const Camera& camera, unsigned width, unsigned height, scene::Image& out);
+    bool showAgain() override;
+    void setKeepFrames(bool keep) override;
+    double screenRefreshRate() const override;
+
+    // renderer_draw_lists.cpp: the scene's draws into a begun render pass.
+    SDL_GPUTexture* depthFor(DepthBuffer& buffer, unsigned width, unsigned height);
+    SDL_GPUTexture* smoothTarget(DepthBuffer& buffer, bool depth, unsigned width, unsigned height);
+    void drawSky(const Frame& frame, SDL_GPURenderPass* pass, SDL_GPUTexture* cube,
+                 const std::array<float, 12>& camera);
+    void drawList(const Frame& frame, std::span<const Draw> draws, int blended, std::span<const DrawUniforms> uniforms,
+                  bool depthLaid);
+    void drawBlended(const Frame& frame, const std::vector<Draw>& blended);
+    void drawParticles(const Frame& frame, const ParticleBatch& batch);
+    void drawSprites(const Frame& frame);
+    SDL_GPUTexture* textureFor(const TextureBinding& binding) const;
+    const DepthBuffer& windowDepthTarget() const { return windowDepth; }
 
     // streams.cpp: this frame's uploads, each in a copy pass of its own on the frame's command buffer.
     void uploadSpriteVertices(SDL_GPUCommandBuffer* commands);
@@ -235,6 +279,7 @@ private:
     // scene_upload.cpp, streams.cpp
     void releaseUploads();
     void releaseStreams();
+    void releaseFrameTargets();
 
     SDL_Window* window = nullptr;
     SDL_GPUDevice* gpu = nullptr;
@@ -257,6 +302,14 @@ private:
     StreamBuffers jointBuffers{};
     StreamBuffers spriteBuffers{};
     StreamBuffers particleBuffers{};
+    DepthBuffer windowDepth{};
+    DepthBuffer pictureDepth{};
+    DepthBuffer smoothColour{};
+    DepthBuffer smoothDepth{};
+    DepthBuffer kept{}; // the kept frame, in the window's format
+    bool keepFrames = false;
+    bool keptValid = false;
+    bool waitForScreen = true;
 };
 
 } // namespace wrn::render

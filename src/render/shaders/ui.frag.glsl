@@ -3,6 +3,9 @@ layout(std140, binding = WRN_UNIFORM(0)) uniform SpriteTexture {
     vec4 textureSize;
 } values;
 
+layout(location = 0) in vec2 uv;
+layout(location = 1) in vec4 tint;
+
 layout(location = 0) out vec4 result;
 
-void main0() { result = vec4(1.0); }
+void main0() { result = texture(spriteTexture, uv) * tint; }

@@ -1,0 +1,316 @@
+#include "diag/log.h"
+#include "diag/timings.h"
+#include "render/plan/frame_plan.h"
+#include "render/plan/mirror_views.h"
+#include "render/plan/shadow_uniforms.h"
+#include "render/sdlgpu/scene_gpu.h"
+
+#include <SDL3/SDL.h>
+
+#include <cstring>
+#include <utility>
+
+namespace wrn::render {
+
+namespace {
+
+constexpr unsigned kLargestSide = 8192;
+
+bool sideFits(unsigned side) { return side >= 1 && side <= kLargestSide; }
+
+// The frame's draw lists, per recording thread, emptied but never freed.
+struct DrawLists {
+    std::vector<Draw> opaque;
+    std::vector<Draw> layers;
+    std::vector<Draw> blended;
+};
+
+DrawLists& drawLists() {
+    thread_local DrawLists lists;
+    lists.opaque.clear();
+    lists.layers.clear();
+    lists.blended.clear();
+    return lists;
+}
+
+std::array<float, 12> skyValues(const SkyCamera& sky) {
+    std::array<float, 12> values{};
+    std::copy(sky.right.begin(), sky.right.end(), values.begin());
+    std::copy(sky.up.begin(), sky.up.end(), values.begin() + 4);
+    std::copy(sky.forward.begin(), sky.forward.end(), values.begin() + 8);
+    values[11] = sky.flip;
+    return values;
+}
+
+// A colour target that can also be sampled and copied from.
+SDL_GPUTextureCreateInfo sampledTarget(SDL_GPUTextureFormat format, Uint32 width, Uint32 height) {
+    return {SDL_GPU_TEXTURETYPE_2D,
+            format,
+            SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET,
+            width,
+            height,
+            1,
+            1,
+            SDL_GPU_SAMPLECOUNT_1,
+            0};
+}
+
+bool perspective(const Camera& camera) { return !(camera.left < camera.right); }
+
+void blitWhole(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* from, SDL_GPUTexture* to, Uint32 width, Uint32 height) {
+    SDL_GPUBlitInfo blit{};
+    blit.source = {from, 0, 0, 0, 0, width, height};
+    blit.destination = {to, 0, 0, 0, 0, width, height};
+    blit.load_op = SDL_GPU_LOADOP_DONT_CARE;
+    blit.filter = SDL_GPU_FILTER_NEAREST;
+    SDL_BlitGPUTexture(commands, &blit);
+}
+
+} // namespace
+
+bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, unsigned width, unsigned height,
+                            const Camera& camera) {
+    const diag::Timer timer("record frame");
+    current = &windowPipelines;
+    bool smooth = sampleCount > 1 && !pictureMode;
+    SDL_GPUTexture* colour = nullptr;
+    SDL_GPUTexture* depth = nullptr;
+    if (smooth) {
+        colour = smoothTarget(smoothColour, false, width, height);
+        depth = smoothTarget(smoothDepth, true, width, height);
+        if (!colour || !depth) {
+            WRN_WARN_ONCE("smooth edges: no video memory for its targets, so edges stay as they are");
+            smooth = false;
+        }
+    }
+    if (!smooth) {
+        depth = depthFor(pictureMode ? pictureDepth : windowDepth, width, height);
+        if (!depth) return false;
+    }
+    generatePendingLevels(commands);
+    uploadSpriteVertices(commands);
+    uploadParticleVertices(commands);
+    uploadJoints(commands);
+
+    Frame frame;
+    frame.view = FrameView::make(camera, width, height);
+    frame.commands = commands;
+    frame.width = width;
+    frame.height = height;
+    frame.fullFrame = worldShown && !pictureMode;
+    // Shadows, water, mirrors and occlusion fill this block and draw their passes with their own work.
+    const ShadowUniforms shared{};
+    DrawLists& lists = drawLists();
+    if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);
+    SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
+
+    SDL_GPUColorTargetInfo colourTarget{};
+    colourTarget.texture = smooth ? colour : target;
+    colourTarget.clear_color =
+        pictureMode ? SDL_FColor{0, 0, 0, 0} : SDL_FColor{clearColor[0], clearColor[1], clearColor[2], 1};
+    colourTarget.load_op = SDL_GPU_LOADOP_CLEAR;
+    colourTarget.store_op = smooth ? SDL_GPU_STOREOP_RESOLVE : SDL_GPU_STOREOP_STORE;
+    colourTarget.resolve_texture = smooth ? target : nullptr;
+    SDL_GPUDepthStencilTargetInfo depthTarget{};
+    depthTarget.texture = depth;
+    depthTarget.clear_depth = 0;
+    depthTarget.load_op = SDL_GPU_LOADOP_CLEAR;
+    depthTarget.store_op = pictureMode ? SDL_GPU_STOREOP_DONT_CARE : SDL_GPU_STOREOP_STORE;
+    frame.pass = SDL_BeginGPURenderPass(commands, &colourTarget, 1, &depthTarget);
+    if (!frame.pass) return false;
+    current = smooth ? &smoothPipelines : &windowPipelines;
+
+    if (frame.fullFrame && perspective(camera) && shown->skybox)
+        drawSky(frame, frame.pass, shown->skybox, skyValues(skyCamera(frame.view, 1)));
+    drawList(frame, lists.opaque, 0, {}, false);
+    drawList(frame, lists.layers, 1, {}, false);
+    if (frame.fullFrame)
+        drawBlended(frame, lists.blended);
+    else
+        drawList(frame, lists.blended, 1, {}, false);
+    if (!pictureMode) drawSprites(frame);
+    SDL_EndGPURenderPass(frame.pass);
+    return true;
+}
+
+bool SdlGpuRenderer::draw(const Camera& camera) {
+    keptValid = false;
+    SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(gpu);
+    if (!commands) return false;
+    SDL_GPUTexture* swapchain = nullptr;
+    Uint32 width = 0;
+    Uint32 height = 0;
+    if (!SDL_WaitAndAcquireGPUSwapchainTexture(commands, window, &swapchain, &width, &height) || !swapchain) {
+        SDL_SubmitGPUCommandBuffer(commands);
+        return false;
+    }
+    SDL_GPUTexture* into = swapchain;
+    if (keepFrames) {
+        if (kept.texture && (kept.width != width || kept.height != height)) {
+            SDL_ReleaseGPUTexture(gpu, kept.texture);
+            kept = {};
+        }
+        if (!kept.texture) {
+            const SDL_GPUTextureCreateInfo info = sampledTarget(colourFormat(), width, height);
+            if ((kept.texture = SDL_CreateGPUTexture(gpu, &info))) kept = {kept.texture, width, height};
+        }
+        if (kept.texture) into = kept.texture;
+    }
+    const bool drawn = render(commands, into, width, height, camera);
+    if (into != swapchain) {
+        keptValid = drawn;
+        if (drawn) blitWhole(commands, into, swapchain, width, height);
+    }
+    SDL_SubmitGPUCommandBuffer(commands);
+    return drawn;
+}
+
+bool SdlGpuRenderer::showAgain() {
+    if (!keptValid) return false;
+    SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(gpu);
+    if (!commands) return false;
+    SDL_GPUTexture* swapchain = nullptr;
+    Uint32 width = 0;
+    Uint32 height = 0;
+    const bool shownAgain = SDL_WaitAndAcquireGPUSwapchainTexture(commands, window, &swapchain, &width, &height) &&
+                            swapchain && width == kept.width && height == kept.height;
+    if (shownAgain) blitWhole(commands, kept.texture, swapchain, width, height);
+    SDL_SubmitGPUCommandBuffer(commands);
+    return shownAgain;
+}
+
+void SdlGpuRenderer::setKeepFrames(bool keep) {
+    keepFrames = keep;
+    keptValid = false;
+    if (!keep && kept.texture) SDL_ReleaseGPUTexture(gpu, kept.texture);
+    if (!keep) kept = {};
+}
+
+void SdlGpuRenderer::setWaitForScreen(bool wait) {
+    waitForScreen = wait;
+    SDL_GPUPresentMode mode = SDL_GPU_PRESENTMODE_VSYNC;
+    if (!wait && SDL_WindowSupportsGPUPresentMode(gpu, window, SDL_GPU_PRESENTMODE_MAILBOX))
+        mode = SDL_GPU_PRESENTMODE_MAILBOX;
+    else if (!wait && SDL_WindowSupportsGPUPresentMode(gpu, window, SDL_GPU_PRESENTMODE_IMMEDIATE))
+        mode = SDL_GPU_PRESENTMODE_IMMEDIATE;
+    SDL_SetGPUSwapchainParameters(gpu, window, SDL_GPU_SWAPCHAINCOMPOSITION_SDR, mode);
+}
+
+double SdlGpuRenderer::screenRefreshRate() const {
+    const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window));
+    if (!mode) return 0;
+    if (mode->refresh_rate_denominator >= 1)
+        return double(mode->refresh_rate_numerator) / double(mode->refresh_rate_denominator);
+    return mode->refresh_rate;
+}
+
+bool SdlGpuRenderer::drawOffscreen(const Camera& camera, unsigned width, unsigned height, scene::Image& out) {
+    const SDL_GPUTextureFormat format = colourFormat();
+    const bool bgra = format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM;
+    if (!sideFits(width) || !sideFits(height) || !(bgra || format == SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM))
+        return false;
+    const SDL_GPUTextureCreateInfo info = sampledTarget(format, width, height);
+    render_detail::Filling<SDL_GPUTexture> target(gpu, SDL_CreateGPUTexture(gpu, &info));
+    const std::uint32_t bytes = width * height * 4;
+    const SDL_GPUTransferBufferCreateInfo readInfo{SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD, bytes, 0};
+    SDL_GPUTransferBuffer* read = target.get() ? SDL_CreateGPUTransferBuffer(gpu, &readInfo) : nullptr;
+    SDL_GPUCommandBuffer* commands = read ? SDL_AcquireGPUCommandBuffer(gpu) : nullptr;
+    bool done = false;
+    if (commands && render(commands, target.get(), width, height, camera)) {
+        SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(commands);
+        const SDL_GPUTextureRegion from{target.get(), 0, 0, 0, 0, 0, width, height, 1};
+        const SDL_GPUTextureTransferInfo to{read, 0, 0, 0};
+        SDL_DownloadFromGPUTexture(copy, &from, &to);
+        SDL_EndGPUCopyPass(copy);
+        SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
+        const auto* mapped = fence && SDL_WaitForGPUFences(gpu, true, &fence, 1)
+                                 ? static_cast<const std::uint8_t*>(SDL_MapGPUTransferBuffer(gpu, read, false))
+                                 : nullptr;
+        if (mapped) {
+            out = scene::Image{};
+            out.width = width;
+            out.height = height;
+            out.pixels.assign(mapped, mapped + bytes);
+            if (bgra)
+                for (std::size_t i = 0; i < out.pixels.size(); i += 4)
+                    std::swap(out.pixels[i], out.pixels[i + 2]);
+            SDL_UnmapGPUTransferBuffer(gpu, read);
+            done = true;
+        }
+        if (fence) SDL_ReleaseGPUFence(gpu, fence);
+    } else if (commands) {
+        SDL_CancelGPUCommandBuffer(commands);
+    }
+    if (read) SDL_ReleaseGPUTransferBuffer(gpu, read);
+    return done;
+}
+
+bool SdlGpuRenderer::drawToFile(const Camera& camera, unsigned width, unsigned height,
+                                const std::filesystem::path& path) {
+    scene::Image picture;
+    if (!drawOffscreen(camera, width, height, picture)) return false;
+    SDL_Surface* surface =
+        SDL_CreateSurfaceFrom(static_cast<int>(width), static_cast<int>(height), SDL_PIXELFORMAT_RGBA32,
+                              picture.pixels.data(), static_cast<int>(width * 4));
+    if (!surface) return false;
+    const std::u8string name = path.u8string();
+    const bool written = SDL_SavePNG(surface, reinterpret_cast<const char*>(name.c_str()));
+    SDL_DestroySurface(surface);
+    return written;
+}
+
+std::optional<scene::Image> SdlGpuRenderer::drawInstancesToImage(const Camera& camera, unsigned width, unsigned height,
+                                                                 std::optional<scene::ObjectLighting> given) {
+    // However the drawing ends, the scene-wide lighting goes back and both picture switches go off.
+    struct Restore {
+        SdlGpuRenderer& renderer;
+        std::optional<std::optional<scene::ObjectLighting>> kept;
+        ~Restore() {
+            if (kept) renderer.lighting = std::move(*kept);
+            renderer.pictureMode = false;
+            renderer.pictureLighting = false;
+        }
+    } restore{*this, std::nullopt};
+    if (given) {
+        restore.kept = std::exchange(lighting, std::move(given));
+        pictureLighting = true;
+    }
+    pictureMode = true;
+    scene::Image picture;
+    if (!drawOffscreen(camera, width, height, picture)) return std::nullopt;
+    return picture;
+}
+
+void SdlGpuRenderer::benchmark(const Camera& camera, unsigned width, unsigned height, int frames) {
+    if (!sideFits(width) || !sideFits(height)) return;
+    const SDL_GPUTextureCreateInfo info = sampledTarget(colourFormat(), width, height);
+    render_detail::Filling<SDL_GPUTexture> target(gpu, SDL_CreateGPUTexture(gpu, &info));
+    if (!target.get()) return;
+    const bool timing = diag::timingsOn();
+    constexpr int kWarmFrames = 10;
+    for (int i = 0; i < frames + kWarmFrames; ++i) {
+        diag::setTimings(i >= kWarmFrames);
+        const diag::Timer timer("gpu frame");
+        SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(gpu);
+        if (!commands) break;
+        if (!render(commands, target.get(), width, height, camera)) {
+            SDL_CancelGPUCommandBuffer(commands);
+            break;
+        }
+        SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
+        if (!fence) break;
+        SDL_WaitForGPUFences(gpu, true, &fence, 1);
+        SDL_ReleaseGPUFence(gpu, fence);
+    }
+    diag::setTimings(timing);
+}
+
+void SdlGpuRenderer::releaseFrameTargets() {
+    for (DepthBuffer* buffer : {&windowDepth, &pictureDepth, &smoothColour, &smoothDepth, &kept}) {
+        if (buffer->texture) SDL_ReleaseGPUTexture(gpu, buffer->texture);
+        *buffer = {};
+    }
+    keptValid = false;
+}
+
+} // namespace wrn::render

@@ -1,0 +1,287 @@
+#include "render/interface/scene_fields.h"
+#include "render/plan/frame_plan.h"
+#include "render/sdlgpu/scene_gpu.h"
+
+#include <algorithm>
+
+namespace wrn::render {
+
+namespace {
+
+constexpr std::uint32_t kMeshVertexBytes = 68;
+constexpr int kPipelineModes = SdlGpuRenderer::kSceneModes;
+constexpr int kLinesMode = 8;
+constexpr int kSecondLinesMode = 10;
+constexpr int kDepthBiasMode = 9;
+constexpr int kDepthLaidMode = 5;
+constexpr int kDepthOnlyMode = 7;
+
+// The scene pipeline mode of one draw in a list.
+int sceneMode(const Draw& draw, int blended, bool depthLaid) {
+    const scene::Material* material = draw.material;
+    if (material && fields::lineFlag(*material))
+        return fields::secondLineFlag(*material) ? kSecondLinesMode : kLinesMode;
+    if (material && blended == 1 && fields::depthBiasFlag(*material)) return kDepthBiasMode;
+    if (depthLaid) return kDepthLaidMode;
+    if (blended == 1 && fields::depthFirst(*draw.instance)) return 2;
+    if (blended == 0) return 0;
+    if (!material) return 1;
+    switch (static_cast<int>(fields::blendMode(*material))) {
+    case 4:
+        return 2;
+    case 5:
+        return 3;
+    case 6:
+        return 6;
+    default:
+        return fields::blendedDepthWrite(*material) || fields::secondBlendedDepthWrite(*material) ? 4 : 1;
+    }
+}
+
+bool samePairs(const std::array<SDL_GPUTextureSamplerBinding, 16>& a,
+               const std::array<SDL_GPUTextureSamplerBinding, 16>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(),
+                      [](const auto& x, const auto& y) { return x.texture == y.texture && x.sampler == y.sampler; });
+}
+
+} // namespace
+
+SDL_GPUTexture* SdlGpuRenderer::depthFor(DepthBuffer& buffer, unsigned width, unsigned height) {
+    if (buffer.texture && buffer.width == width && buffer.height == height) return buffer.texture;
+    if (buffer.texture) SDL_ReleaseGPUTexture(gpu, buffer.texture);
+    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D,
+                                        SDL_GPU_TEXTUREFORMAT_D32_FLOAT,
+                                        SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET,
+                                        width,
+                                        height,
+                                        1,
+                                        1,
+                                        SDL_GPU_SAMPLECOUNT_1,
+                                        0};
+    buffer.texture = SDL_CreateGPUTexture(gpu, &info);
+    buffer.width = buffer.texture ? width : 0;
+    buffer.height = buffer.texture ? height : 0;
+    return buffer.texture;
+}
+
+SDL_GPUTexture* SdlGpuRenderer::smoothTarget(DepthBuffer& buffer, bool depth, unsigned width, unsigned height) {
+    if (buffer.texture && buffer.width == width && buffer.height == height) return buffer.texture;
+    if (buffer.texture) SDL_ReleaseGPUTexture(gpu, buffer.texture);
+    const int samples = sampleCount >= 8 ? 8 : sampleCount < 4 ? 2 : 4;
+    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D,
+                                        depth ? SDL_GPU_TEXTUREFORMAT_D32_FLOAT : colourFormat(),
+                                        depth ? SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET
+                                              : SDL_GPU_TEXTUREUSAGE_COLOR_TARGET,
+                                        width,
+                                        height,
+                                        1,
+                                        1,
+                                        render_detail::gpuSampleCount(samples),
+                                        0};
+    buffer.texture = SDL_CreateGPUTexture(gpu, &info);
+    buffer.width = buffer.texture ? width : 0;
+    buffer.height = buffer.texture ? height : 0;
+    return buffer.texture;
+}
+
+SDL_GPUTexture* SdlGpuRenderer::textureFor(const TextureBinding& binding) const {
+    const SceneGpu& scene = *shown;
+    switch (binding.kind) {
+    case TextureBinding::kImage:
+        if (binding.image < scene.imageTextures.size() && scene.imageTextures[binding.image])
+            return scene.imageTextures[binding.image];
+        break;
+    case TextureBinding::kEmptyCube:
+        return scene.blackCube;
+    case TextureBinding::kEnvCube:
+        if (binding.image < scene.envCubes.size() && scene.envCubes[binding.image])
+            return scene.envCubes[binding.image];
+        return scene.blackCube;
+    default:
+        break;
+    }
+    return scene.white;
+}
+
+void SdlGpuRenderer::drawSky(const Frame& frame, SDL_GPURenderPass* pass, SDL_GPUTexture* cube,
+                             const std::array<float, 12>& camera) {
+    if (!current->sky || !cube) return;
+    SDL_BindGPUGraphicsPipeline(pass, current->sky);
+    SDL_PushGPUFragmentUniformData(frame.commands, 0, camera.data(), sizeof(camera));
+    const SDL_GPUTextureSamplerBinding binding{cube, sampler.repeating};
+    SDL_BindGPUFragmentSamplers(pass, 0, &binding, 1);
+    SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
+}
+
+void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, int blended,
+                              std::span<const DrawUniforms> uniforms, bool depthLaid) {
+    if (draws.empty() || !frame.pass) return;
+    SDL_GPURenderPass* pass = frame.pass;
+    const MeshBuffers* boundSlot = nullptr;
+    SDL_GPUGraphicsPipeline* bound = nullptr;
+    bool jointsBound = false;
+    bool pairsKnown = false;
+    std::array<SDL_GPUTextureSamplerBinding, 16> lastPairs{};
+    const auto& pipelines = frame.mirrorFrame ? mirrorScene : current->scene;
+    SDL_GPUBuffer* joints = jointBuffers.buffer ? jointBuffers.buffer : placeholder;
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const Draw& draw = draws[i];
+        const GpuPrimitive& primitive = *draw.primitive;
+        if (primitive.mesh >= shown->slots.size()) continue;
+        const MeshBuffers& slot = shown->slots[primitive.mesh];
+        if (!slot.vertices || !slot.indices) continue;
+        if (&slot != boundSlot) {
+            const SDL_GPUBufferBinding indices{slot.indices, 0};
+            SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
+            boundSlot = &slot;
+        }
+        const scene::Material* material = draw.material;
+        // Pond water, the pool surface and the sea's own shading come with the water passes; until then the
+        // pond and pool surface are not drawn and the skirt sea draws as an ordinary surface.
+        if (material && (fields::pondWater(*material) || fields::poolWater(*material))) continue;
+        const int mode = sceneMode(draw, blended, depthLaid);
+        const int sided = material && fields::twoSided(*material) ? kPipelineModes : 0;
+        const int half = primitive.skinned ? 2 * kPipelineModes : 0;
+        SDL_GPUGraphicsPipeline* pipeline = pipelines[half + sided + mode];
+        if (!pipeline) continue;
+        if (pipeline != bound) {
+            SDL_BindGPUGraphicsPipeline(pass, pipeline);
+            bound = pipeline;
+            jointsBound = false;
+            pairsKnown = false;
+        }
+        if (primitive.skinned && !jointsBound) {
+            SDL_BindGPUVertexStorageBuffers(pass, 0, &joints, 1);
+            jointsBound = true;
+        }
+        DrawUniforms u =
+            uniforms.empty() ? FramePlan::uniformsFor(*this, *this, frame.view, draw, blended) : uniforms[i];
+        if (material && fields::mirrorGlass(*material) && frame.mirrorFrame)
+            u.diffuse[0] = u.diffuse[1] = u.diffuse[2] = 0.4f;
+        std::array<SDL_GPUTextureSamplerBinding, 16> pairs{};
+        for (std::size_t t = 0; t < u.textures.size(); ++t)
+            pairs[t] = {textureFor(u.textures[t]), u.textures[t].clamp ? sampler.clamping : sampler.repeating};
+        pairs[8] = {targets.shadowPictures[1], sampler.shadowPicture};
+        pairs[9] = {targets.objectShadowAtlas, sampler.shadowPicture};
+        pairs[10] = {targets.objectPlaces, sampler.nearest};
+        pairs[11] = {targets.objectTable, sampler.nearest};
+        pairs[12] = {targets.caustics, sampler.repeating};
+        pairs[13] = {targets.poolShadowMap, sampler.nearest};
+        pairs[14] = {targets.noOcclusion, sampler.nearest};
+        pairs[15] = {targets.tileIndex, sampler.nearest};
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&u);
+        SDL_PushGPUVertexUniformData(frame.commands, 0, bytes,
+                                     primitive.skinned ? DrawUniforms::kVertexBytes : DrawUniforms::kRigidVertexBytes);
+        SDL_PushGPUFragmentUniformData(frame.commands, 0, bytes + DrawUniforms::kFragmentOffset,
+                                       DrawUniforms::kFragmentBytes);
+        if (!pairsKnown || !samePairs(pairs, lastPairs)) {
+            SDL_BindGPUFragmentSamplers(pass, 0, pairs.data(), static_cast<Uint32>(pairs.size()));
+            SDL_GPUBuffer* const storage[2] = {placeholder, placeholder};
+            SDL_BindGPUFragmentStorageBuffers(pass, 0, storage, 2);
+            lastPairs = pairs;
+            pairsKnown = true;
+        }
+        Sint32 vertexOffset = static_cast<Sint32>(primitive.firstVertex);
+        if (primitive.skinned) {
+            const SDL_GPUBufferBinding streams[2] = {{slot.vertices, primitive.firstVertex * kMeshVertexBytes},
+                                                     {slot.skin, primitive.skinOffset}};
+            SDL_BindGPUVertexBuffers(pass, 0, streams, 2);
+            SDL_GPUBuffer* const storage[2] = {joints, slot.morphs ? slot.morphs : placeholder};
+            SDL_BindGPUVertexStorageBuffers(pass, 0, storage, 2);
+            vertexOffset = 0;
+        } else {
+            const SDL_GPUBufferBinding stream{slot.vertices, 0};
+            SDL_BindGPUVertexBuffers(pass, 0, &stream, 1);
+        }
+        if (blended == 1 && FramePlan::writesDepthFirst(draw)) {
+            if (SDL_GPUGraphicsPipeline* depthOnly = pipelines[half + sided + kDepthOnlyMode]) {
+                SDL_BindGPUGraphicsPipeline(pass, depthOnly);
+                SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
+                SDL_BindGPUGraphicsPipeline(pass, pipeline);
+            }
+        }
+        SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
+    }
+}
+
+void SdlGpuRenderer::drawBlended(const Frame& frame, const std::vector<Draw>& blended) {
+    const std::span<const Draw> all(blended);
+    std::size_t from = 0;
+    for (const ParticleBatch& batch : particleBatches) {
+        const std::size_t to = FramePlan::endOfLayer(all, from, batch.layer);
+        drawList(frame, all.subspan(from, to - from), 1, {}, false);
+        drawParticles(frame, batch);
+        from = to;
+    }
+    drawList(frame, all.subspan(from), 1, {}, false);
+}
+
+void SdlGpuRenderer::drawParticles(const Frame& frame, const ParticleBatch& batch) {
+    if (!particleBuffers.buffer || !hasImage(batch.texture) || batch.mode >= kParticleModes) return;
+    if (batch.firstVertex < 0 || batch.vertexCount < 0 ||
+        std::int64_t{batch.firstVertex} + batch.vertexCount > static_cast<std::int64_t>(particleVertices.size()))
+        return;
+    SDL_GPUGraphicsPipeline* pipeline = current->particle[batch.mode];
+    if (!pipeline) return;
+    SDL_BindGPUGraphicsPipeline(frame.pass, pipeline);
+    SDL_PushGPUVertexUniformData(frame.commands, 0, frame.view.viewProj.m.data(), 64);
+    const float alpha[4] = {FramePlan::particleAlphaReference(batch.mode), 0, 0, 0};
+    SDL_PushGPUFragmentUniformData(frame.commands, 0, alpha, sizeof(alpha));
+    const SDL_GPUBufferBinding stream{particleBuffers.buffer, 0};
+    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
+    const SDL_GPUTextureSamplerBinding image{shown->imageTextures[static_cast<std::size_t>(batch.texture)],
+                                             sampler.clamping};
+    SDL_BindGPUFragmentSamplers(frame.pass, 0, &image, 1);
+    SDL_DrawGPUPrimitives(frame.pass, static_cast<Uint32>(batch.vertexCount), 1, static_cast<Uint32>(batch.firstVertex),
+                          0);
+}
+
+void SdlGpuRenderer::drawSprites(const Frame& frame) {
+    if (sprites.empty() || !spriteBuffers.buffer || !current->sprite) return;
+    SDL_BindGPUGraphicsPipeline(frame.pass, current->sprite);
+    const float target[4] = {float(frame.width), float(frame.height), 0, 0};
+    SDL_PushGPUVertexUniformData(frame.commands, 0, target, sizeof(target));
+    const SDL_GPUBufferBinding stream{spriteBuffers.buffer, 0};
+    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
+    for (std::size_t first = 0; first < sprites.size();) {
+        const std::int32_t id = sprites[first].texture;
+        std::size_t end = first + 1;
+        while (end < sprites.size() && sprites[end].texture == id)
+            ++end;
+        const bool slotted = id >= 0 && static_cast<std::size_t>(id) < slots.textures.size() && slots.textures[id];
+        SDL_GPUTexture* texture = slotted ? slots.textures[id] : shown->white;
+        if (texture) {
+            const std::array<std::uint32_t, 2> size = slotted ? slots.sizes[id] : std::array<std::uint32_t, 2>{1, 1};
+            const SDL_GPUTextureSamplerBinding binding{texture, sampler.singleLevelClamping};
+            SDL_BindGPUFragmentSamplers(frame.pass, 0, &binding, 1);
+            const float values[4] = {float(size[0]), float(size[1]), spriteScale, 0};
+            SDL_PushGPUFragmentUniformData(frame.commands, 0, values, sizeof(values));
+            SDL_DrawGPUPrimitives(frame.pass, static_cast<Uint32>(6 * (end - first)), 1, static_cast<Uint32>(6 * first),
+                                  0);
+        }
+        first = end;
+    }
+}
+
+const std::vector<GpuMesh>& SdlGpuRenderer::meshes() const { return shown->meshes; }
+
+bool SdlGpuRenderer::hasImage(int image) const {
+    return image >= 0 && static_cast<std::size_t>(image) < shown->imageTextures.size() &&
+           shown->imageTextures[static_cast<std::size_t>(image)];
+}
+
+bool SdlGpuRenderer::hasEnvCube(int image) const {
+    return image >= 0 && static_cast<std::size_t>(image) < shown->envCubes.size() &&
+           shown->envCubes[static_cast<std::size_t>(image)];
+}
+
+// The light-map fade textures come with the scene changes.
+bool SdlGpuRenderer::hasFadeFrom(int) const { return false; }
+
+float SdlGpuRenderer::lightMapFade() const { return shown->lightMapFade; }
+
+bool SdlGpuRenderer::skinReady(unsigned mesh) const {
+    return jointBuffers.buffer && mesh < shown->slots.size() && shown->slots[mesh].skin;
+}
+
+} // namespace wrn::render
