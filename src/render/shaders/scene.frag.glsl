@@ -106,9 +106,14 @@ layout(std430, binding = WRN_STORAGE(0)) readonly buffer SeaCells { vec4 seaCell
 layout(std430, binding = WRN_STORAGE(1)) readonly buffer LitCells { vec4 litCells[]; };
 
 layout(location = 0) in vec2 uv;
+layout(location = 1) in vec4 colour;
+layout(location = 2) in vec3 light;
 layout(location = 0) out vec4 result;
 
 void main0() {
     vec4 base = hasBaseTexture != 0.0 ? texture(baseTexture, uv) : vec4(1.0);
-    result = diffuse * base;
+    vec4 shade = diffuse * base * colour;
+    if (alphaReference > 0.0 && shade.a < alphaReference) discard;
+    if (unlit == 0.0) shade.rgb *= light;
+    result = shade;
 }

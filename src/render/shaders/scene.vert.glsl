@@ -25,14 +25,38 @@ layout(std140, binding = WRN_UNIFORM(0)) uniform SceneVertex {
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 coordinates;
-layout(location = 3) in float curvature;
+layout(location = 3) in float vertexAlpha;
 layout(location = 6) in vec2 secondCoordinates;
-layout(location = 7) in vec3 tangent;
-layout(location = 8) in vec3 bitangent;
+layout(location = 7) in vec3 vertexColour;
+layout(location = 8) in vec3 tangent;
 
 layout(location = 0) out vec2 uv;
+layout(location = 1) out vec4 colour;
+layout(location = 2) out vec3 light;
+
+// The ambient plus each lamp's colour by max(0, n . L): a directional lamp along its direction, a point lamp
+// towards its position, weakened by 1 / (1 + falloff d^2) and nothing past its range.
+vec3 lampLight(vec3 world, vec3 n) {
+    vec3 sum = ambient;
+    for (int i = 0; i < 8; ++i) {
+        vec4 place = lightPositions[i];
+        vec3 colour = lightColours[i].rgb;
+        if (place.w > 0.0) {
+            vec3 towards = lightDirections[i].xyz - world;
+            float d2 = dot(towards, towards);
+            if (d2 <= place.w && d2 > 0.0)
+                sum += colour * max(0.0, dot(n, towards * inversesqrt(d2))) / (1.0 + lightDirections[i].w * d2);
+        } else {
+            sum += colour * max(0.0, dot(n, place.xyz));
+        }
+    }
+    return sum;
+}
 
 void main0() {
+    vec4 world = model * vec4(position, 1.0);
     uv = coordinates;
-    gl_Position = viewProj * model * vec4(position, 1.0);
+    colour = vec4(vertexColour, vertexAlpha);
+    light = lampLight(world.xyz, normalize(mat3(model) * normal));
+    gl_Position = viewProj * world;
 }

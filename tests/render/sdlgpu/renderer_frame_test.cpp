@@ -72,6 +72,26 @@ TEST_F(Frames, withoutTheWorldOnlyTheClearColourAndTheSpritesAreDrawn) {
     EXPECT_EQ(at(picture, 4, 4), (Rgba{0, 0, 0, 255}));
 }
 
+TEST_F(Frames, aSpritePictureShowsItsTexelsInItsQuadrants) {
+    showScene();
+    scene::Image four;
+    four.width = four.height = 2;
+    four.pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    renderer->setSprites({{3, &four}});
+    std::vector<Sprite> sprites{{8, 8, 24, 24, 0, 0, 1, 1, 3, 1, 1, 1, 1}};
+    renderer->showSprites(sprites, false);
+    const scene::Image picture = offscreen(32, 32);
+    // Pixels whose centres sample the texels' own centres (or past them, towards the clamped edge).
+    const std::pair<std::uint32_t, std::uint32_t> centres[] = {{11, 11}, {20, 11}, {11, 20}, {20, 20}};
+    for (std::size_t texel = 0; texel < 4; ++texel) {
+        SCOPED_TRACE(texel);
+        const Rgba got = at(picture, centres[texel].first, centres[texel].second);
+        for (std::size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(got[k], four.pixels[texel * 4 + k], 1) << k;
+    }
+    EXPECT_EQ(at(picture, 4, 4), (Rgba{0, 0, 0, 255}));
+}
+
 TEST_F(Frames, aPerspectiveViewDrawsTheSkyFirstAndAnOrthographicOneNever) {
     showScene();
     const auto perspective = pipelinesOf([&] { offscreen(); });

@@ -8,6 +8,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -67,12 +68,17 @@ protected:
         RendererHarness::TearDown();
     }
 
-    // Uploads the triangles as mesh vertices (only positions set) and a zero skin stream.
+    // Uploads the triangles as mesh vertices (positions set, white and opaque as packing makes a vertex without
+    // colours) and a zero skin stream.
     void setTriangles(const std::vector<Triangle>& triangles) {
         std::vector<float> mesh(triangles.size() * 3 * kFloatsPerVertex, 0.0f);
         for (std::size_t t = 0; t < triangles.size(); ++t)
-            for (std::size_t c = 0; c < 3; ++c)
-                std::memcpy(&mesh[(t * 3 + c) * kFloatsPerVertex], triangles[t][c].data(), sizeof(Corner));
+            for (std::size_t c = 0; c < 3; ++c) {
+                float* vertex = &mesh[(t * 3 + c) * kFloatsPerVertex];
+                std::memcpy(vertex, triangles[t][c].data(), sizeof(Corner));
+                vertex[8] = 1;                             // alpha
+                std::fill(vertex + 11, vertex + 14, 1.0f); // colour
+            }
         vertices = buffer(mesh.data(), static_cast<Uint32>(mesh.size() * sizeof(float)));
         const std::vector<std::uint8_t> zeros(triangles.size() * 3 * kSkinBytes, 0);
         skin = buffer(zeros.data(), static_cast<Uint32>(zeros.size()));
