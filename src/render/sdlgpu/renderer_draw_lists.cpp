@@ -1,5 +1,6 @@
 #include "render/interface/scene_fields.h"
 #include "render/plan/frame_plan.h"
+#include "render/sdlgpu/pipeline_spec.h"
 #include "render/sdlgpu/scene_gpu.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "diag/log.h"
 #include "render/interface/scene_fields.h"
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <stdexcept>
@@ -123,6 +124,16 @@ void SdlGpuRenderer::SceneGpu::uploadImages(Copy& copy, const scene::Scene& scen
 void SdlGpuRenderer::SceneGpu::uploadMeshes(Copy& copy, const scene::Scene& scene) {
     slots.emplace_back();
     MeshData data;
+    // The streams' final sizes, so packing appends without moving megabytes of vertices again and again.
+    std::size_t vertices = 0;
+    std::size_t indices = 0;
+    for (const scene::Mesh& mesh : scene.meshes)
+        for (const scene::Primitive& primitive : mesh.primitives) {
+            vertices += primitive.positions.size() / 3;
+            indices += primitive.indices.size();
+        }
+    data.vertices.reserve(std::min(vertices * MeshData::kVertexFloats, data.maxVertexFloats));
+    data.indices.reserve(std::min(indices, data.maxIndices));
     const std::vector<scene::Material>& materials = fields::sceneMaterials(scene);
     meshes.reserve(meshes.size() + scene.meshes.size());
     for (const scene::Mesh& mesh : scene.meshes)
