@@ -1,6 +1,7 @@
 #include "formats/leading_number.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -101,6 +102,15 @@ float strtofC(std::string_view text, std::size_t* used) {
     char* end = nullptr;
     float value = ::strtof_l(copy.c_str(), &end, cLocale());
     if (used) *used = static_cast<std::size_t>(end - copy.c_str());
+    return value;
+}
+
+std::optional<float> stofC(std::string_view text) {
+    std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const float value = ::strtof_l(copy.c_str(), &end, cLocale());
+    if (end == copy.c_str() || errno == ERANGE) return std::nullopt;
     return value;
 }
 

@@ -23,6 +23,9 @@ template <> std::optional<double> parseLeading<double>(std::string_view text, st
 // nothing was a number.
 namespace wrn::detail {
 float strtofC(std::string_view text, std::size_t* used = nullptr);
+// `std::stof` under the "C" locale: `strtof`'s reading, nothing where `stof` would throw (no number, or a value
+// past float's range either way, which `strtof` reports as ERANGE).
+std::optional<float> stofC(std::string_view text);
 unsigned long strtoulC(std::string_view text);
 std::int32_t atoiC(std::string_view text);
 } // namespace wrn::detail

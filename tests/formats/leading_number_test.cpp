@@ -131,6 +131,13 @@ TEST(CNumbers, ReadAsTheCLibraryDoesUnderTheCLocale) {
     EXPECT_EQ(detail::strtofC("  words", &used), 0.0f);
     EXPECT_EQ(used, 0u);
 
+    EXPECT_EQ(detail::stofC(" 2x"), 2.0f);
+    EXPECT_EQ(detail::stofC("0.5"), 0.5f);
+    EXPECT_EQ(detail::stofC("0x1p4"), 16.0f);
+    EXPECT_TRUE(std::isinf(*detail::stofC("-inf")));
+    for (std::string_view refused : {"", " ", "abc", "1e99", "-1e99", "1e-50"})
+        EXPECT_EQ(detail::stofC(refused), std::nullopt) << refused;
+
     EXPECT_EQ(detail::strtoulC("0x10"), 16u);
     EXPECT_EQ(detail::strtoulC("010"), 8u);
     EXPECT_EQ(detail::strtoulC("12abc"), 12u);

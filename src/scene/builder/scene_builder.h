@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/scenegraph/scenegraph_shape.h"
 #include "scene/assets/assets.h"
 #include "scene/model/scene.h"
 
@@ -55,6 +56,24 @@ struct SceneBuilder {
     int addImage(Image image);
     // The `imageIndex` key of each picture, empty for pictures added without one.
     std::vector<std::string> imageKeys() const;
+
+    // The material of the definition named `name` (without its "_txmt"), made once per name in any case; -1, also
+    // remembered, when it can't be had. With `hair` a Zora standard material is made as hair; any other definition
+    // gives the plain material.
+    int material(const std::string& name, bool hair);
+    // The texture as stored, added once per scene; -1 when it can't be read.
+    int image(const std::string& name);
+    // The texture's normal map, added once per scene under "<lower name> normals"; -1 when it can't be had.
+    int normalMap(const std::string& name);
+    // The normal map a wall covering names, or -1.
+    int wallNormalMap(const scenegraph::Material& definition);
+    // A cube of six square faces of one size, added once per scene; -1, reported once, for anything else.
+    int envCube(const std::string& name);
+    // The picture composed from the layers a definition lists, or -1.
+    int composedFace(const scenegraph::Material& definition);
+    // The maps and switches that hang on the definition's type: emission, normal maps, caustics, the Zora switches,
+    // the listed props, the cube and the highlight. `converted`: rewritten from an older type.
+    void readMaps(const scenegraph::Material& definition, bool converted, Material& material);
 };
 
 // Appends one unshared vertex and its index.
