@@ -1,8 +1,11 @@
 #pragma once
 
+#include "formats/scenegraph/scenegraph_light.h"
+#include "formats/scenegraph/scenegraph_mesh.h"
 #include "formats/scenegraph/scenegraph_shape.h"
 #include "scene/assets/assets.h"
 #include "scene/model/scene.h"
+#include "scene/zora/mesh_edit.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +27,41 @@ struct SceneBuilder {
         std::array<float, 3> position{};
         std::array<float, 4> rotation{0, 0, 0, 1}; // quaternion x, y, z, w
     };
+
+    using Overrides = std::vector<scenegraph::MaterialOverride>;
+    using JointPlaces = std::map<std::string, Transform>; // by lower-cased joint name
+
+    // What one model build is asked for; every group it turns into a primitive sees it.
+    struct ModelRequest {
+        std::string name{}; // as given
+        Overrides overrides{};
+        const JointPlaces* joints = nullptr; // a pose in model space
+        bool skinned = false;
+        bool hair = false; // every part's material is asked for as hair
+    };
+
+    // One shape of a model as its node tree places it.
+    struct ModelShape {
+        scenegraph::Shape shape{};
+        Transform place{};      // in model space, posed
+        std::string joint{};    // lower case: the shape node's name, else its nearest named ancestor's; may be empty
+        Transform jointPlace{}; // relative to that joint
+        Transform restPlace{};  // in model space, unposed
+        int node = -1;          // the shape node; -1 for a shape read without a tree
+        std::optional<std::array<float, 4>> mirrorPlane{}; // a, b, c, d in model space, unit normal
+    };
+
+    // All of a model's shapes and the joint facts of its tree.
+    struct ModelShapes {
+        std::vector<ModelShape> shapes{};              // in walk order
+        std::map<int, std::string> jointNames{};       // joint index -> the first node carrying it
+        std::map<std::string, Transform> jointRests{}; // a joint node's own transform; the first of a name wins
+        std::set<std::string> shapeJoints{};           // the joint of every shape node that lists shapes
+        JointPlaces poseDeltas{};                      // posed placement times the rigid inverse of the rest one
+    };
+
+    // A box in model space: the smallest corner, then the largest.
+    using Box = std::array<std::array<float, 3>, 2>;
 
     std::uint64_t missingModels = 0; // models missing or unreadable while building
     std::uint64_t badMaterials = 0;  // material definitions that failed to read
@@ -71,6 +109,37 @@ struct SceneBuilder {
     int envCube(const std::string& name);
     // The picture composed from the layers a definition lists, or -1.
     int composedFace(const scenegraph::Material& definition);
+    // The model's mesh, built once per key (its lower-cased name, reference, hair, edit and overrides); -1, also
+    // remembered, when it has nothing to draw or pick.
+    int model(const std::string& name, const Overrides& overrides = {}, const MeshEdit* edit = nullptr,
+              const scenegraph::Link* at = nullptr, bool hair = false);
+    // Builds one variant and appends its mesh, caching nothing itself; `keyText` names it in `modelBones` and
+    // `followedJoints` (empty: the lower-cased name). Only rigid, unposed variants are built so far.
+    int buildModel(const std::string& name, const Overrides& overrides, const std::string& keyText,
+                   const MeshEdit* edit, const scenegraph::Link* at, bool hair);
+    // A node's model-space placement in a model built before; null for an unknown model or joint.
+    const Transform* bone(const std::string& model, const std::string& joint) const;
+    // The one joint all of a model's shapes hang from, when its drawn groups list no joints; else null.
+    const std::string* followJoint(const std::string& model) const;
+    // The model's lowest levels of detail measured in model space, bounding boxes included; none without vertices.
+    std::optional<Box> modelBox(const std::string& name);
+
+    // The model's shapes placed by its node tree (or its lone SHPE); none, counted in `missingModels`, when it has
+    // none. `pose`: lower-cased joint name to the joint's placement in its parent.
+    std::optional<ModelShapes> readModelShapes(const std::string& name, const JointPlaces* pose,
+                                               const std::string& keyText, const scenegraph::Link* at);
+    std::optional<ModelShapes> loneShape(const std::string& name);
+    // The GMDC behind entry `entry` of the shape, the edit applied; damage is noted under the model's `name`.
+    std::optional<scenegraph::Mesh> readShapeMesh(const ModelShape& shape, std::size_t entry, const std::string& name,
+                                                  const MeshEdit* edit);
+    // One mesh group as a primitive in model space, or nothing for a group that isn't drawn.
+    std::optional<Primitive> groupPrimitive(const ModelRequest& request, const ModelShapes& shapes,
+                                            const ModelShape& shape, const scenegraph::Mesh& mesh, std::size_t group,
+                                            Mesh& outMesh);
+    // The mesh's hulls as pick primitives of `outMesh`.
+    void addPickMeshes(const ModelRequest& request, const ModelShapes& shapes, const ModelShape& shape,
+                       const scenegraph::Mesh& mesh, Mesh& outMesh);
+
     // The maps and switches that hang on the definition's type: emission, normal maps, caustics, the Zora switches,
     // the listed props, the cube and the highlight. `converted`: rewritten from an older type.
     void readMaps(const scenegraph::Material& definition, bool converted, Material& material);
