@@ -1,5 +1,7 @@
 #include "sim/routing/path_smoothing.h"
 
+#include "sim/routing/thread_buffers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -7,14 +9,29 @@
 namespace wrn::sim {
 namespace {
 
-// A new list holding the first of `waypoints`, with room for all of them. Out of line: inlined, g++ 12 warns
-// falsely (-Wfree-nonheap-object) about the list's later growth.
-[[gnu::noinline]] std::vector<RouteWaypoint> startedFrom(const std::vector<RouteWaypoint>& waypoints) {
+struct PassBuffer {
     std::vector<RouteWaypoint> list;
-    list.reserve(waypoints.size());
-    list.push_back(waypoints.front());
-    return list;
-}
+};
+
+// The list a pass builds its new waypoints in, kept on the thread and swapped with the old ones at the end, so a
+// warm smoothing allocates nothing.
+class PassList {
+public:
+    explicit PassList(const std::vector<RouteWaypoint>& waypoints) { start(waypoints); }
+    std::vector<RouteWaypoint>& list() { return held_.get().list; }
+    void replace(std::vector<RouteWaypoint>& waypoints) { waypoints.swap(list()); }
+
+private:
+    // Out of line: inlined, g++ 12 warns falsely (-Wfree-nonheap-object) about the list's later growth.
+    [[gnu::noinline]] void start(const std::vector<RouteWaypoint>& waypoints) {
+        std::vector<RouteWaypoint>& kept = list();
+        kept.clear();
+        kept.reserve(waypoints.size());
+        kept.push_back(waypoints.front());
+    }
+
+    ThreadBuffers<PassBuffer> held_;
+};
 
 constexpr float kLegMargin = 0.04f;   // how near a leg may pass a closed leaf
 constexpr float kClearance = 0.0625f; // how far points are pushed out of closed leaves
@@ -68,7 +85,8 @@ void spreadAlong(const RouteLines& lines, const RouteWaypoint& p, const RouteWay
 
 // Drops the laid points that crowd their neighbours where the leg between those neighbours is clear.
 bool pruneCrowded(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines) {
-    std::vector<RouteWaypoint> kept = startedFrom(waypoints);
+    PassList pass(waypoints);
+    std::vector<RouteWaypoint>& kept = pass.list();
     bool dropped = false;
     for (std::size_t i = 1; i + 1 < waypoints.size(); ++i) {
         const RouteWaypoint& w = waypoints[i];
@@ -81,7 +99,7 @@ bool pruneCrowded(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines
         kept.push_back(w);
     }
     kept.push_back(waypoints.back());
-    waypoints = std::move(kept);
+    pass.replace(waypoints);
     return dropped;
 }
 
@@ -89,19 +107,22 @@ bool pruneCrowded(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines
 
 void layClearOfObstacles(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines) {
     if (waypoints.size() < 2) return;
-    std::vector<RouteWaypoint> spread = startedFrom(waypoints);
-    for (std::size_t i = 1; i < waypoints.size(); ++i) {
-        RouteWaypoint w = waypoints[i];
-        if (w.kind == WaypointKind::PortalArrival) {
+    {
+        PassList pass(waypoints);
+        std::vector<RouteWaypoint>& spread = pass.list();
+        for (std::size_t i = 1; i < waypoints.size(); ++i) {
+            RouteWaypoint w = waypoints[i];
+            if (w.kind == WaypointKind::PortalArrival) {
+                spread.push_back(w);
+                continue;
+            }
+            const RouteWaypoint& p = waypoints[i - 1];
+            if (blockedLeg(lines, p, w)) spreadAlong(lines, p, w, spread);
+            if (i + 1 < waypoints.size() && !isFixed(w.kind)) pushClearOf(lines, w);
             spread.push_back(w);
-            continue;
         }
-        const RouteWaypoint& p = waypoints[i - 1];
-        if (blockedLeg(lines, p, w)) spreadAlong(lines, p, w, spread);
-        if (i + 1 < waypoints.size() && !isFixed(w.kind)) pushClearOf(lines, w);
-        spread.push_back(w);
-    }
-    waypoints = std::move(spread);
+        pass.replace(waypoints);
+    } // the pass list is free again for the pruning
     for (int pass = 0; pass < kPrunePasses; ++pass) {
         if (!pruneCrowded(waypoints, lines)) break;
     }
@@ -111,7 +132,8 @@ void layClearOfObstacles(std::vector<RouteWaypoint>& waypoints, const RouteLines
 // the waypoints after it then carry the difference.
 void keepTurns(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines) {
     if (waypoints.size() < 3) return;
-    std::vector<RouteWaypoint> kept = startedFrom(waypoints);
+    PassList pass(waypoints);
+    std::vector<RouteWaypoint>& kept = pass.list();
     double carried = 0.0;
     double pending = 0.0;
     for (std::size_t i = 1; i < waypoints.size(); ++i) {
@@ -134,15 +156,15 @@ void keepTurns(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines) {
         w.cost = static_cast<float>(static_cast<double>(w.cost) + carried);
         kept.push_back(w);
     }
-    waypoints = std::move(kept);
+    pass.replace(waypoints);
 }
 
 void splitLongLegs(std::vector<RouteWaypoint>& waypoints) {
     if (waypoints.size() < 2) return;
     for (int pass = 0; pass < kSplitPasses; ++pass) {
-        std::vector<RouteWaypoint> split;
+        PassList list(waypoints);
+        std::vector<RouteWaypoint>& split = list.list();
         split.reserve(std::min(waypoints.size() * 2, kMostSplitPoints));
-        split.push_back(waypoints.front());
         // The whole list, the points still to come included, stays within the limit.
         std::size_t total = waypoints.size();
         for (std::size_t i = 1; i < waypoints.size(); ++i) {
@@ -155,7 +177,7 @@ void splitLongLegs(std::vector<RouteWaypoint>& waypoints) {
             split.push_back(w);
         }
         const bool splitAny = split.size() != waypoints.size();
-        waypoints = std::move(split);
+        list.replace(waypoints);
         if (!splitAny) break;
     }
 }
@@ -164,7 +186,8 @@ void splitLongLegs(std::vector<RouteWaypoint>& waypoints) {
 void roundCorners(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines, float amount, LegTest legs,
                   Holds holds) {
     if (waypoints.size() < 3) return;
-    std::vector<RouteWaypoint> rounded = startedFrom(waypoints);
+    PassList pass(waypoints);
+    std::vector<RouteWaypoint>& rounded = pass.list();
     const auto passes = [&](const RouteWaypoint& a, float x, float y, const RouteWaypoint& b) {
         if (legs == LegTest::EvenCost) {
             return lines.evenCost(a.x, a.y, x, y, kLegMargin) && lines.evenCost(x, y, b.x, b.y, kLegMargin);
@@ -187,7 +210,7 @@ void roundCorners(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines
         rounded.push_back(w);
     }
     rounded.push_back(waypoints.back());
-    waypoints = std::move(rounded);
+    pass.replace(waypoints);
 }
 
 void smoothPath(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines, const RouteHeading& heading) {

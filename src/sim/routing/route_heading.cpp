@@ -1,4 +1,5 @@
 #include "sim/routing/path_smoothing.h"
+#include "sim/routing/thread_buffers.h"
 
 #include <cmath>
 #include <utility>
@@ -67,9 +68,10 @@ bool anchorAt(const std::vector<RouteWaypoint>& waypoints, std::size_t i, Sweep 
 
 // One sweep from an end: each waypoint is drawn toward the line its end's heading lays through it, the less the
 // further it lies along the route.
-std::vector<Pull> pullsFrom(const std::vector<RouteWaypoint>& waypoints, Sweep sweep, const RouteHeading& heading) {
+void pullsFrom(const std::vector<RouteWaypoint>& waypoints, Sweep sweep, const RouteHeading& heading,
+               std::vector<Pull>& pulls) {
     const std::size_t n = waypoints.size();
-    std::vector<Pull> pulls(n);
+    pulls.assign(n, Pull{});
     Anchor anchor;
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t i = sweep == Sweep::Forward ? k : n - 1 - k;
@@ -91,8 +93,14 @@ std::vector<Pull> pullsFrom(const std::vector<RouteWaypoint>& waypoints, Sweep s
         pulls[i] = {(anchor.x + anchor.dx * along) * anchor.weight + w.x * keep,
                     (anchor.y + anchor.dy * along) * anchor.weight + w.y * keep, anchor.weight};
     }
-    return pulls;
 }
+
+// Kept on the thread, so a warm smoothing allocates nothing.
+struct HoldBuffers {
+    std::vector<Pull> forward;
+    std::vector<Pull> backward;
+    std::vector<RouteWaypoint> held;
+};
 
 // Where the two pulls together draw a waypoint.
 std::pair<float, float> target(const RouteWaypoint& w, const Pull& forward, const Pull& backward) {
@@ -129,9 +137,14 @@ float RouteHeading::leaving(float h, HeadingEnd end) const {
 void holdToEnds(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines, const RouteHeading& heading) {
     const std::size_t n = waypoints.size();
     if (n < 3) return;
-    const std::vector<Pull> forward = pullsFrom(waypoints, Sweep::Forward, heading);
-    const std::vector<Pull> backward = pullsFrom(waypoints, Sweep::Backward, heading);
-    std::vector<RouteWaypoint> held;
+    ThreadBuffers<HoldBuffers> buffers;
+    HoldBuffers& kept = buffers.get();
+    std::vector<Pull>& forward = kept.forward;
+    std::vector<Pull>& backward = kept.backward;
+    pullsFrom(waypoints, Sweep::Forward, heading, forward);
+    pullsFrom(waypoints, Sweep::Backward, heading, backward);
+    std::vector<RouteWaypoint>& held = kept.held;
+    held.clear();
     held.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         RouteWaypoint w = waypoints[i];
@@ -160,7 +173,7 @@ void holdToEnds(std::vector<RouteWaypoint>& waypoints, const RouteLines& lines, 
         }
         held.push_back(w);
     }
-    waypoints = std::move(held);
+    waypoints.swap(held);
 }
 
 } // namespace wrn::sim

@@ -2,9 +2,12 @@
 
 #include "sim/routing/path_smoothing.h"
 #include "sim/routing/route_lines.h"
+#include "sim/routing/thread_buffers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 namespace wrn::sim {
 namespace {
@@ -26,34 +29,89 @@ bool finite(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
 RouteSearch::RouteSearch(std::span<const RouteLevel> levelList, std::span<const RoutePortal> portalList, float aimX,
                          float aimY, std::span<const RouteDoorState> doors, RouteRandom& jitter, RouteRandom& noise,
                          const RouteCostFunction& costFor)
-    : levels(levelList.begin(), levelList.end()), portals(portalList.begin(), portalList.end()), targetX(aimX),
-      targetY(aimY), jitterRandom(jitter), wobbleRandom(noise), costCallback(costFor) {
-    for (std::size_t level = 0; level < levels.size(); ++level) {
-        levelBase.push_back(static_cast<int>(nodes.size()));
-        const RouteGrid* grid = levels[level].grid;
-        if (!grid) continue;
-        for (const RouteGrid::Cell& cell : grid->cells) {
-            const RouteRect bounds = cell.bounds();
-            Node node;
-            node.x = (bounds.x0 + bounds.x1) * 0.5f;
-            node.y = (bounds.y0 + bounds.y1) * 0.5f;
-            node.level = static_cast<int>(level);
-            nodes.push_back(node);
-            nodeLevel.push_back(static_cast<int>(level));
-        }
+    : RouteSearch(std::make_unique<Workspace>(), nullptr, levelList, portalList, aimX, aimY, doors, jitter, noise,
+                  costFor) {}
+
+RouteSearch::RouteSearch(Workspace& workspace, std::span<const RouteLevel> levelList,
+                         std::span<const RoutePortal> portalList, float aimX, float aimY,
+                         std::span<const RouteDoorState> doors, RouteRandom& jitter, RouteRandom& noise,
+                         const RouteCostFunction& costFor)
+    : RouteSearch(nullptr, &workspace, levelList, portalList, aimX, aimY, doors, jitter, noise, costFor) {}
+
+RouteSearch::RouteSearch(std::unique_ptr<Workspace> owned, Workspace* workspace, std::span<const RouteLevel> levelList,
+                         std::span<const RoutePortal> portalList, float aimX, float aimY,
+                         std::span<const RouteDoorState> doors, RouteRandom& jitter, RouteRandom& noise,
+                         const RouteCostFunction& costFor)
+    : owned_(std::move(owned)), space(workspace ? *workspace : *owned_), levels(space.levels),
+      levelBase(space.levelBase), portals(space.portals), targetX(aimX), targetY(aimY), jitterRandom(jitter),
+      wobbleRandom(noise), open(space.open), costCallback(costFor), foundChain(space.foundChain),
+      shortenedChain(space.shortenedChain) {
+    levels.assign(levelList.begin(), levelList.end());
+    portals.assign(portalList.begin(), portalList.end());
+    levelBase.clear();
+    for (const RouteLevel& level : levels) {
+        levelBase.push_back(cellCount);
+        if (level.grid) cellCount += static_cast<int>(level.grid->cells.size());
     }
-    cellCount = static_cast<int>(nodes.size());
-    extraLinks.resize(nodes.size());
-    passageCache.resize(nodes.size());
+    nodeTotal = cellCount;
+    if (++space.generation == 0) {
+        std::fill(space.stamps.begin(), space.stamps.end(), 0u);
+        space.generation = 1;
+    }
+    const std::size_t cells = static_cast<std::size_t>(cellCount);
+    if (space.nodes.size() < cells) space.nodes.resize(cells);
+    if (space.stamps.size() < cells) space.stamps.resize(cells, 0u);
+    if (space.passages.size() < cells) space.passages.resize(cells);
+    space.links.clear();
+    space.portalCells.clear();
+    space.portalRanges.clear();
+    space.open.heap.clear();
+    space.doors.clear();
+    foundChain.clear();
+    shortenedChain.clear();
     for (const RouteDoorState& state : doors) {
-        RouteDoorState& door = doorStates[state.id] = state;
-        if (!std::isfinite(door.cost) || door.cost < 0.0f) door.blockedFrom = {true, true};
+        RouteDoorState& found = door(state.id);
+        found = state;
+        if (!std::isfinite(found.cost) || found.cost < 0.0f) found.blockedFrom = {true, true};
     }
 }
 
-int RouteSearch::addNode(const Node& node) {
-    nodes.push_back(node);
-    return static_cast<int>(nodes.size()) - 1;
+void RouteSearch::OpenList::pop() {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<Entry>());
+    heap.pop_back();
+}
+
+void RouteSearch::OpenList::emplace(double f, double seq, int node) {
+    heap.emplace_back(f, seq, node);
+    std::push_heap(heap.begin(), heap.end(), std::greater<Entry>());
+}
+
+RouteSearch::Node& RouteSearch::node(int index) {
+    const std::size_t at = static_cast<std::size_t>(index);
+    Node& found = space.nodes[at];
+    if (index < cellCount && space.stamps[at] != space.generation) {
+        space.stamps[at] = space.generation;
+        const int level = levelOf(index);
+        const RouteRect bounds = cellOf(index).bounds();
+        found = Node{};
+        found.x = (bounds.x0 + bounds.x1) * 0.5f;
+        found.y = (bounds.y0 + bounds.y1) * 0.5f;
+        found.level = level;
+        space.passages[at].cached = false;
+    }
+    return found;
+}
+
+int RouteSearch::addNode(const Node& added) {
+    const std::size_t at = static_cast<std::size_t>(nodeTotal);
+    if (space.nodes.size() <= at) space.nodes.resize(at + 1);
+    space.nodes[at] = added;
+    return nodeTotal++;
+}
+
+int RouteSearch::levelOf(int cell) const {
+    const auto above = std::upper_bound(levelBase.begin(), levelBase.end(), cell);
+    return static_cast<int>(above - levelBase.begin()) - 1;
 }
 
 const RouteGrid* RouteSearch::gridOf(int level) const {
@@ -62,7 +120,7 @@ const RouteGrid* RouteSearch::gridOf(int level) const {
 }
 
 const RouteGrid::Cell& RouteSearch::cellOf(int cell) const {
-    const int level = nodeLevel[static_cast<std::size_t>(cell)];
+    const int level = levelOf(cell);
     const int local = cell - levelBase[static_cast<std::size_t>(level)];
     return gridOf(level)->cells[static_cast<std::size_t>(local)];
 }
@@ -74,6 +132,40 @@ int RouteSearch::cellAt(int level, float x, float y) const {
     return leaf < 0 ? -1 : levelBase[static_cast<std::size_t>(level)] + leaf;
 }
 
+std::span<const int> RouteSearch::portalCellsOf(int end) const {
+    const Node& here = space.nodes[static_cast<std::size_t>(end)];
+    const auto [first, count] = space.portalRanges[static_cast<std::size_t>(here.portal * 2 + here.side)];
+    return std::span<const int>(space.portalCells)
+        .subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+}
+
+RouteDoorState& RouteSearch::door(std::uint32_t id) {
+    const auto at = std::lower_bound(space.doors.begin(), space.doors.end(), id,
+                                     [](const RouteDoorState& state, std::uint32_t key) { return state.id < key; });
+    if (at != space.doors.end() && at->id == id) return *at;
+    RouteDoorState made;
+    made.id = id;
+    return *space.doors.insert(at, made);
+}
+
+const RouteDoorState* RouteSearch::findDoor(std::uint32_t id) const {
+    const auto at = std::lower_bound(space.doors.begin(), space.doors.end(), id,
+                                     [](const RouteDoorState& state, std::uint32_t key) { return state.id < key; });
+    return at != space.doors.end() && at->id == id ? &*at : nullptr;
+}
+
+void RouteSearch::linkPoint(int cell, int point) {
+    Node& here = node(cell);
+    const int added = static_cast<int>(space.links.size());
+    space.links.push_back({point, -1});
+    if (here.lastLink >= 0) {
+        space.links[static_cast<std::size_t>(here.lastLink)].next = added;
+    } else {
+        here.firstLink = added;
+    }
+    here.lastLink = added;
+}
+
 bool RouteSearch::blockedAt(int cell) { return !passage(cell).enterable(); }
 
 void RouteSearch::addStarts(std::span<const RouteStart> starts, std::vector<int>& startNodes, bool& allBlocked) {
@@ -82,13 +174,13 @@ void RouteSearch::addStarts(std::span<const RouteStart> starts, std::vector<int>
         const int cell = cellAt(start.level, start.x, start.y);
         if (cell < 0) continue;
         allBlocked = allBlocked && blockedAt(cell);
-        Node node;
-        node.kind = NodeKind::Start;
-        node.x = start.x;
-        node.y = start.y;
-        node.fixed = true;
-        node.level = start.level;
-        const int added = addNode(node);
+        Node made;
+        made.kind = NodeKind::Start;
+        made.x = start.x;
+        made.y = start.y;
+        made.fixed = true;
+        made.level = start.level;
+        const int added = addNode(made);
         attach(added, cell);
         startNodes.push_back(added);
     }
@@ -99,14 +191,14 @@ void RouteSearch::addStarts(std::span<const RouteStart> starts, std::vector<int>
 void RouteSearch::addGoals(std::span<const RouteGoal> goals) {
     for (std::size_t index = 0; index < goals.size(); ++index) {
         const RouteGoal& goal = goals[index];
-        Node node;
-        node.kind = NodeKind::Goal;
-        node.x = goal.x;
-        node.y = goal.y;
-        node.level = goal.level;
-        node.goalIndex = static_cast<int>(index);
-        node.goalScore = goal.score;
-        const int added = addNode(node);
+        Node made;
+        made.kind = NodeKind::Goal;
+        made.x = goal.x;
+        made.y = goal.y;
+        made.level = goal.level;
+        made.goalIndex = static_cast<int>(index);
+        made.goalScore = goal.score;
+        const int added = addNode(made);
         const int cell = cellAt(goal.level, goal.x, goal.y);
         if (cell < 0) continue;
         int chosen = cell;
@@ -126,16 +218,18 @@ void RouteSearch::addGoals(std::span<const RouteGoal> goals) {
             float movedY = goal.y;
             const bool nearX = pastEdge(goal.x, square.x0, square.x1, movedX);
             const bool nearY = pastEdge(goal.y, square.y0, square.y1, movedY);
-            std::vector<std::pair<float, float>> tries;
-            if (nearX && nearY) tries.emplace_back(movedX, movedY);
-            if (nearX) tries.emplace_back(movedX, goal.y);
-            if (nearY && !nearX) tries.emplace_back(goal.x, movedY);
-            for (const auto& [x, y] : tries) {
+            std::array<std::pair<float, float>, 2> tries;
+            std::size_t tryCount = 0;
+            if (nearX && nearY) tries[tryCount++] = {movedX, movedY};
+            if (nearX) tries[tryCount++] = {movedX, goal.y};
+            if (nearY && !nearX) tries[tryCount++] = {goal.x, movedY};
+            for (std::size_t t = 0; t < tryCount; ++t) {
+                const auto [x, y] = tries[t];
                 const int other = cellAt(goal.level, x, y);
                 if (other >= 0 && !blockedAt(other)) {
                     chosen = other;
-                    nodes[static_cast<std::size_t>(added)].x = x;
-                    nodes[static_cast<std::size_t>(added)].y = y;
+                    node(added).x = x;
+                    node(added).y = y;
                     break;
                 }
             }
@@ -147,45 +241,49 @@ void RouteSearch::addGoals(std::span<const RouteGoal> goals) {
 void RouteSearch::addPortals() {
     for (std::size_t index = 0; index < portals.size(); ++index) {
         const RoutePortal& portal = portals[index];
-        const int first = static_cast<int>(nodes.size());
+        const int first = nodeTotal;
         for (int side = 0; side < 2; ++side) {
-            Node node;
-            node.kind = NodeKind::PortalEnd;
-            node.x = portal.x[static_cast<std::size_t>(side)];
-            node.y = portal.y[static_cast<std::size_t>(side)];
-            node.level = portal.level[static_cast<std::size_t>(side)];
-            node.fixed = true;
-            node.portal = static_cast<int>(index);
-            node.side = side;
-            node.partner = first + 1 - side;
-            addNode(node);
+            Node made;
+            made.kind = NodeKind::PortalEnd;
+            made.x = portal.x[static_cast<std::size_t>(side)];
+            made.y = portal.y[static_cast<std::size_t>(side)];
+            made.level = portal.level[static_cast<std::size_t>(side)];
+            made.fixed = true;
+            made.portal = static_cast<int>(index);
+            made.side = side;
+            made.partner = first + 1 - side;
+            addNode(made);
         }
         for (int end = first; end < first + 2; ++end) {
-            const Node& node = nodes[static_cast<std::size_t>(end)];
-            std::vector<int>& cells = portalLinks[end];
+            const Node& here = node(end);
+            const auto begin = static_cast<std::ptrdiff_t>(space.portalCells.size());
             const float d = kPortalSpread;
             const std::pair<float, float> points[] = {
                 {0, 0}, {d, d}, {d, -d}, {-d, d}, {-d, -d},
             };
             for (const auto& [dx, dy] : points) {
-                const int cell = cellAt(node.level, node.x + dx, node.y + dy);
-                if (cell < 0 || std::find(cells.begin(), cells.end(), cell) != cells.end()) continue;
-                cells.push_back(cell);
-                extraLinks[static_cast<std::size_t>(cell)].push_back(end);
+                const int cell = cellAt(here.level, here.x + dx, here.y + dy);
+                const auto cells = space.portalCells.begin() + begin;
+                if (cell < 0 || std::find(cells, space.portalCells.end(), cell) != space.portalCells.end()) continue;
+                space.portalCells.push_back(cell);
+                linkPoint(cell, end);
             }
+            const auto count = static_cast<std::ptrdiff_t>(space.portalCells.size()) - begin;
+            space.portalRanges.emplace_back(static_cast<int>(begin), static_cast<int>(count));
         }
     }
 }
 
 // Pops the open list until every goal was reached or nothing is left; gives the best goal's node or -1.
 int RouteSearch::search(std::size_t goalCount) {
-    std::vector<bool> reached(goalCount, false);
+    std::vector<char>& reached = space.reached;
+    reached.assign(goalCount, 0);
     std::size_t reachedCount = 0;
     int best = -1;
     while (!open.empty()) {
         const auto [f, seq, node] = open.top();
         open.pop();
-        Node& here = nodes[static_cast<std::size_t>(node)];
+        Node& here = this->node(node);
         if (here.state != NodeState::Open || seq != here.seq) continue;
         here.state = NodeState::Closed;
         const int parent = here.parent;
@@ -197,9 +295,9 @@ int RouteSearch::search(std::size_t goalCount) {
         case NodeKind::Goal: {
             const std::size_t goal = static_cast<std::size_t>(here.goalIndex);
             if (!reached[goal]) {
-                reached[goal] = true;
+                reached[goal] = 1;
                 ++reachedCount;
-                const Node* chosen = best < 0 ? nullptr : &nodes[static_cast<std::size_t>(best)];
+                const Node* chosen = best < 0 ? nullptr : &this->node(best);
                 if (!chosen || here.goalScore > chosen->goalScore ||
                     (here.goalScore == chosen->goalScore && here.g < chosen->g)) {
                     best = node;
@@ -213,21 +311,24 @@ int RouteSearch::search(std::size_t goalCount) {
             if (here.attached >= 0) offer(here.attached);
             break;
         case NodeKind::PortalEnd: {
-            for (int cell : portalLinks[node])
+            for (int cell : portalCellsOf(node))
                 offer(cell);
             const RoutePortal& portal = portals[static_cast<std::size_t>(here.portal)];
             if (!portal.disabled && (here.side == 0 || portal.twoWay)) offer(here.partner);
             break;
         }
         case NodeKind::Cell: {
-            const int level = nodeLevel[static_cast<std::size_t>(node)];
+            const int level = here.level;
             const int base = levelBase[static_cast<std::size_t>(level)];
             const std::vector<int>& beside =
                 levels[static_cast<std::size_t>(level)].links->neighbours[static_cast<std::size_t>(node - base)];
             for (int leaf : beside)
                 offer(base + leaf);
-            for (int point : extraLinks[static_cast<std::size_t>(node)])
-                offer(point);
+            // Offering may set up other nodes, so the list is walked by index.
+            for (int link = this->node(node).firstLink; link >= 0;
+                 link = space.links[static_cast<std::size_t>(link)].next) {
+                offer(space.links[static_cast<std::size_t>(link)].node);
+            }
             break;
         }
         }
@@ -238,7 +339,7 @@ int RouteSearch::search(std::size_t goalCount) {
 // Rounds walking back from the goal, offering shortcuts past one cell, or past two through a cell beside both
 // ends; each is kept only when it saves.
 void RouteSearch::shorten(std::vector<int>& path) {
-    const auto isCell = [&](int node) { return nodes[static_cast<std::size_t>(node)].kind == NodeKind::Cell; };
+    const auto isCell = [&](int index) { return node(index).kind == NodeKind::Cell; };
     for (int round = 0; round < kShortenRounds; ++round) {
         bool changed = false;
         int steps = 0;
@@ -254,9 +355,9 @@ void RouteSearch::shorten(std::vector<int>& path) {
             if (i + 3 >= static_cast<int>(path.size()) || !isCell(from) || !isCell(to)) continue;
             const int after = path[static_cast<std::size_t>(i) + 3];
             if (!isCell(skipped)) continue;
-            const int level = nodeLevel[static_cast<std::size_t>(from)];
+            const int level = node(from).level;
             const int base = levelBase[static_cast<std::size_t>(level)];
-            const std::vector<int> beside =
+            const std::vector<int>& beside =
                 levels[static_cast<std::size_t>(level)].links->neighbours[static_cast<std::size_t>(from - base)];
             for (int leaf : beside) {
                 const int through = base + leaf;
@@ -274,8 +375,8 @@ void RouteSearch::shorten(std::vector<int>& path) {
     }
 }
 
-std::vector<RouteWaypoint> RouteSearch::waypointsOf(const std::vector<int>& path) {
-    std::vector<RouteWaypoint> points;
+void RouteSearch::waypointsOf(const std::vector<int>& path, std::vector<RouteWaypoint>& points) {
+    points.clear();
     const auto make = [&](const Node& node, float x, float y, WaypointKind kind, std::uint32_t door) {
         RouteWaypoint w;
         w.x = x;
@@ -291,7 +392,7 @@ std::vector<RouteWaypoint> RouteSearch::waypointsOf(const std::vector<int>& path
     std::uint32_t lastDoor = 0;
     int lastSide = -1;
     for (std::size_t k = 0; k < path.size(); ++k) {
-        const Node& node = nodes[static_cast<std::size_t>(path[k])];
+        const Node& node = this->node(path[k]);
         const bool last = k + 1 == path.size();
         switch (node.kind) {
         case NodeKind::Start:
@@ -328,7 +429,7 @@ std::vector<RouteWaypoint> RouteSearch::waypointsOf(const std::vector<int>& path
         const float my = (span.y0 + span.y1) * 0.5f;
         const int side = (span.x1 - span.x0) * (node.x - mx) + (span.y1 - span.y0) * (node.y - my) > 0.0f ? 1 : 0;
         if (metDoor && lastDoor == item.id && lastSide != side && !last) {
-            const Node& next = nodes[static_cast<std::size_t>(path[k + 1])];
+            const Node& next = this->node(path[k + 1]);
             make(node, node.x, node.y, WaypointKind::DoorApproach, item.id);
             make(node, (node.x + next.x) * 0.5f, (node.y + next.y) * 0.5f, WaypointKind::DoorCrossing, item.id);
         } else {
@@ -339,19 +440,19 @@ std::vector<RouteWaypoint> RouteSearch::waypointsOf(const std::vector<int>& path
         lastDoor = item.id;
         lastSide = side;
     }
-    return points;
 }
 
 // Each level piece smoothed on its own grid, with the search's own passages for its leaves.
-std::vector<RouteWaypoint> RouteSearch::smoothed(const std::vector<RouteWaypoint>& points) {
-    std::vector<RouteWaypoint> path;
+void RouteSearch::smoothed(const std::vector<RouteWaypoint>& points, std::vector<RouteWaypoint>& path) {
+    path.clear();
     std::size_t begin = 0;
     while (begin < points.size()) {
         std::size_t end = begin + 1;
         while (end < points.size() && points[end].kind != WaypointKind::PortalArrival)
             ++end;
-        std::vector<RouteWaypoint> piece(points.begin() + static_cast<std::ptrdiff_t>(begin),
-                                         points.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<RouteWaypoint>& piece = space.piece;
+        piece.assign(points.begin() + static_cast<std::ptrdiff_t>(begin),
+                     points.begin() + static_cast<std::ptrdiff_t>(end));
         const int level = piece.front().level;
         const int firstPortal = piece.front().portal;
         const int lastPortal = piece.back().portal;
@@ -372,56 +473,71 @@ std::vector<RouteWaypoint> RouteSearch::smoothed(const std::vector<RouteWaypoint
         }
         begin = end;
     }
-    return path;
 }
 
 std::optional<RoutePlan> RouteSearch::run(std::span<const RouteStart> starts, std::span<const RouteGoal> goals) {
-    std::vector<int> startNodes;
+    RoutePlan plan;
+    if (!run(starts, goals, plan)) return std::nullopt;
+    return plan;
+}
+
+bool RouteSearch::run(std::span<const RouteStart> starts, std::span<const RouteGoal> goals, RoutePlan& plan) {
+    std::vector<int>& startNodes = space.startNodes;
+    startNodes.clear();
     bool allBlocked = true;
     addStarts(starts, startNodes, allBlocked);
-    if (startNodes.empty()) return std::nullopt;
+    if (startNodes.empty()) return false;
     addGoals(goals);
     addPortals();
     if (allBlocked) {
-        const CellPassage first = passage(nodes[static_cast<std::size_t>(startNodes.front())].attached);
+        const CellPassage first = passage(node(startNodes.front()).attached);
         escapeLevel = first.escaping ? 0 : first.code;
         escapeMode = true;
     }
     for (int start : startNodes)
         relax(start, -1);
     const int best = search(goals.size());
-    if (best < 0) return std::nullopt;
+    if (best < 0) return false;
 
-    std::vector<int> path;
-    for (int node = best; node >= 0; node = nodes[static_cast<std::size_t>(node)].parent)
-        path.push_back(node);
+    std::vector<int>& path = space.path;
+    path.clear();
+    for (int at = best; at >= 0; at = node(at).parent)
+        path.push_back(at);
     std::reverse(path.begin(), path.end());
     foundChain = path;
     shorten(path);
     shortenedChain = path;
 
-    RoutePlan plan;
-    plan.goal = nodes[static_cast<std::size_t>(best)].goalIndex;
-    plan.points = waypointsOf(path);
-    plan.path = smoothed(plan.points);
-    return plan;
+    plan.goal = node(best).goalIndex;
+    waypointsOf(path, plan.points);
+    smoothed(plan.points, plan.path);
+    return true;
 }
 
-std::optional<RoutePlan> planRoute(std::span<const RouteLevel> levels, std::span<const RoutePortal> portals,
-                                   std::span<const RouteStart> starts, std::span<const RouteGoal> goals, float targetX,
-                                   float targetY, std::span<const RouteDoorState> doorStates, RouteRandom& jitter,
-                                   RouteRandom& noise, const RouteCostFunction& costFor) {
-    if (!finite(targetX, targetY)) return std::nullopt;
-    if (starts.empty() || starts.size() > kMostStarts || goals.empty() || goals.size() > kMostGoals) {
-        return std::nullopt;
-    }
-    if (levels.size() > kMostLevels || portals.size() > kMostPortals) return std::nullopt;
+namespace {
+
+// The thread's workspace, so that planRoute's searches reuse what earlier ones set up.
+struct KeptWorkspace {
+    RouteSearch::Workspace workspace;
+};
+
+} // namespace
+
+bool planRoute(RouteSearch::Workspace& workspace, std::span<const RouteLevel> levels,
+               std::span<const RoutePortal> portals, std::span<const RouteStart> starts,
+               std::span<const RouteGoal> goals, float targetX, float targetY,
+               std::span<const RouteDoorState> doorStates, RouteRandom& jitter, RouteRandom& noise,
+               const RouteCostFunction& costFor, RoutePlan& plan) {
+    if (!finite(targetX, targetY)) return false;
+    if (starts.empty() || starts.size() > kMostStarts || goals.empty() || goals.size() > kMostGoals) return false;
+    if (levels.size() > kMostLevels || portals.size() > kMostPortals) return false;
     for (const RouteLevel& level : levels) {
         if (level.grid && (!level.links || level.links->neighbours.size() != level.grid->cells.size())) {
-            return std::nullopt;
+            return false;
         }
     }
-    std::vector<RoutePortal> checked(portals.begin(), portals.end());
+    std::vector<RoutePortal>& checked = workspace.checked;
+    checked.assign(portals.begin(), portals.end());
     for (RoutePortal& portal : checked) {
         for (int end = 0; end < 2; ++end) {
             const int level = portal.level[static_cast<std::size_t>(end)];
@@ -432,23 +548,44 @@ std::optional<RoutePlan> planRoute(std::span<const RouteLevel> levels, std::span
             }
         }
     }
-    RouteSearch search(levels, checked, targetX, targetY, doorStates, jitter, noise, costFor);
-    return search.run(starts, goals);
+    RouteSearch search(workspace, levels, checked, targetX, targetY, doorStates, jitter, noise, costFor);
+    return search.run(starts, goals, plan);
+}
+
+std::optional<RoutePlan> planRoute(std::span<const RouteLevel> levels, std::span<const RoutePortal> portals,
+                                   std::span<const RouteStart> starts, std::span<const RouteGoal> goals, float targetX,
+                                   float targetY, std::span<const RouteDoorState> doorStates, RouteRandom& jitter,
+                                   RouteRandom& noise, const RouteCostFunction& costFor) {
+    ThreadBuffers<KeptWorkspace> kept;
+    RoutePlan plan;
+    if (!planRoute(kept.get().workspace, levels, portals, starts, goals, targetX, targetY, doorStates, jitter, noise,
+                   costFor, plan)) {
+        return std::nullopt;
+    }
+    return plan;
 }
 
 std::optional<RoutePlan> planRoute(const RouteGrid& grid, const RouteLinks& links, std::span<const RouteStart> starts,
                                    std::span<const RouteGoal> goals, float targetX, float targetY,
                                    std::span<const RouteDoorState> doorStates, RouteRandom& jitter, RouteRandom& noise,
                                    const RouteCostFunction& costFor) {
+    ThreadBuffers<KeptWorkspace> kept;
+    RouteSearch::Workspace& workspace = kept.get().workspace;
     const RouteLevel level{&grid, &links};
-    std::vector<RouteStart> levelStarts(starts.begin(), starts.end());
+    std::vector<RouteStart>& levelStarts = workspace.levelStarts;
+    levelStarts.assign(starts.begin(), starts.end());
     for (RouteStart& start : levelStarts)
         start.level = 0;
-    std::vector<RouteGoal> levelGoals(goals.begin(), goals.end());
+    std::vector<RouteGoal>& levelGoals = workspace.levelGoals;
+    levelGoals.assign(goals.begin(), goals.end());
     for (RouteGoal& goal : levelGoals)
         goal.level = 0;
-    return planRoute(std::span<const RouteLevel>(&level, 1), {}, levelStarts, levelGoals, targetX, targetY, doorStates,
-                     jitter, noise, costFor);
+    RoutePlan plan;
+    if (!planRoute(workspace, std::span<const RouteLevel>(&level, 1), {}, levelStarts, levelGoals, targetX, targetY,
+                   doorStates, jitter, noise, costFor, plan)) {
+        return std::nullopt;
+    }
+    return plan;
 }
 
 } // namespace wrn::sim

@@ -7,11 +7,11 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <optional>
-#include <queue>
 #include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace wrn::sim {
@@ -76,8 +76,9 @@ std::optional<RoutePlan> planRoute(const RouteGrid& grid, const RouteLinks& link
                                    std::span<const RouteDoorState> doorStates, RouteRandom& jitter, RouteRandom& noise,
                                    const RouteCostFunction& costFor);
 
-// One search: every cell of every level is a node, and so are the starts, the goals and the portal ends. It
-// lives inside one call of planRoute; its members are public for the tests of its steps.
+// One search: every cell of every level is a node, and so are the starts, the goals and the portal ends. A cell
+// node is set up when the search first reaches it, so a search costs what it explores, not what the levels hold.
+// Its state lives in a workspace that outlasts it; its members are public for the tests of its steps.
 class RouteSearch {
 public:
     enum class NodeKind : std::uint8_t { Cell = 0, Start = 1, Goal = 2, PortalEnd = 3 };
@@ -100,6 +101,8 @@ public:
         int portal = -1;
         int side = 0; // which end of its portal
         int partner = -1;
+        int firstLink = -1; // a cell's attached point nodes, a list through `links`
+        int lastLink = -1;
     };
 
     struct Step {
@@ -117,14 +120,74 @@ public:
         bool enterable() const { return code < 2 || escaping; }
     };
 
+    struct CachedPassage {
+        std::int32_t code = 0;
+        float cost = 0.0f;
+        bool cached = false;
+    };
+
+    // A point node attached to a cell, and the next one attached to the same cell.
+    struct Link {
+        int node = -1;
+        int next = -1;
+    };
+
+    using Entry = std::tuple<double, double, int>;
+
+    // The open list: a heap ordered as a priority queue of the least entry first.
+    struct OpenList {
+        std::vector<Entry> heap;
+
+        bool empty() const { return heap.empty(); }
+        const Entry& top() const { return heap.front(); }
+        void pop();
+        void emplace(double f, double seq, int node);
+    };
+
+    // What searches keep from one to the next. A node is live in a search when its stamp is the search's
+    // generation, so starting a search touches nothing but the few lists it refills.
+    struct Workspace {
+        std::vector<Node> nodes;
+        std::vector<CachedPassage> passages; // by cell node
+        std::vector<std::uint32_t> stamps;
+        std::uint32_t generation = 0;
+        std::vector<RouteLevel> levels;
+        std::vector<int> levelBase;
+        std::vector<RoutePortal> portals;
+        std::vector<Link> links;
+        std::vector<int> portalCells;
+        std::vector<std::pair<int, int>> portalRanges; // per portal end: first and count in `portalCells`
+        std::vector<RouteDoorState> doors;             // ordered by id
+        OpenList open;
+        std::vector<char> reached;
+        std::vector<int> startNodes;
+        std::vector<int> path;
+        std::vector<int> foundChain;
+        std::vector<int> shortenedChain;
+        std::vector<int> chain;
+        std::vector<Step> chainSteps;
+        std::vector<RouteWaypoint> piece;
+        std::vector<RoutePortal> checked;
+        std::vector<RouteStart> levelStarts;
+        std::vector<RouteGoal> levelGoals;
+    };
+
     static constexpr double kImpossible = 1.7976931348623157e308;
     static constexpr double kHalfLargestFloat = 1.7014117331926443e38;
 
+    // With a workspace of its own.
     RouteSearch(std::span<const RouteLevel> levels, std::span<const RoutePortal> portals, float targetX, float targetY,
                 std::span<const RouteDoorState> doorStates, RouteRandom& jitter, RouteRandom& noise,
                 const RouteCostFunction& costFor);
+    RouteSearch(Workspace& workspace, std::span<const RouteLevel> levels, std::span<const RoutePortal> portals,
+                float targetX, float targetY, std::span<const RouteDoorState> doorStates, RouteRandom& jitter,
+                RouteRandom& noise, const RouteCostFunction& costFor);
+    RouteSearch(const RouteSearch&) = delete;
+    RouteSearch& operator=(const RouteSearch&) = delete;
 
     std::optional<RoutePlan> run(std::span<const RouteStart> starts, std::span<const RouteGoal> goals);
+    // The same into a plan the caller keeps; false when no goal can be reached.
+    bool run(std::span<const RouteStart> starts, std::span<const RouteGoal> goals, RoutePlan& plan);
 
     CellPassage passage(int cell);
     void attach(int node, int cell);
@@ -133,43 +196,52 @@ public:
     void enqueue(int node, bool improved);
     double legCost(int node, int parent, float x0, float y0, float x1, float y1, Step* step);
     bool crossing(int cell, float x0, float y0, float x1, float y1, double& cost, Step* step);
-    bool linked(int a, int b) const;
+    bool linked(int a, int b);
     bool tryChain(std::vector<int>& path, int i, std::span<const int> chain, int end);
 
     int addNode(const Node& node);
+    // A node of this search, a cell's set up on first use.
+    Node& node(int index);
+    int nodeCount() const { return nodeTotal; }
     const RouteGrid::Cell& cellOf(int cell) const;
     const RouteGrid* gridOf(int level) const;
+    int levelOf(int cell) const;
     // The cell node of the leaf at a point of a level, or -1.
     int cellAt(int level, float x, float y) const;
+    const Link& linkAt(int link) const { return space.links[static_cast<std::size_t>(link)]; }
+    // The cells a portal end reaches.
+    std::span<const int> portalCellsOf(int end) const;
+    // A door's state, made with the defaults when the search meets a door it was not told of.
+    RouteDoorState& door(std::uint32_t id);
+    const RouteDoorState* findDoor(std::uint32_t id) const;
 
-    std::vector<RouteLevel> levels;
-    std::vector<int> levelBase;
-    std::vector<int> nodeLevel;
-    std::vector<RoutePortal> portals;
+private:
+    RouteSearch(std::unique_ptr<Workspace> owned, Workspace* workspace, std::span<const RouteLevel> levels,
+                std::span<const RoutePortal> portals, float targetX, float targetY,
+                std::span<const RouteDoorState> doorStates, RouteRandom& jitter, RouteRandom& noise,
+                const RouteCostFunction& costFor);
+
+    std::unique_ptr<Workspace> owned_;
+    Workspace& space;
+
+public:
+    std::vector<RouteLevel>& levels;
+    std::vector<int>& levelBase;
+    std::vector<RoutePortal>& portals;
     int cellCount = 0;
+    int nodeTotal = 0;
     float targetX = 0.0f;
     float targetY = 0.0f;
     RouteRandom& jitterRandom;
     RouteRandom& wobbleRandom;
-    std::vector<Node> nodes;
-    std::vector<std::vector<int>> extraLinks; // per cell node: the point nodes attached to it
-    std::map<int, std::vector<int>> portalLinks;
-    using Entry = std::tuple<double, double, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    OpenList& open;
     double newCounter = 0.0;
     double improvedCounter = 0.0;
-    std::map<std::uint32_t, RouteDoorState> doorStates;
     const RouteCostFunction& costCallback;
-    struct CachedPassage {
-        std::int32_t code = 0;
-        float cost = 0.0f;
-        bool cached = false;
-    };
-    std::vector<CachedPassage> passageCache;
     int escapeLevel = 0;
     bool escapeMode = false;
-    std::vector<int> foundChain;     // the node chain as the search found it, start first
-    std::vector<int> shortenedChain; // the same after shortening
+    std::vector<int>& foundChain;     // the node chain as the search found it, start first
+    std::vector<int>& shortenedChain; // the same after shortening
 
 private:
     void addStarts(std::span<const RouteStart> starts, std::vector<int>& startNodes, bool& allBlocked);
@@ -177,9 +249,18 @@ private:
     void addPortals();
     int search(std::size_t goalCount);
     void shorten(std::vector<int>& path);
-    std::vector<RouteWaypoint> waypointsOf(const std::vector<int>& path);
-    std::vector<RouteWaypoint> smoothed(const std::vector<RouteWaypoint>& points);
+    void waypointsOf(const std::vector<int>& path, std::vector<RouteWaypoint>& points);
+    void smoothed(const std::vector<RouteWaypoint>& points, std::vector<RouteWaypoint>& path);
     bool blockedAt(int cell);
+    void linkPoint(int cell, int point);
 };
+
+// planRoute through a workspace the caller keeps, into a plan it keeps: warm, a search allocates nothing. False
+// when the input is refused or no goal can be reached.
+bool planRoute(RouteSearch::Workspace& workspace, std::span<const RouteLevel> levels,
+               std::span<const RoutePortal> portals, std::span<const RouteStart> starts,
+               std::span<const RouteGoal> goals, float targetX, float targetY,
+               std::span<const RouteDoorState> doorStates, RouteRandom& jitter, RouteRandom& noise,
+               const RouteCostFunction& costFor, RoutePlan& plan);
 
 } // namespace wrn::sim

@@ -79,9 +79,10 @@ EdgeEntry enterAcross(float lo, float hi, float parentCentre, float from, float 
 } // namespace
 
 RouteSearch::CellPassage RouteSearch::passage(int cell) {
-    CachedPassage& cached = passageCache[static_cast<std::size_t>(cell)];
+    const int level = node(cell).level;
+    CachedPassage& cached = space.passages[static_cast<std::size_t>(cell)];
     if (!cached.cached) {
-        const RouteGrid& grid = *gridOf(nodeLevel[static_cast<std::size_t>(cell)]);
+        const RouteGrid& grid = *gridOf(level);
         const RouteGrid::Cell& here = cellOf(cell);
         const RouteGrid::Passage found = grid.passage(here, &costCallback);
         cached.code = found.block;
@@ -93,9 +94,8 @@ RouteSearch::CellPassage RouteSearch::passage(int cell) {
             for (int index : here.items) {
                 const RouteItem& item = grid.items[static_cast<std::size_t>(index)];
                 if (item.kind != RouteItemKind::DoorSide || !item.doorSpan) continue;
-                const auto door = doorStates.find(item.id);
-                if (door == doorStates.end() ||
-                    !door->second.sideUsed[static_cast<std::size_t>(doorSide(*item.doorSpan, cx, cy))]) {
+                const RouteDoorState* door = findDoor(item.id);
+                if (!door || !door->sideUsed[static_cast<std::size_t>(doorSide(*item.doorSpan, cx, cy))]) {
                     continue;
                 }
                 cached.code = std::max(cached.code, item.block);
@@ -113,14 +113,14 @@ RouteSearch::CellPassage RouteSearch::passage(int cell) {
     return answer;
 }
 
-void RouteSearch::attach(int node, int cell) {
-    nodes[static_cast<std::size_t>(node)].attached = cell;
-    extraLinks[static_cast<std::size_t>(cell)].push_back(node);
+void RouteSearch::attach(int point, int cell) {
+    node(point).attached = cell;
+    linkPoint(cell, point);
 }
 
 RouteSearch::Step RouteSearch::step(int node, int parent, float x, float y) {
     Step answer;
-    const Node& here = nodes[static_cast<std::size_t>(node)];
+    const Node& here = this->node(node);
     if (here.kind != NodeKind::Cell) {
         answer.x = here.x;
         answer.y = here.y;
@@ -133,7 +133,7 @@ RouteSearch::Step RouteSearch::step(int node, int parent, float x, float y) {
         return answer;
     }
     const RouteRect square = cellOf(node).bounds();
-    const Node& from = nodes[static_cast<std::size_t>(parent)];
+    const Node& from = this->node(parent);
     if (here.fixed) {
         answer.x = here.x;
         answer.y = here.y;
@@ -166,8 +166,8 @@ RouteSearch::Step RouteSearch::step(int node, int parent, float x, float y) {
 
 double RouteSearch::legCost(int node, int parent, float x0, float y0, float x1, float y1, Step* step) {
     if (parent < 0) return 0.0;
-    const Node& here = nodes[static_cast<std::size_t>(node)];
-    const Node& from = nodes[static_cast<std::size_t>(parent)];
+    const Node& here = this->node(node);
+    const Node& from = this->node(parent);
     const double length = lengthOf(x0, y0, x1, y1);
     double door = 0.0;
     if (here.kind == NodeKind::PortalEnd && from.kind == NodeKind::PortalEnd) {
@@ -205,7 +205,7 @@ double RouteSearch::legCost(int node, int parent, float x0, float y0, float x1, 
 }
 
 bool RouteSearch::crossing(int cell, float x0, float y0, float x1, float y1, double& cost, Step* step) {
-    const RouteGrid& grid = *gridOf(nodeLevel[static_cast<std::size_t>(cell)]);
+    const RouteGrid& grid = *gridOf(node(cell).level);
     const RouteGrid::Cell& here = cellOf(cell);
     const auto doorway = std::find_if(here.items.begin(), here.items.end(), [&](int index) {
         return grid.items[static_cast<std::size_t>(index)].kind == RouteItemKind::Doorway;
@@ -216,8 +216,8 @@ bool RouteSearch::crossing(int cell, float x0, float y0, float x1, float y1, dou
     const int from = doorSide(*item.doorSpan, x0, y0);
     const int to = doorSide(*item.doorSpan, x1, y1);
     if (from == to) return false;
-    const RouteDoorState& door = doorStates[item.id];
-    cost = door.blockedFrom[static_cast<std::size_t>(from)] ? kImpossible : static_cast<double>(door.cost);
+    const RouteDoorState& state = door(item.id);
+    cost = state.blockedFrom[static_cast<std::size_t>(from)] ? kImpossible : static_cast<double>(state.cost);
     if (step) {
         step->door = item.id;
         step->side = to;
@@ -226,9 +226,9 @@ bool RouteSearch::crossing(int cell, float x0, float y0, float x1, float y1, dou
 }
 
 void RouteSearch::relax(int node, int parent) {
-    Node& here = nodes[static_cast<std::size_t>(node)];
+    Node& here = this->node(node);
     if (here.state == NodeState::Closed) return;
-    const Node* from = parent < 0 ? nullptr : &nodes[static_cast<std::size_t>(parent)];
+    const Node* from = parent < 0 ? nullptr : &this->node(parent);
     Step taken = from ? step(node, parent, from->x, from->y) : step(node, -1, 0.0f, 0.0f);
     if (taken.cost >= kHalfLargestFloat) return;
     if (here.state == NodeState::Unvisited && from) taken.cost += jitterRandom.next() * kJitter;
@@ -244,7 +244,7 @@ void RouteSearch::relax(int node, int parent) {
     const double rate = here.kind == NodeKind::Cell ? passage(node).cost : 1.0;
     const double f = g + h * rate;
     if (here.state == NodeState::Open && !(f < here.f)) return;
-    if (taken.side >= 0) doorStates[taken.door].sideUsed[static_cast<std::size_t>(taken.side)] = true;
+    if (taken.side >= 0) door(taken.door).sideUsed[static_cast<std::size_t>(taken.side)] = true;
     const bool improved = here.state == NodeState::Open;
     here.parent = parent;
     here.x = x;
@@ -255,30 +255,29 @@ void RouteSearch::relax(int node, int parent) {
 }
 
 void RouteSearch::enqueue(int node, bool improved) {
-    Node& here = nodes[static_cast<std::size_t>(node)];
+    Node& here = this->node(node);
     here.seq = improved ? ++improvedCounter : --newCounter;
     here.state = NodeState::Open;
     open.emplace(here.f, here.seq, node);
 }
 
-bool RouteSearch::linked(int a, int b) const {
-    const Node& from = nodes[static_cast<std::size_t>(a)];
+bool RouteSearch::linked(int a, int b) {
+    const Node& from = node(a);
     if (from.kind == NodeKind::Start || from.kind == NodeKind::Goal) return from.attached >= 0 && b == from.attached;
     if (from.kind == NodeKind::PortalEnd) {
-        const auto links = portalLinks.find(a);
-        if (links != portalLinks.end() &&
-            std::find(links->second.begin(), links->second.end(), b) != links->second.end()) {
-            return true;
-        }
+        const std::span<const int> cells = portalCellsOf(a);
+        if (std::find(cells.begin(), cells.end(), b) != cells.end()) return true;
         const RoutePortal& portal = portals[static_cast<std::size_t>(from.portal)];
         return b == from.partner && !portal.disabled && (from.side == 0 || portal.twoWay);
     }
-    const int level = nodeLevel[static_cast<std::size_t>(a)];
+    const int level = from.level;
     const int base = levelBase[static_cast<std::size_t>(level)];
     const auto& beside = levels[static_cast<std::size_t>(level)].links->neighbours[static_cast<std::size_t>(a - base)];
     if (b >= base && std::find(beside.begin(), beside.end(), b - base) != beside.end()) return true;
-    const auto& extra = extraLinks[static_cast<std::size_t>(a)];
-    return std::find(extra.begin(), extra.end(), b) != extra.end();
+    for (int link = from.firstLink; link >= 0; link = space.links[static_cast<std::size_t>(link)].next) {
+        if (space.links[static_cast<std::size_t>(link)].node == b) return true;
+    }
+    return false;
 }
 
 bool RouteSearch::tryChain(std::vector<int>& path, int i, std::span<const int> chain, int end) {
@@ -286,13 +285,14 @@ bool RouteSearch::tryChain(std::vector<int>& path, int i, std::span<const int> c
     const auto endAt = end >= 0 ? std::find(startAt, path.end(), end) : path.end();
     const bool toEnd = endAt != path.end();
     const std::size_t last = toEnd ? static_cast<std::size_t>(endAt - path.begin()) : path.size() - 1;
-    std::vector<int> replacement(chain.begin(), chain.end());
+    std::vector<int>& replacement = space.chain;
+    replacement.assign(chain.begin(), chain.end());
     if (toEnd) replacement.push_back(end);
     if (replacement.empty()) return false;
 
     const float savedX = targetX;
     const float savedY = targetY;
-    const Node& lastNode = nodes[static_cast<std::size_t>(path[last])];
+    const Node& lastNode = node(path[last]);
     targetX = lastNode.x;
     targetY = lastNode.y;
     const auto restore = [&] {
@@ -300,27 +300,28 @@ bool RouteSearch::tryChain(std::vector<int>& path, int i, std::span<const int> c
         targetY = savedY;
     };
     // The new stretch, stepped into node by node from path[i].
-    std::vector<Step> steps;
+    std::vector<Step>& steps = space.chainSteps;
+    steps.clear();
     double newCost = 0.0;
     int previous = path[static_cast<std::size_t>(i)];
-    float x = nodes[static_cast<std::size_t>(previous)].x;
-    float y = nodes[static_cast<std::size_t>(previous)].y;
-    for (int node : replacement) {
-        const Step taken = step(node, previous, x, y);
+    float x = node(previous).x;
+    float y = node(previous).y;
+    for (int next : replacement) {
+        const Step taken = step(next, previous, x, y);
         if (taken.cost >= kHalfLargestFloat) {
             restore();
             return false;
         }
-        const Node& here = nodes[static_cast<std::size_t>(node)];
+        const Node& here = node(next);
         x = here.fixed ? here.x : taken.x;
         y = here.fixed ? here.y : taken.y;
         newCost += taken.cost;
         steps.push_back(taken);
-        previous = node;
+        previous = next;
     }
     double oldCost = 0.0;
     for (std::size_t k = static_cast<std::size_t>(i) + 1; k <= last; ++k) {
-        const Node& before = nodes[static_cast<std::size_t>(path[k - 1])];
+        const Node& before = node(path[k - 1]);
         oldCost += step(path[k], path[k - 1], before.x, before.y).cost;
     }
     restore();
@@ -328,17 +329,17 @@ bool RouteSearch::tryChain(std::vector<int>& path, int i, std::span<const int> c
     if (!(saving < kLeastSaving)) return false;
     previous = path[static_cast<std::size_t>(i)];
     for (std::size_t k = 0; k < replacement.size(); ++k) {
-        Node& here = nodes[static_cast<std::size_t>(replacement[k])];
+        Node& here = node(replacement[k]);
         here.parent = previous;
         if (!here.fixed) {
             here.x = steps[k].x;
             here.y = steps[k].y;
         }
-        here.g = nodes[static_cast<std::size_t>(previous)].g + steps[k].cost;
+        here.g = node(previous).g + steps[k].cost;
         previous = replacement[k];
     }
     for (std::size_t k = last + 1; k < path.size(); ++k)
-        nodes[static_cast<std::size_t>(path[k])].g += saving;
+        node(path[k]).g += saving;
     path.erase(startAt, path.begin() + static_cast<std::ptrdiff_t>(last) + 1);
     path.insert(path.begin() + i + 1, replacement.begin(), replacement.end());
     return true;

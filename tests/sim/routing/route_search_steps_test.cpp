@@ -64,7 +64,7 @@ TEST(RouteSearchStepsTest, aCellsPassageIsWorkedOutOnceWithTheUsedSidesOfItsDoor
     const int low = search.cellAt(0, 0.5f, 0.5f);  // on side 0
     const int high = search.cellAt(0, 3.5f, 0.5f); // on side 1
     EXPECT_EQ(search.passage(low).code, 0);
-    search.doorStates[kDoor].sideUsed[0] = true;
+    search.door(kDoor).sideUsed[0] = true;
     EXPECT_EQ(search.passage(low).code, 0) << "cached before the side was used";
     const Search::CellPassage raised = search.passage(search.cellAt(0, 1.5f, 3.5f));
     EXPECT_EQ(raised.code, 1);
@@ -145,15 +145,15 @@ TEST(RouteSearchStepsTest, badDoorCostsBlockBothSidesAndLaterStatesReplaceEarlie
         state.id = kDoor;
         state.cost = row.cost;
         const Search search = level.search({state});
-        EXPECT_EQ(search.doorStates.at(kDoor).blockedFrom[0], row.blocked) << row.name;
-        EXPECT_EQ(search.doorStates.at(kDoor).blockedFrom[1], row.blocked) << row.name;
+        EXPECT_EQ(search.findDoor(kDoor)->blockedFrom[0], row.blocked) << row.name;
+        EXPECT_EQ(search.findDoor(kDoor)->blockedFrom[1], row.blocked) << row.name;
     }
     RouteDoorState early;
     early.id = kDoor;
     early.cost = 5.0f;
     RouteDoorState late = early;
     late.cost = 7.0f;
-    EXPECT_EQ(level.search({early, late}).doorStates.at(kDoor).cost, 7.0f);
+    EXPECT_EQ(level.search({early, late}).findDoor(kDoor)->cost, 7.0f);
 }
 
 TEST(RouteSearchStepsTest, portalLegsCostThePortalOrCannotBeTaken) {
@@ -210,7 +210,7 @@ TEST(RouteSearchStepsTest, amongEqualFTheLatestFirstReachPopsFirstAndImprovement
     const int c = search.cellAt(0, 2.5f, 0.5f);
     const int d = search.cellAt(0, 3.5f, 0.5f);
     for (int node : {a, b, c, d})
-        search.nodes[static_cast<std::size_t>(node)].f = 5.0;
+        search.node(node).f = 5.0;
     search.enqueue(c, true);
     search.enqueue(a, false);
     search.enqueue(b, false);
@@ -256,7 +256,7 @@ TEST(RouteSearchStepsTest, theHeuristicWobblesOnlyAwayFromTheTarget) {
         RouteRandom noise = search.wobbleRandom;
         search.relax(to, from);
         const double g = 10.0 + 0.01 * jitter.next();
-        EXPECT_DOUBLE_EQ(search.nodes[static_cast<std::size_t>(to)].g, g);
+        EXPECT_DOUBLE_EQ(search.node(to).g, g);
         double h = row.distance;
         if (row.draws) {
             const double t = std::min(0.1 * g, 3.0);
@@ -265,7 +265,7 @@ TEST(RouteSearchStepsTest, theHeuristicWobblesOnlyAwayFromTheTarget) {
             const double perDraw = row.distance < 6.0f ? (row.distance - 3.0) * t * 0.33333334 : t;
             EXPECT_NEAR(perDraw, row.wobblePerDraw, 0.001);
         }
-        EXPECT_NEAR(search.nodes[static_cast<std::size_t>(to)].f, g + h, 1e-6);
+        EXPECT_NEAR(search.node(to).f, g + h, 1e-6);
         EXPECT_EQ(search.wobbleRandom.state, noise.state);
         EXPECT_EQ(search.jitterRandom.state, jitter.state);
 
@@ -276,7 +276,7 @@ TEST(RouteSearchStepsTest, theHeuristicWobblesOnlyAwayFromTheTarget) {
         const std::uint32_t before = search.wobbleRandom.state;
         const std::uint32_t jitterBefore = search.jitterRandom.state;
         search.relax(to, worse);
-        EXPECT_EQ(search.nodes[static_cast<std::size_t>(to)].parent, from);
+        EXPECT_EQ(search.node(to).parent, from);
         EXPECT_EQ(search.wobbleRandom.state != before, row.draws);
         EXPECT_EQ(search.jitterRandom.state, jitterBefore) << "open nodes get no jitter";
     }
@@ -299,18 +299,24 @@ TEST(RouteSearchStepsTest, aPortalEndAttachesToTheLeavesAroundItsPointOnce) {
     ASSERT_TRUE(search.run(starts, goals));
     int corner = -1;
     int middle = -1;
-    for (std::size_t node = 0; node < search.nodes.size(); ++node) {
-        if (search.nodes[node].kind != Search::NodeKind::PortalEnd) continue;
-        (search.nodes[node].side == 0 ? corner : middle) = static_cast<int>(node);
+    for (int node = 0; node < search.nodeCount(); ++node) {
+        if (search.node(node).kind != Search::NodeKind::PortalEnd) continue;
+        (search.node(node).side == 0 ? corner : middle) = node;
     }
     ASSERT_GE(corner, 0);
     const std::vector<int> expected{search.cellAt(0, 2.0f, 2.0f), search.cellAt(0, 2.0f, 1.9f),
                                     search.cellAt(0, 1.9f, 2.0f), search.cellAt(0, 1.9f, 1.9f)};
-    EXPECT_EQ(search.portalLinks.at(corner), expected);
-    EXPECT_EQ(search.portalLinks.at(middle), std::vector<int>{search.cellAt(0, 0.5f, 0.5f)});
+    const auto cellsOf = [&](int end) {
+        const std::span<const int> cells = search.portalCellsOf(end);
+        return std::vector<int>(cells.begin(), cells.end());
+    };
+    EXPECT_EQ(cellsOf(corner), expected);
+    EXPECT_EQ(cellsOf(middle), std::vector<int>{search.cellAt(0, 0.5f, 0.5f)});
     for (int cell : expected) {
-        const auto& extra = search.extraLinks[static_cast<std::size_t>(cell)];
-        EXPECT_EQ(std::count(extra.begin(), extra.end(), corner), 1);
+        int links = 0;
+        for (int link = search.node(cell).firstLink; link >= 0; link = search.linkAt(link).next)
+            links += search.linkAt(link).node == corner ? 1 : 0;
+        EXPECT_EQ(links, 1);
     }
 }
 
@@ -326,12 +332,12 @@ TEST(RouteSearchStepsTest, aChainThatSavesNothingChangesNothing) {
     std::vector<int> path = search.shortenedChain;
     ASSERT_GE(path.size(), 4u);
     const std::vector<int> before = path;
-    const double goalCost = search.nodes[static_cast<std::size_t>(path.back())].g;
+    const double goalCost = search.node(path.back()).g;
     // The same stretch again saves nothing.
     const std::vector<int> same(path.begin() + 2, path.end() - 1);
     EXPECT_FALSE(search.tryChain(path, 1, same, path.back()));
     EXPECT_EQ(path, before);
-    EXPECT_EQ(search.nodes[static_cast<std::size_t>(path.back())].g, goalCost);
+    EXPECT_EQ(search.node(path.back()).g, goalCost);
     EXPECT_EQ(search.targetX, 3.5f) << "the target is put back";
 }
 

@@ -185,8 +185,10 @@ TEST(RouteSearchTest, stopsOnceEveryGoalWasReached) {
         RouteSearch search(levels, {}, 2.5f, 1.5f, {}, jitter, noise, kNoCosts);
         const bool planned = search.run(starts, goals).has_value();
         EXPECT_TRUE(planned);
-        return std::count_if(search.nodes.begin(), search.nodes.end(),
-                             [](const RouteSearch::Node& node) { return node.state == RouteSearch::NodeState::Open; });
+        int open = 0;
+        for (int node = 0; node < search.nodeCount(); ++node)
+            open += search.node(node).state == RouteSearch::NodeState::Open ? 1 : 0;
+        return open;
     };
     // Both goals near the start: the rest of the level is never expanded.
     EXPECT_GT(openLeft({goalAt(2.5f, 1.5f), goalAt(1.5f, 2.5f)}), 0);
@@ -248,8 +250,8 @@ TEST(RouteSearchTest, aCrossedDoorMarksTheSideTheRouteArrivesOn) {
     const RouteStart starts[] = {{6.5f, 4.5f, 0}};
     const RouteGoal goals[] = {goalAt(1.5f, 4.5f)};
     ASSERT_TRUE(search.run(starts, goals));
-    ASSERT_TRUE(search.doorStates.count(kDoor));
-    EXPECT_TRUE(search.doorStates[kDoor].sideUsed[0]);
+    ASSERT_TRUE(search.findDoor(kDoor));
+    EXPECT_TRUE(search.findDoor(kDoor)->sideUsed[0]);
 }
 
 TEST(RouteSearchTest, theEscapeWalksOutThroughFallingBlockLevels) {
@@ -364,7 +366,7 @@ TEST(RouteSearchTest, shorteningKeepsTheChainLinkedAndNeverDearer) {
             RouteRandom n{seed * 7};
             RouteSearch plain(levels, {}, 7.5f, 7.5f, {}, j, n, kNoCosts);
             plain.run(starts, goals);
-            return plain.nodes[static_cast<std::size_t>(plain.foundChain.back())].g;
+            return plain.node(plain.foundChain.back()).g;
         }();
         const auto plan = search.run(starts, goals);
         ASSERT_TRUE(plan);
@@ -372,7 +374,7 @@ TEST(RouteSearchTest, shorteningKeepsTheChainLinkedAndNeverDearer) {
         EXPECT_LE(chain.size(), search.foundChain.size());
         for (std::size_t i = 1; i < chain.size(); ++i)
             EXPECT_TRUE(search.linked(chain[i - 1], chain[i])) << i;
-        EXPECT_LE(search.nodes[static_cast<std::size_t>(chain.back())].g, before + 1e-9);
+        EXPECT_LE(search.node(chain.back()).g, before + 1e-9);
         EXPECT_EQ(plan->points.front().kind, Kind::Start);
         EXPECT_EQ(plan->points.back().kind, Kind::Goal);
         for (const RouteWaypoint& w : plan->points) {
@@ -385,14 +387,14 @@ TEST(RouteSearchTest, shorteningKeepsTheChainLinkedAndNeverDearer) {
 
 // The shortened chain's cells: none twice, each node's parent the node before it, and each cell entered just
 // inside the edge it shares with the cell before it.
-void expectSoundChain(const RouteSearch& search, const RouteGrid& grid, const std::string& name) {
+void expectSoundChain(RouteSearch& search, const RouteGrid& grid, const std::string& name) {
     const std::vector<int>& chain = search.shortenedChain;
     std::set<int> cells;
     for (std::size_t k = 1; k < chain.size(); ++k) {
-        const RouteSearch::Node& node = search.nodes[static_cast<std::size_t>(chain[k])];
+        const RouteSearch::Node& node = search.node(chain[k]);
         if (node.kind != RouteSearch::NodeKind::Cell) continue;
         EXPECT_TRUE(cells.insert(chain[k]).second) << name << " cell " << chain[k] << " twice";
-        const RouteSearch::Node& before = search.nodes[static_cast<std::size_t>(chain[k - 1])];
+        const RouteSearch::Node& before = search.node(chain[k - 1]);
         if (before.kind != RouteSearch::NodeKind::Cell) continue;
         EXPECT_EQ(node.parent, chain[k - 1]) << name << " node " << k;
         const RouteRect into = grid.cells[static_cast<std::size_t>(chain[k])].bounds();
