@@ -64,6 +64,12 @@ public:
     std::optional<std::string> string(std::uint32_t group, std::uint16_t id, std::size_t index) override {
         return entry(texts, group, id, index);
     }
+    bool stringInto(std::uint32_t group, std::uint16_t id, std::size_t index, std::string& text) override {
+        auto found = texts.find({group, id});
+        if (found == texts.end() || index >= found->second.size()) return false;
+        text.assign(found->second[index]);
+        return true;
+    }
     std::optional<std::string> stringDescription(std::uint32_t group, std::uint16_t id, std::size_t index) override {
         return entry(descriptions, group, id, index);
     }

@@ -46,14 +46,31 @@ bool autonomyMayChoose(const ttab::InteractionTable& table) {
 // and every cell are sized once and the records can point into the store.
 Advertisers Advertisers::build(World& world, CodeSource& code, std::optional<std::size_t> row) {
     Advertisers built;
-    if (row && *row >= kRows) return built;
+    built.rebuild(world, code, row);
+    return built;
+}
+
+void Advertisers::clear() {
+    positions_.clear();
+    tables_.clear();
+    for (auto& cells : cells_)
+        for (std::vector<Advertiser>& cell : cells)
+            cell.clear();
+    candidates_.clear();
+    masks_.clear();
+}
+
+void Advertisers::rebuild(World& world, CodeSource& code, std::optional<std::size_t> row) {
+    clear();
+    Advertisers& built = *this;
+    if (row && *row >= kRows) return;
     std::size_t firstRow = row.value_or(0);
     std::size_t endRow = row ? *row + 1 : kRows;
-    std::vector<Candidate> candidates;
-    std::vector<RowMasks> masks;
+    std::vector<Candidate>& candidates = candidates_;
+    std::vector<RowMasks>& masks = masks_;
     std::size_t positions = 0;
     std::array<std::array<std::size_t, kMotives>, kRows> cellSizes{};
-    std::vector<std::uint32_t> numbers;
+    std::vector<std::uint32_t>& numbers = numbers_;
     auto any = [](const SimObject&) { return true; };
     for (SimObject* object = world.nextAfter(0, any); object; object = world.nextAfter(object->id, any)) {
         if (neverAdvertises(object->definition)) continue;
@@ -84,11 +101,11 @@ Advertisers Advertisers::build(World& world, CodeSource& code, std::optional<std
             built.cells_[each][motive].reserve(cellSizes[each][motive]);
     for (const Candidate& candidate : candidates)
         for (std::size_t each = firstRow; each < endRow; ++each)
-            built.addObject(candidate, masks, each);
-    return built;
+            built.addObject(candidate, each);
 }
 
-void Advertisers::addObject(const Candidate& object, const std::vector<RowMasks>& masks, std::size_t row) {
+void Advertisers::addObject(const Candidate& object, std::size_t row) {
+    const std::vector<RowMasks>& masks = masks_;
     // Only the motives some interaction advertises, lowest first.
     for (unsigned left = object.anyInteraction[row]; left != 0; left &= left - 1) {
         auto motive = static_cast<std::size_t>(std::countr_zero(left));

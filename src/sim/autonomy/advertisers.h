@@ -43,6 +43,8 @@ public:
     // Objects in id order, live ones only, that have an interaction table and an interaction autonomy may
     // choose; only the given row when there is one.
     static Advertisers build(World& world, CodeSource& code, std::optional<std::size_t> row);
+    // The same into this snapshot, reusing its room: warm, it allocates nothing.
+    void rebuild(World& world, CodeSource& code, std::optional<std::size_t> row);
 
     // Empty past row 12 or motive 15.
     std::span<const Advertiser> advertising(std::size_t row, std::size_t motive) const;
@@ -64,11 +66,16 @@ private:
         bool distinctNumbers = false;
     };
 
-    void addObject(const Candidate& object, const std::vector<RowMasks>& masks, std::size_t row);
+    void addObject(const Candidate& object, std::size_t row);
+    void clear();
 
     std::vector<std::uint32_t> positions_; // every record's positions, filled once to its final size
     std::vector<std::shared_ptr<const ttab::InteractionTable>> tables_; // so that the records' tables stay
     std::array<std::array<std::vector<Advertiser>, kMotives>, kRows> cells_;
+    // What a build works with, kept for the next one.
+    std::vector<Candidate> candidates_;
+    std::vector<RowMasks> masks_;
+    std::vector<std::uint32_t> numbers_;
 };
 
 } // namespace wrn::sim

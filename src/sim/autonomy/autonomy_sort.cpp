@@ -1,6 +1,8 @@
 #include "sim/autonomy/find_best_interaction.h"
 
+#include <array>
 #include <cstddef>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -18,7 +20,9 @@ public:
 
     void sort() {
         if (choices_.size() < 2) return;
-        std::vector<std::pair<std::ptrdiff_t, std::ptrdiff_t>> ranges;
+        // The larger part waits while the smaller is sorted, so no more than one range per halving waits.
+        std::array<std::pair<std::ptrdiff_t, std::ptrdiff_t>, 64> ranges;
+        std::size_t waiting = 0;
         std::ptrdiff_t lo = 0;
         std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(choices_.size()) - 1;
         for (;;) {
@@ -27,22 +31,21 @@ public:
             } else {
                 auto [loguy, higuy] = partition(lo, hi);
                 if (higuy - lo >= hi - loguy) {
-                    if (lo < higuy) ranges.emplace_back(lo, higuy);
+                    if (lo < higuy) ranges[waiting++] = {lo, higuy};
                     if (loguy < hi) {
                         lo = loguy;
                         continue;
                     }
                 } else {
-                    if (loguy < hi) ranges.emplace_back(loguy, hi);
+                    if (loguy < hi) ranges[waiting++] = {loguy, hi};
                     if (lo < higuy) {
                         hi = higuy;
                         continue;
                     }
                 }
             }
-            if (ranges.empty()) return;
-            std::tie(lo, hi) = ranges.back();
-            ranges.pop_back();
+            if (waiting == 0) return;
+            std::tie(lo, hi) = ranges[--waiting];
         }
     }
 

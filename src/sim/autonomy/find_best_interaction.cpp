@@ -15,6 +15,7 @@
 #include "sim/core/world.h"
 #include "sim/placement/snap.h"
 #include "sim/primitives/interactions/interaction_lines.h"
+#include "sim/routing/thread_buffers.h"
 
 namespace wrn::sim {
 namespace {
@@ -75,8 +76,15 @@ bool heldByFreeWill(const InteractionSearch& search) {
 // Drops the picks that have run out; keeps the latest ones, up to the memory count.
 void forgetOldPicks(SimObject& zora, std::int64_t tick, std::int32_t count) {
     std::erase_if(zora.autonomyMemory, [tick](const AutonomyMemory& pick) { return pick.untilTick < tick; });
-    std::stable_sort(zora.autonomyMemory.begin(), zora.autonomyMemory.end(),
-                     [](const AutonomyMemory& a, const AutonomyMemory& b) { return a.untilTick > b.untilTick; });
+    // A stable insertion sort, latest first: the list is short, and std::stable_sort would take a buffer.
+    std::vector<AutonomyMemory>& picks = zora.autonomyMemory;
+    for (std::size_t i = 1; i < picks.size(); ++i) {
+        const AutonomyMemory pick = picks[i];
+        std::size_t at = i;
+        for (; at > 0 && picks[at - 1].untilTick < pick.untilTick; --at)
+            picks[at] = picks[at - 1];
+        picks[at] = pick;
+    }
     if (zora.autonomyMemory.size() > static_cast<std::size_t>(std::max(count, 0)))
         zora.autonomyMemory.resize(static_cast<std::size_t>(std::max(count, 0)));
 }
@@ -114,14 +122,19 @@ struct Candidate {
 // adds thousands, and a node set would allocate for each.
 class ConsideredSet {
 public:
-    // Sizes an empty set for that many keys at once, instead of growing it step by step.
-    void reserve(std::size_t keys) {
+    // Empties the set and sizes it for that many keys at once, instead of growing it step by step; a kept set
+    // that is large enough keeps its room.
+    void reset(std::size_t keys) {
+        size_ = 0;
         unsigned bits = kFirstBits;
         while ((std::size_t{1} << bits) < (keys + 1) * 2)
             ++bits;
-        if (!slots_.empty() || bits <= kFirstBits) return;
-        bits_ = bits;
-        slots_.assign(std::size_t{1} << bits_, kEmpty);
+        if (bits > bits_ && bits > kFirstBits) {
+            bits_ = bits;
+            slots_.assign(std::size_t{1} << bits_, kEmpty);
+        } else {
+            std::fill(slots_.begin(), slots_.end(), kEmpty);
+        }
     }
 
     // Answers whether the key is new.
@@ -157,13 +170,28 @@ private:
     unsigned bits_ = 0;
 };
 
+// What a search works in, kept on the thread for the next one.
+struct AutonomyWorkspace {
+    KeptMotiveCurves curves;
+    Advertisers advertisers;
+    std::vector<Candidate> candidates;
+    std::vector<ScoredChoice> order;
+    std::vector<Offered> offered;
+    ConsideredSet considered;
+    ttab::Interaction copy;
+    std::vector<AutonomyOffer> offers;
+};
+
 class AutonomySearch {
 public:
-    AutonomySearch(const InteractionSearch& question, const AutonomyTunings& tunings, MotiveCurves curves)
-        : q_(question), tunings_(tunings), tick_(static_cast<std::int64_t>(question.world.tickCount)),
-          curves_(std::move(curves)), visitor_(personDataValue(question.zora, kVisitorData) != 0),
-          person_(zoraSpecies(question.zora) == 0), motives_(scoredMotives(question.zora)),
-          kind_(kindOf(question.zora)), advertised_(question.zora), happinessAfter_(curves_, motives_, person_) {
+    AutonomySearch(const InteractionSearch& question, const AutonomyTunings& tunings, const MotiveCurves& curves,
+                   AutonomyWorkspace& workspace)
+        : q_(question), tunings_(tunings), tick_(static_cast<std::int64_t>(question.world.tickCount)), curves_(curves),
+          visitor_(personDataValue(question.zora, kVisitorData) != 0), person_(zoraSpecies(question.zora) == 0),
+          motives_(scoredMotives(question.zora)), kind_(kindOf(question.zora)), advertised_(question.zora),
+          happinessAfter_(curves_, motives_, person_), advertisers_(workspace.advertisers),
+          candidates_(workspace.candidates), order_(workspace.order), offered_(workspace.offered),
+          considered_(workspace.considered), copy_(workspace.copy), offers_(workspace.offers) {
         influences_ = influencesOf(q_.world, q_.zora, tunings_);
         currentHappiness_ = happiness(curves_, motives_, person_);
         roomFilter_ = q_.temps.empty() ? 0 : q_.temps[0];
@@ -172,8 +200,11 @@ public:
             SimObject* from = q_.world.find(q_.temps.size() >= 2 ? q_.temps[1] : std::int16_t{0});
             if (from && !from->removed && hasPlace(*from)) origin_ = from;
         }
-        advertisers_ = Advertisers::build(q_.world, q_.code, kind_.row);
-        considered_.reserve(advertisers_.positionCount()); // each position is considered at most once
+        advertisers_.rebuild(q_.world, q_.code, kind_.row);
+        considered_.reset(advertisers_.positionCount()); // each position is considered at most once
+        candidates_.clear();
+        order_.clear();
+        offered_.clear();
     }
 
     std::optional<AutonomyChoice> run() {
@@ -234,14 +265,13 @@ private:
             score(object, *interaction, candidate); // its check waits for the selection
             return;
         }
-        ttab::Interaction copy;
-        std::vector<AutonomyOffer> offers;
-        bool passed = runCheck(object, *interaction, copy, candidate.icon, offers);
-        for (AutonomyOffer& offer : offers)
+        offers_.clear();
+        bool passed = runCheck(object, *interaction, copy_, candidate.icon, offers_);
+        for (AutonomyOffer& offer : offers_)
             offered_.push_back({object.id, candidate.interaction, std::move(offer)});
-        if (!offers.empty() || !passed) return;
+        if (!offers_.empty() || !passed) return;
         candidate.checked = true;
-        score(object, copy, candidate);
+        score(object, copy_, candidate);
     }
 
     void scoreOffers() {
@@ -328,13 +358,15 @@ private:
         ObjectInteractions found = interactionsOf(q_.code, *object);
         const ttab::Interaction* interaction = found.table ? ttab::find(*found.table, candidate.interaction) : nullptr;
         if (!interaction) return false;
-        ttab::Interaction copy;
-        std::vector<AutonomyOffer> offers;
-        return runCheck(*object, *interaction, copy, candidate.icon, offers) && offers.empty();
+        offers_.clear();
+        return runCheck(*object, *interaction, copy_, candidate.icon, offers_) && offers_.empty();
     }
 
+    // The copy starts blank for each check, as a tree that edits nothing leaves it.
     bool runCheck(SimObject& object, const ttab::Interaction& interaction, ttab::Interaction& copy,
                   InteractionIcon& icon, std::vector<AutonomyOffer>& offers) {
+        static const ttab::Interaction kBlank;
+        copy = kBlank; // keeps the copy's room
         ++checkRuns_;
         if (!ask(q_.mayStart, object, interaction)) return false;
         if (interaction.checkTree == 0) {
@@ -353,7 +385,7 @@ private:
     const InteractionSearch& q_;
     const AutonomyTunings& tunings_;
     std::int64_t tick_;
-    MotiveCurves curves_;
+    const MotiveCurves& curves_;
     bool visitor_;
     bool person_;
     std::array<float, 16> motives_;
@@ -364,11 +396,13 @@ private:
     float currentHappiness_ = 0.0f;
     std::int16_t roomFilter_ = 0;
     const SimObject* origin_ = nullptr;
-    Advertisers advertisers_;
-    std::vector<Candidate> candidates_; // in the order they were scored
-    std::vector<ScoredChoice> order_;   // their scores, sorted after each pass
-    std::vector<Offered> offered_;
-    ConsideredSet considered_;
+    Advertisers& advertisers_;
+    std::vector<Candidate>& candidates_; // in the order they were scored
+    std::vector<ScoredChoice>& order_;   // their scores, sorted after each pass
+    std::vector<Offered>& offered_;
+    ConsideredSet& considered_;
+    ttab::Interaction& copy_; // what a check tree works on
+    std::vector<AutonomyOffer>& offers_;
     std::int32_t checkRuns_ = 0;
 };
 
@@ -396,10 +430,12 @@ std::optional<AutonomyChoice> findBestInteraction(const InteractionSearch& searc
     if (search.operands.size() < 4) return std::nullopt;
     AutonomyTunings tunings = search.tunings ? *search.tunings : AutonomyTunings{};
     forgetOldPicks(zora, tick, tunings.memoryCount);
-    std::optional<MotiveCurves> curves = scoreCurves(search.code, zora, zora.group);
+    ThreadBuffers<AutonomyWorkspace> kept;
+    AutonomyWorkspace& workspace = kept.get();
+    const MotiveCurves* curves = workspace.curves.read(search.code, zora, zora.group);
     if (!curves) return std::nullopt;
 
-    std::optional<AutonomyChoice> choice = AutonomySearch(search, tunings, std::move(*curves)).run();
+    std::optional<AutonomyChoice> choice = AutonomySearch(search, tunings, *curves, workspace).run();
     if (choice && personDataValue(zora, kSeatedData) != 0 && choice->score < tunings.seatedMinimumScore) choice.reset();
     if (choice) record(search, *choice, tunings.memoryTicks);
     return choice;
@@ -409,7 +445,14 @@ std::uint16_t worstMotives(const std::array<float, 16>& values, bool person, con
                            std::uint16_t used, std::size_t n) {
     std::array<std::size_t, 9> order = person ? std::array<std::size_t, 9>{0, 5, 6, 7, 8, 9, 13, 14, 15}
                                               : std::array<std::size_t, 9>{0, 1, 5, 6, 7, 8, 9, 14, 15};
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    // A stable insertion sort: std::stable_sort would take a buffer for nine motives.
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const std::size_t motive = order[i];
+        std::size_t at = i;
+        for (; at > 0 && values[motive] < values[order[at - 1]]; --at)
+            order[at] = order[at - 1];
+        order[at] = motive;
+    }
     std::uint16_t mask = 0;
     std::size_t taken = 0;
     for (std::size_t motive : order) {

@@ -50,12 +50,37 @@ std::optional<MotiveCurves> readMotiveCurves(CodeSource& code, std::uint32_t gro
     return curves;
 }
 
-std::optional<MotiveCurves> scoreCurves(CodeSource& code, const SimObject& zora, std::uint32_t group) {
+namespace {
+
+struct CurveTable {
+    std::uint32_t group = 0;
+    std::uint16_t table = 0;
+};
+
+CurveTable curveTableOf(const SimObject& zora, std::uint32_t group) {
     if (static_cast<std::uint16_t>(personDataValue(zora, kFlagsData)) & kOwnCurvesFlag)
-        return readMotiveCurves(code, kGlobalGroup, kFlaggedTable);
-    if (std::uint16_t own = definitionWord(zora.definition, kCurveTableWord); own != 0)
-        return readMotiveCurves(code, group, own);
-    return readMotiveCurves(code, kGlobalGroup, globalTable(zora));
+        return {kGlobalGroup, kFlaggedTable};
+    if (std::uint16_t own = definitionWord(zora.definition, kCurveTableWord); own != 0) return {group, own};
+    return {kGlobalGroup, globalTable(zora)};
+}
+
+} // namespace
+
+std::optional<MotiveCurves> scoreCurves(CodeSource& code, const SimObject& zora, std::uint32_t group) {
+    const CurveTable from = curveTableOf(zora, group);
+    return readMotiveCurves(code, from.group, from.table);
+}
+
+const MotiveCurves* KeptMotiveCurves::read(CodeSource& code, const SimObject& zora, std::uint32_t group) {
+    const CurveTable from = curveTableOf(zora, group);
+    for (std::size_t motive = 0; motive < curves_.size(); ++motive) {
+        if (!code.stringInto(from.group, from.table, motive, text_)) return nullptr;
+        if (parsed_[motive] && texts_[motive] == text_) continue;
+        curves_[motive] = ScoreCurve::parse(text_);
+        texts_[motive] = text_;
+        parsed_[motive] = true;
+    }
+    return &curves_;
 }
 
 std::array<float, 16> scoredMotives(const SimObject& zora) {

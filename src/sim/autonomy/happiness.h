@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "sim/autonomy/score_curve.h"
 
@@ -22,6 +23,20 @@ std::optional<MotiveCurves> readMotiveCurves(CodeSource& code, std::uint32_t gro
 // The Zora's happiness curves: table 664 with person data 84 bit 9, else the table its definition names (word 51)
 // in its own object group, else the global table of its pet kind or life stage. Read afresh on every call.
 std::optional<MotiveCurves> scoreCurves(CodeSource& code, const SimObject& zora, std::uint32_t group);
+
+// The same curves, kept from one search to the next: a motive's curve is parsed again only when its text differs
+// from the one it was parsed from, so warm reading allocates nothing.
+class KeptMotiveCurves {
+public:
+    // Null when a text is missing.
+    const MotiveCurves* read(CodeSource& code, const SimObject& zora, std::uint32_t group);
+
+private:
+    MotiveCurves curves_;
+    std::array<std::string, 16> texts_; // what each curve was parsed from
+    std::array<bool, 16> parsed_{};
+    std::string text_;
+};
 
 // The motives, with motive 13 taken from person data 121 when that is not 0.
 std::array<float, 16> scoredMotives(const SimObject& zora);

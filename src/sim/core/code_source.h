@@ -53,6 +53,14 @@ public:
     virtual const ObjectType* objectType(std::uint32_t guid) = 0;
     virtual std::optional<std::string> string(std::uint32_t group, std::uint16_t id, std::size_t index) = 0;
     virtual std::optional<std::string> stringDescription(std::uint32_t group, std::uint16_t id, std::size_t index) = 0;
+    // The same as `string`, into a text the caller keeps, so that a source holding its texts can reuse its room;
+    // false, the text left as it was, when there is none.
+    virtual bool stringInto(std::uint32_t group, std::uint16_t id, std::size_t index, std::string& text) {
+        std::optional<std::string> found = string(group, id, index);
+        if (!found) return false;
+        text = std::move(*found);
+        return true;
+    }
     // A picture no side of which exceeds maxSide.
     virtual std::optional<tga::Pixels> image(std::uint32_t group, std::uint32_t instance, std::uint32_t maxSide) = 0;
     virtual std::optional<std::string> catalogString(std::uint32_t group, std::uint16_t id, std::size_t index) = 0;

@@ -224,6 +224,13 @@ std::optional<std::string> IndexCodeSource::string(std::uint32_t group, std::uin
     return entryAt(cachedStrings(*texts_, kStrType, group, id, false), index);
 }
 
+bool IndexCodeSource::stringInto(std::uint32_t group, std::uint16_t id, std::size_t index, std::string& text) {
+    const std::vector<std::string>& texts = cachedStrings(*texts_, kStrType, group, id, false);
+    if (index >= texts.size()) return false;
+    text.assign(texts[index]);
+    return true;
+}
+
 std::optional<std::string> IndexCodeSource::stringDescription(std::uint32_t group, std::uint16_t id,
                                                               std::size_t index) {
     return entryAt(cachedStrings(*descriptions_, kStrType, group, id, true), index);

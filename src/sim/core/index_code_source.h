@@ -37,6 +37,7 @@ public:
     std::uint32_t semiGlobalGroup(std::uint32_t group) override;
     const ObjectType* objectType(std::uint32_t guid) override;
     std::optional<std::string> string(std::uint32_t group, std::uint16_t id, std::size_t index) override;
+    bool stringInto(std::uint32_t group, std::uint16_t id, std::size_t index, std::string& text) override;
     std::optional<std::string> stringDescription(std::uint32_t group, std::uint16_t id, std::size_t index) override;
     std::optional<tga::Pixels> image(std::uint32_t group, std::uint32_t instance, std::uint32_t maxSide) override;
     std::optional<std::string> catalogString(std::uint32_t group, std::uint16_t id, std::size_t index) override;

@@ -93,6 +93,31 @@ TEST(ScoreCurves, needAllSixteenTextsAndAreReadAfreshEachTime) {
     EXPECT_EQ(tableOf(code, zora), 7);
 }
 
+TEST(KeptMotiveCurves, followTheTextsAndTheTableAsTheyChange) {
+    test::MemoryCodeSource code;
+    SimObject zora = zoraWith({{data::kLifeStage, 30}});
+    KeptMotiveCurves kept;
+    const auto keptTable = [&]() -> std::optional<int> {
+        const MotiveCurves* curves = kept.read(code, zora, kOwnGroup);
+        if (!curves) return std::nullopt;
+        return static_cast<int>((*curves)[0](0.0f));
+    };
+    code.texts[{kGlobalGroup, 651}] = std::vector<std::string>(15, "(0;1)");
+    EXPECT_FALSE(keptTable()) << "a missing text";
+    addMarkedTable(code, kGlobalGroup, 651);
+    addMarkedTable(code, kGlobalGroup, 650);
+    EXPECT_EQ(keptTable(), 651);
+    code.texts[{kGlobalGroup, 651}][0] = "(0;7)";
+    EXPECT_EQ(keptTable(), 7) << "a changed text";
+    zora.ensurePersonData()[data::kLifeStage] = 60;
+    EXPECT_EQ(keptTable(), 650) << "another table";
+    code.texts[{kGlobalGroup, 650}][3] = "(-10;-5)(10;5)";
+    const MotiveCurves* curves = kept.read(code, zora, kOwnGroup);
+    ASSERT_TRUE(curves);
+    EXPECT_EQ((*curves)[3](2.0f), (*scoreCurves(code, zora, kOwnGroup))[3](2.0f));
+    EXPECT_EQ((*curves)[3](2.0f), 1.0f);
+}
+
 TEST(ScoredMotives, takeMotive13FromPersonData121WhenSet) {
     SimObject zora = zoraWith({{data::kLifeStage, 30}});
     for (std::size_t motive = 0; motive < 16; ++motive)
