@@ -2,7 +2,9 @@
 // 16-byte fragment push per draw, submitted and fenced; the second case also binds one of two textures each draw.
 // Beside each, the same frame in raw GL on the device's GL thread: the same program and vertex array, the frame's
 // uniform bytes written to one buffer in one call and bound per draw. Each frame ends by reading one texel back, so
-// that both wait for the drawing itself. Target: the layer at 0.8 times the raw draws per second or better.
+// that both wait for the drawing itself. Each case draws one untimed frame of its own first, so that neither pays
+// first-use costs (buffers first filled, the framebuffer first bound) inside its timing. Target: the layer at 0.8
+// times the raw draws per second or better.
 
 #include <SDL3/SDL.h>
 #include <gpu_layer_test.h>
@@ -172,6 +174,7 @@ void BM_LayerDraws(benchmark::State& state) {
         return;
     }
     const bool rebind = state.range(0) != 0;
+    layerFrame(f, rebind);
     for (auto _ : state) {
         layerFrame(f, rebind);
     }
@@ -242,7 +245,7 @@ void BM_RawGlDraws(benchmark::State& state) {
         std::memcpy(&block[std::size_t(i) * drawStep + vertexStep], &f.fragmentPushes[std::size_t(i) * 4], 16);
     }
     std::uint8_t texel[4];
-    for (auto _ : state) {
+    const auto drawFrame = [&] {
         hooks::runOnGlThread(f.device, [&] {
             bufferData(uniforms, static_cast<GLsizeiptr>(block.size()), block.data(), GL_STREAM_DRAW);
             bindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
@@ -266,6 +269,10 @@ void BM_RawGlDraws(benchmark::State& state) {
             getSubImage(target, 0, 0, 0, 0, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, sizeof texel, texel);
             bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         });
+    };
+    drawFrame();
+    for (auto _ : state) {
+        drawFrame();
     }
     hooks::runOnGlThread(f.device, [&] {
         deleteBuffers(1, &uniforms);

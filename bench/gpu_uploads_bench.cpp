@@ -1,6 +1,8 @@
 // 64 MiB of 256 x 256 RGBA8 textures staged into a mapped transfer buffer at 512-byte steps, uploaded in one copy
 // pass and fenced; beside it the same bytes through a mapped pixel-unpack buffer and glTextureSubImage2D, on the
-// device's GL thread. Target: the layer at 0.8 times the raw rate or better.
+// device's GL thread. Each side runs once untimed first, so neither pays the driver's first-use costs (storage
+// made on first upload, buffers first mapped) inside its timing. Target: the layer at 0.8 times the raw rate or
+// better.
 
 #include <SDL3/SDL.h>
 #include <gpu_layer_test.h>
@@ -76,7 +78,7 @@ void BM_LayerUploads(benchmark::State& state) {
     }
     const SDL_GPUTransferBufferCreateInfo info{SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD, kStagedBytes, 0};
     SDL_GPUTransferBuffer* staging = SDL_CreateGPUTransferBuffer(s.device, &info);
-    for (auto _ : state) {
+    const auto upload = [&] {
         auto* mapped = static_cast<std::uint8_t*>(SDL_MapGPUTransferBuffer(s.device, staging, true));
         for (int i = 0; i < kTextures; ++i) {
             std::memcpy(mapped + stagedOffset(i), &s.texels[std::size_t{kTextureBytes} * i], kTextureBytes);
@@ -93,6 +95,10 @@ void BM_LayerUploads(benchmark::State& state) {
         SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
         SDL_WaitForGPUFences(s.device, true, &fence, 1);
         SDL_ReleaseGPUFence(s.device, fence);
+    };
+    upload();
+    for (auto _ : state) {
+        upload();
     }
     SDL_ReleaseGPUTransferBuffer(s.device, staging);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kTextureBytes * kTextures);
@@ -137,7 +143,7 @@ void BM_RawGlUploads(benchmark::State& state) {
         gl.createBuffers(1, &unpack);
         gl.bufferStorage(unpack, kStagedBytes, nullptr, GL_MAP_WRITE_BIT);
     });
-    for (auto _ : state) {
+    const auto upload = [&] {
         hooks::runOnGlThread(s.device, [&] {
             auto* mapped = static_cast<std::uint8_t*>(
                 gl.mapBuffer(unpack, 0, kStagedBytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
@@ -153,6 +159,10 @@ void BM_RawGlUploads(benchmark::State& state) {
             }
             gl.bindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         });
+    };
+    upload();
+    for (auto _ : state) {
+        upload();
     }
     hooks::runOnGlThread(s.device, [&] { gl.deleteBuffers(1, &unpack); });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kTextureBytes * kTextures);

@@ -43,6 +43,9 @@ inline double lua51Seconds(const std::string& body) {
     return lua51Number("local start = os.clock()\ndo\n" + body + "end\nprint(os.clock() - start)\n");
 }
 
+// The process's processor seconds so far, the clock both sides are timed by.
+inline double processorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
 inline lua_State* openWithLibraries() {
     lua_State* L = lua_open();
     luaopen_base(L);

@@ -1,18 +1,17 @@
 #include "lua50/lua.h"
 #include "lua50/wrn_lua.h"
+#include "lua50_beside.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 // The core of our Lua runtime driven through the C API, beside Debian's lua5.1 doing the same work in a script run
-// as a separate process (the script times its own work with os.clock, so start-up is not counted). The counters
-// give both times and our speed as a share of lua5.1's. Target: at least 0.5 on each.
+// as a separate process (each side times only its work, in processor time: std::clock here, os.clock there, so
+// start-up is not counted). The counters give both times and our speed as a share of lua5.1's. Target: at least
+// 0.5 on each.
 // Uncapped: 10^7 integer keys need an array part of 2^24 slots, past the game's 256 MiB per state.
 void* wrn_lua_realloc(lua_State*, void* block, size_t, size_t newSize) {
     if (newSize == 0) {
@@ -24,30 +23,8 @@ void* wrn_lua_realloc(lua_State*, void* block, size_t, size_t newSize) {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
-
-// Runs the script under lua5.1 and returns the seconds it printed, or a negative number when it could not run.
-double lua51Seconds(const std::string& script) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / "wrn_lua50_core_bench.lua";
-    std::ofstream(file) << script;
-    std::string command = "lua5.1 '" + file.string() + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    double result = -1;
-    if (std::fscanf(pipe, "%lf", &result) != 1) {
-        result = -1;
-    }
-    pclose(pipe);
-    std::filesystem::remove(file);
-    return result;
-}
-
 void report(benchmark::State& state, double ours, const std::string& script) {
-    double reference = lua51Seconds(script);
+    double reference = wrn::bench::lua51Number(script);
     if (reference < 0) {
         state.SkipWithError("lua5.1 is not installed (scripts/setup installs it)");
         return;
@@ -63,7 +40,7 @@ void integerKeys(benchmark::State& state) {
     for (auto _ : state) {
         lua_State* L = lua_open();
         lua_newtable(L);
-        auto start = Clock::now();
+        const double start = wrn::bench::processorSeconds();
         for (int i = 1; i <= kCount; ++i) {
             lua_pushnumber(L, i);
             lua_rawseti(L, 1, i);
@@ -74,7 +51,7 @@ void integerKeys(benchmark::State& state) {
             sum += lua_tonumber(L, -1);
             lua_settop(L, 1);
         }
-        ours = seconds(Clock::now() - start);
+        ours = wrn::bench::processorSeconds() - start;
         state.SetIterationTime(ours);
         benchmark::DoNotOptimize(sum);
         lua_close(L);
@@ -95,7 +72,7 @@ void stringKeys(benchmark::State& state) {
         lua_State* L = lua_open();
         lua_newtable(L);
         char key[32];
-        auto start = Clock::now();
+        const double start = wrn::bench::processorSeconds();
         for (int i = 1; i <= kCount; ++i) {
             std::snprintf(key, sizeof key, "k%d", i);
             lua_pushstring(L, key);
@@ -110,7 +87,7 @@ void stringKeys(benchmark::State& state) {
             sum += lua_tonumber(L, -1);
             lua_settop(L, 1);
         }
-        ours = seconds(Clock::now() - start);
+        ours = wrn::bench::processorSeconds() - start;
         state.SetIterationTime(ours);
         benchmark::DoNotOptimize(sum);
         lua_close(L);
@@ -134,9 +111,9 @@ void fullCollection(benchmark::State& state) {
             lua_newtable(L);
             lua_rawseti(L, 1, i);
         }
-        auto start = Clock::now();
+        const double start = wrn::bench::processorSeconds();
         lua_setgcthreshold(L, 0);
-        ours = seconds(Clock::now() - start);
+        ours = wrn::bench::processorSeconds() - start;
         state.SetIterationTime(ours);
         lua_close(L);
     }

@@ -6,13 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
 
 // The Lua machine running hand-built prototypes, beside Debian's lua5.1 running the same program from source in a
-// separate process (each side times only the work with its own clock). The counters give both times and our speed
-// as a share of lua5.1's. Target: at least 0.5 on each.
+// separate process (each side times only the work, in processor time: std::clock here, os.clock there). The counters
+// give both times and our speed as a share of lua5.1's. Target: at least 0.5 on each.
 void* wrn_lua_realloc(lua_State* L, void* block, size_t oldSize, size_t newSize) {
     return wrn_lua_cappedrealloc(L, block, oldSize, newSize);
 }
@@ -22,7 +21,6 @@ namespace {
 using namespace wrn::test::lua50asm;
 using wrn::lua50::ProtoConstant;
 using wrn::lua50::ProtoPlan;
-using Clock = std::chrono::steady_clock;
 
 ProtoConstant num(double n) { return ProtoConstant::of(n); }
 ProtoConstant str(const char* s) { return ProtoConstant::of(std::string(s)); }
@@ -45,9 +43,9 @@ void runBeside(benchmark::State& state, const ProtoPlan& main, Setup setup, cons
         lua_State* L = lua_open();
         setup(L);
         wrn::lua50::pushPrototype(L, main);
-        auto start = Clock::now();
+        const double start = wrn::bench::processorSeconds();
         int status = lua_pcall(L, 0, 1, 0);
-        ours = std::chrono::duration<double>(Clock::now() - start).count();
+        ours = wrn::bench::processorSeconds() - start;
         if (status != 0) {
             state.SkipWithError(lua_tostring(L, -1));
         }

@@ -53,9 +53,10 @@ BENCHMARK(openAndReadAll)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMilliseco
 
 void plainFileRead(benchmark::State& state) {
     Fixture fixture(static_cast<std::size_t>(state.range(0)));
+    // One buffer, faulted in before timing: a fresh one per read would time the page faults, not the read.
+    Bytes bytes(fixture.fileSize);
     for (auto _ : state) {
         std::ifstream file(fixture.path, std::ios::binary);
-        Bytes bytes(fixture.fileSize);
         file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         benchmark::DoNotOptimize(bytes.data());
     }

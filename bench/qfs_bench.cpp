@@ -92,20 +92,29 @@ void decodeBesideLz4(benchmark::State& state, Kind kind) {
 
     double qfsSeconds = 0, lz4Seconds = 0, memcpySeconds = 0;
     for (auto _ : state) {
+        // Like a package read, each decoder fills an output of its own, made, filled and freed inside its own
+        // timing; each frees it before the other's turn, so both take the same kind of memory from the heap.
         auto start = Clock::now();
-        Bytes decoded = wrn::qfs::decompress(qfsStream);
-        benchmark::DoNotOptimize(decoded.data());
+        std::size_t decodedSize = 0;
+        {
+            Bytes decoded = wrn::qfs::decompress(qfsStream);
+            benchmark::DoNotOptimize(decoded.data());
+            decodedSize = decoded.size();
+        }
         auto afterQfs = Clock::now();
-        // Like a package read, each decoder fills an output of its own.
-        std::vector<char> lz4Output(size);
-        int lz4Decoded = LZ4_decompress_safe(lz4Stream.data(), lz4Output.data(), lz4Size, static_cast<int>(size));
-        benchmark::DoNotOptimize(lz4Output.data());
+        int lz4Decoded = 0;
+        {
+            Bytes lz4Output(size);
+            lz4Decoded = LZ4_decompress_safe(lz4Stream.data(), reinterpret_cast<char*>(lz4Output.data()), lz4Size,
+                                             static_cast<int>(size));
+            benchmark::DoNotOptimize(lz4Output.data());
+        }
         auto afterLz4 = Clock::now();
         std::memcpy(copy.data(), input.data(), size);
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
         auto afterMemcpy = Clock::now();
-        if (decoded.size() != size || lz4Decoded != static_cast<int>(size)) state.SkipWithError("round trip failed");
+        if (decodedSize != size || lz4Decoded != static_cast<int>(size)) state.SkipWithError("round trip failed");
         qfsSeconds += seconds(afterQfs - start);
         lz4Seconds += seconds(afterLz4 - afterQfs);
         memcpySeconds += seconds(afterMemcpy - afterLz4);
