@@ -134,8 +134,10 @@ struct AdvertisingLot {
 void AdvertisersBuild(benchmark::State& state) {
     AdvertisingLot lot;
     std::size_t listed = 0;
+    // Rebuilt in place, as autonomy's search keeps its snapshot from one search to the next.
+    wrn::sim::Advertisers table;
     for (auto _ : state) {
-        wrn::sim::Advertisers table = wrn::sim::Advertisers::build(lot.world, lot.code, std::nullopt);
+        table.rebuild(lot.world, lot.code, std::nullopt);
         listed = table.counts(0)[0];
         benchmark::DoNotOptimize(table);
     }
