@@ -1,0 +1,89 @@
+#include "e2e/live_lot.h"
+#include "sim/core/sim_globals.h"
+#include "support/sample_install.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace wrn::sim {
+namespace {
+
+using test::SampleInstall;
+namespace sample = test::sample;
+
+constexpr std::uint16_t kActionTree = 0x1010; // every interaction's action, in its object's group
+constexpr std::int32_t kTile = 65536;
+
+// What a played lot showed, Zora by Zora.
+struct Played {
+    std::map<std::int16_t, std::set<std::uint32_t>> interactions; // the groups whose action each Zora ran
+    std::map<std::int16_t, std::array<float, 16>> startMotives;
+    std::map<std::int16_t, std::pair<std::int32_t, std::int32_t>> startPlaces;
+    std::set<std::int16_t> wentOutside; // stood south of the outer wall after starting inside it
+    std::int32_t startFunds = 0;
+};
+
+// Plays the lot, noting each action tree a Zora enters and where each Zora stands after every tick.
+Played play(LotSimulation& sim, const std::vector<std::int16_t>& zora, int ticks) {
+    Played played;
+    played.startFunds = funds(sim.vm().globals);
+    for (std::int16_t id : zora) {
+        const SimObject& one = *sim.world().find(id);
+        played.startMotives[id] = one.motives;
+        played.startPlaces[id] = {one.x, one.y};
+    }
+    sim.vm().onStep = [&](const StepInfo& step) {
+        if (step.treeId == kActionTree && step.node == 0 && played.startMotives.count(step.me))
+            played.interactions[step.me].insert(step.group);
+    };
+    for (int tick = 0; tick < ticks; ++tick) {
+        sim.tick();
+        for (std::int16_t id : zora) {
+            const SimObject* one = sim.world().find(id);
+            if (one && one->y < kTile) played.wentOutside.insert(id);
+        }
+    }
+    sim.vm().onStep = nullptr;
+    return played;
+}
+
+std::string failures(const LotSimulation& sim) {
+    std::string text;
+    for (const auto& [key, kind] : sim.errors().kinds)
+        text += key + " ×" + std::to_string(kind.count) + " first on object " + std::to_string(kind.object) + "\n";
+    return text;
+}
+
+class LotPlay : public testing::Test {
+protected:
+    test::TempFolder folder;
+    SampleInstall sample{folder.path()};
+};
+
+TEST_F(LotPlay, ItsZoraChooseWalkAndRunInteractionsForTenThousandTicks) {
+    const test::LiveLot live;
+    std::unique_ptr<LotSimulation> sim = test::startSampleLot(sample, sample.lotPackage(), live);
+    ASSERT_EQ(sim->household(), sample.zora());
+    Played played = play(*sim, sample.zora(), 10000);
+
+    EXPECT_EQ(failures(*sim), "");
+    for (std::int16_t id : sample.zora()) {
+        const SimObject& zora = *sim->world().find(id);
+        EXPECT_GE(played.interactions[id].size(), 3u) << "Zora " << id;
+        EXPECT_NE(zora.motives, played.startMotives.at(id)) << "Zora " << id;
+        EXPECT_NE(std::make_pair(zora.x, zora.y), played.startPlaces.at(id)) << "Zora " << id;
+    }
+    EXPECT_FALSE(played.wentOutside.empty()) << "no walk passed the doorway";
+    EXPECT_GT(funds(sim->vm().globals), played.startFunds) << "the mailbox pays through Alter Budget";
+    bool flower = false;
+    for (const auto& [id, object] : sim->world().objects)
+        flower = flower || (!object->removed && guidOf(*object) == sample::kFlowerGuid);
+    EXPECT_TRUE(flower) << "the planter makes flowers through Create Object";
+}
+
+} // namespace
+} // namespace wrn::sim

@@ -1,0 +1,26 @@
+#include "support/sample_install.h"
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+
+// Writes the sample install and its save folder below DIR, for opening a lot that plays without the game's data;
+// --furnished writes the lot of 8 Zora and about a hundred objects.
+int main(int argc, char** argv) {
+    const bool furnished = argc == 3 && std::strcmp(argv[1], "--furnished") == 0;
+    if ((argc != 2 && !furnished) || argv[argc - 1][0] == '-') {
+        std::fprintf(stderr, "usage: wrn_sample_install [--furnished] DIR\n");
+        return 2;
+    }
+    const std::filesystem::path root = argv[argc - 1];
+    try {
+        const wrn::test::SampleInstall sample(root, {.furnished = furnished});
+        std::printf("install: %s\nsave folder: %s\nlot: %s\n", sample.install().c_str(), sample.save().c_str(),
+                    sample.lotPackage().c_str());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "wrn_sample_install: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,53 @@
+#include "content/lot/lot_reader.h"
+#include "e2e/live_lot.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace wrn::sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+int runProgram(const std::string& arguments) {
+    const int status =
+        std::system((std::string(WRN_SAMPLE_INSTALL_PROGRAM) + " " + arguments + " 2>/dev/null").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SampleInstallProgram, WritesAnInstallWhoseLotTheReaderAndTheStartAccept) {
+    struct Case {
+        const char* option;
+        std::size_t zora;
+        std::size_t objects; // Zora included
+    };
+    for (const Case& row : {Case{"", 3, 13}, Case{"--furnished", 8, 108}}) {
+        test::TempFolder folder;
+        const fs::path root = folder.path() / "sample";
+        ASSERT_EQ(runProgram(std::string(row.option) + " " + root.string()), 0) << row.option;
+        const test::SampleInstall expected(folder.path() / "expected", {.furnished = row.option[0] != 0});
+        const fs::path lotPackage = root / expected.lotPackage().lexically_relative(folder.path() / "expected");
+
+        const content::Lot lot = content::loadLot(lotPackage);
+        EXPECT_EQ(lot.objects.size(), row.objects) << row.option;
+        EXPECT_EQ(expected.objects().size(), row.objects) << row.option;
+        content::loadDownloads(root / "Save", {});
+        LotSimulation sim(root / "Install", lotPackage, nullptr, 1u, std::nullopt);
+        EXPECT_EQ(sim.worldReport().restoredObjects, row.objects) << row.option;
+        EXPECT_EQ(sim.household().size(), row.zora) << row.option;
+        EXPECT_TRUE(sim.errors().kinds.empty()) << row.option;
+    }
+}
+
+TEST(SampleInstallProgram, RefusesAnythingButOneFolder) {
+    EXPECT_EQ(runProgram(""), 2);
+    EXPECT_EQ(runProgram("a b"), 2);
+    EXPECT_EQ(runProgram("--furnished"), 2);
+}
+
+} // namespace
+} // namespace wrn::sim

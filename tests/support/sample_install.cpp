@@ -1,0 +1,435 @@
+#include "support/sample_install.h"
+
+#include "formats/nhood/fami.h"
+#include "formats/nhood/nhood_lot.h"
+#include "formats/nhood/nhoodid.h"
+#include "formats/nhood/sdsc.h"
+#include "formats/nhood/simi.h"
+#include "formats/objects/object_map.h"
+#include "formats/objects/object_type_table.h"
+#include "formats/objects/xobj.h"
+#include "support/byte_builder.h"
+#include "support/code_package_builder.h"
+#include "support/lot_package_builder.h"
+#include "support/route_lot_builder.h"
+#include "support/temp_folder.h"
+
+#include <bit>
+#include <cstdio>
+#include <string>
+
+namespace wrn::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace sample;
+
+constexpr std::uint32_t kGlobalGroup = 0x7FD46CD0;
+constexpr std::uint32_t kLocalGroup = 0xFFFFFFFF;
+constexpr std::uint32_t kDefinitionInstance = 0x80; // of every definition and function table
+constexpr std::size_t kDefinitionWords = 80;
+constexpr std::size_t kFunctionCount = 44;
+constexpr std::uint16_t kInteractionTable = 0x81; // definition word 7 names it
+constexpr std::uint32_t kMainWallGraph = 5;
+constexpr std::uint32_t kWallStyles = 4; // the wall layer of the main graph's walls, which makes them block
+
+// Tree numbers within each type's group.
+constexpr std::uint16_t kInitTree = 0x1000;       // function 0
+constexpr std::uint16_t kMainTree = 0x1001;       // function 1, the tree each object's thread runs
+constexpr std::uint16_t kStartTree = 0x1002;      // function 2, run once as the lot starts
+constexpr std::uint16_t kRestartTree = 0x1003;    // function 3
+constexpr std::uint16_t kAfterResetTree = 0x1043; // function 43
+constexpr std::uint16_t kActionTree = 0x1010;     // the interaction's action
+
+constexpr std::uint16_t kReturnTrue = 0xFFFD;
+constexpr std::uint16_t kReturnFalse = 0xFFFE;
+
+// Opcodes.
+constexpr std::uint16_t kSleep = 0;
+constexpr std::uint16_t kExpression = 2;
+constexpr std::uint16_t kFindBestInteraction = 3;
+constexpr std::uint16_t kAlterBudget = 25;
+constexpr std::uint16_t kGoToRelativePosition = 27;
+constexpr std::uint16_t kGosubFoundAction = 30;
+constexpr std::uint16_t kCreateObject = 42;
+
+// Expression owners and operators.
+constexpr std::uint8_t kMyAttribute = 0;
+constexpr std::uint8_t kLiteral = 7;
+constexpr std::uint8_t kParam = 9;
+constexpr std::uint8_t kMyMotive = 14;
+constexpr std::uint8_t kAdd = 3;
+constexpr std::uint8_t kAssign = 5;
+
+// Person data.
+constexpr std::size_t kAutonomyLevelData = 36;
+constexpr std::size_t kLifeStageData = 58;
+constexpr std::int16_t kAdult = 30;
+constexpr std::uint32_t kAdultFlag = 1u << 6; // an interaction grown-up persons may run
+constexpr std::size_t kFreeWillGlobal = 30;
+
+// The motives the sample's objects refill, and the person data rate each falls by.
+struct MotiveRate {
+    std::size_t motive;
+    std::size_t rateData;
+};
+constexpr MotiveRate kFallingMotives[] = {{0, 100}, {5, 96}, {6, 94}, {7, 93}, {8, 97}, {9, 95}};
+constexpr std::uint16_t kChosenMotives = 0x03E1; // motives 0 and 5 to 9
+
+BhavNode node(std::uint16_t opcode, std::uint16_t onTrue, std::uint16_t onFalse,
+              std::initializer_list<std::uint8_t> operands = {}) {
+    BhavNode made{opcode, onTrue, onFalse};
+    std::copy(operands.begin(), operands.end(), made.operands.begin());
+    return made;
+}
+
+BhavNode expression(std::uint8_t leftOwner, std::uint16_t left, std::uint8_t op, std::uint8_t rightOwner,
+                    std::int16_t right, std::uint16_t next) {
+    const auto value = static_cast<std::uint16_t>(right);
+    return node(kExpression, next, next,
+                {static_cast<std::uint8_t>(left), static_cast<std::uint8_t>(left >> 8),
+                 static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8), 0, op, leftOwner,
+                 rightOwner});
+}
+
+// Sets parameter 0 to the ticks and sleeps them: two nodes, the second at `at` + 1.
+void sleepFor(BhavSpec& tree, std::int16_t ticks, std::uint16_t next) {
+    const auto at = static_cast<std::uint16_t>(tree.nodes.size());
+    tree.nodes.push_back(expression(kParam, 0, kAssign, kLiteral, ticks, static_cast<std::uint16_t>(at + 1)));
+    tree.nodes.push_back(node(kSleep, next, next, {0, 0}));
+}
+
+BhavSpec answerTrue(std::string name) {
+    BhavSpec tree;
+    tree.name = std::move(name);
+    tree.nodes.push_back(expression(kParam, 0, kAssign, kLiteral, 0, kReturnTrue));
+    return tree;
+}
+
+// The Zora' life: ask autonomy for the best interaction on the lot for the falling motives, run it, rest a few
+// ticks and ask again. A search that finds nothing just rests.
+BhavSpec zoraMainTree() {
+    BhavSpec tree;
+    tree.name = "zora: live";
+    tree.nodes.push_back(
+        node(kFindBestInteraction, 1, 2,
+             {static_cast<std::uint8_t>(kChosenMotives), static_cast<std::uint8_t>(kChosenMotives >> 8), 0, 0}));
+    tree.nodes.push_back(node(kGosubFoundAction, 2, 2));
+    sleepFor(tree, 5, 0);
+    return tree;
+}
+
+// The lamp's timer: every 90 ticks it switches (attribute 0 counts the switches, odd while lit).
+BhavSpec lampMainTree() {
+    BhavSpec tree;
+    tree.name = "lamp: timer";
+    sleepFor(tree, 90, 2);
+    tree.nodes.push_back(expression(kMyAttribute, 0, kAdd, kLiteral, 1, 0));
+    return tree;
+}
+
+// What one interaction does once the Zora stands beside its object: how long it takes, the motive it raises by
+// how much, and what else it does.
+enum class Extra : std::uint8_t { None, Wage, Flower };
+struct Activity {
+    std::uint32_t guid;
+    const char* objectName;
+    const char* interactionName;
+    std::size_t motive;
+    std::int16_t ticks;
+    std::int16_t raise;
+    Extra extra;
+};
+
+constexpr Activity kActivities[] = {
+    {kFridgeGuid, "fridge", "Eat", 7, 20, 60, Extra::None},
+    {kBedGuid, "bed", "Sleep", 0, 60, 90, Extra::None},
+    {kTvGuid, "TV", "Watch", 8, 30, 50, Extra::None},
+    {kPhoneGuid, "phone", "Call a Friend", 9, 15, 50, Extra::None},
+    {kMailboxGuid, "mailbox", "Deliver Letters", 5, 25, 40, Extra::Wage},
+    {kPlanterGuid, "planter", "Plant a Flower", 6, 25, 40, Extra::Flower},
+};
+
+// Walk beside the object (failing when the walk does), take the activity's ticks, raise its motive, and for the
+// mailbox earn the wage, for the planter make a flower.
+BhavSpec actionTree(const Activity& activity) {
+    BhavSpec tree;
+    tree.name = std::string(activity.objectName) + ": " + activity.interactionName;
+    tree.nodes.push_back(node(kGoToRelativePosition, 1, kReturnFalse, {0, 0, 8, 255, 0, 0, 0x02, 0}));
+    sleepFor(tree, activity.ticks, 3);
+    const std::uint16_t extraNode = activity.extra == Extra::None ? kReturnTrue : 4;
+    tree.nodes.push_back(
+        expression(kMyMotive, static_cast<std::uint16_t>(activity.motive), kAdd, kLiteral, activity.raise, extraNode));
+    if (activity.extra == Extra::Wage) {
+        // The amount is a literal, counted as income.
+        tree.nodes.push_back(
+            node(kAlterBudget, kReturnTrue, kReturnFalse, {0, 0, static_cast<std::uint8_t>(kWage), 0, 0x02, 0, 0}));
+    } else if (activity.extra == Extra::Flower) {
+        // Out of the world, so it never stands in a walk's way.
+        tree.nodes.push_back(
+            node(kCreateObject, kReturnTrue, kReturnFalse,
+                 {static_cast<std::uint8_t>(kFlowerGuid), static_cast<std::uint8_t>(kFlowerGuid >> 8),
+                  static_cast<std::uint8_t>(kFlowerGuid >> 16), static_cast<std::uint8_t>(kFlowerGuid >> 24), 6, 0}));
+    }
+    return tree;
+}
+
+ObjfSpec functions(bool zora) {
+    ObjfSpec spec;
+    spec.functions.resize(kFunctionCount);
+    spec.functions[0].actionTree = kInitTree;
+    spec.functions[1].actionTree = kMainTree;
+    spec.functions[2].actionTree = kStartTree;
+    if (zora) spec.functions[3].actionTree = kRestartTree;
+    spec.functions[43].actionTree = kAfterResetTree;
+    return spec;
+}
+
+std::uint32_t groupOf(std::uint32_t guid) { return 0x7F000000u | (guid & 0x00FFFFFFu); }
+
+// A type's definition, function table and start trees in its own group, with `main` as its main tree.
+void addType(CodePackageBuilder& code, std::uint32_t guid, const char* name, std::vector<std::uint16_t> words,
+             const BhavSpec& main, bool zora) {
+    const std::uint32_t group = groupOf(guid);
+    code.objd(group, kDefinitionInstance, words, name)
+        .objf(group, kDefinitionInstance, functions(zora))
+        .bhav(group, kInitTree, answerTrue("init"))
+        .bhav(group, kMainTree, main)
+        .bhav(group, kStartTree, answerTrue("start"))
+        .bhav(group, kAfterResetTree, answerTrue("after reset"));
+    if (zora) code.bhav(group, kRestartTree, answerTrue("restart"));
+}
+
+// An object offering one interaction: its table, the table's names and the action tree.
+void addActivity(CodePackageBuilder& code, const Activity& activity) {
+    addType(code, activity.guid, activity.objectName,
+            definitionWords(activity.guid, kDefinitionWords, {{7, kInteractionTable}}), answerTrue("main"), false);
+    const std::uint32_t group = groupOf(activity.guid);
+    TtabInteractionSpec interaction;
+    interaction.actionTree = kActionTree;
+    interaction.storedFlags = kAdultFlag;
+    interaction.attenuationCode = 1; // distance doesn't count
+    interaction.groups.assign(1, TtabGroup(activity.motive + 1));
+    interaction.groups[0][activity.motive].minimum = static_cast<std::int16_t>(activity.raise * 100);
+    TtabSpec table;
+    table.name = activity.objectName;
+    table.interactions.push_back(interaction);
+    code.ttab(group, kInteractionTable, table)
+        .strings(codetype::kTtas, group, kInteractionTable, {{1, activity.interactionName, ""}})
+        .bhav(group, kActionTree, actionTree(activity));
+}
+
+// Score curves that score a motive as it is, and mood weights that weigh every motive alike.
+void addGlobalTables(CodePackageBuilder& code) {
+    for (std::uint16_t table = 650; table <= 664; ++table)
+        code.strings(codetype::kStr, kGlobalGroup, table,
+                     std::vector<str::Entry>(16, str::Entry{1, "(-100;-100)(100;100)", ""}));
+    for (std::uint16_t table = 550; table <= 555; ++table)
+        code.strings(codetype::kStr, kGlobalGroup, table,
+                     std::vector<str::Entry>(16, str::Entry{1, "(-100;1)(100;1)", ""}));
+}
+
+std::vector<std::uint16_t> zoraWords(std::uint32_t guid) {
+    return definitionWords(guid, kDefinitionWords,
+                           {{9, 2}, {70, static_cast<std::uint16_t>(kTemplateGuid)}, {71, kTemplateGuid >> 16}});
+}
+
+int lotSide(const SampleInstallOptions& options) { return options.furnished ? 2 * kLotSide : kLotSide; }
+
+// Outer walls from tile 1 to side - 1 with a doorway in the middle of the south wall, and a wall splitting the
+// ground in a west and an east room with a doorway halfway along it. An upper floor covers the west room.
+RouteLotBuilder routeLot(int side) {
+    RouteLotBuilder lot(side, side, kStoreys);
+    const auto low = 1.0f;
+    const auto high = static_cast<float>(side - 1);
+    const auto middle = static_cast<float>(side / 2);
+    std::uint32_t id = 1;
+    auto wall = [&](RoutePoint from, RoutePoint to) { lot.wall(id++, 0, from, to); };
+    wall({low, low}, {middle - 1, low});
+    wall({middle, low}, {high, low});
+    wall({high, low}, {high, high});
+    wall({high, high}, {low, high});
+    wall({low, high}, {low, low});
+    wall({middle, low}, {middle, middle - 1});
+    wall({middle, middle}, {middle, high});
+    for (int x = 1; x < side / 2; ++x)
+        for (int y = 1; y < side - 1; ++y)
+            lot.floor(1, x, y);
+    return lot;
+}
+
+std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+xobj::SavedObject savedObject(const SampleObject& object, std::uint16_t typeId, bool person, std::size_t zoraIndex) {
+    xobj::SavedObject saved;
+    saved.version = xobj::kWrittenVersion;
+    saved.data[0x0B] = object.id;
+    saved.floats[4] = static_cast<float>(object.x) + 0.5f;
+    saved.floats[5] = static_cast<float>(object.y) + 0.5f;
+    saved.valueA = 1; // the ground storey
+    saved.attributes.assign(8, 0);
+    saved.semiAttributes.assign(8, 0);
+    xobj::Tail& tail = saved.tail.emplace();
+    // Its thread stands at the start of its type's main tree.
+    xobj::StackFrame main;
+    main.head[1] = static_cast<std::int16_t>(kMainTree);
+    main.arguments.assign(4, 0);
+    main.extra = static_cast<std::int16_t>(typeId);
+    tail.stack.push_back(main);
+    if (!person) return saved;
+    xobj::PersonPart& part = saved.person.emplace();
+    part.data.assign(xobj::personDataCountForVersion(xobj::kWrittenVersion), 0);
+    part.data[kLifeStageData] = kAdult;
+    part.data[kAutonomyLevelData] = 100;
+    // Each Zora starts with other motives low, so the household spreads over the lot.
+    for (std::size_t k = 0; k < std::size(kFallingMotives); ++k) {
+        const MotiveRate& rate = kFallingMotives[k];
+        part.data[rate.rateData] = static_cast<std::int16_t>(-1500 - 200 * static_cast<int>(k));
+        const int start = 60 - static_cast<int>((k + 2 * zoraIndex) % std::size(kFallingMotives)) * 20;
+        part.values[rate.motive] = floatBits(static_cast<float>(start));
+        part.values[16 + rate.motive] = floatBits(static_cast<float>(start));
+    }
+    return saved;
+}
+
+objt::Entry typeEntry(std::uint16_t id, std::uint32_t guid, bool person) {
+    objt::Entry entry;
+    entry.id = id;
+    entry.guid = guid;
+    entry.kind = person ? objt::kPersonKind : 0;
+    entry.name = "type " + std::to_string(id);
+    return entry;
+}
+
+} // namespace
+
+SampleInstall::SampleInstall(const fs::path& root, const SampleInstallOptions& options) : root_(root) {
+    placeObjects(options);
+    writeInstall();
+    writeCharacters();
+    writeLot();
+    writeNeighborhood();
+}
+
+fs::path SampleInstall::characterFile(std::size_t zora) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "N001_User%05zu.package", zora);
+    return neighborhoodFolder() / "Characters" / name;
+}
+
+void SampleInstall::placeObjects(const SampleInstallOptions& options) {
+    side_ = lotSide(options);
+    auto add = [this](std::uint32_t guid, int x, int y) {
+        objects_.push_back({static_cast<std::int16_t>(objects_.size() + 1), guid, x, y});
+    };
+    // The mailbox and the planter stand outside, south of the doorway; the rest in the two rooms.
+    const int middle = side_ / 2;
+    add(kMailboxGuid, middle - 2, 0);
+    add(kPlanterGuid, middle + 2, 0);
+    add(kFridgeGuid, 2, 3);
+    add(kBedGuid, 3, side_ - 4);
+    add(kBedGuid, 5, side_ - 4);
+    add(kTvGuid, 3, middle - 1);
+    add(kLampGuid, middle - 2, middle + 2);
+    add(kTvGuid, side_ - 4, side_ - 4);
+    add(kPhoneGuid, side_ - 3, 3);
+    add(kLampGuid, middle + 2, middle + 2);
+    if (options.furnished) {
+        // A lattice of every other tile along every third row in each room, clear of the walls and the doorways.
+        const std::uint32_t kinds[] = {kFridgeGuid, kBedGuid,     kTvGuid,     kPhoneGuid,
+                                       kLampGuid,   kMailboxGuid, kPlanterGuid};
+        std::size_t next = 0;
+        for (int y = 3; y < side_ - 5 && objects_.size() < 100; y += 3)
+            for (int x = 3; x < side_ - 2 && objects_.size() < 100; x += 2) {
+                if (x == middle || x == middle - 1 || y == middle || y == middle - 1) continue;
+                add(kinds[next++ % std::size(kinds)], x, y);
+            }
+    }
+    const std::size_t zoraCount = options.furnished ? 8 : 3;
+    for (std::size_t n = 0; n < zoraCount; ++n) {
+        add(zoraGuid(n), 3 + static_cast<int>(n), middle - 3);
+        zora_.push_back(objects_.back().id);
+    }
+}
+
+void SampleInstall::writeInstall() const {
+    CodePackageBuilder base;
+    addGlobalTables(base);
+    addType(base, kTemplateGuid, "person", definitionWords(kTemplateGuid, kDefinitionWords, {{9, 2}}), zoraMainTree(),
+            true);
+    for (const Activity& activity : kActivities)
+        addActivity(base, activity);
+    addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords), lampMainTree(), false);
+    addType(base, kFlowerGuid, "flower", definitionWords(kFlowerGuid, kDefinitionWords), answerTrue("main"), false);
+    writeFile(install() / "Base/TZData/Res/Objects/objects.package", base.build());
+}
+
+void SampleInstall::writeCharacters() const {
+    for (std::size_t n = 0; n < zora_.size(); ++n)
+        writeFile(characterFile(n),
+                  CodePackageBuilder{}.objd(kLocalGroup, kDefinitionInstance, zoraWords(zoraGuid(n)), "Zora").build());
+}
+
+void SampleInstall::writeLot() const {
+    LotPackageBuilder lot;
+    const RouteLotBuilder route = routeLot(side_);
+    lot.worldBounds({0, 0, 0, side_ - 1, side_ - 1, 1})
+        .grid(RouteLotBuilder::kFloorGrid, route.floors())
+        .wallGraph(kMainWallGraph, route.walls())
+        .wallLayer(kWallStyles, route.wallStyles());
+
+    objt::ObjectTypeTable types{85, 0, {}};
+    std::vector<std::uint32_t> guids;
+    auto typeId = [&](std::uint32_t guid) {
+        for (std::size_t k = 0; k < guids.size(); ++k)
+            if (guids[k] == guid) return static_cast<std::uint16_t>(k + 1);
+        guids.push_back(guid);
+        const auto id = static_cast<std::uint16_t>(guids.size());
+        types.entries.push_back(typeEntry(id, guid, guid >= kFirstZoraGuid));
+        return id;
+    };
+    objm::MapRecord map;
+    map.version = objm::kWrittenVersion;
+    std::size_t zoraIndex = 0;
+    for (const SampleObject& object : objects_) {
+        const bool person = object.guid >= kFirstZoraGuid;
+        const std::uint16_t type = typeId(object.guid);
+        map.objects.emplace_back(static_cast<std::uint32_t>(object.id), type);
+        map.waits.push_back(0);
+        lot.savedObject(static_cast<std::uint32_t>(object.id), savedObject(object, type, person, zoraIndex),
+                        person ? xobj::RecordKind::Person : xobj::RecordKind::Object);
+        if (person) ++zoraIndex;
+    }
+    simi::Record simulator;
+    simulator.globals[kFreeWillGlobal] = 1;
+    simulator.globals[0] = 8; // eight in the morning
+    simulator.simulatorValue = 0x5A17;
+    lot.objectTypes(types).objectMap(map).simulator(simulator);
+    fs::create_directories(lotPackage().parent_path());
+    lot.write(lotPackage());
+}
+
+void SampleInstall::writeNeighborhood() const {
+    LotPackageBuilder hood;
+    hood.raw(nhoodid::kResourceType, 1, ByteBuilder{}.u32(3).text32("N001").u32(1).bytes);
+    fami::Family family;
+    family.currentLot = kLotNumber;
+    family.value5 = 1;
+    for (std::size_t n = 0; n < zora_.size(); ++n) {
+        sdsc::Record zora;
+        zora.neighborId = static_cast<std::int16_t>(kFirstNeighbor + static_cast<int>(n));
+        zora.zoraId = zoraGuid(n);
+        hood.raw(sdsc::kResourceType, static_cast<std::uint32_t>(zora.neighborId), sdsc::writeRecord(zora));
+        family.members.push_back(zoraGuid(n));
+    }
+    hood.raw(fami::kResourceType, kFamily, fami::write(family));
+    nhood::LotDescriptionRecord lot;
+    lot.info.width = static_cast<std::uint32_t>(side_);
+    lot.info.depth = static_cast<std::uint32_t>(side_);
+    lot.lotNumber = kLotNumber;
+    hood.raw(nhood::kLotDescriptionType, kLotNumber, nhood::writeLotDescriptionRecord(lot));
+    fs::create_directories(neighborhoodFolder());
+    hood.write(neighborhoodPackage());
+}
+
+} // namespace wrn::test
