@@ -79,6 +79,10 @@ TEST_F(LotPlay, ItsZoraChooseWalkAndRunInteractionsForTenThousandTicks) {
     }
     EXPECT_FALSE(played.wentOutside.empty()) << "no walk passed the doorway";
     EXPECT_GT(funds(sim->vm().globals), played.startFunds) << "the mailbox pays through Alter Budget";
+    // A lamp sleeps 90 ticks and switches in the tick it wakes.
+    for (const test::SampleObject& placed : sample.objects())
+        if (placed.guid == sample::kLampGuid)
+            EXPECT_EQ(sim->world().find(placed.id)->attributes[0], 10000 / 90) << "lamp " << placed.id << " switches";
     bool flower = false;
     for (const auto& [id, object] : sim->world().objects)
         flower = flower || (!object->removed && guidOf(*object) == sample::kFlowerGuid);
