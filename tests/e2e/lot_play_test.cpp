@@ -16,6 +16,7 @@ using test::SampleInstall;
 namespace sample = test::sample;
 
 constexpr std::uint16_t kActionTree = 0x1010; // every interaction's action, in its object's group
+constexpr std::uint16_t kIdleNode = 4;        // of the Zora' main tree: Idle for Input
 constexpr std::int32_t kTile = 65536;
 
 // What a played lot showed, Zora by Zora.
@@ -23,6 +24,7 @@ struct Played {
     std::map<std::int16_t, std::set<std::uint32_t>> interactions; // the groups whose action each Zora ran
     std::map<std::int16_t, std::array<float, 16>> startMotives;
     std::map<std::int16_t, std::pair<std::int32_t, std::int32_t>> startPlaces;
+    std::set<std::int16_t> ranPushed;   // ran an interaction Idle for Input took from the queue
     std::set<std::int16_t> wentOutside; // stood south of the outer wall after starting inside it
     std::int32_t startFunds = 0;
 };
@@ -37,8 +39,10 @@ Played play(LotSimulation& sim, const std::vector<std::int16_t>& zora, int ticks
         played.startPlaces[id] = {one.x, one.y};
     }
     sim.vm().onStep = [&](const StepInfo& step) {
-        if (step.treeId == kActionTree && step.node == 0 && played.startMotives.count(step.me))
-            played.interactions[step.me].insert(step.group);
+        if (step.treeId != kActionTree || step.node != 0 || !played.startMotives.count(step.me)) return;
+        played.interactions[step.me].insert(step.group);
+        const ThreadState& thread = sim.world().find(step.me)->thread;
+        if (step.depth > 0 && thread.frames[step.depth - 1].node == kIdleNode) played.ranPushed.insert(step.me);
     };
     for (int tick = 0; tick < ticks; ++tick) {
         sim.tick();
@@ -78,6 +82,7 @@ TEST_F(LotPlay, ItsZoraChooseWalkAndRunInteractionsForTenThousandTicks) {
         EXPECT_NE(std::make_pair(zora.x, zora.y), played.startPlaces.at(id)) << "Zora " << id;
     }
     EXPECT_FALSE(played.wentOutside.empty()) << "no walk passed the doorway";
+    EXPECT_FALSE(played.ranPushed.empty()) << "the phone pushes watching TV through Push Interaction";
     EXPECT_GT(funds(sim->vm().globals), played.startFunds) << "the mailbox pays through Alter Budget";
     // A lamp sleeps 90 ticks and switches in the tick it wakes.
     for (const test::SampleObject& placed : sample.objects())

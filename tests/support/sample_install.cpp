@@ -52,16 +52,25 @@ constexpr std::uint16_t kAlterBudget = 25;
 constexpr std::uint16_t kGoToRelativePosition = 27;
 constexpr std::uint16_t kGosubFoundAction = 30;
 constexpr std::uint16_t kCreateObject = 42;
+constexpr std::uint16_t kIdleForInput = 17;
+constexpr std::uint16_t kPushInteraction = 13;
+constexpr std::uint16_t kSetToNext = 31;
 
 // Expression owners and operators.
 constexpr std::uint8_t kMyAttribute = 0;
 constexpr std::uint8_t kLiteral = 7;
 constexpr std::uint8_t kParam = 9;
+constexpr std::uint8_t kMyObjectData = 3;
+constexpr std::uint8_t kStackObjectId = 10;
 constexpr std::uint8_t kMyMotive = 14;
+constexpr std::uint8_t kMyPersonData = 18;
 constexpr std::uint8_t kAdd = 3;
 constexpr std::uint8_t kAssign = 5;
 
+constexpr std::int16_t kOwnIdData = 11; // object data
+
 // Person data.
+constexpr std::uint16_t kPriorityData = 33; // of the running interaction
 constexpr std::size_t kAutonomyLevelData = 36;
 constexpr std::size_t kLifeStageData = 58;
 constexpr std::int16_t kAdult = 30;
@@ -106,8 +115,9 @@ BhavSpec answerTrue(std::string name) {
     return tree;
 }
 
-// The Zora' life: ask autonomy for the best interaction on the lot for the falling motives, run it, rest a few
-// ticks and ask again. A search that finds nothing just rests.
+// The Zora' life: ask autonomy for the best interaction on the lot for the falling motives, run it, then idle a
+// few ticks, running whatever was pushed onto the queue meanwhile, and ask again. A search that finds nothing just
+// idles.
 BhavSpec zoraMainTree() {
     BhavSpec tree;
     tree.name = "zora: live";
@@ -115,7 +125,11 @@ BhavSpec zoraMainTree() {
         node(kFindBestInteraction, 1, 2,
              {static_cast<std::uint8_t>(kChosenMotives), static_cast<std::uint8_t>(kChosenMotives >> 8), 0, 0}));
     tree.nodes.push_back(node(kGosubFoundAction, 2, 2));
-    sleepFor(tree, 5, 0);
+    // Done with it: nothing runs now, so anything queued outranks it.
+    tree.nodes.push_back(expression(kMyPersonData, kPriorityData, kAssign, kLiteral, 0, 3));
+    tree.nodes.push_back(expression(kParam, 0, kAssign, kLiteral, 5, 4));
+    // Counts parameter 0 down; bytes 2 and 3 let it start queued interactions.
+    tree.nodes.push_back(node(kIdleForInput, 0, 0, {0, 0, 1, 0, 0}));
     return tree;
 }
 
@@ -130,7 +144,7 @@ BhavSpec lampMainTree() {
 
 // What one interaction does once the Zora stands beside its object: how long it takes, the motive it raises by
 // how much, and what else it does.
-enum class Extra : std::uint8_t { None, Wage, Flower };
+enum class Extra : std::uint8_t { None, Wage, Flower, PushWatch };
 struct Activity {
     std::uint32_t guid;
     const char* objectName;
@@ -145,13 +159,14 @@ constexpr Activity kActivities[] = {
     {kFridgeGuid, "fridge", "Eat", 7, 20, 60, Extra::None},
     {kBedGuid, "bed", "Sleep", 0, 60, 90, Extra::None},
     {kTvGuid, "TV", "Watch", 8, 30, 50, Extra::None},
-    {kPhoneGuid, "phone", "Call a Friend", 9, 15, 50, Extra::None},
+    {kPhoneGuid, "phone", "Call a Friend", 9, 15, 50, Extra::PushWatch},
     {kMailboxGuid, "mailbox", "Deliver Letters", 5, 25, 40, Extra::Wage},
     {kPlanterGuid, "planter", "Plant a Flower", 6, 25, 40, Extra::Flower},
 };
 
 // Walk beside the object (failing when the walk does), take the activity's ticks, raise its motive, and for the
-// mailbox earn the wage, for the planter make a flower.
+// mailbox earn the wage, for the planter make a flower, for the phone queue watching the first TV (the friend
+// tipped a show).
 BhavSpec actionTree(const Activity& activity) {
     BhavSpec tree;
     tree.name = std::string(activity.objectName) + ": " + activity.interactionName;
@@ -170,6 +185,17 @@ BhavSpec actionTree(const Activity& activity) {
             node(kCreateObject, kReturnTrue, kReturnFalse,
                  {static_cast<std::uint8_t>(kFlowerGuid), static_cast<std::uint8_t>(kFlowerGuid >> 8),
                   static_cast<std::uint8_t>(kFlowerGuid >> 16), static_cast<std::uint8_t>(kFlowerGuid >> 24), 6, 0}));
+    } else if (activity.extra == Extra::PushWatch) {
+        tree.nodes.push_back(expression(kStackObjectId, 0, kAssign, kLiteral, 0, 5));
+        // The next object with the TV's GUID after none: the first TV, as the stack object.
+        tree.nodes.push_back(
+            node(kSetToNext, 6, kReturnTrue,
+                 {static_cast<std::uint8_t>(kTvGuid), static_cast<std::uint8_t>(kTvGuid >> 8),
+                  static_cast<std::uint8_t>(kTvGuid >> 16), static_cast<std::uint8_t>(kTvGuid >> 24), 4}));
+        tree.nodes.push_back(expression(kParam, 1, kAssign, kStackObjectId, 0, 7));
+        // Interaction 0 of the object in parameter 1, at priority 100, onto the stack object's queue: my own.
+        tree.nodes.push_back(expression(kStackObjectId, 0, kAssign, kMyObjectData, kOwnIdData, 8));
+        tree.nodes.push_back(node(kPushInteraction, kReturnTrue, kReturnTrue, {0, 1, 1, 0}));
     }
     return tree;
 }
