@@ -21,7 +21,8 @@ constexpr std::int32_t kTile = 65536;
 
 // What a played lot showed, Zora by Zora.
 struct Played {
-    std::map<std::int16_t, std::set<std::uint32_t>> interactions; // the groups whose action each Zora ran
+    std::map<std::int16_t, std::set<std::uint32_t>> interactions; // the groups whose action each Zora walked for
+    std::set<std::uint32_t> walkedFor;                            // by anyone
     std::map<std::int16_t, std::array<float, 16>> startMotives;
     std::map<std::int16_t, std::pair<std::int32_t, std::int32_t>> startPlaces;
     std::set<std::int16_t> ranPushed;   // ran an interaction Idle for Input took from the queue
@@ -39,8 +40,10 @@ Played play(LotSimulation& sim, const std::vector<std::int16_t>& zora, int ticks
         played.startPlaces[id] = {one.x, one.y};
     }
     sim.vm().onStep = [&](const StepInfo& step) {
-        if (step.treeId != kActionTree || step.node != 0 || !played.startMotives.count(step.me)) return;
+        // Node 1 follows the walk's true branch.
+        if (step.treeId != kActionTree || step.node != 1 || !played.startMotives.count(step.me)) return;
         played.interactions[step.me].insert(step.group);
+        played.walkedFor.insert(step.group);
         const ThreadState& thread = sim.world().find(step.me)->thread;
         if (step.depth > 0 && thread.frames[step.depth - 1].node == kIdleNode) played.ranPushed.insert(step.me);
     };
@@ -82,6 +85,9 @@ TEST_F(LotPlay, ItsZoraChooseWalkAndRunInteractionsForTenThousandTicks) {
         EXPECT_NE(std::make_pair(zora.x, zora.y), played.startPlaces.at(id)) << "Zora " << id;
     }
     EXPECT_FALSE(played.wentOutside.empty()) << "no walk passed the doorway";
+    for (std::uint32_t guid : {sample::kFridgeGuid, sample::kBedGuid, sample::kTvGuid, sample::kPhoneGuid,
+                               sample::kMailboxGuid, sample::kPlanterGuid})
+        EXPECT_TRUE(played.walkedFor.count(sample::groupOf(guid))) << "no walk reached " << std::hex << guid;
     EXPECT_FALSE(played.ranPushed.empty()) << "the phone pushes watching TV through Push Interaction";
     EXPECT_GT(funds(sim->vm().globals), played.startFunds) << "the mailbox pays through Alter Budget";
     // A lamp sleeps 90 ticks and switches in the tick it wakes.

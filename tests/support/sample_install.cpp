@@ -30,6 +30,7 @@ constexpr std::uint32_t kDefinitionInstance = 0x80; // of every definition and f
 constexpr std::size_t kDefinitionWords = 80;
 constexpr std::size_t kFunctionCount = 44;
 constexpr std::uint16_t kInteractionTable = 0x81; // definition word 7 names it
+constexpr std::uint16_t kSlotTable = 0x82;        // definition word 20 names it
 constexpr std::uint32_t kMainWallGraph = 5;
 constexpr std::uint32_t kWallStyles = 4; // the wall layer of the main graph's walls, which makes them block
 
@@ -55,6 +56,7 @@ constexpr std::uint16_t kCreateObject = 42;
 constexpr std::uint16_t kIdleForInput = 17;
 constexpr std::uint16_t kPushInteraction = 13;
 constexpr std::uint16_t kSetToNext = 31;
+constexpr std::uint16_t kGoToRoutingSlot = 45;
 
 // Expression owners and operators.
 constexpr std::uint8_t kMyAttribute = 0;
@@ -170,7 +172,12 @@ constexpr Activity kActivities[] = {
 BhavSpec actionTree(const Activity& activity) {
     BhavSpec tree;
     tree.name = std::string(activity.objectName) + ": " + activity.interactionName;
-    tree.nodes.push_back(node(kGoToRelativePosition, 1, kReturnFalse, {0, 0, 8, 255, 0, 0, 0x02, 0}));
+    if (activity.guid == kBedGuid) {
+        // Routing slot 0, a literal number: the bedside the bed's slot table gives.
+        tree.nodes.push_back(node(kGoToRoutingSlot, 1, kReturnFalse, {0, 0, 1, 0, 0}));
+    } else {
+        tree.nodes.push_back(node(kGoToRelativePosition, 1, kReturnFalse, {0, 0, 8, 255, 0, 0, 0x02, 0}));
+    }
     sleepFor(tree, activity.ticks, 3);
     const std::uint16_t extraNode = activity.extra == Extra::None ? kReturnTrue : 4;
     tree.nodes.push_back(
@@ -211,8 +218,6 @@ ObjfSpec functions(bool zora) {
     return spec;
 }
 
-std::uint32_t groupOf(std::uint32_t guid) { return 0x7F000000u | (guid & 0x00FFFFFFu); }
-
 // A type's definition, function table and start trees in its own group, with `main` as its main tree.
 void addType(CodePackageBuilder& code, std::uint32_t guid, const char* name, std::vector<std::uint16_t> words,
              const BhavSpec& main, bool zora) {
@@ -229,8 +234,15 @@ void addType(CodePackageBuilder& code, std::uint32_t guid, const char* name, std
 // An object offering one interaction: its table, the table's names and the action tree.
 void addActivity(CodePackageBuilder& code, const Activity& activity) {
     addType(code, activity.guid, activity.objectName,
-            definitionWords(activity.guid, kDefinitionWords, {{7, kInteractionTable}}), answerTrue("main"), false);
+            definitionWords(activity.guid, kDefinitionWords, {{7, kInteractionTable}, {20, kSlotTable}}),
+            answerTrue("main"), false);
     const std::uint32_t group = groupOf(activity.guid);
+    if (activity.guid == kBedGuid) {
+        SlotEntrySpec bedside;
+        bedside.type = 3; // a routing slot
+        bedside.y = 1.0f;
+        code.slot(group, kSlotTable, {.entries = {bedside}});
+    }
     TtabInteractionSpec interaction;
     interaction.actionTree = kActionTree;
     interaction.storedFlags = kAdultFlag;
