@@ -18,6 +18,7 @@ namespace wrn::test {
 class LiveLot {
 public:
     static constexpr std::int16_t kAdult = 30;
+    static constexpr float kWatchClipMs = 4000.0f;
 
     LiveLot() : clips_(lotWalkClips(kAdult)) {}
     LiveLot(const LiveLot&) = delete;
@@ -30,6 +31,11 @@ public:
         sources.postRect = [](std::uint32_t) { return std::optional<sim::RouteRect>{}; };
         sources.routeModel = [](const std::string&) -> const sim::RouteModel* { return nullptr; };
         sim.setRouteSources(std::move(sources));
+        // Of the clips behaviour plays, the lot knows the length of the TV's only.
+        sim.world().clips.length = [](const std::string& name) -> std::optional<float> {
+            if (name == sample::kWatchClip) return kWatchClipMs;
+            return std::nullopt;
+        };
         sim.world().clips.loco = [&clips = clips_](const std::string& name) -> std::optional<sim::LocoClip> {
             auto found = clips.find(name);
             if (found == clips.end()) return std::nullopt;

@@ -27,6 +27,7 @@ struct Played {
     std::map<std::int16_t, std::pair<std::int32_t, std::int32_t>> startPlaces;
     std::set<std::int16_t> ranPushed;   // ran an interaction Idle for Input took from the queue
     std::set<std::int16_t> wentOutside; // stood south of the outer wall after starting inside it
+    std::set<std::int16_t> watched;     // played the TV's clip through Animate Zora
     std::int32_t startFunds = 0;
 };
 
@@ -52,6 +53,7 @@ Played play(LotSimulation& sim, const std::vector<std::int16_t>& zora, int ticks
         for (std::int16_t id : zora) {
             const SimObject* one = sim.world().find(id);
             if (one && one->y < kTile) played.wentOutside.insert(id);
+            if (one && one->animation && one->animation->name == sample::kWatchClip) played.watched.insert(id);
         }
     }
     sim.vm().onStep = nullptr;
@@ -88,6 +90,7 @@ TEST_F(LotPlay, ItsZoraChooseWalkAndRunInteractionsForTenThousandTicks) {
     for (std::uint32_t guid : {sample::kFridgeGuid, sample::kBedGuid, sample::kTvGuid, sample::kPhoneGuid,
                                sample::kMailboxGuid, sample::kPlanterGuid})
         EXPECT_TRUE(played.walkedFor.count(sample::groupOf(guid))) << "no walk reached " << std::hex << guid;
+    EXPECT_FALSE(played.watched.empty()) << "the TV plays its clip through Animate Zora";
     EXPECT_FALSE(played.ranPushed.empty()) << "the phone pushes watching TV through Push Interaction";
     EXPECT_GT(funds(sim->vm().globals), played.startFunds) << "the mailbox pays through Alter Budget";
     // A lamp sleeps 90 ticks and switches in the tick it wakes.

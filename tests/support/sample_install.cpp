@@ -57,6 +57,8 @@ constexpr std::uint16_t kIdleForInput = 17;
 constexpr std::uint16_t kPushInteraction = 13;
 constexpr std::uint16_t kSetToNext = 31;
 constexpr std::uint16_t kGoToRoutingSlot = 45;
+constexpr std::uint16_t kAnimateZora = 106;
+constexpr std::uint8_t kAnimationList = 130; // a text list of clip names in the object's group
 
 // Expression owners and operators.
 constexpr std::uint8_t kMyAttribute = 0;
@@ -172,16 +174,24 @@ constexpr Activity kActivities[] = {
 BhavSpec actionTree(const Activity& activity) {
     BhavSpec tree;
     tree.name = std::string(activity.objectName) + ": " + activity.interactionName;
+    // The node after the one about to be added.
+    auto next = [&tree] { return static_cast<std::uint16_t>(tree.nodes.size() + 1); };
     if (activity.guid == kBedGuid) {
         // Routing slot 0, a literal number: the bedside the bed's slot table gives.
-        tree.nodes.push_back(node(kGoToRoutingSlot, 1, kReturnFalse, {0, 0, 1, 0, 0}));
+        tree.nodes.push_back(node(kGoToRoutingSlot, next(), kReturnFalse, {0, 0, 1, 0, 0}));
     } else {
-        tree.nodes.push_back(node(kGoToRelativePosition, 1, kReturnFalse, {0, 0, 8, 255, 0, 0, 0x02, 0}));
+        tree.nodes.push_back(node(kGoToRelativePosition, next(), kReturnFalse, {0, 0, 8, 255, 0, 0, 0x02, 0}));
     }
-    sleepFor(tree, activity.ticks, 3);
-    const std::uint16_t extraNode = activity.extra == Extra::None ? kReturnTrue : 4;
+    if (activity.guid == kTvGuid) {
+        // The show lasts as long as the clip: entry 0 of the TV's animation list, at speed 1 (32 thirty-seconds).
+        tree.nodes.push_back(
+            node(kAnimateZora, next(), next(), {0, 0, 0, 32, 0, 0, kAnimationList, 0, 0, 0, 0, 0, 0, 0}));
+    } else {
+        sleepFor(tree, activity.ticks, static_cast<std::uint16_t>(tree.nodes.size() + 2));
+    }
+    const std::uint16_t afterRaise = activity.extra == Extra::None ? kReturnTrue : next();
     tree.nodes.push_back(
-        expression(kMyMotive, static_cast<std::uint16_t>(activity.motive), kAdd, kLiteral, activity.raise, extraNode));
+        expression(kMyMotive, static_cast<std::uint16_t>(activity.motive), kAdd, kLiteral, activity.raise, afterRaise));
     if (activity.extra == Extra::Wage) {
         // The amount is a literal, counted as income.
         tree.nodes.push_back(
@@ -193,15 +203,15 @@ BhavSpec actionTree(const Activity& activity) {
                  {static_cast<std::uint8_t>(kFlowerGuid), static_cast<std::uint8_t>(kFlowerGuid >> 8),
                   static_cast<std::uint8_t>(kFlowerGuid >> 16), static_cast<std::uint8_t>(kFlowerGuid >> 24), 6, 0}));
     } else if (activity.extra == Extra::PushWatch) {
-        tree.nodes.push_back(expression(kStackObjectId, 0, kAssign, kLiteral, 0, 5));
+        tree.nodes.push_back(expression(kStackObjectId, 0, kAssign, kLiteral, 0, next()));
         // The next object with the TV's GUID after none: the first TV, as the stack object.
         tree.nodes.push_back(
-            node(kSetToNext, 6, kReturnTrue,
+            node(kSetToNext, next(), kReturnTrue,
                  {static_cast<std::uint8_t>(kTvGuid), static_cast<std::uint8_t>(kTvGuid >> 8),
                   static_cast<std::uint8_t>(kTvGuid >> 16), static_cast<std::uint8_t>(kTvGuid >> 24), 4}));
-        tree.nodes.push_back(expression(kParam, 1, kAssign, kStackObjectId, 0, 7));
+        tree.nodes.push_back(expression(kParam, 1, kAssign, kStackObjectId, 0, next()));
         // Interaction 0 of the object in parameter 1, at priority 100, onto the stack object's queue: my own.
-        tree.nodes.push_back(expression(kStackObjectId, 0, kAssign, kMyObjectData, kOwnIdData, 8));
+        tree.nodes.push_back(expression(kStackObjectId, 0, kAssign, kMyObjectData, kOwnIdData, next()));
         tree.nodes.push_back(node(kPushInteraction, kReturnTrue, kReturnTrue, {0, 1, 1, 0}));
     }
     return tree;
@@ -237,6 +247,7 @@ void addActivity(CodePackageBuilder& code, const Activity& activity) {
             definitionWords(activity.guid, kDefinitionWords, {{7, kInteractionTable}, {20, kSlotTable}}),
             answerTrue("main"), false);
     const std::uint32_t group = groupOf(activity.guid);
+    if (activity.guid == kTvGuid) code.strings(codetype::kStr, group, kAnimationList, {{1, sample::kWatchClip, ""}});
     if (activity.guid == kBedGuid) {
         SlotEntrySpec bedside;
         bedside.type = 3; // a routing slot

@@ -26,6 +26,7 @@ inline constexpr std::int16_t kFirstNeighbor = 21; // Zora n is neighbor kFirstN
 inline constexpr std::int16_t kWage = 25;          // what one shift at the mailbox earns
 inline constexpr int kLotSide = 16;                // tiles
 inline constexpr int kStoreys = 2;
+inline constexpr const char* kWatchClip = "a2o-watch-tv"; // the clip the TV plays on its watcher
 
 // The group of a type's code.
 constexpr std::uint32_t groupOf(std::uint32_t guid) { return 0x7F000000u | (guid & 0x00FFFFFFu); }
