@@ -1,6 +1,8 @@
 #include "compat/sdl3_gpu_draw_support.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,34 @@ Value valueFor(int slot) {
     return {static_cast<float>(slot) + 0.5f, -static_cast<float>(slot), 1.0f / static_cast<float>(slot + 2), 7.0f};
 }
 
+// The trace of that pass: each storage slot bound with its buffer and its call's first slot and count, and each
+// push with its bytes.
+void expectTraced(const std::vector<hooks::TraceEntry>& trace, SDL_GPUBuffer* const (&stores)[4]) {
+    using Kind = hooks::TraceEntry::Kind;
+    std::vector<const hooks::TraceEntry*> storage;
+    std::vector<const hooks::TraceEntry*> pushes;
+    for (const hooks::TraceEntry& entry : trace) {
+        if (entry.kind == Kind::Storage) storage.push_back(&entry);
+        if (entry.kind == Kind::Push) pushes.push_back(&entry);
+    }
+    ASSERT_EQ(storage.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(storage[i]->stage, i < 2 ? SDL_GPU_SHADERSTAGE_FRAGMENT : SDL_GPU_SHADERSTAGE_VERTEX);
+        EXPECT_EQ(storage[i]->slot, i % 2);
+        EXPECT_EQ(storage[i]->object, stores[i]);
+        EXPECT_EQ(storage[i]->first, 0u);
+        EXPECT_EQ(storage[i]->count, 2u);
+    }
+    ASSERT_EQ(pushes.size(), 3u);
+    const int pushedPixels[3] = {16, 17, 20};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Value want = valueFor(pushedPixels[i]);
+        ASSERT_EQ(pushes[i]->bytes.size(), 16u);
+        EXPECT_EQ(std::memcmp(pushes[i]->bytes.data(), want.data(), 16), 0) << "push " << i;
+    }
+}
+
 TEST_F(GpuDrawTest, everyValueIsReadFromItsOwnSlot) {
     SDL_GPUShader* vertex =
         shader(SDL_GPU_SHADERSTAGE_VERTEX, kProbeVertex, {.uniformBuffers = 1, .storageBuffers = 2});
@@ -87,6 +117,7 @@ TEST_F(GpuDrawTest, everyValueIsReadFromItsOwnSlot) {
         stores[i] = filledBuffer(SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ, value.data(), 16);
     }
     const SDL_GPUColorTargetInfo colourInfo = colourTarget(colour);
+    hooks::traceCommands(true);
     renderPass(&colourInfo, nullptr, [&](SDL_GPUCommandBuffer* commands, SDL_GPURenderPass* pass) {
         SDL_BindGPUGraphicsPipeline(pass, made);
         std::vector<SDL_GPUTextureSamplerBinding> bindings;
@@ -104,6 +135,8 @@ TEST_F(GpuDrawTest, everyValueIsReadFromItsOwnSlot) {
         SDL_PushGPUVertexUniformData(commands, 0, vertexValue.data(), 16);
         SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
     });
+    hooks::traceCommands(false);
+    expectTraced(hooks::takeTrace(), stores);
     const Bytes read = download(colour, 23, 1, 23 * 16);
     for (int pixel = 0; pixel < 23; ++pixel) {
         Value got{};

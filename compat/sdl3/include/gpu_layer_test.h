@@ -76,18 +76,20 @@ struct Limits {
 };
 Limits limits(SDL_GPUDevice* device);
 
-// What a command buffer recorded into its render passes, in order, while tracing is on.
+// What a command buffer recorded into its render passes, in order, while tracing is on. Sampler and storage binds
+// give one entry per slot bound.
 struct TraceEntry {
-    enum class Kind { Pipeline, Sampler, Push, Draw } kind;
-    SDL_GPUShaderStage stage; // samplers and pushes
-    Uint32 slot;              // samplers and pushes
-    const void* object;       // the pipeline, or the sampled texture
+    enum class Kind { Pipeline, Sampler, Push, Draw, Storage } kind;
+    SDL_GPUShaderStage stage; // samplers, storage buffers and pushes
+    Uint32 slot;              // samplers, storage buffers and pushes
+    const void* object;       // the pipeline, the sampled texture or the storage buffer
     Uint32 size;              // bytes pushed
-    Uint32 count;             // vertices or indices drawn
+    Uint32 count;             // vertices or indices drawn; storage buffers bound by the same call
     Uint32 instances;
-    Uint32 first;        // first vertex or index
+    Uint32 first;        // first vertex or index; first storage slot of the call
     Sint32 vertexOffset; // indexed draws
     bool indexed;
+    std::vector<std::uint8_t> bytes = {}; // what was pushed
 };
 void traceCommands(bool on);
 std::vector<TraceEntry> takeTrace();

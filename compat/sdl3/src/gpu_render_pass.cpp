@@ -273,6 +273,7 @@ void bindStorage(SDL_GPURenderPass* pass, SDL_GPUShaderStage stage, Uint32 first
         record(pass->owner, [binding, buffer = buffers[i]->object](Replay& replay) {
             replay.gl.BindBufferBase(GL_SHADER_STORAGE_BUFFER, binding, buffer->name);
         });
+        trace({TraceEntry::Kind::Storage, stage, first + i, buffers[i], 0, count, 0, first, 0, false});
     }
 }
 
@@ -303,7 +304,11 @@ void pushUniforms(SDL_GPUCommandBuffer* commands, SDL_GPUShaderStage stage, Uint
         replay.gl.BindBufferRange(GL_UNIFORM_BUFFER, range.binding, replay.uniformBuffer,
                                   static_cast<GLintptr>(range.offset), static_cast<GLsizeiptr>(range.length));
     });
-    trace({TraceEntry::Kind::Push, stage, slot, nullptr, length, 0, 0, 0, 0, false});
+    if (gpu::tracing()) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        gpu::recordTrace(
+            {TraceEntry::Kind::Push, stage, slot, nullptr, length, 0, 0, 0, 0, false, {bytes, bytes + length}});
+    }
 }
 
 // Vertex buffers are bound to the pipeline's vertex array with its strides just before a draw.

@@ -4,6 +4,8 @@
 #include "render/sdlgpu/upload_fixtures.h"
 #include "support/scene_fixture.h"
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -152,6 +154,46 @@ TEST_F(DrawLists, pushesTheUniformBlocksPerDrawAndBindsSamplersOnlyWhenAPairChan
     EXPECT_EQ(only(trace, Kind::Draw).size(), 5u);
 }
 
+TEST_F(DrawLists, bindsTheJointBufferOnceAfterEachPipelineChangeAndTheSkinStorageWithEverySkinnedDraw) {
+    showScene({withFlags(0)});
+    renderer->pool.assign(12, 0);
+    renderer->poolChanged = true;
+    SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device);
+    renderer->uploadJoints(commands);
+    test::submitAndWait(device, commands);
+    const SDL_GPUBuffer* joints = renderer->jointStream().buffer;
+    ASSERT_NE(joints, nullptr);
+    const SDL_GPUBuffer* skinStore = renderer->shownScene().slots[primitive(1).mesh].morphs;
+    if (!skinStore) skinStore = renderer->placeholderStorage();
+
+    // Skinned, skinned, rigid, skinned: the skinned pipeline is bound twice.
+    const std::vector<Draw> draws{drawOf(1, 0), drawOf(1, 0), drawOf(0, 0), drawOf(1, 0)};
+    const std::vector<TraceEntry> trace =
+        traced([&](const auto& frame) { renderer->drawList(frame, draws, 0, {}, false); });
+    ASSERT_EQ(sceneModes(trace), (std::vector<int>{22, 0, 22}));
+    // Each vertex storage bind as "joints" (the joint buffer alone), "skin" (joints and the skin storage together),
+    // with the pipelines and draws between them.
+    std::vector<std::string> steps;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        const TraceEntry& entry = trace[i];
+        if (entry.kind == Kind::Pipeline) steps.push_back("pipeline");
+        if (entry.kind == Kind::Draw) steps.push_back("draw");
+        if (entry.kind != Kind::Storage || entry.stage != SDL_GPU_SHADERSTAGE_VERTEX || entry.slot != entry.first)
+            continue;
+        EXPECT_EQ(entry.object, joints) << "entry " << i;
+        if (entry.count == 1) {
+            steps.push_back("joints");
+        } else {
+            ASSERT_EQ(entry.count, 2u);
+            ASSERT_LT(i + 1, trace.size());
+            EXPECT_EQ(trace[i + 1].object, skinStore);
+            steps.push_back("skin");
+        }
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"pipeline", "joints", "skin", "draw", "skin", "draw", "pipeline", "draw",
+                                               "pipeline", "joints", "skin", "draw"}));
+}
+
 TEST_F(DrawLists, aDrawThatWritesDepthFirstGetsAModeSevenDrawBeforeItsColour) {
     showScene({withFlags(2)});
     scene::Instance coloured = renderer->instances[0];
@@ -227,7 +269,15 @@ TEST_F(DrawLists, aSpriteRunWithoutATextureTakesTheWhiteOne) {
     EXPECT_EQ(draws[1].count, 12u);
     const std::vector<TraceEntry> pushes = only(trace, Kind::Push);
     ASSERT_EQ(pushes.size(), 3u) << "the target size, then one per run";
-    EXPECT_EQ(pushes[0].size, 16u);
+    // {width, height, 0, 0} of the target, then {texture width, height, sprite scale, 0} per run.
+    const std::array<std::array<float, 4>, 3> pushed{{{32, 32, 0, 0}, {1, 1, 2, 0}, {2, 4, 2, 0}}};
+    for (std::size_t i = 0; i < pushes.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(pushes[i].bytes.size(), 16u);
+        std::array<float, 4> values{};
+        std::memcpy(values.data(), pushes[i].bytes.data(), 16);
+        EXPECT_EQ(values, pushed[i]);
+    }
 }
 
 TEST_F(DrawLists, answersWhatIsUploadedAndKeepsItsTargetsWhileTheSizeStays) {
