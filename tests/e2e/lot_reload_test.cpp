@@ -4,6 +4,7 @@
 #include "e2e/world_state.h"
 #include "formats/package/package_image.h"
 #include "paths/save_folder_lock.h"
+#include "sim/routing/portals.h"
 #include "sim/saving/lot_simulation_save.h"
 #include "support/temp_folder.h"
 
@@ -21,6 +22,18 @@ bool oneTickLeft(LotSimulation& sim) {
         if (top.tree->instructions[top.node].opcode == 0) return true;
     }
     return false;
+}
+
+// Where the lot's doors and staircase let Zora through: each portal's group and its ends' places and storeys.
+std::vector<std::string> portalPlaces(LotSimulation& sim) {
+    std::vector<std::string> places;
+    for (const StairPortal& portal : stairAndDoorPortals(sim.world(), sim.code())) {
+        std::string place = std::to_string(portal.leader);
+        for (const PortalEnd& end : {portal.a, portal.b})
+            place += " " + std::to_string(end.x) + "," + std::to_string(end.y) + "," + std::to_string(end.level);
+        places.push_back(place);
+    }
+    return places;
 }
 
 // The played lot written over its package as the game saves it: filled from the running lot, then committed
@@ -45,6 +58,8 @@ TEST(LotReload, APlayedLotSavedAndStartedAgainHoldsWhatItSaved) {
         played->tick();
     ASSERT_TRUE(played->errors().kinds.empty());
     const test::WorldState before = test::savedState(*played);
+    const std::vector<std::string> portalsBefore = portalPlaces(*played);
+    ASSERT_EQ(portalsBefore.size(), 4u) << "one through each door both ways, one up and one down the staircase";
 
     saveLot(*played, sample.save(), sample.lotPackage());
     std::size_t liveObjects = 0;
@@ -55,6 +70,7 @@ TEST(LotReload, APlayedLotSavedAndStartedAgainHoldsWhatItSaved) {
     std::unique_ptr<LotSimulation> loaded = test::startSampleLot(sample, sample.lotPackage(), live);
 
     EXPECT_EQ(test::differences(before, test::savedState(*loaded)), std::vector<std::string>{});
+    EXPECT_EQ(portalPlaces(*loaded), portalsBefore) << "the doors' and the staircase's models are saved";
     EXPECT_TRUE(loaded->errors().kinds.empty());
 }
 

@@ -25,7 +25,7 @@ TEST(SampleInstallProgram, WritesAnInstallWhoseLotTheReaderAndTheStartAccept) {
         std::size_t zora;
         std::size_t objects; // Zora included
     };
-    for (const Case& row : {Case{"", 3, 13}, Case{"--furnished", 8, 108}}) {
+    for (const Case& row : {Case{"", 3, 17}, Case{"--furnished", 8, 108}}) {
         test::TempFolder folder;
         const fs::path root = folder.path() / "sample";
         ASSERT_EQ(runProgram(std::string(row.option) + " " + root.string()), 0) << row.option;

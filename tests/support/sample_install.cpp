@@ -8,6 +8,7 @@
 #include "formats/objects/object_map.h"
 #include "formats/objects/object_type_table.h"
 #include "formats/objects/xobj.h"
+#include "formats/scene/cobject.h"
 #include "support/byte_builder.h"
 #include "support/code_package_builder.h"
 #include "support/lot_package_builder.h"
@@ -15,6 +16,7 @@
 #include "support/temp_folder.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -41,6 +43,8 @@ constexpr std::uint16_t kStartTree = 0x1002;      // function 2, run once as the
 constexpr std::uint16_t kRestartTree = 0x1003;    // function 3
 constexpr std::uint16_t kAfterResetTree = 0x1043; // function 43
 constexpr std::uint16_t kActionTree = 0x1010;     // the interaction's action
+constexpr std::uint16_t kPassTree = 0x1015;       // function 15's action: a door or staircase carries a Zora
+constexpr std::uint16_t kMayPassTree = 0x1016;    // function 15's check: whether a door lets a Zora through
 
 constexpr std::uint16_t kReturnTrue = 0xFFFD;
 constexpr std::uint16_t kReturnFalse = 0xFFFE;
@@ -58,6 +62,7 @@ constexpr std::uint16_t kPushInteraction = 13;
 constexpr std::uint16_t kSetToNext = 31;
 constexpr std::uint16_t kGoToRoutingSlot = 45;
 constexpr std::uint16_t kAnimateZora = 106;
+constexpr std::uint16_t kSnap = 46;
 constexpr std::uint8_t kAnimationList = 130; // a text list of clip names in the object's group
 
 // Expression owners and operators.
@@ -72,6 +77,18 @@ constexpr std::uint8_t kAdd = 3;
 constexpr std::uint8_t kAssign = 5;
 
 constexpr std::int16_t kOwnIdData = 11; // object data
+constexpr std::size_t kDirectionData = 1;
+constexpr std::size_t kLeadData = 19;
+
+// Definition words and what doors and staircases are made of.
+constexpr std::size_t kKindWord = 9;
+constexpr std::uint16_t kDoorKind = 8;
+constexpr std::uint16_t kStairKind = 10;
+constexpr std::size_t kPortalFunction = 15;
+constexpr std::uint16_t kJointNames = 144; // the text list a bone slot's joint text is in
+constexpr std::uint16_t kRoutingSlot = 3;
+constexpr std::uint32_t kBoneSlotFlag = 0x20000;
+constexpr std::uint32_t kNoRoomCheck = 0x800; // a staircase's ends lie in rooms of two storeys
 
 // Person data.
 constexpr std::uint16_t kPriorityData = 33; // of the running interaction
@@ -217,23 +234,28 @@ BhavSpec actionTree(const Activity& activity) {
     return tree;
 }
 
-ObjfSpec functions(bool zora) {
+// What a type's function 15 does: nothing, carry a Zora up or down a staircase, or let one through a door.
+enum class Portal : std::uint8_t { None, Stairs, Door };
+
+ObjfSpec functions(bool zora, Portal portal) {
     ObjfSpec spec;
     spec.functions.resize(kFunctionCount);
     spec.functions[0].actionTree = kInitTree;
     spec.functions[1].actionTree = kMainTree;
     spec.functions[2].actionTree = kStartTree;
     if (zora) spec.functions[3].actionTree = kRestartTree;
+    if (portal != Portal::None) spec.functions[kPortalFunction].actionTree = kPassTree;
+    if (portal == Portal::Door) spec.functions[kPortalFunction].checkTree = kMayPassTree;
     spec.functions[43].actionTree = kAfterResetTree;
     return spec;
 }
 
 // A type's definition, function table and start trees in its own group, with `main` as its main tree.
 void addType(CodePackageBuilder& code, std::uint32_t guid, const char* name, std::vector<std::uint16_t> words,
-             const BhavSpec& main, bool zora) {
+             const BhavSpec& main, bool zora, Portal portal = Portal::None) {
     const std::uint32_t group = groupOf(guid);
     code.objd(group, kDefinitionInstance, words, name)
-        .objf(group, kDefinitionInstance, functions(zora))
+        .objf(group, kDefinitionInstance, functions(zora, portal))
         .bhav(group, kInitTree, answerTrue("init"))
         .bhav(group, kMainTree, main)
         .bhav(group, kStartTree, answerTrue("start"))
@@ -268,6 +290,65 @@ void addActivity(CodePackageBuilder& code, const Activity& activity) {
         .bhav(group, kActionTree, actionTree(activity));
 }
 
+// The staircase's climb, run on the Zora's thread when its walk reaches one end: parameters 4 and 5 are the near
+// and the far part, 6 and 7 the slots of their ends. The Zora is snapped to the far end's slot, on the far part's
+// storey, and walks on from there; a snap that is refused fails the walk.
+BhavSpec climbTree() {
+    BhavSpec tree;
+    tree.name = "staircase: climb";
+    tree.argumentCount = 9;
+    tree.nodes.push_back(expression(kStackObjectId, 0, kAssign, kParam, 5, 1));
+    // The slot number is parameter 7 (mode 0: from a parameter).
+    tree.nodes.push_back(node(kSnap, kReturnTrue, kReturnFalse, {7, 0, 0, 0, 0}));
+    return tree;
+}
+
+// Routing slots at bone joints, the joint of slot n named by text n of the joint list.
+void addBoneSlots(CodePackageBuilder& code, std::uint32_t group, const std::vector<std::string>& joints,
+                  std::uint32_t routeFlags) {
+    SlotSpec slots;
+    std::vector<str::Entry> names;
+    for (std::size_t index = 0; index < joints.size(); ++index) {
+        SlotEntrySpec entry;
+        entry.type = kRoutingSlot;
+        entry.targetFlags = kBoneSlotFlag;
+        entry.bone = static_cast<std::uint32_t>(index);
+        entry.routeFlags = routeFlags;
+        slots.entries.push_back(entry);
+        names.push_back({1, joints[index], ""});
+    }
+    code.slot(group, kSlotTable, slots).strings(codetype::kStr, group, kJointNames, names);
+}
+
+// A door: its two sides' slots pair by name, so routing takes it as a way through its wall. Its check lets every
+// Zora through, and passing it takes nothing more.
+void addDoor(CodePackageBuilder& code) {
+    addType(code, kDoorGuid, "door",
+            definitionWords(kDoorGuid, kDefinitionWords, {{kKindWord, kDoorKind}, {20, kSlotTable}}),
+            answerTrue("main"), false, Portal::Door);
+    const std::uint32_t group = groupOf(kDoorGuid);
+    addBoneSlots(code, group, {"door_n", "door_s"}, 0);
+    code.bhav(group, kPassTree, answerTrue("door: open for the Zora passing"))
+        .bhav(group, kMayPassTree, answerTrue("door: unlocked to everyone"));
+}
+
+// A staircase of two parts: its foot on the ground storey and its head above, in the foot's group. Each part's
+// end slot pairs with the other's by name, and either part's function 15 climbs.
+void addStaircase(CodePackageBuilder& code) {
+    const struct {
+        std::uint32_t guid;
+        const char* name;
+        const char* joint;
+    } parts[] = {{kStairGuid, "staircase foot", "stair_bottom"}, {kStairTopGuid, "staircase head", "stair_top"}};
+    for (const auto& part : parts) {
+        addType(code, part.guid, part.name,
+                definitionWords(part.guid, kDefinitionWords, {{kKindWord, kStairKind}, {20, kSlotTable}}),
+                answerTrue("main"), false, Portal::Stairs);
+        addBoneSlots(code, groupOf(part.guid), {part.joint}, kNoRoomCheck);
+        code.bhav(groupOf(part.guid), kPassTree, climbTree());
+    }
+}
+
 // Score curves that score a motive as it is, and mood weights that weigh every motive alike.
 void addGlobalTables(CodePackageBuilder& code) {
     for (std::uint16_t table = 650; table <= 664; ++table)
@@ -285,26 +366,59 @@ std::vector<std::uint16_t> zoraWords(std::uint32_t guid) {
 
 int lotSide(const SampleInstallOptions& options) { return options.furnished ? 2 * kLotSide : kLotSide; }
 
-// Outer walls from tile 1 to side - 1 with a doorway in the middle of the south wall, and a wall splitting the
-// ground in a west and an east room with a doorway halfway along it. An upper floor covers the west room.
+// The rooms the walls part: the outside is room 0 on every storey.
+constexpr std::int32_t kOutside = 0;
+constexpr std::int32_t kWestRoom = 1;
+constexpr std::int32_t kEastRoom = 2;
+constexpr std::int32_t kUpperRoom = 3;
+
+// Closed outer walls from tile 1 to side - 1, and a wall splitting the ground in a west and an east room; the
+// doors stand in them. Above the west room the upper storey has a floor and walls of its own.
 RouteLotBuilder routeLot(int side) {
     RouteLotBuilder lot(side, side, kStoreys);
     const auto low = 1.0f;
     const auto high = static_cast<float>(side - 1);
     const auto middle = static_cast<float>(side / 2);
+    const auto roomAt = [&](int storey, float x, float y) {
+        if (x < low || x > high || y < low || y > high) return kOutside;
+        if (storey == 1) return x < middle ? kUpperRoom : kOutside;
+        return x < middle ? kWestRoom : kEastRoom;
+    };
     std::uint32_t id = 1;
-    auto wall = [&](RoutePoint from, RoutePoint to) { lot.wall(id++, 0, from, to); };
-    wall({low, low}, {middle - 1, low});
-    wall({middle, low}, {high, low});
-    wall({high, low}, {high, high});
-    wall({high, high}, {low, high});
-    wall({low, high}, {low, low});
-    wall({middle, low}, {middle, middle - 1});
-    wall({middle, middle}, {middle, high});
+    // Each wall names the rooms on its sides; the graph's first side lies toward (-dy, dx) in route axes, as its
+    // points hold route y before route x.
+    auto wall = [&](int storey, RoutePoint from, RoutePoint to) {
+        lot.wall(id++, storey, from, to);
+        const float dx = to.x - from.x;
+        const float dy = to.y - from.y;
+        const float length = std::hypot(dx, dy);
+        const RoutePoint middlePoint{(from.x + to.x) / 2, (from.y + to.y) / 2};
+        wallgraph::Wall& made = lot.lot().wallGraph->walls.back();
+        made.fromValue = roomAt(storey, middlePoint.x - dy / length / 2, middlePoint.y + dx / length / 2);
+        made.toValue = roomAt(storey, middlePoint.x + dy / length / 2, middlePoint.y - dx / length / 2);
+    };
+    // Upstairs only the west wing is walled.
+    for (int storey = 0; storey < kStoreys; ++storey) {
+        wall(storey, {low, low}, {middle, low});
+        if (storey == 0) {
+            wall(storey, {middle, low}, {high, low});
+            wall(storey, {high, low}, {high, high});
+            wall(storey, {high, high}, {middle, high});
+        }
+        wall(storey, {middle, high}, {low, high});
+        wall(storey, {low, high}, {low, low});
+        wall(storey, {middle, low}, {middle, high});
+    }
     for (int x = 1; x < side / 2; ++x)
         for (int y = 1; y < side - 1; ++y)
             lot.floor(1, x, y);
     return lot;
+}
+
+const char* modelOf(std::uint32_t guid) {
+    if (guid == kDoorGuid) return kDoorModel;
+    if (guid == kStairGuid || guid == kStairTopGuid) return kStairModel;
+    return nullptr;
 }
 
 std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
@@ -315,7 +429,9 @@ xobj::SavedObject savedObject(const SampleObject& object, std::uint16_t typeId, 
     saved.data[0x0B] = object.id;
     saved.floats[4] = static_cast<float>(object.x) + 0.5f;
     saved.floats[5] = static_cast<float>(object.y) + 0.5f;
-    saved.valueA = 1; // the ground storey
+    saved.data[kDirectionData] = object.facing;
+    saved.data[kLeadData] = object.lead;
+    saved.valueA = static_cast<std::uint32_t>(object.level);
     saved.attributes.assign(8, 0);
     saved.semiAttributes.assign(8, 0);
     xobj::Tail& tail = saved.tail.emplace();
@@ -368,21 +484,29 @@ fs::path SampleInstall::characterFile(std::size_t zora) const {
 
 void SampleInstall::placeObjects(const SampleInstallOptions& options) {
     side_ = lotSide(options);
-    auto add = [this](std::uint32_t guid, int x, int y) {
-        objects_.push_back({static_cast<std::int16_t>(objects_.size() + 1), guid, x, y});
+    auto add = [this](std::uint32_t guid, int x, int y, int level = 1, std::int16_t facing = 0, std::int16_t lead = 0) {
+        objects_.push_back({static_cast<std::int16_t>(objects_.size() + 1), guid, x, y, level, facing, lead});
+        return objects_.back().id;
     };
-    // The mailbox and the planter stand outside, south of the doorway; the rest in the two rooms.
+    // The mailbox and the planter stand outside, south of the front door; one bed is upstairs, the rest stand in
+    // the two rooms.
     const int middle = side_ / 2;
     add(kMailboxGuid, middle - 2, 0);
     add(kPlanterGuid, middle + 2, 0);
     add(kFridgeGuid, 2, 3);
     add(kBedGuid, 3, side_ - 4);
-    add(kBedGuid, 5, side_ - 4);
+    add(kBedGuid, 5, side_ - 4, 2);
     add(kTvGuid, 3, middle - 1);
     add(kLampGuid, middle - 2, middle + 2);
     add(kTvGuid, side_ - 4, side_ - 4);
     add(kPhoneGuid, side_ - 3, 3);
     add(kLampGuid, middle + 2, middle + 2);
+    // The front door's wall is the south wall; the inner door, turned a quarter, stands in the wall between the
+    // rooms. The staircase rises northwards in the west room.
+    frontDoor_ = add(kDoorGuid, middle - 1, 1);
+    innerDoor_ = add(kDoorGuid, middle - 1, middle - 1, 1, 2);
+    stairFoot_ = add(kStairGuid, 6, 7);
+    stairHead_ = add(kStairTopGuid, 6, 8, 2, 0, stairFoot_);
     if (options.furnished) {
         // A lattice of every other tile along every third row in each room, clear of the walls and the doorways.
         const std::uint32_t kinds[] = {kFridgeGuid, kBedGuid,     kTvGuid,     kPhoneGuid,
@@ -410,6 +534,8 @@ void SampleInstall::writeInstall() const {
         addActivity(base, activity);
     addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords), lampMainTree(), false);
     addType(base, kFlowerGuid, "flower", definitionWords(kFlowerGuid, kDefinitionWords), answerTrue("main"), false);
+    addDoor(base);
+    addStaircase(base);
     writeFile(install() / "Base/TZData/Res/Objects/objects.package", base.build());
 }
 
@@ -447,6 +573,12 @@ void SampleInstall::writeLot() const {
         map.waits.push_back(0);
         lot.savedObject(static_cast<std::uint32_t>(object.id), savedObject(object, type, person, zoraIndex),
                         person ? xobj::RecordKind::Person : xobj::RecordKind::Object);
+        // Doors and staircases route by their models' joints, which their scene records name.
+        if (const char* model = modelOf(object.guid)) {
+            cobject::Record scene;
+            scene.object.name = model;
+            lot.sceneObject(static_cast<std::uint32_t>(object.id), scene);
+        }
         if (person) ++zoraIndex;
     }
     simi::Record simulator;

@@ -17,7 +17,10 @@ inline constexpr std::uint32_t kPhoneGuid = 0x5A000013;
 inline constexpr std::uint32_t kLampGuid = 0x5A000014;
 inline constexpr std::uint32_t kMailboxGuid = 0x5A000015;
 inline constexpr std::uint32_t kPlanterGuid = 0x5A000016;
-inline constexpr std::uint32_t kFlowerGuid = 0x5A000017;    // only ever made by the planter
+inline constexpr std::uint32_t kFlowerGuid = 0x5A000017; // only ever made by the planter
+inline constexpr std::uint32_t kDoorGuid = 0x5A000018;
+inline constexpr std::uint32_t kStairGuid = 0x5A000019;     // the staircase's foot, on the ground storey
+inline constexpr std::uint32_t kStairTopGuid = 0x5A00001A;  // its head, on the upper storey, led by the foot
 inline constexpr std::uint32_t kFirstZoraGuid = 0x5A001000; // Zora n has GUID kFirstZoraGuid + n
 
 inline constexpr std::uint32_t kFamily = 3;
@@ -27,6 +30,23 @@ inline constexpr std::int16_t kWage = 25;          // what one shift at the mail
 inline constexpr int kLotSide = 16;                // tiles
 inline constexpr int kStoreys = 2;
 inline constexpr const char* kWatchClip = "a2o-watch-tv"; // the clip the TV plays on its watcher
+
+// The models the door and the staircase are drawn with, named by their scene records, and the joints of each that
+// their routing slots stand at: (x, y) in the object's own frame, tiles, in the resting pose. A door's wall runs
+// half a tile from its place towards door_s, whose side lies 0.75 tiles beyond the wall and door_n's 0.75 before
+// it; the flight of stairs runs from a tile behind its foot part to a tile ahead of its head part.
+inline constexpr const char* kDoorModel = "sample-door";
+inline constexpr const char* kStairModel = "sample-stair";
+struct ModelJoint {
+    const char* model;
+    const char* joint;
+    float x;
+    float y;
+};
+inline constexpr ModelJoint kModelJoints[] = {{kDoorModel, "door_n", 0.0f, -0.25f},
+                                              {kDoorModel, "door_s", 0.0f, 1.25f},
+                                              {kStairModel, "stair_bottom", 0.0f, 1.0f},
+                                              {kStairModel, "stair_top", 0.0f, -1.0f}};
 
 // The group of a type's code.
 constexpr std::uint32_t groupOf(std::uint32_t guid) { return 0x7F000000u | (guid & 0x00FFFFFFu); }
@@ -43,13 +63,17 @@ struct SampleObject {
     std::uint32_t guid = 0;
     int x = 0; // tile
     int y = 0;
+    int level = 1;           // storey, from 1 at the ground
+    std::int16_t facing = 0; // 0 to 7
+    std::int16_t lead = 0;   // the part leading its group (object data 19), 0 for none
 };
 
 // A small install and save folder below `root`, written with the project's own writers: the base pack "Base"
 // (its objects package holding the global group's score curves and mood weights and every object type's
 // definition, functions, interaction table, interaction names and behaviour trees), and the save folder "Save"
 // with the neighborhood "N001": its package (the household living on lot 1), a character file per Zora, and the
-// lot package "Lots/N001_Lot1.package" of a walled two-storey lot with two ground rooms.
+// lot package "Lots/N001_Lot1.package" of a walled two-storey lot: two ground rooms with a door between them and a
+// front door in the south wall, and an upper floor over the west room reached by a staircase.
 class SampleInstall {
 public:
     SampleInstall(const std::filesystem::path& root, const SampleInstallOptions& options = {});
@@ -65,6 +89,11 @@ public:
     const std::vector<SampleObject>& objects() const { return objects_; }
     const std::vector<std::int16_t>& zora() const { return zora_; }
     int side() const { return side_; } // tiles along each edge
+    // The door in the south wall, the door between the rooms, and the staircase's foot and head.
+    std::int16_t frontDoor() const { return frontDoor_; }
+    std::int16_t innerDoor() const { return innerDoor_; }
+    std::int16_t stairFoot() const { return stairFoot_; }
+    std::int16_t stairHead() const { return stairHead_; }
     static std::uint32_t zoraGuid(std::size_t n) { return sample::kFirstZoraGuid + static_cast<std::uint32_t>(n); }
 
 private:
@@ -78,6 +107,10 @@ private:
     std::vector<SampleObject> objects_;
     std::vector<std::int16_t> zora_;
     int side_ = sample::kLotSide;
+    std::int16_t frontDoor_ = 0;
+    std::int16_t innerDoor_ = 0;
+    std::int16_t stairFoot_ = 0;
+    std::int16_t stairHead_ = 0;
 };
 
 } // namespace wrn::test
