@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/start/window_renderer.h"
+
+#include <string>
+#include <vector>
+
+namespace wrn::test {
+
+// Takes the place of the platform's message box while it lives and keeps every box the program asked for, so a test
+// sees them and never blocks on a real one.
+class MessageRecorder {
+public:
+    struct Box {
+        platform::MessageKind kind;
+        std::string title;
+        std::string text;
+        const platform::Window* parent;
+    };
+
+    MessageRecorder() {
+        app::setMessageSinkForTests([this](platform::MessageKind kind, const std::string& title,
+                                           const std::string& text, const platform::Window* parent) {
+            boxes.push_back({kind, title, text, parent});
+        });
+    }
+    ~MessageRecorder() { app::setMessageSinkForTests({}); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<Box> boxes;
+};
+
+} // namespace wrn::test

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace wrn::test {
+
+// What a finished program wrote and how it ended.
+struct ProgramOutput {
+    int exitCode = -1; // -1 when it could not start, was killed by a signal or outlived the time limit
+    std::string out;   // standard output
+    std::string err;   // standard error
+};
+
+// Runs the program (a path) with the arguments in the working folder, with the environment of this process less the
+// variables named in `unset` and with the `set` entries ("NAME=value") added; kills it after the time limit.
+ProgramOutput runCaptured(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                          const std::filesystem::path& workingFolder, const std::vector<std::string>& unset = {},
+                          const std::vector<std::string>& set = {}, int timeoutMs = 60000);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
+
+} // namespace wrn::test
