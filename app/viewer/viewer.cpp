@@ -38,14 +38,14 @@ wrn::platform::WindowOptions viewerWindow(const ViewerOptions& options) {
     return window;
 }
 
-void applySettings(wrn::render::IRenderer& renderer, const ViewerOptions& options) {
+} // namespace
+
+void applyViewerSettings(wrn::render::IRenderer& renderer, const ViewerOptions& options) {
     renderer.setAmbientOcclusion(options.ambientOcclusion);
     renderer.setAmbientOcclusionHalfSize(!options.fullSizeOcclusion);
     renderer.setBumpMapping(options.bumpMapping);
     renderer.setFloorAndWallNormalMapping(options.floorAndWallNormalMapping);
 }
-
-} // namespace
 
 int runViewer(std::span<const char* const> arguments) {
     if (arguments.size() < 3) return usage();
@@ -61,7 +61,7 @@ int runViewer(std::span<const char* const> arguments) {
     std::unique_ptr<wrn::platform::Window> window;
     const std::unique_ptr<wrn::render::IRenderer> renderer = openRenderer(
         window, options->renderer, viewerWindow(*options), shaderFolder(), options->picturePath.has_value());
-    applySettings(*renderer, *options);
+    applyViewerSettings(*renderer, *options);
     wrn::diag::write(wrn::diag::Level::info, "drawing with " + renderer->device());
     wrn::diag::error("the one-lot viewer can't build scenes yet");
     return 1;
