@@ -15,13 +15,27 @@ bool isShadowGroup(std::string_view name) {
     });
 }
 
+namespace {
+
+bool builtIn(const Facts& facts) { return facts.objectType >= 8 && facts.objectType <= 12; }
+bool flagsAllow(const Facts& facts) { return (facts.flagsA & 6) != 0 && (facts.flagsB & 0x3f) != 0; }
+
+} // namespace
+
+Kind requested(const Facts& facts) {
+    if (facts.shadowMode == 1) return 0;
+    if (builtIn(facts)) return facts.hasShadowGroups ? 1 : 0;
+    if (!facts.hasModel) return 0;
+    if (facts.shadowMode == 2 || flagsAllow(facts)) return 1;
+    if (facts.shadowMode == 3) return 3;
+    return 2;
+}
+
 Kind inForce(Kind kind, const Facts& facts, const Options& options) {
     switch (kind) {
     case 2: {
         if (options.objectShadows) return 2;
-        const bool builtIn = facts.objectType >= 8 && facts.objectType <= 12;
-        const bool flagsAllow = (facts.flagsA & 6) != 0 && (facts.flagsB & 0x3f) != 0;
-        return (builtIn || flagsAllow) && options.guob ? 1 : 4;
+        return (builtIn(facts) || flagsAllow(facts)) && options.guob ? 1 : 4;
     }
     case 0:
     case 1:

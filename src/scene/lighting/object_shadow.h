@@ -26,6 +26,9 @@ struct Options {
 // 2 a shadow picture outdoors, 3 neither, 4 none.
 using Kind = std::uint8_t;
 
+// The kind an object asks for when its scene is built; kind 2 asks for a shadow mesh of its own.
+Kind requested(const Facts& facts);
+
 // The kind drawn under the player's options.
 Kind inForce(Kind kind, const Facts& facts, const Options& options);
 

@@ -12,6 +12,19 @@ constexpr short kEdgeSideBit = 4;
 constexpr double kSavedPlaceReach = 0.01;
 constexpr std::size_t kPositionX = 4;
 constexpr std::size_t kPositionY = 5;
+constexpr short kHidesFlag = 0x400;
+constexpr short kApartSide = 0x1000;
+
+struct SidePoint {
+    short bit;
+    std::array<float, 2> point;
+};
+constexpr std::array<SidePoint, 6> kHidingPoints{{{0x01, {0, 0.5f}},
+                                                  {0x02, {-0.5f, 0}},
+                                                  {0x04, {0, -0.5f}},
+                                                  {0x08, {0.5f, 0}},
+                                                  {0x10, {0, 0}},
+                                                  {0x40, {0, 0}}}};
 
 } // namespace
 
@@ -26,6 +39,14 @@ std::array<float, 2> floorPoint(float x, float y, int direction, short flags) {
     if ((flags & kEdgeSideBit) == 0) return {x, y};
     double theta = double(direction) * -std::numbers::pi * 0.25;
     return {static_cast<float>(x + std::cos(theta) * 0.5), static_cast<float>(y + std::sin(theta) * 0.5)};
+}
+
+std::vector<std::array<float, 2>> hidesWithWalls(short flags, short sides) {
+    std::vector<std::array<float, 2>> points;
+    if ((flags & kHidesFlag) == 0 || (sides & kApartSide) != 0) return points;
+    for (const SidePoint& side : kHidingPoints)
+        if ((sides & side.bit) != 0) points.push_back(side.point);
+    return points;
 }
 
 std::optional<float> savedHeight(const content::Lot& lot, const content::LotObject& object) {

@@ -57,6 +57,7 @@ struct Instance {
     std::vector<float> primitiveFades{}; // per primitive
     int highlightExclusion = 0;          // not 0: left out of a level's tile highlight
     std::uint8_t shadowKind = 0;         // the requested object-shadow kind
+    std::uint8_t shadowTurn = 0;         // the object's turn in eighths, as its shadow pictures count it
     int drawWord = 0;
     std::array<bool, 2> drawFlags{};
     bool noMerge = false;           // pool and pond water

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace wrn::test {
 namespace {
@@ -21,6 +23,19 @@ TEST(TopCrossing, AnswersOnlyForValuesClearlyOnEitherSide) {
             EXPECT_FLOAT_EQ(*crossing, *row.crossing);
         }
     }
+}
+
+TEST(HidesWithWalls, GivesTheSidesPointsInBitOrderOnlyForAnObjectFlaggedToHide) {
+    using Points = std::vector<std::array<float, 2>>;
+    struct Row {
+        short flags, sides;
+        Points points;
+    };
+    const Points all{{0, 0.5f}, {-0.5f, 0}, {0, -0.5f}, {0.5f, 0}, {0, 0}, {0, 0}};
+    for (const Row& row : {Row{0x400, 0x5F, all}, Row{0x7FFF, 0x0C, {{0, -0.5f}, {0.5f, 0}}},
+                           Row{0x400, 0x20, {}}, Row{0x400, 0x40, {{0, 0}}}, Row{0x3FF, 0x5F, {}},
+                           Row{0x400, 0x105F, {}}, Row{0x400, 0, {}}, Row{-1, 0x0FFF, all}})
+        EXPECT_EQ(scene::hidesWithWalls(row.flags, row.sides), row.points) << row.flags << " " << row.sides;
 }
 
 TEST(FloorPoint, MovesAnEdgeObjectHalfATileAlongItsDirection) {

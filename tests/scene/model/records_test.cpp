@@ -36,6 +36,7 @@ TEST(Instance, DefaultsAreWhatPlacingLeaves) {
     EXPECT_FALSE(instance.groundRect);
     EXPECT_TRUE(instance.wallRecords.empty());
     EXPECT_EQ(instance.lightMapOn, (std::array<bool, 2>{false, false}));
+    EXPECT_EQ(instance.shadowTurn, 0);
     EXPECT_EQ(instance.drawWord, 0);
     EXPECT_EQ(instance.drawFlags, (std::array<bool, 2>{false, false}));
     EXPECT_FALSE(instance.noMerge);
