@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 // Where a lot object's saved record keeps what the lot scene reads of it, named once, as the simulation's rebuild
 // reads the same record.
@@ -21,10 +20,8 @@ struct SavedWords {
     static constexpr std::size_t kFlagsData = 8;
     static constexpr std::size_t kSidesData = 13; // the wall placement flags
     static constexpr std::size_t kLeadData = 19;  // the lead tile of a multi-tile object
-    static constexpr std::size_t kFlags2Data = 40;
-    // Which word holds the shadow mode is still open; until it is settled the word reads 0, which leaves the
-    // shadow kind to the other facts.
-    static constexpr std::optional<std::size_t> kShadowData{};
+    static constexpr std::size_t kFlags2Data = 42; // the placement flags; bit 14: floats on terrain water
+    static constexpr std::size_t kShadowData = 68; // the shadow mode
 
     float x = 0;
     float y = 0;
@@ -56,7 +53,7 @@ struct SavedWords {
                 .sides = static_cast<std::uint16_t>(word(kSidesData)),
                 .lead = word(kLeadData),
                 .flags2 = static_cast<std::uint16_t>(word(kFlags2Data)),
-                .shadow = kShadowData ? static_cast<std::uint16_t>(word(*kShadowData)) : std::uint16_t{0}};
+                .shadow = static_cast<std::uint16_t>(word(kShadowData))};
     }
 };
 

@@ -293,8 +293,8 @@ TEST_F(LotObjects, ObjectsStandOnTheGroundAFloorTheStoreyAboveOrTheWater) {
         lot.pond(6, y, 0.1f);
         lot.pond(7, y, 0.1f);
     }
-    add(4, kPlain, 4.5f, 6, "box").data[40] = 0x4000;
-    add(5, kPlain, 6.5f, 6, "box").data[40] = 0x4000; // the water lies below the ground
+    add(4, kPlain, 4.5f, 6, "box").data[42] = 0x4000;
+    add(5, kPlain, 6.5f, 6, "box").data[42] = 0x4000; // the water lies below the ground
     add(6, kPlain, 4.5f, 6.5f, "box");                 // doesn't float
     add(7, kPlain, 3, 3, "box").data[1] = 3;
     cobject::Record record;
@@ -381,6 +381,7 @@ TEST_F(LotObjects, EveryDrawnObjectGetsAnInstanceAPlacedObjectAndItsMarks) {
     add(32, kBuiltIn, 1, 2, "box");
     add(33, kPlain, 1, 3, "box").data[8] = 6;
     savedOf(33).data[13] = 1; // the flags allow a shadow
+    add(34, kPlain, 1, 4, "box").data[68] = 3; // its shadow word asks for neither geometry nor a picture
     build();
     const scene::Instance& table = instanceOf(30);
     EXPECT_EQ(table.name, "30 table");
@@ -411,7 +412,8 @@ TEST_F(LotObjects, EveryDrawnObjectGetsAnInstanceAPlacedObjectAndItsMarks) {
         std::uint8_t turn;
     };
     for (const Row& row : {Row{30, scene::SunTest::middle, 0, 2, 0}, Row{31, scene::SunTest::eachPart, 2, 1, 7},
-                           Row{32, scene::SunTest::none, 0, 1, 0}, Row{33, scene::SunTest::middle, 0, 1, 0}}) {
+                           Row{32, scene::SunTest::none, 0, 1, 0}, Row{33, scene::SunTest::middle, 0, 1, 0},
+                           Row{34, scene::SunTest::middle, 0, 3, 0}}) {
         const scene::Instance& instance = instanceOf(row.id);
         EXPECT_EQ(instance.sunTest, row.sunTest) << row.id;
         EXPECT_EQ(instance.lightGroup, row.group) << row.id;
@@ -426,6 +428,7 @@ TEST_F(LotObjects, EveryDrawnObjectGetsAnInstanceAPlacedObjectAndItsMarks) {
     EXPECT_FALSE(instanceOf(30).shadowFacts.hasShadowGroups);
     EXPECT_EQ(instanceOf(33).shadowFacts.flagsA, 6u);
     EXPECT_EQ(instanceOf(33).shadowFacts.flagsB, 1u);
+    EXPECT_EQ(instanceOf(34).shadowFacts.shadowMode, 3u);
     EXPECT_EQ(lotScene->sunTestOf(*shown(31)->object), scene::SunTest::eachPart);
 }
 
