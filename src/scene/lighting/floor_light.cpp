@@ -339,12 +339,12 @@ bool light(Grid& grid, const std::vector<LightSource>& lights, const StopsLight&
     return work.budgetLeft();
 }
 
-std::array<float, 3> sample(const Grid& grid, float x, float y) {
-    if (!grid.fits() || !(x >= 0 && x < float(grid.width) && y >= 0 && y < float(grid.height))) return {};
+const Half* halfAt(const Grid& grid, float x, float y) {
+    if (!grid.fits() || !(x >= 0 && x < float(grid.width) && y >= 0 && y < float(grid.height))) return nullptr;
     int tileX = int(std::floor(x));
     int tileY = int(std::floor(y));
     const Tile& tile = grid.tiles[std::size_t(tileY) * std::size_t(grid.width) + std::size_t(tileX)];
-    if (tile.floor != 1) return {};
+    if (tile.floor != 1) return nullptr;
     double fx = double(x) - tileX - 0.5;
     double fy = double(y) - tileY - 0.5;
     const Cell& cell = *grid.at(2 * tileX + (fx >= 0), 2 * tileY + (fy >= 0));
@@ -352,7 +352,13 @@ std::array<float, 3> sample(const Grid& grid, float x, float y) {
     if (tile.diagonal == 1) side = fy < -fx ? 0 : 1;
     if (tile.diagonal == 2) side = fy < fx ? 0 : 1;
     const Half& half = cell.halves[std::size_t(side)];
-    if (!half.present) return {};
+    return half.present ? &half : nullptr;
+}
+
+std::array<float, 3> sample(const Grid& grid, float x, float y) {
+    const Half* found = halfAt(grid, x, y);
+    if (!found) return {};
+    const Half& half = *found;
     std::array<float, 3> result{};
     bool removeAmbient = grid.removeOutsideAmbient && half.outdoor;
     for (std::size_t c = 0; c < 3; ++c)

@@ -89,6 +89,9 @@ using StopsLight = std::function<bool(int cx, int cy, int level)>;
 // when the work budget ran out; the light put down so far stays. A grid that doesn't fit is left alone.
 bool light(Grid& grid, const std::vector<LightSource>& lights, const StopsLight& stops);
 
+// The half holding a point in tiles; null off the grid or where there is no floor.
+const Half* halfAt(const Grid& grid, float x, float y);
+
 // The light at a point in tiles; (0, 0, 0) off the grid or where there is no floor.
 std::array<float, 3> sample(const Grid& grid, float x, float y);
 
