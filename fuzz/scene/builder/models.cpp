@@ -37,9 +37,36 @@ wrn::test::SceneResources resourcesOf(const std::uint8_t* data, std::size_t size
     return resources;
 }
 
+// Up to two saved joints from the input's last 58 bytes: a byte choosing the name, then seven floats.
+std::vector<wrn::cobject::SavedJoint> savedJointsOf(const std::uint8_t* data, std::size_t size) {
+    constexpr std::size_t kEach = 29;
+    const char* names[] = {"root", "Arm", "a", "b"};
+    std::vector<wrn::cobject::SavedJoint> joints;
+    for (std::size_t n = 1; n <= 2 && n * kEach <= size; ++n) {
+        const std::uint8_t* at = data + size - n * kEach;
+        wrn::cobject::SavedJoint& joint = joints.emplace_back();
+        joint.name = names[at[0] % 4];
+        std::memcpy(joint.position.data(), at + 1, 12);
+        std::memcpy(joint.rotation.data(), at + 13, 16);
+    }
+    return joints;
+}
+
+// Every bone index names a skin joint of its mesh and every morph slot a morph name, or none.
+void requireInRange(const wrn::scene::Mesh& mesh) {
+    for (const auto* list : {&mesh.primitives, &mesh.pickPrimitives})
+        for (const wrn::scene::Primitive& p : *list) {
+            for (std::uint8_t bone : p.boneIndices)
+                wrn::fuzz::require(bone == 255 || bone < mesh.joints.size(), "a bone past the skin joints");
+            for (std::uint8_t slot : p.morphSlots)
+                wrn::fuzz::require(slot == 255 || slot < mesh.morphNames.size(), "a morph past the names");
+        }
+}
+
 } // namespace
 
-// Whatever the four resources hold, the model and its lone shape build into a scene with nothing out of range.
+// Whatever the four resources hold, the model (plain, skinned and in a saved pose) and its lone shape build into a
+// scene with nothing out of range.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     wrn::test::SceneInstall install;
     install.scenePackage("The Zora 2", "m.package", resourcesOf(data, size));
@@ -49,9 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int tree = builder.model("m", {{"wood", "seat"}});
     const int lone = builder.model("m_shpe");
-    for (int mesh : {tree, lone}) {
+    const int skinned = builder.skinnedModel("m", {{"wood", "seat"}});
+    std::string key;
+    const int posed = builder.savedPoseModel("m", {}, savedJointsOf(data, size), key);
+    builder.savedMorphNames("m");
+    for (int mesh : {tree, lone, skinned, posed}) {
         if (mesh < 0) continue;
         const wrn::scene::Mesh& built = builder.scene.meshes.at(static_cast<std::size_t>(mesh));
+        requireInRange(built);
         wrn::fuzz::require(!built.primitives.empty() || !built.pickPrimitives.empty(), "an empty mesh was kept");
         wrn::fuzz::require(built.hasPickPrimitives || built.pickPrimitives.empty(), "pick primitives of partial hulls");
     }

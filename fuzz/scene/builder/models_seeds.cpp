@@ -62,6 +62,22 @@ ModelGroup seat() {
             .flags = 0x12345678};
 }
 
+// The seat with joint slots, weights and two morph slots.
+ModelGroup skinnedSeat() {
+    ModelGroup group = seat();
+    group.indexLists = {};
+    group.elements = {{.kind = elementkind::kPositions, .floats = {0, 0, 0, 1, 0, 0, 0, 1, 0}},
+                      {.kind = elementkind::kNormals, .floats = {0, 0, 1, 0, 0, 1, 0, 0, 1}},
+                      {.kind = elementkind::kJointSlots, .packed = {0, 1, 255, 255, 1, 255, 255, 255, 2, 0, 255, 255}},
+                      {.kind = elementkind::kJointWeights, .floats = {0.5f, 1, 0.25f}, .floatsPerEntry = 1},
+                      {.kind = elementkind::kMorphMap, .packed = {0, 1, 0, 0, 1, 1, 0, 0, 2, 0, 0, 0}},
+                      {.kind = elementkind::kMorphPositions, .floats = {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+                      {.kind = elementkind::kMorphNormals, .floats = {0, 0, 1, 0, 0, 1, 0, 0, 1}},
+                      {.kind = elementkind::kMorphPositions, .floats = {2, 0, 0, 0, 2, 0, 0, 0, 2}, .set = 1}};
+    group.joints = {0, 1};
+    return group;
+}
+
 } // namespace
 
 // A model with a turned tree and a cycle, two levels of detail, every vertex element, wall shadows, joint hulls and
@@ -75,4 +91,11 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     seeds.add("joint_hulls.bin", seedOf(model({seat(), shadow}, {triangleHull, triangleHull}, triangleHull)));
     seeds.add("own_hull.bin", seedOf(model({seat()}, {faceless}, triangleHull)));
     seeds.add("hulls_alone.bin", seedOf(model({}, {}, triangleHull)));
+    ModelSpec skinned = model({skinnedSeat(), seat()}, {triangleHull, triangleHull}, triangleHull);
+    skinned.geometries[0].meshes[0].morphs = {{"Smile", "Face"}, {"", ""}, {"brow", "up"}};
+    Bytes posed = seedOf(skinned);
+    // The tail the target reads saved joints from: "Arm"-or-other choices with moved positions.
+    for (std::uint8_t n = 0; n < 58; ++n)
+        posed.push_back(n % 29 == 0 ? 0 : std::uint8_t(0x3F * (n % 4 == 3)));
+    seeds.add("skinned_morphs.bin", posed);
 }

@@ -1,5 +1,6 @@
 #include "scene/builder/materials.h"
 #include "scene/builder/scene_builder.h"
+#include "scene/builder/skinning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,11 +90,68 @@ std::optional<Primitive> hullPrimitive(const scenegraph::Mesh::Hull& hull) {
     return primitive;
 }
 
+// Joint moves, morphs and skin of a group's vertices, then its placement in model space.
+void placeVertices(const SceneBuilder::ModelRequest& request, const SceneBuilder::ModelShapes& shapes,
+                   const SceneBuilder::ModelShape& shape, const scenegraph::Mesh& mesh, const scenegraph::Group& g,
+                   Mesh& outMesh, Primitive& p) {
+    const scenegraph::ElementLink& link = mesh.elementLinks[g.link];
+    const skinning::VertexLists lists{p.positions, p.normals, p.directions};
+    bool moved = false;
+    bool skinned = false;
+    if (request.joints) {
+        skinning::skin(mesh, link, g, shapes.jointNames, *request.joints, lists);
+    } else {
+        if (!request.skinned && !shapes.poseDeltas.empty())
+            moved = skinning::followSavedJoints(mesh, link, g, shapes.jointNames, shapes.poseDeltas, shape.restPlace,
+                                                lists);
+        skinning::morphData(mesh, link, outMesh.morphNames, p);
+        if (request.skinned) {
+            skinned =
+                skinning::skinData(mesh, link, g, shapes.jointNames, shapes.jointRests, shape.place, outMesh.joints, p);
+            if (!skinned && g.joints.empty() && !shape.joint.empty())
+                skinned = skinning::skinToNode(shape.joint, shape.jointPlace, outMesh.joints, p);
+        }
+    }
+    if (!moved && !skinned) placeAll(p.positions, shape.place, true);
+    if (!skinned) {
+        placeAll(p.morphFloatsA, moved ? shape.restPlace : shape.place, false);
+        placeAll(p.morphFloatsB, moved ? shape.restPlace : shape.place, false);
+        p.mirrorPlane = shape.mirrorPlane;
+    }
+    if (!moved && !skinned) {
+        placeAll(p.normals, shape.place, false);
+        placeAll(p.directions, shape.place, false);
+    }
+}
+
+// A joint's hull in model space, skinned or posed as the request asks; false when it isn't picked.
+bool placeJointHull(SceneBuilder::ModelRequest const& request, const SceneBuilder::ModelShapes& shapes,
+                    const SceneBuilder::ModelShape& shape, const std::string& name, const Transform& bind,
+                    Mesh& outMesh, Primitive& hull) {
+    placeAll(hull.positions, bind.rigidInverse(), true);
+    if (request.joints) {
+        if (const auto posed = request.joints->find(name); posed != request.joints->end())
+            placeAll(hull.positions, posed->second * bind, true);
+        placeAll(hull.positions, shape.place, true);
+    } else if (request.skinned) {
+        const int entry = skinning::skinEntry(name, bind, shape.place, shapes.jointRests, outMesh.joints);
+        if (entry < 0) return false;
+        skinning::bindWhole(hull, entry);
+    } else if (!shapes.poseDeltas.empty()) {
+        const auto delta = shapes.poseDeltas.find(name);
+        placeAll(hull.positions, delta == shapes.poseDeltas.end() ? shape.restPlace : delta->second * shape.restPlace,
+                 true);
+    } else {
+        placeAll(hull.positions, shape.place, true);
+    }
+    return true;
+}
+
 } // namespace
 
-std::optional<Primitive> SceneBuilder::groupPrimitive(const ModelRequest& request, const ModelShapes&,
+std::optional<Primitive> SceneBuilder::groupPrimitive(const ModelRequest& request, const ModelShapes& shapes,
                                                       const ModelShape& shape, const scenegraph::Mesh& mesh,
-                                                      std::size_t group, Mesh&) {
+                                                      std::size_t group, Mesh& outMesh) {
     const scenegraph::Group& g = mesh.groups[group];
     const std::string gname = lower(g.name);
     const GroupMaterial chosen = groupMaterial(request, shape.shape, gname);
@@ -116,10 +174,8 @@ std::optional<Primitive> SceneBuilder::groupPrimitive(const ModelRequest& reques
     if (const scenegraph::Element* directions = mesh.find(link, kDirections);
         directions && directions->format == kFloats)
         p.directions = perVertex(scenegraph::floats(*directions), 3, vertices);
-    placeAll(p.positions, shape.place, true);
+    placeVertices(request, shapes, shape, mesh, g, outMesh, p);
     if (!allFinite(p.positions)) return std::nullopt;
-    placeAll(p.normals, shape.place, false);
-    placeAll(p.directions, shape.place, false);
     p.uvs = perVertex(scenegraph::vertexFloats(mesh, link, scenegraph::kElementTextureCoordinates, 0), 2, vertices);
 
     p.material = materialIndex;
@@ -131,11 +187,10 @@ std::optional<Primitive> SceneBuilder::groupPrimitive(const ModelRequest& reques
                 perVertex(scenegraph::vertexFloats(mesh, link, scenegraph::kElementTextureCoordinates, 1), 2, vertices);
     }
     p.origin = {shape.place.m[3], shape.place.m[7], shape.place.m[11]};
-    p.mirrorPlane = shape.mirrorPlane;
     return p;
 }
 
-void SceneBuilder::addPickMeshes(const ModelRequest&, const ModelShapes& shapes, const ModelShape& shape,
+void SceneBuilder::addPickMeshes(const ModelRequest& request, const ModelShapes& shapes, const ModelShape& shape,
                                  const scenegraph::Mesh& mesh, Mesh& outMesh) {
     bool anyFaces = false;
     const std::size_t joints = std::min(mesh.hulls.size(), kJointHulls);
@@ -143,17 +198,20 @@ void SceneBuilder::addPickMeshes(const ModelRequest&, const ModelShapes& shapes,
         const scenegraph::Mesh::Hull& hull = mesh.hulls[joint];
         anyFaces = anyFaces || hull.corners.size() >= 3;
         std::optional<Primitive> primitive = hullPrimitive(hull);
-        if (!primitive || !shapes.jointNames.contains(static_cast<int>(joint)) || joint >= mesh.inverseBinds.size())
-            continue;
+        const auto name = shapes.jointNames.find(static_cast<int>(joint));
+        if (!primitive || name == shapes.jointNames.end() || joint >= mesh.inverseBinds.size()) continue;
         const scenegraph::Mesh::InverseBind& bind = mesh.inverseBinds[joint];
-        const Transform unbind = Transform::of(bind.translation, bind.rotation).rigidInverse();
-        placeAll(primitive->positions, shape.place * unbind, true);
+        if (!placeJointHull(request, shapes, shape, name->second, Transform::of(bind.translation, bind.rotation),
+                            outMesh, *primitive))
+            continue;
         if (allFinite(primitive->positions)) outMesh.pickPrimitives.push_back(std::move(*primitive));
     }
     if (anyFaces) return;
     std::optional<Primitive> own = hullPrimitive(mesh.bounds);
     if (!own) return;
-    placeAll(own->positions, shape.place, true);
+    if (!request.skinned || shape.joint.empty() ||
+        !skinning::skinToNode(shape.joint, shape.jointPlace, outMesh.joints, *own))
+        placeAll(own->positions, shape.place, true);
     if (allFinite(own->positions)) outMesh.pickPrimitives.push_back(std::move(*own));
 }
 

@@ -1,3 +1,4 @@
+#include "scene/builder/model_keys.h"
 #include "scene/builder/scene_builder.h"
 
 #include <algorithm>
@@ -7,19 +8,6 @@
 
 namespace wrn::scene {
 namespace {
-
-std::string modelKeyText(const scenegraph::Link* at) {
-    if (!at) return {};
-    return "|at=" + std::to_string(at->group) + ":" + std::to_string(at->instance) + ":" +
-           std::to_string(at->instanceHigh);
-}
-
-std::string overrideTexts(const SceneBuilder::Overrides& overrides) {
-    std::string text;
-    for (const scenegraph::MaterialOverride& o : overrides)
-        text += "|" + lower(o.subset) + "=" + lower(o.material);
-    return text;
-}
 
 // The entries of the shape's lowest level of detail, in entry order; an entry without a level counts as 0.
 std::vector<std::size_t> finestEntries(const scenegraph::Shape& shape) {
@@ -41,19 +29,21 @@ bool isBoundingBox(const scenegraph::Shape& shape, std::size_t entry) {
 
 int SceneBuilder::model(const std::string& name, const Overrides& overrides, const MeshEdit* edit,
                         const scenegraph::Link* at, bool hair) {
-    const std::string key = lower(name) + modelKeyText(at) + (hair ? "|hair" : "") + (edit ? "|" + edit->key : "") +
-                            overrideTexts(overrides);
+    const std::string key = lower(name) + modelkeys::at(at) + (hair ? "|hair" : "") + (edit ? "|" + edit->key : "") +
+                            modelkeys::overrides(overrides);
     if (const auto found = models.find(key); found != models.end()) return found->second;
-    const int mesh = buildModel(name, overrides, {}, edit, at, hair);
+    const int mesh = buildModel(name, overrides, nullptr, false, nullptr, {}, edit, at, hair);
     models[key] = mesh;
     return mesh;
 }
 
-int SceneBuilder::buildModel(const std::string& name, const Overrides& overrides, const std::string& keyText,
-                             const MeshEdit* edit, const scenegraph::Link* at, bool hair) {
-    const std::optional<ModelShapes> shapes = readModelShapes(name, nullptr, keyText, at);
+int SceneBuilder::buildModel(const std::string& name, const Overrides& overrides, const JointPlaces* joints,
+                             bool skinned, const JointPlaces* pose, const std::string& keyText, const MeshEdit* edit,
+                             const scenegraph::Link* at, bool hair) {
+    const std::optional<ModelShapes> shapes = readModelShapes(name, pose, keyText, at);
     if (!shapes) return -1;
-    const ModelRequest request{.name = name, .overrides = overrides, .hair = hair};
+    const ModelRequest request{
+        .name = name, .overrides = overrides, .joints = joints, .skinned = skinned, .hair = hair};
     Mesh out{.name = name};
     bool groupsListJoints = false;
     bool wholeHulls = true;
@@ -78,9 +68,9 @@ int SceneBuilder::buildModel(const std::string& name, const Overrides& overrides
     out.hasPickPrimitives = wholeHulls;
     if (!wholeHulls) out.pickPrimitives.clear();
     if (out.primitives.empty() && out.pickPrimitives.empty()) return -1;
-    const std::set<std::string>& joints = shapes->shapeJoints;
-    if (!groupsListJoints && joints.size() == 1 && !joints.begin()->empty())
-        followedJoints.try_emplace(keyText.empty() ? lower(name) : keyText, *joints.begin());
+    const std::set<std::string>& carriers = shapes->shapeJoints;
+    if (!groupsListJoints && carriers.size() == 1 && !carriers.begin()->empty())
+        followedJoints.try_emplace(keyText.empty() ? lower(name) : keyText, *carriers.begin());
     scene.meshes.push_back(std::move(out));
     return static_cast<int>(scene.meshes.size() - 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/scene/cobject.h"
 #include "formats/scenegraph/scenegraph_light.h"
 #include "formats/scenegraph/scenegraph_mesh.h"
 #include "formats/scenegraph/scenegraph_shape.h"
@@ -60,6 +61,13 @@ struct SceneBuilder {
         JointPlaces poseDeltas{};                      // posed placement times the rigid inverse of the rest one
     };
 
+    // One layer of a stacked picture: a texture, drawn through a mask of that strength when one is named.
+    struct ImageLayer {
+        std::string texture{};
+        std::string mask{}; // empty for none
+        std::uint8_t amount = 255;
+    };
+
     // A box in model space: the smallest corner, then the largest.
     using Box = std::array<std::array<float, 3>, 2>;
 
@@ -107,22 +115,49 @@ struct SceneBuilder {
     int wallNormalMap(const scenegraph::Material& definition);
     // A cube of six square faces of one size, added once per scene; -1, reported once, for anything else.
     int envCube(const std::string& name);
-    // The picture composed from the layers a definition lists, or -1.
+    // The picture composed from the layers a definition lists ("numTexturesToComposite", "baseTexture<i>",
+    // "baseMask<i>", "baseMaskAmount<i>"), or -1.
     int composedFace(const scenegraph::Material& definition);
+    // The layers blended into one picture at the smallest size they know, once per stack; -1, also remembered, when
+    // none can be read. The first `skinLayers` are skin: with any, the picture's alpha falls where later layers lie.
+    int layeredImage(const std::vector<ImageLayer>& layers, int skinLayers);
+    int layeredImage(const std::vector<std::string>& textureNames);
+    // A copy of the base material named `name` (once per name in any case) whose texture is the stack; -1, asked
+    // again next time, when the base can't be made. Opaque copies with skin layers light as composited skin.
+    int compositeMaterial(const std::string& name, const std::string& baseMaterial,
+                          const std::vector<std::string>& textures, int skinLayers);
+    // As `compositeMaterial`, the stack being `before`, the base's own base texture, then `after`.
+    int layeredMaterial(const std::string& name, const std::string& baseMaterial,
+                        const std::vector<std::string>& before, const std::vector<std::string>& after, int skinLayers);
+
     // The model's mesh, built once per key (its lower-cased name, reference, hair, edit and overrides); -1, also
     // remembered, when it has nothing to draw or pick.
     int model(const std::string& name, const Overrides& overrides = {}, const MeshEdit* edit = nullptr,
               const scenegraph::Link* at = nullptr, bool hair = false);
-    // Builds one variant and appends its mesh, caching nothing itself; `keyText` names it in `modelBones` and
-    // `followedJoints` (empty: the lower-cased name). Only rigid, unposed variants are built so far.
-    int buildModel(const std::string& name, const Overrides& overrides, const std::string& keyText,
-                   const MeshEdit* edit, const scenegraph::Link* at, bool hair);
+    // The model for a skinned actor: its primitives carry bone indices and weights into its mesh's skin joints.
+    // Keyed as `model` with "|skinned" after the hair; with smooth Zora on, its opaque Zora parts are smoothed once.
+    int skinnedModel(const std::string& name, const Overrides& overrides = {}, const MeshEdit* edit = nullptr,
+                     const scenegraph::Link* at = nullptr, bool hair = false);
+    // The model with its vertices moved by model-space joint placements, once per `poseName`; no morphs.
+    int posedModel(const std::string& name, const Overrides& overrides, const JointPlaces& joints,
+                   const std::string& poseName);
+    // The model in a saved object's pose; `keyOut` gets the key `bone` and `followJoint` know the variant by (the
+    // name as given when no joint left its rest).
+    int savedPoseModel(const std::string& name, const Overrides& overrides,
+                       const std::vector<cobject::SavedJoint>& savedJoints, std::string& keyOut);
+    // Builds one variant and appends its mesh, caching nothing itself. `joints`: a model-space pose; `pose`: joint
+    // placements in their parents; `keyText` names it in `modelBones` and `followedJoints` (empty: lower name).
+    int buildModel(const std::string& name, const Overrides& overrides, const JointPlaces* joints, bool skinned,
+                   const JointPlaces* pose, const std::string& keyText, const MeshEdit* edit,
+                   const scenegraph::Link* at, bool hair);
     // A node's model-space placement in a model built before; null for an unknown model or joint.
     const Transform* bone(const std::string& model, const std::string& joint) const;
     // The one joint all of a model's shapes hang from, when its drawn groups list no joints; else null.
     const std::string* followJoint(const std::string& model) const;
     // The model's lowest levels of detail measured in model space, bounding boxes included; none without vertices.
     std::optional<Box> modelBox(const std::string& name);
+    // The morph names of every mesh of the model at every level, as stored, each exact pair once.
+    std::vector<std::pair<std::string, std::string>> savedMorphNames(const std::string& name);
 
     // The model's shapes placed by its node tree (or its lone SHPE); none, counted in `missingModels`, when it has
     // none. `pose`: lower-cased joint name to the joint's placement in its parent.
