@@ -50,9 +50,7 @@ Makers standardMakers() {
     makers.savedPoseModel = [](SceneBuilder& builder, const std::string& name,
                                const SceneBuilder::Overrides& overrides, const Makers::SavedJoints& joints,
                                std::string& keyOut) -> int {
-        if (!joints.empty()) notYet("savedPoseModel with saved joints");
-        keyOut = name;
-        return builder.model(name, overrides);
+        return builder.savedPoseModel(name, overrides, joints, keyOut);
     };
     return makers;
 }

@@ -45,9 +45,9 @@ struct LotSceneStats {
 
 namespace lotscene {
 
-// The builder's generated materials and saved-pose models, which come with their own work: the lot scene asks
-// for them only through here. The standard ones answer a model without saved joints as `SceneBuilder::model`
-// does and throw std::logic_error ("... is not implemented yet") for everything else until that work lands.
+// The builder's generated materials and saved-pose models: the lot scene asks for them only through here. The
+// standard saved-pose model is the builder's; the standard materials throw std::logic_error ("... is not
+// implemented yet") until the generated materials land.
 struct Makers {
     using SavedJoints = std::vector<cobject::SavedJoint>;
 

@@ -310,7 +310,11 @@ TEST_F(LotScene, TheStandardMakersSayWhatIsNotImplementedYet) {
     const scene::lotscene::Makers standard = scene::lotscene::standardMakers();
     EXPECT_EQ(standard.savedPoseModel(*builder, "Missing", {}, {}, key), -1);
     EXPECT_EQ(key, "Missing");
-    EXPECT_THROW(standard.savedPoseModel(*builder, "Missing", {}, {{.name = "a"}}, key), std::logic_error);
+    // With saved joints the standard maker is the builder's own.
+    std::string builderKey = "unset";
+    EXPECT_EQ(standard.savedPoseModel(*builder, "Missing", {}, {{.name = "a"}}, key),
+              builder->savedPoseModel("Missing", {}, {{.name = "a"}}, builderKey));
+    EXPECT_EQ(key, builderKey);
 }
 
 } // namespace
