@@ -3,6 +3,7 @@
 #include "diag/log.h"
 #include "formats/code/propset.h"
 #include "formats/code/reflist.h"
+#include "formats/hash.h"
 #include "formats/scenegraph/scenegraph_nodes.h"
 #include "formats/scenegraph/scenegraph_shape.h"
 #include "scene/assets/assets.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <exception>
 #include <optional>
 
@@ -30,12 +30,6 @@ struct RawSet {
     propset::Map values{};
     std::vector<scenegraph::Link> links{};
 };
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::uint32_t answerKey(std::uint16_t category, std::uint16_t question) {
     return static_cast<std::uint32_t>(category) << 16 | question;
@@ -148,7 +142,7 @@ std::vector<std::string> overlayFamilies(Assets& assets, const std::string& mate
         for (std::uint32_t i = 0; i < count; ++i) {
             auto found = definition.properties.find(indexed("cafOverlay", i));
             if (found != definition.properties.end())
-                families.push_back(lowered(found->second.substr(0, found->second.find(','))));
+                families.push_back(hash::lowered(found->second.substr(0, found->second.find(','))));
         }
         return families;
     } catch (const std::exception& error) {
@@ -332,9 +326,9 @@ const std::vector<OverlayRecord>* OutfitProperties::overlays(const std::string& 
                 const propset::Map values = propset::parse(bytes);
                 auto named = values.find("family");
                 if (named == values.end()) return;
-                overlaysByFamily[lowered(named->second)].push_back({propset::number(values, "subtype"),
-                                                                    propset::number(values, "bin"),
-                                                                    propset::number(values, "category")});
+                overlaysByFamily[hash::lowered(named->second)].push_back({propset::number(values, "subtype"),
+                                                                          propset::number(values, "bin"),
+                                                                          propset::number(values, "category")});
             } catch (const std::exception& error) {
                 WRN_WARN_ONCE(std::string("outfits: an overlay description that can't be read is left out: ") +
                               error.what());

@@ -3,6 +3,7 @@
 #include "diag/log.h"
 #include "formats/code/propset.h"
 #include "formats/code/reflist.h"
+#include "formats/hash.h"
 #include "formats/leading_number.h"
 #include "formats/scenegraph/scenegraph_nodes.h"
 #include "formats/scenegraph/scenegraph_shape.h"
@@ -10,7 +11,6 @@
 #include "scene/posing/rig.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <exception>
 
@@ -23,17 +23,11 @@ constexpr std::uint32_t kRigType = 0xE519C933;
 constexpr const char* kAlienTone = "6baf064a-85ad-4e37-8d81-a987e9f8da46";
 constexpr const char* kAdultSkinTone = "00000002-0000-0000-0000-000000000000";
 
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 // Callers pass lower-case suffixes, so the name's side is compared without case.
 std::string resourceName(const std::string& name, const char* suffix) {
     const std::string_view end(suffix);
     if (end.size() >= name.size()) return name;
-    const std::string tail = lowered(name.substr(name.size() - end.size()));
+    const std::string tail = hash::lowered(name.substr(name.size() - end.size()));
     return tail == end ? name.substr(0, name.size() - end.size()) : name;
 }
 
@@ -340,7 +334,7 @@ std::string skinUnderClothes(const ZoraLook& look, bool bottom) {
     return look.bodySkin.empty() ? look.topSkin : look.bodySkin;
 }
 
-bool alienSkin(const std::string& tone) { return lowered(tone) == kAlienTone; }
+bool alienSkin(const std::string& tone) { return hash::lowered(tone) == kAlienTone; }
 
 const CatalogPart* defaultSkinPart(const OutfitCatalog& catalog, std::uint32_t age, std::uint32_t gender,
                                    std::uint32_t species) {
