@@ -53,6 +53,7 @@ struct Instance {
     bool materialLight = false;
     bool instanceShading = false;
     bool isZora = false;
+    bool alienSkin = false;              // a Zora's part in the alien skin tone
     bool refusedLook = false;            // drawn with the can't-be-placed look
     std::vector<float> primitiveFades{}; // per primitive
     int highlightExclusion = 0;          // not 0: left out of a level's tile highlight

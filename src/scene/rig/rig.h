@@ -102,6 +102,9 @@ struct HeldJoint {
 struct ActorClip {};
 
 // A skinned instance of an actor and the skin data that drives it (Actor::Skinned).
-struct ActorSkinned {};
+struct ActorSkinned {
+    std::uint64_t instance = 0; // index into the scene's instances
+    std::vector<int> nodes{};   // the rig joint behind each skin joint of the instance's mesh, -1 for none
+};
 
 } // namespace wrn::scene
