@@ -137,6 +137,7 @@ TEST_F(ZoraScene, PartJointsChangeAPrivateCopyOfTheRig) {
     const Turn bodyTurn{0, 0, 0.6f, 0.8f}, hairTurn{0.6f, 0, 0, 0.8f};
     worn.parts[2].jointAdjusts = {{.bone = "head", .place = bodyPlace, .turn = bodyTurn}}; // kind 8
     worn.parts[0].jointAdjusts = {{.bone = "head", .place = hairPlace, .turn = hairTurn}}; // kind 1
+    std::swap(worn.parts[0], worn.parts[2]); // the body first, so the look's order alone would let the hair win
     const Actor actor = build(worn);
 
     const auto shared = rigs->rig("skel", test::kSkeletonStretch, false);
