@@ -12,8 +12,10 @@ namespace {
 
 ZoraServices makeLanded() {
     ZoraServices services;
-    services.skinnedModel = [](SceneBuilder&, const std::string&, const SceneBuilder::Overrides&, const MeshEdit*,
-                               const scenegraph::Link*, bool) -> int { notLanded("skinnedModel"); };
+    services.skinnedModel = [](SceneBuilder& builder, const std::string& model,
+                               const SceneBuilder::Overrides& overrides, const MeshEdit* edit,
+                               const scenegraph::Link* at,
+                               bool hair) { return builder.skinnedModel(model, overrides, edit, at, hair); };
     services.clothesComposites = [](SceneBuilder&, Assets&, const ZoraLook&) -> CompositeNames {
         notLanded("clothesComposites");
     };
@@ -23,7 +25,7 @@ ZoraServices makeLanded() {
     services.faceWithOverlays = [](SceneBuilder&, const ZoraLook&, const std::string&) -> std::string {
         notLanded("faceWithOverlays");
     };
-    services.alienSkin = [](const std::string&) -> bool { notLanded("alienSkin"); };
+    services.alienSkin = [](const std::string& skinTone) { return alienSkin(skinTone); };
     return services;
 }
 

@@ -177,6 +177,16 @@ TEST_F(ZoraScene, WithoutAdjustmentsTheActorHoldsTheLibrarysRigPosedByTheIdle) {
     expectSameTransforms(joints, rest);
 }
 
+TEST_F(ZoraScene, TheLandedServicesAreTheBuildersAndTheLooks) {
+    const ZoraServices& landed = landedZoraServices();
+    const int skinned = landed.skinnedModel(*builder, "body", {}, nullptr, nullptr, false);
+    ASSERT_GE(skinned, 0);
+    EXPECT_EQ(skinned, builder->skinnedModel("body"));
+    EXPECT_NE(skinned, builder->model("body")); // its own variant, not the rigid mesh
+    for (const char* tone : {"", "6BAF064A-85AD-4E37-8D81-A987E9F8DA46", "s1"})
+        EXPECT_EQ(landed.alienSkin(tone), alienSkin(tone)) << tone;
+}
+
 TEST_F(ZoraScene, ServicesThatHaveNotLandedSaySo) {
     try {
         buildZora(*builder, *rigs, look(), place, 0, "Zora", "a-idle", joints);
