@@ -47,9 +47,8 @@ Makers standardMakers() {
         notYet("colorMaterial");
     };
     makers.textureMaterial = [](SceneBuilder&, const std::string&, float, bool) -> int { notYet("textureMaterial"); };
-    makers.savedPoseModel = [](SceneBuilder& builder, const std::string& name,
-                               const SceneBuilder::Overrides& overrides, const Makers::SavedJoints& joints,
-                               std::string& keyOut) -> int {
+    makers.savedPoseModel = [](SceneBuilder& builder, const std::string& name, const SceneBuilder::Overrides& overrides,
+                               const Makers::SavedJoints& joints, std::string& keyOut) -> int {
         return builder.savedPoseModel(name, overrides, joints, keyOut);
     };
     return makers;
@@ -135,9 +134,8 @@ void LotSceneBuilder::log(const content::LotObject& object, const std::string& r
     const SavedWords words = SavedWords::of(object.saved);
     std::ostringstream line;
     line.imbue(std::locale::classic());
-    line << object.instance << ' ' << (object.type ? object.type->name : std::string("?")) << " (" << detail
-         << ") at " << words.x << ' ' << words.y << " level " << words.storey << " dir " << words.direction << ": "
-         << reason;
+    line << object.instance << ' ' << (object.type ? object.type->name : std::string("?")) << " (" << detail << ") at "
+         << words.x << ' ' << words.y << " level " << words.storey << " dir " << words.direction << ": " << reason;
     stats.notes.push_back(line.str());
 }
 

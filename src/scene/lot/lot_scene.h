@@ -68,9 +68,9 @@ struct Shown {
     int mesh = -1;                              // negative: its model has no mesh
     std::string modelName{};
     Transform place{};
-    float turn = 0;            // from its saved direction
-    std::size_t instance = 0;  // set once its instance is placed
-    std::string modelKey{};    // what `bone` and `followJoint` know its model by
+    float turn = 0;           // from its saved direction
+    std::size_t instance = 0; // set once its instance is placed
+    std::string modelKey{};   // what `bone` and `followJoint` know its model by
     SceneBuilder::Overrides overrides{};
     SceneBuilder::Overrides savedMaterials{}; // the overrides made from its saved material entries
 };

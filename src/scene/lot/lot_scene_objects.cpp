@@ -71,9 +71,9 @@ const std::vector<cobject::SavedBlend>& blendsOf(const content::Lot& lot, std::u
 
 // What the two passes share: which objects were drawn, which were extra tiles, and what names each holder.
 struct Placing {
-    std::unordered_map<std::uint32_t, std::size_t> placed{};                      // id -> shown index
-    std::unordered_map<std::uint32_t, const content::LotObject*> extraTiles{};    // id -> the tile
-    std::unordered_map<std::uint32_t, dbpf::IndexEntry> records{};                // scene records by instance
+    std::unordered_map<std::uint32_t, std::size_t> placed{};                   // id -> shown index
+    std::unordered_map<std::uint32_t, const content::LotObject*> extraTiles{}; // id -> the tile
+    std::unordered_map<std::uint32_t, dbpf::IndexEntry> records{};             // scene records by instance
 };
 
 enum class Visit { kNot, kInProgress, kDone };
@@ -212,8 +212,8 @@ std::optional<Holder> holderOf(const LotSceneBuilder& self, const Placing& placi
 void placeInSlot(LotSceneBuilder& self, Shown& held, const Shown& container, const content::LotObject& named) {
     Transform base = container.place;
     if (named.type) {
-        const std::string bone = self.assets.slotBone(named.type->guid, std::size_t(std::uint16_t(
-                                                                            SavedWords::of(held.object->saved).slot)));
+        const std::string bone =
+            self.assets.slotBone(named.type->guid, std::size_t(std::uint16_t(SavedWords::of(held.object->saved).slot)));
         if (!bone.empty())
             if (const Transform* at = self.builder.bone(container.modelKey, bone)) base = base * *at;
     }
@@ -315,7 +315,6 @@ void recordShown(LotSceneBuilder& self, Shown& shown) {
     scene.instances[shown.instance].shadowTurn = static_cast<std::uint8_t>((2 - words.direction) & 7);
     ++self.stats.objects;
 }
-
 
 } // namespace
 

@@ -18,8 +18,8 @@ struct SavedWords {
     static constexpr std::size_t kContainerData = 2;
     static constexpr std::size_t kSlotData = 3;
     static constexpr std::size_t kFlagsData = 8;
-    static constexpr std::size_t kSidesData = 13; // the wall placement flags
-    static constexpr std::size_t kLeadData = 19;  // the lead tile of a multi-tile object
+    static constexpr std::size_t kSidesData = 13;  // the wall placement flags
+    static constexpr std::size_t kLeadData = 19;   // the lead tile of a multi-tile object
     static constexpr std::size_t kFlags2Data = 42; // the placement flags; bit 14: floats on terrain water
     static constexpr std::size_t kShadowData = 68; // the shadow mode
 

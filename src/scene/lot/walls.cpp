@@ -19,12 +19,8 @@ struct SidePoint {
     short bit;
     std::array<float, 2> point;
 };
-constexpr std::array<SidePoint, 6> kHidingPoints{{{0x01, {0, 0.5f}},
-                                                  {0x02, {-0.5f, 0}},
-                                                  {0x04, {0, -0.5f}},
-                                                  {0x08, {0.5f, 0}},
-                                                  {0x10, {0, 0}},
-                                                  {0x40, {0, 0}}}};
+constexpr std::array<SidePoint, 6> kHidingPoints{
+    {{0x01, {0, 0.5f}}, {0x02, {-0.5f, 0}}, {0x04, {0, -0.5f}}, {0x08, {0.5f, 0}}, {0x10, {0, 0}}, {0x40, {0, 0}}}};
 
 } // namespace
 

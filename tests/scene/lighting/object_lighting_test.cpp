@@ -122,18 +122,24 @@ TEST(ObjectShadowKinds, InForceFollowsTheOptions) {
 TEST(ObjectShadowKinds, RequestedTakesTheFirstRuleThatApplies) {
     const auto facts = [](std::uint32_t type, bool model, bool groups, std::uint16_t a, std::uint16_t b,
                           std::uint16_t mode) {
-        return objectshadow::Facts{.objectType = type, .hasModel = model, .hasShadowGroups = groups, .flagsA = a,
-                                   .flagsB = b, .shadowMode = mode};
+        return objectshadow::Facts{.objectType = type,
+                                   .hasModel = model,
+                                   .hasShadowGroups = groups,
+                                   .flagsA = a,
+                                   .flagsB = b,
+                                   .shadowMode = mode};
     };
     struct Row {
         objectshadow::Facts facts;
         objectshadow::Kind expected;
     };
     const Row rows[] = {
-        {facts(8, true, true, 0, 0, 3), 1},  {facts(8, true, true, 0, 0, 1), 0},  {facts(12, true, false, 6, 1, 2), 0},
-        {facts(0, false, false, 0, 0, 0), 0}, {facts(0, false, false, 0, 0, 3), 0}, {facts(0, true, false, 0, 0, 2), 1},
+        {facts(8, true, true, 0, 0, 3), 1},     {facts(8, true, true, 0, 0, 1), 0},
+        {facts(12, true, false, 6, 1, 2), 0},   {facts(0, false, false, 0, 0, 0), 0},
+        {facts(0, false, false, 0, 0, 3), 0},   {facts(0, true, false, 0, 0, 2), 1},
         {facts(0, true, false, 4, 0x20, 0), 1}, {facts(0, true, false, 1, 0x3f, 0), 2},
-        {facts(0, true, false, 6, 0x40, 3), 3}, {facts(7, true, true, 0, 0, 0), 2},  {facts(13, true, true, 0, 0, 5), 2},
+        {facts(0, true, false, 6, 0x40, 3), 3}, {facts(7, true, true, 0, 0, 0), 2},
+        {facts(13, true, true, 0, 0, 5), 2},
     };
     for (const Row& row : rows)
         EXPECT_EQ(objectshadow::requested(row.facts), row.expected)

@@ -37,8 +37,8 @@ struct TypeSpec {
 };
 enum Type : std::uint16_t { kLamp = 1, kShort, kTable, kDoor, kBuiltIn, kPart, kPlain };
 const TypeSpec kTypes[] = {
-    {kLamp, 0x1001, 73, {{72, 1}}},             // draws string 1 of the model names by default
-    {kShort, 0x1002, 72, {}},                   // too short to hold a default model
+    {kLamp, 0x1001, 73, {{72, 1}}},              // draws string 1 of the model names by default
+    {kShort, 0x1002, 72, {}},                    // too short to hold a default model
     {kTable, 0x1003, 73, {{20, kSlotInstance}}}, // one slot, its bone "slot_0"
     {kDoor, 0x1004, 73, {{9, 8}}},
     {kBuiltIn, 0x1005, 73, {{9, 11}}},
@@ -220,9 +220,9 @@ TEST_F(LotObjects, TheFirstPassLeavesOutObjectsOffTheLotExtraTilesAndUnreadableR
 }
 
 TEST_F(LotObjects, ModelsComeFromTheRecordOrTheDefinitionsModelStrings) {
-    add(1, kLamp, 1, 1, "");           // word 72 names string 1
+    add(1, kLamp, 1, 1, "");             // word 72 names string 1
     add(2, kLamp, 1, 2, "").data[0] = 2; // the saved index wins
-    add(3, kShort, 1, 3, "");          // 72 words hold no default
+    add(3, kShort, 1, 3, "");            // 72 words hold no default
     add(4, kPlain, 1, 4, "NullModel");
     add(5, kPlain, 1, 5, "nomodel");
     add(6, kPlain, 1, 6, "nullmodelx");
@@ -259,8 +259,8 @@ TEST_F(LotObjects, OverridesAreTheRecordsThenTheSavedEntriesWithTheirCutouts) {
     records.emplace_back(1, cobject::writeRecord(record));
     xobj::SavedObject& saved = savedOf(1);
     if (!saved.tail) saved.tail.emplace();
-    saved.tail->materialOverrides = {{"a", "BODY", "wood"}, {"b", "", "stone"}, {"c", "trim", ""},
-                                     {"d", "trim", "Gold"}};
+    saved.tail->materialOverrides = {
+        {"a", "BODY", "wood"}, {"b", "", "stone"}, {"c", "trim", ""}, {"d", "trim", "Gold"}};
     build();
     using Override = scenegraph::MaterialOverride;
     const std::vector<Override> savedMaterials{{"wood-cutout-door", "BODY"}, {"Gold", "trim"}};
@@ -295,7 +295,7 @@ TEST_F(LotObjects, ObjectsStandOnTheGroundAFloorTheStoreyAboveOrTheWater) {
     }
     add(4, kPlain, 4.5f, 6, "box").data[42] = 0x4000;
     add(5, kPlain, 6.5f, 6, "box").data[42] = 0x4000; // the water lies below the ground
-    add(6, kPlain, 4.5f, 6.5f, "box");                 // doesn't float
+    add(6, kPlain, 4.5f, 6.5f, "box");                // doesn't float
     add(7, kPlain, 3, 3, "box").data[1] = 3;
     cobject::Record record;
     record.object.name = "box";
@@ -380,7 +380,7 @@ TEST_F(LotObjects, EveryDrawnObjectGetsAnInstanceAPlacedObjectAndItsMarks) {
     add(31, kDoor, 1, 1, "box").data[1] = 3;
     add(32, kBuiltIn, 1, 2, "box");
     add(33, kPlain, 1, 3, "box").data[8] = 6;
-    savedOf(33).data[13] = 1; // the flags allow a shadow
+    savedOf(33).data[13] = 1;                  // the flags allow a shadow
     add(34, kPlain, 1, 4, "box").data[68] = 3; // its shadow word asks for neither geometry nor a picture
     build();
     const scene::Instance& table = instanceOf(30);

@@ -149,8 +149,8 @@ TEST_F(LotScene, FloorLightMapsAreLeftOutForTooLargeGridsOrALowestGridOtherThanT
     struct Row {
         std::uint32_t instance, levels, x, y;
     };
-    for (const Row& row : {Row{0, 1, 257, 1}, Row{0, 1, 1, 257}, Row{0, 65, 1, 1}, Row{0, 5, 256, 256},
-                           Row{3, 1, 2, 2}}) {
+    for (const Row& row :
+         {Row{0, 1, 257, 1}, Row{0, 1, 1, 257}, Row{0, 65, 1, 1}, Row{0, 5, 256, 256}, Row{3, 1, 2, 2}}) {
         scene::SceneBuilder fresh{.assets = *assets};
         content::Lot grids;
         grids.grids[row.instance] = emptyGrid(row.levels, row.x, row.y, 8);
@@ -200,8 +200,7 @@ TEST_F(LotScene, AnObjectIsTiedToTheWallsAtItsHidingSpots) {
     // Turned a quarter about (2, 1): (0, 0.5) lands at (1.5, 1), (0.5, 0) at (2, 1.5), (0, 0) at (2, 1).
     lotScene.wallSpots[{3, 2, 2}] = 3;
     lotScene.wallSpots[{4, 3, 1}] = 7; // on another storey
-    scene::lotscene::Shown shown{.object = &object, .place = scene::Transform::at(2, 1, 0, 1.5707964f),
-                                 .instance = 2};
+    scene::lotscene::Shown shown{.object = &object, .place = scene::Transform::at(2, 1, 0, 1.5707964f), .instance = 2};
     lotScene.tieToWalls(shown);
     EXPECT_EQ(builder->scene.instances[2].wallRecords, (std::vector<int>{13}));
     EXPECT_EQ(lotScene.stats.tiedToWalls, 1u);
@@ -253,9 +252,9 @@ TEST_F(LotScene, AnEmptyLotCountsNothingAndGetsTheDaySkyAndLighting) {
         scene::SceneBuilder fresh{.assets = *assets};
         const scene::LotSceneStats stats = scene::addLot(fresh, file, logObjects, fakes.makers());
         const std::array<std::uint64_t, 15> counts{
-            stats.objects,   stats.zora,     stats.objectsInSlots, stats.objectsLeftOut, stats.modelsNotFound,
-            stats.walls,     stats.graphWalls, stats.wallCuts,     stats.tiedToWalls,    stats.fenceRails,
-            stats.fencePosts, stats.arches,  stats.floorMaterials, stats.roofs,          stats.terrainPaints};
+            stats.objects,    stats.zora,       stats.objectsInSlots, stats.objectsLeftOut, stats.modelsNotFound,
+            stats.walls,      stats.graphWalls, stats.wallCuts,       stats.tiedToWalls,    stats.fenceRails,
+            stats.fencePosts, stats.arches,     stats.floorMaterials, stats.roofs,          stats.terrainPaints};
         EXPECT_EQ(counts, (std::array<std::uint64_t, 15>{}));
         EXPECT_TRUE(stats.notes.empty());
         ASSERT_TRUE(fresh.scene.lighting);

@@ -32,9 +32,9 @@ TEST(HidesWithWalls, GivesTheSidesPointsInBitOrderOnlyForAnObjectFlaggedToHide) 
         Points points;
     };
     const Points all{{0, 0.5f}, {-0.5f, 0}, {0, -0.5f}, {0.5f, 0}, {0, 0}, {0, 0}};
-    for (const Row& row : {Row{0x400, 0x5F, all}, Row{0x7FFF, 0x0C, {{0, -0.5f}, {0.5f, 0}}},
-                           Row{0x400, 0x20, {}}, Row{0x400, 0x40, {{0, 0}}}, Row{0x3FF, 0x5F, {}},
-                           Row{0x400, 0x105F, {}}, Row{0x400, 0, {}}, Row{-1, 0x0FFF, all}})
+    for (const Row& row : {Row{0x400, 0x5F, all}, Row{0x7FFF, 0x0C, {{0, -0.5f}, {0.5f, 0}}}, Row{0x400, 0x20, {}},
+                           Row{0x400, 0x40, {{0, 0}}}, Row{0x3FF, 0x5F, {}}, Row{0x400, 0x105F, {}}, Row{0x400, 0, {}},
+                           Row{-1, 0x0FFF, all}})
         EXPECT_EQ(scene::hidesWithWalls(row.flags, row.sides), row.points) << row.flags << " " << row.sides;
 }
 
