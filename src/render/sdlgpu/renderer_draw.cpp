@@ -84,7 +84,7 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
         }
     }
     if (!smooth) {
-        depth = depthFor(pictureMode ? pictureDepth : windowDepth, width, height);
+        depth = depthFor(depthOverride ? *depthOverride : pictureMode ? pictureDepth : windowDepth, width, height);
         if (!depth) return false;
     }
     generatePendingLevels(commands);

@@ -94,6 +94,10 @@ SDL_GPUTexture* SdlGpuRenderer::textureFor(const TextureBinding& binding) const 
         break;
     case TextureBinding::kEmptyCube:
         return scene.blackCube;
+    case TextureBinding::kFadeFrom:
+        if (const auto from = scene.fadeFrom.find(static_cast<int>(binding.image)); from != scene.fadeFrom.end())
+            return from->second;
+        break;
     case TextureBinding::kEnvCube:
         if (binding.image < scene.envCubes.size() && scene.envCubes[binding.image])
             return scene.envCubes[binding.image];
@@ -276,8 +280,6 @@ bool SdlGpuRenderer::hasEnvCube(int image) const {
            shown->envCubes[static_cast<std::size_t>(image)];
 }
 
-// The light-map fade textures come with the scene changes.
-bool SdlGpuRenderer::hasFadeFrom(int) const { return false; }
 
 float SdlGpuRenderer::lightMapFade() const { return shown->lightMapFade; }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,15 @@ struct SdlGpuRenderer::SceneGpu {
     SDL_GPUTexture* skybox = nullptr;
     std::vector<SDL_GPUTexture*> envCubes{}; // by scene cube; none where the faces make no cube
     SDL_GPUTexture* blackCube = nullptr;
+    std::map<int, SDL_GPUTexture*> fadeFrom{}; // by image: what it showed before its light map was replaced
     float lightMapFade = 1;
+    // One streamed image: the size its texture was made for and its own upload transfer buffer.
+    struct Streamed {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        SDL_GPUTransferBuffer* upload = nullptr;
+    };
+    std::map<int, Streamed> streams{}; // by image
 
     // Records and submits every upload of the scene and waits for them.
     void upload(SDL_GPUDevice* device, const scene::Scene& scene, std::vector<SDL_GPUTexture*>& pendingMipmaps);

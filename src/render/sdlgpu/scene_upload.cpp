@@ -159,6 +159,12 @@ void SdlGpuRenderer::SceneGpu::release(SDL_GPUDevice* device) {
     for (SDL_GPUTexture*& texture : imageTextures)
         releaseInto(device, texture);
     imageTextures.clear();
+    for (auto& [image, texture] : fadeFrom)
+        releaseInto(device, texture);
+    fadeFrom.clear();
+    for (auto& [image, stream] : streams)
+        if (stream.upload) SDL_ReleaseGPUTransferBuffer(device, stream.upload);
+    streams.clear();
     releaseInto(device, white);
     for (MeshBuffers& slot : slots)
         for (SDL_GPUBuffer** buffer : {&slot.vertices, &slot.indices, &slot.skin, &slot.morphs})

@@ -2,7 +2,7 @@
 
 #include "diag/log.h"
 #include "render/sdlgpu/pipeline_spec.h"
-#include "render/sdlgpu/scene_gpu.h"
+#include "render/sdlgpu/prepared_pictures.h"
 
 #include <SDL3/SDL.h>
 
@@ -57,6 +57,7 @@ SdlGpuRenderer::SdlGpuRenderer(SDL_Window* target, const std::filesystem::path& 
         throw error;
     }
     SDL_SetGPUAllowedFramesInFlight(gpu, 1);
+    transfers = std::make_shared<TransferPool>(gpu);
     try {
         create(shaderFolder);
     } catch (...) {
@@ -84,6 +85,10 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
 void SdlGpuRenderer::destroy() {
     if (!gpu) return;
     releaseUploads();
+    if (transfers) {
+        releasePictureTargets();
+        transfers->releaseAll(true);
+    }
     releaseFrameTargets();
     releasePassPipelines(windowPipelines);
     releasePassPipelines(smoothPipelines);
@@ -179,15 +184,7 @@ std::string SdlGpuRenderer::device() const {
            property(gpu, SDL_PROP_GPU_DEVICE_DRIVER_VERSION_STRING, "unknown") + " (" + backend() + ")";
 }
 
-// The scene changes, the neighborhood's uploads and the prepared pictures join these with their own work.
-void SdlGpuRenderer::addMaterials(const scene::Scene&) {}
-void SdlGpuRenderer::addMeshes(const scene::Scene&) {}
-void SdlGpuRenderer::replaceMeshes(const scene::Scene&, const std::vector<std::size_t>&) {}
-void SdlGpuRenderer::setImages(const scene::Scene&, const std::vector<int>&, bool) {}
-void SdlGpuRenderer::setImagePixels(int, const scene::Image&) {}
-void SdlGpuRenderer::setLightMapFade(float) {}
-void SdlGpuRenderer::setLightMapFadeFrom(const std::map<int, scene::Image>&) {}
-void SdlGpuRenderer::setSkybox(const std::vector<scene::Image>&) {}
+// The neighborhood's uploads join these with their own work.
 void SdlGpuRenderer::setTerrainLightMap(const scene::Image&) {}
 void SdlGpuRenderer::setNeighborhoodSky(const std::vector<scene::Image>&) {}
 void SdlGpuRenderer::setSurroundings(const scene::Scene&) {}

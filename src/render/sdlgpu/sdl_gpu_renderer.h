@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -98,6 +99,11 @@ public:
     struct MeshBuffers;
     struct SceneGpu;
     class GpuPrepared;
+    // Scene changes (scene_changes.h) and prepared pictures (prepared_pictures.h).
+    class GpuAddition;
+    class TransferPool;
+    class GpuPictures;
+    struct PictureEntry;
 
     // One per-frame stream: its GPU buffer, the buffer's capacity (joints in floats, sprites and particles in
     // vertices) and the transfer buffer that feeds it.
@@ -169,9 +175,22 @@ public:
     std::optional<scene::Image> drawInstancesToImage(const Camera& camera, unsigned width, unsigned height,
                                                      std::optional<scene::ObjectLighting> lighting) override;
     void benchmark(const Camera& camera, unsigned width, unsigned height, int frames) override;
+    // prepared_pictures.cpp: pictures of a prepared scene that is not shown.
+    bool makePreparedLevels(Prepared& scene, std::size_t count) override;
+    void releasePictureTargets() override;
+    std::unique_ptr<PicturesBase> startPreparedImages(Prepared& scene, const std::vector<PreparedShot>& shots) override;
+    std::optional<std::vector<scene::Image>> takePreparedImages(PicturesBase& pictures) override;
+    // scene_changes.cpp, scene_additions.cpp: the shown scene changed in place.
     void addMaterials(const scene::Scene& scene) override;
     void addMeshes(const scene::Scene& scene) override;
     void replaceMeshes(const scene::Scene& scene, const std::vector<std::size_t>& meshes) override;
+    void updateMeshVertices(const scene::Scene& scene, std::size_t mesh,
+                            const std::vector<std::pair<unsigned, unsigned>>& ranges) override;
+    std::unique_ptr<AdditionBase> prepareAddition(const scene::Scene& scene,
+                                                  const std::vector<int>& knownImages) const override;
+    void leaveOutPrepared(std::unique_ptr<AdditionBase>& addition,
+                          const std::vector<std::size_t>& images) const override;
+    void addPrepared(const scene::Scene& scene, std::unique_ptr<AdditionBase> addition) override;
     void setImages(const scene::Scene& scene, const std::vector<int>& images, bool fade) override;
     void setImagePixels(int image, const scene::Image& pixels) override;
     void setLightMapFade(float fade) override;
@@ -241,6 +260,11 @@ public:
     const StreamBuffers& spriteStream() const { return spriteBuffers; }
     const StreamBuffers& particleStream() const { return particleBuffers; }
     std::size_t pendingLevelCount() const { return pendingLevels.size(); }
+    const std::shared_ptr<TransferPool>& transferPool() const { return transfers; }
+    // The picture targets by side: the colour texture and its depth buffer.
+    const std::map<unsigned, std::pair<SDL_GPUTexture*, DepthBuffer>>& pictureTargets() const { return pictures; }
+    const std::vector<unsigned char>& poolViewInstances() const { return poolViews; }
+    bool drawingPreparedImages() const { return preparedImages; }
 
 private:
     void create(const std::filesystem::path& folder);
@@ -276,6 +300,17 @@ private:
     void releaseTargets();
     void releaseDevicePipelines();
 
+    // prepared_pictures.cpp
+    struct Lend;
+    void drawShot(SDL_GPUCommandBuffer* commands, const PreparedShot& shot, PictureEntry& entry);
+
+    // scene_changes.cpp
+    SDL_GPUCommandBuffer* commandsOrThrow() const;
+    // Releases a texture of the shown scene, taking it off the levels still waiting.
+    void releaseShownTexture(SDL_GPUTexture* texture);
+    void replaceSlotBuffers(const MeshData& data, std::size_t slot, bool reused);
+    void releaseUnnamedSlots();
+
     // scene_upload.cpp, streams.cpp
     void releaseUploads();
     void releaseStreams();
@@ -307,6 +342,12 @@ private:
     DepthBuffer smoothColour{};
     DepthBuffer smoothDepth{};
     DepthBuffer kept{}; // the kept frame, in the window's format
+    std::shared_ptr<TransferPool> transfers{};
+    std::map<unsigned, std::pair<SDL_GPUTexture*, DepthBuffer>> pictures{};
+    DepthBuffer* depthOverride = nullptr;    // the current picture target's, while prepared pictures draw
+    std::vector<unsigned char> poolViews{};  // what the pool reflects in the current prepared shot
+    bool preparedImages = false;
+    std::uint64_t preparedSerial = 0; // of the prepared scene whose pictures are being drawn
     bool keepFrames = false;
     bool keptValid = false;
     bool waitForScreen = true;
