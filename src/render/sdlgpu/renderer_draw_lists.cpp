@@ -280,7 +280,6 @@ bool SdlGpuRenderer::hasEnvCube(int image) const {
            shown->envCubes[static_cast<std::size_t>(image)];
 }
 
-
 float SdlGpuRenderer::lightMapFade() const { return shown->lightMapFade; }
 
 bool SdlGpuRenderer::skinReady(unsigned mesh) const {

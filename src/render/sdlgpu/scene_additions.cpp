@@ -49,7 +49,8 @@ std::unique_ptr<IRenderer::AdditionBase> SdlGpuRenderer::prepareAddition(const s
     return addition;
 }
 
-void SdlGpuRenderer::leaveOutPrepared(std::unique_ptr<AdditionBase>& base, const std::vector<std::size_t>& images) const {
+void SdlGpuRenderer::leaveOutPrepared(std::unique_ptr<AdditionBase>& base,
+                                      const std::vector<std::size_t>& images) const {
     auto* addition = dynamic_cast<GpuAddition*>(base.get());
     if (!addition) return;
     std::vector<std::size_t> dropped = images;

@@ -59,9 +59,10 @@ namespace render_detail {
 void fillSlot(SDL_GPUDevice* device, UploadPass& pass, const MeshData& data, SdlGpuRenderer::MeshBuffers& slot) {
     SdlGpuRenderer::MeshBuffers made;
     try {
-        made.vertices = filledBuffer(device, pass, SDL_GPU_BUFFERUSAGE_VERTEX, data.vertices.data(),
-                                     bytesOf(data.vertices));
-        made.indices = filledBuffer(device, pass, SDL_GPU_BUFFERUSAGE_INDEX, data.indices.data(), bytesOf(data.indices));
+        made.vertices =
+            filledBuffer(device, pass, SDL_GPU_BUFFERUSAGE_VERTEX, data.vertices.data(), bytesOf(data.vertices));
+        made.indices =
+            filledBuffer(device, pass, SDL_GPU_BUFFERUSAGE_INDEX, data.indices.data(), bytesOf(data.indices));
         if (!data.skin.empty())
             made.skin = filledBuffer(device, pass, SDL_GPU_BUFFERUSAGE_VERTEX, data.skin.data(), data.skin.size());
         if (!data.morphs.empty())
@@ -191,8 +192,8 @@ void SdlGpuRenderer::replaceMeshes(const scene::Scene& scene, const std::vector<
     }
     for (std::size_t s = 0; !chosen && s < into.slots.size(); ++s) {
         const MeshBuffers& slot = into.slots[s];
-        if (!inUse.contains(s) && std::ranges::find(oldSlots, s) == oldSlots.end() && !slot.vertices &&
-            !slot.indices && !slot.skin && !slot.morphs)
+        if (!inUse.contains(s) && std::ranges::find(oldSlots, s) == oldSlots.end() && !slot.vertices && !slot.indices &&
+            !slot.skin && !slot.morphs)
             chosen = s;
     }
     if (!chosen) {
@@ -256,8 +257,7 @@ void SdlGpuRenderer::updateMeshVertices(const scene::Scene& scene, std::size_t m
     std::vector<float> scratch;
     std::vector<Upload> uploads;
     for (GpuPrimitive& p : mesh.primitives) {
-        if (p.primitiveIndex >= source.primitives.size() || p.mesh >= into.slots.size() ||
-            !into.slots[p.mesh].vertices)
+        if (p.primitiveIndex >= source.primitives.size() || p.mesh >= into.slots.size() || !into.slots[p.mesh].vertices)
             continue;
         const scene::Primitive& primitive = source.primitives[p.primitiveIndex];
         if (primitive.positions.size() / 3 != p.vertexCount) {
@@ -275,8 +275,8 @@ void SdlGpuRenderer::updateMeshVertices(const scene::Scene& scene, std::size_t m
                 if (mesh.hasBox && p.cullable)
                     grow(mesh.boxLow, mesh.boxHigh, &scratch[at + v * MeshData::kVertexFloats]);
             }
-            uploads.push_back({at, into.slots[p.mesh].vertices, (p.firstVertex + first) * kVertexBytes,
-                               count * kVertexBytes});
+            uploads.push_back(
+                {at, into.slots[p.mesh].vertices, (p.firstVertex + first) * kVertexBytes, count * kVertexBytes});
         }
     }
     if (uploads.empty()) return;

@@ -344,8 +344,8 @@ private:
     DepthBuffer kept{}; // the kept frame, in the window's format
     std::shared_ptr<TransferPool> transfers{};
     std::map<unsigned, std::pair<SDL_GPUTexture*, DepthBuffer>> pictures{};
-    DepthBuffer* depthOverride = nullptr;    // the current picture target's, while prepared pictures draw
-    std::vector<unsigned char> poolViews{};  // what the pool reflects in the current prepared shot
+    DepthBuffer* depthOverride = nullptr;   // the current picture target's, while prepared pictures draw
+    std::vector<unsigned char> poolViews{}; // what the pool reflects in the current prepared shot
     bool preparedImages = false;
     std::uint64_t preparedSerial = 0; // of the prepared scene whose pictures are being drawn
     bool keepFrames = false;
