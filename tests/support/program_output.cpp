@@ -48,7 +48,9 @@ std::string contents(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-int waitUpTo(pid_t pid, int timeoutMs) {
+} // namespace
+
+int waitForExit(int pid, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
@@ -61,8 +63,6 @@ int waitUpTo(pid_t pid, int timeoutMs) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-} // namespace
 
 ProgramOutput runCaptured(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& workingFolder, const std::vector<std::string>& unset,
@@ -88,7 +88,7 @@ ProgramOutput runCaptured(const std::filesystem::path& program, const std::vecto
 
     ProgramOutput output;
     if (failed != 0) return output;
-    output.exitCode = waitUpTo(pid, timeoutMs);
+    output.exitCode = waitForExit(pid, timeoutMs);
     output.out = contents(outPath);
     output.err = contents(errPath);
     return output;

@@ -19,6 +19,10 @@ ProgramOutput runCaptured(const std::filesystem::path& program, const std::vecto
                           const std::filesystem::path& workingFolder, const std::vector<std::string>& unset = {},
                           const std::vector<std::string>& set = {}, int timeoutMs = 60000);
 
+// Waits for a child to end: its exit code, or -1 when a signal ended it or it still ran at the deadline (it is then
+// killed).
+int waitForExit(int pid, int timeoutMs);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 

@@ -24,6 +24,16 @@ struct SceneFixture {
         return p;
     }
 
+    // The quad stretched over (x0, y0) to (x1, y1) at height z.
+    static scene::Primitive quadAt(float x0, float y0, float x1, float y1, float z, int material) {
+        scene::Primitive p = quad(z, 1, false, material);
+        for (std::size_t v = 0; v < 4; ++v) {
+            p.positions[v * 3] = p.positions[v * 3] == 0 ? x0 : x1;
+            p.positions[v * 3 + 1] = p.positions[v * 3 + 1] == 0 ? y0 : y1;
+        }
+        return p;
+    }
+
     // A closed box from lo to hi, its faces wound outward.
     static scene::Primitive box(std::array<float, 3> lo, std::array<float, 3> hi, int material = 0) {
         scene::Primitive p;

@@ -1,5 +1,7 @@
 #include "support/x_display.h"
 
+#include "support/program_output.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -37,26 +39,11 @@ int spawn(const std::vector<std::string>& arguments) {
     return failed ? -1 : pid;
 }
 
-// Waits for a child to end; its exit code, or -1 when it was still running at the deadline (it is then killed).
-int waitFor(int pid, int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 } // namespace
 
 int runProgram(const std::vector<std::string>& arguments, int timeoutMs) {
     const int pid = spawn(arguments);
-    return pid < 0 ? -1 : waitFor(pid, timeoutMs);
+    return pid < 0 ? -1 : waitForExit(pid, timeoutMs);
 }
 
 std::string displayProblem() {
@@ -94,7 +81,7 @@ WindowManager::WindowManager() {
 WindowManager::~WindowManager() {
     if (pid > 0) {
         kill(pid, SIGTERM);
-        if (waitFor(pid, 2000) < 0) {
+        if (waitForExit(pid, 2000) < 0) {
             kill(pid, SIGKILL);
         }
         // openbox leaves its check window's property behind when it ends; the next manager replaces it.

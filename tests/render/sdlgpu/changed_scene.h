@@ -27,15 +27,6 @@ protected:
         return material;
     }
 
-    static scene::Primitive quadAt(float x0, float y0, float x1, float y1, float z, int material) {
-        scene::Primitive p = SceneFixture::quad(z, 1, false, material);
-        for (std::size_t v = 0; v < 4; ++v) {
-            p.positions[v * 3] = p.positions[v * 3] == 0 ? x0 : x1;
-            p.positions[v * 3 + 1] = p.positions[v * 3 + 1] == 0 ? y0 : y1;
-        }
-        return p;
-    }
-
     // Straight down on the square 0..4 x 0..4, orthographic.
     static render::Camera above() {
         render::Camera camera;
@@ -53,7 +44,7 @@ protected:
     static scene::Scene floorScene() {
         scene::Scene scene;
         scene.materials = {unlit({0.5f, 0.5f, 0.5f, 1})};
-        scene.meshes = {SceneFixture::mesh({quadAt(0, 0, 4, 4, 0, 0)})};
+        scene.meshes = {SceneFixture::mesh({SceneFixture::quadAt(0, 0, 4, 4, 0, 0)})};
         addInstance(scene, 0);
         return scene;
     }

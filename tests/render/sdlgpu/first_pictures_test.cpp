@@ -42,15 +42,6 @@ protected:
         return material;
     }
 
-    static scene::Primitive quadAt(float x0, float y0, float x1, float y1, float z, int material) {
-        scene::Primitive p = SceneFixture::quad(z, 1, false, material);
-        for (std::size_t v = 0; v < 4; ++v) {
-            p.positions[v * 3] = p.positions[v * 3] == 0 ? x0 : x1;
-            p.positions[v * 3 + 1] = p.positions[v * 3 + 1] == 0 ? y0 : y1;
-        }
-        return p;
-    }
-
     // The reference picture of the scene's meshes drawn in list order with the frame's own matrices.
     CpuRaster reference(const scene::Scene& scene, const std::vector<Reference>& parts) {
         CpuRaster raster(kWidth, kHeight, {0.17f, 0.18f, 0.19f, 1});
@@ -102,12 +93,12 @@ TEST_F(FirstPictures, aSceneOfBoxesAndQuadsOfEachKindMatchesTheReferenceAndGoesT
     scene.materials[3].texture = 0;
     scene.materials[3].clamp = true;
     scene.meshes = {
-        SceneFixture::mesh({quadAt(0, 0, 4, 4, 0, 0)}),
+        SceneFixture::mesh({SceneFixture::quadAt(0, 0, 4, 4, 0, 0)}),
         SceneFixture::mesh({SceneFixture::box({1, 1, 0}, {2, 1.8f, 1}, 1)}),
         SceneFixture::mesh({SceneFixture::box({1.4f, 2.2f, 0}, {2.6f, 3, 1.6f}, 2)}),
-        SceneFixture::mesh({quadAt(0.2f, 2.6f, 1.4f, 3.8f, 0.05f, 3)}),
-        SceneFixture::mesh({quadAt(0.2f, 0.2f, 1.0f, 0.9f, 0.1f, 4)}),
-        SceneFixture::mesh({quadAt(3.0f, 0.2f, 3.8f, 0.9f, 0.1f, 5)}),
+        SceneFixture::mesh({SceneFixture::quadAt(0.2f, 2.6f, 1.4f, 3.8f, 0.05f, 3)}),
+        SceneFixture::mesh({SceneFixture::quadAt(0.2f, 0.2f, 1.0f, 0.9f, 0.1f, 4)}),
+        SceneFixture::mesh({SceneFixture::quadAt(3.0f, 0.2f, 3.8f, 0.9f, 0.1f, 5)}),
     };
     for (int mesh = 0; mesh < 6; ++mesh) {
         scene::Instance instance;
@@ -121,8 +112,8 @@ TEST_F(FirstPictures, aSceneOfBoxesAndQuadsOfEachKindMatchesTheReferenceAndGoesT
     // The alpha test keeps the quad's opaque half, whose texels are white: its first quarter has alpha 1, the next
     // fades towards the cut and is left out.
     scene::Scene kept = scene;
-    kept.meshes[3] = SceneFixture::mesh({quadAt(0.2f, 2.6f, 0.5f, 3.8f, 0.05f, 3)});
-    kept.meshes.push_back(SceneFixture::mesh({quadAt(0.5f, 2.6f, 0.8f, 3.8f, 0.05f, 3)}));
+    kept.meshes[3] = SceneFixture::mesh({SceneFixture::quadAt(0.2f, 2.6f, 0.5f, 3.8f, 0.05f, 3)});
+    kept.meshes.push_back(SceneFixture::mesh({SceneFixture::quadAt(0.5f, 2.6f, 0.8f, 3.8f, 0.05f, 3)}));
     const CpuRaster raster = reference(kept, {{0, scene.materials[0].color, 0},
                                               {1, scene.materials[1].color, 0},
                                               {2, scene.materials[2].color, 0},
@@ -151,7 +142,8 @@ TEST_F(FirstPictures, aLampLightsTheFloorByItsAngleAndAnUnlitFloorKeepsItsColour
     scene::Material flat = lit;
     flat.unlit = true;
     scene.materials = {lit, flat};
-    scene.meshes = {SceneFixture::mesh({quadAt(0, 0, 4, 4, 0, 0)}), SceneFixture::mesh({quadAt(0, 0, 4, 4, 0, 1)})};
+    scene.meshes = {SceneFixture::mesh({SceneFixture::quadAt(0, 0, 4, 4, 0, 0)}),
+                    SceneFixture::mesh({SceneFixture::quadAt(0, 0, 4, 4, 0, 1)})};
     scene::ObjectLighting lighting;
     lighting.ambient = {0.2f, 0.2f, 0.2f};
     scene::ObjectLighting::Light lamp;
@@ -179,7 +171,7 @@ TEST_F(FirstPictures, aPictureTakesTheLightingItIsGiven) {
     scene::Scene scene;
     scene.materials = {SceneFixture::material(0)};
     scene.materials[0].color = {0.8f, 0.4f, 0.6f, 1};
-    scene.meshes = {SceneFixture::mesh({quadAt(0, 0, 4, 4, 0, 0)})};
+    scene.meshes = {SceneFixture::mesh({SceneFixture::quadAt(0, 0, 4, 4, 0, 0)})};
     scene.instances.assign(1, scene::Instance{});
     scene.instances[0].mesh = 0;
     scene.instances[0].part = scene::Part::kObject;

@@ -19,7 +19,7 @@ protected:
         scene::Scene scene = floorScene();
         scene.materials.push_back(unlit({0.9f, 0.1f, 0.1f, 1}));
         scene.materials.push_back(unlit({0.1f, 0.2f, 0.9f, 1}));
-        scene.meshes.push_back(SceneFixture::mesh({quadAt(0.3f, 2.5f, 1.7f, 3.6f, 0.1f, 1)}));
+        scene.meshes.push_back(SceneFixture::mesh({SceneFixture::quadAt(0.3f, 2.5f, 1.7f, 3.6f, 0.1f, 1)}));
         scene.meshes.push_back(SceneFixture::mesh({SceneFixture::box({2.2f, 0.6f, 0}, {3.4f, 1.6f, 1.2f}, 2)}));
         addInstance(scene, 1);
         addInstance(scene, 2);

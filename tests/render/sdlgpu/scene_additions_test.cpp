@@ -22,8 +22,9 @@ protected:
         scene.images = {test::rgbaPicture(8, 8, 11), test::rgbaPicture(4, 4, 12)};
         scene.envCubes = {std::vector<scene::Image>(6, test::flatPicture(2, {5, 6, 7, 255}))};
         scene.materials = {unlit({0.1f, 0.8f, 0.2f, 1}), unlit({0.9f, 0.1f, 0.1f, 1})};
-        scene.meshes = {SceneFixture::mesh({quadAt(0.5f, 0.5f, 1.5f, 1.5f, 0.1f, 1)}),
-                        SceneFixture::mesh({quadAt(2, 2, 3.5f, 3, 0.1f, 0), quadAt(3, 0.2f, 3.8f, 0.8f, 0.1f, 9)})};
+        scene.meshes = {SceneFixture::mesh({SceneFixture::quadAt(0.5f, 0.5f, 1.5f, 1.5f, 0.1f, 1)}),
+                        SceneFixture::mesh({SceneFixture::quadAt(2, 2, 3.5f, 3, 0.1f, 0),
+                                            SceneFixture::quadAt(3, 0.2f, 3.8f, 0.8f, 0.1f, 9)})};
         return scene;
     }
 

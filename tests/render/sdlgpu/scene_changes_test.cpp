@@ -51,9 +51,9 @@ protected:
 
     // Three quads side by side in one primitive of twelve vertices.
     static scene::Primitive threeQuads(int material) {
-        scene::Primitive p = quadAt(0.5f, 0.5f, 1, 1.5f, 0.1f, material);
+        scene::Primitive p = SceneFixture::quadAt(0.5f, 0.5f, 1, 1.5f, 0.1f, material);
         for (const float x : {1.5f, 2.5f}) {
-            const scene::Primitive q = quadAt(x, 0.5f, x + 0.5f, 1.5f, 0.1f, material);
+            const scene::Primitive q = SceneFixture::quadAt(x, 0.5f, x + 0.5f, 1.5f, 0.1f, material);
             const auto base = static_cast<std::uint32_t>(p.positions.size() / 3);
             p.positions.insert(p.positions.end(), q.positions.begin(), q.positions.end());
             p.normals.insert(p.normals.end(), q.normals.begin(), q.normals.end());
@@ -120,8 +120,8 @@ TEST_F(SceneChanges, twoAddedMeshesShareOneNewSlotAndAreDrawnWhereTheReferencePu
     renderer->swap(renderer->prepare(scene));
     scene.materials.push_back(unlit({0.9f, 0.1f, 0.1f, 1}));
     scene.materials.push_back(unlit({0.1f, 0.2f, 0.9f, 1}));
-    scene.meshes.push_back(SceneFixture::mesh({quadAt(0.5f, 0.5f, 1.5f, 2.5f, 0.1f, 1)}));
-    scene.meshes.push_back(SceneFixture::mesh({quadAt(2.2f, 1.8f, 3.6f, 3.4f, 0.1f, 2)}));
+    scene.meshes.push_back(SceneFixture::mesh({SceneFixture::quadAt(0.5f, 0.5f, 1.5f, 2.5f, 0.1f, 1)}));
+    scene.meshes.push_back(SceneFixture::mesh({SceneFixture::quadAt(2.2f, 1.8f, 3.6f, 3.4f, 0.1f, 2)}));
     addInstance(scene, 1);
     addInstance(scene, 2);
     renderer->addMaterials(scene);
@@ -142,10 +142,10 @@ TEST_F(SceneChanges, twoAddedMeshesShareOneNewSlotAndAreDrawnWhereTheReferencePu
 
 TEST_F(SceneChanges, aReplacedMeshTakesANewRoomySlotThenIsRewrittenInPlaceAndMovesOnWhenItGrows) {
     scene::Scene scene = floorScene();
-    scene.meshes.push_back(SceneFixture::mesh({quadAt(1, 1, 2, 2, 0.1f, 0)}));
+    scene.meshes.push_back(SceneFixture::mesh({SceneFixture::quadAt(1, 1, 2, 2, 0.1f, 0)}));
     renderer->swap(renderer->prepare(scene));
     // Slot 0 is shared with the floor and exact, so the first replacement appends a slot with room.
-    scene.meshes[1] = SceneFixture::mesh({quadAt(1, 1, 3, 2, 0.1f, 0)});
+    scene.meshes[1] = SceneFixture::mesh({SceneFixture::quadAt(1, 1, 3, 2, 0.1f, 0)});
     renderer->replaceMeshes(scene, {1});
     ASSERT_EQ(gpuScene().slots.size(), 2u);
     const SdlGpuRenderer::MeshBuffers slot = gpuScene().slots[1];
@@ -158,7 +158,7 @@ TEST_F(SceneChanges, aReplacedMeshTakesANewRoomySlotThenIsRewrittenInPlaceAndMov
     // Same size: the same buffers, the same GL objects, nothing released.
     const unsigned glVertices = test::hooks::describe(slot.vertices).glName;
     const int buffers = test::hooks::liveHandles(Handle::Buffer);
-    scene.meshes[1] = SceneFixture::mesh({quadAt(2, 2, 3, 3.5f, 0.1f, 0)});
+    scene.meshes[1] = SceneFixture::mesh({SceneFixture::quadAt(2, 2, 3, 3.5f, 0.1f, 0)});
     renderer->replaceMeshes(scene, {1});
     ASSERT_EQ(gpuScene().slots.size(), 2u);
     EXPECT_EQ(gpuScene().slots[1].vertices, slot.vertices);
@@ -169,8 +169,8 @@ TEST_F(SceneChanges, aReplacedMeshTakesANewRoomySlotThenIsRewrittenInPlaceAndMov
     EXPECT_EQ(Bytes(vertices.begin(), vertices.begin() + 4 * 68), packed(scene.meshes[1].primitives[0], 0, 4));
 
     // Larger than the room: no empty slot to take, so one is appended and the old one emptied.
-    scene::Primitive two = quadAt(0, 0, 1, 1, 0.1f, 0);
-    scene::Mesh bigger = SceneFixture::mesh({two, quadAt(2, 2, 3, 3, 0.1f, 0)});
+    scene::Primitive two = SceneFixture::quadAt(0, 0, 1, 1, 0.1f, 0);
+    scene::Mesh bigger = SceneFixture::mesh({two, SceneFixture::quadAt(2, 2, 3, 3, 0.1f, 0)});
     scene.meshes[1] = bigger;
     renderer->replaceMeshes(scene, {1});
     ASSERT_EQ(gpuScene().slots.size(), 3u);
@@ -204,8 +204,8 @@ TEST_F(SceneChanges, skinnedMeshesAndIndexesPastEitherCountAreLeftAsTheyAre) {
         const scene::Scene* from;
         std::vector<std::size_t> meshes;
     };
-    for (const Case& c : {Case{"skinned", &scene, {1}}, Case{"past both", &scene, {2, 5}},
-                          Case{"past the scene's", &shorter, {1}}}) {
+    for (const Case& c :
+         {Case{"skinned", &scene, {1}}, Case{"past both", &scene, {2, 5}}, Case{"past the scene's", &shorter, {1}}}) {
         renderer->replaceMeshes(*c.from, c.meshes);
         EXPECT_EQ(gpuScene().slots.size(), 1u) << c.what;
         EXPECT_EQ(test::hooks::liveHandles(Handle::Buffer), buffers) << c.what;
@@ -218,14 +218,20 @@ TEST_F(SceneChanges, skinnedMeshesAndIndexesPastEitherCountAreLeftAsTheyAre) {
 TEST_F(SceneChanges, aFrameSubmittedBeforeAReplacementDrawsTheOldGeometryAndOneAfterItTheNew) {
     scene::Scene scene = floorScene();
     scene.materials.push_back(unlit({0.9f, 0.1f, 0.1f, 1}));
-    scene.meshes.push_back(SceneFixture::mesh({quadAt(0.5f, 0.5f, 1.5f, 1.5f, 0.1f, 1)}));
+    scene.meshes.push_back(SceneFixture::mesh({SceneFixture::quadAt(0.5f, 0.5f, 1.5f, 1.5f, 0.1f, 1)}));
     addInstance(scene, 1);
     renderer->swap(renderer->prepare(scene));
     renderer->replaceMeshes(scene, {1}); // into a roomy slot, so the next one rewrites it in place
     const SDL_GPUTextureFormat format = SDL_GetGPUSwapchainTextureFormat(device, platform::sdlWindow(*window));
-    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D, format,
+    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D,
+                                        format,
                                         SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET,
-                                        kSide, kSide, 1, 1, SDL_GPU_SAMPLECOUNT_1, 0};
+                                        kSide,
+                                        kSide,
+                                        1,
+                                        1,
+                                        SDL_GPU_SAMPLECOUNT_1,
+                                        0};
     const SDL_GPUTransferBufferCreateInfo readInfo{SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD, kSide * kSide * 4, 0};
     std::array<SDL_GPUTexture*, 2> targets{};
     std::array<SDL_GPUTransferBuffer*, 2> reads{};
@@ -246,7 +252,7 @@ TEST_F(SceneChanges, aFrameSubmittedBeforeAReplacementDrawsTheOldGeometryAndOneA
     frame(0);
     const SDL_GPUBuffer* slotBuffer = gpuScene().slots[1].vertices;
     scene::Scene moved = scene;
-    moved.meshes[1] = SceneFixture::mesh({quadAt(2.5f, 2.5f, 3.5f, 3.5f, 0.1f, 1)});
+    moved.meshes[1] = SceneFixture::mesh({SceneFixture::quadAt(2.5f, 2.5f, 3.5f, 3.5f, 0.1f, 1)});
     renderer->replaceMeshes(moved, {1});
     EXPECT_EQ(gpuScene().slots[1].vertices, slotBuffer);
     frame(1);
@@ -303,7 +309,7 @@ TEST_F(SceneChanges, movingTwoVerticesSendsOnlyTheirBytesAndWidensTheBox) {
 
 TEST_F(SceneChanges, aChangedVertexCountReplacesTheWholeMesh) {
     scene::Scene scene = movingScene();
-    scene.meshes[1].primitives[0] = quadAt(2, 2, 3, 3, 0.1f, 1);
+    scene.meshes[1].primitives[0] = SceneFixture::quadAt(2, 2, 3, 3, 0.1f, 1);
     renderer->updateMeshVertices(scene, 1, {{0, 2}});
     ASSERT_EQ(gpuScene().meshes[1].primitives.size(), 1u);
     EXPECT_EQ(gpuScene().meshes[1].primitives[0].vertexCount, 4u);

@@ -2,11 +2,13 @@
 
 #include "scene/builder/material_fixture.h"
 #include "support/scene_check.h"
+#include "support/scene_resources.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wrn::test {
@@ -49,6 +51,16 @@ inline void expectNear(const std::vector<float>& actual, const std::vector<float
 
 class ModelScene : public MaterialScene {
 protected:
+    // An install of the models, the resources given and the "wood" material they are made of.
+    scene::SceneBuilder& openModels(const std::vector<ModelSpec>& specs, SceneResources more = {}) {
+        SceneResources resources;
+        for (const ModelSpec& spec : specs)
+            append(resources, modelResources(spec));
+        append(resources, std::move(more));
+        resources.push_back(definition("wood", "StandardMaterial"));
+        return open(resources);
+    }
+
     const scene::Mesh& meshAt(int index) {
         EXPECT_GE(index, 0);
         EXPECT_EQ(checkScene(builder->scene), std::vector<std::string>{});

@@ -11,17 +11,7 @@ namespace {
 
 using testing::HasSubstr;
 
-class Models : public ModelScene {
-protected:
-    scene::SceneBuilder& openModels(const std::vector<ModelSpec>& specs, SceneResources more = {}) {
-        SceneResources resources;
-        for (const ModelSpec& spec : specs)
-            append(resources, modelResources(spec));
-        append(resources, std::move(more));
-        resources.push_back(definition("wood", "StandardMaterial"));
-        return open(resources);
-    }
-};
+class Models : public ModelScene {};
 
 std::string failureOf(const std::function<void()>& parse) {
     try {

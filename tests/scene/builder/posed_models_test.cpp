@@ -10,17 +10,7 @@
 namespace wrn::test {
 namespace {
 
-class PosedModels : public ModelScene {
-protected:
-    scene::SceneBuilder& openModels(const std::vector<ModelSpec>& specs, SceneResources more = {}) {
-        SceneResources resources;
-        for (const ModelSpec& spec : specs)
-            append(resources, modelResources(spec));
-        append(resources, std::move(more));
-        resources.push_back(definition("wood", "StandardMaterial"));
-        return open(resources);
-    }
-};
+class PosedModels : public ModelScene {};
 
 const std::vector<float> kCorners{1, 0, 0, 0, 1, 0, 0, 0, 1};
 
