@@ -43,6 +43,18 @@ int intProperty(const scenegraph::Material& definition, const char* name) {
     return parseInt(property(definition, name));
 }
 
+std::array<float, 4> diffuse(const scenegraph::Material& definition) {
+    std::vector<float> values = parseFloats(property(definition, "stdMatDiffCoef"));
+    values.resize(3, 1.0f);
+    return {values[0], values[1], values[2], 1.0f};
+}
+
+std::string sixDecimals(float value) {
+    std::array<char, 64> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 6);
+    return std::string(text.data(), written.ptr);
+}
+
 } // namespace materialprops
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "formats/scenegraph/scenegraph_shape.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,5 +21,9 @@ std::vector<float> parseFloats(const std::string& text);
 // -1000..1000.
 int parseInt(const std::string& text);
 int intProperty(const scenegraph::Material& definition, const char* name);
+// The first three values of "stdMatDiffCoef", padded with 1, and an alpha of 1.
+std::array<float, 4> diffuse(const scenegraph::Material& definition);
+// Six decimals with a '.', whatever the process locale.
+std::string sixDecimals(float value);
 
 } // namespace wrn::scene::materialprops

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -16,10 +15,12 @@
 namespace wrn::scene {
 namespace {
 
+using materialprops::diffuse;
 using materialprops::intProperty;
 using materialprops::isOn;
 using materialprops::parseFloats;
 using materialprops::property;
+using materialprops::sixDecimals;
 
 constexpr std::uint32_t kTxmt = 0x49596978;
 constexpr std::string_view kCutout = "-cutout-";
@@ -54,13 +55,6 @@ constexpr std::array<OldType, 15> kOld{{
     {"PhongAlphaCubeMapReflection", false, true, false, false, false, false},
 }};
 
-// Six decimals with a '.', whatever the process locale.
-std::string floatText(float value) {
-    std::array<char, 64> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 6);
-    return std::string(text.data(), written.ptr);
-}
-
 float firstOr(const std::string& text, float fallback) {
     const std::vector<float> values = parseFloats(text);
     return values.empty() ? fallback : values[0];
@@ -82,9 +76,9 @@ bool asStandardMaterial(scenegraph::Material& definition) {
     if (old->additive) {
         p["stdMatAlphaBlendMode"] = "additive";
         if (old->type == "AdditiveTextureAlphaBlend") p["stdMatBaseTextureAlphaReplicate"] = "true";
-        p["stdMatAlphaMultiplier"] = floatText(firstOr(property(definition, "blendStrength"), 1.0f));
+        p["stdMatAlphaMultiplier"] = sixDecimals(firstOr(property(definition, "blendStrength"), 1.0f));
     } else if (old->alpha || old->mask) {
-        p["stdMatAlphaMultiplier"] = floatText(d[3]);
+        p["stdMatAlphaMultiplier"] = sixDecimals(d[3]);
     }
     if (old->alpha) p["stdMatAlphaBlendMode"] = "blend";
     if (old->mask) {
@@ -94,7 +88,7 @@ bool asStandardMaterial(scenegraph::Material& definition) {
     }
     if (old->unlit) p["stdMatLightingEnabled"] = "0";
     p["stdMatDiffCoef"] =
-        floatText(t * d[0]) + "," + floatText(t * d[1]) + "," + floatText(t * d[2]) + "," + floatText(d[3]);
+        sixDecimals(t * d[0]) + "," + sixDecimals(t * d[1]) + "," + sixDecimals(t * d[2]) + "," + sixDecimals(d[3]);
     return true;
 }
 
@@ -107,12 +101,6 @@ bool isBlended(AlphaMode mode) {
 bool animated(const scenegraph::Material& definition) {
     const std::string mode = property(definition, "stdMatTextureCoordAnimMode");
     return !mode.empty() && mode != "none";
-}
-
-std::array<float, 4> diffuse(const scenegraph::Material& definition) {
-    std::vector<float> values = parseFloats(property(definition, "stdMatDiffCoef"));
-    values.resize(3, 1.0f);
-    return {values[0], values[1], values[2], 1.0f};
 }
 
 void readAlpha(const scenegraph::Material& definition, Material& material) {

@@ -130,6 +130,39 @@ struct SceneBuilder {
     int layeredMaterial(const std::string& name, const std::string& baseMaterial,
                         const std::vector<std::string>& before, const std::vector<std::string>& after, int skinLayers);
 
+    // Materials made in code, each once per scene under a key of its settings; -1, stored nowhere, when a
+    // picture it needs is missing (generated_materials.cpp).
+    using Rgb = std::array<float, 3>;
+    using Rgba = std::array<float, 4>;
+    int colorMaterial(const std::string& name, const Rgb& rgb, bool bothSides);
+    int blendedColorMaterial(const std::string& name, const Rgba& rgba, int layer);
+    int poolSurfaceMaterial(const std::string& name, const std::string& normalMapName, const std::string& causticsName,
+                            int layer, const Rgb& rgb, float alpha);
+    int pondWaterMaterial(const std::string& name, const std::string& envCubeName,
+                          const std::array<std::string, 2>& normalMapNames, int layer);
+    // The name to ask `material` for: a pool-wall copy of the covering, or the covering's own name without one.
+    std::string poolWallMaterial(const std::string& wallMaterialName);
+    int causticsOverlayMaterial(const std::string& name);
+    int blendedTextureMaterial(const std::string& textureName, int layer);
+    int cubeReflectionMaterial(const std::string& name, const std::string& envCubeName, const Rgb& coef, float alpha,
+                               int layer);
+    int skirtSeaMaterial(const std::string& name, const std::string& normalMapName, const std::string& envCubeName,
+                         const Rgb& coef, float alpha, int layer, const std::string& causticsName);
+    int particleMaterial(const std::string& textureName, const Rgba& rgba, bool additive, int layer);
+    int textureMaterial(const std::string& textureName, float brightness, bool bothSides);
+    int textureCellMaterial(const std::string& textureName, int columns, int rows, int column, int row, const Rgb& rgb);
+    int textureRegionMaterial(const std::string& textureName, double uMin, double vMin, double uMax, double vMax,
+                              std::uint32_t width, std::uint32_t height, const Rgb& rgb);
+    int terrainMaterial(const std::string& textureName, int detailRepeat, float brightness, bool paint);
+    int groundGridMaterial();
+    int poolGridMaterial();
+    int upperGridMaterial(bool active);
+    // A wall covering with a door's or window's cut-out mask over it, once per pair; -1, also stored, when it
+    // can't be made (cut_materials.cpp).
+    int maskedMaterial(const std::string& wallMaterialName, const std::string& maskMaterialName);
+    int cutMaterial(const std::string& name, const std::string& wallMaterialName, const std::string& maskTextureName,
+                    bool mirrorMask);
+
     // The model's mesh, built once per key (its lower-cased name, reference, hair, edit and overrides); -1, also
     // remembered, when it has nothing to draw or pick.
     int model(const std::string& name, const Overrides& overrides = {}, const MeshEdit* edit = nullptr,
