@@ -1,5 +1,6 @@
 #include "scene/builder/material_fixture.h"
 #include "scene/builder/material_text.h"
+#include "support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -338,6 +339,20 @@ TEST_F(GeneratedMaterials, ParticleKeysArePrintedAsTheFormatSaysAndCutAt255) {
         EXPECT_EQ(built.materialIndex.at(key), index) << key;
     }
     EXPECT_EQ(printedParticleKey(scene::lower(longName), cases[1].rgba, 1, cases[1].layer).size(), 255u);
+}
+
+TEST_F(GeneratedMaterials, KeysKeepTheirDecimalPointUnderACommaLocale) {
+    SceneBuilder& built = open(allPictures());
+    CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active()) << comma.why();
+    const int wood = built.textureMaterial("Wood", 0.9f, false);
+    const int spark = built.particleMaterial("Spark", {0.5f, 1, 1, 1}, true, 1);
+    const int cell = built.textureCellMaterial("Atlas", 4, 2, 3, 1, {0.5f, 1, 1});
+    const int sand = built.terrainMaterial("lottexture_grass", 5, 0.75f, true);
+    EXPECT_EQ(built.materialIndex.at("wood texture 0.900000"), wood);
+    EXPECT_EQ(built.materialIndex.at("spark particle 0.5 1 1 1 1 1"), spark);
+    EXPECT_EQ(built.materialIndex.at("atlas region 0.75,0.5,1,1 0.5,1,1"), cell);
+    EXPECT_EQ(built.materialIndex.at("lottexture_grass terrain 5 0.750000 paint"), sand);
 }
 
 struct FailureRow {
