@@ -10,7 +10,6 @@
 #include <limits>
 #include <locale>
 #include <sstream>
-#include <stdexcept>
 #include <utility>
 
 namespace wrn::scene {
@@ -28,8 +27,6 @@ constexpr std::uint32_t kTexelsPerTile = 8;
 constexpr std::uint8_t kFlatLightMap = 128;
 constexpr std::array<std::uint8_t, 4> kFlatIncidence{128, 128, 255, 255};
 
-[[noreturn]] void notYet(const char* what) { throw std::logic_error(std::string(what) + " is not implemented yet"); }
-
 // Halves away from zero; none for a value no int holds.
 std::optional<int> roundedDouble(float value) {
     const double doubled = std::round(2.0 * double(value));
@@ -43,10 +40,10 @@ namespace lotscene {
 
 Makers standardMakers() {
     Makers makers;
-    makers.colorMaterial = [](SceneBuilder&, const std::string&, const std::array<float, 3>&, bool) -> int {
-        notYet("colorMaterial");
-    };
-    makers.textureMaterial = [](SceneBuilder&, const std::string&, float, bool) -> int { notYet("textureMaterial"); };
+    makers.colorMaterial = [](SceneBuilder& builder, const std::string& name, const std::array<float, 3>& rgb,
+                              bool bothSides) { return builder.colorMaterial(name, rgb, bothSides); };
+    makers.textureMaterial = [](SceneBuilder& builder, const std::string& textureName, float brightness,
+                                bool bothSides) { return builder.textureMaterial(textureName, brightness, bothSides); };
     makers.savedPoseModel = [](SceneBuilder& builder, const std::string& name, const SceneBuilder::Overrides& overrides,
                                const Makers::SavedJoints& joints, std::string& keyOut) -> int {
         return builder.savedPoseModel(name, overrides, joints, keyOut);

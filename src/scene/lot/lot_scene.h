@@ -45,9 +45,8 @@ struct LotSceneStats {
 
 namespace lotscene {
 
-// The builder's generated materials and saved-pose models: the lot scene asks for them only through here. The
-// standard saved-pose model is the builder's; the standard materials throw std::logic_error ("... is not
-// implemented yet") until the generated materials land.
+// The builder's made materials and saved-pose models: the lot scene asks for them only through here, so tests can
+// hand in fakes that note each ask. The standard makers are the builder's own.
 struct Makers {
     using SavedJoints = std::vector<cobject::SavedJoint>;
 

@@ -297,23 +297,31 @@ TEST_F(LotScene, TheFileFormPassesOnTheLotReadersError) {
     }
 }
 
-TEST_F(LotScene, TheStandardMakersSayWhatIsNotImplementedYet) {
-    open();
-    try {
-        scene::addLot(*builder, lot.lot(), writeLot(), false);
-        FAIL() << "built";
-    } catch (const std::logic_error& error) {
-        EXPECT_EQ(std::string(error.what()), "colorMaterial is not implemented yet");
-    }
+TEST_F(LotScene, TheStandardMakersAreTheBuildersOwn) {
+    open(texture("wall-top"));
+    LotSceneBuilder lotScene(*builder, lot.lot(), writeLot(), false);
+    lotScene.build();
+    EXPECT_EQ(lotScene.wallEdgeMaterial, builder->colorMaterial("wall edge", {0.36f, 0.25f, 0.18f}, false));
+    EXPECT_EQ(lotScene.wallTopMaterial, builder->textureMaterial("wall-top", 1.0f, false));
+    EXPECT_NE(lotScene.wallTopMaterial, lotScene.wallEdgeMaterial);
+    EXPECT_TRUE(builder->scene.materials.at(std::size_t(lotScene.wallTopMaterial)).unlit);
+
     std::string key = "unset";
     const scene::lotscene::Makers standard = scene::lotscene::standardMakers();
     EXPECT_EQ(standard.savedPoseModel(*builder, "Missing", {}, {}, key), -1);
     EXPECT_EQ(key, "Missing");
-    // With saved joints the standard maker is the builder's own.
     std::string builderKey = "unset";
     EXPECT_EQ(standard.savedPoseModel(*builder, "Missing", {}, {{.name = "a"}}, key),
               builder->savedPoseModel("Missing", {}, {{.name = "a"}}, builderKey));
     EXPECT_EQ(key, builderKey);
+}
+
+TEST_F(LotScene, WithTheStandardMakersAMissingTopTextureGivesTheEdgeMaterial) {
+    open();
+    LotSceneBuilder lotScene(*builder, lot.lot(), writeLot(), false);
+    lotScene.build();
+    ASSERT_GE(lotScene.wallEdgeMaterial, 0);
+    EXPECT_EQ(lotScene.wallTopMaterial, lotScene.wallEdgeMaterial);
 }
 
 } // namespace
