@@ -50,7 +50,7 @@ struct Side {
     int upper = -1;
     bool masked = false;
     const LightCell* cell = nullptr;
-    float least = 0;    // axial extent of the polyline
+    float least = 0; // axial extent of the polyline
     float greatest = 0;
 
     float axial(const Frame& f, WallPoint p) const { return index == 0 ? f.along(p) : f.length - f.along(p); }
@@ -136,8 +136,7 @@ void drawSide(const Frame& f, Side side, std::map<int, Primitive>& primitives, c
                      normal);
         const float upTopP = std::max(sp, tp), upTopQ = std::max(sq, tq);
         if (hasHeight(sp, upTopP, sq, upTopQ))
-            sideQuad(f, side, primitives[side.upper], {at(p, sp), at(q, sq), at(q, upTopQ), at(p, upTopP)},
-                     normal);
+            sideQuad(f, side, primitives[side.upper], {at(p, sp), at(q, sq), at(q, upTopQ), at(p, upTopP)}, normal);
     }
     // A free end of a graph wall is wrapped by the side that reaches it, so its covering turns the corner.
     const std::size_t end = s;
@@ -145,14 +144,15 @@ void drawSide(const Frame& f, Side side, std::map<int, Primitive>& primitives, c
     const WallPoint a = end == 0 ? wall.faces[1][0] : wall.faces[0][1];
     const WallPoint b = end == 0 ? wall.faces[0][0] : wall.faces[1][1];
     const float sign = end == 0 ? -1.0f : 1.0f;
-    sideQuad(f, side, primitives[side.material], {at(a, f.bottom(a)), at(b, f.bottom(b)), at(b, f.top(b)), at(a, f.top(a))},
+    sideQuad(f, side, primitives[side.material],
+             {at(a, f.bottom(a)), at(b, f.bottom(b)), at(b, f.top(b)), at(a, f.top(a))},
              {sign * f.dir[0], sign * f.dir[1], 0}, std::array<float, 2>{1 - 2 * wall.halfThickness, 1});
 }
 
 // The plain material drawn above the storey: the side's own, or the cut side's when only one side is cut.
 int upperMaterial(SceneBuilder& builder, const ThickWall& wall, std::size_t s, int drawn) {
-    const std::string& plain = wall.cutFromFront == wall.cutFromBack ? wall.plainMaterials[s]
-                                                                     : wall.plainMaterials[wall.cutFromFront ? 1 : 0];
+    const std::string& plain =
+        wall.cutFromFront == wall.cutFromBack ? wall.plainMaterials[s] : wall.plainMaterials[wall.cutFromFront ? 1 : 0];
     if (plain.empty()) return drawn;
     const int upper = builder.material(plain, false);
     return upper < 0 ? drawn : upper; // a plain material that can't be made leaves the band in the drawn one
@@ -189,10 +189,12 @@ void drawCap(const Frame& f, const std::array<float, 2>& stretch, const std::vec
     stops.push_back(stretch[1]);
     std::vector<std::array<WallPoint, 2>> cuts;
     for (std::size_t i = 0; i < stops.size(); ++i) {
-        if (i == 0 && stretch[0] <= kEndSlack) cuts.push_back({wall.faces[0][0], wall.faces[1][0]});
+        if (i == 0 && stretch[0] <= kEndSlack)
+            cuts.push_back({wall.faces[0][0], wall.faces[1][0]});
         else if (i + 1 == stops.size() && stretch[1] >= f.length - kEndSlack)
             cuts.push_back({wall.faces[0][1], wall.faces[1][1]});
-        else cuts.push_back({f.point(stops[i], 1), f.point(stops[i], -1)});
+        else
+            cuts.push_back({f.point(stops[i], 1), f.point(stops[i], -1)});
     }
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
         const Corners corners{at(cuts[i][0], f.top(cuts[i][0])), at(cuts[i + 1][0], f.top(cuts[i + 1][0])),
@@ -228,7 +230,9 @@ void endPiece(const Frame& f, std::size_t end, float a, float b, Primitive& prim
     const WallPoint c0 = wall.faces[0][end];
     const WallPoint c1 = wall.faces[1][end];
     const auto lower = [&](WallPoint p) { return std::max(f.bottom(p) + lift, f.storeyTop(p) - kStorey * b); };
-    const auto upper = [&](WallPoint p) { return std::max(lower(p), std::min(f.top(p), f.storeyTop(p) - kStorey * a)); };
+    const auto upper = [&](WallPoint p) {
+        return std::max(lower(p), std::min(f.top(p), f.storeyTop(p) - kStorey * a));
+    };
     const float lo0 = lower(c0), hi0 = upper(c0), lo1 = lower(c1), hi1 = upper(c1);
     if (!hasHeight(lo0, hi0, lo1, hi1)) return;
     const float sign = end == 0 ? -1.0f : 1.0f;
@@ -261,8 +265,8 @@ bool endFaceDrawn(const Frame& f, std::size_t end, const std::array<bool, 2>& op
 
 } // namespace
 
-void addThickWall(SceneBuilder& builder, std::map<int, Primitive>& primitives, const ThickWall& wall,
-                  int topMaterial, float cutHeight, const std::array<std::optional<LightCell>, 2>* lightCells) {
+void addThickWall(SceneBuilder& builder, std::map<int, Primitive>& primitives, const ThickWall& wall, int topMaterial,
+                  float cutHeight, const std::array<std::optional<LightCell>, 2>* lightCells) {
     const float dx = wall.end[0] - wall.start[0];
     const float dy = wall.end[1] - wall.start[1];
     const float length = std::hypot(dx, dy);

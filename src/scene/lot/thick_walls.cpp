@@ -8,15 +8,15 @@ namespace wrn::scene {
 
 namespace {
 
-constexpr float kParallel = 0.0001f;      // arms this close to parallel meet square
-constexpr float kMitreReach = 4;          // half thicknesses a corner may move along its arm
-constexpr float kBendGap = 0.0001f;       // bends closer than this are one
-constexpr float kBelowAllRoofs = -1e9f;   // where the search for the highest underside starts
+constexpr float kParallel = 0.0001f;       // arms this close to parallel meet square
+constexpr float kMitreReach = 4;           // half thicknesses a corner may move along its arm
+constexpr float kBendGap = 0.0001f;        // bends closer than this are one
+constexpr float kBelowAllRoofs = -1e9f;    // where the search for the highest underside starts
 constexpr std::uint8_t kOpaqueAlpha = 128; // a mask pixel below this is a hole
 
 struct Arm {
     std::size_t wall = 0;
-    int end = 0; // 0 start, 1 end
+    int end = 0;           // 0 start, 1 end
     WallPoint direction{}; // unit, away from the joint
     float angle = 0;
 };

@@ -52,7 +52,7 @@ struct ThickWall {
     bool notAStorey = false; // reaches the roof instead of the storey above
     bool cutFromFront = false;
     bool cutFromBack = false;
-    std::array<std::string, 2> sideMaterials{}; // drawn, masked ones after cutting; empty: the side isn't drawn
+    std::array<std::string, 2> sideMaterials{};  // drawn, masked ones after cutting; empty: the side isn't drawn
     std::array<std::string, 2> plainMaterials{}; // before cutting
     WallCeiling ceiling{};
     std::array<std::string, 2> masks{}; // mask material names cut into each side, empty for none
@@ -64,8 +64,8 @@ struct ThickWall {
 // A junction of three or more thick walls, capped by a fan from its centre.
 struct WallHub {
     WallPoint centre{};
-    float top = 0;    // of the last arm in angle order, at this point
-    float bottom = 0; // likewise
+    float top = 0;                    // of the last arm in angle order, at this point
+    float bottom = 0;                 // likewise
     std::vector<WallPoint> polygon{}; // each arm's right then left corner, right and left looking away from here
     std::vector<std::size_t> walls{}; // the arms' wall numbers, in angle order
 };
@@ -78,8 +78,8 @@ using LightCell = std::array<float, 4>;
 
 // Appends the wall's triangles to `primitives` by material index, making empty ones as needed. `cutHeight` 0 draws
 // the full wall, a positive one the cut-down wall that high; `lightCells` (may be null) gives each side's cell.
-void addThickWall(SceneBuilder& builder, std::map<int, Primitive>& primitives, const ThickWall& wall,
-                  int topMaterial, float cutHeight, const std::array<std::optional<LightCell>, 2>* lightCells);
+void addThickWall(SceneBuilder& builder, std::map<int, Primitive>& primitives, const ThickWall& wall, int topMaterial,
+                  float cutHeight, const std::array<std::optional<LightCell>, 2>* lightCells);
 
 // Runs of columns of the material's cut-out mask transparent over every row from `from` to `to` (fractions of the
 // height from the top), left to right; none for a material without a readable mask.

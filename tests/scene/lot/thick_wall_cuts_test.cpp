@@ -15,26 +15,6 @@ namespace {
 using scene::Primitive;
 using scene::ThickWall;
 
-using Point3 = std::array<float, 3>;
-using Primitives = std::map<int, Primitive>;
-
-constexpr Point3 kUp{0, 0, 1};
-constexpr Point3 kSouth{0, -1, 0};
-constexpr Point3 kNorth{0, 1, 0};
-constexpr Point3 kWest{-1, 0, 0};
-constexpr Point3 kEast{1, 0, 0};
-
-// The lone wall ending in an L corner with a wall running north from (2, 0); both joined.
-std::vector<ThickWall> lCorner() {
-    std::vector<ThickWall> walls{loneWall(), loneWall()};
-    walls[1].start = {2, 0};
-    walls[1].end = {2, 2};
-    walls[1].startPoint = 2;
-    walls[1].endPoint = 3;
-    scene::joinWalls(walls);
-    return walls;
-}
-
 // Area of the primitive's triangles facing `normal`, seen along it.
 float facingArea(const Primitives& primitives, int material, Point3 normal) {
     const auto found = primitives.find(material);
@@ -80,9 +60,7 @@ protected:
         wall = walls[0];
     }
 
-    float drawnTop(const Vertex& v) const {
-        return std::max(0.0f, wall.ceiling.at(v.position[0], v.position[1], 3));
-    }
+    float drawnTop(const Vertex& v) const { return std::max(0.0f, wall.ceiling.at(v.position[0], v.position[1], 3)); }
 
     scene::RoofShape roof;
     ThickWall wall;
@@ -120,6 +98,8 @@ struct UpperCase {
     std::array<const char*, 2> upper{};
 };
 
+void PrintTo(const UpperCase& row, std::ostream* out) { *out << row.name; }
+
 class GableUpper : public GableRoof, public testing::WithParamInterface<UpperCase> {};
 
 TEST_P(GableUpper, ComesFromTheCutSideWhenOnlyOneIsCut) {
@@ -138,13 +118,12 @@ TEST_P(GableUpper, ComesFromTheCutSideWhenOnlyOneIsCut) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cuts, GableUpper,
-    testing::Values(UpperCase{"neither", false, false, {"front plain", "back plain"}},
-                    UpperCase{"both", true, true, {"front plain", "back plain"}},
-                    UpperCase{"front", true, false, {"back plain", "back plain"}},
-                    UpperCase{"back", false, true, {"front plain", "front plain"}}),
-    [](const testing::TestParamInfo<UpperCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cuts, GableUpper,
+                         testing::Values(UpperCase{"neither", false, false, {"front plain", "back plain"}},
+                                         UpperCase{"both", true, true, {"front plain", "back plain"}},
+                                         UpperCase{"front", true, false, {"back plain", "back plain"}},
+                                         UpperCase{"back", false, true, {"front plain", "front plain"}}),
+                         [](const testing::TestParamInfo<UpperCase>& info) { return info.param.name; });
 
 TEST_F(GableRoof, ARoofBelowTheStoreyTopLowersTheWallButNotBelowItsBottom) {
     scene::RoofShape flat;
@@ -178,7 +157,9 @@ TEST_F(GableRoof, TheCutDownWallIsLowWithoutBendsOrUpperBand) {
 }
 
 // A door 16 columns wide of a 64 x 30 mask, open from the floor up to row 10.
-scene::Image doorMask(std::uint32_t firstColumn) { return maskPicture(64, 30, {firstColumn, firstColumn + 16}, {10, 30}); }
+scene::Image doorMask(std::uint32_t firstColumn) {
+    return maskPicture(64, 30, {firstColumn, firstColumn + 16}, {10, 30});
+}
 
 struct CapGapCase {
     std::string name;
@@ -186,6 +167,8 @@ struct CapGapCase {
     bool mirror = false;
     std::array<float, 2> gap{};
 };
+
+void PrintTo(const CapGapCase& row, std::ostream* out) { *out << row.name; }
 
 class CutDownCap : public WallBench, public testing::WithParamInterface<CapGapCase> {};
 
@@ -245,6 +228,8 @@ struct OpenEndCase {
     bool open = false;
 };
 
+void PrintTo(const OpenEndCase& row, std::ostream* out) { *out << row.name; }
+
 class DoorAtTheEnd : public WallBench, public testing::WithParamInterface<OpenEndCase> {};
 
 TEST_P(DoorAtTheEnd, OpensTheEndItReaches) {
@@ -266,11 +251,13 @@ INSTANTIATE_TEST_SUITE_P(Doors, DoorAtTheEnd,
 
 struct EndPiecesCase {
     std::string name;
-    std::array<std::uint32_t, 2> firstRows{}; // open rows of the first side's last column
+    std::array<std::uint32_t, 2> firstRows{};  // open rows of the first side's last column
     std::array<std::uint32_t, 2> secondRows{}; // and of the second side's first column
     std::set<float> heights;
     float height = 0; // drawn in all
 };
+
+void PrintTo(const EndPiecesCase& row, std::ostream* out) { *out << row.name; }
 
 class JoinedEndPieces : public WallBench, public testing::WithParamInterface<EndPiecesCase> {};
 
@@ -288,13 +275,12 @@ TEST_P(JoinedEndPieces, LeaveOutTheRowsEitherSideOpensAtTheEdge) {
 }
 
 // Rows of 30 give heights 3 - row / 10; the face keeps 0.2 clear at the bottom.
-INSTANTIATE_TEST_SUITE_P(
-    Windows, JoinedEndPieces,
-    testing::Values(EndPiecesCase{"none", {0, 0}, {0, 0}, {0.2f, 3}, 2.8f},
-                    EndPiecesCase{"firstSide", {10, 20}, {0, 0}, {0.2f, 1, 2, 3}, 1.8f},
-                    EndPiecesCase{"overlapping", {10, 20}, {5, 15}, {0.2f, 1, 2.5f, 3}, 1.3f},
-                    EndPiecesCase{"nested", {10, 25}, {12, 15}, {0.2f, 0.5f, 2, 3}, 1.3f}),
-    [](const testing::TestParamInfo<EndPiecesCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, JoinedEndPieces,
+                         testing::Values(EndPiecesCase{"none", {0, 0}, {0, 0}, {0.2f, 3}, 2.8f},
+                                         EndPiecesCase{"firstSide", {10, 20}, {0, 0}, {0.2f, 1, 2, 3}, 1.8f},
+                                         EndPiecesCase{"overlapping", {10, 20}, {5, 15}, {0.2f, 1, 2.5f, 3}, 1.3f},
+                                         EndPiecesCase{"nested", {10, 25}, {12, 15}, {0.2f, 0.5f, 2, 3}, 1.3f}),
+                         [](const testing::TestParamInfo<EndPiecesCase>& info) { return info.param.name; });
 
 TEST_F(WallBench, AStageSideClosesItsFreeEndsWithEndFaces) {
     std::vector<ThickWall> walls{loneWall()};

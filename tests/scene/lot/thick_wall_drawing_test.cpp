@@ -16,15 +16,6 @@ namespace {
 using scene::Primitive;
 using scene::ThickWall;
 
-using Point3 = std::array<float, 3>;
-using Primitives = std::map<int, Primitive>;
-
-constexpr Point3 kUp{0, 0, 1};
-constexpr Point3 kSouth{0, -1, 0}; // the lone wall's first side faces -y
-constexpr Point3 kNorth{0, 1, 0};
-constexpr Point3 kWest{-1, 0, 0};
-constexpr Point3 kEast{1, 0, 0};
-
 Point3 minus(Point3 a, Point3 b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 Point3 cross(Point3 a, Point3 b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -41,7 +32,9 @@ double volumeOf(const std::vector<WorldTriangle>& triangles) {
 // Edges, welded by position, that don't have exactly one triangle on each side.
 std::vector<std::array<Point3, 2>> openEdges(const std::vector<WorldTriangle>& triangles) {
     using Key = std::array<long, 3>;
-    const auto keyOf = [](Point3 p) { return Key{std::lround(p[0] * 1e4), std::lround(p[1] * 1e4), std::lround(p[2] * 1e4)}; };
+    const auto keyOf = [](Point3 p) {
+        return Key{std::lround(p[0] * 1e4), std::lround(p[1] * 1e4), std::lround(p[2] * 1e4)};
+    };
     std::map<std::pair<Key, Key>, std::pair<int, std::array<Point3, 2>>> edges;
     for (const WorldTriangle& t : triangles)
         for (std::size_t k = 0; k < 3; ++k) {
@@ -123,6 +116,8 @@ struct SlabCase {
     float cutHeight = 0;
 };
 
+void PrintTo(const SlabCase& row, std::ostream* out) { *out << row.name; }
+
 class ClosedSlab : public WallBench, public testing::WithParamInterface<SlabCase> {};
 
 TEST_P(ClosedSlab, IsClosedButForItsBottomAndHoldsItsVolume) {
@@ -172,12 +167,7 @@ void expectU(const std::vector<Vertex>& side, const std::map<float, float>& uAtX
 }
 
 TEST_F(ThickWallDrawing, SidesLayUOverTheirExtentOrAlongTheAxisUnderAMask) {
-    std::vector<ThickWall> walls{loneWall(), loneWall()};
-    walls[1].start = {2, 0};
-    walls[1].end = {2, 2};
-    walls[1].startPoint = 2;
-    walls[1].endPoint = 3;
-    scene::joinWalls(walls);
+    std::vector<ThickWall> walls = lCorner();
     // A roof bending over the middle puts a vertex there; its underside stays above the storey top.
     scene::RoofShape roof;
     roof.planes = {{{0, 0}, {1, 0}}, {{2, 0}, {-1, 0}}};

@@ -17,6 +17,16 @@
 
 namespace wrn::test {
 
+using Point3 = std::array<float, 3>;
+using Primitives = std::map<int, scene::Primitive>;
+
+// Outward normals of the lone wall's faces: its first side faces -y, its start -x.
+constexpr Point3 kUp{0, 0, 1};
+constexpr Point3 kSouth{0, -1, 0};
+constexpr Point3 kNorth{0, 1, 0};
+constexpr Point3 kWest{-1, 0, 0};
+constexpr Point3 kEast{1, 0, 0};
+
 // A mask picture, opaque but for the cells in columns [c0, c1) of rows [r0, r1).
 inline scene::Image maskPicture(std::uint32_t width, std::uint32_t height, std::array<std::uint32_t, 2> columns,
                                 std::array<std::uint32_t, 2> rows) {
@@ -42,6 +52,17 @@ inline scene::ThickWall loneWall() {
     wall.sideMaterials = {"front", "back"};
     wall.plainMaterials = {"front", "back"};
     return wall;
+}
+
+// The lone wall ending in an L corner with a wall running north from (2, 0); both joined.
+inline std::vector<scene::ThickWall> lCorner() {
+    std::vector<scene::ThickWall> walls{loneWall(), loneWall()};
+    walls[1].start = {2, 0};
+    walls[1].end = {2, 2};
+    walls[1].startPoint = 2;
+    walls[1].endPoint = 3;
+    scene::joinWalls(walls);
+    return walls;
 }
 
 // A builder over an empty install, with plain materials entered by name.
@@ -73,8 +94,8 @@ protected:
 
     using Cells = std::array<std::optional<scene::LightCell>, 2>;
 
-    std::map<int, scene::Primitive> draw(const scene::ThickWall& wall, float cutHeight, const Cells* cells = nullptr) {
-        std::map<int, scene::Primitive> primitives;
+    Primitives draw(const scene::ThickWall& wall, float cutHeight, const Cells* cells = nullptr) {
+        Primitives primitives;
         scene::addThickWall(*builder, primitives, wall, materials.at("top"), cutHeight, cells);
         return primitives;
     }
@@ -114,8 +135,7 @@ inline std::vector<Vertex> verticesOf(const scene::Primitive& primitive) {
 }
 
 // The vertices of the material's primitive whose normal is `normal`; none when the material drew nothing.
-inline std::vector<Vertex> facing(const std::map<int, scene::Primitive>& primitives, int material,
-                                  std::array<float, 3> normal) {
+inline std::vector<Vertex> facing(const Primitives& primitives, int material, Point3 normal) {
     std::vector<Vertex> found;
     const auto primitive = primitives.find(material);
     if (primitive == primitives.end()) return found;
@@ -126,7 +146,7 @@ inline std::vector<Vertex> facing(const std::map<int, scene::Primitive>& primiti
     return found;
 }
 
-inline std::size_t vertexCount(const std::map<int, scene::Primitive>& primitives, int material) {
+inline std::size_t vertexCount(const Primitives& primitives, int material) {
     const auto primitive = primitives.find(material);
     return primitive == primitives.end() ? 0 : primitive->second.positions.size() / 3;
 }

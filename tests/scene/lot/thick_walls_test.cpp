@@ -150,9 +150,9 @@ TEST(WallCeiling, IsTheHighestUndersideOrTheFallbackWithoutRoofs) {
 
 TEST(WallCeiling, BendsHoldBothEndsAndEveryRoofsBendsSortedWithoutNearTwins) {
     EXPECT_EQ(scene::WallCeiling{}.bends({0, 1}, {4, 1}), (std::vector<float>{0, 1}));
-    const scene::RoofShape half = planeRoof({{{0, 0}, {1, 0}}, {{4, 0}, {-1, 0}}}, 3);          // bends at x 2
+    const scene::RoofShape half = planeRoof({{{0, 0}, {1, 0}}, {{4, 0}, {-1, 0}}}, 3);           // bends at x 2
     const scene::RoofShape nearHalf = planeRoof({{{0, 0}, {1, 0}}, {{4.0004f, 0}, {-1, 0}}}, 3); // x 2.0002
-    const scene::RoofShape quarter = planeRoof({{{0, 0}, {1, 0}}, {{2, 0}, {-1, 0}}}, 3);       // x 1
+    const scene::RoofShape quarter = planeRoof({{{0, 0}, {1, 0}}, {{2, 0}, {-1, 0}}}, 3);        // x 1
     const std::vector<float> bends = scene::WallCeiling{{&half, &nearHalf, &quarter}}.bends({0, 1}, {4, 1});
     ASSERT_EQ(bends.size(), 4u);
     const std::array<float, 4> expected{0, 0.25f, 0.5f, 1};
@@ -168,6 +168,8 @@ struct HolesCase {
     float to = 1;
     std::vector<HoleRun> runs;
 };
+
+void PrintTo(const HolesCase& row, std::ostream* out) { *out << row.name; }
 
 scene::Image shortPicture() {
     scene::Image picture = maskPicture(4, 4, {0, 4}, {0, 4});
