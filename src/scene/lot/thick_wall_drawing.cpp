@@ -270,7 +270,7 @@ void addThickWall(SceneBuilder& builder, std::map<int, Primitive>& primitives, c
     const float dx = wall.end[0] - wall.start[0];
     const float dy = wall.end[1] - wall.start[1];
     const float length = std::hypot(dx, dy);
-    if (!(length > 0)) return;
+    if (!(length > 0) || !std::isfinite(length)) return;
     const Frame f{wall, cutHeight, length, {dx / length, dy / length}};
     std::vector<float> bends;
     if (!(cutHeight > 0))

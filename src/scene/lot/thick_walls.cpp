@@ -57,7 +57,7 @@ std::map<std::uint32_t, std::vector<Arm>> armsByPoint(const std::vector<ThickWal
         const float dx = wall.end[0] - wall.start[0];
         const float dy = wall.end[1] - wall.start[1];
         const float length = std::hypot(dx, dy);
-        if (!(length > 0)) continue;
+        if (!(length > 0) || !std::isfinite(length)) continue; // no direction to mitre along
         const WallPoint along{dx / length, dy / length};
         const WallPoint back{-along[0], -along[1]};
         points[wall.startPoint].push_back({i, 0, along, std::atan2(along[1], along[0])});

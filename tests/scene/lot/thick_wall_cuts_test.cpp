@@ -310,6 +310,16 @@ TEST_F(WallBench, ASideWhoseMaterialCantBeMadeIsLeftOutAlone) {
     EXPECT_EQ(facing(primitives, materials["top"], kEast).size(), 6u);
 }
 
+TEST_F(WallBench, AWallWithoutLengthDrawsNothing) {
+    for (const std::array<float, 2> end : {std::array<float, 2>{0, 0}, std::array<float, 2>{INFINITY, 0}}) {
+        std::vector<ThickWall> walls{loneWall()};
+        walls[0].end = end;
+        scene::joinWalls(walls);
+        EXPECT_TRUE(draw(walls[0], 0).empty()) << end[0];
+        EXPECT_TRUE(draw(walls[0], 0.2f).empty()) << end[0];
+    }
+}
+
 TEST_F(WallBench, AWallWithoutThicknessIsTwoSidesOnItsCentreLine) {
     std::vector<ThickWall> walls{loneWall()};
     walls[0].thick = false;

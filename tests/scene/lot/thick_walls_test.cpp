@@ -44,8 +44,10 @@ TEST(JoinWalls, ALoneWallGetsSquareFacesAndNoJoins) {
 TEST(JoinWalls, OnlyThickWallsOfLengthWithTheSamePointIdJoin) {
     ThickWall flat = wallOf({2, 0}, {2, 2}, 2, 3);
     flat.thick = false;
-    // Meets the lone wall's end in place but under another id; the zero-length wall shares the id yet has no arm.
-    std::vector<ThickWall> walls{loneWall(), flat, wallOf({2, 0}, {2, -2}, 7, 8), wallOf({2, 0}, {2, 0}, 2, 2)};
+    // Meets the lone wall's end in place but under another id; the zero-length and endless walls share the id yet
+    // have no arm.
+    std::vector<ThickWall> walls{loneWall(), flat, wallOf({2, 0}, {2, -2}, 7, 8), wallOf({2, 0}, {2, 0}, 2, 2),
+                                 wallOf({2, 0}, {INFINITY, 0}, 2, 9)};
     scene::joinWalls(walls);
     EXPECT_EQ(walls[0].joined, (std::array<bool, 2>{false, false}));
     expectPoint(walls[0].faces[0][1], {2, -c}, "lone wall's end stays square");
