@@ -125,6 +125,17 @@ INSTANTIATE_TEST_SUITE_P(Cuts, GableUpper,
                                          UpperCase{"back", false, true, {"front plain", "front plain"}}),
                          [](const testing::TestParamInfo<UpperCase>& info) { return info.param.name; });
 
+TEST_F(GableRoof, APlainMaterialThatCantBeMadeLeavesTheBandInTheDrawnOne) {
+    wall.plainMaterials[0] = "nowhere";
+    const Primitives primitives = draw(wall, 0);
+    EXPECT_EQ(primitives.count(-1), 0u);
+    float peak = 0;
+    for (const Vertex& v : facing(primitives, materials["front"], kSouth))
+        peak = std::max(peak, v.position[2]);
+    EXPECT_GT(peak, 3.2f);
+    EXPECT_TRUE(facing(primitives, materials["front plain"], kSouth).empty());
+}
+
 TEST_F(GableRoof, ARoofBelowTheStoreyTopLowersTheWallButNotBelowItsBottom) {
     scene::RoofShape flat;
     flat.planes = {{{0, 0}, {0, 0}}};
