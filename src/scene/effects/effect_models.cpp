@@ -1,5 +1,7 @@
 #include "scene/effects/effect_models.h"
 
+#include "scene/nhood/painted_terrain.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>

@@ -1,11 +1,21 @@
 #pragma once
 
-#include "scene/nhood/painted_terrain.h"
-
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace wrn::scene {
+
+struct PaintedTerrain;
+
+// The scene instances made in advance for the models effects may show, per lower-cased model name in the order
+// they were made. Reserving and placing them come with the effect models themselves.
+struct EffectModels {
+    std::map<std::string, std::vector<std::size_t>> instances{};
+};
 
 // The neighborhood's ground as effects meet it: a copy of the painted terrain's grid shared by both functions, so
 // the record can be copied and outlives the terrain it came from. An empty one has zero extent and no functions.

@@ -74,6 +74,7 @@ struct Material {
     bool textureAlpha = false;
     bool defaultLight = false;
     bool brightTint = false; // skirt-sea materials only
+    bool roadSurface = false; // the lot skirt's road materials
 };
 
 } // namespace wrn::scene

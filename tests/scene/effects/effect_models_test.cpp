@@ -1,4 +1,5 @@
 #include "scene/effects/effect_models.h"
+#include "scene/nhood/painted_terrain.h"
 
 #include <gtest/gtest.h>
 
