@@ -193,6 +193,18 @@ TEST(NeighborhoodLightMapTest, aBoxDarkensTexelsOnItsFarSideFromTheSun) {
     // Shaded normals lean away from the sun (toward -x), so they read lower columns: less red.
     for (std::uint32_t x : {3u, 4u, 5u}) EXPECT_LT(red(boxed, x, 1), red(open, x, 1)) << x;
     for (std::uint32_t x : {8u, 9u, 10u}) EXPECT_EQ(red(boxed, x, 1), red(open, x, 1)) << x;
+
+    // Texel (3, 1): the box raises its columns 5 to 7 by 0.09 x 300 = 27 to 32, and the surface drops 7.5 a column.
+    const float a = (32 - 2 * 7.5f - 5) * light.shadowStrength;
+    float nx = -0.8f * a, nz = 1 + 0.6f * a;
+    nx /= std::sqrt(nx * nx + nz * nz);
+    const auto q = [](float v) {
+        const double scaled = (double(v + 49152.0f) - 49152.0) * 256.0;
+        return scaled <= 0 ? 0 : scaled >= 255 ? 255 : int(scaled);
+    };
+    const int column = int(std::floor((double(nx) + 1) * 32 * 0.5)) & 31;
+    EXPECT_EQ(red(boxed, 3, 1), q(float(q(float(column * 8) / 255.0f)) / 255.0f));
+    EXPECT_LT(column, 16);
 }
 
 TEST(NeighborhoodLightMapTest, emptyOrWildBoxesChangeNothingAndConvertSafely) {

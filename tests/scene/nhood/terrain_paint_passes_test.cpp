@@ -81,10 +81,11 @@ TEST(TerrainPaintPassesTest, bothPassesFollowThePaintingSteps) {
         i.spread = std::move(spread);
         return i;
     };
-    rules.paintInfos[20] = info(1.0f, {{0, 1}, {25, 0.5f}});
-    rules.paintInfos[21] = info(0.8f, {{0, 1}, {12, 0.2f}, {30, 0}});
+    // Chosen so that some vertex meets all four paints and the second pass ends differently from the first.
+    rules.paintInfos[20] = info(0.3f, {{0, 1}, {26, 0.5f}});
+    rules.paintInfos[21] = info(1.2f, {{0, 1}, {12, 0.2f}, {39, 0}});
     rules.paintInfos[30] = info(0.9f, {{0, 1}});
-    rules.paintInfos[31] = info(1.0f, {{0, 1}, {15, 0.3f}});
+    rules.paintInfos[31] = info(0.2f, {{0, 1}, {27, 0.3f}});
     const float cell = 10;
 
     const TerrainPaints out = paintTerrain(terrain, rules, cell, {}, {});
@@ -99,8 +100,9 @@ TEST(TerrainPaintPassesTest, bothPassesFollowThePaintingSteps) {
     const float ramp = 1.0f / (cMin - cMax);
     const auto weightOf = [](double v) { return long(std::trunc(v * 255 + 1)); };
 
-    std::vector<Slots> expected(kSide * kSide);
+    std::vector<Slots> expected(kSide * kSide), afterFirst;
     for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) afterFirst = expected;
         for (int y = 0; y < kSide; ++y)
             for (int x = 0; x < kSide; ++x) {
                 const std::size_t at = std::size_t(y * kSide + x);
@@ -140,7 +142,7 @@ TEST(TerrainPaintPassesTest, bothPassesFollowThePaintingSteps) {
     }
 
     std::set<int> seen;
-    bool threeDeep = false;
+    bool threeDeep = false, secondPassMatters = false;
     for (std::size_t at = 0; at < expected.size(); ++at) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(out.paints[at].paints[std::size_t(i)], expected[at].paint[std::size_t(i)]) << at << " slot " << i;
@@ -148,10 +150,13 @@ TEST(TerrainPaintPassesTest, bothPassesFollowThePaintingSteps) {
             seen.insert(expected[at].paint[std::size_t(i)]);
         }
         threeDeep = threeDeep || expected[at].paint[2] != 0;
+        secondPassMatters = secondPassMatters || expected[at].paint != afterFirst[at].paint ||
+                            expected[at].weight != afterFirst[at].weight;
     }
     // The fixture reaches every kind of paint and fills some vertex's three slots.
     EXPECT_EQ(seen, (std::set<int>{0, 20, 21, 30, 31}));
     EXPECT_TRUE(threeDeep);
+    EXPECT_TRUE(secondPassMatters);
 }
 
 } // namespace
