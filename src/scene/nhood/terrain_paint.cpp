@@ -33,6 +33,9 @@ struct Painting {
     std::vector<std::uint8_t> water{}; // step distance to the water, capped
     std::vector<std::uint8_t> road{};  // 0..15, the table's column
     std::array<const nhood::PaintInfo*, 256> infos{};
+    // Per paint, the weight it spreads to each offset within its reach (0 none), row by row over
+    // (2k + 1) x (2k + 1) offsets; a weight depends only on the offset, so it is worked out once.
+    std::array<std::vector<std::uint16_t>, 256> kernels{};
     float cMin = 0;
     float cMax = 0;
     float ramp = 0;
@@ -78,14 +81,46 @@ std::uint8_t tablePaint(const Painting& p, float z, std::size_t vertex) {
     return p.type.paintMap[std::size_t(row)][p.road[vertex]];
 }
 
+// How many cells each way a paint's curve reaches: 0.1 a unit whatever the cell size, not past the terrain.
+std::int64_t spanOf(const nhood::PaintInfo& info, std::uint32_t width, std::uint32_t height) {
+    const double k = std::min(std::ceil(double(curveReach(info)) * 0.1), double(std::max(width, height)));
+    return k >= 0 ? static_cast<std::int64_t>(k) : -1;
+}
+
+float offsetDistance(std::int64_t dx, std::int64_t dy, float cellSize) {
+    const auto fx = static_cast<float>(dx), fy = static_cast<float>(dy);
+    return std::sqrt(fx * fx + fy * fy) * cellSize;
+}
+
+std::uint16_t spreadWeight(const nhood::PaintInfo& info, float reach, float dist) {
+    if (!(dist < reach)) return 0;
+    const double v = nhood::spreadAt(info, dist) * double(info.strength);
+    return v > 0 ? weightOf(v) : 0;
+}
+
+// Kernels larger than this many cells each way are not kept; their weights are worked out per vertex.
+constexpr std::int64_t kKernelSpan = 64;
+
+std::vector<std::uint16_t> kernelOf(const nhood::PaintInfo& info, std::int64_t span, float cellSize) {
+    if (span < 0 || span > kKernelSpan) return {};
+    const float reach = curveReach(info);
+    const std::int64_t side = 2 * span + 1;
+    std::vector<std::uint16_t> kernel(std::size_t(side * side));
+    for (std::int64_t dy = -span; dy <= span; ++dy)
+        for (std::int64_t dx = -span; dx <= span; ++dx)
+            kernel[std::size_t((dy + span) * side + dx + span)] = spreadWeight(info, reach, offsetDistance(dx, dy, cellSize));
+    return kernel;
+}
+
 // Spreads a beach or table paint from vertex (x, y) over its surroundings by the paint's curve.
 void spread(const Painting& p, std::vector<VertexPaints>& paints, std::uint32_t x, std::uint32_t y, std::uint8_t paint,
             const nhood::PaintInfo& info, bool table) {
     const std::uint32_t width = p.terrain.width, height = p.terrain.height;
     const float reach = curveReach(info);
-    const double k = std::min(std::ceil(double(reach) * 0.1), double(std::max(width, height)));
-    if (!(k >= 0)) return;
-    const auto span = static_cast<std::int64_t>(k);
+    const std::int64_t span = spanOf(info, width, height);
+    if (span < 0) return;
+    const std::vector<std::uint16_t>& kernel = p.kernels[paint];
+    const std::int64_t side = 2 * span + 1;
     const float sea = p.terrain.seaLevel, deep = p.rules.waterDepthThresholdForPaint;
     const std::int64_t fromY = std::max<std::int64_t>(0, std::int64_t(y) - span);
     const std::int64_t toY = std::min<std::int64_t>(height - 1, std::int64_t(y) + span);
@@ -97,11 +132,11 @@ void spread(const Painting& p, std::vector<VertexPaints>& paints, std::uint32_t 
             const float z2 = p.terrain.heights[at];
             if (table && sea - z2 > deep) continue;
             if (z2 <= p.beachTop && p.water[at] <= p.beachWidth && z2 >= sea) continue;
-            const auto dx = static_cast<float>(x2 - std::int64_t(x)), dy = static_cast<float>(y2 - std::int64_t(y));
-            const float dist = std::sqrt(dx * dx + dy * dy) * p.cellSize;
-            if (!(dist < reach)) continue;
-            const double v = nhood::spreadAt(info, dist) * double(info.strength);
-            if (v > 0) paints[at].receive(paint, weightOf(v));
+            const std::int64_t dx = x2 - std::int64_t(x), dy = y2 - std::int64_t(y);
+            const std::uint16_t weight = kernel.empty()
+                                             ? spreadWeight(info, reach, offsetDistance(dx, dy, p.cellSize))
+                                             : kernel[std::size_t((dy + span) * side + dx + span)];
+            if (weight != 0) paints[at].receive(paint, weight);
         }
 }
 
@@ -238,7 +273,10 @@ TerrainPaints paintTerrain(const nhood::Terrain& terrain, const nhood::PaintRule
     Painting p{.terrain = terrain, .type = type->second, .rules = rules, .cellSize = cellSize, .normals = out.normals};
     p.water = waterDistances(terrain, rules);
     p.road = roadDistances(terrain, rules, roadCells);
-    for (const auto& [id, info] : rules.paintInfos) p.infos[id] = &info;
+    for (const auto& [id, info] : rules.paintInfos) {
+        p.infos[id] = &info;
+        p.kernels[id] = kernelOf(info, spanOf(info, terrain.width, terrain.height), cellSize);
+    }
     const double toRadians = double(3.14f) * double(0.0055555557f);
     p.cMin = static_cast<float>(std::cos(double(rules.cliffAngleMin) * toRadians));
     p.cMax = static_cast<float>(std::cos(double(rules.cliffAngleMax) * toRadians));

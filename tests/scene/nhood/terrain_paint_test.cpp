@@ -333,5 +333,41 @@ TEST(PaintTerrainTest, hugeFactorsSaturateTheWeights) {
         EXPECT_EQ(vertex.paints[0], kNoPaint);
 }
 
+// A curve reaching 1000 units spreads 70 cells each way on a terrain 70 wide: wider than the weights kept per
+// offset, so they are worked out per vertex, with the same result as the plain formula.
+TEST(PaintTerrainTest, farReachingCurvesSpreadByTheSameFormula) {
+    nhood::PaintRules rules{};
+    nhood::TerrainTypeInfo type{};
+    for (std::size_t column = 0; column < 16; ++column) type.paintMap[25][column] = column < 8 ? 40 : 41;
+    rules.terrainTypes["Temperate"] = type;
+    rules.paintInfos[40] = infoOf(0.7f, {{0, 1}, {1000, 0.1f}});
+    rules.paintInfos[41] = infoOf(1.3f, {{0, 0.9f}, {300, 0.5f}, {1000, 0.01f}});
+    const std::uint32_t width = 70, height = 2;
+    std::vector<std::uint8_t> roads(width - 1, 0);
+    roads[3] = 1;
+    const TerrainPaints out = paintTerrain(flatTerrain(width, height, 100), rules, 10, roads, {});
+
+    // Vertices up to 9 steps from the road corner (3, 0) take paint 40 (column floor(9 x 0.8) = 7), the rest 41.
+    const auto source = [&](int x, int y) { return std::abs(x - 3) + y <= 9 ? 40 : 41; };
+    for (int y = 0; y < int(height); ++y)
+        for (int x = 0; x < int(width); ++x) {
+            std::array<long, 2> best{};
+            for (int sy = 0; sy < int(height); ++sy)
+                for (int sx = 0; sx < int(width); ++sx) {
+                    const int paint = source(sx, sy);
+                    const nhood::PaintInfo& info = rules.paintInfos.at(std::uint8_t(paint));
+                    const float dist = std::sqrt(float((sx - x) * (sx - x) + (sy - y) * (sy - y))) * 10;
+                    if (!(dist < 1000)) continue;
+                    const long w = long(std::trunc(nhood::spreadAt(info, dist) * double(info.strength) * 255 + 1));
+                    best[std::size_t(paint - 40)] = std::max(best[std::size_t(paint - 40)], w);
+                }
+            const VertexPaints& vertex = out.paints[std::size_t(y) * width + std::size_t(x)];
+            // Paint 40's sources come first in the visiting order, so it holds the first slot everywhere.
+            ASSERT_EQ(vertex.paints, (std::array<std::uint8_t, 3>{40, 41, 0})) << x << "," << y;
+            EXPECT_EQ(vertex.weights[0], best[0] * 250 / (best[0] + best[1])) << x << "," << y;
+            EXPECT_EQ(vertex.weights[1], best[1] * 250 / (best[0] + best[1])) << x << "," << y;
+        }
+}
+
 } // namespace
 } // namespace wrn::scene
