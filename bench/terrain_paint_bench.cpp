@@ -58,7 +58,8 @@ wrn::nhood::PaintRules rules() {
 std::vector<std::uint8_t> roadGrid() {
     std::vector<std::uint8_t> roads(std::size_t(kSide - 1) * (kSide - 1));
     for (std::uint32_t y = 0; y + 1 < kSide; ++y)
-        for (std::uint32_t x = 0; x + 1 < kSide; ++x) roads[std::size_t(y) * (kSide - 1) + x] = x % 96 == 0 || y % 96 == 0;
+        for (std::uint32_t x = 0; x + 1 < kSide; ++x)
+            roads[std::size_t(y) * (kSide - 1) + x] = x % 96 == 0 || y % 96 == 0;
     return roads;
 }
 
@@ -75,7 +76,8 @@ void PaintAndLight(benchmark::State& state) {
     const wrn::nhood::PaintRules paintRules = rules();
     const std::vector<std::uint8_t> roads = roadGrid();
     const wrn::scene::NeighborhoodLight sun = light();
-    const std::vector<wrn::scene::ShadowBox> boxes{{.fromX = 2000, .fromY = 2000, .toX = 2400, .toY = 2300, .height = 80}};
+    const std::vector<wrn::scene::ShadowBox> boxes{
+        {.fromX = 2000, .fromY = 2000, .toX = 2400, .toY = 2300, .height = 80}};
     for (auto _ : state) {
         const wrn::scene::TerrainPaints paints = wrn::scene::paintTerrain(terrain, paintRules, kCell, roads, {});
         const wrn::scene::Image map =

@@ -43,13 +43,13 @@ struct Instance {
     float lightMapHigh = 3.6f;
     bool lightMapFlag = false;
     std::array<float, 3> color{1, 1, 1};
-    bool neighborhoodObject = false;                   // placed imposter objects, plants, decorations, bridges
-    std::optional<std::array<float, 4>> objectTint{};  // plants and decorations
+    bool neighborhoodObject = false;                  // placed imposter objects, plants, decorations, bridges
+    std::optional<std::array<float, 4>> objectTint{}; // plants and decorations
     bool onGround = false;
-    std::int32_t skirtLayer = 0;                       // 1 beach sand, 2 deep-water sand
+    std::int32_t skirtLayer = 0; // 1 beach sand, 2 deep-water sand
     std::optional<std::array<float, 4>> layerColour{};
     bool coolNightTint = false;
-    bool night = false; // water drawn with its night colours
+    bool night = false;                   // water drawn with its night colours
     std::array<float, 8> skirtLightMap{}; // the lot skirt's light-map placement
     float skirtLightMapAmount = 0;
     bool seaVariant = false;

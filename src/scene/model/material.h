@@ -73,7 +73,7 @@ struct Material {
     bool strongAlpha = false;
     bool textureAlpha = false;
     bool defaultLight = false;
-    bool brightTint = false; // skirt-sea materials only
+    bool brightTint = false;  // skirt-sea materials only
     bool roadSurface = false; // the lot skirt's road materials
 };
 

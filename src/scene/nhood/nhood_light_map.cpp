@@ -101,7 +101,8 @@ Image neighborhoodLightMap(std::uint32_t width, std::uint32_t height, std::span<
     const Image& lookup = light.lookup;
     const std::size_t count = std::size_t(width) * height;
     if (width < 2 || height < 2 || heights.size() != count || normals.size() != count * 3) return {};
-    if (lookup.width == 0 || lookup.height == 0 || lookup.pixels.size() != std::size_t(lookup.width) * lookup.height * 4)
+    if (lookup.width == 0 || lookup.height == 0 ||
+        lookup.pixels.size() != std::size_t(lookup.width) * lookup.height * 4)
         return {};
 
     const std::vector<float> raised = raisedHeights(heights, width, height, cellSize, light, boxes);
@@ -124,8 +125,7 @@ Image neighborhoodLightMap(std::uint32_t width, std::uint32_t height, std::span<
                     n[1] /= length;
                 }
             }
-            const std::size_t texel =
-                lookupIndex(n[1], lookup.height) * lookup.width + lookupIndex(n[0], lookup.width);
+            const std::size_t texel = lookupIndex(n[1], lookup.height) * lookup.width + lookupIndex(n[0], lookup.width);
             std::uint8_t* pixel = &out.pixels[(std::size_t(y) * out.width + x) * 4];
             for (std::size_t c = 0; c < 3; ++c) {
                 const int first = quantise(float(lookup.pixels[texel * 4 + c]) / 255.0f);

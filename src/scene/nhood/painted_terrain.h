@@ -114,14 +114,14 @@ struct LotFootprint {
     float toX = 0;
     float toY = 0;
     float elevation = 0;
-    float topHeight = 0;  // the elevation, or the imposter's height where it gives one
+    float topHeight = 0;   // the elevation, or the imposter's height where it gives one
     Transform placement{}; // lot space to world space
     std::string groundTexture{};
     bool hasImposter = false;
-    float typeValue = 0;                               // apartment sub-lots only
-    std::optional<std::vector<float>> subLotValues{};  // apartment bases only
-    std::optional<std::uint8_t> beachSide{};           // beach lots only
-    std::array<float, 3> effectPoint{};                // where the lot's effects stand
+    float typeValue = 0;                              // apartment sub-lots only
+    std::optional<std::vector<float>> subLotValues{}; // apartment bases only
+    std::optional<std::uint8_t> beachSide{};          // beach lots only
+    std::array<float, 3> effectPoint{};               // where the lot's effects stand
 };
 
 // What one build of the neighborhood scene found and added. It is moved, never copied: it holds the reserved
@@ -163,7 +163,8 @@ struct NeighborhoodSceneStats {
 
 static_assert(!std::is_copy_constructible_v<NeighborhoodSceneStats>);
 static_assert(!std::is_copy_assignable_v<NeighborhoodSceneStats>);
-static_assert(std::is_move_constructible_v<NeighborhoodSceneStats> && std::is_move_assignable_v<NeighborhoodSceneStats>);
+static_assert(std::is_move_constructible_v<NeighborhoodSceneStats> &&
+              std::is_move_assignable_v<NeighborhoodSceneStats>);
 static_assert(std::is_copy_constructible_v<NeighborhoodLight> && std::is_copy_assignable_v<NeighborhoodLight>);
 
 } // namespace wrn::scene

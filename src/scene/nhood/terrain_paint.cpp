@@ -76,8 +76,10 @@ float curveReach(const nhood::PaintInfo& info) {
 std::uint8_t tablePaint(const Painting& p, float z, std::size_t vertex) {
     const float band = std::floor((31.0f / p.rules.heightRangeForTemperatureDistribution) * (z - p.terrain.seaLevel));
     int row = 31;
-    if (band >= 32) row = 0;
-    else if (band > 0) row = 31 - static_cast<int>(band);
+    if (band >= 32)
+        row = 0;
+    else if (band > 0)
+        row = 31 - static_cast<int>(band);
     return p.type.paintMap[std::size_t(row)][p.road[vertex]];
 }
 
@@ -108,7 +110,8 @@ std::vector<std::uint16_t> kernelOf(const nhood::PaintInfo& info, std::int64_t s
     std::vector<std::uint16_t> kernel(std::size_t(side * side));
     for (std::int64_t dy = -span; dy <= span; ++dy)
         for (std::int64_t dx = -span; dx <= span; ++dx)
-            kernel[std::size_t((dy + span) * side + dx + span)] = spreadWeight(info, reach, offsetDistance(dx, dy, cellSize));
+            kernel[std::size_t((dy + span) * side + dx + span)] =
+                spreadWeight(info, reach, offsetDistance(dx, dy, cellSize));
     return kernel;
 }
 
@@ -133,9 +136,8 @@ void spread(const Painting& p, std::vector<VertexPaints>& paints, std::uint32_t 
             if (table && sea - z2 > deep) continue;
             if (z2 <= p.beachTop && p.water[at] <= p.beachWidth && z2 >= sea) continue;
             const std::int64_t dx = x2 - std::int64_t(x), dy = y2 - std::int64_t(y);
-            const std::uint16_t weight = kernel.empty()
-                                             ? spreadWeight(info, reach, offsetDistance(dx, dy, p.cellSize))
-                                             : kernel[std::size_t((dy + span) * side + dx + span)];
+            const std::uint16_t weight = kernel.empty() ? spreadWeight(info, reach, offsetDistance(dx, dy, p.cellSize))
+                                                        : kernel[std::size_t((dy + span) * side + dx + span)];
             if (weight != 0) paints[at].receive(paint, weight);
         }
 }
@@ -243,7 +245,8 @@ std::vector<float> terrainNormals(const nhood::Terrain& terrain, float cellSize)
         for (std::size_t x = 0; x < width; ++x) {
             Vec sum{};
             const auto add = [&](const std::array<float, 3>& n) {
-                for (std::size_t i = 0; i < 3; ++i) sum[i] += n[i];
+                for (std::size_t i = 0; i < 3; ++i)
+                    sum[i] += n[i];
             };
             const auto cellOf = [&](std::size_t cx, std::size_t cy) { return cy * (width - 1) + cx; };
             const bool right = x + 1 < width, up = y + 1 < height;
@@ -253,7 +256,8 @@ std::vector<float> terrainNormals(const nhood::Terrain& terrain, float cellSize)
             if (right && y > 0) add(a[cellOf(x, y - 1)]);
             if (sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2] == 0) sum = {1, 1, 1};
             const Vec n = unit(sum);
-            for (std::size_t i = 0; i < 3; ++i) normals[(y * width + x) * 3 + i] = float(n[i]);
+            for (std::size_t i = 0; i < 3; ++i)
+                normals[(y * width + x) * 3 + i] = float(n[i]);
         }
     return normals;
 }
@@ -263,8 +267,10 @@ TerrainPaints paintTerrain(const nhood::Terrain& terrain, const nhood::PaintRule
     TerrainPaints out{.width = terrain.width, .height = terrain.height};
     const std::size_t count = std::size_t(terrain.width) * terrain.height;
     out.paints.resize(count);
-    if (normals.size() == count * 3) out.normals.assign(normals.begin(), normals.end());
-    else out.normals = terrainNormals(terrain, cellSize);
+    if (normals.size() == count * 3)
+        out.normals.assign(normals.begin(), normals.end());
+    else
+        out.normals = terrainNormals(terrain, cellSize);
 
     const auto type = rules.terrainTypes.find(terrain.typeName);
     if (type == rules.terrainTypes.end() || terrain.width < 2 || terrain.height < 2 || terrain.heights.size() != count)
@@ -286,8 +292,10 @@ TerrainPaints paintTerrain(const nhood::Terrain& terrain, const nhood::PaintRule
 
     for (int pass = 0; pass < 2; ++pass) {
         for (std::uint32_t y = 0; y < terrain.height; ++y)
-            for (std::uint32_t x = 0; x < terrain.width; ++x) paintVertex(p, out.paints, x, y);
-        for (VertexPaints& vertex : out.paints) vertex.normalise();
+            for (std::uint32_t x = 0; x < terrain.width; ++x)
+                paintVertex(p, out.paints, x, y);
+        for (VertexPaints& vertex : out.paints)
+            vertex.normalise();
     }
     return out;
 }

@@ -15,7 +15,8 @@ std::vector<float> randomHeights(std::size_t count, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> height(-20, 80);
     std::vector<float> heights(count);
-    for (float& h : heights) h = height(random);
+    for (float& h : heights)
+        h = height(random);
     return heights;
 }
 
@@ -24,8 +25,8 @@ std::vector<float> randomHeights(std::size_t count, unsigned seed) {
 TEST(SunShadowTest, noShadowWithoutALowSunOrWithUnevenHeights) {
     const std::vector<float> heights = randomHeights(12, 1);
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::array<float, 3> suns[] = {{0, 0, 1},       {0.7f, 0, 0},  {0.7f, 0.2f, -0.5f},
-                                         {0.0009f, -0.0009f, 1}, {nan, 0.5f, 0.5f}};
+    const std::array<float, 3> suns[] = {
+        {0, 0, 1}, {0.7f, 0, 0}, {0.7f, 0.2f, -0.5f}, {0.0009f, -0.0009f, 1}, {nan, 0.5f, 0.5f}};
     for (const auto& sun : suns) {
         const std::vector<float> shadow = sunShadow(heights, 4, 3, sun, 10);
         EXPECT_EQ(shadow, std::vector<float>(12, kNoSunShadow)) << sun[0] << " " << sun[1] << " " << sun[2];
@@ -41,7 +42,8 @@ TEST(SunShadowTest, inTheXzPlaneItIsTheHighestRayFromTheSunsSide) {
     const std::uint32_t width = 13, height = 5;
     const double cell = 2.5;
     const std::vector<float> heights = randomHeights(width * height, 7);
-    for (const std::array<float, 3>& sun : {std::array<float, 3>{0.8f, 0, 0.6f}, {-0.3f, 0, 0.95f}, {-0.99f, 0, 0.14f}}) {
+    for (const std::array<float, 3>& sun :
+         {std::array<float, 3>{0.8f, 0, 0.6f}, {-0.3f, 0, 0.95f}, {-0.99f, 0, 0.14f}}) {
         const std::vector<float> shadow = sunShadow(heights, width, height, sun, cell);
         const double drop = cell * sun[2] / std::fabs(sun[0]);
         for (std::uint32_t y = 0; y < height; ++y)
@@ -66,8 +68,9 @@ TEST(SunShadowTest, aLowSunInPlusXShadesThePeaksMinusXSide) {
         EXPECT_NEAR(shadow[7 + x], std::max(0.0f, 30 - (4 - float(x)) * drop), 1e-4) << x;
         EXPECT_GT(shadow[7 + x], heights[7 + x]) << x; // shaded
     }
-    for (std::uint32_t x = 5; x < 7; ++x) EXPECT_EQ(shadow[7 + x], 0) << x; // the sun's side stays lit
-    EXPECT_EQ(shadow[0 * 7 + 2], 0);                                        // other rows see no peak
+    for (std::uint32_t x = 5; x < 7; ++x)
+        EXPECT_EQ(shadow[7 + x], 0) << x; // the sun's side stays lit
+    EXPECT_EQ(shadow[0 * 7 + 2], 0);      // other rows see no peak
 }
 
 // With |x| = |y| the sweep runs along x: the carried surface drops cellSize x z / |x| a column and slides one
@@ -108,7 +111,8 @@ struct Flat {
 
 Flat flat(std::uint32_t width, std::uint32_t height) {
     Flat f{width, height, std::vector<float>(std::size_t(width) * height, 5), {}};
-    for (std::size_t i = 0; i < f.heights.size(); ++i) f.normals.insert(f.normals.end(), {0, 0, 1});
+    for (std::size_t i = 0; i < f.heights.size(); ++i)
+        f.normals.insert(f.normals.end(), {0, 0, 1});
     return f;
 }
 
@@ -162,7 +166,7 @@ TEST(NeighborhoodLightMapTest, eachTexelReadsItsCornersNormal) {
     NeighborhoodLight light{};
     light.lookup = gridLookup(16, 16, 9);
     Flat terrain = flat(3, 2);
-    terrain.normals[1 * 3 + 0] = 0.5f; // vertex (1, 0): column floor(1.5 x 8) = 12
+    terrain.normals[1 * 3 + 0] = 0.5f;   // vertex (1, 0): column floor(1.5 x 8) = 12
     terrain.normals[1 * 3 + 1] = -0.75f; // row floor(0.25 x 8) = 2
     terrain.normals[2 * 3 + 0] = 0.9f;   // vertex (2, 0) has no texel
     const Image map = neighborhoodLightMap(3, 2, terrain.heights, terrain.normals, 10, light, {});
@@ -186,13 +190,15 @@ TEST(NeighborhoodLightMapTest, aBoxDarkensTexelsOnItsFarSideFromTheSun) {
     const NeighborhoodLight light = lowSun();
     const Image open = neighborhoodLightMap(12, 4, terrain.heights, terrain.normals, 10, light, {});
     const ShadowBox box{.fromX = 60, .fromY = 0, .toX = 70, .toY = 30, .height = 300};
-    const Image boxed = neighborhoodLightMap(12, 4, terrain.heights, terrain.normals, 10, light,
-                                             std::vector<ShadowBox>{box});
+    const Image boxed =
+        neighborhoodLightMap(12, 4, terrain.heights, terrain.normals, 10, light, std::vector<ShadowBox>{box});
     ASSERT_EQ(boxed.pixels.size(), open.pixels.size());
     const auto red = [](const Image& m, std::uint32_t x, std::uint32_t y) { return m.pixels[(y * m.width + x) * 4]; };
     // Shaded normals lean away from the sun (toward -x), so they read lower columns: less red.
-    for (std::uint32_t x : {3u, 4u, 5u}) EXPECT_LT(red(boxed, x, 1), red(open, x, 1)) << x;
-    for (std::uint32_t x : {8u, 9u, 10u}) EXPECT_EQ(red(boxed, x, 1), red(open, x, 1)) << x;
+    for (std::uint32_t x : {3u, 4u, 5u})
+        EXPECT_LT(red(boxed, x, 1), red(open, x, 1)) << x;
+    for (std::uint32_t x : {8u, 9u, 10u})
+        EXPECT_EQ(red(boxed, x, 1), red(open, x, 1)) << x;
 
     // Texel (3, 1): the box raises its columns 5 to 7 by 0.09 x 300 = 27 to 32, and the surface drops 7.5 a column.
     const float a = (32 - 2 * 7.5f - 5) * light.shadowStrength;

@@ -9,8 +9,10 @@
 namespace wrn::scene {
 namespace {
 
-static_assert(!std::is_copy_constructible_v<NeighborhoodSceneStats> && !std::is_copy_assignable_v<NeighborhoodSceneStats>);
-static_assert(std::is_move_constructible_v<NeighborhoodSceneStats> && std::is_move_assignable_v<NeighborhoodSceneStats>);
+static_assert(!std::is_copy_constructible_v<NeighborhoodSceneStats> &&
+              !std::is_copy_assignable_v<NeighborhoodSceneStats>);
+static_assert(std::is_move_constructible_v<NeighborhoodSceneStats> &&
+              std::is_move_assignable_v<NeighborhoodSceneStats>);
 static_assert(std::is_copy_constructible_v<NeighborhoodLight> && std::is_copy_assignable_v<NeighborhoodLight>);
 
 Image picture(std::uint32_t side) {

@@ -58,12 +58,12 @@ std::vector<int> steps(std::vector<int> grid, int cap) {
 TEST(TerrainPaintPassesTest, bothPassesFollowThePaintingSteps) {
     // x across, y down; the water height is 0.
     const std::vector<float> z{
-        -5, 1,  20, 20, 20,  20,  //
-        -5, 2,  20, 20, 120, 120, //
-        -60, 1, 20, 20, 120, 120, //
-        -5, 3,  20, 60, 120, 120, //
-        -5, 2,  20, 20, 20,  20,  //
-        -5, -1, 20, 20, 20,  20,
+        -5,  1,  20, 20, 20,  20,  //
+        -5,  2,  20, 20, 120, 120, //
+        -60, 1,  20, 20, 120, 120, //
+        -5,  3,  20, 60, 120, 120, //
+        -5,  2,  20, 20, 20,  20,  //
+        -5,  -1, 20, 20, 20,  20,
     };
     nhood::Terrain terrain{};
     terrain.width = terrain.height = kSide;
@@ -73,7 +73,8 @@ TEST(TerrainPaintPassesTest, bothPassesFollowThePaintingSteps) {
     nhood::TerrainTypeInfo type{};
     type.cliffPaint = 30;
     type.beachPaint = 31;
-    for (std::size_t row = 0; row < 32; ++row) type.paintMap[row].fill(row >= 28 ? 20 : 21);
+    for (std::size_t row = 0; row < 32; ++row)
+        type.paintMap[row].fill(row >= 28 ? 20 : 21);
     rules.terrainTypes["Temperate"] = type;
     const auto info = [](float strength, std::vector<std::pair<float, float>> spread) {
         nhood::PaintInfo i{};
@@ -92,7 +93,8 @@ TEST(TerrainPaintPassesTest, bothPassesFollowThePaintingSteps) {
     const std::vector<float> normals = terrainNormals(terrain, cell);
 
     std::vector<int> wet(kSide * kSide), road(kSide * kSide, 20);
-    for (std::size_t i = 0; i < wet.size(); ++i) wet[i] = 0 - z[i] > 0 ? 0 : 4;
+    for (std::size_t i = 0; i < wet.size(); ++i)
+        wet[i] = 0 - z[i] > 0 ? 0 : 4;
     wet = steps(wet, 4);
     road = steps(road, 20); // no roads: all 20, column min(floor(20 x 0.8), 15)
     const double rad = double(3.14f) * double(0.0055555557f);
@@ -121,7 +123,8 @@ TEST(TerrainPaintPassesTest, bothPassesFollowThePaintingSteps) {
                 } else {
                     const float band = std::floor((31.0f / 500.0f) * z[at]);
                     const int row = std::clamp(31 - int(band), 0, 31);
-                    paint = type.paintMap[std::size_t(row)][std::size_t(std::min(int(std::floor(road[at] * 0.8f)), 15))];
+                    paint =
+                        type.paintMap[std::size_t(row)][std::size_t(std::min(int(std::floor(road[at] * 0.8f)), 15))];
                     table = true;
                 }
                 const nhood::PaintInfo& pi = rules.paintInfos.at(std::uint8_t(paint));
@@ -138,7 +141,8 @@ TEST(TerrainPaintPassesTest, bothPassesFollowThePaintingSteps) {
                         if (v > 0) take(expected[to], paint, weightOf(v));
                     }
             }
-        for (Slots& s : expected) scale(s);
+        for (Slots& s : expected)
+            scale(s);
     }
 
     std::set<int> seen;
@@ -146,7 +150,8 @@ TEST(TerrainPaintPassesTest, bothPassesFollowThePaintingSteps) {
     for (std::size_t at = 0; at < expected.size(); ++at) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(out.paints[at].paints[std::size_t(i)], expected[at].paint[std::size_t(i)]) << at << " slot " << i;
-            EXPECT_EQ(out.paints[at].weights[std::size_t(i)], expected[at].weight[std::size_t(i)]) << at << " slot " << i;
+            EXPECT_EQ(out.paints[at].weights[std::size_t(i)], expected[at].weight[std::size_t(i)])
+                << at << " slot " << i;
             seen.insert(expected[at].paint[std::size_t(i)]);
         }
         threeDeep = threeDeep || expected[at].paint[2] != 0;

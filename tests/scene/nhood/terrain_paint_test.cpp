@@ -37,7 +37,8 @@ nhood::PaintInfo infoOf(float strength, std::vector<std::pair<float, float>> spr
 
 std::vector<float> flatNormals(std::size_t vertices) {
     std::vector<float> normals;
-    for (std::size_t i = 0; i < vertices; ++i) normals.insert(normals.end(), {0, 0, 1});
+    for (std::size_t i = 0; i < vertices; ++i)
+        normals.insert(normals.end(), {0, 0, 1});
     return normals;
 }
 
@@ -75,9 +76,10 @@ TEST(TerrainNormalsTest, aRaisedCentreSumsTheTouchingTriangles) {
         for (int x = 0; x < 3; ++x) {
             V sum{};
             const auto add = [&](V n) {
-                for (int i = 0; i < 3; ++i) sum[std::size_t(i)] += n[std::size_t(i)];
+                for (int i = 0; i < 3; ++i)
+                    sum[std::size_t(i)] += n[std::size_t(i)];
             };
-            const bool own = x < 2 && y < 2, lowerLeft = x > 0 && y > 0;
+            const bool own = x < 2 && y<2, lowerLeft = x> 0 && y > 0;
             if (own) add(triA(x, y)), add(triB(x, y));
             if (lowerLeft) add(triA(x - 1, y - 1)), add(triB(x - 1, y - 1));
             if (x > 0 && y < 2) add(triB(x - 1, y));
@@ -95,7 +97,8 @@ TEST(TerrainNormalsTest, aRaisedCentreSumsTheTouchingTriangles) {
 TEST(TerrainNormalsTest, aLoneVertexWithNoTrianglesGetsTheDiagonal) {
     const std::vector<float> normals = terrainNormals(flatTerrain(1, 1, 3), 10);
     ASSERT_EQ(normals.size(), 3u);
-    for (float component : normals) EXPECT_FLOAT_EQ(component, float(1 / std::sqrt(3.0)));
+    for (float component : normals)
+        EXPECT_FLOAT_EQ(component, float(1 / std::sqrt(3.0)));
 }
 
 // --- spreading ---
@@ -131,14 +134,15 @@ TEST(SpreadDistancesTest, matchesABreadthFirstDistanceCapped) {
         double sources; // share of vertices that are sources
         std::uint8_t rest;
     };
-    const Case cases[] = {{17, 9, 20, 0.03, 20}, {1, 30, 4, 0.1, 4},   {40, 1, 255, 0.01, 255},
+    const Case cases[] = {{17, 9, 20, 0.03, 20}, {1, 30, 4, 0.1, 4},  {40, 1, 255, 0.01, 255},
                           {25, 25, 6, 0.02, 6},  {12, 14, 3, 0.2, 3}, {31, 7, 20, 0.0, 20}};
     std::mt19937 random(41);
     for (const Case& c : cases)
         for (int round = 0; round < 4; ++round) {
             std::bernoulli_distribution source(c.sources);
             std::vector<std::uint8_t> grid(std::size_t(c.width * c.height));
-            for (auto& value : grid) value = source(random) ? 0 : c.rest;
+            for (auto& value : grid)
+                value = source(random) ? 0 : c.rest;
             const std::vector<std::uint8_t> expected = breadthFirst(grid, c.width, c.height, c.cap);
             spreadDistances(grid, std::uint32_t(c.width), std::uint32_t(c.height), c.cap);
             EXPECT_EQ(grid, expected) << c.width << "x" << c.height << " cap " << c.cap;
@@ -173,7 +177,8 @@ TEST(VertexPaintsTest, receivingFillsKeepsTheLargerAndReplacesTheWeakest) {
     };
     for (const Case& c : cases) {
         VertexPaints vertex{};
-        for (const Step& step : c.steps) vertex.receive(step.paint, step.weight);
+        for (const Step& step : c.steps)
+            vertex.receive(step.paint, step.weight);
         EXPECT_EQ(vertex.paints, c.paints) << c.name;
         EXPECT_EQ(vertex.weights, c.weights) << c.name;
     }
@@ -185,11 +190,9 @@ TEST(VertexPaintsTest, normalisingScalesTheUsedSlotsTo250RoundingDown) {
         std::array<std::uint16_t, 3> weights, expected;
     };
     const Case cases[] = {
-        {{1, 2, 3}, {100, 100, 100}, {83, 83, 83}},
-        {{1, 0, 0}, {256, 0, 0}, {250, 0, 0}},
+        {{1, 2, 3}, {100, 100, 100}, {83, 83, 83}}, {{1, 0, 0}, {256, 0, 0}, {250, 0, 0}},
         {{1, 2, 0}, {65535, 256, 0}, {249, 0, 0}}, // 32-bit products
-        {{1, 2, 0}, {0, 0, 0}, {0, 0, 0}},
-        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {{1, 2, 0}, {0, 0, 0}, {0, 0, 0}},          {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         VertexPaints vertex{.paints = c.paints, .weights = c.weights};
@@ -204,13 +207,15 @@ TEST(VertexPaintsTest, normalisingScalesTheUsedSlotsTo250RoundingDown) {
 nhood::PaintRules tableRules() {
     nhood::PaintRules rules{};
     nhood::TerrainTypeInfo type{};
-    for (auto& row : type.paintMap) row.fill(3);
+    for (auto& row : type.paintMap)
+        row.fill(3);
     type.paintMap[25][15] = 7;
     type.paintMap[24][15] = 8;
     type.paintMap[26][15] = 9;
     type.paintMap[25][14] = 6;
     rules.terrainTypes["Temperate"] = type;
-    for (std::uint8_t paint : {3, 6, 7, 8, 9}) rules.paintInfos[paint] = infoOf(1, {{0, 1}, {15, 1}});
+    for (std::uint8_t paint : {3, 6, 7, 8, 9})
+        rules.paintInfos[paint] = infoOf(1, {{0, 1}, {15, 1}});
     return rules;
 }
 
@@ -223,7 +228,8 @@ TEST(PaintTerrainTest, anUnknownTypeOrANarrowTerrainPaintsNothingButHasNormals) 
         EXPECT_EQ(out.width, terrain.width);
         EXPECT_EQ(out.height, terrain.height);
         ASSERT_EQ(out.paints.size(), terrain.heights.size());
-        for (const VertexPaints& vertex : out.paints) EXPECT_EQ(vertex.paints[0], kNoPaint);
+        for (const VertexPaints& vertex : out.paints)
+            EXPECT_EQ(vertex.paints[0], kNoPaint);
         EXPECT_EQ(out.normals, terrainNormals(terrain, 10));
     }
 }
@@ -240,9 +246,11 @@ TEST(PaintTerrainTest, flatGroundAboveTheWaterTakesItsBandsFarColumn) {
 TEST(PaintTerrainTest, roadDistanceChoosesTheColumn) {
     nhood::PaintRules rules{};
     nhood::TerrainTypeInfo type{};
-    for (std::size_t column = 0; column < 16; ++column) type.paintMap[25][column] = std::uint8_t(10 + column);
+    for (std::size_t column = 0; column < 16; ++column)
+        type.paintMap[25][column] = std::uint8_t(10 + column);
     rules.terrainTypes["Temperate"] = type;
-    for (int paint = 10; paint < 26; ++paint) rules.paintInfos[std::uint8_t(paint)] = infoOf(1, {{0, 1}, {1, 1}});
+    for (int paint = 10; paint < 26; ++paint)
+        rules.paintInfos[std::uint8_t(paint)] = infoOf(1, {{0, 1}, {1, 1}});
     const nhood::Terrain terrain = flatTerrain(24, 5, 100);
     std::vector<std::uint8_t> roads(23 * 4, 0);
     roads[2 * 23 + 2] = 1;
@@ -258,13 +266,15 @@ TEST(PaintTerrainTest, roadDistanceChoosesTheColumn) {
     // A road list of the wrong length counts as no roads.
     roads.push_back(0);
     const TerrainPaints ignored = paintTerrain(terrain, rules, 10, roads, {});
-    for (const VertexPaints& vertex : ignored.paints) EXPECT_EQ(vertex.paints[0], 10 + 15);
+    for (const VertexPaints& vertex : ignored.paints)
+        EXPECT_EQ(vertex.paints[0], 10 + 15);
 }
 
 // A pit 60 below the water in ground 100 above it; the given flat normals keep its sides from being cliffs.
 TEST(PaintTerrainTest, deepWaterStaysUnpaintedUnlessABeachSpreadsThere) {
     nhood::PaintRules rules = tableRules();
-    for (auto& row : rules.terrainTypes["Temperate"].paintMap) row.fill(7);
+    for (auto& row : rules.terrainTypes["Temperate"].paintMap)
+        row.fill(7);
     rules.paintInfos[7] = infoOf(1, {{0, 1}, {40, 1}});
     std::vector<float> heights(25, 100);
     heights[12] = -60;
@@ -275,7 +285,8 @@ TEST(PaintTerrainTest, deepWaterStaysUnpaintedUnlessABeachSpreadsThere) {
     // Beach ground 2 above the water around the pit spreads its beach paint into it.
     rules.terrainTypes["Temperate"].beachPaint = 5;
     rules.paintInfos[5] = infoOf(1, {{0, 1}, {15, 0.5f}});
-    for (std::size_t at : {6, 7, 8, 11, 13, 16, 17, 18}) heights[at] = 2;
+    for (std::size_t at : {6, 7, 8, 11, 13, 16, 17, 18})
+        heights[at] = 2;
     const TerrainPaints beach = paintTerrain(terrainOf(5, 5, heights), rules, 10, {}, flatNormals(25));
     EXPECT_EQ(beach.paints[12].paints, (std::array<std::uint8_t, 3>{5, 0, 0}));
     EXPECT_EQ(beach.paints[7].paints[0], 5);
@@ -287,7 +298,8 @@ TEST(PaintTerrainTest, theCliffLimitsUse314) {
     nhood::PaintRules rules{};
     nhood::TerrainTypeInfo type{};
     type.cliffPaint = 4;
-    for (auto& row : type.paintMap) row.fill(9); // no paint info: table paints add nothing
+    for (auto& row : type.paintMap)
+        row.fill(9); // no paint info: table paints add nothing
     rules.terrainTypes["Temperate"] = type;
     rules.paintInfos[4] = infoOf(1, {});
     std::vector<float> normals = flatNormals(16);
@@ -295,9 +307,9 @@ TEST(PaintTerrainTest, theCliffLimitsUse314) {
         normals[vertex * 3] = std::sqrt(1 - z * z);
         normals[vertex * 3 + 2] = z;
     };
-    lean(5, 0.6158f);  // between the two
-    lean(6, 0.6162f);  // above both
-    lean(9, 0.5f);     // below the upper limit: a full cliff
+    lean(5, 0.6158f);   // between the two
+    lean(6, 0.6162f);   // above both
+    lean(9, 0.5f);      // below the upper limit: a full cliff
     lean(10, -0.6158f); // faces count by size
     const TerrainPaints out = paintTerrain(flatTerrain(4, 4, 100), rules, 10, {}, normals);
     EXPECT_EQ(out.normals, normals);
@@ -338,7 +350,8 @@ TEST(PaintTerrainTest, hugeFactorsSaturateTheWeights) {
 TEST(PaintTerrainTest, farReachingCurvesSpreadByTheSameFormula) {
     nhood::PaintRules rules{};
     nhood::TerrainTypeInfo type{};
-    for (std::size_t column = 0; column < 16; ++column) type.paintMap[25][column] = column < 8 ? 40 : 41;
+    for (std::size_t column = 0; column < 16; ++column)
+        type.paintMap[25][column] = column < 8 ? 40 : 41;
     rules.terrainTypes["Temperate"] = type;
     rules.paintInfos[40] = infoOf(0.7f, {{0, 1}, {1000, 0.1f}});
     rules.paintInfos[41] = infoOf(1.3f, {{0, 0.9f}, {300, 0.5f}, {1000, 0.01f}});
