@@ -47,7 +47,7 @@ std::int64_t clampedIndex(double value, std::uint32_t last) {
 // The lookup texel a coordinate from -1 to 1 addresses, masked to the picture's power-of-two side.
 std::size_t lookupIndex(float coordinate, std::uint32_t side) {
     double at = std::floor((double(coordinate) + 1) * double(side) * 0.5);
-    if (!(at == at)) at = 0;
+    if (std::isnan(at)) at = 0;
     at = std::clamp(at, -1073741824.0, 1073741824.0);
     return static_cast<std::size_t>(static_cast<std::int64_t>(at) & std::int64_t(side - 1));
 }

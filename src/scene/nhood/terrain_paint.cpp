@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 
 namespace wrn::scene {
 namespace {
@@ -159,7 +158,7 @@ void paintVertex(const Painting& p, std::vector<VertexPaints>& paints, std::uint
     }
     const bool beach = p.water[at] <= p.beachWidth && z <= p.beachTop;
     const std::uint8_t paint = beach ? p.type.beachPaint : tablePaint(p, z, at);
-    if (paint == 0) return;
+    if (paint == 0) return; // 0 marks an empty slot, so it is no paint to give
     if (beach) paints[at].receive(paint, 256);
     if (const nhood::PaintInfo* info = p.infos[paint]) spread(p, paints, x, y, paint, *info, !beach);
 }
@@ -167,6 +166,7 @@ void paintVertex(const Painting& p, std::vector<VertexPaints>& paints, std::uint
 } // namespace
 
 void VertexPaints::receive(std::uint8_t paint, std::uint16_t weight) {
+    if (paint == 0) return;
     for (std::size_t slot = 0; slot < 3; ++slot)
         if (paints[slot] == paint) {
             weights[slot] = std::max(weights[slot], weight);
@@ -288,7 +288,7 @@ TerrainPaints paintTerrain(const nhood::Terrain& terrain, const nhood::PaintRule
     p.cMax = static_cast<float>(std::cos(double(rules.cliffAngleMax) * toRadians));
     p.ramp = p.cMax < p.cMin ? 1.0f / (p.cMin - p.cMax) : 0.0f;
     p.beachTop = terrain.seaLevel + rules.maxBeachAltitude;
-    p.beachWidth = rules.maxBeachWidthInCells;
+    p.beachWidth = std::clamp(rules.maxBeachWidthInCells, 0, 253);
 
     for (int pass = 0; pass < 2; ++pass) {
         for (std::uint32_t y = 0; y < terrain.height; ++y)

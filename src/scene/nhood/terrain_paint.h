@@ -15,7 +15,7 @@ struct VertexPaints {
     std::array<std::uint8_t, 3> paints{};
     std::array<std::uint16_t, 3> weights{};
 
-    // Takes `paint` at `weight`: into the slot holding it (keeping the larger weight) or the first empty one;
+    // Takes `paint` (not 0) at `weight`: into the slot holding it (keeping the larger weight) or the first empty one;
     // with all three slots taken by others, it replaces the weakest (the lower slot on ties) only when stronger.
     void receive(std::uint8_t paint, std::uint16_t weight);
     // Scales the used slots' weights to add up to 250, rounding each down.
