@@ -174,6 +174,7 @@ TEST(VertexPaintsTest, receivingFillsKeepsTheLargerAndReplacesTheWeakest) {
         {"a stronger fourth replaces the weakest", {{1, 30}, {2, 10}, {3, 20}, {4, 11}}, {1, 4, 3}, {30, 11, 20}},
         {"a weaker fourth changes nothing", {{1, 30}, {2, 10}, {3, 20}, {4, 10}}, {1, 2, 3}, {30, 10, 20}},
         {"ties replace the lower slot", {{1, 7}, {2, 9}, {3, 7}, {4, 8}}, {4, 2, 3}, {8, 9, 7}},
+        {"paint 0 is none", {{5, 3}, {0, 40}}, {5, 0, 0}, {3, 0, 0}},
     };
     for (const Case& c : cases) {
         VertexPaints vertex{};
