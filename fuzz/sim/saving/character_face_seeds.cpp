@@ -69,5 +69,6 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     seeds.add("mesh-morphs.rcol", withPick(2 << 5, catalogMesh()));
     seeds.add("face-material.rcol", withPick(3 << 5 | 16, catalogMaterial("adult_face_txmt")));
     seeds.add("overlay-material.rcol", withPick(4 << 5, catalogMaterial("glasses_txmt")));
-    seeds.add("file-face-material.rcol", withPick(5 << 5, catalogMaterial("#0x6f000001!ss_customPart_0x1_3_1_cmpm_txmt")));
+    seeds.add("file-face-material.rcol",
+              withPick(5 << 5, catalogMaterial("#0x6f000001!ss_customPart_0x1_3_1_cmpm_txmt")));
 }

@@ -4,7 +4,6 @@
 #include "sim/saving/face_resources.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -120,12 +119,13 @@ std::string faceMaterialName(std::uint32_t number, int age, std::uint32_t gender
 }
 
 std::string dashedGuid(const std::string& text) {
-    if (text.size() != 32 ||
-        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
-        return text;
+    const auto hexDigit = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    if (text.size() != 32 || !std::all_of(text.begin(), text.end(), hexDigit)) return text;
     const std::string lower = lowerCase(text);
-    return lower.substr(0, 8) + "-" + lower.substr(8, 4) + "-" + lower.substr(12, 4) + "-" + lower.substr(16, 4) +
-           "-" + lower.substr(20);
+    return lower.substr(0, 8) + "-" + lower.substr(8, 4) + "-" + lower.substr(12, 4) + "-" + lower.substr(16, 4) + "-" +
+           lower.substr(20);
 }
 
 std::vector<std::uint8_t> newFaceMaterial(std::span<const std::uint8_t> catalogMaterial, std::uint32_t group,

@@ -84,8 +84,7 @@ std::vector<std::uint8_t> newOverlayMesh(std::span<const std::uint8_t> catalogMe
         used += count;
     }
     if (used != positions.size()) throw std::runtime_error(kOverlayMisfit);
-    mesh->resource.name =
-        ownGroupName(group, "age" + std::to_string(age) + "_" + std::to_string(overlay) + "_gmdc");
+    mesh->resource.name = ownGroupName(group, "age" + std::to_string(age) + "_" + std::to_string(overlay) + "_gmdc");
     return rcol::write(resource);
 }
 

@@ -2,11 +2,11 @@
 
 #include "formats/scenegraph/rcol.h"
 #include "formats/scenegraph/scenegraph_shape.h"
+#include "support/failure.h"
 #include "support/rcol_builder.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -33,15 +33,6 @@ Properties propertiesOf(const Bytes& bytes) {
     for (const rcol::Material::Property& property : materialOf(resource).properties)
         properties.emplace_back(property.name, property.value);
     return properties;
-}
-
-std::string refusal(const std::function<void()>& build) {
-    try {
-        build();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "";
 }
 
 // Reads back and writes again to the same bytes; what the renderer and the face rebuild read of it matches the
@@ -163,8 +154,8 @@ TEST(FaceMaterials, PutAMadeZorasSecondFixedLayerAndOverlayFirst) {
     for (const Case& c : cases) {
         FaceMaterialLook look = faceLook();
         look.made = c.made;
-        const auto properties = scenegraph::parseMaterial(newFaceMaterial(materialResource(catalogFace()), 1, look))
-                                    .properties;
+        const auto properties =
+            scenegraph::parseMaterial(newFaceMaterial(materialResource(catalogFace()), 1, look)).properties;
         EXPECT_EQ(properties.at("compositeBaseTextureName"), c.composite) << c.made;
         for (std::size_t i = 0; i < c.layers.size(); ++i)
             EXPECT_EQ(properties.at("baseTexture" + std::to_string(i + 1)), c.layers[i]) << c.made << i;
@@ -198,9 +189,12 @@ TEST(FaceMaterials, GiveALookWithoutLayersOrFixedOverlaysTheBaseAloneAndAddAMiss
 
 TEST(FaceMaterials, TakeTheStemFromTheCatalogNameLessALowerCaseMaterialSuffix) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"adult_face_txmt", "_adult_face-diffuse"}, {"Face_TXMT", "_Face_TXMT-diffuse"},
-        {"a_txmt_txmt", "_a_txmt-diffuse"},         {"_txmt", "_-diffuse"},
-        {"txmt", "_txmt-diffuse"},                  {"", "_-diffuse"},
+        {"adult_face_txmt", "_adult_face-diffuse"},
+        {"Face_TXMT", "_Face_TXMT-diffuse"},
+        {"a_txmt_txmt", "_a_txmt-diffuse"},
+        {"_txmt", "_-diffuse"},
+        {"txmt", "_txmt-diffuse"},
+        {"", "_-diffuse"},
     };
     for (const auto& [name, composite] : cases) {
         const Bytes built = newFaceMaterial(materialResource({.name = name}), 0, FaceMaterialLook{});
@@ -220,9 +214,8 @@ TEST(OverlayMaterials, MarkTheCatalogMaterialAsBlendedHairOfTheSpeciesAndKeepThe
                                                            {"baseTexture0", "glasses_tx"}},
                                             .textures = {"glasses_tx"}});
     const Bytes built = newOverlayMaterial(catalog, kGroup, "Overlay_Glasses", -1);
-    const Properties properties = {{"Alpha", "x"},          {"baseTexture0", "glasses_tx"},
-                                   {"dup", "first"},        {"paramSpecies", "-1"},
-                                   {"stdMatAlphaBlendMode", "blend"}, {"zoraHairFlag", "true"}};
+    const Properties properties = {{"Alpha", "x"},         {"baseTexture0", "glasses_tx"},    {"dup", "first"},
+                                   {"paramSpecies", "-1"}, {"stdMatAlphaBlendMode", "blend"}, {"zoraHairFlag", "true"}};
     rcol::Resource expected = rcol::read(catalog);
     rcol::Material& material = materialOf(expected);
     material.properties.clear();
@@ -320,19 +313,18 @@ TEST(FaceMaterialRewrite, KeepTheOldNamesOwnGroupPrefixOnlyWhenItHasOne) {
 
 TEST(FaceMaterials, RefuseResourcesThatArentOneMaterialAndLayersWithoutTheirMaterial) {
     const std::vector<std::pair<const char*, Bytes>> notOne = {
-        {"two materials",
-         test::rcolResource({test::materialBlock({.name = "a"}), test::materialBlock({.name = "b"})})},
+        {"two materials", test::rcolResource({test::materialBlock({.name = "a"}), test::materialBlock({.name = "b"})})},
         {"a mesh", test::rcolResource({test::meshBlock({.name = "m"})})},
         {"no block", test::rcolResource({})},
     };
     for (const auto& [what, bytes] : notOne) {
-        EXPECT_EQ(refusal([&] { newFaceMaterial(bytes, 0, faceLook()); }),
+        EXPECT_EQ(test::failureOf([&] { newFaceMaterial(bytes, 0, faceLook()); }),
                   "a catalog face material that isn't one material")
             << what;
-        EXPECT_EQ(refusal([&] { newOverlayMaterial(bytes, 0, "o", 0); }),
+        EXPECT_EQ(test::failureOf([&] { newOverlayMaterial(bytes, 0, "o", 0); }),
                   "a catalog mesh overlay material that isn't one material")
             << what;
-        EXPECT_EQ(refusal([&] { rewriteFaceMaterial(bytes, "n", changedOverlays()); }),
+        EXPECT_EQ(test::failureOf([&] { rewriteFaceMaterial(bytes, "n", changedOverlays()); }),
                   "a face material that isn't one material")
             << what;
     }
@@ -342,17 +334,18 @@ TEST(FaceMaterials, RefuseResourcesThatArentOneMaterialAndLayersWithoutTheirMate
         FaceMaterialLook look = faceLook();
         look.made = made;
         look.textures.push_back({"spots_tx", 2, ""});
-        EXPECT_EQ(refusal([&] { newFaceMaterial(catalog, 0, look); }), "a face overlay without its material's name")
+        EXPECT_EQ(test::failureOf([&] { newFaceMaterial(catalog, 0, look); }),
+                  "a face overlay without its material's name")
             << made;
     }
 
     // The reader's own errors pass through.
     const Bytes cut(catalog.begin(), catalog.begin() + 30);
-    const std::string readerError = refusal([&] { rcol::read(cut); });
-    EXPECT_FALSE(readerError.empty());
-    EXPECT_EQ(refusal([&] { newFaceMaterial(cut, 0, faceLook()); }), readerError);
-    EXPECT_EQ(refusal([&] { newOverlayMaterial(cut, 0, "o", 0); }), readerError);
-    EXPECT_EQ(refusal([&] { rewriteFaceMaterial(cut, "n", changedOverlays()); }), readerError);
+    const std::string readerError = test::failureOf([&] { rcol::read(cut); });
+    EXPECT_NE(readerError, "(no failure)");
+    EXPECT_EQ(test::failureOf([&] { newFaceMaterial(cut, 0, faceLook()); }), readerError);
+    EXPECT_EQ(test::failureOf([&] { newOverlayMaterial(cut, 0, "o", 0); }), readerError);
+    EXPECT_EQ(test::failureOf([&] { rewriteFaceMaterial(cut, "n", changedOverlays()); }), readerError);
 }
 
 } // namespace

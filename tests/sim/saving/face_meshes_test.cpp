@@ -3,6 +3,7 @@
 #include "formats/scenegraph/rcol.h"
 #include "formats/scenegraph/scenegraph_mesh.h"
 #include "sim/saving/face_resources.h"
+#include "support/failure.h"
 #include "support/rcol_builder.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +44,12 @@ MeshElementSpec element(std::uint32_t kind, std::uint32_t set, std::vector<float
 MeshSpec catalogFace() {
     MeshSpec spec;
     spec.name = "adult_face_gmdc";
-    spec.elements = {element(kPositions, 0, counting(6, 1)),         element(kNormals, 0, counting(6, 10)),
-                     element(kCoordinates, 0, counting(4, 20), 1),   element(kPositions, 1, counting(6, 30)),
-                     element(kPositions, 0, counting(6, 40)),         element(kPositions, 0, counting(6, 50))};
-    spec.links = {{.elements = {9, 3, 0, 5, 1, 2}, .firstValue = 2, .secondValue = 2, .indexLists = {{{0, 1}, {0, 1}, {1, 0}}}},
-                  {.elements = {4}, .firstValue = 2}};
+    spec.elements = {element(kPositions, 0, counting(6, 1)),       element(kNormals, 0, counting(6, 10)),
+                     element(kCoordinates, 0, counting(4, 20), 1), element(kPositions, 1, counting(6, 30)),
+                     element(kPositions, 0, counting(6, 40)),      element(kPositions, 0, counting(6, 50))};
+    spec.links = {
+        {.elements = {9, 3, 0, 5, 1, 2}, .firstValue = 2, .secondValue = 2, .indexLists = {{{0, 1}, {0, 1}, {1, 0}}}},
+        {.elements = {4}, .firstValue = 2}};
     spec.groups = {{.primitive = 0, .link = 1, .name = "lines", .indices = {0, 1}},
                    {.primitive = 2, .link = 0, .name = "face", .indices = {0, 1, 0}, .value = 7, .joints = {0}}};
     spec.joints = {{0, 0, 0, 1, 0.5f, 0, 0}};
@@ -61,15 +63,6 @@ Bytes meshResource(const MeshSpec& spec) {
 }
 
 rcol::Mesh& meshOf(rcol::Resource& resource) { return std::get<rcol::Mesh>(resource.blocks.at(0)); }
-
-std::string refusal(const std::function<void()>& build) {
-    try {
-        build();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "";
-}
 
 TEST(FaceMeshes, PutTheZorasVerticesIntoTheFaceLinksFirstBaseElementsAndKeepTheRest) {
     const Bytes catalog = meshResource(catalogFace());
@@ -123,14 +116,34 @@ TEST(FaceMeshes, RefuseCatalogMeshesOfAnotherShapeOrVerticesThatDontFit) {
              m.groups.push_back(m.groups[1]);
              m.groups[1].link = 2;
          },
-         {}, 6, 6, noFace},
+         {},
+         6,
+         6,
+         noFace},
         {"normals only of another set", [](MeshSpec& m) { m.elements[1].set = 1; }, {}, 6, 6, noVertices},
-        {"no positions in the link", [](MeshSpec& m) { m.links[0].elements = {1, 2}; }, {}, 6, 6, noVertices},
-        {"the base positions only past the list", [](MeshSpec& m) { m.links[0].elements = {3, 6, 1}; }, {}, 6, 6,
+        {"no positions in the link",
+         [](MeshSpec& m) {
+             m.links[0].elements = {1, 2};
+         },
+         {},
+         6,
+         6,
+         noVertices},
+        {"the base positions only past the list",
+         [](MeshSpec& m) {
+             m.links[0].elements = {3, 6, 1};
+         },
+         {},
+         6,
+         6,
          noVertices},
         {"too few positions", {}, {}, 3, 6, misfit},
         {"too many normals", {}, {}, 6, 9, misfit},
-        {"positions that don't fit and no normals", [](MeshSpec& m) { m.elements[1].kind = kCoordinates; }, {}, 7, 6,
+        {"positions that don't fit and no normals",
+         [](MeshSpec& m) { m.elements[1].kind = kCoordinates; },
+         {},
+         7,
+         6,
          misfit},
     };
     for (const Case& c : cases) {
@@ -141,14 +154,15 @@ TEST(FaceMeshes, RefuseCatalogMeshesOfAnotherShapeOrVerticesThatDontFit) {
         const Bytes catalog = test::rcolResource(blocks);
         const std::vector<float> positions(c.positions, 1.0f);
         const std::vector<float> normals(c.normals, 0.0f);
-        EXPECT_EQ(refusal([&] { newFaceMesh(catalog, 3, false, kGroup, positions, normals); }), c.message) << c.what;
+        EXPECT_EQ(test::failureOf([&] { newFaceMesh(catalog, 3, false, kGroup, positions, normals); }), c.message)
+            << c.what;
     }
     // The reader's own errors pass through.
     const Bytes whole = meshResource(catalogFace());
     const Bytes cut(whole.begin(), whole.begin() + 40);
-    const std::string readerError = refusal([&] { rcol::read(cut); });
-    EXPECT_FALSE(readerError.empty());
-    EXPECT_EQ(refusal([&] { newFaceMesh(cut, 3, false, kGroup, {}, {}); }), readerError);
+    const std::string readerError = test::failureOf([&] { rcol::read(cut); });
+    EXPECT_NE(readerError, "(no failure)");
+    EXPECT_EQ(test::failureOf([&] { newFaceMesh(cut, 3, false, kGroup, {}, {}); }), readerError);
 }
 
 // A mesh overlay: base positions of 30 and 60 floats around normals, positions of another set and an empty
@@ -212,7 +226,7 @@ TEST(OverlayMeshes, RefuseMeshesOfAnotherShapeOrPositionsThatDontFit) {
     };
     for (const Case& c : cases) {
         const std::vector<float> fitted(c.floats, 2.0f);
-        EXPECT_EQ(refusal([&] { newOverlayMesh(c.catalog, 3, 1, kGroup, fitted); }), c.message) << c.what;
+        EXPECT_EQ(test::failureOf([&] { newOverlayMesh(c.catalog, 3, 1, kGroup, fitted); }), c.message) << c.what;
     }
 }
 
