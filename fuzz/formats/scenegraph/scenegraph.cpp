@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     attempt([&] { parseResourceNode(bytes); });
     attempt([&] { parseDataLists(bytes); });
     attempt([&] {
-        Mesh mesh = parseMesh(bytes);
+        // Qualified: a batch may also hold a target that uses the scene layer, which has a Mesh of its own.
+        wrn::scenegraph::Mesh mesh = parseMesh(bytes);
         // The drawing code reads each link's vertex floats; those lookups index into the parsed elements.
         for (const ElementLink& link : mesh.elementLinks)
             for (std::uint32_t kind : {kElementPositions, kElementNormals, kElementTextureCoordinates})
