@@ -230,7 +230,7 @@ TEST(OverlayMaterials, MarkTheCatalogMaterialAsBlendedHairOfTheSpeciesAndKeepThe
 MaterialSpec fileFace(std::string name) {
     return {.name = std::move(name),
             .description = "ss_custompart_0x5_3_1_cmpm",
-            .type = "ZoraSkin",
+            .type = "ZoraSkinOld", // kept, not set anew
             .properties = {{"baseTexture7", "old7"},
                            {"baseTexture", "bare"},
                            {"baseTextureX", "x"},
