@@ -371,9 +371,13 @@ void solveChain(const Solve& solve, const LimbChain& chain, Scratch& s, const st
 } // namespace
 
 void weighOutlet(std::vector<OutletEntry>& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const OutletEntry& a, const OutletEntry& b) {
+    // Stable, and unlike std::stable_sort it takes no buffer, so that a warm posing call allocates nothing.
+    const auto before = [](const OutletEntry& a, const OutletEntry& b) {
         return a.priority != b.priority ? a.priority > b.priority : a.start > b.start;
-    });
+    };
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        for (std::size_t k = i; k > 0 && before(entries[k], entries[k - 1]); --k)
+            std::swap(entries[k - 1], entries[k]);
     float room = 1, total = 0;
     bool full = false;
     for (std::size_t first = 0; first < entries.size();) {
