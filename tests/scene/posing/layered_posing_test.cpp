@@ -451,6 +451,50 @@ TEST(LayeredPosing, ALimbClaimCountsWhereItsClipDoesNotTurnTheJoint) {
     expectSame(below[body::kHand], waved[body::kHand], 1e-5f, "hand");
 }
 
+TEST(LayeredPosing, ASkippedRootPlaceShiftsTheLimbTargetsToFollowTheRoot) {
+    const Rig rig = bodyRig(false);
+    const Vec goal{1.5f, 1.8f, 2.6f};
+    anim::Animation reachWithRoot = reachingArm(goal);
+    reachWithRoot.channels.push_back(placeChannel("root_trans", {0.7f, 0, 1}));
+    const RigAnimation reach = boundAnimation(rig, std::move(reachWithRoot));
+    const RigAnimation carrying = bound(rig, {placeChannel("root_trans", {2, 0, 1})});
+    for (bool skips : {false, true}) {
+        LayeredClip reaching = clip(reach, 1, 0);
+        reaching.skipsRootPlace = skips;
+        const std::vector<Transform> posed = posedBy(rig, {reaching, clip(carrying, 1, 2)});
+        EXPECT_NEAR(posed[body::kRootTrans].m[3], 2, 1e-6) << "the upper clip places the root";
+        // Skipping, the target moves by where the pose put the root less where the clip alone would (2 - 0.7).
+        const Vec expected{goal[0] + (skips ? 1.3f : 0.0f), goal[1], goal[2]};
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(placeOf(posed[body::kHand])[i], expected[i], 1e-4) << (skips ? "skipping " : "plain ") << i;
+    }
+}
+
+TEST(LayeredPosing, OnlyClipsAboveTheCutOffBecomeLimbSources) {
+    const Rig rig = bodyRig(false);
+    anim::Animation animation;
+    animation.channels = {placeChannel("grip", {0, 0, 0}), placeChannel("pole", {0, 0, 5})};
+    animation.ikChains = {
+        test::limbRecord({.begin = samePair("arm0"),
+                          .end = samePair("arm2"),
+                          .poleChannel = nameHash("pole"),
+                          .targets = {test::limbTargetRecord(2, samePair("cup"), 0, 0, nameHash("grip"), 0)}})};
+    const RigAnimation reach = boundAnimation(rig, std::move(animation));
+    ASSERT_EQ(reach.limbChains.size(), 1u);
+    for (const auto& [weight, asked] :
+         {std::pair{0.0007f, false}, std::pair{0.00075f, false}, std::pair{0.0008f, true}, std::pair{1.0f, true}}) {
+        int lookups = 0;
+        LayeredClip reaching = clip(reach, weight, 0);
+        reaching.targetOf = [&lookups](std::uint32_t name) -> std::optional<Transform> {
+            ++lookups;
+            EXPECT_EQ(name, nameHash("cup"));
+            return Transform::at(1.5f, 1.8f, 2.6f, 0);
+        };
+        posedBy(rig, {reaching});
+        EXPECT_EQ(lookups > 0, asked) << weight;
+    }
+}
+
 // Rigs of up to 8 joints with turned rests, base turns and mirror axes, and one animation of absolute channels.
 struct RandomCase {
     Rig rig;
