@@ -3,6 +3,8 @@
 #include "scene/posing/animation_binding.h"
 #include "scene/posing/limbs.h"
 
+#include "scene/posing/layered_fixtures.h"
+
 #include "support/allocation_watch.h"
 #include "support/rig_fixtures.h"
 
@@ -28,16 +30,7 @@ RigAnimation bound(const Rig& rig, anim::Animation animation) {
 
 // Both roots, a head with its grip, a three-joint arm and a tail of further joints up to 60.
 Rig sixtyJoints() {
-    Rig rig;
-    rig.nodes.push_back({.name = "root"});
-    rig.nodes.push_back({.name = "root_trans", .parent = 0, .place = {0, 0, 1}});
-    rig.nodes.push_back({.name = "root_rot", .parent = 1});
-    rig.nodes.push_back({.name = "spine", .parent = 2, .place = {0, 0, 1}});
-    rig.nodes.push_back({.name = "head", .parent = 3, .place = {0, 0, 0.5f}});
-    rig.nodes.push_back({.name = "head_grip", .parent = 4, .place = {0, 0.2f, 0}});
-    rig.nodes.push_back({.name = "arm0", .parent = 3, .place = {1, 0, 0}});
-    rig.nodes.push_back({.name = "arm1", .parent = 6, .place = {0, 2, 0}});
-    rig.nodes.push_back({.name = "arm2", .parent = 7, .place = {0, 1, 0}});
+    Rig rig = layeredtest::bodyRig(false);
     while (rig.nodes.size() < 60) {
         const int parent = rig.nodes.size() == 9 ? 2 : static_cast<int>(rig.nodes.size()) - 1;
         rig.nodes.push_back(
