@@ -35,12 +35,17 @@ scenegraph::Link shapeLink(const std::string& name) { return linkOf(sceneKey(sce
 
 class OverlayCatalog : public ::testing::Test {
 protected:
-    // Link 8 the glasses' shape, 3 the mask's, 1 and 2 materials, the others nothing.
+    // Link 8 the glasses' shape, 3 the mask's, 4 and 5 shapes leading nowhere, 1 and 2 materials, the others
+    // nothing.
     void SetUp() override {
         glasses = overlayModel("glasses", false, {{"lens", "lens"}, {"frame", "frame"}, {"lens", "other"}});
         mask = overlayModel("glassesmask", true, {});
         install.sceneResources = glasses;
         install.sceneResources.insert(install.sceneResources.end(), mask.begin(), mask.end());
+        // A shape whose node isn't there, and one whose node's geometry data isn't.
+        for (const auto& [name, dropped] : {std::pair{"lonely", scenetype::kGmnd}, {"hollow", scenetype::kGmdc}})
+            for (SceneResource& r : overlayModel(name, false, {}))
+                if (r.key.type != dropped) install.sceneResources.push_back(std::move(r));
         for (const char* material : {"lens", "frame", "gold"}) {
             SceneResource txmt = materialResource({.name = std::string(material) + "_txmt"});
             txmt.key = sceneKey(scenetype::kTxmt, std::string(material) + "_txmt");
@@ -52,6 +57,8 @@ protected:
         links[3] = shapeLink("glassesmask");
         links[1] = LookInstall::materialLink("gold");
         links[2] = LookInstall::materialLink("lens");
+        links[4] = shapeLink("lonely");
+        links[5] = shapeLink("hollow");
     }
 
     std::optional<scene::MeshOverlayCatalog> gather(const TextValues& values, std::string& problem,
@@ -93,7 +100,7 @@ TEST_F(OverlayCatalog, GathersTheShapeNodeMeshMaskAndSubsets) {
 
 TEST_F(OverlayCatalog, AMaskThatLeadsNowhereLeavesTheMaskEmpty) {
     std::string problem;
-    const auto catalog = gather({{"shapekeyidx", "8"}, {"maskshapekeyidx", "5"}}, problem);
+    const auto catalog = gather({{"shapekeyidx", "8"}, {"maskshapekeyidx", "4"}}, problem);
     ASSERT_TRUE(catalog) << problem;
     EXPECT_TRUE(catalog->mask.empty());
     EXPECT_EQ(problem, "");
@@ -131,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Gathering, OverlayProblems,
                                            ProblemCase{"IndexThatDoesntConvert", {{"shapekeyidx", "x8"}}, "shape"},
                                            ProblemCase{"IndexPastTheLinks", {{"shapekeyidx", "9"}}, "shape"},
                                            ProblemCase{"ShapeThatIsntThere", {{"shapekeyidx", "0"}}, "shape"},
+                                           ProblemCase{"ShapeWithoutNode", {{"shapekeyidx", "4"}}, "shape"},
+                                           ProblemCase{"NodeWithoutGeometryData", {{"shapekeyidx", "5"}}, "shape"},
                                            ProblemCase{"OverrideWithoutSubset",
                                                        {{"shapekeyidx", "8"},
                                                         {"numoverrides", "2"},
