@@ -14,6 +14,10 @@ constexpr int kMinusY = 3;
 // the low-x children, and so on.
 constexpr std::array<std::array<int, 2>, 4> kFacing{{{0, 2}, {0, 1}, {1, 3}, {2, 3}}};
 
+constexpr int kStepX[4] = {1, 0, -1, 0};
+constexpr int kStepY[4] = {0, 1, 0, -1};
+constexpr int kOrderDepth = 30; // deeper than any grid's cells
+
 bool isLeaf(const RouteGrid& grid, int cell) { return grid.cells[static_cast<std::size_t>(cell)].isLeaf(); }
 
 int childOf(const RouteGrid& grid, int cell, int k) {
@@ -26,7 +30,101 @@ int across(const RouteGrid& grid, int neighbour, int facingChild) {
     return childOf(grid, neighbour, facingChild);
 }
 
+// The low 32 bits of v moved to the even bits.
+std::uint64_t spreadBits(std::uint64_t v) {
+    v &= 0xFFFFFFFFu;
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFull;
+    v = (v | (v << 8)) & 0x00FF00FF00FF00FFull;
+    v = (v | (v << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    v = (v | (v << 2)) & 0x3333333333333333ull;
+    v = (v | (v << 1)) & 0x5555555555555555ull;
+    return v;
+}
+
+// Where a whole build's walk of the tree meets the cell: the walk visits children in index order (bit 0 the high x,
+// bit 1 the high y), so that is the order of the cells' first points' interleaved coordinates.
+std::uint64_t walkOrder(const RouteGrid::Cell& cell) {
+    const int shift = kOrderDepth - cell.depth;
+    const auto x = static_cast<std::uint64_t>(static_cast<std::uint32_t>(cell.x)) << shift;
+    const auto y = static_cast<std::uint64_t>(static_cast<std::uint32_t>(cell.y)) << shift;
+    return spreadBits(x) | spreadBits(y) << 1;
+}
+
+// The cell of the given depth at that column and row, or the leaf above it that holds it.
+int cellAtDepth(const RouteGrid& grid, int depth, int x, int y) {
+    int cell = 0;
+    for (int at = 0; at < depth && !isLeaf(grid, cell); ++at) {
+        const int shift = depth - at - 1;
+        const int k = ((x >> shift) & 1) | (((y >> shift) & 1) << 1);
+        cell = childOf(grid, cell, k);
+    }
+    return cell;
+}
+
+struct Beside {
+    int leaf;
+    std::uint64_t order;
+};
+
+// The leaves of a cell's subtree along its side facing the given side of a neighbour, in the walk's order.
+void leavesAlong(const RouteGrid& grid, int cell, int side, std::vector<Beside>& found) {
+    if (isLeaf(grid, cell)) {
+        found.push_back({cell, walkOrder(grid.cells[static_cast<std::size_t>(cell)])});
+        return;
+    }
+    for (int k : kFacing[static_cast<std::size_t>(side)])
+        leavesAlong(grid, childOf(grid, cell, k), side, found);
+}
+
 } // namespace
+
+void RouteLinks::invalidate(const RouteGrid& grid) {
+    lazyGrid_ = &grid;
+    neighbours.resize(grid.cells.size());
+    stamps_.resize(grid.cells.size(), 0u);
+    if (++version_ == 0) {
+        std::fill(stamps_.begin(), stamps_.end(), 0u);
+        version_ = 1;
+    }
+}
+
+const std::vector<int>& RouteLinks::of(int cell) const {
+    const auto at = static_cast<std::size_t>(cell);
+    if (lazyGrid_ && stamps_[at] != version_) workOut(cell);
+    return neighbours[at];
+}
+
+// A whole build links each pair of touching leaves when it visits the first of the two, appending each to the
+// other's list. So a leaf's list holds first the leaves visited before it, in visiting order, then the rest as its
+// own visit meets them: side by side, each side's in visiting order.
+void RouteLinks::workOut(int cell) const {
+    const auto at = static_cast<std::size_t>(cell);
+    stamps_[at] = version_;
+    std::vector<int>& list = neighbours[at];
+    list.clear();
+    const RouteGrid& grid = *lazyGrid_;
+    const RouteGrid::Cell& here = grid.cells[at];
+    if (!here.isLeaf()) return;
+    thread_local std::vector<Beside> found;
+    found.clear();
+    const int span = 1 << here.depth;
+    for (int side = 0; side < 4; ++side) {
+        const int x = here.x + kStepX[side];
+        const int y = here.y + kStepY[side];
+        if (x < 0 || y < 0 || x >= span || y >= span) continue;
+        leavesAlong(grid, cellAtDepth(grid, here.depth, x, y), side, found);
+    }
+    const std::uint64_t mine = walkOrder(here);
+    thread_local std::vector<Beside> earlier;
+    earlier.clear();
+    for (const Beside& other : found)
+        if (other.order < mine) earlier.push_back(other);
+    std::sort(earlier.begin(), earlier.end(), [](const Beside& a, const Beside& b) { return a.order < b.order; });
+    for (const Beside& other : earlier)
+        list.push_back(other.leaf);
+    for (const Beside& other : found)
+        if (other.order > mine) list.push_back(other.leaf);
+}
 
 RouteLinks RouteLinks::build(const RouteGrid& grid) {
     RouteLinks links;
@@ -35,7 +133,11 @@ RouteLinks RouteLinks::build(const RouteGrid& grid) {
 }
 
 void RouteLinks::rebuild(const RouteGrid& grid) {
-    neighbours.assign(grid.cells.size(), {});
+    lazyGrid_ = nullptr;
+    // The lists are emptied, not freed: warm, a rebuild allocates nothing.
+    neighbours.resize(grid.cells.size());
+    for (std::vector<int>& list : neighbours)
+        list.clear();
     if (grid.cells.empty()) return;
     visit(grid, 0, {-1, -1, -1, -1});
 }

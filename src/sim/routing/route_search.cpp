@@ -320,8 +320,7 @@ int RouteSearch::search(std::size_t goalCount) {
         case NodeKind::Cell: {
             const int level = here.level;
             const int base = levelBase[static_cast<std::size_t>(level)];
-            const std::vector<int>& beside =
-                levels[static_cast<std::size_t>(level)].links->neighbours[static_cast<std::size_t>(node - base)];
+            const std::vector<int>& beside = levels[static_cast<std::size_t>(level)].links->of(node - base);
             for (int leaf : beside)
                 offer(base + leaf);
             // Offering may set up other nodes, so the list is walked by index.
@@ -357,8 +356,7 @@ void RouteSearch::shorten(std::vector<int>& path) {
             if (!isCell(skipped)) continue;
             const int level = node(from).level;
             const int base = levelBase[static_cast<std::size_t>(level)];
-            const std::vector<int>& beside =
-                levels[static_cast<std::size_t>(level)].links->neighbours[static_cast<std::size_t>(from - base)];
+            const std::vector<int>& beside = levels[static_cast<std::size_t>(level)].links->of(from - base);
             for (int leaf : beside) {
                 const int through = base + leaf;
                 if (through == skipped || through == to || !linked(through, after)) continue;

@@ -272,7 +272,7 @@ bool RouteSearch::linked(int a, int b) {
     }
     const int level = from.level;
     const int base = levelBase[static_cast<std::size_t>(level)];
-    const auto& beside = levels[static_cast<std::size_t>(level)].links->neighbours[static_cast<std::size_t>(a - base)];
+    const auto& beside = levels[static_cast<std::size_t>(level)].links->of(a - base);
     if (b >= base && std::find(beside.begin(), beside.end(), b - base) != beside.end()) return true;
     for (int link = from.firstLink; link >= 0; link = space.links[static_cast<std::size_t>(link)].next) {
         if (space.links[static_cast<std::size_t>(link)].node == b) return true;

@@ -67,11 +67,10 @@ std::optional<DoorPassage> doorPassage(std::size_t step, const std::vector<Stair
 } // namespace
 
 const RouteLinks& LotRoutes::linksOf(int level, const RouteGrid& grid) {
+    // Lazy: a Zora's ring moved makes its level's links stale many times a second, and a search asks only for the
+    // lists of the cells it reaches.
     auto [entry, made] = routeLinks.try_emplace(level);
-    if (made)
-        entry->second.links = RouteLinks::build(grid);
-    else if (entry->second.stale)
-        entry->second.links.rebuild(grid);
+    if (made || entry->second.stale) entry->second.links.invalidate(grid);
     entry->second.stale = false;
     return entry->second.links;
 }

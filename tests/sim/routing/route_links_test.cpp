@@ -128,5 +128,35 @@ TEST(RouteLinksTest, rebuildAfterChangesEqualsAFreshBuild) {
     }
 }
 
+// A lazy table answers each cell with the list a whole build makes, in the same order, whatever order the cells
+// are asked in and however the grid changed since the last `invalidate`.
+TEST(RouteLinksTest, lazyListsEqualAWholeBuildsInOrder) {
+    std::mt19937 random(79);
+    RouteGrid grid(8, 8);
+    RouteLinks lazy;
+    for (int step = 0; step < 40; ++step) {
+        if (step % 3 == 2) {
+            const unsigned ids[] = {1 + static_cast<unsigned>(random() % 8)};
+            grid.remove(RouteItemKind::Wall, ids);
+        } else {
+            grid.add(randomWall(random));
+        }
+        lazy.invalidate(grid);
+        const RouteLinks whole = RouteLinks::build(grid);
+        std::vector<int> cells(grid.cells.size());
+        for (std::size_t cell = 0; cell < cells.size(); ++cell)
+            cells[cell] = static_cast<int>(cell);
+        std::shuffle(cells.begin(), cells.end(), random);
+        // Half the cells are asked before the next change, so stale lists from earlier steps are met too.
+        cells.resize(step % 2 == 0 ? cells.size() : cells.size() / 2);
+        for (int cell : cells)
+            ASSERT_EQ(lazy.of(cell), whole.neighbours[static_cast<std::size_t>(cell)]) << step << " cell " << cell;
+    }
+    // A whole build answers from its table.
+    const RouteLinks whole = RouteLinks::build(grid);
+    for (std::size_t cell = 0; cell < grid.cells.size(); ++cell)
+        EXPECT_EQ(&whole.of(static_cast<int>(cell)), &whole.neighbours[cell]);
+}
+
 } // namespace
 } // namespace wrn::sim

@@ -20,7 +20,7 @@ struct Storeys {
     RouteLinks groundLinks;
     RouteLinks upperLinks;
 
-    Storeys() {
+    explicit Storeys(bool lazy) {
         ground.add(floorItem({0, 0, 16, 16}));
         ground.add(wallItem({7.9f, 0, 8.1f, 16}, 2));
         RouteItem doorway = routeItem(RouteItemKind::Doorway, {7.8f, 11.6f, 8.2f, 12.4f}, 1.0f, 0, 40);
@@ -33,13 +33,23 @@ struct Storeys {
         }
         upper.add(floorItem({0, 0, 16, 16}));
         upper.add(wallItem({0, 7.9f, 12, 8.1f}, 3));
-        groundLinks = RouteLinks::build(ground);
-        upperLinks = RouteLinks::build(upper);
+        if (lazy) {
+            groundLinks.invalidate(ground);
+            upperLinks.invalidate(upper);
+        } else {
+            groundLinks = RouteLinks::build(ground);
+            upperLinks = RouteLinks::build(upper);
+        }
     }
 };
 
-TEST(RouteSearchAllocationTest, aSearchOnAWarmWorkspaceAllocatesNothing) {
-    const Storeys lot;
+// Over links built whole, and over lazy links made stale again just before the watched search, as a running lot's
+// are when a Zora's ring moves: working out the reached cells' lists again reuses their room.
+class RouteSearchAllocationTest : public testing::TestWithParam<bool> {};
+
+TEST_P(RouteSearchAllocationTest, aSearchOnAWarmWorkspaceAllocatesNothing) {
+    const bool lazy = GetParam();
+    Storeys lot(lazy);
     const RouteLevel levels[] = {{&lot.ground, &lot.groundLinks}, {&lot.upper, &lot.upperLinks}};
     RoutePortal stair;
     stair.x = {14.5f, 14.5f};
@@ -71,6 +81,10 @@ TEST(RouteSearchAllocationTest, aSearchOnAWarmWorkspaceAllocatesNothing) {
     // The smoothing passes swap their lists, so each of them reaches its size within a few plans.
     for (int warm = 0; warm < 3; ++warm)
         ASSERT_TRUE(search(2));
+    if (lazy) {
+        lot.groundLinks.invalidate(lot.ground);
+        lot.upperLinks.invalidate(lot.upper);
+    }
     watch::start();
     const bool planned = search(2);
     watch::stop();
@@ -82,6 +96,9 @@ TEST(RouteSearchAllocationTest, aSearchOnAWarmWorkspaceAllocatesNothing) {
         crossed = crossed || w.kind == WaypointKind::DoorCrossing;
     EXPECT_TRUE(crossed) << "the route leaves the room through its door";
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, RouteSearchAllocationTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "lazy" : "whole"; });
 
 } // namespace
 } // namespace wrn::sim

@@ -40,6 +40,7 @@ void expectBitEqualWaypoints(const std::vector<RouteWaypoint>& a, const std::vec
 struct ChangingMaze {
     RouteGrid grid{kMazeSize, kMazeSize};
     RouteLinks links;
+    RouteLinks lazyLinks; // worked out as searches reach cells, as a running lot's are
     std::vector<unsigned> boxes;
     unsigned nextBox = 100;
 
@@ -50,6 +51,7 @@ struct ChangingMaze {
         doorway.doorSpan = RouteDoor{doorX, 5.8f, doorX, 6.2f};
         grid.add(doorway);
         links = RouteLinks::build(grid);
+        lazyLinks.invalidate(grid);
     }
 
     void change(std::mt19937& random) {
@@ -69,6 +71,7 @@ struct ChangingMaze {
             boxes.push_back(nextBox++);
         }
         links.rebuild(grid);
+        lazyLinks.invalidate(grid);
     }
 };
 
@@ -126,11 +129,16 @@ bool planThrough(RouteSearch::Workspace& workspace, const SearchRound& round, Ro
                      jitter, noise, kNoCallerCosts, into);
 }
 
-TEST(RouteSearchWorkspaceTest, searchesThroughOneWorkspaceGiveTheSamePlansAsFreshOnes) {
+// The kept workspace searches over links built whole, or over lazy links; the fresh one always over whole ones.
+class RouteSearchReuseTest : public testing::TestWithParam<bool> {};
+
+TEST_P(RouteSearchReuseTest, searchesThroughOneWorkspaceGiveTheSamePlansAsFreshOnes) {
     std::mt19937 random(4242);
     std::vector<ChangingMaze> mazes;
     mazes.emplace_back(40, 3.5f);
     mazes.emplace_back(41, 8.5f);
+    for (ChangingMaze& maze : mazes)
+        maze.lazyLinks.invalidate(maze.grid); // over each grid where it now lies
     RouteSearch::Workspace kept;
     RoutePlan reused;
     int planned = 0;
@@ -140,11 +148,15 @@ TEST(RouteSearchWorkspaceTest, searchesThroughOneWorkspaceGiveTheSamePlansAsFres
         const std::string name = "search " + std::to_string(index);
         mazes[static_cast<std::size_t>(random() % 2)].change(random);
         const SearchRound round = searchRoundOf(random, mazes, 1 + index % 2);
+        SearchRound keptRound = round;
+        if (GetParam())
+            for (std::size_t level = 0; level < keptRound.levels.size(); ++level)
+                keptRound.levels[level].links = &mazes[level].lazyLinks;
         RouteRandom keptJitter{round.seed};
         RouteRandom keptNoise{round.seed ^ 0x5555u};
         RouteRandom freshJitter = keptJitter;
         RouteRandom freshNoise = keptNoise;
-        const bool viaKept = planThrough(kept, round, reused, keptJitter, keptNoise);
+        const bool viaKept = planThrough(kept, keptRound, reused, keptJitter, keptNoise);
         RouteSearch::Workspace freshSpace;
         RoutePlan fresh;
         const bool viaFresh = planThrough(freshSpace, round, fresh, freshJitter, freshNoise);
@@ -166,6 +178,9 @@ TEST(RouteSearchWorkspaceTest, searchesThroughOneWorkspaceGiveTheSamePlansAsFres
     EXPECT_GT(crossedDoors, 0);
     EXPECT_GT(climbed, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, RouteSearchReuseTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "lazy" : "whole"; });
 
 TEST(RouteSearchWorkspaceTest, aSearchWithItsOwnWorkspaceMatchesPlanRoute) {
     std::mt19937 random(99);
