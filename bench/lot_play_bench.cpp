@@ -6,12 +6,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 // Ticks of the furnished sample lot (8 Zora and about a hundred objects) with its Zora choosing, walking and
 // running interactions, after a warm-up, beside the same lot's ticks with the household's threads stopped: what
 // the tick costs without the interpreter's, autonomy's and routing's work for the Zora.
 namespace {
+
+// The thread's processor time: on a shared machine a tick's wall time also counts the time others held the core.
+double cpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 constexpr int kWarmUp = 1000;
 constexpr int kTicks = 1000;
@@ -37,13 +45,21 @@ void tickLot(benchmark::State& state, bool zoraPlay) {
     for (int tick = 0; tick < kWarmUp; ++tick)
         sim->tick();
     double slowest = 0.0;
+    double slowestCpu = 0.0;
+    int overTwoMs = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuMicroseconds();
         sim->tick();
+        const double cpu = cpuMicroseconds() - cpuStart;
+        slowestCpu = std::max(slowestCpu, cpu);
+        overTwoMs += cpu > 2000.0 ? 1 : 0;
         slowest = std::max(slowest,
                            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     state.counters["slowest_us"] = slowest;
+    state.counters["slowest_cpu_us"] = slowestCpu;
+    state.counters["cpu_over_2ms"] = overTwoMs;
     if (!sim->errors().kinds.empty()) state.SkipWithError("a run failed");
 }
 

@@ -364,7 +364,13 @@ std::vector<std::uint16_t> zoraWords(std::uint32_t guid) {
                            {{9, 2}, {70, static_cast<std::uint16_t>(kTemplateGuid)}, {71, kTemplateGuid >> 16}});
 }
 
-int lotSide(const SampleInstallOptions& options) { return options.furnished ? 2 * kLotSide : kLotSide; }
+constexpr int kTowerSide = 64;
+constexpr int kTowerStoreys = 6;
+
+int lotSide(const SampleInstallOptions& options) {
+    if (options.tower) return kTowerSide;
+    return options.furnished ? 2 * kLotSide : kLotSide;
+}
 
 // The rooms the walls part: the outside is room 0 on every storey.
 constexpr std::int32_t kOutside = 0;
@@ -373,14 +379,16 @@ constexpr std::int32_t kEastRoom = 2;
 constexpr std::int32_t kUpperRoom = 3;
 
 // Closed outer walls from tile 1 to side - 1, and a wall splitting the ground in a west and an east room; the
-// doors stand in them. Above the west room the upper storey has a floor and walls of its own.
-RouteLotBuilder routeLot(int side) {
-    RouteLotBuilder lot(side, side, kStoreys);
+// doors stand in them. Above the west room the upper storey has a floor and walls of its own. A tower walls and
+// floors every storey as the ground, its rooms numbered on from storey to storey.
+RouteLotBuilder routeLot(int side, int storeys, bool tower) {
+    RouteLotBuilder lot(side, side, storeys);
     const auto low = 1.0f;
     const auto high = static_cast<float>(side - 1);
     const auto middle = static_cast<float>(side / 2);
     const auto roomAt = [&](int storey, float x, float y) {
         if (x < low || x > high || y < low || y > high) return kOutside;
+        if (tower) return (x < middle ? kWestRoom : kEastRoom) + 2 * storey;
         if (storey == 1) return x < middle ? kUpperRoom : kOutside;
         return x < middle ? kWestRoom : kEastRoom;
     };
@@ -397,10 +405,10 @@ RouteLotBuilder routeLot(int side) {
         made.fromValue = roomAt(storey, middlePoint.x - dy / length / 2, middlePoint.y + dx / length / 2);
         made.toValue = roomAt(storey, middlePoint.x + dy / length / 2, middlePoint.y - dx / length / 2);
     };
-    // Upstairs only the west wing is walled.
-    for (int storey = 0; storey < kStoreys; ++storey) {
+    // Upstairs only the west wing is walled, but for a tower.
+    for (int storey = 0; storey < storeys; ++storey) {
         wall(storey, {low, low}, {middle, low});
-        if (storey == 0) {
+        if (storey == 0 || tower) {
             wall(storey, {middle, low}, {high, low});
             wall(storey, {high, low}, {high, high});
             wall(storey, {high, high}, {middle, high});
@@ -409,9 +417,11 @@ RouteLotBuilder routeLot(int side) {
         wall(storey, {low, high}, {low, low});
         wall(storey, {middle, low}, {middle, high});
     }
-    for (int x = 1; x < side / 2; ++x)
-        for (int y = 1; y < side - 1; ++y)
-            lot.floor(1, x, y);
+    const int floorEnd = tower ? side - 1 : side / 2;
+    for (int storey = 1; storey < storeys; ++storey)
+        for (int x = 1; x < floorEnd; ++x)
+            for (int y = 1; y < side - 1; ++y)
+                lot.floor(storey, x, y);
     return lot;
 }
 
@@ -484,6 +494,7 @@ fs::path SampleInstall::characterFile(std::size_t zora) const {
 
 void SampleInstall::placeObjects(const SampleInstallOptions& options) {
     side_ = lotSide(options);
+    storeys_ = options.tower ? kTowerStoreys : kStoreys;
     auto add = [this](std::uint32_t guid, int x, int y, int level = 1, std::int16_t facing = 0, std::int16_t lead = 0) {
         objects_.push_back({static_cast<std::int16_t>(objects_.size() + 1), guid, x, y, level, facing, lead});
         return objects_.back().id;
@@ -507,18 +518,31 @@ void SampleInstall::placeObjects(const SampleInstallOptions& options) {
     innerDoor_ = add(kDoorGuid, middle - 1, middle - 1, 1, 2);
     stairFoot_ = add(kStairGuid, 6, 7);
     stairHead_ = add(kStairTopGuid, 6, 8, 2, 0, stairFoot_);
-    if (options.furnished) {
+    const std::uint32_t kinds[] = {kFridgeGuid, kBedGuid, kTvGuid, kPhoneGuid, kLampGuid, kMailboxGuid, kPlanterGuid};
+    std::size_t next = 0;
+    if (options.tower) {
+        // Each storey above the ground has its door between the rooms and its staircase up beside the one below;
+        // the furniture spreads over the storeys, a coarser lattice on each.
+        for (int level = 2; level <= storeys_; ++level) {
+            add(kDoorGuid, middle - 1, middle - 1, level, 2);
+            if (level == storeys_) continue;
+            const int x = 6 + 4 * (level - 1);
+            const std::int16_t foot = add(kStairGuid, x, 7, level);
+            add(kStairTopGuid, x, 8, level + 1, 0, foot);
+        }
+        for (int y = 3; y < side_ - 5 && objects_.size() < 100; y += 12)
+            for (int x = 3; x < side_ - 2 && objects_.size() < 100; x += 10)
+                for (int level = 1; level <= storeys_ && objects_.size() < 100; ++level)
+                    add(kinds[next++ % std::size(kinds)], x, y, level);
+    } else if (options.furnished) {
         // A lattice of every other tile along every third row in each room, clear of the walls and the doorways.
-        const std::uint32_t kinds[] = {kFridgeGuid, kBedGuid,     kTvGuid,     kPhoneGuid,
-                                       kLampGuid,   kMailboxGuid, kPlanterGuid};
-        std::size_t next = 0;
         for (int y = 3; y < side_ - 5 && objects_.size() < 100; y += 3)
             for (int x = 3; x < side_ - 2 && objects_.size() < 100; x += 2) {
                 if (x == middle || x == middle - 1 || y == middle || y == middle - 1) continue;
                 add(kinds[next++ % std::size(kinds)], x, y);
             }
     }
-    const std::size_t zoraCount = options.furnished ? 8 : 3;
+    const std::size_t zoraCount = options.furnished || options.tower ? 8 : 3;
     for (std::size_t n = 0; n < zoraCount; ++n) {
         add(zoraGuid(n), 3 + static_cast<int>(n), middle - 3);
         zora_.push_back(objects_.back().id);
@@ -547,8 +571,8 @@ void SampleInstall::writeCharacters() const {
 
 void SampleInstall::writeLot() const {
     LotPackageBuilder lot;
-    const RouteLotBuilder route = routeLot(side_);
-    lot.worldBounds({0, 0, 0, side_ - 1, side_ - 1, 1})
+    const RouteLotBuilder route = routeLot(side_, storeys_, storeys_ > kStoreys);
+    lot.worldBounds({0, 0, 0, side_ - 1, side_ - 1, storeys_ - 1})
         .grid(RouteLotBuilder::kFloorGrid, route.floors())
         .wallGraph(kMainWallGraph, route.walls())
         .wallLayer(kWallStyles, route.wallStyles());

@@ -55,6 +55,9 @@ constexpr std::uint32_t groupOf(std::uint32_t guid) { return 0x7F000000u | (guid
 struct SampleInstallOptions {
     // The small lot has 3 Zora and a dozen objects; the furnished one 8 Zora and about a hundred.
     bool furnished = false;
+    // A lot of 64 x 64 tiles and six storeys, each walled in two rooms with a door between them and a staircase up
+    // from its west room, furnished on every storey (the furnished lot's 8 Zora and about a hundred objects).
+    bool tower = false;
 };
 
 // One placed object of the sample lot.
@@ -89,7 +92,8 @@ public:
     const std::vector<SampleObject>& objects() const { return objects_; }
     const std::vector<std::int16_t>& zora() const { return zora_; }
     int side() const { return side_; } // tiles along each edge
-    // The door in the south wall, the door between the rooms, and the staircase's foot and head.
+    int storeys() const { return storeys_; }
+    // The door in the south wall, the door between the ground rooms, and the lowest staircase's foot and head.
     std::int16_t frontDoor() const { return frontDoor_; }
     std::int16_t innerDoor() const { return innerDoor_; }
     std::int16_t stairFoot() const { return stairFoot_; }
@@ -107,6 +111,7 @@ private:
     std::vector<SampleObject> objects_;
     std::vector<std::int16_t> zora_;
     int side_ = sample::kLotSide;
+    int storeys_ = sample::kStoreys;
     std::int16_t frontDoor_ = 0;
     std::int16_t innerDoor_ = 0;
     std::int16_t stairFoot_ = 0;
