@@ -15,18 +15,52 @@ constexpr double kSameCost = 0.001;
 
 enum class Walk { Finished, Stopped, Overflowed };
 
+// What a question asks about: the bounds of its leg or point, and how far from it a square may pass.
+struct Reach {
+    float x0, y0, x1, y1;
+    float margin;
+};
+
+// Whether the reach lies so well inside the square that every square beside it fails a test of the reach: such a
+// test compares the reach with the other square's edge moved by the margin, and the shared edges are exact.
+bool holds(const RouteRect& square, const Reach& reach) {
+    return square.x0 + reach.margin <= reach.x0 && reach.x1 <= square.x1 - reach.margin &&
+           square.y0 + reach.margin <= reach.y0 && reach.y1 <= square.y1 - reach.margin;
+}
+
 // Visits the leaves below the root whose squares pass `test`, depth first in child order, until `leaf` asks to
-// stop. The root itself is never tested.
-template <class Test, class Leaf> Walk walkLeaves(const RouteGrid& grid, Test test, Leaf leaf) {
+// stop. The root itself is never tested. Only the cell that holds the reach, and the cells on the way to it, can
+// pass before the walk gets there, so it starts there: the same leaves in the same order, without the walk down.
+template <class Test, class Leaf> Walk walkLeaves(const RouteGrid& grid, const Reach& reach, Test test, Leaf leaf) {
     if (grid.cells.empty()) return Walk::Finished;
     struct Entry {
         int cell;
         int visited;
     };
+    const int cellCount = static_cast<int>(grid.cells.size());
+    int start = 0;
+    int startDepth = 0; // of the start in the whole walk's stack
+    for (bool deeper = true; deeper && startDepth + 1 < static_cast<int>(kStackDepth);) {
+        deeper = false;
+        const RouteGrid::Cell& here = grid.cells[static_cast<std::size_t>(start)];
+        if (here.children[0] < 0) break;
+        for (int child : here.children) {
+            if (child < 0 || child >= cellCount) break;
+            const RouteRect square = grid.cells[static_cast<std::size_t>(child)].bounds();
+            if (!holds(square, reach)) continue;
+            if (!test(square)) return Walk::Finished;
+            start = child;
+            ++startDepth;
+            deeper = true;
+            break;
+        }
+    }
+    if (start != 0 && grid.cells[static_cast<std::size_t>(start)].children[0] < 0)
+        return leaf(start) ? Walk::Stopped : Walk::Finished;
     std::array<Entry, kStackDepth> stack;
     std::size_t depth = 0;
-    stack[depth++] = {0, 0};
-    const int cellCount = static_cast<int>(grid.cells.size());
+    stack[depth++] = {start, 0};
+    const std::size_t room = kStackDepth - static_cast<std::size_t>(startDepth);
     while (depth > 0) {
         Entry& top = stack[depth - 1];
         if (top.visited == 4) {
@@ -43,17 +77,25 @@ template <class Test, class Leaf> Walk walkLeaves(const RouteGrid& grid, Test te
             if (leaf(child)) return Walk::Stopped;
             continue;
         }
-        if (depth == kStackDepth) return Walk::Overflowed;
+        if (depth == room) return Walk::Overflowed;
         stack[depth++] = {child, 0};
     }
     return Walk::Finished;
+}
+
+// A leg with a coordinate that is not finite holds nowhere: the walk starts at the root.
+Reach legReach(float x0, float y0, float x1, float y1, float margin) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return {NAN, NAN, NAN, NAN, margin};
+    return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1), margin};
 }
 
 } // namespace
 
 bool RouteLines::blocked(float x0, float y0, float x1, float y1, float margin) const {
     const Walk walk = walkLeaves(
-        grid, [&](const RouteRect& square) { return clip(square, margin, x0, y0, x1, y1, nullptr); },
+        grid, legReach(x0, y0, x1, y1, margin),
+        [&](const RouteRect& square) { return clip(square, margin, x0, y0, x1, y1, nullptr); },
         [&](int leaf) { return !passage(leaf).open; });
     return walk != Walk::Finished;
 }
@@ -62,7 +104,8 @@ bool RouteLines::evenCost(float x0, float y0, float x1, float y1, float margin) 
     bool first = true;
     double firstCost = 0.0;
     const Walk walk = walkLeaves(
-        grid, [&](const RouteRect& square) { return clip(square, margin, x0, y0, x1, y1, nullptr); },
+        grid, legReach(x0, y0, x1, y1, margin),
+        [&](const RouteRect& square) { return clip(square, margin, x0, y0, x1, y1, nullptr); },
         [&](int leaf) {
             const LeafPassage found = passage(leaf);
             if (!found.open || found.cost > kPriceless) return true;
@@ -80,7 +123,8 @@ double RouteLines::cost(float x0, float y0, float x1, float y1) const {
     double total = 0.0;
     float inside = 0.0f;
     const Walk walk = walkLeaves(
-        grid, [&](const RouteRect& square) { return clip(square, kCostMargin, x0, y0, x1, y1, &inside); },
+        grid, legReach(x0, y0, x1, y1, kCostMargin),
+        [&](const RouteRect& square) { return clip(square, kCostMargin, x0, y0, x1, y1, &inside); },
         [&](int leaf) {
             const LeafPassage found = passage(leaf);
             if (found.cost > kPriceless) return true;
@@ -95,7 +139,7 @@ std::pair<float, float> RouteLines::pushClear(float x, float y, float clearance)
     float pushX = 0.0f;
     float pushY = 0.0f;
     walkLeaves(
-        grid,
+        grid, {x, y, x, y, clearance},
         [&](const RouteRect& square) {
             return x > square.x0 - clearance && x < square.x1 + clearance && y > square.y0 - clearance &&
                    y < square.y1 + clearance;

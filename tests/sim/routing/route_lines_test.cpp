@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace wrn::sim {
@@ -231,6 +233,102 @@ TEST(RouteLinesTest, anEmptyGridGivesTheEmptyAnswers) {
         EXPECT_EQ(x, 4.5f);
         EXPECT_EQ(y, 4.0f);
     }
+}
+
+// The plain form of the questions' walk: from the root down through every cell that passes, in child order.
+template <class Test, class Leaf> bool plainWalk(const RouteGrid& grid, int cell, Test test, Leaf leaf) {
+    for (int child : grid.cells[static_cast<std::size_t>(cell)].children) {
+        if (child < 0) continue;
+        const RouteGrid::Cell& here = grid.cells[static_cast<std::size_t>(child)];
+        if (!test(here.bounds())) continue;
+        if (here.isLeaf() ? leaf(child) : plainWalk(grid, child, test, leaf)) return true;
+    }
+    return false;
+}
+
+// Legs short and long, points near cell edges, over grids of walls and dearer floors at sixteenths of a tile: the
+// answers are those of a walk from the root, to the bit.
+TEST(RouteLinesTest, answersEqualAPlainWalkFromTheRoot) {
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> corner(0.0f, 8.0f);
+    std::uniform_real_distribution<float> side(0.05f, 2.0f);
+    std::uniform_real_distribution<float> step(-1.5f, 1.5f);
+    const auto sixteenth = [](float value) { return std::round(value * 16.0f) / 16.0f; };
+    int blockedLegs = 0;
+    for (int round = 0; round < 20; ++round) {
+        RouteGrid grid(8, 8);
+        grid.add(floorItem({0, 0, 8, 8}));
+        for (int i = 0; i < 3 + round; ++i) {
+            const float x = sixteenth(corner(random));
+            const float y = sixteenth(corner(random));
+            if (i % 3 == 0)
+                grid.add(floorItem({x, y, x + side(random), y + side(random)}, 1.0f + 0.5f * float(i % 4)));
+            else
+                grid.add(wallItem({x, y, x + side(random), y + side(random)}));
+        }
+        const auto passage = [&grid](int leaf) {
+            const RouteGrid::Passage found = grid.passage(grid.cells[static_cast<std::size_t>(leaf)], nullptr);
+            return LeafPassage{found.block < 2, found.block < 2 ? double(found.cost) : FLT_MAX};
+        };
+        const RouteLines lines{grid, passage};
+        for (int leg = 0; leg < 200; ++leg) {
+            const float x0 = leg % 5 == 0 ? sixteenth(corner(random)) : corner(random);
+            const float y0 = corner(random);
+            const float x1 = leg % 2 == 0 ? x0 + step(random) * 0.1f : x0 + step(random);
+            const float y1 = leg % 3 == 0 ? y0 : y0 + step(random);
+            const float margin = leg % 4 == 0 ? 0.0f : 0.04f;
+            const bool closed = plainWalk(
+                grid, 0, [&](const RouteRect& r) { return clip(r, margin, x0, y0, x1, y1, nullptr); },
+                [&](int leaf) { return !passage(leaf).open; });
+            ASSERT_EQ(lines.blocked(x0, y0, x1, y1, margin), closed) << round << " leg " << leg;
+            blockedLegs += closed ? 1 : 0;
+            double total = 0.0;
+            float inside = 0.0f;
+            const bool priceless = plainWalk(
+                grid, 0, [&](const RouteRect& r) { return clip(r, 0.001f, x0, y0, x1, y1, &inside); },
+                [&](int leaf) {
+                    if (passage(leaf).cost > RouteLines::kPriceless) return true;
+                    total += passage(leaf).cost * static_cast<double>(inside);
+                    return false;
+                });
+            const double cost = lines.cost(x0, y0, x1, y1);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(cost),
+                      std::bit_cast<std::uint64_t>(priceless ? RouteLines::kUnpayable : total))
+                << round << " leg " << leg;
+            float pushX = 0.0f;
+            float pushY = 0.0f;
+            const float clearance = 0.0625f;
+            plainWalk(
+                grid, 0,
+                [&](const RouteRect& r) {
+                    return x0 > r.x0 - clearance && x0 < r.x1 + clearance && y0 > r.y0 - clearance &&
+                           y0 < r.y1 + clearance;
+                },
+                [&](int leaf) {
+                    if (passage(leaf).open) return false;
+                    const RouteGrid::Cell& cell = grid.cells[static_cast<std::size_t>(leaf)];
+                    const float half = cell.size * 0.5f;
+                    const float dx = x0 - (cell.bounds().x0 + half);
+                    const float dy = y0 - (cell.bounds().y0 + half);
+                    const float reach = half + clearance;
+                    if (dx + dy < 0.0f) {
+                        if (dx < dy)
+                            pushX = std::min(pushX, -(reach + dx));
+                        else
+                            pushY = std::min(pushY, -(reach + dy));
+                    } else if (dx < dy) {
+                        pushY = std::max(pushY, reach - dy);
+                    } else {
+                        pushX = std::max(pushX, reach - dx);
+                    }
+                    return false;
+                });
+            const auto pushed = lines.pushClear(x0, y0, clearance);
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(pushed.first), std::bit_cast<std::uint32_t>(x0 + pushX));
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(pushed.second), std::bit_cast<std::uint32_t>(y0 + pushY));
+        }
+    }
+    EXPECT_GT(blockedLegs, 200) << "the walls must stand in the way of many legs";
 }
 
 } // namespace
