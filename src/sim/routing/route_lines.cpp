@@ -15,6 +15,13 @@ constexpr double kSameCost = 0.001;
 
 enum class Walk { Finished, Stopped, Overflowed };
 
+// The cell's bounds, worked out here as the grid does so the walk's every test inlines.
+RouteRect squareOf(const RouteGrid::Cell& cell) {
+    const float size = cell.size;
+    return {static_cast<float>(cell.x) * size, static_cast<float>(cell.y) * size, static_cast<float>(cell.x + 1) * size,
+            static_cast<float>(cell.y + 1) * size};
+}
+
 // What a question asks about: the bounds of its leg or point, and how far from it a square may pass.
 struct Reach {
     float x0, y0, x1, y1;
@@ -46,7 +53,7 @@ template <class Test, class Leaf> Walk walkLeaves(const RouteGrid& grid, const R
         if (here.children[0] < 0) break;
         for (int child : here.children) {
             if (child < 0 || child >= cellCount) break;
-            const RouteRect square = grid.cells[static_cast<std::size_t>(child)].bounds();
+            const RouteRect square = squareOf(grid.cells[static_cast<std::size_t>(child)]);
             if (!holds(square, reach)) continue;
             if (!test(square)) return Walk::Finished;
             start = child;
@@ -72,7 +79,7 @@ template <class Test, class Leaf> Walk walkLeaves(const RouteGrid& grid, const R
         ++top.visited;
         if (child < 0 || child >= cellCount) continue;
         const RouteGrid::Cell& cell = grid.cells[static_cast<std::size_t>(child)];
-        if (!test(cell.bounds())) continue;
+        if (!test(squareOf(cell))) continue;
         if (cell.children[0] < 0) {
             if (leaf(child)) return Walk::Stopped;
             continue;
