@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <queue>
 #include <vector>
@@ -22,7 +22,13 @@
 namespace {
 
 using namespace wrn;
-using Clock = std::chrono::steady_clock;
+
+// The thread's processor time, in seconds: on a shared machine wall time also counts the time others held the core.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 constexpr std::uint16_t kMainTree = 0x1001;   // the Zora' life
 constexpr std::uint16_t kActionTree = 0x1010; // every interaction's action; node 0 walks to the object
@@ -55,14 +61,14 @@ Lot& tower() {
     return lot;
 }
 
-// Ticks until the walker starts a walk and takes its first step; the time from its walk's first run to the end of
-// that tick. Walks that end without a step (none found, or already there) start the wait again.
+// Ticks until the walker starts a walk and takes its first step; the processor time from its walk's first run to
+// the end of that tick. Walks that end without a step (none found, or already there) start the wait again.
 double nextWalkStart(Lot& lot, double& slowest) {
     sim::LotSimulation& sim = *lot.sim;
     const std::int16_t walker = lot.sample.zora().front();
     bool armed = false;
     bool started = false;
-    Clock::time_point began;
+    double began = 0.0;
     sim.vm().onStep = [&](const sim::StepInfo& step) {
         if (step.me != walker) return;
         if (step.treeId == kMainTree) {
@@ -71,7 +77,7 @@ double nextWalkStart(Lot& lot, double& slowest) {
         } else if (armed && step.treeId == kActionTree && step.node == 0) {
             armed = false;
             started = true;
-            began = Clock::now();
+            began = cpuSeconds();
         }
     };
     const sim::SimObject& zora = *sim.world().find(walker);
@@ -83,7 +89,7 @@ double nextWalkStart(Lot& lot, double& slowest) {
         const bool moved = now != place;
         place = now;
         if ((started || wasStarted) && moved && !armed) {
-            const double spent = std::chrono::duration<double>(Clock::now() - began).count();
+            const double spent = cpuSeconds() - began;
             sim.vm().onStep = nullptr;
             slowest = std::max(slowest, spent);
             return spent;
