@@ -188,12 +188,14 @@ void reachableRooms(benchmark::State& state) {
 }
 BENCHMARK(reachableRooms);
 
-// The three as one question asks them: portals for the planner, a fresh graph and a walk over it.
+// The three as one question asks them: portals for the planner, the graph refilled in the one the thread keeps,
+// and a walk over it.
 void allThree(benchmark::State& state) {
     Lot& l = lot();
+    sim::RoomGraph graph;
     for (auto _ : state) {
         const std::vector<sim::StairPortal> portals = sim::stairPortals(l.world, l.code);
-        const sim::RoomGraph graph = sim::roomGraph(l.world, l.code, l.fences);
+        sim::roomGraph(l.world, l.code, l.fences, graph);
         const std::set<std::uint16_t> rooms =
             sim::reachableRooms(graph, l.world, 1, [](const sim::RoomLink&) { return true; });
         benchmark::DoNotOptimize(portals.size() + rooms.size());

@@ -70,9 +70,19 @@ public:
         : rooms_(buffers.rooms), pending_(buffers.pending) {
         rooms_.clear();
         pending_.clear();
-        for (const auto& [number, info] : map.rooms) {
-            auto entry = graph.links.emplace_hint(graph.links.end(), number, std::vector<RoomLink>{});
-            rooms_.push_back({number, 0, &entry->second});
+        if (holdsRoomsOf(graph, map)) {
+            auto entry = graph.links.begin();
+            for (const auto& [number, info] : map.rooms) {
+                entry->second.clear();
+                rooms_.push_back({number, 0, &entry->second});
+                ++entry;
+            }
+        } else {
+            graph.links.clear();
+            for (const auto& [number, info] : map.rooms) {
+                auto entry = graph.links.emplace_hint(graph.links.end(), number, std::vector<RoomLink>{});
+                rooms_.push_back({number, 0, &entry->second});
+            }
         }
         dense_ = !rooms_.empty() && static_cast<std::int64_t>(rooms_.back().number) - rooms_.front().number + 1 ==
                                         static_cast<std::int64_t>(rooms_.size());
@@ -115,6 +125,17 @@ public:
     }
 
 private:
+    // Whether a kept graph has an entry for each of the map's rooms, in the map's order, and no other.
+    static bool holdsRoomsOf(const RoomGraph& graph, const RoomMap& map) {
+        if (graph.links.size() != map.rooms.size()) return false;
+        auto entry = graph.links.begin();
+        for (const auto& [number, info] : map.rooms) {
+            if (entry->first != static_cast<int>(number)) return false;
+            ++entry;
+        }
+        return true;
+    }
+
     std::vector<Room>& rooms_;
     std::vector<PendingLink>& pending_;
     bool dense_ = false;
@@ -198,23 +219,34 @@ bool inGroup(const SimObject& object, std::int16_t group) {
 
 } // namespace
 
-RoomGraph roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable,
-                    const std::vector<StairPortal>& portals) {
-    RoomGraph graph;
+void roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable,
+               const std::vector<StairPortal>& portals, RoomGraph& into) {
     ThreadBuffers<GraphBuffers> buffers;
-    GraphRooms rooms(world.roomMap, graph, buffers.get());
+    GraphRooms rooms(world.roomMap, into, buffers.get());
     addWallLinks(world, passable, rooms, buffers.get().neighbours);
     LastType types(code);
     for (const StairPortal& portal : portals)
         addPortalLinks(world, types, portal, rooms);
     rooms.finish();
+}
+
+RoomGraph roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable,
+                    const std::vector<StairPortal>& portals) {
+    RoomGraph graph;
+    roomGraph(world, code, passable, portals, graph);
     return graph;
 }
 
-RoomGraph roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable) {
+void roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable, RoomGraph& into) {
     ThreadBuffers<std::vector<StairPortal>> portals;
     stairAndDoorPortals(world, code, portals.get());
-    return roomGraph(world, code, passable, portals.get());
+    roomGraph(world, code, passable, portals.get(), into);
+}
+
+RoomGraph roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable) {
+    RoomGraph graph;
+    roomGraph(world, code, passable, graph);
+    return graph;
 }
 
 std::set<std::uint16_t> reachableRooms(const RoomGraph& graph, const World& world, int start,

@@ -34,6 +34,10 @@ RoomGraph roomGraph(const World& world, CodeSource& code, const std::vector<Wall
                     const std::vector<StairPortal>& portals);
 // As above with the lot's stair portals, then the portals of every door group in ascending group id.
 RoomGraph roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable);
+// The same into a graph the caller keeps: over the rooms it already holds, its lists keep their room.
+void roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable,
+               const std::vector<StairPortal>& portals, RoomGraph& into);
+void roomGraph(const World& world, CodeSource& code, const std::vector<WallPiece>& passable, RoomGraph& into);
 
 // The rooms reachable from `start`, itself included; empty for -1 and for a room the graph lacks. A portal whose
 // object restricts passing (object data 22 bit 0x4 or 0x8) is taken only when `mayPass` agrees.

@@ -205,6 +205,43 @@ TEST(RoomGraph, GathersStairPortalsThenDoorGroupsInAscendingGroupId) {
 
 using Rooms = std::set<std::uint16_t>;
 
+// A graph kept from fill to fill, over other pieces and portals and over a room map of other rooms in between,
+// holds what a fresh one does.
+TEST(RoomGraph, AKeptGraphRefilledEqualsAFreshOne) {
+    RoomLot lot;
+    const sim::SimObject& lead = lot.door(kLead);
+    const sim::RoomMap rooms = lot.world.roomMap;
+    struct Fill {
+        std::vector<sim::WallPiece> pieces;
+        std::vector<StairPortal> portals;
+        bool otherRooms;
+    };
+    const Fill fills[] = {
+        {{RoomLot::piece(3, 1, 3, 2)}, {RoomLot::across(lead.id)}, false},
+        {{}, {RoomLot::across(lead.id, false, true)}, false},
+        {{RoomLot::piece(1, 1, 1, 2), RoomLot::piece(3, 1, 3, 2)}, {}, false},
+        {{RoomLot::piece(3, 1, 3, 2)}, {}, true},
+        {{RoomLot::piece(3, 1, 3, 2)}, {RoomLot::across(lead.id, true, true)}, false},
+    };
+    RoomGraph kept;
+    for (std::size_t index = 0; index < std::size(fills); ++index) {
+        const Fill& fill = fills[index];
+        lot.world.roomMap = fill.otherRooms ? sim::RoomMap() : rooms;
+        sim::roomGraph(lot.world, lot.code, fill.pieces, fill.portals, kept);
+        const RoomGraph fresh = sim::roomGraph(lot.world, lot.code, fill.pieces, fill.portals);
+        std::vector<int> keptRooms;
+        std::vector<int> freshRooms;
+        for (const auto& [room, links] : kept.links)
+            keptRooms.push_back(room);
+        for (const auto& [room, links] : fresh.links)
+            freshRooms.push_back(room);
+        EXPECT_EQ(keptRooms, freshRooms) << index;
+        EXPECT_EQ(linksOf(kept), linksOf(fresh)) << index;
+        EXPECT_EQ(kept.links.size(), lot.world.roomMap.rooms.size()) << index;
+    }
+    EXPECT_FALSE(linksOf(kept).empty());
+}
+
 TEST(ReachableRooms, StartsFromAKnownRoomAndCrossesWalkOverPieces) {
     RoomLot lot;
     const RoomGraph apart = sim::roomGraph(lot.world, lot.code, {});

@@ -2,6 +2,7 @@
 #include "sim/core/object_type.h"
 #include "sim/core/world.h"
 #include "sim/rooms/room_graph.h"
+#include "sim/routing/thread_buffers.h"
 #include "sim/vm/vm.h"
 
 #include <array>
@@ -19,7 +20,10 @@ std::set<std::int16_t> Execution::accessibleRooms(std::int16_t zoraId) {
     World& lot = world();
     SimObject* zora = lot.find(zoraId);
     if (!zora) return {};
-    const RoomGraph graph = roomGraph(lot, code, lot.walkOverWalls);
+    // Kept on the thread; a check tree that asks again while this one is read gets a graph of its own.
+    ThreadBuffers<RoomGraph> kept;
+    RoomGraph& graph = kept.get();
+    roomGraph(lot, code, lot.walkOverWalls, graph);
     const auto mayPass = [&](const RoomLink& link) {
         SimObject* portal = lot.find(link.fromEnd.object);
         if (!portal) return false;
