@@ -109,7 +109,7 @@ void walkStart(benchmark::State& state, Lot& lot) {
         }
         state.SetIterationTime(spent);
     }
-    state.counters["slowest_us"] = slowest * 1e6;
+    state.counters["slowest_cpu_us"] = slowest * 1e6;
     if (!lot.sim->errors().kinds.empty()) state.SkipWithError("a run failed");
 }
 

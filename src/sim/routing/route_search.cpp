@@ -76,14 +76,28 @@ RouteSearch::RouteSearch(std::unique_ptr<Workspace> owned, Workspace* workspace,
     }
 }
 
+namespace {
+
+// std::greater on the entries, as their three-way comparison answers it element by element (an unordered element
+// answers false), without going through the ordering categories on each of the heap's comparisons.
+struct Later {
+    bool operator()(const RouteSearch::Entry& a, const RouteSearch::Entry& b) const {
+        if (!(std::get<0>(a) == std::get<0>(b))) return std::get<0>(a) > std::get<0>(b);
+        if (!(std::get<1>(a) == std::get<1>(b))) return std::get<1>(a) > std::get<1>(b);
+        return std::get<2>(a) > std::get<2>(b);
+    }
+};
+
+} // namespace
+
 void RouteSearch::OpenList::pop() {
-    std::pop_heap(heap.begin(), heap.end(), std::greater<Entry>());
+    std::pop_heap(heap.begin(), heap.end(), Later{});
     heap.pop_back();
 }
 
 void RouteSearch::OpenList::emplace(double f, double seq, int node) {
     heap.emplace_back(f, seq, node);
-    std::push_heap(heap.begin(), heap.end(), std::greater<Entry>());
+    std::push_heap(heap.begin(), heap.end(), Later{});
 }
 
 RouteSearch::Node& RouteSearch::node(int index) {

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
+#include <queue>
 #include <random>
 #include <set>
 #include <string>
@@ -495,6 +498,39 @@ TEST(RouteSearchTest, findsAPlanExactlyWhenOpenLeavesJoinStartAndGoal) {
     }
     EXPECT_GT(planned, 5);
     EXPECT_GT(refused, 0);
+}
+
+// The open list gives its entries in the order std::priority_queue with std::greater does, ties in f broken by the
+// sequence number and then the node, and entries with a cost that is not a number where that queue puts them.
+TEST(RouteSearchOpenListTest, popsInThePriorityQueuesOrder) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 50; ++round) {
+        RouteSearch::OpenList open;
+        std::priority_queue<RouteSearch::Entry, std::vector<RouteSearch::Entry>, std::greater<RouteSearch::Entry>>
+            plain;
+        for (int i = 0; i < 200; ++i) {
+            const double f = random() % 50 == 0 ? std::nan("") : static_cast<double>(random() % 8) * 0.5;
+            const double seq = static_cast<double>(random() % 4);
+            const int node = static_cast<int>(random() % 16);
+            open.emplace(f, seq, node);
+            plain.emplace(f, seq, node);
+            if (random() % 3 == 0) {
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(std::get<0>(open.top())),
+                          std::bit_cast<std::uint64_t>(std::get<0>(plain.top())));
+                ASSERT_EQ(std::get<1>(open.top()), std::get<1>(plain.top()));
+                ASSERT_EQ(std::get<2>(open.top()), std::get<2>(plain.top()));
+                open.pop();
+                plain.pop();
+            }
+        }
+        for (; !plain.empty(); plain.pop(), open.pop()) {
+            ASSERT_FALSE(open.empty());
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(std::get<0>(open.top())),
+                      std::bit_cast<std::uint64_t>(std::get<0>(plain.top())));
+            ASSERT_EQ(std::get<2>(open.top()), std::get<2>(plain.top()));
+        }
+        EXPECT_TRUE(open.empty());
+    }
 }
 
 } // namespace
