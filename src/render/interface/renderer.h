@@ -5,11 +5,11 @@
 #include "render/interface/shadows.h"
 #include "scene/effects/particle_vertex.h"
 #include "scene/lighting/object_lighting.h"
-#include "scene/lighting/object_shadow.h"
 #include "scene/model/image.h"
 #include "scene/model/instance.h"
 #include "scene/model/material.h"
 #include "scene/model/transform.h"
+#include "scene/shadows/object_shadow_kinds.h"
 
 #include <array>
 #include <cstddef>

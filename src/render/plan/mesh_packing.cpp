@@ -1,7 +1,7 @@
 #include "render/plan/mesh_packing.h"
 
 #include "render/interface/scene_fields.h"
-#include "scene/lighting/object_shadow.h"
+#include "scene/shadows/object_shadow_kinds.h"
 
 #include <algorithm>
 #include <cmath>

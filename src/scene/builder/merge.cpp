@@ -1,6 +1,6 @@
 #include "scene/builder/merge.h"
 
-#include "scene/lighting/object_shadow.h"
+#include "scene/shadows/object_shadow_kinds.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,7 @@
 #include "scene/lighting/object_lighting.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace wrn::scene {
@@ -9,7 +10,9 @@ namespace {
 
 float strength(const ObjectLighting::Light& light) {
     const auto& c = light.colour;
-    return (c[0] * c[0] + c[1] * c[1]) + c[2] * c[2];
+    const float length = (c[0] * c[0] + c[1] * c[1]) + c[2] * c[2];
+    // A NaN would break the sort's ordering, which is undefined behaviour; it ranks as a dark light instead.
+    return std::isnan(length) ? 0.0f : length;
 }
 
 } // namespace

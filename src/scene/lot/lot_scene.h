@@ -5,9 +5,9 @@
 #include "formats/scenegraph/scenegraph_light.h"
 #include "scene/builder/scene_builder.h"
 #include "scene/lighting/object_lighting.h"
-#include "scene/lighting/object_shadow.h"
 #include "scene/lighting/sun_test.h"
 #include "scene/lot/heights.h"
+#include "scene/shadows/object_shadow_kinds.h"
 
 #include <array>
 #include <cstddef>

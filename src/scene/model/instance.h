@@ -1,10 +1,10 @@
 #pragma once
 
 #include "scene/lighting/light_group.h"
-#include "scene/lighting/object_shadow.h"
 #include "scene/lighting/sun_test.h"
 #include "scene/model/part.h"
 #include "scene/model/transform.h"
+#include "scene/shadows/object_shadow_kinds.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "scene/lighting/light_maps.h"
 #include "scene/lighting/object_lighting.h"
-#include "scene/lighting/object_shadow.h"
+#include "scene/shadows/object_shadow_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST(ObjectShadow, ShadowGroupsAreTheSixNamesInAnyCase) {
         {"GroundShadow", true},    {"WALLSHADOW", true},     {"northwallshadow", true},
         {"SouthWallShadow", true}, {"eastwallshadow", true}, {"westwallshadow", true},
         {"shadow", false},         {"wallshadow2", false},   {"", false},
-        {"groundshadow ", false},  {"xwallshadow", false},
+        {"groundshadow ", false},  {"xwallshadow", false},   {"wallshadows", false},
     };
     for (const auto& [name, expected] : rows)
         EXPECT_EQ(objectshadow::isShadowGroup(name), expected) << '"' << name << '"';

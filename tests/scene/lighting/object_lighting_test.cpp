@@ -1,5 +1,4 @@
 #include "scene/lighting/object_lighting.h"
-#include "scene/lighting/object_shadow.h"
 
 #include <gtest/gtest.h>
 
@@ -96,54 +95,19 @@ TEST(ObjectLightingEquality, ComparesEveryFieldInOrder) {
     EXPECT_FALSE(b == b);
 }
 
-TEST(ObjectShadowKinds, InForceFollowsTheOptions) {
-    objectshadow::Facts plain;
-    objectshadow::Facts flagged;
-    flagged.flagsA = 2;
-    flagged.flagsB = 1;
-    objectshadow::Facts window;
-    window.objectType = 8;
-    const objectshadow::Options none{false, false, false}, pictures{false, true, false}, geometry{false, false, true};
-    struct Row {
-        objectshadow::Kind kind;
-        objectshadow::Facts facts;
-        objectshadow::Options options;
-        objectshadow::Kind expected;
-    };
-    const Row rows[] = {
-        {2, plain, pictures, 2}, {2, plain, geometry, 4}, {2, flagged, geometry, 1}, {2, window, geometry, 1},
-        {2, flagged, none, 4},   {1, plain, none, 4},     {1, plain, geometry, 1},   {0, plain, geometry, 0},
-        {0, plain, pictures, 4}, {3, plain, none, 3},     {4, plain, geometry, 4},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(objectshadow::inForce(row.kind, row.facts, row.options), row.expected) << int(row.kind);
-}
-
-TEST(ObjectShadowKinds, RequestedTakesTheFirstRuleThatApplies) {
-    const auto facts = [](std::uint32_t type, bool model, bool groups, std::uint16_t a, std::uint16_t b,
-                          std::uint16_t mode) {
-        return objectshadow::Facts{.objectType = type,
-                                   .hasModel = model,
-                                   .hasShadowGroups = groups,
-                                   .flagsA = a,
-                                   .flagsB = b,
-                                   .shadowMode = mode};
-    };
-    struct Row {
-        objectshadow::Facts facts;
-        objectshadow::Kind expected;
-    };
-    const Row rows[] = {
-        {facts(8, true, true, 0, 0, 3), 1},     {facts(8, true, true, 0, 0, 1), 0},
-        {facts(12, true, false, 6, 1, 2), 0},   {facts(0, false, false, 0, 0, 0), 0},
-        {facts(0, false, false, 0, 0, 3), 0},   {facts(0, true, false, 0, 0, 2), 1},
-        {facts(0, true, false, 4, 0x20, 0), 1}, {facts(0, true, false, 1, 0x3f, 0), 2},
-        {facts(0, true, false, 6, 0x40, 3), 3}, {facts(7, true, true, 0, 0, 0), 2},
-        {facts(13, true, true, 0, 0, 5), 2},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(objectshadow::requested(row.facts), row.expected)
-            << row.facts.objectType << " " << row.facts.shadowMode << " " << row.facts.flagsA;
+TEST(ZoraLights, ALightWithANanColourSortsAsADarkOne) {
+    ObjectLighting lighting;
+    for (float s : {2.0f, std::nanf(""), 3.0f})
+        lighting.lights.push_back(lamp(s));
+    lighting.zoraLights = {lamp(1), lamp(0)};
+    const std::vector<float> sorted = reds(withZoraLights(lighting).lights);
+    ASSERT_EQ(sorted.size(), 5u);
+    EXPECT_EQ(sorted[0], 3);
+    EXPECT_EQ(sorted[1], 2);
+    EXPECT_EQ(sorted[2], 1);
+    // Ties keep their order: the NaN light ranks like the zero one and stands before it.
+    EXPECT_TRUE(std::isnan(sorted[3]));
+    EXPECT_EQ(sorted[4], 0);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-#include "scene/lighting/object_shadow.h"
+#include "scene/shadows/object_shadow_kinds.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace wrn::scene::objectshadow {
 
@@ -31,6 +32,12 @@ Kind requested(const Facts& facts) {
     return 2;
 }
 
+Kind resolved(Kind kind, bool outdoors, const Facts& facts) {
+    if (kind == 1) return outdoors && !builtIn(facts) && !flagsAllow(facts) ? 4 : 1;
+    if (kind == 2) return outdoors ? 2 : 1;
+    return kind;
+}
+
 Kind inForce(Kind kind, const Facts& facts, const Options& options) {
     switch (kind) {
     case 2: {
@@ -43,6 +50,13 @@ Kind inForce(Kind kind, const Facts& facts, const Options& options) {
     default:
         return kind;
     }
+}
+
+int quarterOf(float x, float y) {
+    const float dx = x - 0.5f;
+    const float dy = y - 0.5f;
+    if (std::fabs(dx) >= std::fabs(dy)) return dx < 0 ? 0 : 2;
+    return dy < 0 ? 1 : 3;
 }
 
 } // namespace wrn::scene::objectshadow
