@@ -128,7 +128,13 @@ struct DiagonalRoof {
 
 // One shaped roof as the lot scene keeps it and walls ask it.
 struct RoofShape {
-    struct Face {};
+    // A flat face of a faceted roof: its outline and plane, height c + gx x + gy y.
+    struct Face {
+        std::vector<RoofPoint> outline{};
+        float c = 0;
+        float gx = 0;
+        float gy = 0;
+    };
     // A start corner of a sloped side and its inward normal.
     struct RoofPlane {
         RoofPoint point{};
