@@ -46,6 +46,15 @@ bool onBox(RoofPoint p, const std::array<float, 4>& box) {
            std::abs(p[1] - box[3]) < kClose;
 }
 
+// The Halton sequence's coordinate in the base.
+float radicalInverse(int i, int base) {
+    float value = 0;
+    float scale = 1.0f / float(base);
+    for (; i > 0; i /= base, scale /= float(base))
+        value += float(i % base) * scale;
+    return value;
+}
+
 class FacetedRoofs : public RoofBench {};
 
 // A hip of four faces over (0, 0)-(4, 2): hips from the grown corners to (1, 1) and (3, 1), the ridge between.
@@ -120,6 +129,21 @@ TEST_F(FacetedRoofs, facesUndersideCapsAndTrimsLieWhereTheRoofIs) {
             EXPECT_NEAR((p[2] - shape.height(p[0], p[1])) * nz, 0.01f, kClose); // lifted along the face normal
         }
     EXPECT_EQ(lineCapped, std::vector<bool>(kHipLines.size(), true));
+    // Caps cut back where they meet cover the band along the hips and ridge once: their areas add up to the
+    // band's, sampled at low-discrepancy points (a square grid would alias with the 45-degree hips).
+    float capArea = 0;
+    for (const WorldTriangle& t : caps)
+        capArea += std::abs(facing(t)) / 2;
+    constexpr int kSamples = 100000;
+    int inBand = 0;
+    for (int i = 1; i <= kSamples; ++i) {
+        const RoofPoint p{-0.5f + 5 * radicalInverse(i, 2), -0.5f + 3 * radicalInverse(i, 3)};
+        float nearest = 1e9f;
+        for (const auto& line : kHipLines)
+            nearest = std::min(nearest, segmentDistance(p, line[0], line[1]));
+        inBand += nearest <= 0.162f;
+    }
+    EXPECT_NEAR(capArea, 15.0f * float(inBand) / kSamples, 0.005f * capArea);
 
     // Four eave bands 0.28 deep, standing on the grown rectangle's sides and covering each whole.
     const std::vector<WorldTriangle> trims = inMaterial(triangles, 2);
