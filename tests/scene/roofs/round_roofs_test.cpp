@@ -196,6 +196,29 @@ TEST_F(RoundRoofs, spireOctagonAndSideNormals) {
     EXPECT_EQ(positionOf(under, 0), (Vec3{2.5f, 2.5f, kEave - 0.25f}));
 }
 
+TEST_F(RoundRoofs, spireRingsShrinkTowardTheTop) {
+    scene::RoofPrimitives primitives;
+    scene::addRoundRoof(primitives, roofEntry(9, 2, 2, 3, 3), kBase, kFullLook, kLot, kLot);
+    const float h = std::hypot(4.0f, 4.0f) / 2 * 0.5f; // n = ceil(5h) = 8: rings 0 to 8, then the top
+    std::initializer_list<float> heights{kEave - 0.25f, kEave - 0.0875f, kEave,        kEave + 0.2f, kEave + 0.4f,
+                                         kEave + 0.6f,  kEave + 0.8f,    kEave + 1.0f, kEave + 1.2f, kEave + h};
+    EXPECT_EQ(ringHeights(primitives), roundedHeights(heights));
+    // Ring j is the octagon scaled by 1 - (j - 2) / (n - 1): ring 8 by 1 / 7.
+    const float reach = std::hypot(0.5f, 1.5f) + 0.5f;
+    float lastRing = 0;
+    for (std::size_t v = 0; v < vertexCount(primitives.at(0)); ++v) {
+        const Vec3 at = positionOf(primitives.at(0), v);
+        if (std::abs(at[2] - (kEave + 1.2f)) < kRoundClose)
+            lastRing = std::max(lastRing, std::hypot(at[0] - 2.5f, at[1] - 2.5f));
+    }
+    EXPECT_NEAR(lastRing, reach / 7, kRoundClose);
+    // The eave band in the trim, the next in the edges, the rest in the tile; the top closes the last band.
+    for (int material : {2, 3, 0})
+        EXPECT_FALSE(primitives.at(material).indices.empty()) << material;
+    for (std::size_t v = 0; v < vertexCount(primitives.at(2)); ++v)
+        EXPECT_LE(positionOf(primitives.at(2), v)[2], kEave - 0.0875f + kRoundClose);
+}
+
 TEST_F(RoundRoofs, spireAtTheLotsEdgeKeepsItsGrownBoxInside) {
     const std::vector<std::pair<float, float>> rows{{kLot, 1.0f}, {1.5f, 0.75f}}; // lot size, expected centre
     for (const auto& [lot, centre] : rows) {
