@@ -11,6 +11,7 @@ namespace wrn::scene {
 namespace {
 
 using roofmath::kHalfRoot2;
+using roofmath::orderedBits;
 
 enum Corner { kWest = 0, kSouth = 1, kEast = 2, kNorth = 3 };
 
@@ -163,11 +164,6 @@ std::vector<std::pair<int, int>> tilesUnder(std::array<RoofPoint, 4> foot, bool 
             if (tiles.size() == kMaxRoofTiles) return tiles;
         }
     return tiles;
-}
-
-std::int64_t orderedBits(float value) {
-    const std::int32_t bits = std::bit_cast<std::int32_t>(value);
-    return bits < 0 ? std::int64_t(INT32_MIN) - bits : bits;
 }
 
 } // namespace

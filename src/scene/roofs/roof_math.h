@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -11,6 +13,12 @@ namespace wrn::scene::roofmath {
 inline constexpr float kHalfRoot2 = 0.70710677f;
 inline constexpr float kTopDrop = 0.42f;
 inline constexpr float kLayerDrops[3] = {0.42f, 0.5075f, 0.67f};
+
+// A float's place on a line where neighbouring floats are one apart, for comparing in units in the last place.
+inline std::int64_t orderedBits(float value) {
+    const std::int32_t bits = std::bit_cast<std::int32_t>(value);
+    return bits < 0 ? std::int64_t(INT32_MIN) - bits : bits;
+}
 
 // A gentle roof is lifted so that its surface still crosses the wall line at the same height.
 inline float lift(float slope) { return slope < 0.499f ? 0.5f - slope : 0.0f; }
