@@ -137,6 +137,41 @@ TEST_F(LoneGable, RasterisedTopIsTheGridSurfaceAndTheUndersideLiesAQuarterBelow)
     }
 }
 
+TEST(GridRoofs, EveryStraightShapeRasterisesToItsSurface) {
+    struct Case {
+        const char* name;
+        roofs::Roof entry;
+    };
+    // The hip's origin sits on a whole tile in x and a half in y, so its cells split the other way round.
+    const Case cases[] = {
+        {"hip off the half-tile lattice", roofEntry(5, 0.5f, 0, 4.5f, 3)},
+        {"half hip", roofEntry(2, 0, 0, 3, 5)},
+        {"shed", roofEntry(1, 0, 0, 4, 2, 0.8f)},
+        {"gentle gable", roofEntry(3, 0, 0, 3, 2, 0.3f)},
+        {"flat-topped hip", roofEntry(6, 0, 0, 5, 4)},
+        {"pagoda hip", roofEntry(16, 0, 0, 4, 3)},
+    };
+    const content::PagodaTuning tuning{};
+    std::mt19937 random(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<RoofGrid> grid = RoofGrid::of(c.entry, 1.5f, &tuning);
+        ASSERT_TRUE(grid.has_value());
+        RoofPrimitives primitives;
+        addRoofGrid(primitives, *grid, {}, distinctLook());
+        const auto top = test::trianglesIn(primitives, 0);
+        std::uniform_real_distribution<float> alongX(grid->originX, grid->maxX());
+        std::uniform_real_distribution<float> alongY(grid->originY, grid->maxY());
+        for (int i = 0; i < 100; ++i) {
+            const float x = alongX(random);
+            const float y = alongY(random);
+            const float drawn = test::rasterHeight(top, x, y);
+            if (grid->shape == 4 && std::isnan(drawn)) continue; // the open plateau
+            EXPECT_NEAR(drawn, grid->surface(x, y), 1e-4f) << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(LoneGable, RidgeCornersShowTheRidgePieceAndTheSlopesThePlainCell) {
     // Cell (column 2, row 0) is even; its kind 0 triangle (0,0) (1,1) (1,0) holds values 2, 3, 2, rising toward
     // +x: piece 4 with offsets 11, 0, 10.
@@ -351,6 +386,21 @@ TEST(DiagonalRoofs, AHipIsMeshedOnItsQuarterGrid) {
                             std::abs(v.position[2] - roof.z(column, row, upper + 1)) < 1e-5f);
             }
     }
+}
+
+TEST(DiagonalRoofs, AGentleRoofStandsOnItsLayersWithoutTheLift) {
+    // At slope 0.3 the surface that walls and shadows ask is lifted by 0.2; the mesh is not.
+    std::optional<DiagonalRoof> roof = DiagonalRoof::of(roofEntry(12, 2, 0, 2, 4, 0.3f), 0, nullptr);
+    ASSERT_TRUE(roof.has_value());
+    RoofPrimitives primitives;
+    addDiagonalRoof(primitives, *roof, distinctLook());
+    for (const Triangle& t : test::roofTriangles(primitives, 0))
+        for (const RoofVertex& v : t) {
+            const auto point = diagonalPoint(*roof, v);
+            ASSERT_TRUE(point.has_value());
+            EXPECT_FLOAT_EQ(v.position[2], roof->z((*point)[0], (*point)[1], 0));
+            EXPECT_NEAR(v.position[2], roof->z((*point)[0], (*point)[1]) - 0.2f, 1e-5f);
+        }
 }
 
 TEST(DiagonalRoofs, AGablesRidgeCornersTakeTheRidgePiece) {

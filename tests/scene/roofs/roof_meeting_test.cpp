@@ -86,6 +86,22 @@ TEST_F(UnderASteepRoof, ARoofWhollyUnderneathDrawsNothing) {
         EXPECT_TRUE(primitive.indices.empty()) << material;
 }
 
+TEST(RoofCovering, ARoofOfTheSameSlopeMustStandAWholeStepHigher) {
+    struct Case {
+        float otherSlope;
+        float otherBase;
+        bool covered;
+    };
+    // The same gable again: at (1, 1) the low top is 1.08, the other its base higher at slope 0.5, 1.38 at 0.6.
+    const Case cases[] = {{0.5f, 0.3f, false}, {0.5f, 0.52f, true}, {0.6f, 0, true}, {0.5f, 0, false}};
+    const RoofGrid low = gridOf(4, 0, 0, 4, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.otherSlope << " from " << c.otherBase);
+        const RoofGrid other = gridOf(4, 0, 0, 4, 2, c.otherSlope, 8, c.otherBase);
+        EXPECT_EQ(roofCoveredAt(low, 1, 1, 0, std::vector<const RoofGrid*>{&other}), c.covered);
+    }
+}
+
 // A long gable along x and a short, taller one across it, both ending at x = 0 and of one slope.
 struct CrossingGables : testing::Test {
     RoofGrid along = gridOf(4, 0, 0, 6, 2);
@@ -153,6 +169,21 @@ TEST(RoofMeeting, ATriangleTwoRoofsShareIsDrawnByTheLowerFirstWord) {
         EXPECT_EQ(sharedOffRidge(topOf(roofs.left, {&roofs.right})), c.leftDraws);
         EXPECT_EQ(sharedOffRidge(topOf(roofs.right, {&roofs.left})), c.rightDraws);
     }
+}
+
+TEST(RoofMeeting, AJointPieceCountsTheMeetsOfTheCellsOtherTriangle) {
+    const SideBySide roofs = sideBySide(1, 2);
+    // The right roof's cell (column 6, row 0) starts where the shared stretch ends. Its kind 1 triangle meets the
+    // left roof at one corner and its kind 0 triangle at two; with s = 2 kind 1's joint row (f 1, a 0) keeps the
+    // plain cell, where s = 1 would have made it 20.
+    const std::vector<Triangle> top = topOf(roofs.right, {&roofs.left});
+    const auto found = std::find_if(top.begin(), top.end(), [](const Triangle& t) {
+        return t[0].position == std::array<float, 3>{4.5f, -0.5f, -0.42f} &&
+               t[1].position == std::array<float, 3>{5.0f, -0.5f, -0.42f} &&
+               std::abs(t[2].position[0] - 5.0f) < 1e-6f && std::abs(t[2].position[1]) < 1e-6f;
+    });
+    ASSERT_NE(found, top.end());
+    EXPECT_EQ(test::pieceOf(*found), 60);
 }
 
 TEST(RoofMeeting, CornersMeetOnlyWithinAThousandthInPlaceAndATenThousandthInHeight) {
