@@ -186,6 +186,40 @@ TEST(RoofMeeting, AJointPieceCountsTheMeetsOfTheCellsOtherTriangle) {
     EXPECT_EQ(test::pieceOf(*found), 60);
 }
 
+const Triangle* triangleAt(const std::vector<Triangle>& top, const std::array<std::array<float, 2>, 3>& plan) {
+    for (const Triangle& t : top) {
+        bool same = true;
+        for (std::size_t k = 0; k < 3; ++k)
+            same = same && std::abs(t[k].position[0] - plan[k][0]) < 1e-5f &&
+                   std::abs(t[k].position[1] - plan[k][1]) < 1e-5f;
+        if (same) return &t;
+    }
+    return nullptr;
+}
+
+std::array<std::array<float, 2>, 3> texels(const Triangle& t) {
+    return {{{t[0].uv[0] * 256, t[0].uv[1] * 256},
+             {t[1].uv[0] * 256, t[1].uv[1] * 256},
+             {t[2].uv[0] * 256, t[2].uv[1] * 256}}};
+}
+
+TEST(RoofMeeting, GablesMeetingInATeTakeJointPieces) {
+    // A gable along x and one along y over its middle, ridges at one height: their slopes meet in valleys.
+    const RoofGrid along = gridOf(4, 0, 0, 6, 2, 0.5f, 1);
+    const RoofGrid across = gridOf(4, 2, -2, 4, 4, 0.5f, 2);
+    const std::vector<Triangle> top = topOf(along, {&across});
+    // Cell (column 4, row 0), kind 0: corners 0 and 1 meet the other gable, both on the cell's diagonal, so the
+    // joint row of kind 0 toward -y (f 0, c 1) gives 22 mirrored; offsets 10, 1, 0 mirrored are 11, 0, 1.
+    const Triangle* valley = triangleAt(top, {{{1.5f, -0.5f}, {2, 0}, {1.5f, 0}}});
+    ASSERT_NE(valley, nullptr);
+    EXPECT_EQ(texels(*valley), (std::array<std::array<float, 2>, 3>{{{102, 102}, {51, 51}, {102, 51}}}));
+    // Cell (5, 2), kind 2: one corner meets, one lies on the ridge, and the cell's other triangle meets once: row
+    // (f 1, a 1, m 1) gives 26 mirrored; offsets 10, 11, 0 mirrored are 11, 10, 1.
+    const Triangle* ridge = triangleAt(top, {{{2, 0.5f}, {2.5f, 0.5f}, {2, 1}}});
+    ASSERT_NE(ridge, nullptr);
+    EXPECT_EQ(texels(*ridge), (std::array<std::array<float, 2>, 3>{{{204, 102}, {153, 102}, {204, 51}}}));
+}
+
 TEST(RoofMeeting, CornersMeetOnlyWithinAThousandthInPlaceAndATenThousandthInHeight) {
     struct Case {
         float shiftX;
