@@ -47,10 +47,7 @@ using Settle = std::function<bool(TriangleCorners&, int downhill, RoofPoint cent
 using Covered = std::function<bool(RoofPoint)>;
 
 Primitive* primitiveFor(RoofPrimitives& primitives, int material) {
-    if (material < 0) return nullptr;
-    Primitive& primitive = primitives[material];
-    primitive.material = material;
-    return &primitive;
+    return material < 0 ? nullptr : &roofPrimitive(primitives, material);
 }
 
 Vec3 faceNormal(const Vec3& a, const Vec3& b, const Vec3& c) {

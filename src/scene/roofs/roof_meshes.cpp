@@ -266,12 +266,6 @@ void drawTrim(Primitive& primitive, const RoofShape& shape, const Side& side, bo
 
 } // namespace
 
-Primitive& roofPrimitive(RoofPrimitives& primitives, int material) {
-    Primitive& primitive = primitives[material];
-    primitive.material = material;
-    return primitive;
-}
-
 RoofShape addRoof(RoofPrimitives& primitives, const roofs::Roof& roof, const RoofLook& look, float baseHeight,
                   float risePerUnit) {
     const Layout l = layoutOf(roof);

@@ -2,30 +2,15 @@
 
 #include "formats/lot/roofs.h"
 #include "scene/model/mesh.h"
+#include "scene/roofs/roof_look.h"
 #include "scene/roofs/roof_shapes.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
-// What every roof mesher shares, and the roofs that have no height grid: flat faces cut where they meet, the
+// The roofs that have no height grid: flat faces cut where they meet, the
 // valley strips between two such roofs and the glass pieces of a greenhouse roof.
 namespace wrn::scene {
-
-// A roof's triangles by material index, one primitive a material, made empty on first use; the lot roof stage
-// turns the map into the "roof" mesh.
-using RoofPrimitives = std::map<int, Primitive>;
-
-// The seven materials of a roof's pattern; a member below 0 leaves the part it colours out.
-struct RoofLook {
-    int tile = -1;       // one cell of the top picture, repeated; grid and round roofs get the atlas here instead
-    int under = -1;      // the underside
-    int trim = -1;       // the lower edge strip and the eave trim
-    int edges = -1;      // the upper edge strip
-    int ridgeStrip = -1; // laid over the ridges and hips of faceted roofs
-    int valley = -1;     // between crossing roofs
-    int atlas = -1;      // the whole top picture as 5 x 5 pieces
-};
 
 // One glass model of a greenhouse roof, placed by the lot roof stage.
 struct GreenhousePiece {
@@ -38,9 +23,6 @@ struct GreenhousePiece {
 
 inline constexpr float kFacetedThickness = 0.28f;
 inline constexpr int kGreenhouseKind = 15;
-
-// The primitive of a material in the map, made on first use.
-Primitive& roofPrimitive(RoofPrimitives& primitives, int material);
 
 // Draws a roof of flat faces, one rising from each sloped side and cut where it meets the others, with its
 // underside, ridge caps and trims, and returns its shape.
