@@ -1,4 +1,5 @@
 #include "content/lot/storey_levels.h"
+#include "formats/hash.h"
 #include "formats/package/dbpf_package.h"
 #include "scene/lot/lot_helpers.h"
 #include "scene/lot/lot_scene.h"
@@ -252,17 +253,18 @@ void placeHeld(LotSceneBuilder& self, const Placing& placing) {
 }
 
 // The slot bones of the object's model, the trailing missing ones left off.
-std::vector<std::optional<Transform>> slotsOf(LotSceneBuilder& self, const Shown& shown) {
-    std::vector<std::optional<Transform>> slots;
+std::vector<PlacedObject::Slot> slotsOf(LotSceneBuilder& self, const Shown& shown) {
+    std::vector<PlacedObject::Slot> slots;
     if (!shown.object->type) return slots;
     const unsigned guid = shown.object->type->guid;
     const std::size_t count = self.assets.slotBones(guid).size();
     for (std::size_t slot = 0; slot < count; ++slot) {
         const std::string bone = self.assets.slotBone(guid, slot);
         const Transform* at = bone.empty() ? nullptr : self.builder.bone(shown.modelKey, bone);
-        slots.push_back(at ? std::optional<Transform>(*at) : std::nullopt);
+        slots.push_back({.key = bone.empty() ? 0 : hash::crc32(lower(bone)),
+                         .place = at ? std::optional<Transform>(*at) : std::nullopt});
     }
-    while (!slots.empty() && !slots.back())
+    while (!slots.empty() && !slots.back().place)
         slots.pop_back();
     return slots;
 }

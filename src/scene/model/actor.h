@@ -2,11 +2,13 @@
 
 #include "formats/scene/cobject.h"
 #include "scene/model/transform.h"
+#include "scene/posing/head_aim.h"
 #include "scene/rig/rig.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,7 @@ struct Actor {
     int holder = 0;                   // the actor whose joint carries this one, 0 none
     std::uint64_t holderSlot = 0;     // index into the holder's slots
     std::vector<int> typeFourSlots{}; // as slots, for a Zora's slots of type 4
+    std::function<std::optional<HeadLook>(const HeadPlace&)> headLook{}; // may be empty
 };
 
 } // namespace wrn::scene

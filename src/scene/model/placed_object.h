@@ -18,10 +18,16 @@ struct PlacedObject {
         Transform place{};
     };
 
+    // One per slot bone: the CRC-32 of its lower-cased name (0 for none) and its place in the model's frame.
+    struct Slot {
+        std::uint32_t key = 0;
+        std::optional<Transform> place{};
+    };
+
     std::uint32_t objectId = 0;
     int instance = -1; // index of its instance
     Transform transform{};
-    std::vector<std::optional<Transform>> slots{}; // one per slot bone, in the model's frame
+    std::vector<Slot> slots{};
     std::string model{};
     std::vector<scenegraph::MaterialOverride> overrides{};
     std::vector<scenegraph::MaterialOverride> savedMaterials{}; // from its saved material changes

@@ -48,10 +48,21 @@ float animateJoint(const Rig& rig, const RigAnimation& bound, std::size_t i, flo
     return share;
 }
 
+// What a pose keeps between calls on one thread, so a warm call allocates nothing.
+struct Scratch {
+    std::vector<Transform> local;
+    std::vector<float> shares, weights;
+};
+
+Scratch& scratchOfThread() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 // How much of each limb joint the solver's answer takes against the animated turn, 1 for every other joint.
-std::vector<float> limbWeights(const Rig& rig, const RigAnimation& bound, float time,
-                               const std::vector<float>& shares) {
-    std::vector<float> weights(rig.nodes.size(), 1.0f);
+void limbWeights(const Rig& rig, const RigAnimation& bound, float time, const std::vector<float>& shares,
+                 std::vector<float>& weights) {
+    weights.assign(rig.nodes.size(), 1.0f);
     for (const LimbChain& chain : bound.limbChains) {
         if (!chainFits(rig, chain) || isAdditive(*bound.animation, chain)) continue;
         for (std::size_t k = 0; k < chain.joints.size(); ++k) {
@@ -63,7 +74,6 @@ std::vector<float> limbWeights(const Rig& rig, const RigAnimation& bound, float 
             weights[j] = solvedShare(solved, scale * shares[j]);
         }
     }
-    return weights;
 }
 
 bool drives(const Rig& rig, const RigAnimation& bound, int joint) {
@@ -81,8 +91,11 @@ void poseRig(const Rig& rig, const RigAnimation* animation, float time, std::vec
              const std::vector<HeldJoint>* held) {
     const std::size_t count = rig.nodes.size();
     posed.resize(count);
-    std::vector<Transform> local(count);
-    std::vector<float> shares(count, 0.0f);
+    Scratch& scratch = scratchOfThread();
+    std::vector<Transform>& local = scratch.local;
+    std::vector<float>& shares = scratch.shares;
+    local.resize(count);
+    shares.assign(count, 0.0f);
     const bool holds = held != nullptr && held->size() == count;
     const bool animates = animation != nullptr && animation->animation != nullptr;
     for (std::size_t i = 0; i < count; ++i) {
@@ -93,10 +106,10 @@ void poseRig(const Rig& rig, const RigAnimation* animation, float time, std::vec
     }
     placeRig(rig, local, posed);
     if (!animates || animation->limbChains.empty()) return;
-    const std::vector<float> weights = limbWeights(rig, *animation, time, shares);
+    limbWeights(rig, *animation, time, shares, scratch.weights);
     const LimbSource source{
         .animation = animation->animation.get(), .chains = &animation->limbChains, .time = time, .weight = 1.0f};
-    solveLimbs(rig, std::span(&source, 1), local, posed, &weights);
+    solveLimbs(rig, std::span(&source, 1), local, posed, &scratch.weights);
 }
 
 std::vector<int> skinNodes(const Mesh& mesh, const Rig& rig) {

@@ -10,7 +10,7 @@
 namespace wrn::scene {
 
 // Poses the rig by one bound animation (or none: the rest or held pose) at `time` ms and solves its limbs. The
-// held list is the base only when it has one entry per joint. Allocates; meant for single poses.
+// held list is the base only when it has one entry per joint. Scratch storage is per thread.
 void poseRig(const Rig& rig, const RigAnimation* animation, float time, std::vector<Transform>& posed,
              const std::vector<HeldJoint>* held = nullptr);
 

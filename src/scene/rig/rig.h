@@ -1,6 +1,7 @@
 #pragma once
 
 #include "formats/scene/anim.h"
+#include "scene/model/transform.h"
 
 #include <array>
 #include <cstdint>
@@ -98,8 +99,28 @@ struct HeldJoint {
     Turn turn{0, 0, 0, 1};
 };
 
-// One clip an actor plays (Actor::Clip).
-struct ActorClip {};
+// One clip an actor plays (Actor::Clip). Times are scene seconds unless said otherwise.
+struct ActorClip {
+    std::shared_ptr<const RigAnimation> animation{}; // null for a held-pose clip
+    double start = 0;
+    double end = 0;   // when a fading-out clip has faded out
+    float speed = 1;  // negative plays backwards
+    float weight = 1; // before fades
+    int priority = 0;
+    bool loops = false; // the time wraps at the animation's length, else it stops there
+    bool fadesIn = false;
+    bool fadesOut = false;
+    float fadeIn = 0;                 // seconds
+    float fadeOut = 0;                // seconds
+    float turnAngle = 0;              // radians about each joint's turn axis
+    std::optional<float> fixedTime{}; // ms, in place of the running time
+    bool skipsRootJoints = false;
+    bool skipsRootPlace = false;
+    std::optional<Transform> rootPlace{}; // scene space
+    std::optional<Transform> target{};    // scene space, followed by limb targets
+    int targetObject = 0;                 // the actor or object whose slots limb targets name, 0 none
+    bool holdsPose = false;               // plays the actor's held pose rather than an animation
+};
 
 // A skinned instance of an actor and the skin data that drives it (Actor::Skinned).
 struct ActorSkinned {

@@ -2,6 +2,7 @@
 
 #include "content/lot/lot_reader.h"
 #include "content/lot/storey_levels.h"
+#include "formats/hash.h"
 #include "formats/scenegraph/scenegraph_light.h"
 #include "scene/assets/open_assets.h"
 #include "scene/builder/model_fixture.h"
@@ -395,8 +396,9 @@ TEST_F(LotObjects, EveryDrawnObjectGetsAnInstanceAPlacedObjectAndItsMarks) {
     EXPECT_EQ(placed.instance, int(shown(30)->instance));
     expectPlace(placed.transform, scene::Transform{});
     ASSERT_EQ(placed.slots.size(), 1u);
-    ASSERT_TRUE(placed.slots[0]);
-    expectPlace(*placed.slots[0], *builder->bone("table", "slot_0"));
+    ASSERT_TRUE(placed.slots[0].place);
+    expectPlace(*placed.slots[0].place, *builder->bone("table", "slot_0"));
+    EXPECT_EQ(placed.slots[0].key, hash::crc32("slot_0")); // the bone's name, lower-cased
     EXPECT_EQ(placed.model, "table");
     const std::string* follow = builder->followJoint("table");
     ASSERT_NE(follow, nullptr);
