@@ -74,7 +74,7 @@ anim::Animation baseClip(const scene::Rig& rig) {
     anim::Animation animation = everyJoint(rig, 20, kAbsolute);
     for (const char* moved : {"root_trans", "spine", "bone20", "bone40"})
         animation.channels.push_back(keyed(moved, 4, 0.1f, kAbsolute));
-    anim::Animation::MorphTarget face{.type = 7, .name = "face"};
+    anim::Animation::MorphTarget face{.type = 7, .name = "face", .channels = {}};
     for (int m = 0; m < kMorphs; ++m) {
         anim::Channel channel = test::channel("m" + std::to_string(m), 0, {test::keyedCurve({{0, 0}, {900, 1}})});
         channel.flags |= kAbsolute;
@@ -90,10 +90,11 @@ anim::Animation reachClip() {
     animation.channels = {keyed("goal", 4, 0.2f, kAbsolute), keyed("pole", 4, 1, kAbsolute),
                           keyed("l_arm0", 3, 10, kAbsolute)};
     animation.channels[0].curves = test::tripleCurves({{0, {0.3f, 0.4f, 1.6f}}, {1000, {0.4f, 0.3f, 1.7f}}});
-    animation.ikChains = {test::limbRecord({.begin = test::samePair("l_arm0"),
-                                            .end = test::samePair("l_arm2"),
-                                            .poleChannel = test::nameHash("pole"),
-                                            .targets = {test::limbTargetRecord(0, {}, 0, 0, test::nameHash("goal"), 0)}})};
+    animation.ikChains = {
+        test::limbRecord({.begin = test::samePair("l_arm0"),
+                          .end = test::samePair("l_arm2"),
+                          .poleChannel = test::nameHash("pole"),
+                          .targets = {test::limbTargetRecord(0, {}, 0, 0, test::nameHash("goal"), 0)}})};
     return animation;
 }
 
@@ -128,12 +129,17 @@ Actor zora(scene::Scene& scene, int which) {
     const auto rig = std::make_shared<const scene::Rig>(zoraRig(which));
     actor.rig = rig;
     // The second layer's fade lasts the whole run, so every frame weighs it.
-    actor.clips = {ActorClip{.animation = bound(*rig, baseClip(*rig)), .weight = 1, .priority = 0, .loops = true},
-                   ActorClip{.animation = bound(*rig, everyJoint(*rig, 15, kAbsolute)), .start = 0.5, .weight = 0.6f,
-                             .priority = 2, .loops = true, .fadesIn = true, .fadeIn = 100},
-                   ActorClip{.animation = bound(*rig, reachClip()), .weight = 1, .priority = 4, .loops = true},
-                   ActorClip{.animation = bound(*rig, everyJoint(*rig, 5, 0)), .weight = 0.5f, .priority = 2,
-                             .loops = true}};
+    actor.clips = {
+        ActorClip{.animation = bound(*rig, baseClip(*rig)), .weight = 1, .priority = 0, .loops = true},
+        ActorClip{.animation = bound(*rig, everyJoint(*rig, 15, kAbsolute)),
+                  .start = 0.5,
+                  .weight = 0.6f,
+                  .priority = 2,
+                  .loops = true,
+                  .fadesIn = true,
+                  .fadeIn = 100},
+        ActorClip{.animation = bound(*rig, reachClip()), .weight = 1, .priority = 4, .loops = true},
+        ActorClip{.animation = bound(*rig, everyJoint(*rig, 5, 0)), .weight = 0.5f, .priority = 2, .loops = true}};
     actor.headLook = [](const scene::HeadPlace& place) -> std::optional<scene::HeadLook> {
         const scene::Place& h = place.place;
         return scene::HeadLook{.weight = 1, .target = {h[0] + 1, h[1] + 3, h[2]}, .up = {h[0], h[1], h[2] + 2}};
@@ -234,9 +240,9 @@ void plainSkinLoop(benchmark::State& state) {
                 matrices.resize(mesh.joints.size());
                 for (std::size_t i = 0; i < mesh.joints.size(); ++i) {
                     const int node = skinned.nodes[i];
-                    matrices[i] = node < 0 ? mesh.joints[i].place
-                                           : mesh.joints[i].place * joints[std::size_t(node)] *
-                                                 mesh.joints[i].inverseBind;
+                    matrices[i] = node < 0
+                                      ? mesh.joints[i].place
+                                      : mesh.joints[i].place * joints[std::size_t(node)] * mesh.joints[i].inverseBind;
                 }
             }
         }
