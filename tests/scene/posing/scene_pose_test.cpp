@@ -182,7 +182,7 @@ struct HeldPoseFixture : ::testing::Test {
 
     void SetUp() override { scene.actors = {actorOf(5, rig)}; }
     Actor& zora() { return scene.actors[0]; }
-    static ActorClip holding(double start) { return {.start = start, .weight = 1, .holdsPose = true}; }
+    static ActorClip holding(double start) { return {.start = start, .weight = 1, .priority = 5, .holdsPose = true}; }
     float posedSpine() const { return zTurnDegrees(zoraJoints(pose, 0)->at(body::kSpine)); }
     float caughtSpine() const {
         const auto& caught = pose.heldPoses.at(5).second;
@@ -196,18 +196,18 @@ TEST_F(HeldPoseFixture, AHeldPoseIsCaughtAtItsStartAndKeptWhileItPlays) {
     EXPECT_NEAR(posedSpine(), 30, 1e-3f);
     EXPECT_TRUE(pose.heldPoses.empty());
 
-    zora().clips = {holding(2)};
+    zora().clips = {holding(2), posetest::playing(sixty, 0)};
     poseActors(scene, 2, pose);
     EXPECT_EQ(pose.heldPoses.at(5).first, 2);
     EXPECT_NEAR(caughtSpine(), 30, 1e-3f);
-    EXPECT_NEAR(posedSpine(), 30, 1e-3f); // the held pose plays
+    EXPECT_NEAR(posedSpine(), 30, 1e-3f); // the held pose plays over the lower layer
 
-    zora().clips = {holding(2), posetest::playing(sixty, 5)};
+    zora().clips = {holding(2), posetest::playing(sixty, 9)};
     poseActors(scene, 3, pose);
     EXPECT_NEAR(posedSpine(), 60, 1e-3f);
     EXPECT_NEAR(caughtSpine(), 30, 1e-3f); // not caught again while that start plays
 
-    zora().clips = {holding(3.5), posetest::playing(sixty, 5)};
+    zora().clips = {holding(3.5), posetest::playing(sixty, 9)};
     poseActors(scene, 4, pose);
     EXPECT_EQ(pose.heldPoses.at(5).first, 3.5);
     EXPECT_NEAR(caughtSpine(), 60, 1e-3f); // restarted: caught from the last frame
@@ -252,6 +252,35 @@ TEST_F(HeldPoseFixture, ANewRigDropsTheHeldPoses) {
         EXPECT_NEAR(posedSpine(), rebuilt ? 0 : 30, 1e-3f) << rebuilt;
         EXPECT_EQ(pose.heldPoses.at(5).second.empty(), rebuilt);
     }
+}
+
+TEST_F(HeldPoseFixture, AZoraWithoutClipsPlaysItsIdle) {
+    anim::Animation idle;
+    idle.length = 1000;
+    idle.channels = {layeredtest::turnChannel("spine", {})};
+    idle.channels[0].curves[2] = test::keyedCurve({{0, 0}, {1000, 90}});
+    zora().idle = posetest::shared(*rig, std::move(idle));
+    zora().idleStart = 1;
+    struct Case {
+        std::string name;
+        float speed;
+        bool loops;
+        double time;
+        float expected; // the idle's spine curve at the played time
+    };
+    const auto at = [&](float ms) { return zora().idle->animation->channels[0].curves[2].sample(ms); };
+    const std::vector<Case> cases = {
+        {"backwards from the end", -1, true, 1, at(1000)}, {"backwards a quarter in", -1, true, 1.25, at(750)},
+        {"forwards and wrapped", 1, true, 2.5, at(500)},   {"held at its end", 1, false, 2.5, at(1000)},
+        {"before its start", 1, true, 0.5, at(0)},
+    };
+    for (const Case& c : cases) {
+        zora().idleSpeed = c.speed;
+        zora().idleLoops = c.loops;
+        poseActors(scene, c.time, pose);
+        EXPECT_NEAR(posedSpine(), c.expected, 0.1f) << c.name; // turns play along whole frames
+    }
+    EXPECT_GT(std::fabs(at(750) - at(1000)), 1); // the rows tell the times apart
 }
 
 TEST(ScenePoseFrames, ListsFollowThisFramesActors) {
