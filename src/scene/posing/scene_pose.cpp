@@ -192,8 +192,8 @@ void poseActors(const Scene& scene, double time, ScenePose& pose) {
     scenepose::Scratch& s = scenepose::scratchOfThread();
     Frame f{.scene = scene, .time = time, .pose = pose, .s = s};
     f.slotPlace = [frame = &f](int id, std::uint32_t hash) { return frame->slotPlaceOf(id, hash); };
-    for (auto* list : {&s.heldIds, &s.poseIds})
-        list->clear();
+    s.heldIds.clear();
+    s.poseIds.clear();
     s.morphInstances.clear();
     s.eyeInstances.clear();
     s.posedNow.clear();
@@ -207,8 +207,9 @@ void poseActors(const Scene& scene, double time, ScenePose& pose) {
     orderZora(f);
     for (const auto& [depth, index] : s.order)
         poseZora(f, index);
-    for (int pass = 0; pass < kHangingPasses && hangPass(f); ++pass) {
-    }
+    int passes = 0;
+    while (passes < kHangingPasses && hangPass(f))
+        ++passes;
     f.commit();
 }
 
