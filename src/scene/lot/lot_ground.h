@@ -14,6 +14,12 @@ struct LotGround {
 };
 
 // The drawn ground heights a lot scene keeps for the land around it (Scene::DrawnGround).
-struct DrawnGround {};
+struct DrawnGround {
+    unsigned subdivisions = 0;    // samples per tile
+    unsigned pointsX = 0;         // sample columns along x
+    unsigned pointsY = 0;         // sample rows along y
+    std::vector<float> heights{}; // pointsX x pointsY, x major: sample (x, y) at x * pointsY + y
+    float seaLevel = 0;
+};
 
 } // namespace wrn::scene

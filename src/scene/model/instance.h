@@ -43,6 +43,8 @@ struct Instance {
     float lightMapHigh = 3.6f;
     bool lightMapFlag = false;
     std::array<float, 3> color{1, 1, 1};
+    std::array<float, 4> lightMapU{}; // the rows mapping a point to its light map's u and v
+    std::array<float, 4> lightMapV{};
     bool neighborhoodObject = false;                  // placed imposter objects, plants, decorations, bridges
     std::optional<std::array<float, 4>> objectTint{}; // plants and decorations
     bool onGround = false;
