@@ -99,14 +99,21 @@ Color borderEntry(const Grid& grid, int cx, int cy, int half, int k, const Color
     return fallback;
 }
 
-Color blend(const Patch& patch, float u, float v) {
-    const float a = float(2 * v + 0.5);
-    const float fi = std::clamp(std::floor(a), 0.0f, 2.0f);
-    const float tv = a - fi;
-    const float b = 2 * u + 0.5f;
-    const float fj = std::clamp(std::floor(b), 0.0f, 2.0f);
-    const float tu = b - fj;
-    const std::size_t n = std::size_t(4 * int(fi) + int(fj));
+// Where one sample falls among the patch's entries: the lower entry and the weight toward the next.
+struct Tap {
+    int index = 0;
+    float t = 0;
+};
+
+Tap tapOf(float at) {
+    const float a = float(2 * at + 0.5);
+    const float low = std::clamp(std::floor(a), 0.0f, 2.0f);
+    return {int(low), a - low};
+}
+
+Color blend(const Patch& patch, Tap row, Tap column) {
+    const std::size_t n = std::size_t(4 * row.index + column.index);
+    const float tv = row.t, tu = column.t;
     Color out{};
     for (std::size_t c = 0; c < 3; ++c)
         out[c] = patch[n][c] * (1 - tv) * (1 - tu) + patch[n + 1][c] * (1 - tv) * tu + patch[n + 4][c] * tv * (1 - tu) +
@@ -125,13 +132,21 @@ struct TileWrite {
 
 void writeTile(FloorImage& image, const Patch& patch, const TileWrite& tile) {
     const Samples at = samplesFor(tile.ground, tile.diagonal);
+    std::array<float, 8> us{};
+    std::array<Tap, 8> columns{};
+    float u = at.u0;
+    for (std::size_t column = 0; column < 8; ++column, u += at.uStep) {
+        us[column] = u;
+        columns[column] = tapOf(u);
+    }
     float v = at.vTop;
     for (int row = 7; row >= 0; --row, v += at.vStep) {
-        float u = at.u0;
-        for (int column = 0; column < 8; ++column, u += at.uStep) {
-            if (tile.diagonal && firstHalf(u, v, tile.split) != (tile.half == 0)) continue;
-            if (Pixel* texel = image.at(8 * tile.tx + column, 8 * tile.ty + row))
-                *texel = walllight::pack(blend(patch, u, v));
+        const Tap rowTap = tapOf(v);
+        Pixel* line =
+            &image.texels[std::size_t(8 * tile.ty + row) * std::size_t(image.width) + std::size_t(8 * tile.tx)];
+        for (std::size_t column = 0; column < 8; ++column) {
+            if (tile.diagonal && firstHalf(us[column], v, tile.split) != (tile.half == 0)) continue;
+            line[column] = walllight::pack(blend(patch, rowTap, columns[column]));
         }
     }
 }

@@ -40,9 +40,9 @@ struct Channels {
     int r = 0;
 };
 
-Channels channelsOf(Pixel p) { return {p.b, p.g, p.r}; }
+inline Channels channelsOf(Pixel p) { return {p.b, p.g, p.r}; }
 
-Channels less(Channels a, Channels b) {
+inline Channels less(Channels a, Channels b) {
     return {std::max(0, a.b - b.b), std::max(0, a.g - b.g), std::max(0, a.r - b.r)};
 }
 
@@ -192,16 +192,17 @@ void fillSkirtLamps(Image& ground, const lotlighting::Result& result, const Sunl
     for (int y = 0; y < around.height; ++y)
         for (int x = 0; x < around.width; ++x) {
             const int lx = std::clamp(x - mx, 0, lot.width - 1), ly = std::clamp(y - my, 0, lot.height - 1);
-            const Channels here = channelsOf(*lot.at(lx, ly));
-            Channels out = less(here, channelsOf(*unlit.at(x, y)));
+            const std::size_t index = std::size_t(y) * std::size_t(around.width) + std::size_t(x);
+            const Channels here = channelsOf(lot.texels[std::size_t(ly) * std::size_t(lot.width) + std::size_t(lx)]);
+            Channels out = less(here, channelsOf(unlit.texels[index]));
             if (lx != x - mx || ly != y - my) {
-                const Channels v = less(channelsOf(*around.at(x, y)), channelsOf(*unlit.at(x, y)));
-                const Channels edgeAround = channelsOf(*around.at(lx + mx, ly + my));
-                const Channels edgeUnlit = channelsOf(*unlit.at(lx + mx, ly + my));
+                const std::size_t edge = std::size_t(ly + my) * std::size_t(around.width) + std::size_t(lx + mx);
+                const Channels v = less(channelsOf(around.texels[index]), channelsOf(unlit.texels[index]));
+                const Channels edgeAround = channelsOf(around.texels[edge]);
+                const Channels edgeUnlit = channelsOf(unlit.texels[edge]);
                 out = {spilled(v.b, here.b, edgeAround.b, edgeUnlit.b), spilled(v.g, here.g, edgeAround.g, edgeUnlit.g),
                        spilled(v.r, here.r, edgeAround.r, edgeUnlit.r)};
             }
-            const std::size_t index = std::size_t(y) * std::size_t(around.width) + std::size_t(x);
             std::uint8_t* texel = &ground.pixels[index * 4];
             texel[0] = std::uint8_t(out.b);
             texel[1] = std::uint8_t(out.g);
