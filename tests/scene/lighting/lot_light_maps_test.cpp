@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -20,6 +21,7 @@ using test::floorGrid;
 using wrn::test::appendImage;
 using wrn::test::filledImage;
 using Color = std::array<float, 3>;
+using Normal = std::array<float, 3>;
 
 constexpr Pixel kFill{0x80, 0x80, 0x80, 0xFF};
 
@@ -144,6 +146,50 @@ INSTANTIATE_TEST_SUITE_P(Depths, OutdoorShade,
                                          ShadeRow{"threeQuartersOf256", 0.4375f, 192},
                                          ShadeRow{"ninetyPercent", 0.19f, 230}, ShadeRow{"deep", 2, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On the ground storey a bare tile is shaded from the drawn ground under it and takes the ground's normal there;
+// an upper storey keeps its corner height and faces straight up.
+TEST(FillLightMaps, bareGroundTilesTakeTheGroundHeightAndNormal) {
+    Scene scene;
+    lotlighting::Result result;
+    result.floors = {floorGrid(2, 1, 0), floorGrid(2, 1, 1)};
+    wrn::test::addFloorLightMaps(scene, result);
+    lotshadow::Grid grid = shadowGrid(16, 8, 3.4375f); // 0.4375 over level 1's corners
+    std::fill(grid.ground.begin(), grid.ground.end(), 3.0f);
+    const lotshadow::Inputs inputs = flatInputs(2, 1);
+    std::vector<std::array<float, 2>> asked;
+    const Normal tilted{0.6f, 0, 0.8f};
+    const Sunlight sunlight{&grid,
+                            &inputs,
+                            1,
+                            [](int tx, int) { return tx == 1; },
+                            [&](float x, float y) {
+                                asked.push_back({x, y});
+                                return tilted;
+                            },
+                            nullptr};
+    const lotlighting::Settings settings = settingsWith({{{1, 1, 1}, 0.5f, {0.6f, 0, 0.8f}}});
+    fill(scene, result, settings, &sunlight);
+    const Image& ground = scene.images[std::size_t(scene.lightMaps->floorImages[0])];
+    const Image& upper = scene.images[std::size_t(scene.lightMaps->floorImages[1])];
+    const Pixel floor = walllight::pack({0.25f, 0.5f, 0.75f});
+    const auto colourOf = [&](const Normal& normal, float depth) {
+        Pixel p = plus(floor, lightmaptexels::outdoorAdd(settings.outdoor, normal, lotshadow::sunVisible(depth, 1)));
+        p.a = 0;
+        return p;
+    };
+    const auto withoutAlpha = [](Pixel p) { return Pixel{p.b, p.g, p.r, 0}; };
+    // Tile 0 stands on its corner height 0, deep under the top; tile 1 on the ground at 3.
+    EXPECT_EQ(rgbaAt(ground, 2, 2).a, 0);
+    EXPECT_EQ(withoutAlpha(rgbaAt(ground, 2, 2)), colourOf({0, 0, 1}, 3.4375f));
+    EXPECT_EQ(rgbaAt(ground, 8 + 5, 2).a, 192);
+    EXPECT_EQ(withoutAlpha(rgbaAt(ground, 8 + 5, 2)), colourOf(tilted, 0.4375f));
+    EXPECT_EQ(rgbaAt(upper, 8 + 5, 2).a, 192);
+    EXPECT_EQ(withoutAlpha(rgbaAt(upper, 8 + 5, 2)), colourOf({0, 0, 1}, 0.4375f));
+    ASSERT_EQ(asked.size(), 64u); // tile 1 of the ground storey only
+    EXPECT_FLOAT_EQ(asked[8 * 2 + 5][0], 1.625f);
+    EXPECT_FLOAT_EQ(asked[8 * 2 + 5][1], 0.25f);
+}
 
 walllight::Segment segmentOf(float x0, float y0, float x1, float y1, Pixel p) {
     walllight::Segment segment{x0, y0, x1, y1};
