@@ -55,7 +55,13 @@ OutdoorTexel floorSun(const Sunlight& sun, int level, int tx, int ty, int column
     return o;
 }
 
-bool shadesBySun(const Sunlight* sunlight) { return sunlight && sunlight->grid && sunlight->inputs; }
+// A grid whose lists don't cover it is taken as none, so no query reads past them.
+bool shadesBySun(const Sunlight* sunlight) {
+    if (!sunlight || !sunlight->grid || !sunlight->inputs) return false;
+    const lotshadow::Grid& grid = *sunlight->grid;
+    const std::size_t count = std::size_t(std::max(0, grid.width)) * std::size_t(std::max(0, grid.height));
+    return grid.shadowTop.size() == count && grid.ground.size() == count;
+}
 
 void fillFloor(Scene& scene, const floorlight::Grid& grid, int i, const lotlighting::Result& result,
                const lotlighting::Settings& settings, const Sunlight* sunlight) {

@@ -191,6 +191,23 @@ TEST(FillLightMaps, bareGroundTilesTakeTheGroundHeightAndNormal) {
     EXPECT_FLOAT_EQ(asked[8 * 2 + 5][1], 0.25f);
 }
 
+TEST(FillLightMaps, aShadowGridWhoseListsDoNotCoverItIsTakenAsNone) {
+    lotlighting::Result result;
+    result.floors = {floorGrid(2, 1, 0)};
+    result.walls.runs = {walllight::Run{}};
+    Scene broken, plain;
+    wrn::test::addFloorLightMaps(broken, result);
+    wrn::test::addFloorLightMaps(plain, result);
+    lotshadow::Grid grid = shadowGrid(16, 8, 5);
+    grid.shadowTop.resize(8);
+    const lotshadow::Inputs inputs = flatInputs(2, 1);
+    const Sunlight sunlight{&grid, &inputs, 1, {}, {}, nullptr};
+    const lotlighting::Settings settings = settingsWith({{{1, 1, 1}, 0.5f, {0, 0, 1}}});
+    fill(broken, result, settings, &sunlight);
+    fill(plain, result, settings, nullptr);
+    EXPECT_EQ(broken.images[0].pixels, plain.images[0].pixels);
+}
+
 walllight::Segment segmentOf(float x0, float y0, float x1, float y1, Pixel p) {
     walllight::Segment segment{x0, y0, x1, y1};
     for (auto& column : segment.padded)

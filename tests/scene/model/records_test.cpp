@@ -24,6 +24,8 @@ TEST(Instance, DefaultsAreWhatPlacingLeaves) {
     EXPECT_FLOAT_EQ(instance.lightMapScale, 2.0f);
     EXPECT_FLOAT_EQ(instance.lightMapHigh, 3.6f);
     EXPECT_EQ(instance.color, (std::array<float, 3>{1, 1, 1}));
+    EXPECT_EQ(instance.lightMapU, (std::array<float, 4>{}));
+    EXPECT_EQ(instance.lightMapV, (std::array<float, 4>{}));
     EXPECT_FLOAT_EQ(instance.shade, 0.75f);
 
     EXPECT_TRUE(instance.name.empty());
