@@ -122,7 +122,9 @@ TEST_P(TallPanel, rowsPastThreeTimesTheWidthFadeByTheThresholdOrStayClear) {
                               std::uint8_t(below.r * f >> 16), 255};
             EXPECT_EQ(out[std::size_t(r * 4 + c)], clearAbove ? Pixel{} : faded) << r;
         }
-    if (!clearAbove) EXPECT_LT(out[15 * 4].b, out[11 * 4].b);
+    if (!clearAbove) {
+        EXPECT_LT(out[15 * 4].b, out[11 * 4].b);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ClearAbove, TallPanel, testing::Bool());

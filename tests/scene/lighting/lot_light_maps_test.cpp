@@ -209,7 +209,11 @@ TEST(FillLightMaps, aShadowGridWhoseListsDoNotCoverItIsTakenAsNone) {
 }
 
 walllight::Segment segmentOf(float x0, float y0, float x1, float y1, Pixel p) {
-    walllight::Segment segment{x0, y0, x1, y1};
+    walllight::Segment segment;
+    segment.x0 = x0;
+    segment.y0 = y0;
+    segment.x1 = x1;
+    segment.y1 = y1;
     for (auto& column : segment.padded)
         column.fill(p);
     return segment;
