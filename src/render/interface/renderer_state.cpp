@@ -99,8 +99,8 @@ void RendererState::setLights(const scene::Scene& scene, std::size_t instance) {
     fields::primitiveFades(to) = fields::primitiveFades(from);
     fields::lightMapValue(to) = fields::lightMapValue(from);
     fields::skirtLightFactor(to) = fields::skirtLightFactor(from);
-    fields::skirtLightMapValues(to) = fields::skirtLightMapValues(from);
-    fields::skirtLightMapAmount(to) = fields::skirtLightMapAmount(from);
+    fields::lightMapRowU(to) = fields::lightMapRowU(from);
+    fields::lightMapRowV(to) = fields::lightMapRowV(from);
     fields::defaultLighting(to) = fields::defaultLighting(from);
     if (fields::instanceColour(from)) fields::instanceColour(to) = fields::instanceColour(from);
 }

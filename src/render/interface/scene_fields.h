@@ -6,6 +6,7 @@
 #include "scene/model/scene.h"
 #include "scene/model/transform.h"
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -101,8 +102,16 @@ template <Of<scene::Instance> I> auto& secondLightMapImage(I& i) { return i.ligh
 template <Of<scene::Instance> I> auto& lightMapValue(I& i) { return i.lightMapScale; }
 template <Of<scene::Instance> I> auto& lightMapFlags(I& i) { return i.lightMapOn; }
 template <Of<scene::Instance> I> auto& skirtLightFactor(I& i) { return i.lightMapHigh; }
-template <Of<scene::Instance> I> auto& skirtLightMapValues(I& i) { return i.skirtLightMap; }
-template <Of<scene::Instance> I> auto& skirtLightMapAmount(I& i) { return i.skirtLightMapAmount; }
+template <Of<scene::Instance> I> auto& lightMapRowU(I& i) { return i.lightMapU; }
+template <Of<scene::Instance> I> auto& lightMapRowV(I& i) { return i.lightMapV; }
+// The skirt's eight light-map placement values are the u row then the v row; its amount is the light-map strength.
+inline std::array<float, 8> skirtLightMapValues(const scene::Instance& i) {
+    std::array<float, 8> values{};
+    std::copy(i.lightMapU.begin(), i.lightMapU.end(), values.begin());
+    std::copy(i.lightMapV.begin(), i.lightMapV.end(), values.begin() + 4);
+    return values;
+}
+template <Of<scene::Instance> I> auto& skirtLightMapAmount(I& i) { return i.lightMapScale; }
 template <Of<scene::Instance> I> auto& fillColour(I& i) { return i.color; }
 template <Of<scene::Instance> I> auto& shadingMark(I& i) { return i.drawWord; }
 template <Of<scene::Instance> I> auto& causticsIntensity(I& i) { return i.shade; }

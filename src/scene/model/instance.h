@@ -51,9 +51,7 @@ struct Instance {
     std::int32_t skirtLayer = 0; // 1 beach sand, 2 deep-water sand
     std::optional<std::array<float, 4>> layerColour{};
     bool coolNightTint = false;
-    bool night = false;                   // water drawn with its night colours
-    std::array<float, 8> skirtLightMap{}; // the lot skirt's light-map placement
-    float skirtLightMapAmount = 0;
+    bool night = false; // water drawn with its night colours
     bool seaVariant = false;
     bool water = false;         // pool water, ponds drawn as pools, the skirt's sea and the neighborhood sea
     bool seaReflection = false; // the sea reflects it

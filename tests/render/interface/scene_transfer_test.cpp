@@ -89,8 +89,8 @@ TEST(SceneTransfer, setLightsRefreshesOnlyWhatTheLotLightingChanges) {
     from.primitiveFades = {0.5f};
     from.lightMapScale = 1.8f;
     from.lightMapHigh = 2;
-    from.skirtLightMap[7] = 4;
-    from.skirtLightMapAmount = 0.25f;
+    from.lightMapU[0] = 3;
+    from.lightMapV[3] = 4;
     from.defaultLighting = true;
     scene.lightings.push_back(lit(1));
     state.setLights(scene, 1);
@@ -101,8 +101,8 @@ TEST(SceneTransfer, setLightsRefreshesOnlyWhatTheLotLightingChanges) {
     EXPECT_EQ(fields::primitiveFades(to), (std::vector<float>{0.5f}));
     EXPECT_EQ(fields::lightMapValue(to), 1.8f);
     EXPECT_EQ(fields::skirtLightFactor(to), 2.0f);
-    EXPECT_EQ(fields::skirtLightMapValues(to)[7], 4.0f);
-    EXPECT_EQ(fields::skirtLightMapAmount(to), 0.25f);
+    EXPECT_EQ(fields::skirtLightMapValues(to), (std::array<float, 8>{3, 0, 0, 0, 0, 0, 0, 4}));
+    EXPECT_EQ(fields::skirtLightMapAmount(to), 1.8f);
     EXPECT_TRUE(fields::defaultLighting(to));
     EXPECT_EQ(state.lightings.size(), 2u);
     // Untouched: the name, the mesh, the place and a colour the scene leaves unset.

@@ -188,6 +188,26 @@ TEST(DrawMaterial, FramesLightMapsAndTheirFade) {
     EXPECT_EQ(fading.lightMapFade, 0.3f);
 }
 
+// The skirt's lamp light is laid on by the lot's ground light map: its rows and strength come from the instance.
+TEST(DrawMaterial, LotSkirtTakesItsLightMapRowsAndStrength) {
+    UniformWorld w;
+    scene::Instance& skirt = w.state.instances[0];
+    skirt.part = scene::Part::kLotSkirt;
+    skirt.lightMap = 4;
+    skirt.lightMapU = {0.5f, 0, 0, 0.25f};
+    skirt.lightMapV = {0, 0.5f, 0, 0.125f};
+    skirt.lightMapScale = 0.6f;
+    w.query.images = {4};
+    const DrawUniforms linked = w.of(0);
+    EXPECT_EQ(linked.skirtLightMap, (std::array<float, 8>{0.5f, 0, 0, 0.25f, 0, 0.5f, 0, 0.125f}));
+    EXPECT_EQ(linked.skirtLightMapAmount, 0.6f);
+    skirt.lightMapScale = 0;
+    EXPECT_EQ(w.of(0).skirtLightMapAmount, 0.0f);
+    skirt.lightMapScale = 0.6f;
+    w.query.images = {};
+    EXPECT_EQ(w.of(0).skirtLightMapAmount, 0.0f);
+}
+
 TEST(DrawMaterial, ReflectionsFollowTheViewAndSkipColouredInstances) {
     UniformWorld w;
     w.state.materials[0].envCube = 2;
