@@ -1,14 +1,8 @@
 #include "scene/actors/zora_services.h"
 
-#include <stdexcept>
-
 namespace wrn::scene {
 
 namespace {
-
-[[noreturn]] void notLanded(const char* service) {
-    throw std::runtime_error(std::string("Zora actors: ") + service + " is not implemented yet");
-}
 
 ZoraServices makeLanded() {
     ZoraServices services;
@@ -16,14 +10,14 @@ ZoraServices makeLanded() {
                                const SceneBuilder::Overrides& overrides, const MeshEdit* edit,
                                const scenegraph::Link* at,
                                bool hair) { return builder.skinnedModel(model, overrides, edit, at, hair); };
-    services.clothesComposites = [](SceneBuilder&, Assets&, const ZoraLook&) -> CompositeNames {
-        notLanded("clothesComposites");
+    services.clothesComposites = [](SceneBuilder& builder, Assets& assets, const ZoraLook& look) {
+        return clothesComposites(builder, assets, look);
     };
-    services.hairOverScalp = [](SceneBuilder&, Assets&, const ZoraLook&, const std::string&) -> std::string {
-        notLanded("hairOverScalp");
+    services.hairOverScalp = [](SceneBuilder& builder, Assets& assets, const ZoraLook& look, const std::string& hair) {
+        return hairOverScalp(builder, assets, look, hair);
     };
-    services.faceWithOverlays = [](SceneBuilder&, const ZoraLook&, const std::string&) -> std::string {
-        notLanded("faceWithOverlays");
+    services.faceWithOverlays = [](SceneBuilder& builder, const ZoraLook& look, const std::string& face) {
+        return faceWithOverlays(builder, look, face);
     };
     services.alienSkin = [](const std::string& skinTone) { return alienSkin(skinTone); };
     return services;

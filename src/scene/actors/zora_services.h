@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/builder/scene_builder.h"
+#include "scene/zora/skin_composites.h"
 #include "scene/zora/zora_look.h"
 
 #include <cstddef>
@@ -10,9 +11,6 @@
 #include <utility>
 
 namespace wrn::scene {
-
-// (part index in the look, override index in the part) -> the composite material replacing that override's.
-using CompositeNames = std::map<std::pair<std::size_t, std::size_t>, std::string>;
 
 // What building a Zora's actor takes from the looks, composites and skinned models, which land on their own:
 // `buildZora` reaches them only through here, and tests hand it fakes.
@@ -27,8 +25,8 @@ struct ZoraServices {
     std::function<bool(const std::string& skinTone)> alienSkin{};
 };
 
-// The services as far as they have landed; each one that hasn't throws std::runtime_error
-// "Zora actors: <service> is not implemented yet" when called.
+// The landed services: the builder's skinned models and the looks' composites, the default skin read from the
+// assets' outfit catalog.
 const ZoraServices& landedZoraServices();
 
 } // namespace wrn::scene

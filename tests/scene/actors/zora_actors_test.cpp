@@ -187,13 +187,17 @@ TEST_F(ZoraScene, TheLandedServicesAreTheBuildersAndTheLooks) {
         EXPECT_EQ(landed.alienSkin(tone), alienSkin(tone)) << tone;
 }
 
-TEST_F(ZoraScene, ServicesThatHaveNotLandedSaySo) {
-    try {
-        buildZora(*builder, *rigs, look(), place, 0, "Zora", "a-idle", joints);
-        FAIL() << "built without the looks' composites";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Zora actors: clothesComposites is not implemented yet");
-    }
+TEST_F(ZoraScene, TheLandedCompositesAreTheLooks) {
+    const ZoraServices& landed = landedZoraServices();
+    ZoraLook worn = look();
+    worn.faceOverlays = {"freckles"};
+    EXPECT_EQ(landed.faceWithOverlays(*builder, worn, "face_skin"), "_face_skin_freckles");
+    EXPECT_EQ(landed.faceWithOverlays(*builder, look(), "face_skin"), "face_skin");
+    // The scalp has no base texture, and no clothing is skin-shaded.
+    EXPECT_EQ(landed.hairOverScalp(*builder, *assets, worn, "hairtone"), "hairtone");
+    EXPECT_TRUE(landed.clothesComposites(*builder, *assets, worn).empty());
+    const Actor actor = buildZora(*builder, *rigs, worn, place, 0, "Zora", "a-idle", joints);
+    EXPECT_NE(actor.rig, nullptr);
 }
 
 } // namespace
