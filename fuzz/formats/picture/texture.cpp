@@ -11,6 +11,8 @@
 namespace {
 
 using namespace wrn::scenegraph;
+// Named outright: a batch may hold targets that use the scene's namespace, whose Image is another.
+using wrn::scenegraph::Image;
 
 void decodeLevel(std::span<const std::uint8_t> bytes, std::uint32_t width, std::uint32_t height, std::uint32_t format) {
     try {
