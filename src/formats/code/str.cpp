@@ -45,6 +45,13 @@ std::vector<const Entry*> StringTable::forLanguage(std::uint8_t language) const 
     return chosen;
 }
 
+std::vector<std::string> StringTable::textsFor(std::uint8_t language) const {
+    std::vector<std::string> texts;
+    for (const Entry& entry : entries)
+        if (entry.language == language) texts.push_back(entry.text);
+    return texts;
+}
+
 StringTable parse(std::span<const std::uint8_t> bytes) {
     BinaryReader reader{bytes};
     StringTable table;

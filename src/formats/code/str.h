@@ -25,6 +25,8 @@ struct StringTable {
 
     // The entries of one language in table order; no other language stands in for a missing one.
     std::vector<const Entry*> forLanguage(std::uint8_t language) const;
+    // The texts of one language's entries, in table order.
+    std::vector<std::string> textsFor(std::uint8_t language) const;
 };
 
 // A format-0xFFFD table whose bytes writeRecord reproduces exactly.

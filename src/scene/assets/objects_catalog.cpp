@@ -30,19 +30,11 @@ std::uint32_t guidOf(const objd::ObjectDefinition& definition) {
     return words[14] | (high << 16);
 }
 
-std::vector<std::string> englishTexts(const std::vector<std::uint8_t>& bytes) {
-    const str::StringTable table = str::parse(bytes);
-    std::vector<std::string> texts;
-    for (const str::Entry* entry : table.forLanguage(1))
-        texts.push_back(entry->text);
-    return texts;
-}
-
 std::optional<std::vector<std::string>> stringTable(content::ResourceIndex& index, std::uint32_t group,
                                                     std::uint32_t instance) {
     const content::ResourceIndex::Resource* table = index.find({kStrings, group, instance, 0});
     if (!table) return std::nullopt;
-    return englishTexts(index.read(*table));
+    return str::parse(index.read(*table)).textsFor(1);
 }
 
 std::optional<std::uint32_t> hexGuid(const std::string& name) {
@@ -147,7 +139,7 @@ const std::vector<std::string>& Assets::slotBones(unsigned guid) {
     if (!slots || !table) return names;
     try {
         const slot::Slots parsed = slot::parse(objectIndex.read(*slots));
-        const std::vector<std::string> bones = englishTexts(objectIndex.read(*table));
+        const std::vector<std::string> bones = str::parse(objectIndex.read(*table)).textsFor(1);
         for (const slot::Entry& entry : parsed.entries) {
             if (entry.type != 0) continue;
             const auto bone = static_cast<std::int32_t>(entry.bone);

@@ -49,14 +49,6 @@ std::vector<std::string> slotBonesOf(const slot::Slots& slots, const std::vector
     return bones;
 }
 
-std::vector<std::string> englishTexts(const std::vector<std::uint8_t>& bytes) {
-    const str::StringTable table = str::parse(bytes);
-    std::vector<std::string> texts;
-    for (const str::Entry* entry : table.forLanguage(1))
-        texts.push_back(entry->text);
-    return texts;
-}
-
 struct CharacterEntries {
     std::optional<dbpf::IndexEntry> definition{};
     std::optional<dbpf::IndexEntry> names{};
@@ -88,7 +80,7 @@ std::vector<std::string> characterSlotBones(Assets& assets, const std::filesyste
     const std::optional<dbpf::IndexEntry> slots = lastSlotTable(package, slotTableOf(definition));
     std::vector<std::string> names;
     if (entries.names) {
-        names = englishTexts(package.read(*entries.names));
+        names = str::parse(package.read(*entries.names)).textsFor(1);
     } else {
         // A file with behaviour of its own but no slot names is not a plain person.
         if (entries.hasBehaviour) return {};

@@ -120,6 +120,8 @@ TEST(StringTable, PicksOneLanguageWithoutFallingBack) {
     ASSERT_EQ(english.size(), 2u);
     EXPECT_EQ(english[0], &mixed.entries[0]);
     EXPECT_EQ(english[1], &mixed.entries[2]);
+    EXPECT_EQ(mixed.textsFor(1), (std::vector<std::string>{mixed.entries[0].text, "en2"}));
+    EXPECT_TRUE(mixed.textsFor(3).empty());
 }
 
 TEST(StringTable, FailsOnCountsAndTextsTheDataCannotHold) {
