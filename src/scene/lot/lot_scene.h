@@ -7,7 +7,9 @@
 #include "scene/lighting/object_lighting.h"
 #include "scene/lighting/sun_test.h"
 #include "scene/lot/heights.h"
+#include "scene/lot/thick_walls.h"
 #include "scene/shadows/object_shadow_kinds.h"
+#include "scene/water/pool_water.h"
 
 #include <array>
 #include <cstddef>
@@ -44,6 +46,8 @@ struct LotSceneStats {
 };
 
 namespace lotscene {
+
+inline constexpr std::size_t kMostTerrainVertices = 16777216;
 
 // The builder's made materials and saved-pose models: the lot scene asks for them only through here, so tests can
 // hand in fakes that note each ask. The standard makers are the builder's own.
@@ -104,7 +108,14 @@ public:
     SunTest sunTestOf(const content::LotObject& object);
     objectshadow::Facts shadowFactsOf(const content::LotObject& object, const std::string& modelName, int mesh);
 
-    // The stages, in the order `build` runs them. Those of walls, terrain, floors, water, Zora and roofs come
+    // The pool box (min x, y, z, max x, y, z) of the quarters' tiles, from the storey below `level` up to it.
+    std::array<float, 6> poolBox(const std::vector<poolwater::Quarter>& quarters, int level) const;
+    // The build grid over the pool's quarters, just above the ground.
+    void drawPoolGrid(const std::vector<poolwater::Quarter>& quarters);
+    // The ponds drawn with the pool look: `groundHeight` gives the ground at a corner, `level` the ground storey.
+    void drawPondsAsPools(const terrain::Array2D& water, const std::function<float(int, int)>& groundHeight, int level);
+
+    // The stages, in the order `build` runs them. Those of walls, floors, Zora and roofs come
     // with their own work and do nothing yet.
     void collectWalls() {}
     void placeFencePosts() {}
@@ -114,12 +125,12 @@ public:
     void cutWalls() {}
     void shapeRoofs() {}
     void drawWalls() {}
-    void drawTerrain() {}
+    void drawTerrain();
     void drawFloors() {}
     void drawUpperGrids() {}
-    void drawPoolWater() {}
-    void drawCurvedPoolCorners() {}
-    void drawPondWater() {}
+    void drawPoolWater();
+    void drawCurvedPoolCorners();
+    void drawPondWater();
     void placeRoofs() {}
     void keepWalls() {}
 
@@ -139,6 +150,9 @@ public:
     bool rebuilding = false;
     std::set<int> redrawnLevels{};
     std::vector<Shown> shownObjects{};
+    std::vector<ThickWall> walls{}; // the collected walls, numbered as `wallSpots` names them
+    // Paint and caustics layers copy the terrain's vertices; past this many in the terrain mesh they are left out.
+    std::size_t terrainVertexBudget = kMostTerrainVertices;
     Makers makers;
 
 private:

@@ -248,7 +248,7 @@ TEST_F(LotObjects, ModelsComeFromTheRecordOrTheDefinitionsModelStrings) {
     EXPECT_EQ(lotScene->stats.objectsLeftOut, 0u);
     EXPECT_EQ(lotScene->stats.objects, 4u);
     EXPECT_EQ(builder->scene.placedObjects.size(), 4u);
-    EXPECT_EQ(builder->scene.instances.size(), 4u);
+    EXPECT_EQ(builder->scene.instances.size(), 5u); // and the terrain
 }
 
 TEST_F(LotObjects, OverridesAreTheRecordsThenTheSavedEntriesWithTheirCutouts) {

@@ -215,7 +215,7 @@ TEST_F(LotScene, WallEdgesAreAColourAndWallTopsTheUnlitTopTexture) {
     open(texture("wall-top"));
     LotSceneBuilder lotScene(*builder, lot.lot(), writeLot(), false, fakes.makers());
     lotScene.build();
-    ASSERT_EQ(fakes.asked->colors.size(), 1u);
+    ASSERT_EQ(fakes.asked->colors.size(), 2u); // then the untextured terrain's
     EXPECT_EQ(fakes.asked->colors[0].name, "wall edge");
     EXPECT_EQ(fakes.asked->colors[0].rgb, (std::array<float, 3>{0.36f, 0.25f, 0.18f}));
     EXPECT_FALSE(fakes.asked->colors[0].bothSides);
