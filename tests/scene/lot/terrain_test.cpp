@@ -37,6 +37,16 @@ TEST(TurnedFloorPoint, TurnsTheOffsetAQuarterClockwiseAStep) {
     }
 }
 
+TEST(LotGround, RemappedRenumbersItsMeshesAndDropsThoseThatAreGone) {
+    const scene::LotGround ground{
+        .meshes = {0, 2, 5, -1}, .pointsX = 9, .pointsY = 5, .between = {{1, 2, 0.5f, 0.25f}}};
+    const scene::LotGround moved = ground.remapped({3, 4, -1});
+    EXPECT_EQ(moved.meshes, (std::vector<int>{3}));
+    EXPECT_EQ(moved.pointsX, 9u);
+    EXPECT_EQ(moved.between.size(), 1u);
+    EXPECT_EQ(ground.remapped({7, 8, 6}).meshes, (std::vector<int>{7, 6}));
+}
+
 class KeepUnderFloors : public testing::Test {
 protected:
     std::vector<float> kept(LotBuilder& lot) {
