@@ -2,6 +2,7 @@
 #include "scene/water/curved_pool.h"
 #include "scene/water/pool_water.h"
 #include "scene/water/terrain_water.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,20 @@ TEST_F(Ponds, PoolStyleGivesThePoolAndThePondOneBox) {
     ASSERT_NE(pond, nullptr);
     EXPECT_EQ(pool->poolBox, pond->poolBox);
     EXPECT_EQ(pond->poolBox, (Box{0.925f, 0.925f, -2.9f, 3, 3, 4}));
+}
+
+TEST_F(Ponds, AWholeBuildDrawsTheGroundThenThePoolThenThePond) {
+    LotBuilder lot = poolLot();
+    lot.pond(3, 3, 4.0f);
+    TempFolder folder;
+    lot.package().write(folder / "lot.package");
+    open();
+    scene::lotscene::LotSceneBuilder whole(*builder, lot.lot(), folder / "lot.package", false, fakes.makers());
+    whole.build();
+    std::vector<std::string> names;
+    for (const scene::Instance& i : scene().instances)
+        names.push_back(i.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"terrain", "ground grid", "pool water", "pool grid", "pond water"}));
 }
 
 } // namespace
