@@ -44,12 +44,6 @@ struct DrawnGround {
     unsigned pointsX = 0;         // sample columns along x
     unsigned pointsY = 0;         // sample rows along y
     std::vector<float> heights{}; // pointsX x pointsY, x major: sample (x, y) at x * pointsY + y
-// The drawn ground heights a lot scene keeps for the land around it (Scene::DrawnGround), x major.
-struct DrawnGround {
-    unsigned subdivisions = 0;
-    unsigned pointsX = 0;
-    unsigned pointsY = 0;
-    std::vector<float> heights{};
     float seaLevel = 0;
 };
 
