@@ -8,6 +8,9 @@
 #include "scene/lighting/sun_test.h"
 #include "scene/lot/heights.h"
 #include "scene/lot/thick_walls.h"
+#include "scene/lot/lot_walls.h"
+#include "scene/lot/thick_walls.h"
+#include "scene/lot/walls.h"
 #include "scene/shadows/object_shadow_kinds.h"
 #include "scene/water/pool_water.h"
 
@@ -120,20 +123,31 @@ public:
     void collectWalls() {}
     void placeFencePosts() {}
     void placeArches() {}
+    // The stages, in the order `build` runs them. Those of terrain, floors, water, Zora and roofs come with their
+    // own work and do nothing yet.
+    void collectWalls();
+    void collectStageSides();
+    void placeFencePosts();
+    void placeArches();
     void placeObjects();
     void placeZora() {}
-    void cutWalls() {}
+    void cutWalls();
     void shapeRoofs() {}
     void drawWalls() {}
     void drawTerrain();
+    void drawWalls();
+    void drawTerrain() {}
     void drawFloors() {}
     void drawUpperGrids() {}
     void drawPoolWater();
     void drawCurvedPoolCorners();
     void drawPondWater();
     void placeRoofs() {}
-    void keepWalls() {}
+    void keepWalls();
+    // Redraws the walls of a lot played since `kept` was drawn, with their masks and ceilings.
+    void rebuildWalls(const LotWalls& kept, const LightMaps& lightMaps);
 
+    const std::vector<Doorway>* doorways = nullptr; // given to a rebuild; a full build reads the lot's objects
     std::set<FenceJoin> fenceJoins{};
     SceneBuilder& builder;
     Assets& assets;
@@ -144,6 +158,7 @@ public:
     LotSceneStats stats{};
     int wallEdgeMaterial = -1;
     int wallTopMaterial = -1;
+    std::vector<ThickWall> walls{};
     int firstWallRecord = 0; // a wall's number plus this is its index in the scene's walls
     std::map<WallSpot, int> wallSpots{};
     std::vector<std::size_t> wallInstances{};
@@ -160,6 +175,11 @@ private:
 };
 
 } // namespace lotscene
+
+// Redraws the lot's walls into the builder's scene after a build change or a new cut-away, over the kept walls and
+// light maps of the scene drawn before; `doorways` (may be null) gives the openings in place of the lot's objects.
+void rebuildLotWalls(SceneBuilder& builder, const content::Lot& lot, const LotWalls& walls, const LightMaps& lightMaps,
+                     const std::vector<Doorway>* doorways, const lotscene::Makers& makers = lotscene::standardMakers());
 
 // The lighting of a lighting state's outdoor lights: the sky light as ambient, then the sun, fill and sky lights
 // for objects and the two Zora fills for Zora.
