@@ -1,4 +1,6 @@
+#include "content/lot/lot_reader.h"
 #include "scene/lot/lot_walls_fixture.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,26 @@ TEST_F(DrawWalls, ADoorCutsTheFirstWallAtItsEdgeAndOthersAreTiedToWalls) {
     EXPECT_EQ(instanceOf(1).wallRecords, std::vector<int>{1 + 2}); // tied to the wall from (1, 1)
     EXPECT_TRUE(instanceOf(2).wallRecords.empty());
     EXPECT_EQ(lotScene->stats.tiedToWalls, 1u);
+}
+
+TEST_F(DrawWalls, ALotBuildCutsTheWallsItsDoorsStandInAndKeepsThem) {
+    lot.wall(1, 0, {3, 2}, {4, 2}, kPlainStyle, kBrick, kTiles);
+    door(10, 3.5f, 2.5f, 2, 0, 0, "door");
+    open();
+    TempFolder folder;
+    const std::filesystem::path file = folder / "lot.package";
+    lot.package().write(file);
+    const content::Lot read = content::loadLot(file);
+    const scene::LotSceneStats stats = scene::addLot(*builder, read, file, false, fakes.makers());
+    EXPECT_EQ(stats.objects, 1u);
+    EXPECT_EQ(stats.walls, 1u);
+    EXPECT_EQ(stats.wallCuts, 1u);
+    ASSERT_TRUE(builder->scene.lotWalls);
+    EXPECT_EQ(builder->scene.lotWalls->walls.at(0).masks, (std::array<std::string, 2>{"", kDoorMask}));
+    EXPECT_EQ(named("wall").size(), 2u);
+    EXPECT_EQ(builder->scene.lotWalls->instances.size(), 2u);
+    ASSERT_TRUE(builder->scene.lightMaps);
+    EXPECT_GE(builder->scene.lightMaps->wallImage, 0);
 }
 
 TEST_F(DrawWalls, AMaskThatCantBeMadeLeavesTheSideUnmasked) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -108,9 +109,11 @@ protected:
         lotScene = std::make_unique<scene::lotscene::LotSceneBuilder>(*builder, lot.lot(), "", false, fakes.makers());
     }
 
-    // A door of the lot at (x, y) on the ground storey, turned by `direction` eighths, its wall-side bits `sides`.
-    void door(std::uint16_t id, float x, float y, int direction, std::uint16_t sides, std::int16_t lead = 0) {
-        lot.object(id, kDoorType);
+    // A door of the lot at (x, y) on the ground storey, turned by `direction` eighths, its wall-side bits `sides`;
+    // with a model, a scene record drawing it.
+    void door(std::uint16_t id, float x, float y, int direction, std::uint16_t sides, std::int16_t lead = 0,
+              const std::string& model = {}) {
+        lot.object(id, kDoorType, model, {NAN, NAN, NAN, 0, 0, 0, 1});
         for (content::LotObject& object : lot.lot().objects) {
             if (object.instance != id) continue;
             xobj::SavedObject& saved = object.saved;
