@@ -28,6 +28,7 @@ constexpr float kStageSideHeight = 0.75f;
 constexpr float kWallHalfThickness = 0.075f;
 constexpr float kStageHalfThickness = 0.05f;
 constexpr std::uint32_t kStagePointBits = 0xC0000000;
+constexpr float kFarthestDoorway = 1024;
 
 using Openings = std::map<LotSceneBuilder::WallSpot, std::vector<std::uint32_t>>;
 using Entries = std::map<std::uint32_t, const walllayer::Entry*>;
@@ -58,10 +59,11 @@ const content::WallStyle* styleOf(const Assets& assets, std::uint32_t id) {
 
 Openings openingsOf(LotSceneBuilder& self) {
     Openings openings;
+    // A doorway handed in may lie anywhere; one no wall could reach is left out before its key is rounded.
     const auto add = [&](const Doorway& doorway) {
-        const std::optional<int> x = std::isfinite(doorway.x) ? std::optional(rounded(2.0 * doorway.x)) : std::nullopt;
-        const std::optional<int> y = std::isfinite(doorway.y) ? std::optional(rounded(2.0 * doorway.y)) : std::nullopt;
-        if (x && y) openings[{*x, *y, doorway.level}].push_back(doorway.object);
+        const bool near = std::abs(doorway.x) <= kFarthestDoorway && std::abs(doorway.y) <= kFarthestDoorway;
+        if (near)
+            openings[{rounded(2.0 * doorway.x), rounded(2.0 * doorway.y), doorway.level}].push_back(doorway.object);
     };
     if (self.doorways) {
         for (const Doorway& doorway : *self.doorways)

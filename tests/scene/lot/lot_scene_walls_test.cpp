@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,8 @@ TEST_F(CollectWalls, ATwoTileGateDrawsNoRailOnItsSegmentsAndNoPostBetweenThem) {
 TEST_F(CollectWalls, GivenDoorwaysStandInForTheLotsObjects) {
     lot.wall(1, 0, {2, 4}, {3, 4}, kFence).wall(2, 0, {3, 4}, {4, 4}, kFence);
     door(10, 2.5f, 4.5f, 2, 4);
-    const std::vector<scene::Doorway> doorways{{3.5f, 4, 0, 12}};
+    // Doorways far off or no number are left out.
+    const std::vector<scene::Doorway> doorways{{3.5f, 4, 0, 12}, {NAN, 4, 0, 13}, {1e30f, -1e30f, 0, 14}};
     open();
     lotScene->doorways = &doorways;
     lotScene->collectWalls();

@@ -198,3 +198,23 @@ TEST_F(RebuildWalls, SidesPastTheMostCellsGetNoneAndSaySoOnce) {
 
 } // namespace
 } // namespace wrn::test
+
+namespace wrn::test {
+namespace {
+
+TEST(KeptWalls, RemappingRenamesTheirInstancesAndDropsTheGoneOnes) {
+    scene::LotWalls walls;
+    walls.walls.resize(2);
+    walls.instances = {0, 2, 3, 7};
+    walls.gone.push_back({{}, {1, 2}});
+    walls.firstWallRecord = 4;
+    const scene::LotWalls moved = walls.remapped({5, 6, -1, 0});
+    EXPECT_EQ(moved.instances, (std::vector<std::size_t>{5, 0})); // 2 is gone, 7 named nothing
+    ASSERT_EQ(moved.gone.size(), 1u);
+    EXPECT_EQ(moved.gone[0].instances, std::vector<std::size_t>{6});
+    EXPECT_EQ(moved.walls.size(), 2u);
+    EXPECT_EQ(moved.firstWallRecord, 4);
+}
+
+} // namespace
+} // namespace wrn::test
