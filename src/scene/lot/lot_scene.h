@@ -7,7 +7,6 @@
 #include "scene/lighting/object_lighting.h"
 #include "scene/lighting/sun_test.h"
 #include "scene/lot/heights.h"
-#include "scene/lot/thick_walls.h"
 #include "scene/lot/lot_walls.h"
 #include "scene/lot/thick_walls.h"
 #include "scene/lot/walls.h"
@@ -118,13 +117,8 @@ public:
     // The ponds drawn with the pool look: `groundHeight` gives the ground at a corner, `level` the ground storey.
     void drawPondsAsPools(const terrain::Array2D& water, const std::function<float(int, int)>& groundHeight, int level);
 
-    // The stages, in the order `build` runs them. Those of walls, floors, Zora and roofs come
-    // with their own work and do nothing yet.
-    void collectWalls() {}
-    void placeFencePosts() {}
-    void placeArches() {}
-    // The stages, in the order `build` runs them. Those of terrain, floors, water, Zora and roofs come with their
-    // own work and do nothing yet.
+    // The stages, in the order `build` runs them. Those of floors, Zora and roofs come with their own work and do
+    // nothing yet.
     void collectWalls();
     void collectStageSides();
     void placeFencePosts();
@@ -133,10 +127,8 @@ public:
     void placeZora() {}
     void cutWalls();
     void shapeRoofs() {}
-    void drawWalls() {}
-    void drawTerrain();
     void drawWalls();
-    void drawTerrain() {}
+    void drawTerrain();
     void drawFloors() {}
     void drawUpperGrids() {}
     void drawPoolWater();
@@ -158,7 +150,6 @@ public:
     LotSceneStats stats{};
     int wallEdgeMaterial = -1;
     int wallTopMaterial = -1;
-    std::vector<ThickWall> walls{};
     int firstWallRecord = 0; // a wall's number plus this is its index in the scene's walls
     std::map<WallSpot, int> wallSpots{};
     std::vector<std::size_t> wallInstances{};
