@@ -1,6 +1,7 @@
 #include "formats/scenegraph/rcol.h"
 #include "sim/saving/face_materials.h"
 #include "sim/saving/face_meshes.h"
+#include "sim/saving/face_model.h"
 #include "sim/saving/face_resources.h"
 
 #include "fuzz_target.h"
@@ -108,10 +109,58 @@ void buildMaterial(std::span<const std::uint8_t> material, int kind, bool made) 
     }
 }
 
+// A block's extension and child references, as the model's tree holds them.
+std::vector<const std::vector<wrn::rcol::Ref>*> refsOf(const wrn::rcol::Block& block) {
+    const auto tree = [](const wrn::rcol::TreeNode& node) {
+        return std::vector<const std::vector<wrn::rcol::Ref>*>{&node.graph.extensions, &node.children};
+    };
+    if (const auto* node = std::get_if<wrn::rcol::ResourceNode>(&block))
+        return node->named ? tree(node->tree)
+                           : std::vector<const std::vector<wrn::rcol::Ref>*>{&node->graph.extensions};
+    if (const auto* joint = std::get_if<wrn::rcol::TransformBlock>(&block)) return tree(joint->transform.tree);
+    if (const auto* shape = std::get_if<wrn::rcol::ShapeRef>(&block)) return tree(shape->renderable.transform.tree);
+    if (const auto* light = std::get_if<wrn::rcol::LightRef>(&block)) return tree(light->renderable.transform.tree);
+    if (const auto* viewer = std::get_if<wrn::rcol::ViewerRef>(&block)) return tree(viewer->renderable.transform.tree);
+    return {};
+}
+
+// Walking a built model again meets its blocks in stored order: the build renumbered every reference.
+void checkWalkOrder(const wrn::rcol::Resource& model) {
+    std::vector<std::uint32_t> order = {0};
+    std::vector<bool> met(model.blocks.size(), false);
+    met.at(0) = true;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (const auto* refs : refsOf(model.blocks[order[i]]))
+            for (const wrn::rcol::Ref& ref : *refs) {
+                wrn::fuzz::require(ref.index < model.blocks.size(), "a face model naming a block it doesn't have");
+                if (met[ref.index]) continue;
+                wrn::fuzz::require(ref.index == order.size(), "a face model out of walk order");
+                met[ref.index] = true;
+                order.push_back(ref.index);
+            }
+    wrn::fuzz::require(order.size() == model.blocks.size(), "a face model with blocks its tree doesn't reach");
+}
+
+// A built skeleton model is named into the Zora's group, linked to its one shape and renumbered into one tree.
+void buildModel(std::span<const std::uint8_t> model, int age, bool overlay) {
+    const std::vector<wrn::sim::GripAdjust> grips = {{"glasses", {1, 2, 3}, {0, 0, 0, 1}}, {"mouth", {}, {}}};
+    const std::vector<std::string> morphs = {"brow::up", "jaw::open"};
+    const int number = overlay ? 2 : 0;
+    const wrn::rcol::Resource built = readBack(wrn::sim::newFaceModel(
+        model, age, kGroup, overlay ? std::span<const wrn::sim::GripAdjust>{} : grips, morphs, number));
+    wrn::fuzz::require(built.links.size() == 1 && built.links[0].type == 0xFC6EB1F7, "a face model's link elsewhere");
+    const auto* root = std::get_if<wrn::rcol::ResourceNode>(&built.blocks.at(0));
+    wrn::fuzz::require(root && root->resource.name ==
+                                   wrn::sim::ownGroupName(kGroup, wrn::sim::baseName(age, number) + "_cres"),
+                       "a face model under another name");
+    checkWalkOrder(built);
+}
+
 } // namespace
 
 // The first byte picks the build: bits 0 to 2 the age, bit 3 an overlay, bit 4 low detail (a made Zora for a face
-// material), bits 5 to 7 the kind of resource (0 a node, 1 a mesh, 2 morph names, 3 to 5 the three materials).
+// material), bits 5 to 7 the kind of resource (0 a node, 1 a mesh, 2 morph names, 3 to 5 and 7 the three materials,
+// 6 a skeleton model).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const int age = data[0] & 7;
@@ -127,6 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else if (kind == 2)
             for (const std::string& name : wrn::sim::meshMorphs(input))
                 wrn::fuzz::require(name.find("::") != std::string::npos, "a morph name without its two halves");
+        else if (kind == 6)
+            buildModel(input, age, overlay);
         else
             buildMaterial(input, kind - 3, lowDetail);
     } catch (const std::runtime_error&) {

@@ -48,10 +48,25 @@ Bytes catalogMaterial(const char* name) {
          .textures = {"skin"}})});
 }
 
+// A named root over a top joint whose children are the head's IK control and an upper arm with bone data.
+Bytes catalogSkeleton() {
+    using namespace wrn::test;
+    RcolBuilder root;
+    root.header("cResourceNode", 7, kResourceNodeId).u8(1).resourceName("auSkel_cres");
+    root.header("cCompositionTreeNode", 11).graphNode("skeleton", {4}).refs({1}).u8(0).u32(0);
+    return rcolResource({{kResourceNodeId, root.bytes},
+                         transformBlock({.name = "root_trans", .children = {3, 2}}),
+                         transformBlock({.name = "head_ikctr"}),
+                         transformBlock({.name = "l_upperarm", .extensions = {5}}),
+                         dataListBlock(dataList("A")),
+                         boneDataBlock(4, {1, 2, 3, 4, 5, 6, 7, 8})},
+                        {{0xFC6EB1F7, 0x1C000000, 1, 2}}, Versioned::Yes);
+}
+
 } // namespace
 
 // Catalog face nodes with and without data lists, a catalog mesh for the face, an overlay and its morphs, and
-// catalog and file materials.
+// catalog and file materials, and a catalog skeleton model.
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     using namespace wrn::test;
     const LinkSpec mesh{0xAC4F8687, 0x1C000000, 0x1234, 0x5678};
@@ -71,4 +86,6 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     seeds.add("overlay-material.rcol", withPick(4 << 5, catalogMaterial("glasses_txmt")));
     seeds.add("file-face-material.rcol",
               withPick(5 << 5, catalogMaterial("#0x6f000001!ss_customPart_0x1_3_1_cmpm_txmt")));
+    seeds.add("teen-skeleton.rcol", withPick(6 << 5 | 2, catalogSkeleton()));
+    seeds.add("overlay-skeleton.rcol", withPick(6 << 5 | 8 | 3, catalogSkeleton()));
 }

@@ -18,14 +18,6 @@ constexpr std::uint32_t kDataListType = 0x6A836D56;
 constexpr std::uint32_t kOwnFileGroup = 0xFFFFFFFF;
 constexpr std::array<std::uint32_t, 8> kBaseFaceFlags = {1, 2, 4, 8, 16, 32, 0, 8};
 
-std::string baseName(int age, int overlay) { return "age" + std::to_string(age) + "_" + std::to_string(overlay); }
-
-// A link to a resource of this file: found under the key of its plain name.
-rcol::Link linkTo(std::uint32_t type, const std::string& plainName) {
-    const std::uint64_t key = hash::scenegraphKey(plainName);
-    return {type, kOwnFileGroup, static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32)};
-}
-
 // One geometry node, one mesh link and data lists after it: what a catalog face or overlay node is.
 bool isFaceNodeShape(const rcol::Resource& node) {
     if (node.blocks.empty() || !std::holds_alternative<rcol::GeometryNode>(node.blocks.front())) return false;
@@ -77,6 +69,13 @@ std::vector<std::uint8_t> writtenShape(const std::string& plainName, std::uint32
 }
 
 } // namespace
+
+std::string baseName(int age, int overlay) { return "age" + std::to_string(age) + "_" + std::to_string(overlay); }
+
+rcol::Link linkTo(std::uint32_t type, const std::string& plainName) {
+    const std::uint64_t key = hash::scenegraphKey(plainName);
+    return {type, kOwnFileGroup, static_cast<std::uint32_t>(key), static_cast<std::uint32_t>(key >> 32)};
+}
 
 std::uint32_t baseFaceAgeFlag(int age) {
     return age >= 0 && age < static_cast<int>(kBaseFaceFlags.size()) ? kBaseFaceFlags[static_cast<std::size_t>(age)]

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace wrn::rcol {
+struct Link;
+}
+
 // The names of a new character file's own face resources, and the geometry nodes and shapes among them.
 namespace wrn::sim {
 
@@ -19,6 +23,10 @@ struct OverlaySubset {
 std::uint32_t baseFaceAgeFlag(int age);
 // "#0x%08x!" of the group, then the name.
 std::string ownGroupName(std::uint32_t group, std::string_view name);
+// "age<index>_<overlay>": the plain name of an age's face (overlay 0) or mesh overlay before its suffix.
+std::string baseName(int age, int overlay);
+// A link to a resource of this file, which stores it under the key of its plain name.
+rcol::Link linkTo(std::uint32_t type, const std::string& plainName);
 // "age<index>_0", "LOD15" at low detail, then the suffix.
 std::string ageName(int age, bool lowDetail, std::string_view suffix);
 
