@@ -4,12 +4,12 @@
 #include "formats/scenegraph/rcol.h"
 #include "formats/scenegraph/scenegraph_nodes.h"
 #include "sim/saving/face_resources.h"
+#include "support/failure.h"
 #include "support/rcol_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -78,15 +78,6 @@ rcol::Resource built(const Bytes& catalogBytes, int age = 3, std::vector<GripAdj
     return model;
 }
 
-std::string refusal(const std::function<void()>& build) {
-    try {
-        build();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return "no refusal";
-}
-
 TEST(SkeletonModelName, NamesTheCatalogModelOfEachAge) {
     const std::vector<std::pair<int, std::string>> cases = {{0, "puSkel_cres"}, {1, "cuSkel_cres"},
                                                             {2, "auSkel_cres"}, {3, "auSkel_cres"},
@@ -120,10 +111,10 @@ TEST(NewFaceModel, RefusesCatalogDataThatIsNoSoundJointTree) {
         {test::rcolResource({root({1}), joint("top"), bone(1)}), unreached},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(refusal([&] { newFaceModel(cases[i].first, 3, kGroup, {}, {}, 0); }), cases[i].second) << i;
+        EXPECT_EQ(test::failureOf([&] { newFaceModel(cases[i].first, 3, kGroup, {}, {}, 0); }), cases[i].second) << i;
     // A teen's upper arm naming a block past the end changes nothing and is refused by the walk, not read past.
     const Bytes arm = test::rcolResource({root({1}), joint("top", {2}), joint("l_upperarm", {}, {7})});
-    EXPECT_EQ(refusal([&] { newFaceModel(arm, 2, kGroup, {}, {}, 0); }), missing);
+    EXPECT_EQ(test::failureOf([&] { newFaceModel(arm, 2, kGroup, {}, {}, 0); }), missing);
 }
 
 TEST(NewFaceModel, WalksATreeWithCyclesOnce) {
