@@ -2,6 +2,7 @@
 #include "formats/code/reflist.h"
 #include "formats/package/package_image.h"
 #include "sim/saving/character_look.h"
+#include "sim/saving/face_rebuild.h"
 
 #include "fuzz_target.h"
 
@@ -62,17 +63,28 @@ void checkLook(std::span<const std::uint8_t> file, const wrn::sim::OutfitLook& l
     }
 }
 
+// A face rebuilt from the 31st name on, one name before it taken.
+std::vector<std::uint8_t> rebuilt(std::span<const std::uint8_t> file) {
+    wrn::sim::FaceOverlays overlays;
+    overlays.skinMaterial = "skin";
+    overlays.layers = {{"brow", "browMaterial"}};
+    overlays.overlayEntries = {"a"};
+    return wrn::sim::rebuildFace(file, overlays, 30, {0x1234567890ull});
+}
+
 } // namespace
 
-// A character file rewritten for a look: what comes out is a whole package whose age data and resource list read
-// back and name every part of the look at the place its entries say.
+// The first byte's top bit rebuilds the face, the rest picks the look of an outfit rewrite: what comes out is a
+// whole package, and a rewrite's age data and resource list read back and name every part of the look at the place
+// its entries say.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const wrn::sim::OutfitLook look = lookFor(data[0]);
+    const wrn::sim::OutfitLook look = lookFor(data[0] & 0x7F);
+    const bool face = (data[0] & 0x80) != 0;
     const auto file = wrn::fuzz::bytesOf(data + 1, size - 1);
     std::vector<std::uint8_t> rewritten;
     try {
-        rewritten = wrn::sim::rewriteOutfitLook(file, look);
+        rewritten = face ? rebuilt(file) : wrn::sim::rewriteOutfitLook(file, look);
     } catch (const std::runtime_error&) {
         return 0;
     }
@@ -81,6 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error&) {
         wrn::fuzz::require(false, "a rewritten character file that isn't a whole package");
     }
-    checkLook(rewritten, look);
+    if (!face) checkLook(rewritten, look);
     return 0;
 }

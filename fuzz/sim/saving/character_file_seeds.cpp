@@ -1,8 +1,10 @@
 #include "formats/code/propset.h"
+#include "formats/hash.h"
 #include "formats/package/package_image.h"
 #include "seed_sink.h"
 #include "sim/saving/character_file.h"
 #include "sim/saving/character_look.h"
+#include "support/rcol_builder.h"
 
 #include <bit>
 #include <cstring>
@@ -50,14 +52,55 @@ Bytes characterFile(bool withSkeleton, bool compressed) {
     return file;
 }
 
+wrn::dbpf::ResourceKey named(std::uint32_t type, const char* name) {
+    const std::uint64_t key = wrn::hash::scenegraphKey(name);
+    return {type, 0xFFFFFFFF, std::uint32_t(key), std::uint32_t(key >> 32)};
+}
+
+// The new file with one face of its age: face part, model, shape, node, face material and its texture.
+Bytes faceFile(bool compressed) {
+    using namespace wrn;
+    Bytes file = characterFile(false, compressed);
+    file.erase(file.begin());
+    dbpf::PackageImage image = dbpf::readImage(file);
+    const dbpf::ResourceKey model = named(0xE519C933, "age8_0_cres");
+    const dbpf::ResourceKey shape = named(0xFC6EB1F7, "age8_00_shpe");
+    sim::character_detail::add(image, {0xEBCF3E27, 0xFFFFFFFF, 1, 0},
+                               propset::writeBinary({{propset::AnyUint32, "age", 8, {}, {}}}));
+    // Face part 1's list is the age data's.
+    for (dbpf::StoredResource& resource : image.resources)
+        if (resource.key == sim::kResourceListKey)
+            resource = dbpf::storeResource(resource.key, sim::resourceList(std::vector{model}));
+    sim::character_detail::add(image, model,
+                               test::rcolResource({test::resourceNodeBlock({.resourceName = "m", .nodeName = "m"})},
+                                                  {{shape.type, shape.group, shape.instance, shape.instanceHigh}},
+                                                  test::Versioned::Yes));
+    sim::character_detail::add(
+        image, shape,
+        test::rcolResource({test::shapeBlock(
+            {.name = "s", .items = {{.modelName = "age8_0_gmnd"}}, .parts = {{"face", "Face", 0, {}, 0}}})}));
+    sim::character_detail::add(image, named(0x7BA3838C, "age8_0_gmnd"), Bytes{1});
+    sim::character_detail::add(
+        image, named(0x49596978, "Face_txmt"),
+        test::rcolResource({test::materialBlock({.name = "Face_txmt",
+                                                 .properties = {{"paramAge", "8"}, {"stdMatBaseTextureName", "skin"}},
+                                                 .textures = {"skin"}})}));
+    sim::character_detail::add(image, named(0x1C4A276C, "skin_txtr"), Bytes{2});
+    file = dbpf::writeImage(image);
+    file.insert(file.begin(), 0x80); // the face rebuilt
+    return file;
+}
+
 } // namespace
 
 // Character files as a new Zora's file is made, with and without a skeleton among the outfit entries and
-// compressed resources.
+// compressed resources, and with a face to rebuild.
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     seeds.add("plain.package", characterFile(false, false));
     seeds.add("skeleton-compressed.package", characterFile(true, true));
     Bytes everyLook = characterFile(true, false);
     everyLook[0] = 0x7F;
     seeds.add("every-look.package", everyLook);
+    seeds.add("face.package", faceFile(false));
+    seeds.add("face-compressed.package", faceFile(true));
 }
