@@ -12,6 +12,7 @@
 #include "support/failure.h"
 #include "support/raw_package.h"
 #include "support/rcol_builder.h"
+#include "support/save_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,45 @@ TEST(RebuildFace, ReadsAModelNamedManyTimesOnce) {
     MadeFile once;
     once.add(own(kList, 1), resourceList(std::vector<ResourceKey>{named(kModel, "age3_0_cres")}));
     EXPECT_EQ(keysOf(rebuilt(file.bytes())), keysOf(rebuilt(once.bytes())));
+}
+
+// A "face" part whose material the file doesn't hold is passed over; a material without "paramAge" and
+// "paramGender" names the new one for age and gender 0.
+TEST(RebuildFace, ChoosesTheFirstFacePartWhoseMaterialTheFileHolds) {
+    MadeFile file;
+    file.add(named(kShape, "age3_00_shpe"), shape("age3_0_gmnd", {{"face", "Missing"}, {"face", "OldFace"}}));
+    file.add(named(kMaterial, "OldFace_txmt"), material("OldFace", {}, {}));
+    const Bytes result = rebuilt(file.bytes());
+    const std::string name = faceMaterialName(kGuid, 0, 0);
+    const std::vector<ResourceKey> keys = keysOf(result);
+    EXPECT_NE(std::ranges::find(keys, named(kMaterial, name + "_txmt")), keys.end());
+    const scenegraph::Shape face = scenegraph::parseShape(bytesUnder(result, named(kShape, "age3_00_shpe")));
+    ASSERT_EQ(face.parts.size(), 2u);
+    EXPECT_EQ(face.parts[0].material, "Missing");
+    EXPECT_EQ(face.parts[1].material, hash::lowered(name));
+}
+
+class FaceRebuildSave : public content::SaveFolderTest {};
+
+TEST_F(FaceRebuildSave, TheRebuiltFileReplacesTheOldOneOnlyWhenTheCommitSucceeds) {
+    const std::filesystem::path path = neighborhood / "Characters" / "N001_User00001.package";
+    const Bytes old = MadeFile().bytes();
+    test::writeFile(path, old);
+    const Bytes result = rebuilt(old);
+
+    content::refuseSwapOnto(path);
+    {
+        content::SaveWriter writer(*lock);
+        writer.add(path, result, content::SaveTarget::replace);
+        EXPECT_THROW(writer.commit(), content::SaveError);
+    }
+    EXPECT_EQ(test::readFile(path), old);
+
+    content::useSystemFileCalls();
+    content::SaveWriter writer(*lock);
+    writer.add(path, result, content::SaveTarget::replace);
+    writer.commit();
+    EXPECT_EQ(test::readFile(path), result);
 }
 
 } // namespace
