@@ -4,12 +4,14 @@
 #include "content/settings/lighting.h"
 #include "formats/scenegraph/scenegraph_light.h"
 #include "scene/builder/scene_builder.h"
+#include "scene/lighting/light_maps.h"
 #include "scene/lighting/object_lighting.h"
 #include "scene/lighting/sun_test.h"
 #include "scene/lot/heights.h"
 #include "scene/lot/lot_walls.h"
 #include "scene/lot/thick_walls.h"
 #include "scene/lot/walls.h"
+#include "scene/lot/thick_walls.h"
 #include "scene/shadows/object_shadow_kinds.h"
 #include "scene/water/pool_water.h"
 
@@ -123,6 +125,11 @@ public:
     void collectStageSides();
     void placeFencePosts();
     void placeArches();
+    // The stages, in the order `build` runs them. Those of walls, terrain, water, Zora and roofs come with their
+    // own work and do nothing yet; the floors and upper grids are drawn in floors.cpp.
+    void collectWalls() {}
+    void placeFencePosts() {}
+    void placeArches() {}
     void placeObjects();
     void placeZora() {}
     void cutWalls();
@@ -134,6 +141,13 @@ public:
     void drawPoolWater();
     void drawCurvedPoolCorners();
     void drawPondWater();
+    void drawWalls() {}
+    void drawTerrain() {}
+    void drawFloors();
+    void drawUpperGrids();
+    void drawPoolWater() {}
+    void drawCurvedPoolCorners() {}
+    void drawPondWater() {}
     void placeRoofs() {}
     void keepWalls();
     // Redraws the walls of a lot played since `kept` was drawn, with their masks and ceilings.
@@ -150,7 +164,8 @@ public:
     LotSceneStats stats{};
     int wallEdgeMaterial = -1;
     int wallTopMaterial = -1;
-    int firstWallRecord = 0; // a wall's number plus this is its index in the scene's walls
+    std::vector<ThickWall> walls{}; // the collected walls
+    int firstWallRecord = 0;        // a wall's number plus this is its index in the scene's walls
     std::map<WallSpot, int> wallSpots{};
     std::vector<std::size_t> wallInstances{};
     bool rebuilding = false;
@@ -160,6 +175,9 @@ public:
     // Paint and caustics layers copy the terrain's vertices; past this many in the terrain mesh they are left out.
     std::size_t terrainVertexBudget = kMostTerrainVertices;
     Makers makers;
+
+    // Redraws the floors and grids of the given storeys with the given light maps (floors.cpp).
+    void rebuildFloors(const LightMaps& maps, const std::set<int>& levels);
 
 private:
     void makeWallMaterials();
@@ -171,6 +189,10 @@ private:
 // light maps of the scene drawn before; `doorways` (may be null) gives the openings in place of the lot's objects.
 void rebuildLotWalls(SceneBuilder& builder, const content::Lot& lot, const LotWalls& walls, const LightMaps& lightMaps,
                      const std::vector<Doorway>* doorways, const lotscene::Makers& makers = lotscene::standardMakers());
+// Draws the floors, ceilings, edges and grids of the given storeys (grid levels) into the builder afresh; which old
+// instances they replace is the caller's business.
+void rebuildLotFloors(SceneBuilder& builder, const content::Lot& lot, const LightMaps& lightMaps,
+                      const std::set<int>& levels, const lotscene::Makers& makers = lotscene::standardMakers());
 
 // The lighting of a lighting state's outdoor lights: the sky light as ambient, then the sun, fill and sky lights
 // for objects and the two Zora fills for Zora.
