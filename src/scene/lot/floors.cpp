@@ -194,13 +194,14 @@ bool drawsLevel(const lotscene::LotSceneBuilder& self, int level) {
     return self.redrawnLevels.empty() || self.redrawnLevels.contains(level);
 }
 
-void drawFloorQuarter(lotscene::LotSceneBuilder& self, const FloorGrids& grids, const Tile& tile, int level, int side,
-                      int material, Primitive& primitive, const std::vector<curvedpool::Corner>* poolCorners) {
+// One quarter's floor, cut around the pool corners when there are any. `plain`: on the ground storey.
+void drawFloorQuarter(lotscene::LotSceneBuilder& self, const FloorGrids& grids, const Tile& tile, int level, bool plain,
+                      int side, int material, Primitive& primitive,
+                      const std::vector<curvedpool::Corner>* poolCorners) {
     const std::size_t quarter = quarterOf(side);
     const float raise = grids.stage(level, tile.x, tile.y, quarter) ? kStageRaise : 0.0f;
     const int steps = grids.turnSteps(level, tile.x, tile.y, quarter);
     const Scale scale = scaleOf(self.builder, material);
-    const bool plain = level == content::groundGridLevel(self.lot);
     const std::size_t k = std::size_t(side);
     const std::size_t k1 = (k + 1) % 4;
     auto vertex = [&](Point p, float z) {
@@ -221,9 +222,21 @@ void drawFloorQuarter(lotscene::LotSceneBuilder& self, const FloorGrids& grids, 
                 vertex(p, barycentric(p, tile.corner[k], tile.corner[k1], tile.centre, tile.h[k], tile.h[k1], tile.m));
 }
 
+// The material of a floor pattern, asked of the builder once per pattern; none for a pattern not in the table.
+std::optional<int> patternMaterial(lotscene::LotSceneBuilder& self, std::int16_t number,
+                                   std::map<std::uint16_t, int>& made) {
+    const std::uint16_t key = std::uint16_t(number);
+    if (const auto found = made.find(key); found != made.end()) return found->second;
+    const auto pattern = self.lot.floorPatterns.find(key);
+    if (pattern == self.lot.floorPatterns.end()) return std::nullopt;
+    const int material = self.builder.material(self.assets.patternMaterial(pattern->second.name, false), false);
+    made.emplace(key, material);
+    return material;
+}
+
 void drawFloorLevel(lotscene::LotSceneBuilder& self, const FloorGrids& grids, int level,
                     const std::map<std::pair<int, int>, std::vector<curvedpool::Corner>>& poolTiles,
-                    std::set<int>& materials) {
+                    std::map<std::uint16_t, int>& patterns, std::set<int>& materials) {
     const bool ground = level == content::groundGridLevel(self.lot);
     Maps floors;
     Maps stages;
@@ -235,14 +248,12 @@ void drawFloorLevel(lotscene::LotSceneBuilder& self, const FloorGrids& grids, in
             for (int side = 0; side < 4; ++side) {
                 const std::size_t quarter = quarterOf(side);
                 if (!grids.floored(level, x, y, quarter) || grids.opened(level, x, y, quarter)) continue;
-                const auto pattern =
-                    self.lot.floorPatterns.find(std::uint16_t(grids.floors->i16(level, x, y, quarter)));
-                if (pattern == self.lot.floorPatterns.end()) continue;
-                const int material =
-                    self.builder.material(self.assets.patternMaterial(pattern->second.name, false), false);
-                materials.insert(material);
+                const std::optional<int> material =
+                    patternMaterial(self, grids.floors->i16(level, x, y, quarter), patterns);
+                if (!material) continue;
+                materials.insert(*material);
                 Maps& to = grids.stage(level, x, y, quarter) ? stages : floors;
-                drawFloorQuarter(self, grids, tile, level, side, material, to[material], corners);
+                drawFloorQuarter(self, grids, tile, level, ground, side, *material, to[*material], corners);
             }
         }
     placeFloorMesh(self, "floors", std::move(floors), level, {.lightLevel = level});
@@ -255,6 +266,7 @@ struct Underneath {
     Scale ceilingScale{};
     int edgeMaterial = -1;
     std::set<lotscene::LotSceneBuilder::WallSpot> thickWalls{};
+    int ground = 0; // the ground storey's grid level
 };
 
 struct UndersideMaps {
@@ -282,8 +294,8 @@ bool overThickWall(const Underneath& under, std::optional<int> x, std::optional<
     return x && y && under.thickWalls.contains({*x, *y, level});
 }
 
-void drawQuarterUnderside(lotscene::LotSceneBuilder& self, const FloorGrids& grids, const Tile& tile, int level,
-                          int side, const Underneath& under, UndersideMaps& maps) {
+void drawQuarterUnderside(const FloorGrids& grids, const Tile& tile, int level, int side, const Underneath& under,
+                          UndersideMaps& maps) {
     const std::size_t k = std::size_t(side);
     const std::size_t k1 = (k + 1) % 4;
     const Point& a = tile.corner[k];
@@ -293,7 +305,7 @@ void drawQuarterUnderside(lotscene::LotSceneBuilder& self, const FloorGrids& gri
     maps.lowest = std::min({maps.lowest, ha, hb});
     if (!grids.opened(level, tile.x, tile.y, quarterOf(side))) {
         Primitive& ceiling = maps.ceilings[under.ceilingMaterial];
-        const bool plain = level - 1 == content::groundGridLevel(self.lot);
+        const bool plain = level - 1 == under.ground;
         for (const auto& [p, z] : {std::pair{b, hb}, std::pair{a, ha}, std::pair{tile.centre, tile.m}})
             pushVertex(ceiling, at(p, z - kFloorDepth), {0, 0, -1},
                        {p[1] / under.ceilingScale.u, p[0] / under.ceilingScale.v},
@@ -322,7 +334,7 @@ void drawQuarterUnderside(lotscene::LotSceneBuilder& self, const FloorGrids& gri
 void drawUndersideLevel(lotscene::LotSceneBuilder& self, const FloorGrids& grids, int level,
                         const std::map<std::pair<int, int>, std::vector<curvedpool::Corner>>& poolTiles,
                         const Underneath& under) {
-    const bool ground = level == content::groundGridLevel(self.lot);
+    const bool ground = level == under.ground;
     UndersideMaps maps;
     for (int x = 0; x < int(grids.floors->sizeX); ++x)
         for (int y = 0; y < int(grids.floors->sizeY); ++y) {
@@ -330,7 +342,7 @@ void drawUndersideLevel(lotscene::LotSceneBuilder& self, const FloorGrids& grids
             const Tile tile = tileAt(self.heights, level, x, y, 0);
             for (int side = 0; side < 4; ++side)
                 if (grids.floored(level, x, y, quarterOf(side)))
-                    drawQuarterUnderside(self, grids, tile, level, side, under, maps);
+                    drawQuarterUnderside(grids, tile, level, side, under, maps);
         }
     placeFloorMesh(self, "ceilings", std::move(maps.ceilings), level,
                    {.underside = Underside::kAlwaysBelow, .undersideHeight = maps.lowest, .lightLevel = level - 1});
@@ -362,9 +374,10 @@ void LotSceneBuilder::drawFloors() {
     makeFloorLightMaps();
     lightMaps();
     const auto poolTiles = curvedpool::byTile(lot.curvedPoolCorners);
+    std::map<std::uint16_t, int> patterns;
     std::set<int> materials;
     for (int level = 0; level < int(grids.floors->levels); ++level)
-        if (drawsLevel(*this, level)) drawFloorLevel(*this, grids, level, poolTiles, materials);
+        if (drawsLevel(*this, level)) drawFloorLevel(*this, grids, level, poolTiles, patterns, materials);
     stats.floorMaterials = materials.size();
 
     Underneath under;
@@ -376,6 +389,7 @@ void LotSceneBuilder::drawFloors() {
     under.edgeMaterial =
         edge < 0 || std::size_t(edge) >= made.size() || made[std::size_t(edge)].texture < 0 ? wallEdgeMaterial : edge;
     under.thickWalls = thickWallSpots(walls);
+    under.ground = content::groundGridLevel(lot);
     for (int level = 1; level < int(grids.floors->levels); ++level)
         if (drawsLevel(*this, level)) drawUndersideLevel(*this, grids, level, poolTiles, under);
 }
