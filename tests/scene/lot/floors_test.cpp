@@ -251,6 +251,12 @@ TEST_F(Floors, ASingleUpperQuarterHangsOneCeilingAndThreeEdges) {
     EXPECT_TRUE(named("wall edge bands", 1).empty());
 
     const scene::LightMaps& maps = *builder->scene.lightMaps;
+    // The floor itself takes its own storey's light, its coordinates pulled into the tile's texel block.
+    const scene::Primitive& floor = meshOf("floors", 1).primitives.at(0);
+    expectNear(uvOf(floor.uvs2, 0), {1.0625f / 3, 1.0625f / 3}, "upper light-map uv");
+    expectNear(uvOf(floor.uvs2, 1), {1.9375f / 3, 1.0625f / 3}, "upper light-map uv");
+    EXPECT_EQ(named("floors", 1)[0]->lightMap, maps.floorImages.at(1));
+    EXPECT_EQ(named("floors", 1)[0]->lightMapSecond, maps.incidenceImages.at(1));
     const scene::Instance& ceilings = *named("ceilings", 1)[0];
     EXPECT_EQ(ceilings.underside, scene::Underside::kAlwaysBelow);
     EXPECT_FLOAT_EQ(ceilings.undersideHeight, 2.5f);
