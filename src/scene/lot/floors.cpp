@@ -28,7 +28,6 @@ constexpr float kEdgeBrightness = 0.5f;
 constexpr float kDiagonal = 0.70710677f;
 constexpr const char* kCeilingPattern = "ceilingfuzzywhite";
 constexpr const char* kEdgeTexture = "floor-edge";
-constexpr std::array<float, 3> kWallEdgeColour{0.36f, 0.25f, 0.18f};
 
 using Point = std::array<float, 2>;
 using Maps = std::map<int, Primitive>;
@@ -426,7 +425,7 @@ void LotSceneBuilder::drawUpperGrids() {
 void LotSceneBuilder::rebuildFloors(const LightMaps& maps, const std::set<int>& levels) {
     rebuilding = true;
     redrawnLevels = levels;
-    wallEdgeMaterial = makers.colorMaterial(builder, "wall edge", kWallEdgeColour, false);
+    makeWallEdgeMaterial();
     builder.scene.lightMaps = maps;
     collectWalls();
     drawFloors();

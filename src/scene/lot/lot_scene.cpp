@@ -56,8 +56,12 @@ LotSceneBuilder::LotSceneBuilder(SceneBuilder& builder, const content::Lot& lot,
     : builder(builder), assets(builder.assets), lot(lot), lotFile(std::move(lotFile)), heights(lot),
       logObjects(logObjects), makers(std::move(makers)) {}
 
-void LotSceneBuilder::makeWallMaterials() {
+void LotSceneBuilder::makeWallEdgeMaterial() {
     wallEdgeMaterial = makers.colorMaterial(builder, "wall edge", kWallEdgeColour, false);
+}
+
+void LotSceneBuilder::makeWallMaterials() {
+    makeWallEdgeMaterial();
     const int top = makers.textureMaterial(builder, "wall-top", kWallTopBrightness, false);
     // A texture material is made even without its texture; without one the tops take the edges' material.
     std::vector<Material>& materials = builder.scene.materials;

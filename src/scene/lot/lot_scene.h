@@ -181,6 +181,7 @@ public:
 
 private:
     void makeWallMaterials();
+    void makeWallEdgeMaterial();
 };
 
 } // namespace lotscene
