@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 
 namespace wrn::scene {
@@ -38,6 +42,8 @@ constexpr std::array<std::array<float, 2>, 4> kEdgeUvs{{{0, 1}, {1, 1}, {1, 0}, 
 // The quarter against side k of a tile.
 std::size_t quarterOf(int side) { return std::size_t(3 - ((side % 4 + 4) % 4)); }
 
+// A floor's turn code as quarter turns of its texture: 8 one, 4 two, 2 three. The terrain turns its floor tiles the
+// same way and is to share these.
 int floorTurnSteps(int code) {
     switch (code) {
     case 2:
@@ -51,6 +57,7 @@ int floorTurnSteps(int code) {
     }
 }
 
+// Each quarter turn takes the offset (dx, dy) to (dy, -dx).
 Point turnedFloorPoint(Point point, Point centre, int steps) {
     float dx = point[0] - centre[0];
     float dy = point[1] - centre[1];
