@@ -325,14 +325,17 @@ void drawQuarterUnderside(const FloorGrids& grids, const Tile& tile, int level, 
         addQuad((band ? maps.wallBands : maps.floorEdges)[under.edgeMaterial],
                 {at(a, ha - kFloorDepth), at(b, hb - kFloorDepth), at(b, hb), at(a, ha)}, outward(side), kEdgeUvs);
     }
+    const bool before = !grids.floored(level, tile.x, tile.y, quarterOf(side + 1));
+    const bool after = !grids.floored(level, tile.x, tile.y, quarterOf(side - 1));
+    if (!before && !after) return;
     const bool diagonalBand = under.thickWalls.contains({2 * tile.x + 1, 2 * tile.y + 1, level - 1});
     Primitive& diagonal = (diagonalBand ? maps.wallBands : maps.floorEdges)[under.edgeMaterial];
     const Point& c = tile.centre;
     const float m = tile.m;
-    if (!grids.floored(level, tile.x, tile.y, quarterOf(side + 1)))
+    if (before)
         addQuad(diagonal, {at(b, hb - kFloorDepth), at(c, m - kFloorDepth), at(c, m), at(b, hb)},
                 between(side + 1, side + 2), kEdgeUvs);
-    if (!grids.floored(level, tile.x, tile.y, quarterOf(side - 1)))
+    if (after)
         addQuad(diagonal, {at(c, m - kFloorDepth), at(a, ha - kFloorDepth), at(a, ha), at(c, m)},
                 between(side + 2, side + 3), kEdgeUvs);
 }
