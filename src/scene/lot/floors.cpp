@@ -2,6 +2,7 @@
 
 #include "content/lot/storey_levels.h"
 #include "scene/lot/lot_helpers.h"
+#include "scene/lot/terrain.h"
 #include "scene/water/curved_pool.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <tuple>
 #include <utility>
 
 namespace wrn::scene {
@@ -41,30 +41,6 @@ constexpr std::array<std::array<float, 2>, 4> kEdgeUvs{{{0, 1}, {1, 1}, {1, 0}, 
 
 // The quarter against side k of a tile.
 std::size_t quarterOf(int side) { return std::size_t(3 - ((side % 4 + 4) % 4)); }
-
-// A floor's turn code as quarter turns of its texture: 8 one, 4 two, 2 three. The terrain turns its floor tiles the
-// same way and is to share these.
-int floorTurnSteps(int code) {
-    switch (code) {
-    case 2:
-        return 3;
-    case 4:
-        return 2;
-    case 8:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-// Each quarter turn takes the offset (dx, dy) to (dy, -dx).
-Point turnedFloorPoint(Point point, Point centre, int steps) {
-    float dx = point[0] - centre[0];
-    float dy = point[1] - centre[1];
-    for (int i = 0; i < steps; ++i)
-        std::tie(dx, dy) = std::pair{dy, -dx};
-    return {centre[0] + dx, centre[1] + dy};
-}
 
 // One tile's corners and their heights on a level.
 struct Tile {

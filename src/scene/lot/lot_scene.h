@@ -11,7 +11,6 @@
 #include "scene/lot/lot_walls.h"
 #include "scene/lot/thick_walls.h"
 #include "scene/lot/walls.h"
-#include "scene/lot/thick_walls.h"
 #include "scene/shadows/object_shadow_kinds.h"
 #include "scene/water/pool_water.h"
 
@@ -119,35 +118,23 @@ public:
     // The ponds drawn with the pool look: `groundHeight` gives the ground at a corner, `level` the ground storey.
     void drawPondsAsPools(const terrain::Array2D& water, const std::function<float(int, int)>& groundHeight, int level);
 
-    // The stages, in the order `build` runs them. Those of floors, Zora and roofs come with their own work and do
-    // nothing yet.
+    // The stages, in the order `build` runs them. Those of Zora and roofs come with their own work and do nothing
+    // yet; the floors and upper grids are drawn in floors.cpp.
     void collectWalls();
     void collectStageSides();
     void placeFencePosts();
     void placeArches();
-    // The stages, in the order `build` runs them. Those of walls, terrain, water, Zora and roofs come with their
-    // own work and do nothing yet; the floors and upper grids are drawn in floors.cpp.
-    void collectWalls() {}
-    void placeFencePosts() {}
-    void placeArches() {}
     void placeObjects();
     void placeZora() {}
     void cutWalls();
     void shapeRoofs() {}
     void drawWalls();
     void drawTerrain();
-    void drawFloors() {}
-    void drawUpperGrids() {}
+    void drawFloors();
+    void drawUpperGrids();
     void drawPoolWater();
     void drawCurvedPoolCorners();
     void drawPondWater();
-    void drawWalls() {}
-    void drawTerrain() {}
-    void drawFloors();
-    void drawUpperGrids();
-    void drawPoolWater() {}
-    void drawCurvedPoolCorners() {}
-    void drawPondWater() {}
     void placeRoofs() {}
     void keepWalls();
     // Redraws the walls of a lot played since `kept` was drawn, with their masks and ceilings.
@@ -164,8 +151,7 @@ public:
     LotSceneStats stats{};
     int wallEdgeMaterial = -1;
     int wallTopMaterial = -1;
-    std::vector<ThickWall> walls{}; // the collected walls
-    int firstWallRecord = 0;        // a wall's number plus this is its index in the scene's walls
+    int firstWallRecord = 0; // a wall's number plus this is its index in the scene's walls
     std::map<WallSpot, int> wallSpots{};
     std::vector<std::size_t> wallInstances{};
     bool rebuilding = false;
