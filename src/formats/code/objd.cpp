@@ -34,4 +34,12 @@ ObjectDefinition parse(std::span<const std::uint8_t> bytes) {
     return definition;
 }
 
+std::uint32_t ObjectDefinition::guid() const {
+    constexpr std::size_t kLow = 14;
+    constexpr std::size_t kHigh = 15;
+    if (words.size() <= kLow) return 0;
+    const std::uint32_t high = words.size() > kHigh ? words[kHigh] : 0;
+    return words[kLow] | (high << 16);
+}
+
 } // namespace wrn::objd

@@ -20,6 +20,8 @@ struct ObjectDefinition {
     // The numbered view that object code reads: 0 to 107 one word sign-extended (0 when not stored), 201 to 210
     // a 32-bit value from a word pair; nothing for any other index.
     std::optional<std::int32_t> scriptField(std::size_t index) const;
+    // 0 for a definition too short to hold the low word; a missing high word reads as 0.
+    std::uint32_t guid() const;
 };
 
 // Throws "BinaryReader: unexpected end of data" below 64 bytes.

@@ -23,13 +23,6 @@ constexpr std::uint32_t kSlotBoneNames = 144;
 constexpr std::size_t kSlotWord = 20;
 constexpr std::size_t kMaxDesignNodes = 256;
 
-std::uint32_t guidOf(const objd::ObjectDefinition& definition) {
-    const std::vector<std::uint16_t>& words = definition.words;
-    if (words.size() < 15) return 0;
-    const std::uint32_t high = words.size() > 15 ? words[15] : 0;
-    return words[14] | (high << 16);
-}
-
 std::optional<std::vector<std::string>> stringTable(content::ResourceIndex& index, std::uint32_t group,
                                                     std::uint32_t instance) {
     const content::ResourceIndex::Resource* table = index.find({kStrings, group, instance, 0});
@@ -104,7 +97,7 @@ void Assets::readObjectTypes() {
         if (resource->entry.key.type != kObjd) continue;
         try {
             objd::ObjectDefinition definition = objd::parse(objectIndex.read(*resource));
-            const std::uint32_t guid = guidOf(definition);
+            const std::uint32_t guid = definition.guid();
             objectTypes[guid] = ObjectType{.group = resource->entry.key.group, .definition = std::move(definition)};
         } catch (const std::exception& error) {
             WRN_WARN_ONCE(std::string("objects: an object definition that can't be read is left out: ") + error.what());

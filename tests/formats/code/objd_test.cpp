@@ -94,5 +94,20 @@ TEST(Objd, scriptFieldReadsMissingWordsAsZero) {
     EXPECT_EQ(highHalf.scriptField(201), static_cast<std::int32_t>(0xFFFF0001u));
 }
 
+TEST(Objd, theGuidNeedsWord14AndReadsAMissingWord15AsZero) {
+    std::vector<std::uint16_t> words(16, 0);
+    words[14] = 0x0001;
+    words[15] = 0x8002;
+    const struct {
+        std::size_t count;
+        std::uint32_t guid;
+    } rows[] = {{0, 0}, {14, 0}, {15, 0x0001}, {16, 0x80020001}};
+    for (const auto& row : rows) {
+        const ObjectDefinition definition{
+            .name = "", .words = {words.begin(), words.begin() + static_cast<std::ptrdiff_t>(row.count)}};
+        EXPECT_EQ(definition.guid(), row.guid) << row.count;
+    }
+}
+
 } // namespace
 } // namespace wrn::objd
