@@ -54,7 +54,7 @@ Makers standardMakers() {
 LotSceneBuilder::LotSceneBuilder(SceneBuilder& builder, const content::Lot& lot, std::filesystem::path lotFile,
                                  bool logObjects, Makers makers)
     : builder(builder), assets(builder.assets), lot(lot), lotFile(std::move(lotFile)), heights(lot),
-      logObjects(logObjects), makers(std::move(makers)) {}
+      logObjects(logObjects), makers(std::move(makers)), rigs(builder.assets) {}
 
 void LotSceneBuilder::makeWallEdgeMaterial() {
     wallEdgeMaterial = makers.colorMaterial(builder, "wall edge", kWallEdgeColour, false);

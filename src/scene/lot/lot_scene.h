@@ -11,6 +11,7 @@
 #include "scene/lot/lot_walls.h"
 #include "scene/lot/thick_walls.h"
 #include "scene/lot/walls.h"
+#include "scene/lot/zora_parts.h"
 #include "scene/shadows/object_shadow_kinds.h"
 #include "scene/water/pool_water.h"
 
@@ -65,6 +66,7 @@ struct Makers {
     std::function<int(SceneBuilder&, const std::string& name, const SceneBuilder::Overrides& overrides,
                       const SavedJoints& joints, std::string& keyOut)>
         savedPoseModel{};
+    ZoraParts zora = landedZoraParts();
 };
 Makers standardMakers();
 
@@ -105,6 +107,9 @@ public:
     void log(const content::LotObject& object, const std::string& reason, const std::string& detail);
     // Ties a drawn object to the walls at its hiding spots.
     void tieToWalls(const Shown& shown);
+    // Moves what the Zora holds, also through containers in between, onto its joints.
+    void holdByZora(const content::LotObject& zora, const std::filesystem::path& characterFile, Actor& actor,
+                    const std::vector<Transform>& jointTransforms);
 
     // Lowest z, highest z and the highest z on the mesh's outer rim.
     std::array<float, 3> heightRange(int mesh) const;
@@ -127,6 +132,8 @@ public:
     void placeObjects();
     void placeZora() {}
     void cutWalls();
+    void placeZora();
+    void cutWalls() {}
     void shapeRoofs() {}
     void drawWalls();
     void drawTerrain();
@@ -161,6 +168,7 @@ public:
     // Paint and caustics layers copy the terrain's vertices; past this many in the terrain mesh they are left out.
     std::size_t terrainVertexBudget = kMostTerrainVertices;
     Makers makers;
+    RigLibrary rigs;
 
     // Redraws the floors and grids of the given storeys with the given light maps (floors.cpp).
     void rebuildFloors(const LightMaps& maps, const std::set<int>& levels);
