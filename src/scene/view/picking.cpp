@@ -25,7 +25,7 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-Vec3 placed(const Transform& t, Vec3 v) {
+Vec3 placedPoint(const Transform& t, Vec3 v) {
     t.apply(v.data(), true);
     return v;
 }
@@ -52,7 +52,7 @@ struct Bounds {
     Bounds moved(const Transform& t) const {
         Bounds out;
         for (int k = 0; k < 8; ++k)
-            out.grow(placed(t, corner(k)));
+            out.grow(placedPoint(t, corner(k)));
         return out;
     }
 };
@@ -107,7 +107,7 @@ Bounds posedBox(const Picker::SkinBound& bound, std::span<const Transform> matri
     for (std::uint8_t bone : bound.bones) {
         if (bone >= matrices.size()) continue;
         for (int k = 0; k < 8; ++k)
-            moved.grow(placed(matrices[bone], local.corner(k)));
+            moved.grow(placedPoint(matrices[bone], local.corner(k)));
     }
     if (!moved.any) return moved;
     const float largest =
@@ -183,7 +183,7 @@ std::optional<Picker::Hit> Picker::pickInstances(const Scene& scene, std::span<c
             if (p.indices.size() < 3) continue;
             placed.resize(p.positions.size() - p.positions.size() % 3);
             for (std::size_t v = 0; v < placed.size(); v += 3) {
-                const Vec3 at = ::wrn::scene::placed(instance.transform, vertex(p.positions, v / 3));
+                const Vec3 at = placedPoint(instance.transform, vertex(p.positions, v / 3));
                 std::copy(at.begin(), at.end(), placed.begin() + static_cast<std::ptrdiff_t>(v));
             }
             if (nearestTriangle(p, placed, origin, direction, best)) result = Hit{i, best, instance.objectId};
@@ -228,7 +228,7 @@ std::optional<float> Picker::posedHit(const Scene& scene, const ScenePose& pose,
         Bounds world;
         placed.resize(positions->size() - positions->size() % 3);
         for (std::size_t v = 0; v < placed.size(); v += 3) {
-            const Vec3 at = ::wrn::scene::placed(placement, vertex(*positions, v / 3));
+            const Vec3 at = placedPoint(placement, vertex(*positions, v / 3));
             std::copy(at.begin(), at.end(), placed.begin() + static_cast<std::ptrdiff_t>(v));
             world.grow(at);
         }
