@@ -123,17 +123,15 @@ public:
     // The ponds drawn with the pool look: `groundHeight` gives the ground at a corner, `level` the ground storey.
     void drawPondsAsPools(const terrain::Array2D& water, const std::function<float(int, int)>& groundHeight, int level);
 
-    // The stages, in the order `build` runs them. Those of Zora and roofs come with their own work and do nothing
-    // yet; the floors and upper grids are drawn in floors.cpp.
+    // The stages, in the order `build` runs them. Those of roofs come with their own work and do nothing yet; the
+    // floors and upper grids are drawn in floors.cpp.
     void collectWalls();
     void collectStageSides();
     void placeFencePosts();
     void placeArches();
     void placeObjects();
-    void placeZora() {}
-    void cutWalls();
     void placeZora();
-    void cutWalls() {}
+    void cutWalls();
     void shapeRoofs() {}
     void drawWalls();
     void drawTerrain();
