@@ -2,6 +2,7 @@
 
 #include "content/lot/lot_reader.h"
 #include "scene/assets/open_assets.h"
+#include "scene/lighting/lot_lighting.h"
 #include "scene/lighting/wall_runs.h"
 #include "support/code_package_builder.h"
 #include "support/lot_builder.h"
@@ -13,6 +14,7 @@
 
 #include <bit>
 #include <cmath>
+#include <map>
 
 namespace wrn::test {
 namespace {
@@ -64,6 +66,7 @@ SceneResources resources() {
         light("dup1_lght", {.kind = "cPointLight", .name = "Dup", .values = {1, 0, 1, 1, 1, 1, 0}}),
         light("dup2_lght", {.kind = "cPointLight", .name = "DUP", .values = {3, 0, 1, 1, 1, 1, 0}}),
         // Shining along +y, across a wall that runs along x.
+        model("bare", {"bare"}, {}),
         model("window", {"winA"}, {"wina_lght"}, {0.70710678f, 0, 0, 0.70710678f}),
         light("wina_lght", {.kind = "cPointLight", .name = "winA", .values = {1, 0, 1, 1, 1, 1, 0}}),
     };
@@ -200,12 +203,29 @@ TEST_F(LotLightObjects, SpotsTurnTheirConeToRadiansAndBareAttributesMakeNoSpot) 
     EXPECT_FLOAT_EQ(found.lampLights[1].colour[0], 3 * 0.25f);
 }
 
+TEST_F(LotLightObjects, AttributesWithoutAModelLightMakeAPlainLampLight) {
+    add(1, kLamp, "bare", 2.5f, 3.5f);
+    const Found found = gather();
+    ASSERT_EQ(found.lampLights.size(), 1u);
+    const scene::objectlights::LampLight& l = found.lampLights[0];
+    // Intensity 4, the default colour (1, 1, 1) and falloff 1, outdoors: times 0.25 and 2.
+    EXPECT_EQ(l.colour, (std::array<float, 3>{1, 1, 1}));
+    EXPECT_EQ(l.falloff, 2);
+    EXPECT_FALSE(l.spot);
+    EXPECT_EQ(l.coneAngle, 0);
+    EXPECT_EQ(l.penumbraAngle, 0);
+    EXPECT_EQ(l.axis, (std::array<float, 3>{0, 0, 1}));
+    EXPECT_EQ(found.lamps.size(), 1u);
+}
+
 TEST_F(LotLightObjects, EdgesOfTheLotAndMissingPiecesAreHandled) {
     add(1, kLamp, "lamp", 256, 2);
     add(2, kLamp, "lamp", 256.5f, 2);
     add(3, kLamp, "nomodel", 2, 2);
     add(4, kLamp, "lamp", 2, 2);
+    testing::internal::CaptureStderr();
     const Found found = gather();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // the missing model is left out silently
     ASSERT_EQ(found.lampLights.size(), 2u);
     EXPECT_EQ(found.lampLights[0].position[0], 256);
     EXPECT_EQ(found.lampLights[1].position[0], 2);
@@ -247,22 +267,32 @@ TEST_F(LotPortalObjects, WindowsAndDoorsBecomePortalsOnTheNearestWallEdge) {
     EXPECT_TRUE(found.lamps.empty());
     EXPECT_TRUE(found.lampLights.empty());
     ASSERT_FALSE(found.portals.empty());
-    std::set<float> middles;
-    bool door = false;
+    std::map<float, bool> doorAt; // by the middle of the portal's span
     for (const scene::portalrecords::Built& built : found.portals) {
         EXPECT_EQ(built.portal.level, 0);
         EXPECT_FLOAT_EQ(built.portal.y0, 3);
         EXPECT_FLOAT_EQ(built.portal.y1, 3);
-        middles.insert((built.portal.x0 + built.portal.x1) / 2);
-        door = door || built.portal.doorOrArch;
+        doorAt[(built.portal.x0 + built.portal.x1) / 2] = built.portal.doorOrArch;
     }
     // The window's node at x 2.4 is nearest the edge (2, 3)-(3, 3), the door's at 1.2 the edge (1, 3)-(2, 3).
-    EXPECT_EQ(middles, (std::set<float>{1.5f, 2.5f}));
-    EXPECT_TRUE(door);
+    EXPECT_EQ(doorAt, (std::map<float, bool>{{1.5f, true}, {2.5f, false}}));
 
     queries.roomLightsOn = [](short room) { return room != 1; };
     const Found off = scene::lotlightobjects::gather(*assets, read, folder.path() / "lot.package", state, queries);
     EXPECT_TRUE(off.portals.empty());
+}
+
+TEST_F(LotPortalObjects, OfEquallyNearEdgesTheFirstInOrderIsTaken) {
+    lot.wall(2, 0, {0, 4}, {4, 4}, 1);
+    add(1, kWindow, "window", 2.5f, 3.5f); // half a tile from (2, 3)-(3, 3) and from (2, 4)-(3, 4)
+    Queries queries;
+    queries.roomAt = [](int, float, float y) -> short { return y > 3 && y < 4 ? 1 : 0; };
+    const Found found = gather(queries);
+    ASSERT_FALSE(found.portals.empty());
+    for (const scene::portalrecords::Built& built : found.portals) {
+        EXPECT_FLOAT_EQ(built.portal.y0, 3);
+        EXPECT_FLOAT_EQ(built.portal.y1, 3);
+    }
 }
 
 TEST_F(LotPortalObjects, AWindowFarFromEveryWallGivesNothing) {
@@ -283,6 +313,19 @@ TEST_F(LotWithBasement, LampsOnTheGroundStoreyStandOnLevelZero) {
     const Found found = gather();
     ASSERT_EQ(found.lamps.size(), 1u);
     EXPECT_EQ(found.lamps[0].level, 0);
+    // The solve's floors start at the basement, so the ground storey's floor is floors[1], lit by the lamp as
+    // brightly as its own level is; the basement only gets what falls through.
+    scene::lotlighting::Inputs in;
+    in.lot = &read;
+    const scene::lotlighting::Result dark = scene::lotlighting::compute(in, {});
+    in.lights = found.lamps;
+    const scene::lotlighting::Result lit = scene::lotlighting::compute(in, {});
+    ASSERT_EQ(lit.firstLevel, -1);
+    ASSERT_EQ(lit.floors.size(), 2u);
+    const float ground = scene::floorlight::sample(lit.floors[1], 2.5f, 3.5f)[0];
+    const float basement = scene::floorlight::sample(lit.floors[0], 2.5f, 3.5f)[0];
+    EXPECT_GT(ground, scene::floorlight::sample(dark.floors[1], 2.5f, 3.5f)[0]);
+    EXPECT_GT(ground, basement);
 }
 
 } // namespace
