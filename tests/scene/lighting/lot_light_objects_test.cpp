@@ -164,8 +164,17 @@ TEST_F(LotLightObjects, IndoorLampsTakeTheInsideModifierAndSwitchedOffRoomsGiveN
     ASSERT_EQ(inside.lamps.size(), 1u);
     EXPECT_EQ(inside.lamps[0].room, 4);
 
+    // A state without "insideObjects" takes 0, 0, 1, 1: dark indoor lamp lights, their falloff kept, no sources.
+    state.modifiers.erase("insideObjects");
+    const std::filesystem::path file = folder.path() / "lot.package";
+    const Found unmodified = scene::lotlightobjects::gather(*assets, read, file, state, queries);
+    ASSERT_EQ(unmodified.lampLights.size(), 1u);
+    EXPECT_EQ(unmodified.lampLights[0].colour, (std::array<float, 3>{}));
+    EXPECT_FLOAT_EQ(unmodified.lampLights[0].falloff, 0.75f);
+    EXPECT_TRUE(unmodified.lamps.empty());
+
     queries.roomLightsOn = [](short room) { return room != 4; };
-    const Found off = scene::lotlightobjects::gather(*assets, read, folder.path() / "lot.package", state, queries);
+    const Found off = scene::lotlightobjects::gather(*assets, read, file, state, queries);
     EXPECT_TRUE(off.lamps.empty());
     EXPECT_TRUE(off.lampLights.empty());
 }

@@ -144,6 +144,18 @@ TEST(ObjectLightsScene, RoomsTheMapLacksOrWithoutTheLightGiveNoRecord) {
     EXPECT_EQ(scene.instances[0].lighting, -1);
 }
 
+TEST(ObjectLightsScene, TopTestedObjectsFindTheirRoomAtTheirBox) {
+    // Placed outdoors at x 20, its box lies at x 5 to 5.5, inside room 1.
+    Scene scene = sceneWith({cube(-15, 0)}, 20, 0);
+    const Rooms rooms = oneRoom();
+    EXPECT_TRUE(objectlights::propLights(scene, scene.instances[0], 0, rooms, outdoorRecord(), {}, roomOf).empty());
+    scene.instances[0].sunTest = SunTest::top;
+    const std::vector<ObjectLighting> records =
+        objectlights::propLights(scene, scene.instances[0], 0, rooms, outdoorRecord(), {}, roomOf);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].tint, rooms.at(1).average);
+}
+
 TEST(ObjectLightsScene, WithoutARoomFunctionNothingIsLit) {
     EXPECT_FALSE(objectlights::thingLights(oneRoom(), outdoorRecord(), {}, {}, 0.275f, {}));
     Scene scene = sceneWith({cube(0, 0)}, 2, 0);
