@@ -1,0 +1,195 @@
+#include "scene/skirt/lot_skirt.h"
+
+#include "scene/lighting/lot_light_maps.h"
+#include "scene/skirt/skirt_blend.h"
+#include "scene/skirt/skirt_ground.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wrn::scene {
+namespace {
+
+using skirt::SkirtGround;
+
+constexpr std::uint32_t kFirstBlendGrid = 23740; // + layer index
+constexpr int kGroundOrder = -48;
+constexpr float kSink = -0.01f; // under the lot's own ground where they meet
+constexpr float kSlopeStep = 0.25f;
+
+// Every tile of the skirt outside the lot, row by row.
+template <class Visit> void skirtTiles(const SkirtGround& ground, Visit&& visit) {
+    for (int ty = ground.area.y0; ty < ground.area.y1; ++ty)
+        for (int tx = ground.area.x0; tx < ground.area.x1; ++tx)
+            if (!ground.insideLot(tx, ty)) visit(tx, ty);
+}
+
+float bilinear(const std::array<float, 4>& c, float u, float v) { // c: 00, 10, 11, 01
+    return (1 - v) * ((1 - u) * c[0] + u * c[1]) + v * ((1 - u) * c[3] + u * c[2]);
+}
+
+std::array<float, 3> storedNormal(const PaintedTerrain& terrain, int x, int y) {
+    const std::size_t at = (std::size_t(y) * terrain.width + std::size_t(x)) * 3;
+    if (x < 0 || y < 0 || at + 2 >= terrain.normals.size()) return {0, 0, 1};
+    const std::array<float, 3> n{terrain.normals[at], terrain.normals[at + 1], terrain.normals[at + 2]};
+    return n[0] == 0 && n[1] == 0 && n[2] == 0 ? std::array<float, 3>{0, 0, 1} : n;
+}
+
+std::array<float, 3> slopeNormal(const SkirtGround& g, float x, float y, float height) {
+    const float gx = 2 * (g.groundHeight(x + kSlopeStep, y) - g.groundHeight(x - kSlopeStep, y));
+    const float gy = 2 * (g.groundHeight(x, y + kSlopeStep) - g.groundHeight(x, y - kSlopeStep));
+    const float length = std::sqrt(gx * gx + gy * gy + 1);
+    return lotlightmaps::underwaterNormal({-gx / length, -gy / length, 1 / length}, g.terrain.waterLevel - height);
+}
+
+bool fades(const SkirtArea& a, int tx, int ty) {
+    auto near = [](int v, int lo, int hi) { return v == lo || v == lo + 1 || v == hi - 2 || v == hi - 1; };
+    return near(tx, a.x0, a.x1) || near(ty, a.y0, a.y1);
+}
+
+int addGroundMaterials(SceneBuilder& builder, const std::string& texture, int& fading) {
+    fading = -1;
+    const int g = builder.textureMaterial(texture, 1.0f, false);
+    if (g < 0) return g;
+    builder.scene.materials[std::size_t(g)].layer = kGroundOrder;
+    Material copy = builder.scene.materials[std::size_t(g)];
+    copy.name += " (fading)";
+    copy.alphaMode = AlphaMode::kBlend;
+    const std::string name = copy.name;
+    fading = builder.addMaterial(name, std::move(copy));
+    return g;
+}
+
+void addSkirtGround(SceneBuilder& builder, const SkirtGround& g, int plain, int fading) {
+    std::map<int, Primitive> primitives;
+    const float c = g.cellSize;
+    skirtTiles(g, [&](int tx, int ty) {
+        const bool fade = fades(g.area, tx, ty);
+        Primitive& out = primitives[fade ? fading : plain];
+        // Both keys are -1 when the material failed; every vertex then carries its alpha.
+        const bool withAlpha = fade || fading == plain;
+        const std::array<float, 4> a{g.borderAlpha(tx, ty), g.borderAlpha(tx + 1, ty), g.borderAlpha(tx + 1, ty + 1),
+                                     g.borderAlpha(tx, ty + 1)};
+        const std::array<std::array<float, 3>, 4> n{
+            storedNormal(g.terrain, tx, ty), storedNormal(g.terrain, tx + 1, ty),
+            storedNormal(g.terrain, tx + 1, ty + 1), storedNormal(g.terrain, tx, ty + 1)};
+        const bool ring = g.edge(tx, ty).has_value();
+        g.tileQuads(out, tx, ty, [&](float u, float v) {
+            const float x = (float(tx) + u) * c;
+            const float y = (float(ty) + v) * c;
+            const float h = g.tileGround(tx, ty, x, y);
+            out.positions.insert(out.positions.end(), {x, y, h});
+            std::array<float, 3> normal{};
+            if (ring) {
+                normal = slopeNormal(g, x, y, h);
+            } else {
+                for (std::size_t k = 0; k < 3; ++k)
+                    normal[k] = bilinear({n[0][k], n[1][k], n[2][k], n[3][k]}, u, v);
+            }
+            out.normals.insert(out.normals.end(), normal.begin(), normal.end());
+            out.uvs.insert(out.uvs.end(), {float(tx) + u, float(ty) + v});
+            if (withAlpha) out.alphas.push_back(bilinear(a, u, v));
+        });
+    });
+    Instance* placed = builder.place(builder.addMesh("lot skirt", std::move(primitives)), "lot skirt",
+                                     Transform::at(0, 0, kSink, 0), Part::kLotSkirt, 0);
+    if (placed) placed->onGround = true;
+}
+
+struct SandLayer {
+    const char* texture;
+    int order;
+};
+
+// Whether any corner within two of (x, y) lies at or below the water; off the terrain counts as height 0.
+bool waterNear(const SkirtGround& g, int x, int y) {
+    const float w = g.terrain.waterLevel;
+    for (int i = -2; i <= 2; ++i)
+        for (int j = -2; j <= 2; ++j) {
+            const int cx = x + i, cy = y + j;
+            const bool on = cx >= 0 && cy >= 0 && cx < int(g.terrain.width) && cy < int(g.terrain.height);
+            if ((on ? g.corner(cx, cy)[2] : 0.0f) <= w) return true;
+        }
+    return false;
+}
+
+float sandWeight(const SkirtGround& g, int layer, int x, int y) {
+    const float h = g.corner(x, y)[2];
+    const float w = g.terrain.waterLevel;
+    const bool near = waterNear(g, x, y);
+    float value = 0;
+    if (layer == 0) {
+        value = h < w ? 0.0f : (near && h - w < 2 ? (h - w) * 0.5f : 1.0f);
+    } else {
+        const float e = h - (w - 20);
+        value = e < 0 ? 0.0f : (!near || e >= 15 ? 1.0f : e / 15);
+    }
+    return (1 - value) * g.borderAlpha(x, y);
+}
+
+void addSkirtSand(SceneBuilder& builder, const SkirtGround& g) {
+    static constexpr SandLayer kLayers[2] = {{"lot-sand-02", -47}, {"terrain-deepwatersand", -45}};
+    const float c = g.cellSize;
+    for (int layer = 0; layer < 2; ++layer) {
+        const int material = builder.blendedTextureMaterial(kLayers[layer].texture, kLayers[layer].order);
+        if (material < 0) continue;
+        Primitive out;
+        skirtTiles(g, [&](int tx, int ty) {
+            const std::array<float, 4> weight{sandWeight(g, layer, tx, ty), sandWeight(g, layer, tx + 1, ty),
+                                              sandWeight(g, layer, tx + 1, ty + 1), sandWeight(g, layer, tx, ty + 1)};
+            if (std::none_of(weight.begin(), weight.end(), [](float v) { return v > 0; })) return;
+            g.tileQuads(out, tx, ty, [&](float u, float v) {
+                const float x = (float(tx) + u) * c;
+                const float y = (float(ty) + v) * c;
+                out.positions.insert(out.positions.end(), {x, y, g.tileGround(tx, ty, x, y)});
+                out.normals.insert(out.normals.end(), {0, 0, 1});
+                out.uvs.insert(out.uvs.end(), {float(tx) + u, float(ty) + v});
+                out.alphas.push_back(bilinear(weight, u, v));
+            });
+        });
+        if (out.indices.empty()) continue;
+        std::map<int, Primitive> primitives;
+        primitives.emplace(material, std::move(out));
+        Instance* placed = builder.place(builder.addMesh(kLayers[layer].texture, std::move(primitives)),
+                                         "lot skirt sand", Transform::at(0, 0, kSink, 0), Part::kScenery, 0);
+        if (!placed) continue;
+        placed->skirtLayer = layer + 1;
+        placed->onGround = true;
+    }
+}
+
+} // namespace
+
+SkirtArea lotSkirtArea(const PaintedTerrain& terrain, const LotFootprint& footprint, int margin) {
+    const float c = terrain.cellSize;
+    return {std::max(skirt::roundedCorner(footprint.fromX, c) - margin, 0),
+            std::max(skirt::roundedCorner(footprint.fromY, c) - margin, 0),
+            std::min(skirt::roundedCorner(footprint.toX, c) + margin, std::int32_t(terrain.width) - 1),
+            std::min(skirt::roundedCorner(footprint.toY, c) + margin, std::int32_t(terrain.height) - 1)};
+}
+
+LotGroundLook lotGroundLook(const content::Lot& lot) {
+    LotGroundLook look;
+    if (!lot.terrainTextures) return look;
+    look.base = lot.terrainTextures->firstName;
+    for (std::size_t i = 0; i < lot.terrainTextures->paints.size(); ++i)
+        if (auto found = lot.flatGrids.find(kFirstBlendGrid + std::uint32_t(i)); found != lot.flatGrids.end())
+            look.layers.emplace_back(lot.terrainTextures->paints[i], found->second);
+    return look;
+}
+
+void addLotSkirt(SceneBuilder& builder, const PaintedTerrain& terrain, const LotFootprint& footprint, int margin,
+                 const std::string& /*terrainType*/, const std::map<std::string, std::string>& /*roadTextures*/,
+                 const Heights* lotHeights, int level, const std::optional<content::WorldBounds>& /*bounds*/,
+                 const std::optional<LotGroundLook>& look) {
+    if (terrain.width < 2 || terrain.height < 2) return;
+    const SkirtGround ground(terrain, footprint, lotSkirtArea(terrain, footprint, margin), lotHeights, level,
+                             builder.smoothLotSkirts);
+    int fading = -1;
+    const int plain = addGroundMaterials(builder, footprint.groundTexture, fading);
+    addSkirtGround(builder, ground, plain, fading);
+    addSkirtSand(builder, ground);
+    if (look) skirt::addLotGroundBlend(builder, ground, *look, plain);
+}
+
+} // namespace wrn::scene
