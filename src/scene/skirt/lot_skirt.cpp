@@ -17,6 +17,28 @@ constexpr int kGroundOrder = -48;
 constexpr float kSink = -0.01f; // under the lot's own ground where they meet
 constexpr float kSlopeStep = 0.25f;
 
+// A tile's samples at step (a, b) of n, each computed once: `tileQuads` asks for every inner point four times.
+template <class Sample> struct TileSamples {
+    template <class Make> TileSamples(int n, Make&& make) : n(n) {
+        values.reserve(std::size_t(n + 1) * std::size_t(n + 1));
+        for (int a = 0; a <= n; ++a)
+            for (int b = 0; b <= n; ++b)
+                values.push_back(make(skirt::quadFraction(a, n), skirt::quadFraction(b, n)));
+    }
+    const Sample& at(float u, float v) const {
+        const auto a = std::size_t(std::lround(u * float(n)));
+        const auto b = std::size_t(std::lround(v * float(n)));
+        return values[a * std::size_t(n + 1) + b];
+    }
+    int n;
+    std::vector<Sample> values;
+};
+
+struct GroundSample {
+    float height;
+    std::array<float, 3> normal;
+};
+
 // Every tile of the skirt outside the lot, row by row.
 template <class Visit> void skirtTiles(const SkirtGround& ground, Visit&& visit) {
     for (int ty = ground.area.y0; ty < ground.area.y1; ++ty)
@@ -74,19 +96,22 @@ void addSkirtGround(SceneBuilder& builder, const SkirtGround& g, int plain, int 
             storedNormal(g.terrain, tx, ty), storedNormal(g.terrain, tx + 1, ty),
             storedNormal(g.terrain, tx + 1, ty + 1), storedNormal(g.terrain, tx, ty + 1)};
         const bool ring = g.edge(tx, ty).has_value();
-        g.tileQuads(out, tx, ty, [&](float u, float v) {
+        const TileSamples<GroundSample> samples(g.quadsAlong(tx, ty), [&](float u, float v) {
             const float x = (float(tx) + u) * c;
             const float y = (float(ty) + v) * c;
-            const float h = g.tileGround(tx, ty, x, y);
-            out.positions.insert(out.positions.end(), {x, y, h});
-            std::array<float, 3> normal{};
+            GroundSample sample{g.tileGround(tx, ty, x, y), {}};
             if (ring) {
-                normal = slopeNormal(g, x, y, h);
+                sample.normal = slopeNormal(g, x, y, sample.height);
             } else {
                 for (std::size_t k = 0; k < 3; ++k)
-                    normal[k] = bilinear({n[0][k], n[1][k], n[2][k], n[3][k]}, u, v);
+                    sample.normal[k] = bilinear({n[0][k], n[1][k], n[2][k], n[3][k]}, u, v);
             }
-            out.normals.insert(out.normals.end(), normal.begin(), normal.end());
+            return sample;
+        });
+        g.tileQuads(out, tx, ty, [&](float u, float v) {
+            const GroundSample& sample = samples.at(u, v);
+            out.positions.insert(out.positions.end(), {(float(tx) + u) * c, (float(ty) + v) * c, sample.height});
+            out.normals.insert(out.normals.end(), sample.normal.begin(), sample.normal.end());
             out.uvs.insert(out.uvs.end(), {float(tx) + u, float(ty) + v});
             if (withAlpha) out.alphas.push_back(bilinear(a, u, v));
         });
@@ -138,10 +163,11 @@ void addSkirtSand(SceneBuilder& builder, const SkirtGround& g) {
             const std::array<float, 4> weight{sandWeight(g, layer, tx, ty), sandWeight(g, layer, tx + 1, ty),
                                               sandWeight(g, layer, tx + 1, ty + 1), sandWeight(g, layer, tx, ty + 1)};
             if (std::none_of(weight.begin(), weight.end(), [](float v) { return v > 0; })) return;
+            const TileSamples<float> heights(g.quadsAlong(tx, ty), [&](float u, float v) {
+                return g.tileGround(tx, ty, (float(tx) + u) * c, (float(ty) + v) * c);
+            });
             g.tileQuads(out, tx, ty, [&](float u, float v) {
-                const float x = (float(tx) + u) * c;
-                const float y = (float(ty) + v) * c;
-                out.positions.insert(out.positions.end(), {x, y, g.tileGround(tx, ty, x, y)});
+                out.positions.insert(out.positions.end(), {(float(tx) + u) * c, (float(ty) + v) * c, heights.at(u, v)});
                 out.normals.insert(out.normals.end(), {0, 0, 1});
                 out.uvs.insert(out.uvs.end(), {float(tx) + u, float(ty) + v});
                 out.alphas.push_back(bilinear(weight, u, v));

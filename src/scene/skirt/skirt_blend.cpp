@@ -40,38 +40,62 @@ struct Layer {
     const SummedTable* table = nullptr; // null for the base
 };
 
-void addSubQuad(const SkirtGround& ground, const Layer& layer, Primitive& out, int tx, int ty, int a, int b,
-                float tileAlpha, int cornersX, int cornersY) {
-    const auto k = std::uint32_t(out.positions.size() / 3);
-    bool shown = false;
-    static constexpr int kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (const auto& c : kCorners) {
-        const float x = (float(tx) + float(a + c[0]) / kSubQuads) * ground.cellSize;
-        const float y = (float(ty) + float(b + c[1]) / kSubQuads) * ground.cellSize;
-        const float d = distanceToLot(ground.footprint, x, y);
-        std::array<float, 3> l{x, y, 0};
-        ground.toLot.apply(l.data(), true);
-        float alpha = 0;
-        if (!layer.table) {
-            alpha = std::clamp(1 - 0.25f * d, 0.0f, 1.0f) * tileAlpha;
-        } else {
-            const double w = layerWeight(*layer.table, l[0], l[1], d, cornersX, cornersY);
-            alpha = float(std::clamp(1 - 0.5 * d, 0.0, 1.0) * tileAlpha * w);
+// One corner of the tile's sub-quads with its alpha in each layer.
+struct BlendPoint {
+    std::array<float, 3> position{};
+    std::array<float, 2> uv{};
+    std::vector<float> alphas{};
+};
+
+std::vector<BlendPoint> blendPoints(const SkirtGround& ground, const std::vector<Layer>& layers, int tx, int ty,
+                                    int cornersX, int cornersY) {
+    const float tileAlpha = ground.borderAlpha(tx, ty);
+    std::vector<BlendPoint> points;
+    points.reserve(std::size_t(kSubQuads + 1) * (kSubQuads + 1));
+    for (int a = 0; a <= kSubQuads; ++a)
+        for (int b = 0; b <= kSubQuads; ++b) {
+            const float x = (float(tx) + quadFraction(a, kSubQuads)) * ground.cellSize;
+            const float y = (float(ty) + quadFraction(b, kSubQuads)) * ground.cellSize;
+            const float d = distanceToLot(ground.footprint, x, y);
+            std::array<float, 3> l{x, y, 0};
+            ground.toLot.apply(l.data(), true);
+            BlendPoint& p = points.emplace_back();
+            p.position = {x, y, ground.tileGround(tx, ty, x, y) + kLift};
+            p.uv = {l[0] / kUvScale, l[1] / kUvScale};
+            for (const Layer& layer : layers) {
+                if (!layer.table) {
+                    p.alphas.push_back(std::clamp(1 - 0.25f * d, 0.0f, 1.0f) * tileAlpha);
+                    continue;
+                }
+                const double w = layerWeight(*layer.table, l[0], l[1], d, cornersX, cornersY);
+                p.alphas.push_back(float(std::clamp(1 - 0.5 * d, 0.0, 1.0) * tileAlpha * w));
+            }
         }
-        shown = shown || alpha > 0;
-        out.positions.insert(out.positions.end(), {x, y, ground.tileGround(tx, ty, x, y) + kLift});
-        out.normals.insert(out.normals.end(), {0, 0, 1});
-        out.uvs.insert(out.uvs.end(), {l[0] / kUvScale, l[1] / kUvScale});
-        out.alphas.push_back(alpha);
-    }
-    if (shown) {
-        out.indices.insert(out.indices.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
-        return;
-    }
-    out.positions.resize(out.positions.size() - 12);
-    out.normals.resize(out.normals.size() - 12);
-    out.uvs.resize(out.uvs.size() - 8);
-    out.alphas.resize(out.alphas.size() - 4);
+    return points;
+}
+
+// The sub-quads of one layer whose corners are not all clear.
+void addSubQuads(const std::vector<BlendPoint>& points, std::size_t layer, Primitive& out) {
+    static constexpr int kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int a = 0; a < kSubQuads; ++a)
+        for (int b = 0; b < kSubQuads; ++b) {
+            std::array<const BlendPoint*, 4> corner{};
+            bool shown = false;
+            for (std::size_t k = 0; k < 4; ++k) {
+                corner[k] =
+                    &points[std::size_t(a + kCorners[k][0]) * (kSubQuads + 1) + std::size_t(b + kCorners[k][1])];
+                shown = shown || corner[k]->alphas[layer] > 0;
+            }
+            if (!shown) continue;
+            const auto first = std::uint32_t(out.positions.size() / 3);
+            for (const BlendPoint* p : corner) {
+                out.positions.insert(out.positions.end(), p->position.begin(), p->position.end());
+                out.normals.insert(out.normals.end(), {0, 0, 1});
+                out.uvs.insert(out.uvs.end(), p->uv.begin(), p->uv.end());
+                out.alphas.push_back(p->alphas[layer]);
+            }
+            out.indices.insert(out.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        }
 }
 
 } // namespace
@@ -130,14 +154,9 @@ void addLotGroundBlend(SceneBuilder& builder, const SkirtGround& ground, const L
             const float d =
                 std::max({f.fromX - (fx + 1) * c, fx * c - f.toX, f.fromY - (fy + 1) * c, fy * c - f.toY, 0.0f});
             if (d >= kReach) continue;
-            const float tileAlpha = ground.borderAlpha(tx, ty);
-            for (const Layer& layer : layers) {
-                if (layer.material < 0) continue;
-                Primitive& out = primitives[layer.material];
-                for (int a = 0; a < kSubQuads; ++a)
-                    for (int b = 0; b < kSubQuads; ++b)
-                        addSubQuad(ground, layer, out, tx, ty, a, b, tileAlpha, cornersX, cornersY);
-            }
+            const std::vector<BlendPoint> points = blendPoints(ground, layers, tx, ty, cornersX, cornersY);
+            for (std::size_t i = 0; i < layers.size(); ++i)
+                if (layers[i].material >= 0) addSubQuads(points, i, primitives[layers[i].material]);
         }
     Instance* placed = builder.place(builder.addMesh("lot skirt blend", std::move(primitives)), "lot skirt blend",
                                      Transform::at(0, 0, -0.01f, 0), Part::kLotSkirt, 0);

@@ -7,7 +7,6 @@ namespace wrn::scene::skirt {
 namespace {
 
 constexpr unsigned kDrawnPerTile = 4;
-constexpr int kEdgeQuads = 40;
 
 std::array<float, 3> carried(const Transform& transform, float x, float y, float z) {
     std::array<float, 3> p{x, y, z};
@@ -37,20 +36,34 @@ SkirtGround::SkirtGround(const PaintedTerrain& terrain, const LotFootprint& foot
     drawnColumns = int(kDrawnPerTile * grid->sizeX) - 3;
     drawnRows = int(kDrawnPerTile * grid->sizeY) - 3;
     if (drawn.size() != std::size_t(drawnColumns) * std::size_t(drawnRows)) hasLotHeights = smoothEdges = false;
+    // Every sample of the skirt asks for its tile's corners; asking the lot each time would dominate.
+    if (area.x1 < area.x0 || area.y1 < area.y0) return;
+    for (int y = area.y0; y <= area.y1; ++y)
+        for (int x = area.x0; x <= area.x1; ++x)
+            cornerCache_.push_back(cornerHeight(x, y));
 }
 
 std::array<float, 3> SkirtGround::corner(int x, int y) const {
+    const float wx = float(x) * cellSize;
+    const float wy = float(y) * cellSize;
+    if (!cornerCache_.empty() && x >= area.x0 && x <= area.x1 && y >= area.y0 && y <= area.y1)
+        return {wx, wy,
+                cornerCache_[std::size_t(y - area.y0) * std::size_t(area.x1 - area.x0 + 1) + std::size_t(x - area.x0)]};
+    return {wx, wy, cornerHeight(x, y)};
+}
+
+float SkirtGround::cornerHeight(int x, int y) const {
     const float wx = float(x) * cellSize;
     const float wy = float(y) * cellSize;
     const bool onBorder = x == lotX0 || x == lotX1 || y == lotY0 || y == lotY1;
     if (hasLotHeights && onBorder && x >= lotX0 && x <= lotX1 && y >= lotY0 && y <= lotY1) {
         const std::array<float, 3> l = carried(toLot, wx, wy, 0);
         const float h = heights->corner(level, l[0], l[1]);
-        return {wx, wy, carried(footprint.placement, l[0], l[1], h)[2]};
+        return carried(footprint.placement, l[0], l[1], h)[2];
     }
     const std::size_t index = std::size_t(y) * terrain.width + std::size_t(x);
     const bool inside = x >= 0 && y >= 0 && std::uint32_t(x) < terrain.width && index < terrain.heights.size();
-    return {wx, wy, inside ? terrain.heights[index] : 0.0f};
+    return inside ? terrain.heights[index] : 0.0f;
 }
 
 float SkirtGround::skirtTriangles(int tx, int ty, float x, float y) const {
@@ -100,15 +113,14 @@ float SkirtGround::tileGround(int tx, int ty, float x, float y) const {
 
 void SkirtGround::tileQuads(Primitive& primitive, int tx, int ty,
                             const std::function<void(float u, float v)>& emit) const {
-    const int n = edge(tx, ty) ? kEdgeQuads : 1;
-    const float step = 1.0f / float(n);
+    const int n = quadsAlong(tx, ty);
     for (int a = 0; a < n; ++a)
         for (int b = 0; b < n; ++b) {
             const auto k = std::uint32_t(primitive.positions.size() / 3);
-            emit(float(a) * step, float(b) * step);
-            emit(float(a + 1) * step, float(b) * step);
-            emit(float(a + 1) * step, float(b + 1) * step);
-            emit(float(a) * step, float(b + 1) * step);
+            emit(quadFraction(a, n), quadFraction(b, n));
+            emit(quadFraction(a + 1, n), quadFraction(b, n));
+            emit(quadFraction(a + 1, n), quadFraction(b + 1, n));
+            emit(quadFraction(a, n), quadFraction(b + 1, n));
             primitive.indices.insert(primitive.indices.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
         }
 }

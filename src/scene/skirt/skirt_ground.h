@@ -16,6 +16,9 @@ namespace wrn::scene::skirt {
 
 // Half away from zero, as the lot's edges are turned into terrain corners.
 std::int32_t roundedCorner(float worldUnits, float cellSize);
+// Step k of n across a tile, as `tileQuads` hands it out.
+inline float quadFraction(int k, int n) { return float(k) * (1.0f / float(n)); }
+inline constexpr int kEdgeQuads = 40; // quads a side of an edge-ring tile
 
 // The skirt's height model: terrain corners, the lot's own heights on its border, and the ground bent onto the
 // lot's drawn ground along its edges. Holds references to the terrain, footprint and heights.
@@ -37,6 +40,7 @@ public:
     float tileGround(int tx, int ty, float x, float y) const;
     // Calls emit(u, v) for each corner of each of the tile's quads and appends their two triangles.
     void tileQuads(Primitive& primitive, int tx, int ty, const std::function<void(float u, float v)>& emit) const;
+    int quadsAlong(int tx, int ty) const { return edge(tx, ty) ? kEdgeQuads : 1; }
     float groundHeight(float x, float y) const;
 
     std::optional<Edge> edge(int tx, int ty) const;
@@ -60,6 +64,11 @@ public:
     std::vector<float> drawn{}; // sample (i, j) at i * drawnRows + j, four a tile, lot-space heights
     int drawnColumns = 0;
     int drawnRows = 0;
+
+private:
+    float cornerHeight(int x, int y) const;
+
+    std::vector<float> cornerCache_{}; // the area's corner heights, row by row
 };
 
 } // namespace wrn::scene::skirt
