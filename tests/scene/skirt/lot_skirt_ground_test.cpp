@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <optional>
+
+#include "support/stb_pictures.h"
 
 namespace wrn::test {
 namespace {
@@ -134,6 +138,66 @@ TEST_F(LotSkirtGround, AddsNothingForATinyTerrainOrAZeroMargin) {
     EXPECT_TRUE(builder->scene.instances.empty());
     EXPECT_TRUE(builder->scene.meshes.empty());
     EXPECT_TRUE(builder->scene.materials.empty());
+}
+
+// The skirt's ground seen from above, 2 pixels a unit over world 0 to 80, north up: green by height, dimmed by the
+// vertex alpha; each triangle filled over its own box, so the 40 x 40 edge tiles stay cheap.
+tga::Pixels topView(const scene::Mesh& mesh, float low, float high) {
+    constexpr int kSide = 160;
+    tga::Pixels picture{.width = kSide, .height = kSide, .rgba = std::vector<std::uint8_t>(kSide * kSide * 4, 0)};
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4)
+        picture.rgba[i] = 255;
+    for (const scene::Primitive& p : mesh.primitives)
+        for (std::size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+            std::array<std::array<float, 4>, 3> v{}; // pixel x, pixel y, height, alpha
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::uint32_t i = p.indices[t + k];
+                v[k] = {p.positions[3 * i] * 2, float(kSide) - p.positions[3 * i + 1] * 2, p.positions[3 * i + 2],
+                        p.alphas.empty() ? 1.0f : p.alphas[i]};
+            }
+            const float area = (v[1][0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[2][0] - v[0][0]) * (v[1][1] - v[0][1]);
+            if (area == 0) continue;
+            const int x0 = std::max(0, int(std::floor(std::min({v[0][0], v[1][0], v[2][0]}))));
+            const int x1 = std::min(kSide - 1, int(std::ceil(std::max({v[0][0], v[1][0], v[2][0]}))));
+            const int y0 = std::max(0, int(std::floor(std::min({v[0][1], v[1][1], v[2][1]}))));
+            const int y1 = std::min(kSide - 1, int(std::ceil(std::max({v[0][1], v[1][1], v[2][1]}))));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+                    std::array<float, 3> w{};
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        const auto& a = v[(k + 1) % 3];
+                        const auto& b = v[(k + 2) % 3];
+                        w[k] = ((b[0] - a[0]) * (py - a[1]) - (px - a[0]) * (b[1] - a[1])) / area;
+                    }
+                    if (w[0] < 0 || w[1] < 0 || w[2] < 0) continue;
+                    const float h = w[0] * v[0][2] + w[1] * v[1][2] + w[2] * v[2][2];
+                    const float alpha = w[0] * v[0][3] + w[1] * v[1][3] + w[2] * v[2][3];
+                    const float shade = std::clamp((h - low) / (high - low), 0.0f, 1.0f);
+                    std::uint8_t* out = &picture.rgba[(std::size_t(y) * kSide + std::size_t(x)) * 4];
+                    out[0] = std::uint8_t(255 * alpha * shade * 0.6f);
+                    out[1] = std::uint8_t(255 * alpha * (0.3f + 0.7f * shade));
+                    out[2] = std::uint8_t(255 * alpha * shade * 0.3f);
+                }
+        }
+    return picture;
+}
+
+TEST_F(LotSkirtGround, TopViewLeavesTheLotOpenAndFadesAtTheBorder) {
+    heights = lotHeights(21, 21, [](int x, int y) { return 0.4f * float(x + y); }); // the lot slopes up north-east
+    build(3, &heights, true);
+    const tga::Pixels picture = topView(meshOf(*instance("lot skirt")), 0, 30);
+    // Kept in the test run's temporary folder for a look.
+    const std::vector<std::uint8_t> png = stbPng(picture);
+    std::ofstream(testing::TempDir() + "lot_skirt_top.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    auto green = [&](float x, float y) {
+        return picture.rgba[(std::size_t(160 - int(y * 2) - 1) * 160 + std::size_t(x * 2)) * 4 + 1];
+    };
+    EXPECT_EQ(green(40, 40), 0); // the lot's own ground is not the skirt's
+    EXPECT_GT(green(55, 40), 0);
+    EXPECT_LT(green(1, 40), green(25, 40));        // fading out at the outer border
+    EXPECT_GT(green(50.5f, 48), green(50.5f, 32)); // bent onto the lot's rising east edge
 }
 
 } // namespace
