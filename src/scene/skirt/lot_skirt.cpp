@@ -82,6 +82,26 @@ int addGroundMaterials(SceneBuilder& builder, const std::string& texture, int& f
     return g;
 }
 
+// The tile's heights and normals: sloped and turned up under water in the edge ring, else the corners' normals.
+TileSamples<GroundSample> groundSamples(const SkirtGround& g, int tx, int ty) {
+    const std::array<std::array<float, 3>, 4> n{storedNormal(g.terrain, tx, ty), storedNormal(g.terrain, tx + 1, ty),
+                                                storedNormal(g.terrain, tx + 1, ty + 1),
+                                                storedNormal(g.terrain, tx, ty + 1)};
+    const bool ring = g.edge(tx, ty).has_value();
+    return TileSamples<GroundSample>(g.quadsAlong(tx, ty), [&](float u, float v) {
+        const float x = (float(tx) + u) * g.cellSize;
+        const float y = (float(ty) + v) * g.cellSize;
+        GroundSample sample{g.tileGround(tx, ty, x, y), {}};
+        if (ring) {
+            sample.normal = slopeNormal(g, x, y, sample.height);
+        } else {
+            for (std::size_t k = 0; k < 3; ++k)
+                sample.normal[k] = bilinear({n[0][k], n[1][k], n[2][k], n[3][k]}, u, v);
+        }
+        return sample;
+    });
+}
+
 void addSkirtGround(SceneBuilder& builder, const SkirtGround& g, int plain, int fading) {
     std::map<int, Primitive> primitives;
     const float c = g.cellSize;
@@ -92,22 +112,7 @@ void addSkirtGround(SceneBuilder& builder, const SkirtGround& g, int plain, int 
         const bool withAlpha = fade || fading == plain;
         const std::array<float, 4> a{g.borderAlpha(tx, ty), g.borderAlpha(tx + 1, ty), g.borderAlpha(tx + 1, ty + 1),
                                      g.borderAlpha(tx, ty + 1)};
-        const std::array<std::array<float, 3>, 4> n{
-            storedNormal(g.terrain, tx, ty), storedNormal(g.terrain, tx + 1, ty),
-            storedNormal(g.terrain, tx + 1, ty + 1), storedNormal(g.terrain, tx, ty + 1)};
-        const bool ring = g.edge(tx, ty).has_value();
-        const TileSamples<GroundSample> samples(g.quadsAlong(tx, ty), [&](float u, float v) {
-            const float x = (float(tx) + u) * c;
-            const float y = (float(ty) + v) * c;
-            GroundSample sample{g.tileGround(tx, ty, x, y), {}};
-            if (ring) {
-                sample.normal = slopeNormal(g, x, y, sample.height);
-            } else {
-                for (std::size_t k = 0; k < 3; ++k)
-                    sample.normal[k] = bilinear({n[0][k], n[1][k], n[2][k], n[3][k]}, u, v);
-            }
-            return sample;
-        });
+        const TileSamples<GroundSample> samples = groundSamples(g, tx, ty);
         g.tileQuads(out, tx, ty, [&](float u, float v) {
             const GroundSample& sample = samples.at(u, v);
             out.positions.insert(out.positions.end(), {(float(tx) + u) * c, (float(ty) + v) * c, sample.height});
