@@ -10,27 +10,9 @@
 // The input is three pieces, each a 16-bit little-endian length and that many bytes (fewer when the input ends): a
 // face overlay's property set, its reference list and the material "o_txmt" that the list's first link names. The
 // choice never throws and gives at most the one overlay asked for, with a texture.
-namespace {
-
-std::vector<std::vector<std::uint8_t>> overlayPieces(std::span<const std::uint8_t> bytes) {
-    std::vector<std::vector<std::uint8_t>> pieces;
-    for (int i = 0; i < 3; ++i) {
-        std::size_t size = 0;
-        if (bytes.size() >= 2) {
-            size = std::min<std::size_t>(bytes[0] | bytes[1] << 8, bytes.size() - 2);
-            bytes = bytes.subspan(2);
-        }
-        pieces.emplace_back(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        bytes = bytes.subspan(size);
-    }
-    return pieces;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace wrn;
-    const std::vector<std::vector<std::uint8_t>> pieces = overlayPieces(fuzz::bytesOf(data, size));
+    const std::vector<std::vector<std::uint8_t>> pieces = wrn::fuzz::lengthPrefixedPieces(fuzz::bytesOf(data, size), 3);
     const scenegraph::Link overlay{scene::catalogtype::kTextureOverlay, 0, 1, 0};
     test::SkinsFixture install;
     install.skins("The Zora 2",

@@ -15,20 +15,6 @@
 // or names a problem; only the readers' own errors may escape.
 namespace {
 
-std::vector<std::vector<std::uint8_t>> overlayPieces(std::span<const std::uint8_t> bytes) {
-    std::vector<std::vector<std::uint8_t>> pieces;
-    for (int i = 0; i < 4; ++i) {
-        std::size_t size = 0;
-        if (bytes.size() >= 2) {
-            size = std::min<std::size_t>(bytes[0] | bytes[1] << 8, bytes.size() - 2);
-            bytes = bytes.subspan(2);
-        }
-        pieces.emplace_back(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        bytes = bytes.subspan(size);
-    }
-    return pieces;
-}
-
 wrn::scenegraph::Link overlayLinkOf(const wrn::dbpf::ResourceKey& key) {
     return {key.type, key.group, key.instance, key.instanceHigh};
 }
@@ -37,7 +23,7 @@ wrn::scenegraph::Link overlayLinkOf(const wrn::dbpf::ResourceKey& key) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace wrn;
-    const std::vector<std::vector<std::uint8_t>> pieces = overlayPieces(fuzz::bytesOf(data, size));
+    const std::vector<std::vector<std::uint8_t>> pieces = wrn::fuzz::lengthPrefixedPieces(fuzz::bytesOf(data, size), 4);
     const scenegraph::Link overlay{0x0C1FE246, 0, 1, 0};
     const dbpf::ResourceKey shape = test::sceneKey(test::scenetype::kShpe, "o_shpe");
     const dbpf::ResourceKey node = test::sceneKey(test::scenetype::kGmnd, "o_gmnd");

@@ -18,24 +18,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::vector<Bytes> piecesOf(std::span<const std::uint8_t> bytes) {
-    std::vector<Bytes> pieces;
-    for (int i = 0; i < 4; ++i) {
-        std::size_t size = 0;
-        if (bytes.size() >= 2) {
-            size = std::min<std::size_t>(bytes[0] | bytes[1] << 8, bytes.size() - 2);
-            bytes = bytes.subspan(2);
-        }
-        pieces.emplace_back(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        bytes = bytes.subspan(size);
-    }
-    return pieces;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::vector<Bytes> pieces = piecesOf(wrn::fuzz::bytesOf(data, size));
+    const std::vector<Bytes> pieces = wrn::fuzz::lengthPrefixedPieces(wrn::fuzz::bytesOf(data, size), 4);
     using namespace wrn;
     const scenegraph::Link part{scene::catalogtype::kPart, 0, 1, 0};
     const dbpf::ResourceKey model = test::sceneKey(test::scenetype::kCres, "m_cres");

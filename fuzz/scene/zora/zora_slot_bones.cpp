@@ -12,27 +12,9 @@
 // The input is three pieces, each a 16-bit little-endian length and that many bytes (fewer when the input ends): a
 // character file's object definition, its slot table (instance 0 and 5) and its slot names (STR# 144). The slot
 // bone readers never throw, and one slot's bone is that of the list.
-namespace {
-
-std::vector<std::vector<std::uint8_t>> slotPieces(std::span<const std::uint8_t> bytes) {
-    std::vector<std::vector<std::uint8_t>> pieces;
-    for (int i = 0; i < 3; ++i) {
-        std::size_t size = 0;
-        if (bytes.size() >= 2) {
-            size = std::min<std::size_t>(bytes[0] | bytes[1] << 8, bytes.size() - 2);
-            bytes = bytes.subspan(2);
-        }
-        pieces.emplace_back(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
-        bytes = bytes.subspan(size);
-    }
-    return pieces;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace wrn;
-    const std::vector<std::vector<std::uint8_t>> pieces = slotPieces(fuzz::bytesOf(data, size));
+    const std::vector<std::vector<std::uint8_t>> pieces = wrn::fuzz::lengthPrefixedPieces(fuzz::bytesOf(data, size), 3);
     constexpr std::uint32_t kGroup = 0x7F100001;
     test::SceneInstall install;
     install.objectsPackage("The Zora 2", {});

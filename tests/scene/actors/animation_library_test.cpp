@@ -4,6 +4,7 @@
 #include "scene/posing/animation_binding.h"
 #include "scene/posing/posing.h"
 #include "support/anim_builder.h"
+#include "support/failure.h"
 #include "support/rig_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -73,13 +74,8 @@ TEST_F(InMemoryLibrary, ReadsEachNameOnceAndRemembersAMissingOne) {
 
 TEST(AnimationLibraryAssets, ReportsAnAnimationThatCantBeReadOnceAndAMissingOneNotAtAll) {
     const std::vector<std::uint8_t> bad{1, 2, 3};
-    std::string reason;
-    try {
-        anim::parse(bad);
-    } catch (const std::runtime_error& error) {
-        reason = error.what();
-    }
-    ASSERT_FALSE(reason.empty());
+    const std::string reason = test::failureOf([&] { anim::parse(bad); });
+    ASSERT_NE(reason, "(no failure)");
     test::AnimSpec idle;
     idle.length = 1000;
     test::SceneInstall install;

@@ -7,6 +7,7 @@
 #include "scene/zora/load_animation.h"
 #include "support/anim_builder.h"
 #include "support/code_package_builder.h"
+#include "support/failure.h"
 #include "support/rig_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -132,13 +133,8 @@ TEST(StandingPoseNames, AnUnavailableAdultPoseLeavesNone) {
 
 TEST(LoadAnimation, AMissingOneIsNoneWithoutAProblemAndBadBytesNoteTheReadersText) {
     const std::vector<std::uint8_t> bad{1, 2, 3};
-    std::string reason;
-    try {
-        anim::parse(bad);
-    } catch (const std::runtime_error& error) {
-        reason = error.what();
-    }
-    ASSERT_FALSE(reason.empty());
+    const std::string reason = test::failureOf([&] { anim::parse(bad); });
+    ASSERT_NE(reason, "(no failure)");
     SceneInstall install;
     install.scenePackage("The Zora 2", "animations.package",
                          {animationNamed("wave"), {sceneKey(anim::kResourceType, "bad_anim"), bad}});
