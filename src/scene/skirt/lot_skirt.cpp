@@ -1,11 +1,15 @@
 #include "scene/skirt/lot_skirt.h"
 
+#include "content/lot/storey_levels.h"
 #include "scene/lighting/lot_light_maps.h"
+#include "scene/skirt/sea.h"
 #include "scene/skirt/skirt_blend.h"
 #include "scene/skirt/skirt_ground.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace wrn::scene {
 namespace {
@@ -189,6 +193,158 @@ void addSkirtSand(SceneBuilder& builder, const SkirtGround& g) {
     }
 }
 
+using Tile = std::array<std::int32_t, 2>;
+constexpr std::array<std::array<int, 2>, 4> kTileCorners{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+
+std::array<float, 3> intoLot(const SkirtGround& g, float x, float y, float z) {
+    std::array<float, 3> p{x, y, z};
+    g.toLot.apply(p.data(), true);
+    return p;
+}
+
+// Any of the terrain's own corner heights below the water; corners off the terrain are dry.
+bool wetTile(const SkirtGround& g, int tx, int ty) {
+    const PaintedTerrain& t = g.terrain;
+    for (const auto& [dx, dy] : kTileCorners) {
+        const int x = tx + dx, y = ty + dy;
+        const std::size_t at = std::size_t(y) * t.width + std::size_t(x);
+        if (x >= 0 && y >= 0 && std::uint32_t(x) < t.width && at < t.heights.size() && t.heights[at] < t.waterLevel)
+            return true;
+    }
+    return false;
+}
+
+bool onBeachStrip(const SkirtGround& g, const content::WorldBounds& bounds, int tx, int ty) {
+    for (const auto& [dx, dy] : kTileCorners) {
+        const std::array<float, 3> l = intoLot(g, float(tx + dx) * g.cellSize, float(ty + dy) * g.cellSize, 0);
+        if (!content::isBeachLocation(bounds, g.footprint.beachSide, l[0], l[1], 7)) return false;
+    }
+    return true;
+}
+
+void addSeaSheet(Primitive& out, const SkirtGround& g, int tx, int ty) {
+    const float w = g.terrain.waterLevel;
+    const auto k = std::uint32_t(out.positions.size() / 3);
+    for (const auto& [dx, dy] : kTileCorners) {
+        const std::array<float, 3> p = intoLot(g, float(tx + dx) * g.cellSize, float(ty + dy) * g.cellSize, w);
+        const float d = std::clamp(w - g.corner(tx + dx, ty + dy)[2], 0.0f, 15.0f) * 0.04f;
+        out.positions.insert(out.positions.end(), p.begin(), p.end());
+        out.normals.insert(out.normals.end(), {0, 0, 1});
+        out.uvs.insert(out.uvs.end(), {d, d});
+    }
+    out.indices.insert(out.indices.end(), {k, k + 1, k + 2, k, k + 2, k + 3});
+}
+
+std::array<float, 6> seaBox(const SkirtGround& g, const std::vector<Tile>& tiles) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    std::array<float, 6> box{kMax, kMax, kMax, -kMax, -kMax, -kMax};
+    auto grow = [&](const std::array<float, 3>& p) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            box[i] = std::min(box[i], p[i]);
+            box[i + 3] = std::max(box[i + 3], p[i]);
+        }
+    };
+    for (const Tile& tile : tiles)
+        for (const auto& [dx, dy] : kTileCorners) {
+            const std::array<float, 3> c = g.corner(tile[0] + dx, tile[1] + dy);
+            grow(intoLot(g, c[0], c[1], c[2]));
+            grow(intoLot(g, c[0], c[1], g.terrain.waterLevel));
+        }
+    return box;
+}
+
+void addSkirtSea(SceneBuilder& builder, const SkirtGround& g, const std::optional<content::WorldBounds>& bounds) {
+    const bool beach = bounds && g.footprint.beachSide;
+    const bool poolStyle = builder.poolStyleSea;
+    const int material = beach || poolStyle
+                             ? skirt::poolStyleSeaMaterial(builder, "lotSkirtSea", poolStyle)
+                             : builder.cubeReflectionMaterial("lotSkirtSeaNoReflection", "neighborhood-sky2-envcube",
+                                                              skirt::kSeaColour, 0.4f, 1);
+    if (material < 0) return;
+    const float w = g.terrain.waterLevel;
+    const skirt::GroundAt ground = [&](float x, float y) { return g.groundHeight(x, y); };
+    const skirt::CarryPoint carry = [&](std::array<float, 3>& p) { g.toLot.apply(p.data(), true); };
+    std::vector<Tile> tiles;
+    Primitive out;
+    for (int ty = g.area.y0; ty < g.area.y1; ++ty)
+        for (int tx = g.area.x0; tx < g.area.x1; ++tx) {
+            if (!wetTile(g, tx, ty) && !(beach && onBeachStrip(g, *bounds, tx, ty))) continue;
+            tiles.push_back({tx, ty});
+            if (!poolStyle) {
+                addSeaSheet(out, g, tx, ty);
+                continue;
+            }
+            const bool deep = std::all_of(kTileCorners.begin(), kTileCorners.end(),
+                                          [&](const auto& d) { return w - g.corner(tx + d[0], ty + d[1])[2] >= 2; });
+            skirt::addPoolStyleSurface(out, tx, ty, ground, carry, deep ? 1 : 8, g.cellSize, w, 1.5f);
+        }
+    if (out.indices.empty()) return;
+    const std::array<float, 6> box = seaBox(g, tiles);
+    std::map<int, Primitive> primitives;
+    primitives.emplace(material, std::move(out));
+    Instance* sea = builder.place(builder.addMesh("lot skirt sea", std::move(primitives)), "lot skirt sea",
+                                  Transform::at(0, 0, kSink, 0) * g.footprint.placement, Part::kScenery, 0);
+    if (sea && poolStyle) {
+        sea->noMerge = true;
+        sea->poolBox = box;
+    }
+    if (poolStyle) skirt::addPoolStyleSea(builder, g.terrain, &g.footprint, tiles, ground);
+}
+
+// The road texture's key; the name is cut to fit 96 characters.
+std::string roadKey(const std::string& terrainType, std::uint32_t roadId) {
+    char key[96];
+    std::snprintf(key, sizeof key, "lotSkirtRoad_%s_%08x", terrainType.c_str(), roadId);
+    return key;
+}
+
+bool roadShown(const SkirtGround& g, const PaintedTerrain::RoadQuad& q) {
+    const float c = g.cellSize;
+    const float cx = (q.corners[0][0] + q.corners[2][0]) / 2;
+    const float cy = (q.corners[0][1] + q.corners[2][1]) / 2;
+    if (cx < float(g.area.x0) * c || cx > float(g.area.x1) * c || cy < float(g.area.y0) * c ||
+        cy > float(g.area.y1) * c)
+        return false;
+    const LotFootprint& f = g.footprint;
+    return !(f.fromX < cx && cx < f.toX && f.fromY < cy && cy < f.toY);
+}
+
+void addRoadQuad(Primitive& out, const SkirtGround& g, const PaintedTerrain::RoadQuad& q) {
+    const auto k = std::uint32_t(out.positions.size() / 3);
+    for (const auto& corner : q.corners) {
+        const int nx = std::clamp(int(std::lround(corner[0] / g.cellSize)), 0, int(g.terrain.width) - 1);
+        const int ny = std::clamp(int(std::lround(corner[1] / g.cellSize)), 0, int(g.terrain.height) - 1);
+        out.positions.insert(out.positions.end(), {corner[0], corner[1], g.corner(nx, ny)[2]});
+        out.normals.insert(out.normals.end(), {0, 0, 1});
+        out.uvs.insert(out.uvs.end(), {corner[3], corner[4]});
+        out.alphas.push_back(g.borderAlpha(nx, ny));
+    }
+    out.indices.insert(out.indices.end(), {k, k + 2, k + 1, k, k + 3, k + 2});
+}
+
+void addSkirtRoads(SceneBuilder& builder, const SkirtGround& g, const std::string& terrainType,
+                   const std::map<std::string, std::string>& roadTextures, bool withLook) {
+    std::map<int, Primitive> primitives;
+    for (const PaintedTerrain::RoadQuad& q : g.terrain.roadQuads) {
+        if (!roadShown(g, q)) continue;
+        const auto texture = roadTextures.find(roadKey(terrainType, q.roadId));
+        if (texture == roadTextures.end()) continue;
+        const int m = builder.textureMaterial(texture->second, 1.0f, true);
+        if (m < 0) continue;
+        Material& material = builder.scene.materials[std::size_t(m)];
+        material.alphaMode = AlphaMode::kBlend;
+        material.layer = g.smoothEdges && withLook ? -8 : kGroundOrder;
+        material.roadSurface = true;
+        addRoadQuad(primitives[m], g, q);
+    }
+    if (primitives.empty()) return;
+    Instance* roads = builder.place(builder.addMesh("lot skirt roads", std::move(primitives)), "lot skirt roads",
+                                    Transform{}, Part::kLotSkirt, 0);
+    if (!roads) return;
+    roads->lightMapHigh = 4.0f;
+    roads->coolNightTint = true;
+}
+
 } // namespace
 
 SkirtArea lotSkirtArea(const PaintedTerrain& terrain, const LotFootprint& footprint, int margin) {
@@ -210,8 +366,8 @@ LotGroundLook lotGroundLook(const content::Lot& lot) {
 }
 
 void addLotSkirt(SceneBuilder& builder, const PaintedTerrain& terrain, const LotFootprint& footprint, int margin,
-                 const std::string& /*terrainType*/, const std::map<std::string, std::string>& /*roadTextures*/,
-                 const Heights* lotHeights, int level, const std::optional<content::WorldBounds>& /*bounds*/,
+                 const std::string& terrainType, const std::map<std::string, std::string>& roadTextures,
+                 const Heights* lotHeights, int level, const std::optional<content::WorldBounds>& bounds,
                  const std::optional<LotGroundLook>& look) {
     if (terrain.width < 2 || terrain.height < 2) return;
     const SkirtGround ground(terrain, footprint, lotSkirtArea(terrain, footprint, margin), lotHeights, level,
@@ -221,6 +377,8 @@ void addLotSkirt(SceneBuilder& builder, const PaintedTerrain& terrain, const Lot
     addSkirtGround(builder, ground, plain, fading);
     addSkirtSand(builder, ground);
     if (look) skirt::addLotGroundBlend(builder, ground, *look, plain);
+    addSkirtSea(builder, ground, bounds);
+    addSkirtRoads(builder, ground, terrainType, roadTextures, look.has_value());
 }
 
 } // namespace wrn::scene

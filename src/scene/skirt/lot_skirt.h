@@ -36,8 +36,9 @@ struct LotGroundLook {
 SkirtArea lotSkirtArea(const PaintedTerrain& terrain, const LotFootprint& footprint, int margin);
 // Empty unless the lot has its terrain texture record.
 LotGroundLook lotGroundLook(const content::Lot& lot);
-// The skirt's ground, sand and lot-ground blend. The sea and roads (`terrainType`, `roadTextures`, `bounds`) are
-// not drawn yet. `lotHeights` may be null.
+// The skirt's ground, sand and lot-ground blend, then its sea (over a beach lot's strip too when `bounds` is
+// given) and the neighborhood roads through it, keyed in `roadTextures` by `terrainType`. `lotHeights` may be
+// null.
 void addLotSkirt(SceneBuilder& builder, const PaintedTerrain& terrain, const LotFootprint& footprint, int margin,
                  const std::string& terrainType, const std::map<std::string, std::string>& roadTextures,
                  const Heights* lotHeights, int level, const std::optional<content::WorldBounds>& bounds,

@@ -19,6 +19,16 @@ namespace wrn::test {
 inline constexpr const char* kSkirtGrass = "nhood-grass";
 inline constexpr const char* kBeachSand = "lot-sand-02";
 inline constexpr const char* kDeepSand = "terrain-deepwatersand";
+inline constexpr const char* kSeaCube = "neighborhood-sky2-envcube";
+inline constexpr const char* kSeaBump = "poolShape-body-bump";
+
+// What the sea's materials need.
+inline SceneResources seaResources() {
+    SceneResources resources = texture(kSeaBump);
+    append(resources, texture(kSeaCube, 4, 4, 6));
+    append(resources, texture("causticsTiled"));
+    return resources;
+}
 
 // A terrain of `width` x `height` corners, 10 units a cell, its corner heights from `heightAt`.
 inline scene::PaintedTerrain skirtTerrain(std::uint32_t width, std::uint32_t height,
