@@ -2,8 +2,13 @@
 
 #include "scene/skirt/skirt_fixture.h"
 
+#include "support/stb_pictures.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <utility>
@@ -132,6 +137,67 @@ TEST_F(LotSkirtWater, AFailedSeaMaterialLeavesOutTheSeaAndItsCaustics) {
     EXPECT_EQ(instance("lot skirt sea"), nullptr);
     EXPECT_EQ(instance("lot skirt sea depth"), nullptr);
     EXPECT_NE(instance("lot skirt"), nullptr);
+}
+
+// The caustics seen from above, a pixel a unit: blue is their alpha.
+tga::Pixels causticsView(const scene::Instance& instance, const scene::Mesh& mesh, int side) {
+    tga::Pixels picture{.width = std::uint32_t(side), .height = std::uint32_t(side)};
+    picture.rgba.assign(std::size_t(side) * std::size_t(side) * 4, 0);
+    for (std::size_t a = 3; a < picture.rgba.size(); a += 4)
+        picture.rgba[a] = 255;
+    for (const scene::Primitive& p : mesh.primitives)
+        for (std::size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+            std::array<std::array<float, 3>, 3> v{}; // pixel x, pixel y, alpha
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::uint32_t i = p.indices[t + k];
+                std::array<float, 3> w{p.positions[3 * i], p.positions[3 * i + 1], p.positions[3 * i + 2]};
+                instance.transform.apply(w.data(), true);
+                v[k] = {w[0], float(side) - w[1], p.alphas[i]};
+            }
+            const float area = (v[1][0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[2][0] - v[0][0]) * (v[1][1] - v[0][1]);
+            if (area == 0) continue;
+            const int x0 = std::max(0, int(std::floor(std::min({v[0][0], v[1][0], v[2][0]}))));
+            const int x1 = std::min(side - 1, int(std::ceil(std::max({v[0][0], v[1][0], v[2][0]}))));
+            const int y0 = std::max(0, int(std::floor(std::min({v[0][1], v[1][1], v[2][1]}))));
+            const int y1 = std::min(side - 1, int(std::ceil(std::max({v[0][1], v[1][1], v[2][1]}))));
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+                    std::array<float, 3> w{};
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        const auto& a = v[(k + 1) % 3];
+                        const auto& b = v[(k + 2) % 3];
+                        w[k] = ((b[0] - a[0]) * (py - a[1]) - (px - a[0]) * (b[1] - a[1])) / area;
+                    }
+                    if (w[0] < 0 || w[1] < 0 || w[2] < 0) continue;
+                    const float alpha = w[0] * v[0][2] + w[1] * v[1][2] + w[2] * v[2][2];
+                    std::uint8_t* out = &picture.rgba[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 4];
+                    out[1] = 40;
+                    out[2] = std::uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 255);
+                }
+        }
+    return picture;
+}
+
+TEST_F(LotSkirtWater, TopViewOfTheCausticsFadesUpTheShoreAndNearTheLot) {
+    openSkirt({}, seaResources());
+    builder->poolStyleSea = true;
+    for (int x = 0; x < 14; ++x)
+        for (int y = 0; y < 14; ++y)
+            heights[{x, y}] = float(x) * 0.2f + 8.6f; // the shore runs north-south at corner 7
+    build();
+    const scene::Instance* depth = instance("lot skirt sea depth");
+    ASSERT_NE(depth, nullptr);
+    const tga::Pixels picture = causticsView(*depth, meshOf(*depth), 140);
+    // Kept in the test run's temporary folder for a look.
+    const std::vector<std::uint8_t> png = stbPng(picture);
+    std::ofstream(testing::TempDir() + "lot_skirt_caustics.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    auto blue = [&](int x, int y) { return picture.rgba[(std::size_t(140 - y - 1) * 140 + std::size_t(x)) * 4 + 2]; };
+    EXPECT_GT(blue(20, 30), 0);
+    EXPECT_EQ(blue(100, 30), 0);           // dry ground gets none
+    EXPECT_LT(blue(45, 30), blue(20, 30)); // shallower up the shore
+    EXPECT_LT(blue(58, 65), blue(58, 30)); // weaker next to the lot
 }
 
 // A road quad around (cx, cy), 10 units a side.
