@@ -66,24 +66,58 @@ ClipVertex crossing(const ClipVertex& a, const ClipVertex& b) {
 
 // The part of the triangle under water, fanned into the primitive.
 void addClipped(Primitive& out, const std::array<ClipVertex, 3>& triangle) {
-    std::vector<ClipVertex> kept;
+    std::array<ClipVertex, 4> kept{}; // a triangle cut by one plane keeps at most four corners
+    std::uint32_t count = 0;
     for (std::size_t e = 0; e < 3; ++e) {
         const ClipVertex& a = triangle[e];
         const ClipVertex& b = triangle[(e + 1) % 3];
-        if (a.depth >= 0) kept.push_back(a);
-        if ((a.depth >= 0) != (b.depth >= 0)) kept.push_back(crossing(a, b));
+        if (a.depth >= 0) kept[count++] = a;
+        if ((a.depth >= 0) != (b.depth >= 0)) kept[count++] = crossing(a, b);
     }
-    if (kept.size() < 3) return;
+    if (count < 3) return;
     const auto k = std::uint32_t(out.positions.size() / 3);
-    for (const ClipVertex& v : kept) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const ClipVertex& v = kept[i];
         out.positions.insert(out.positions.end(), v.position.begin(), v.position.end());
         out.normals.insert(out.normals.end(), v.normal.begin(), v.normal.end());
         out.uvs.insert(out.uvs.end(), {0, 0});
         out.alphas.push_back(v.alpha);
     }
-    for (std::uint32_t i = 1; i + 1 < kept.size(); ++i)
+    for (std::uint32_t i = 1; i + 1 < count; ++i)
         out.indices.insert(out.indices.end(), {k, k + i, k + i + 1});
 }
+
+// The tile's ground heights on its sample grid widened by the mean's reach, each asked once; every look-up of
+// the mean and the normal lands exactly on it when the step divides 0.5 and 3. Other points are asked directly.
+class GridHeights {
+public:
+    GridHeights(const GroundAt& height, float x0, float y0, float step, int n)
+        : height_(height), x0_(x0), y0_(y0), step_(step) {
+        if (std::fmod(0.5f, step) != 0 || std::fmod(3.0f, step) != 0) return;
+        reach_ = int(std::lround(6 / step));
+        side_ = n + 1 + 2 * reach_;
+        values_.reserve(std::size_t(side_) * std::size_t(side_));
+        for (int k = 0; k < side_; ++k)
+            for (int j = 0; j < side_; ++j)
+                values_.push_back(height(x0 + float(j - reach_) * step, y0 + float(k - reach_) * step));
+    }
+    float operator()(float x, float y) const {
+        if (values_.empty()) return height_(x, y);
+        const float fj = (x - x0_) / step_ + float(reach_);
+        const float fk = (y - y0_) / step_ + float(reach_);
+        const int j = int(std::lround(fj)), k = int(std::lround(fk));
+        const bool on = float(j) == fj && float(k) == fk && j >= 0 && k >= 0 && j < side_ && k < side_ &&
+                        x0_ + float(j - reach_) * step_ == x && y0_ + float(k - reach_) * step_ == y;
+        return on ? values_[std::size_t(k) * std::size_t(side_) + std::size_t(j)] : height_(x, y);
+    }
+
+private:
+    const GroundAt& height_;
+    float x0_, y0_, step_;
+    int reach_ = 0;
+    int side_ = 0;
+    std::vector<float> values_{};
+};
 
 void addCausticTile(Primitive& out, const PaintedTerrain& terrain, const LotFootprint* f, const Transform& toLot,
                     std::array<std::int32_t, 2> tile, const GroundAt& height) {
@@ -99,11 +133,13 @@ void addCausticTile(Primitive& out, const PaintedTerrain& terrain, const LotFoot
     }
     const float s = c / float(n);
     const auto side = std::size_t(n + 1);
+    const GridHeights grid(height, X, Y, s, n);
+    const GroundAt ground = [&](float x, float y) { return grid(x, y); };
     std::vector<CausticSample> samples; // (j, k) at k * side + j
     samples.reserve(side * side);
     for (int k = 0; k <= n; ++k)
         for (int j = 0; j <= n; ++j)
-            samples.push_back(causticSample(height, f, w, X + float(j) * s, Y + float(k) * s));
+            samples.push_back(causticSample(ground, f, w, X + float(j) * s, Y + float(k) * s));
     for (std::size_t k = 0; k < std::size_t(n); ++k)
         for (std::size_t j = 0; j < std::size_t(n); ++j) {
             const std::array<const CausticSample*, 4> q{&samples[k * side + j], &samples[k * side + j + 1],
