@@ -1,0 +1,152 @@
+#include "scene/bounce/texture_look.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace wrn::scene::litground {
+
+namespace {
+
+constexpr int kDxt1 = 4;
+constexpr int kDxt3 = 5;
+constexpr int kDxt5 = 8;
+constexpr std::uint32_t kLookWidth = 64;
+
+struct Sums {
+    std::array<double, 3> colour{};
+    double alpha = 0;
+    std::size_t texels = 0;
+
+    void add(const std::array<float, 3>& rgb, float a) {
+        for (std::size_t k = 0; k < 3; ++k)
+            colour[k] += double(a) * rgb[k];
+        alpha += a;
+        ++texels;
+    }
+};
+
+std::uint32_t sideAt(std::uint32_t side, std::size_t level) {
+    return std::max<std::uint32_t>(1, level >= 32 ? 0 : side >> level);
+}
+
+std::array<float, 3> from565(unsigned value) {
+    return {float((value >> 11) & 31) / 31.0f, float((value >> 5) & 63) / 63.0f, float(value & 31) / 31.0f};
+}
+
+unsigned word(const std::uint8_t* bytes) { return unsigned(bytes[0]) | unsigned(bytes[1]) << 8; }
+
+std::uint32_t dword(const std::uint8_t* bytes) {
+    return std::uint32_t(word(bytes)) | std::uint32_t(word(bytes + 2)) << 16;
+}
+
+// The four colours of a colour block and their alphas; BC2 and BC3 always use the four-colour mode.
+void colourBlock(const std::uint8_t* block, bool threeColourMode, std::array<std::array<float, 3>, 4>& colours,
+                 std::array<float, 4>& alphas) {
+    const unsigned c0 = word(block);
+    const unsigned c1 = word(block + 2);
+    colours[0] = from565(c0);
+    colours[1] = from565(c1);
+    alphas = {1, 1, 1, 1};
+    const bool four = !threeColourMode || c0 > c1;
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (four) {
+            colours[2][k] = (2 * colours[0][k] + colours[1][k]) / 3;
+            colours[3][k] = (colours[0][k] + 2 * colours[1][k]) / 3;
+        } else {
+            colours[2][k] = (colours[0][k] + colours[1][k]) / 2;
+            colours[3][k] = 0;
+        }
+    }
+    if (!four) alphas[3] = 0;
+}
+
+// The 16 alphas of a BC3 alpha block.
+std::array<float, 16> interpolatedAlphas(const std::uint8_t* block) {
+    std::array<float, 8> palette{};
+    const float a0 = float(block[0]) / 255.0f;
+    const float a1 = float(block[1]) / 255.0f;
+    palette[0] = a0;
+    palette[1] = a1;
+    if (block[0] > block[1]) {
+        for (int i = 1; i < 7; ++i)
+            palette[std::size_t(i + 1)] = (float(7 - i) * a0 + float(i) * a1) / 7.0f;
+    } else {
+        for (int i = 1; i < 5; ++i)
+            palette[std::size_t(i + 1)] = (float(5 - i) * a0 + float(i) * a1) / 5.0f;
+        palette[6] = 0;
+        palette[7] = 1;
+    }
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 6; ++i)
+        bits |= std::uint64_t(block[2 + i]) << (8 * i);
+    std::array<float, 16> out{};
+    for (std::size_t texel = 0; texel < 16; ++texel)
+        out[texel] = palette[(bits >> (3 * texel)) & 7];
+    return out;
+}
+
+void addBlock(const std::uint8_t* block, int format, Sums& sums) {
+    std::array<float, 16> alphaOf{};
+    alphaOf.fill(1);
+    if (format == kDxt3)
+        for (std::size_t texel = 0; texel < 16; ++texel)
+            alphaOf[texel] = float((block[texel / 2] >> (4 * (texel % 2))) & 15) / 15.0f;
+    if (format == kDxt5) alphaOf = interpolatedAlphas(block);
+    const std::uint8_t* colour = format == kDxt1 ? block : block + 8;
+    std::array<std::array<float, 3>, 4> colours{};
+    std::array<float, 4> alphas{};
+    colourBlock(colour, format == kDxt1, colours, alphas);
+    const std::uint32_t indices = dword(colour + 4);
+    for (std::size_t texel = 0; texel < 16; ++texel) {
+        const std::size_t index = (indices >> (2 * texel)) & 3;
+        sums.add(colours[index], alphas[index] * alphaOf[texel]);
+    }
+}
+
+Sums blockSums(const Image& image) {
+    Sums sums;
+    if (image.stored.empty()) return sums;
+    std::size_t level = 0;
+    while (level + 1 < image.stored.size() && sideAt(image.width, level) > kLookWidth)
+        ++level;
+    const std::vector<std::uint8_t>& bytes = image.stored[level];
+    const std::size_t blockSize = image.format == kDxt1 ? 8 : 16;
+    const std::size_t blocks =
+        std::size_t((sideAt(image.width, level) + 3) / 4) * ((sideAt(image.height, level) + 3) / 4);
+    for (std::size_t block = 0; block < blocks && (block + 1) * blockSize <= bytes.size(); ++block)
+        addBlock(&bytes[block * blockSize], image.format, sums);
+    return sums;
+}
+
+Sums rgbaSums(const Image& image) {
+    const std::vector<std::uint8_t>* bytes = &image.pixels;
+    std::size_t level = 0;
+    while (sideAt(image.width, level) > kLookWidth && level < image.mips.size())
+        bytes = &image.mips[level++];
+    const std::size_t texels =
+        std::min(std::size_t(sideAt(image.width, level)) * sideAt(image.height, level), bytes->size() / 4);
+    Sums sums;
+    for (std::size_t i = 0; i < texels; ++i) {
+        const std::uint8_t* texel = &(*bytes)[4 * i];
+        sums.add({float(texel[0]) / 255.0f, float(texel[1]) / 255.0f, float(texel[2]) / 255.0f},
+                 float(texel[3]) / 255.0f);
+    }
+    return sums;
+}
+
+} // namespace
+
+Look lookOf(const Image& image) {
+    const bool blocks = image.format == kDxt1 || image.format == kDxt3 || image.format == kDxt5;
+    const Sums sums = blocks ? blockSums(image) : rgbaSums(image);
+    Look look;
+    if (sums.texels == 0 || sums.alpha <= 0) return look;
+    for (std::size_t k = 0; k < 3; ++k)
+        look.colour[k] = float(sums.colour[k] / sums.alpha);
+    look.coverage = float(sums.alpha / double(sums.texels));
+    return look;
+}
+
+} // namespace wrn::scene::litground
