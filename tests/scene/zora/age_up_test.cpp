@@ -1,0 +1,1 @@
+#include "scene/zora/made_look.h"
