@@ -138,5 +138,27 @@ TEST(AgeUp, RefitsHairsInTheirFamily) {
     EXPECT_EQ(lists.at(key(2048, 8)), std::vector<std::uint32_t>{32});
 }
 
+// The new age's skin lists are the catalog's defaults either way; only the tone differs.
+TEST(AgeUp, KeepsAKnownSkinToneAndReplacesAnUnknownOne) {
+    const OutfitCatalog catalog = test::CatalogBuilder()
+                                      .add(madelook::named(1, catalogtype::kSkinTone, 'a'))
+                                      .add(aged(piece(13, 8, 128, 0), 4))
+                                      .build();
+    struct Case {
+        std::string tone, expectedTone;
+        std::uint32_t skinBody;
+    };
+    for (const Case& c :
+         {Case{family('a'), family('a'), 13}, Case{"unknown", "00000002-0000-0000-0000-000000000000", 13}}) {
+        AgeData present = child({{key(128, 8), {50}}});
+        present.properties["skincolor"] = c.tone;
+        OutfitRandom random{1};
+        const std::optional<AgeData> teen = ageUp(present, 4, {face(70, 4)}, catalog, random);
+        ASSERT_TRUE(teen);
+        EXPECT_EQ(teen->properties.at("skincolor"), c.expectedTone);
+        EXPECT_EQ(instancesOf(teen->outfits).at(key(128, 8)), std::vector<std::uint32_t>{c.skinBody});
+    }
+}
+
 } // namespace
 } // namespace wrn::scene
