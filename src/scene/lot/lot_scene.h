@@ -8,6 +8,7 @@
 #include "scene/lighting/object_lighting.h"
 #include "scene/lighting/sun_test.h"
 #include "scene/lot/heights.h"
+#include "scene/lot/lot_roofs.h"
 #include "scene/lot/lot_walls.h"
 #include "scene/lot/thick_walls.h"
 #include "scene/lot/walls.h"
@@ -123,8 +124,8 @@ public:
     // The ponds drawn with the pool look: `groundHeight` gives the ground at a corner, `level` the ground storey.
     void drawPondsAsPools(const terrain::Array2D& water, const std::function<float(int, int)>& groundHeight, int level);
 
-    // The stages, in the order `build` runs them. Those of roofs come with their own work and do nothing yet; the
-    // floors and upper grids are drawn in floors.cpp.
+    // The stages, in the order `build` runs them; the floors and upper grids are drawn in floors.cpp, the roofs in
+    // lot_roofs.cpp.
     void collectWalls();
     void collectStageSides();
     void placeFencePosts();
@@ -132,7 +133,7 @@ public:
     void placeObjects();
     void placeZora();
     void cutWalls();
-    void shapeRoofs() {}
+    void shapeRoofs();
     void drawWalls();
     void drawTerrain();
     void drawFloors();
@@ -140,7 +141,7 @@ public:
     void drawPoolWater();
     void drawCurvedPoolCorners();
     void drawPondWater();
-    void placeRoofs() {}
+    void placeRoofs();
     void keepWalls();
     // Redraws the walls of a lot played since `kept` was drawn, with their masks and ceilings.
     void rebuildWalls(const LotWalls& kept, const LightMaps& lightMaps);
@@ -162,7 +163,8 @@ public:
     bool rebuilding = false;
     std::set<int> redrawnLevels{};
     std::vector<Shown> shownObjects{};
-    std::vector<ThickWall> walls{}; // the collected walls, numbered as `wallSpots` names them
+    std::vector<ThickWall> walls{};        // the collected walls, numbered as `wallSpots` names them
+    std::vector<ShapedRoof> shapedRoofs{}; // their shapes outlive the walls' drawing
     // Paint and caustics layers copy the terrain's vertices; past this many in the terrain mesh they are left out.
     std::size_t terrainVertexBudget = kMostTerrainVertices;
     Makers makers;
