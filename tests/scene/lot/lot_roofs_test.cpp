@@ -1,9 +1,15 @@
 #include "scene/lot/lot_walls_fixture.h"
 #include "scene/roofs/roof_meshes.h"
+#include "support/cpu_raster.h"
+#include "support/stb_pictures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -389,6 +395,45 @@ TEST_F(LotRoofs, EachShapedRoofBecomesOneRoofInstance) {
         EXPECT_FALSE(mesh.primitives.empty());
     }
     EXPECT_EQ(lotScene->stats.roofs, 2u);
+}
+
+// A gable and a hip seen from above, each triangle shaded by its mean height (brighter higher, upper surfaces in
+// front); the picture is left as lot_roofs_from_above.png in the test's temporary folder.
+TEST_F(LotRoofs, PictureFromAboveRisesToTheRidges) {
+    constexpr int kPixelsPerTile = 16;
+    lot.roof(roofEntry(4, 1, 1, 7, 4)).roof(roofEntry(5, 1, 5, 5, 7));
+    openRoofs();
+    shape();
+    lotScene->placeRoofs();
+    CpuRaster raster(8 * kPixelsPerTile, 8 * kPixelsPerTile, {0, 0, 0.3f, 1});
+    for (const scene::Instance* instance : named("roof"))
+        for (const scene::Primitive& primitive : builder->scene.meshes.at(std::size_t(instance->mesh)).primitives)
+            for (std::size_t i = 0; i + 2 < primitive.indices.size(); i += 3) {
+                std::array<CpuRaster::Clip, 3> clip{};
+                float height = 0;
+                for (std::size_t c = 0; c < 3; ++c) {
+                    const float* p = &primitive.positions[3 * primitive.indices[i + c]];
+                    clip[c] = {p[0] / 4 - 1, p[1] / 4 - 1, 0.9f - 0.1f * p[2], 1};
+                    height += p[2] / 3;
+                }
+                const float shade = std::clamp((height - 3) / 3, 0.0f, 1.0f);
+                raster.triangle(clip, {shade, shade, 0.2f + 0.5f * shade, 1}, 0, true);
+            }
+    tga::Pixels picture{.width = 8 * kPixelsPerTile, .height = 8 * kPixelsPerTile, .rgba = {}};
+    for (int y = 0; y < int(picture.height); ++y)
+        for (int x = 0; x < int(picture.width); ++x) {
+            const std::array<std::uint8_t, 4> pixel = raster.at(x, y);
+            picture.rgba.insert(picture.rgba.end(), pixel.begin(), pixel.end());
+        }
+    const std::vector<std::uint8_t> png = stbPng(picture);
+    std::ofstream(std::filesystem::path(testing::TempDir()) / "lot_roofs_from_above.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+    // Lot point (x, y) lies at pixel column x * 16 and row (8 - y) * 16.
+    auto red = [&](float x, float y) { return raster.at(int(x * kPixelsPerTile), int((8 - y) * kPixelsPerTile))[0]; };
+    EXPECT_GT(red(4, 2.5f), red(4, 1.2f)) << "the gable's ridge over its eave";
+    EXPECT_GT(red(3, 6), red(1.3f, 6)) << "the hip's ridge over its end";
+    EXPECT_EQ(raster.at(int(7.5f * kPixelsPerTile), int(1 * kPixelsPerTile))[2], 77) << "no roof at (7.5, 7)";
 }
 
 } // namespace
