@@ -371,6 +371,31 @@ TEST_F(LotRoofs, FloorToRoofWallsUnderAGableEndFollowTheRoof) {
         }
 }
 
+// Every stage but those of objects and Zora, which read the lot's package.
+TEST_F(LotRoofs, TheDrawingStagesMarkOnlyTheRoofsMaterials) {
+    lot.wall(1, 1, {2, 2}, {2, 4}, kRoofStyle, kBrick, kBrick).roof(roofEntry(4, 2, 2, 7, 4));
+    openRoofs();
+    lotScene->collectWalls();
+    lotScene->cutWalls();
+    lotScene->shapeRoofs();
+    for (auto stage :
+         {&scene::lotscene::LotSceneBuilder::drawWalls, &scene::lotscene::LotSceneBuilder::drawTerrain,
+          &scene::lotscene::LotSceneBuilder::drawFloors, &scene::lotscene::LotSceneBuilder::drawUpperGrids,
+          &scene::lotscene::LotSceneBuilder::drawPoolWater, &scene::lotscene::LotSceneBuilder::drawCurvedPoolCorners,
+          &scene::lotscene::LotSceneBuilder::drawPondWater, &scene::lotscene::LotSceneBuilder::placeRoofs,
+          &scene::lotscene::LotSceneBuilder::keepWalls})
+        ((*lotScene).*stage)();
+    EXPECT_EQ(lotScene->stats.roofs, 1u);
+    ASSERT_EQ(lotScene->shapedRoofs.size(), 1u);
+    const scene::RoofLook& look = lotScene->shapedRoofs[0].look;
+    const std::set<int> marked{look.tile, look.atlas, look.ridgeStrip};
+    for (std::size_t i = 0; i < builder->scene.materials.size(); ++i)
+        EXPECT_EQ(builder->scene.materials[i].roof, marked.count(int(i)) == 1) << builder->scene.materials[i].name;
+    ASSERT_EQ(named("roof").size(), 1u);
+    ASSERT_TRUE(builder->scene.lotWalls);
+    ASSERT_EQ(builder->scene.lotWalls->roofs.size(), 1u);
+}
+
 TEST_F(LotRoofs, AHipEndTiesNoWall) {
     lot.wall(1, 1, {2, 2}, {2, 4}, kRoofStyle, kBrick, kBrick).roof(roofEntry(5, 2, 2, 7, 4));
     openRoofs();
