@@ -155,30 +155,16 @@ tga::Pixels topView(const scene::Mesh& mesh, float low, float high) {
                 v[k] = {p.positions[3 * i] * 2, float(kSide) - p.positions[3 * i + 1] * 2, p.positions[3 * i + 2],
                         p.alphas.empty() ? 1.0f : p.alphas[i]};
             }
-            const float area = (v[1][0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[2][0] - v[0][0]) * (v[1][1] - v[0][1]);
-            if (area == 0) continue;
-            const int x0 = std::max(0, int(std::floor(std::min({v[0][0], v[1][0], v[2][0]}))));
-            const int x1 = std::min(kSide - 1, int(std::ceil(std::max({v[0][0], v[1][0], v[2][0]}))));
-            const int y0 = std::max(0, int(std::floor(std::min({v[0][1], v[1][1], v[2][1]}))));
-            const int y1 = std::min(kSide - 1, int(std::ceil(std::max({v[0][1], v[1][1], v[2][1]}))));
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x) {
-                    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-                    std::array<float, 3> w{};
-                    for (std::size_t k = 0; k < 3; ++k) {
-                        const auto& a = v[(k + 1) % 3];
-                        const auto& b = v[(k + 2) % 3];
-                        w[k] = ((b[0] - a[0]) * (py - a[1]) - (px - a[0]) * (b[1] - a[1])) / area;
-                    }
-                    if (w[0] < 0 || w[1] < 0 || w[2] < 0) continue;
-                    const float h = w[0] * v[0][2] + w[1] * v[1][2] + w[2] * v[2][2];
-                    const float alpha = w[0] * v[0][3] + w[1] * v[1][3] + w[2] * v[2][3];
-                    const float shade = std::clamp((h - low) / (high - low), 0.0f, 1.0f);
-                    std::uint8_t* out = &picture.rgba[(std::size_t(y) * kSide + std::size_t(x)) * 4];
-                    out[0] = std::uint8_t(255 * alpha * shade * 0.6f);
-                    out[1] = std::uint8_t(255 * alpha * (0.3f + 0.7f * shade));
-                    out[2] = std::uint8_t(255 * alpha * shade * 0.3f);
-                }
+            test::coverTriangle({{{v[0][0], v[0][1]}, {v[1][0], v[1][1]}, {v[2][0], v[2][1]}}}, kSide,
+                                [&](int x, int y, const std::array<float, 3>& w) {
+                                    const float h = w[0] * v[0][2] + w[1] * v[1][2] + w[2] * v[2][2];
+                                    const float alpha = w[0] * v[0][3] + w[1] * v[1][3] + w[2] * v[2][3];
+                                    const float shade = std::clamp((h - low) / (high - low), 0.0f, 1.0f);
+                                    std::uint8_t* out = &picture.rgba[(std::size_t(y) * kSide + std::size_t(x)) * 4];
+                                    out[0] = std::uint8_t(255 * alpha * shade * 0.6f);
+                                    out[1] = std::uint8_t(255 * alpha * (0.3f + 0.7f * shade));
+                                    out[2] = std::uint8_t(255 * alpha * shade * 0.3f);
+                                });
         }
     return picture;
 }

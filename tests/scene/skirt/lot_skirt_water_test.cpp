@@ -154,27 +154,14 @@ tga::Pixels causticsView(const scene::Instance& instance, const scene::Mesh& mes
                 instance.transform.apply(w.data(), true);
                 v[k] = {w[0], float(side) - w[1], p.alphas[i]};
             }
-            const float area = (v[1][0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[2][0] - v[0][0]) * (v[1][1] - v[0][1]);
-            if (area == 0) continue;
-            const int x0 = std::max(0, int(std::floor(std::min({v[0][0], v[1][0], v[2][0]}))));
-            const int x1 = std::min(side - 1, int(std::ceil(std::max({v[0][0], v[1][0], v[2][0]}))));
-            const int y0 = std::max(0, int(std::floor(std::min({v[0][1], v[1][1], v[2][1]}))));
-            const int y1 = std::min(side - 1, int(std::ceil(std::max({v[0][1], v[1][1], v[2][1]}))));
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x) {
-                    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-                    std::array<float, 3> w{};
-                    for (std::size_t k = 0; k < 3; ++k) {
-                        const auto& a = v[(k + 1) % 3];
-                        const auto& b = v[(k + 2) % 3];
-                        w[k] = ((b[0] - a[0]) * (py - a[1]) - (px - a[0]) * (b[1] - a[1])) / area;
-                    }
-                    if (w[0] < 0 || w[1] < 0 || w[2] < 0) continue;
-                    const float alpha = w[0] * v[0][2] + w[1] * v[1][2] + w[2] * v[2][2];
-                    std::uint8_t* out = &picture.rgba[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 4];
-                    out[1] = 40;
-                    out[2] = std::uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 255);
-                }
+            test::coverTriangle({{{v[0][0], v[0][1]}, {v[1][0], v[1][1]}, {v[2][0], v[2][1]}}}, side,
+                                [&](int x, int y, const std::array<float, 3>& w) {
+                                    const float alpha = w[0] * v[0][2] + w[1] * v[1][2] + w[2] * v[2][2];
+                                    std::uint8_t* out =
+                                        &picture.rgba[(std::size_t(y) * std::size_t(side) + std::size_t(x)) * 4];
+                                    out[1] = 40;
+                                    out[2] = std::uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 255);
+                                });
         }
     return picture;
 }

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -102,5 +105,28 @@ protected:
         return builder->scene.materials.at(std::size_t(p.material));
     }
 };
+
+// Calls `paint(x, y, weights)` for each pixel of a side x side picture whose centre lies in the triangle of
+// `corners` (pixel x, pixel y), with the centre's barycentric weights; only the triangle's own box is visited, so
+// big pictures of many small triangles stay cheap.
+template <class Paint> void coverTriangle(const std::array<std::array<float, 2>, 3>& v, int side, Paint&& paint) {
+    const float area = (v[1][0] - v[0][0]) * (v[2][1] - v[0][1]) - (v[2][0] - v[0][0]) * (v[1][1] - v[0][1]);
+    if (area == 0) return;
+    const int x0 = std::max(0, int(std::floor(std::min({v[0][0], v[1][0], v[2][0]}))));
+    const int x1 = std::min(side - 1, int(std::ceil(std::max({v[0][0], v[1][0], v[2][0]}))));
+    const int y0 = std::max(0, int(std::floor(std::min({v[0][1], v[1][1], v[2][1]}))));
+    const int y1 = std::min(side - 1, int(std::ceil(std::max({v[0][1], v[1][1], v[2][1]}))));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            std::array<float, 3> w{};
+            for (std::size_t k = 0; k < 3; ++k) {
+                const auto& a = v[(k + 1) % 3];
+                const auto& b = v[(k + 2) % 3];
+                w[k] = ((b[0] - a[0]) * (py - a[1]) - (px - a[0]) * (b[1] - a[1])) / area;
+            }
+            if (w[0] >= 0 && w[1] >= 0 && w[2] >= 0) paint(x, y, w);
+        }
+}
 
 } // namespace wrn::test
