@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "new_character_fixture.h"
 #include "sim/saving/genetics.h"
 #include "sim/saving/personality.h"
 #include "support/draw_replay.h"
+#include "support/new_character_fixture.h"
 
 namespace wrn::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "new_character_fixture.h"
 #include "sim/saving/personality.h"
 #include "support/draw_replay.h"
+#include "support/new_character_fixture.h"
 
 namespace wrn::test {
 namespace {
@@ -24,15 +24,6 @@ constexpr std::uint8_t kOutfitFromTemps = 1 << 7;
 class RefusingCodeSource : public MemoryCodeSource {
 public:
     const sim::ObjectType* addMadeObjectType(sim::ObjectType) override { return nullptr; }
-};
-
-class GrownCharacters : public NewCharacters {
-protected:
-    GrownCharacters() {
-        hood.neighbor(1, 0x11111111, personDataOf(231));
-        share();
-        locals(0, 8, 2, 0);
-    }
 };
 
 TEST_F(GrownCharacters, stopsOnABadStackObjectFlagTemplateOrSpecies) {

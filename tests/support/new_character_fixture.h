@@ -103,4 +103,14 @@ protected:
     sim::SimObject* stack = nullptr;
 };
 
+// The same lot with one neighbor in its shared neighborhood, asked for an adult male of species 0.
+class GrownCharacters : public NewCharacters {
+protected:
+    GrownCharacters() {
+        hood.neighbor(1, 0x11111111, personDataOf(231));
+        share();
+        locals(0, 8, 2, 0);
+    }
+};
+
 } // namespace wrn::test
