@@ -18,33 +18,33 @@ namespace {
 
 constexpr float kLift = 0.5f;
 
-// A lot with storeys -1 and 0 and a one-tile pool at (1, 1): its floor corners at -3, -2, -3 and -4.
+// A lot with storeys -1 and 0 and a one-tile pool at (1, 1): its floor corners at -3, -2, -1 and -4.
 LotBuilder poolLot(int sizeX = 3, int sizeY = 3) {
     LotBuilder lot(sizeX, sizeY, 2, -1);
     for (int k = 0; k < 4; ++k)
         lot.floor(0, 1, 1, k, 1).quarterFlag(1, 1, 1, k, 0);
-    lot.height(0, 1, 1, -3).height(0, 2, 1, -2).height(0, 2, 2, -3).height(0, 1, 2, -4);
+    lot.height(0, 1, 1, -3).height(0, 2, 1, -2).height(0, 2, 2, -1).height(0, 1, 2, -4);
     return lot;
 }
 
 // A one-storey lot of 2 x 1 tiles with two pond tiles, its other corners at ground 2 and water 0:
-// tile 0 wet only at (0, 0) (ground -20, water 1); tile 1 wet at (2, 0) (ground 1.2, water 1.5) and (2, 1)
-// (ground 0.7, water 1); (1, 1) holds water 3 under its ground 4, which is no pond.
+// tile 0 wet only at (0, 0) (ground -20, water 1); tile 1 wet at (2, 0) (ground 0.7, water 1) and (2, 1)
+// (ground 1.2, water 1.5); (1, 1) holds water 3 under its ground 4, which is no pond.
 LotBuilder pondLot() {
     LotBuilder lot(2, 1);
     for (int x = 0; x <= 2; ++x)
         for (int y = 0; y <= 1; ++y)
             lot.height(0, x, y, 2);
     lot.height(0, 0, 0, -20).pond(0, 0, 1);
-    lot.height(0, 2, 0, 1.2f).pond(2, 0, 1.5f);
-    lot.height(0, 2, 1, 0.7f).pond(2, 1, 1);
+    lot.height(0, 2, 0, 0.7f).pond(2, 0, 1);
+    lot.height(0, 2, 1, 1.2f).pond(2, 1, 1.5f);
     lot.height(0, 1, 1, 4).pond(1, 1, 3);
     return lot;
 }
 
-class Ponds : public SkirtScene {
+class NeighborhoodPonds : public SkirtScene {
 protected:
-    Ponds() { terrain.imposterLift = kLift; }
+    NeighborhoodPonds() { terrain.imposterLift = kLift; }
 
     void writeLot(std::uint32_t lotId, const LotBuilder& lot) const { writeBytes(lotId, lot.package().build()); }
     void writeBytes(std::uint32_t lotId, const std::vector<std::uint8_t>& bytes) const {
@@ -86,7 +86,7 @@ void expectNear(const std::array<float, 3>& got, const std::array<float, 3>& exp
         EXPECT_NEAR(got[i], expected[i], 1e-4f) << "coordinate " << i;
 }
 
-TEST_F(Ponds, PoolWaterStandsAboveTheFloorCarriedIntoTheNeighborhood) {
+TEST_F(NeighborhoodPonds, PoolWaterStandsAboveTheFloorCarriedIntoTheNeighborhood) {
     for (const bool night : {false, true}) {
         SCOPED_TRACE(night);
         open(seaResources());
@@ -112,8 +112,8 @@ TEST_F(Ponds, PoolWaterStandsAboveTheFloorCarriedIntoTheNeighborhood) {
         ASSERT_EQ(water.alphas.size(), vertices);
         for (const std::uint32_t i : water.indices)
             EXPECT_LT(i, vertices);
-        const std::vector<std::array<float, 3>> expected{world(1, 1, -0.25f), world(2, 1, 0.75f), world(2, 2, -0.25f),
-                                                         world(1, 2, -1.25f), world(1.5f, 1.5f, -0.25f)};
+        const std::vector<std::array<float, 3>> expected{world(1, 1, -0.25f), world(2, 1, 0.75f), world(2, 2, 1.75f),
+                                                         world(1, 2, -1.25f), world(1.5f, 1.5f, 0.25f)};
         for (const auto& point : expected) {
             bool found = false;
             for (std::size_t v = 0; v < vertices && !found; ++v) {
@@ -133,7 +133,7 @@ TEST_F(Ponds, PoolWaterStandsAboveTheFloorCarriedIntoTheNeighborhood) {
     }
 }
 
-TEST_F(Ponds, AQuarterCountPastTheLimitGivesNoPoolWater) {
+TEST_F(NeighborhoodPonds, AQuarterCountPastTheLimitGivesNoPoolWater) {
     struct Case {
         int sizeX;
         bool extra; // one more floored quarter at (64, 0)
@@ -155,7 +155,7 @@ TEST_F(Ponds, AQuarterCountPastTheLimitGivesNoPoolWater) {
     }
 }
 
-TEST_F(Ponds, APondTileIsDrawnWholeAtItsHighestWetWater) {
+TEST_F(NeighborhoodPonds, APondTileIsDrawnWholeAtItsHighestWetWater) {
     for (const bool imposterLook : {false, true}) {
         SCOPED_TRACE(imposterLook);
         open(seaResources());
@@ -170,9 +170,14 @@ TEST_F(Ponds, APondTileIsDrawnWholeAtItsHighestWetWater) {
         struct Corner {
             float x, y, water, alpha, depth; // depth: the coded coordinate without the cache look
         };
-        const std::vector<Corner> corners{{0, 0, 1, 1, 0.6f},      {1, 0, 1, 0, 0},    {1, 1, 1, 0, 0},
-                                          {0, 1, 1, 0, 0},         {1, 0, 1.5f, 0, 0}, {2, 0, 1.5f, 0.6f, 0.012f},
-                                          {2, 1, 1.5f, 1, 0.032f}, {1, 1, 1.5f, 0, 0}};
+        const std::vector<Corner> corners{{0, 0, 1, 1, 0.6f},
+                                          {1, 0, 1, 0, 0},
+                                          {1, 1, 1, 0, 0},
+                                          {0, 1, 1, 0, 0},
+                                          {1, 0, 1.5f, 0, 0},
+                                          {2, 0, 1.5f, 1, 0.032f},
+                                          {2, 1, 1.5f, 0.6f, 0.012f},
+                                          {1, 1, 1.5f, 0, 0}};
         for (std::size_t v = 0; v < corners.size(); ++v) {
             SCOPED_TRACE(v);
             const Corner& c = corners[v];
@@ -186,7 +191,7 @@ TEST_F(Ponds, APondTileIsDrawnWholeAtItsHighestWetWater) {
     }
 }
 
-TEST_F(Ponds, WithTheCacheLookPoolsAndPondsShareThePoolMaterial) {
+TEST_F(NeighborhoodPonds, WithTheCacheLookPoolsAndPondsShareThePoolMaterial) {
     open(seaResources());
     LotBuilder lot = poolLot();
     lot.height(1, 0, 0, -1).pond(0, 0, 0.5f);
@@ -198,7 +203,7 @@ TEST_F(Ponds, WithTheCacheLookPoolsAndPondsShareThePoolMaterial) {
     EXPECT_EQ(water.indices.size(), (4u * 8 + 2) * 3);
 }
 
-TEST_F(Ponds, AWaterGridOverSixtyFiveCornersASideGivesNoPonds) {
+TEST_F(NeighborhoodPonds, AWaterGridOverSixtyFiveCornersASideGivesNoPonds) {
     for (const int size : {64, 65}) {
         SCOPED_TRACE(size);
         open(seaResources());
@@ -210,7 +215,7 @@ TEST_F(Ponds, AWaterGridOverSixtyFiveCornersASideGivesNoPonds) {
     }
 }
 
-TEST_F(Ponds, OnlyImposterLotsThatCanBeReadGetWater) {
+TEST_F(NeighborhoodPonds, OnlyImposterLotsThatCanBeReadGetWater) {
     open(seaResources());
     writeLot(3, pondLot());   // no imposter
     writeBytes(5, {1, 2, 3}); // no package
@@ -227,7 +232,7 @@ TEST_F(Ponds, OnlyImposterLotsThatCanBeReadGetWater) {
     EXPECT_NE(builder->scene.instances[0].mesh, builder->scene.instances[1].mesh);
 }
 
-TEST_F(Ponds, AFailedSeaMaterialAddsNothingAtAll) {
+TEST_F(NeighborhoodPonds, AFailedSeaMaterialAddsNothingAtAll) {
     open({});
     writeLot(6, pondLot());
     add({footprint(6)});
@@ -236,7 +241,7 @@ TEST_F(Ponds, AFailedSeaMaterialAddsNothingAtAll) {
     EXPECT_FALSE(builder->materialIndex.contains("neighborhoodpoolwater"));
 }
 
-TEST_F(Ponds, AFailedPoolMaterialLeavesPondsOnTheSeaMaterial) {
+TEST_F(NeighborhoodPonds, AFailedPoolMaterialLeavesPondsOnTheSeaMaterial) {
     open(seaResources());
     builder->materialIndex["neighborhoodpoolwater"] = -1;
     LotBuilder lot = poolLot();
