@@ -191,16 +191,27 @@ TEST_F(NeighborhoodPonds, APondTileIsDrawnWholeAtItsHighestWetWater) {
     }
 }
 
-TEST_F(NeighborhoodPonds, WithTheCacheLookPoolsAndPondsShareThePoolMaterial) {
-    open(seaResources());
-    LotBuilder lot = poolLot();
-    lot.height(1, 0, 0, -1).pond(0, 0, 0.5f);
-    writeLot(9, lot);
-    add({footprint(9)}, false, true);
-    ASSERT_EQ(builder->scene.instances.size(), 1u);
-    const scene::Primitive& water = only(builder->scene.instances[0]);
-    EXPECT_EQ(water.material, builder->materialIndex.at("neighborhoodpoolwater"));
-    EXPECT_EQ(water.indices.size(), (4u * 8 + 2) * 3);
+// With the cache look the ponds join the pool water on its material; without that material they fall back to the
+// sea's, and the pool has none to be drawn with.
+TEST_F(NeighborhoodPonds, CacheLookPondsTakeThePoolMaterialWhileItCanBeMade) {
+    struct Case {
+        bool poolFails;
+        const char* material;
+        std::size_t triangles;
+    };
+    for (const Case& c : {Case{false, "neighborhoodpoolwater", 4 * 8 + 2}, Case{true, "lotskirtsea", 2}}) {
+        SCOPED_TRACE(c.material);
+        open(seaResources());
+        if (c.poolFails) builder->materialIndex["neighborhoodpoolwater"] = -1;
+        LotBuilder lot = poolLot();
+        lot.height(1, 0, 0, -1).pond(0, 0, 0.5f);
+        writeLot(9, lot);
+        add({footprint(9)}, false, true);
+        ASSERT_EQ(builder->scene.instances.size(), 1u);
+        const scene::Primitive& water = only(builder->scene.instances[0]);
+        EXPECT_EQ(water.material, builder->materialIndex.at(c.material));
+        EXPECT_EQ(water.indices.size(), c.triangles * 3);
+    }
 }
 
 TEST_F(NeighborhoodPonds, AWaterGridOverSixtyFiveCornersASideGivesNoPonds) {
@@ -239,19 +250,6 @@ TEST_F(NeighborhoodPonds, AFailedSeaMaterialAddsNothingAtAll) {
     EXPECT_TRUE(builder->scene.meshes.empty());
     EXPECT_TRUE(builder->scene.instances.empty());
     EXPECT_FALSE(builder->materialIndex.contains("neighborhoodpoolwater"));
-}
-
-TEST_F(NeighborhoodPonds, AFailedPoolMaterialLeavesPondsOnTheSeaMaterial) {
-    open(seaResources());
-    builder->materialIndex["neighborhoodpoolwater"] = -1;
-    LotBuilder lot = poolLot();
-    lot.height(1, 0, 0, -1).pond(0, 0, 0.5f);
-    writeLot(9, lot);
-    add({footprint(9)}, false, true);
-    ASSERT_EQ(builder->scene.instances.size(), 1u);
-    const scene::Primitive& water = only(builder->scene.instances[0]);
-    EXPECT_EQ(water.material, builder->materialIndex.at("lotskirtsea"));
-    EXPECT_EQ(water.indices.size(), 2u * 3); // the pond alone
 }
 
 } // namespace
