@@ -1,4 +1,5 @@
 #include "support/sample_install.h"
+#include "support/sample_scene.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[argc - 1];
     try {
         const wrn::test::SampleInstall sample(root, {.furnished = furnished});
+        wrn::test::writeSampleScene(sample);
         std::printf("install: %s\nsave folder: %s\nlot: %s\n", sample.install().c_str(), sample.save().c_str(),
                     sample.lotPackage().c_str());
     } catch (const std::exception& error) {
