@@ -93,6 +93,55 @@ void Orbit::useRigEasing() {
     keyboardZoomScale = std::clamp(perFiftieth, 0.0f, 50.0f) * kPerFiftieth;
 }
 
+bool orbitEvent(Orbit& orbit, const wrn::platform::Event& event) {
+    using wrn::platform::EventKind;
+    if (event.kind == EventKind::Wheel) {
+        if (orbit.goal) {
+            orbit.zoomGoal = std::clamp(orbit.zoomGoal + (orbit.zoomGoal + 10) * event.wheel * -5 * 0.02f,
+                                        orbit.minDistance, orbit.maxDistance);
+            orbit.zoomChanged = true;
+        } else {
+            orbit.zoomTo(orbit.distance * std::pow(0.9f, event.wheel));
+        }
+        return true;
+    }
+    if (event.kind != EventKind::MouseMotion) return false;
+    if (event.buttons & wrn::platform::kMiddleHeld) {
+        // Eased mode takes rotation drags through the pending drag instead.
+        if (orbit.goal) return true;
+        orbit.yaw += -0.005f * event.dx;
+        orbit.yawGoal = orbit.yaw;
+        if (!orbit.config) orbit.pitch = std::clamp(orbit.pitch + 0.005f * event.dy, 0.05f, 1.55f);
+        return true;
+    }
+    if ((event.buttons & wrn::platform::kRightHeld) && !orbit.goal) {
+        // The ground follows the mouse.
+        const float k = orbit.distance * 0.0015f;
+        const float c = std::cos(orbit.yaw);
+        const float s = std::sin(orbit.yaw);
+        orbit.focus[0] += -s * -event.dx * k - c * event.dy * k;
+        orbit.focus[1] += c * -event.dx * k - s * event.dy * k;
+        return true;
+    }
+    return false;
+}
+
+void followSubject(Orbit& orbit, int width, int height) {
+    const std::optional<Point> place = orbit.subject();
+    if (!place || width < 1 || height < 1 || !orbit.goal) return;
+    Point& goal = *orbit.goal;
+    if (!orbit.followTightly) {
+        const Point seen = {(*place)[0], (*place)[1], (*place)[2] - orbit.heightOffset};
+        const wrn::render::Camera drawn = orbit.camera();
+        const auto a = screenPoint(drawn, width, height, goal);
+        const auto b = screenPoint(drawn, width, height, seen);
+        if (std::hypot(a[0] - b[0], a[1] - b[1]) <= 30 * orbit.displayScale) return;
+    }
+    goal[0] = (*place)[0];
+    goal[1] = (*place)[1];
+    if (orbit.constraint) orbit.constraint(goal);
+}
+
 std::array<float, 2> screenPoint(const wrn::render::Camera& camera, int width, int height,
                                  const std::array<float, 3>& point) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);

@@ -94,6 +94,21 @@ struct Orbit {
     void useRigEasing();
 };
 
+// Which keys are down; the keyboard's own answer is wrn::platform::keyHeld.
+using KeyHeld = std::function<bool(wrn::platform::Key)>;
+
+// A wheel or mouse-motion event; true when it was used.
+bool orbitEvent(Orbit& orbit, const wrn::platform::Event& event);
+// One frame of `seconds` (callers cap it at 0.1 s) in a window of width x height pixels. In eased mode `perStep`
+// runs at the start of every fixed step. The first reads the keyboard; the second the keys it is given.
+void orbitStep(Orbit& orbit, float seconds, int width, int height, const std::function<void()>& perStep);
+void orbitStep(Orbit& orbit, float seconds, int width, int height, const std::function<void()>& perStep,
+               const KeyHeld& keyHeld);
+// One fixed step of eased mode lasting `milliseconds`.
+void orbitGameStep(Orbit& orbit, unsigned milliseconds, int width, int height);
+void orbitGameStep(Orbit& orbit, unsigned milliseconds, int width, int height, const KeyHeld& keyHeld);
+// Moves the goal to the followed subject once it is more than 30 display points away on screen.
+void followSubject(Orbit& orbit, int width, int height);
 // The window pixel position of a world point; (-1, -1) for a point at or behind the eye.
 std::array<float, 2> screenPoint(const wrn::render::Camera& camera, int width, int height,
                                  const std::array<float, 3>& point);

@@ -1,6 +1,7 @@
 #include "app/viewer/viewer.h"
 
 #include "app/lot_light/saved_lighting_state.h"
+#include "app/posing/animate_actors.h"
 #include "app/start/modes.h"
 #include "app/start/shader_folder.h"
 #include "app/start/window_renderer.h"
@@ -185,7 +186,7 @@ private:
 
     void pose() {
         const double seconds = life ? life->sceneMilliseconds() / 1000 : options.seconds;
-        renderer->setLotTime(seconds);
+        animateActors(scene, seconds, *renderer, scenePose);
         for (const wrn::scene::Actor& actor : scene.actors) {
             if (actor.idle && actor.idle->animation)
                 info(fmt::format("Zora {} plays {}", actor.id, actor.idle->animation->name));
