@@ -1,16 +1,30 @@
 #include "support/sample_scene.h"
 
+#include "formats/package/dbpf_package.h"
+#include "formats/package/package_writer.h"
+#include "formats/scene/cobject.h"
+#include "support/lot_package_builder.h"
+#include "support/scene_resources.h"
 #include "support/temp_folder.h"
 
+#include <fmt/format.h>
+
+#include <set>
 #include <span>
+#include <sstream>
 #include <string>
 
 namespace wrn::test {
 
+namespace fs = std::filesystem;
+
 namespace {
 
-// Every state the lot's saved hour can name, each environment a colour of its own times a strength.
+// Every state the lot's saved hour can name, each environment a colour of its own times a strength. The day, which
+// the lot's objects are drawn in, is white, so it keeps their colours.
 constexpr const char* kLightingText = "lightingState day\n"
+                                      "  skylight (0.7 0.7 0.7) 1\n"
+                                      "  light sun (0.3, -0.5, -1) \"(1 1 1)\" 1\n"
                                       "  environment (1 0.9 0.8) 1\n"
                                       "end\n"
                                       "lightingState evening\n"
@@ -23,14 +37,141 @@ constexpr const char* kLightingText = "lightingState day\n"
                                       "  environment (0.9 0.8 1) 0.9\n"
                                       "end\n";
 
-void writeText(const std::filesystem::path& path, const std::string& text) {
+constexpr float kHalfSide = 0.5f; // the box covers its tile
+
+void writeText(const fs::path& path, const std::string& text) {
     writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// The five faces of a box standing on z = 0 (its bottom is never seen), outward normals.
+ModelGroup boxGroup(float height) {
+    const float h = kHalfSide;
+    struct Face {
+        std::array<float, 3> normal;
+        std::array<std::array<float, 3>, 4> corners; // counter-clockwise seen from outside
+    };
+    const Face faces[] = {
+        {{0, 0, 1}, {{{-h, -h, height}, {h, -h, height}, {h, h, height}, {-h, h, height}}}},
+        {{1, 0, 0}, {{{h, -h, 0}, {h, h, 0}, {h, h, height}, {h, -h, height}}}},
+        {{-1, 0, 0}, {{{-h, h, 0}, {-h, -h, 0}, {-h, -h, height}, {-h, h, height}}}},
+        {{0, 1, 0}, {{{h, h, 0}, {-h, h, 0}, {-h, h, height}, {h, h, height}}}},
+        {{0, -1, 0}, {{{-h, -h, 0}, {h, -h, 0}, {h, -h, height}, {-h, -h, height}}}},
+    };
+    ModelGroup group{.name = "body"};
+    std::vector<float> positions, normals, uvs;
+    for (const Face& face : faces) {
+        const auto first = static_cast<std::uint16_t>(positions.size() / 3);
+        for (const auto& corner : face.corners) {
+            positions.insert(positions.end(), corner.begin(), corner.end());
+            normals.insert(normals.end(), face.normal.begin(), face.normal.end());
+            uvs.insert(uvs.end(), {0, 0});
+        }
+        for (const std::uint16_t corner : {0, 1, 2, 0, 2, 3})
+            group.indices.push_back(static_cast<std::uint16_t>(first + corner));
+    }
+    group.elements = {{.kind = elementkind::kPositions, .floats = positions},
+                      {.kind = elementkind::kNormals, .floats = normals},
+                      {.kind = elementkind::kUvs, .floats = uvs, .floatsPerEntry = 2}};
+    return group;
+}
+
+std::string materialName(const SampleLook& look) { return std::string(look.model) + "-colour"; }
+
+// The model "<model>": a root transform over one shape whose body is the box, made of the look's material.
+SceneResources boxModel(const SampleLook& look) {
+    const std::string name = look.model;
+    ModelMesh mesh{.name = name + "_gmdc", .groups = {boxGroup(look.height)}};
+    const ModelSpec spec{
+        .name = name,
+        .roots = {1},
+        .nodes = {{.name = "root", .children = {2}, .joint = 0}, {.kind = ModelNode::Kind::shapeRef, .shapes = {0}}},
+        .shapeLinks = {name + "_shpe"},
+        .shapes = {{.name = name + "_shpe",
+                    .entries = {{.geometry = name + "_gmnd"}},
+                    .parts = {{"body", materialName(look)}}}},
+        .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
+    SceneResources resources = modelResources(spec);
+    const auto channel = [&](std::size_t c) { return fmt::format("{:.6f}", look.colour[c] / 255.0f); };
+    resources.push_back(materialResource(
+        {.name = materialName(look) + "_txmt",
+         .properties = {{"stdMatDiffCoef", channel(0) + "," + channel(1) + "," + channel(2) + ",1"}}}));
+    return resources;
+}
+
+void writePackage(const fs::path& path,
+                  const std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>>& all) {
+    std::ostringstream out;
+    dbpf::PackageWriter writer(out);
+    for (const auto& [key, bytes] : all)
+        writer.add(key, bytes, dbpf::Compression::None, static_cast<std::uint32_t>(bytes.size()));
+    writer.finish(0);
+    const std::string text = out.str();
+    writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+void writeModels(const SampleInstall& sample) {
+    std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> all;
+    std::set<std::string> written;
+    for (const SampleLook& look : sampleLooks()) {
+        if (!written.insert(look.model).second) continue;
+        for (SceneResource& resource : boxModel(look))
+            all.emplace_back(resource.key, std::move(resource.bytes));
+    }
+    writePackage(sample.install() / "Base/TZData/Res/3D/sample_models.package", all);
+}
+
+// The lot as written, with a scene record naming its look's model for every object that has none.
+void addSceneRecords(const SampleInstall& sample) {
+    dbpf::Package lot(sample.lotPackage());
+    std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> all;
+    std::set<std::uint32_t> recorded;
+    for (const dbpf::IndexEntry& entry : lot.entries) {
+        if (entry.key.type == dbpf::kCompressionDirectoryType) continue;
+        if (entry.key.type == lottype::kSceneObject) recorded.insert(entry.key.instance);
+        all.emplace_back(entry.key, lot.read(entry));
+    }
+    lot.close();
+    for (const SampleObject& object : sample.objects()) {
+        const SampleLook* look = sampleLook(object.guid);
+        const auto instance = static_cast<std::uint32_t>(object.id);
+        if (!look || recorded.contains(instance)) continue;
+        cobject::Record record;
+        record.object.name = look->model;
+        all.emplace_back(dbpf::ResourceKey{lottype::kSceneObject, LotPackageBuilder::kGroup, instance, 0},
+                         cobject::writeRecord(record));
+    }
+    writePackage(sample.lotPackage(), all);
 }
 
 } // namespace
 
+const std::vector<SampleLook>& sampleLooks() {
+    static const std::vector<SampleLook> looks = {
+        {sample::kFridgeGuid, "sample-fridge", {240, 0, 0}, 1.8f},
+        {sample::kBedGuid, "sample-bed", {0, 240, 0}, 0.6f},
+        {sample::kTvGuid, "sample-tv", {0, 0, 240}, 0.8f},
+        {sample::kPhoneGuid, "sample-phone", {240, 240, 0}, 0.9f},
+        {sample::kLampGuid, "sample-lamp", {0, 240, 240}, 1.5f},
+        {sample::kMailboxGuid, "sample-mailbox", {240, 0, 240}, 1.2f},
+        {sample::kPlanterGuid, "sample-planter", {240, 0, 80}, 0.5f},
+        {sample::kFlowerGuid, "sample-flower", {80, 0, 240}, 0.4f},
+        {sample::kDoorGuid, sample::kDoorModel, {80, 240, 0}, 2.0f},
+        {sample::kStairGuid, sample::kStairModel, {0, 80, 240}, 1.0f},
+        {sample::kStairTopGuid, sample::kStairModel, {0, 80, 240}, 1.0f},
+    };
+    return looks;
+}
+
+const SampleLook* sampleLook(std::uint32_t guid) {
+    for (const SampleLook& look : sampleLooks())
+        if (look.guid == guid) return &look;
+    return nullptr;
+}
+
 void writeSampleScene(const SampleInstall& sample) {
     writeText(sample.install() / "Base/TZData/Res/Lights/Lighting.txt", kLightingText);
+    writeModels(sample);
+    addSceneRecords(sample);
 }
 
 } // namespace wrn::test

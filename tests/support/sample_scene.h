@@ -2,12 +2,31 @@
 
 #include "support/sample_install.h"
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 namespace wrn::test {
 
 // The sample's lighting states, one for each part of the day, each with an environment colour of its own.
 inline constexpr const char* kSampleLightStates[] = {"day", "evening", "night", "morning"};
 
-// Adds to the sample install what the scene builders read of it: the lighting definitions.
+// How one object type of the sample is drawn: a box over its one-tile footprint in one flat colour.
+struct SampleLook {
+    std::uint32_t guid = 0;
+    const char* model = "";
+    std::array<std::uint8_t, 3> colour{};
+    float height = 1; // of the box, from the floor
+};
+
+// Every object type's look. Each colour, scaled to a channel sum of 320, lies on a grid of step 80, so any two
+// differ by at least 80 in some channel after that scaling.
+const std::vector<SampleLook>& sampleLooks();
+// The look of a type; null for a Zora.
+const SampleLook* sampleLook(std::uint32_t guid);
+
+// Adds to the sample install what the scene builders read of it: the lighting definitions, a box model for every
+// object type, and a scene record naming that model for every object of the lot.
 void writeSampleScene(const SampleInstall& sample);
 
 } // namespace wrn::test

@@ -1,4 +1,9 @@
 #include "app/start/window_renderer.h"
+#include "app/viewer/viewer.h"
+#include "app/viewer/viewer_view.h"
+#include "content/lot/lot_reader.h"
+#include "scene/lot/lot_scene.h"
+#include "scene/view/levels.h"
 
 #include "platform/platform_session.h"
 #include "support/program_output.h"
@@ -9,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +62,46 @@ std::vector<std::uint8_t> fileBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+using Colour = std::array<int, 3>;
+
+// The colour scaled to a channel sum of 320, so shading that only darkens leaves it as it was.
+std::array<float, 3> hue(const Colour& colour) {
+    const float sum = static_cast<float>(colour[0] + colour[1] + colour[2]);
+    if (sum <= 0) return {-1000, -1000, -1000};
+    return {colour[0] * 320 / sum, colour[1] * 320 / sum, colour[2] * 320 / sum};
+}
+
+float hueDistance(const Colour& a, const Colour& b) {
+    const std::array<float, 3> p = hue(a);
+    const std::array<float, 3> q = hue(b);
+    return std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
+}
+
+Colour pixelAt(const wrn::tga::Pixels& picture, int column, int row) {
+    const std::size_t at = (static_cast<std::size_t>(row) * picture.width + static_cast<std::size_t>(column)) * 4;
+    return {picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2]};
+}
+
+// The index of the reference colour nearest the pixel's hue.
+std::size_t nearest(const std::vector<Colour>& references, const Colour& pixel) {
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < references.size(); ++k)
+        if (hueDistance(references[k], pixel) < hueDistance(references[best], pixel)) best = k;
+    return best;
+}
+
+// The largest difference of any channel at a pixel one or more pixels from every edge.
+int largestInnerDifference(const wrn::tga::Pixels& a, const wrn::tga::Pixels& b) {
+    int largest = 0;
+    for (std::uint32_t row = 1; row + 1 < a.height; ++row)
+        for (std::uint32_t column = 1; column + 1 < a.width; ++column)
+            for (std::size_t c = 0; c < 3; ++c) {
+                const std::size_t at = (row * a.width + column) * 4 + c;
+                largest = std::max(largest, std::abs(int(a.rgba[at]) - int(b.rgba[at])));
+            }
+    return largest;
+}
+
 // The program on the sample install, tried as a new user would.
 class ViewerProgram : public wrn::test::PlatformSession {
 protected:
@@ -65,6 +113,23 @@ protected:
     static void TearDownTestSuite() {
         sample.reset();
         root.reset();
+    }
+
+    // The test's own build of the sample lot, as the viewer builds it.
+    static wrn::scene::Scene sampleScene() {
+        wrn::scene::Assets assets(sample->install());
+        wrn::scene::SceneBuilder builder{.assets = assets};
+        wrn::scene::addLot(builder, wrn::content::loadLot(sample->lotPackage()), sample->lotPackage(), false);
+        return std::move(builder.scene);
+    }
+
+    std::optional<wrn::tga::Pixels> shot(std::vector<std::string> options) const {
+        std::vector<std::string> arguments = {sample->install().string(), sample->lotPackage().string(), "--shot",
+                                              "shot.png"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const wrn::test::ProgramOutput output = viewer(arguments);
+        EXPECT_EQ(output.exitCode, 0) << output.err;
+        return wrn::test::stbDecode(fileBytes(work / "shot.png"));
     }
 
     wrn::test::ProgramOutput viewer(std::vector<std::string> arguments) const {
@@ -101,6 +166,70 @@ TEST_F(ViewerProgram, drawsTheSampleLotWithoutLifeOrLightAndWritesItsPicture) {
         fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "sample_lot.png";
     fs::create_directories(kept.parent_path());
     fs::copy_file(work / "out.png", kept, fs::copy_options::overwrite_existing);
+}
+
+TEST_F(ViewerProgram, drawsEachObjectOfTheGroundStoreyInItsColourFromAbove) {
+    const std::optional<wrn::tga::Pixels> picture =
+        shot({"--top-down", "--level", "1", "--walls", "down", "--size", "256", "256"});
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_EQ(picture->width, 256u);
+    std::vector<Colour> references;
+    for (const wrn::test::SampleLook& look : wrn::test::sampleLooks())
+        references.push_back({look.colour[0], look.colour[1], look.colour[2]});
+    const wrn::scene::Scene scene = sampleScene();
+    std::size_t checked = 0;
+    for (const wrn::test::SampleObject& object : sample->objects()) {
+        const wrn::test::SampleLook* look = wrn::test::sampleLook(object.guid);
+        if (!look || object.level != 1) continue;
+        const std::string prefix = std::to_string(object.id) + " ";
+        const auto instance = std::find_if(scene.instances.begin(), scene.instances.end(),
+                                           [&](const auto& shown) { return shown.name.rfind(prefix, 0) == 0; });
+        ASSERT_NE(instance, scene.instances.end()) << object.id;
+        const float x = instance->transform.m[3];
+        const float y = instance->transform.m[7];
+        const Colour pixel = pixelAt(*picture, static_cast<int>(4 * x), static_cast<int>(4 * (64 - y)));
+        const std::size_t kind = static_cast<std::size_t>(look - wrn::test::sampleLooks().data());
+        EXPECT_EQ(nearest(references, pixel), kind)
+            << look->model << " at " << x << ", " << y << ": " << pixel[0] << " " << pixel[1] << " " << pixel[2];
+        EXPECT_LT(hueDistance(references[kind], pixel), 40.0f) << look->model;
+        ++checked;
+    }
+    EXPECT_GE(checked, 10u);
+}
+
+TEST_F(ViewerProgram, drawsTheSamePictureAsTheRendererDrawsOfItsOwnBuild) {
+    const std::optional<wrn::tga::Pixels> picture = shot({"--size", "320", "200"});
+    ASSERT_TRUE(picture.has_value());
+
+    wrn::scene::Scene scene = sampleScene();
+    ViewerOptions options;
+    const int top = wrn::scene::topLevel(scene);
+    ViewerView view = viewerView(scene, options, framingOrbit(scene), top);
+    faceOrbit(view.view, view.orbit);
+    std::unique_ptr<wrn::platform::Window> window;
+    wrn::platform::WindowOptions hidden;
+    hidden.title = "reference";
+    hidden.width = 1280;
+    hidden.height = 800;
+    hidden.hidden = true;
+    hidden.highPixelDensity = true;
+    hidden.resizable = true;
+    const auto renderer = openRenderer(window, wrn::render::defaultBackend(), hidden, WRN_SHADER_FOLDER, true);
+    applyViewerSettings(*renderer, options);
+    renderer->upload(renderer->prepare(scene));
+    renderer->setLotTime(0);
+    renderer->show(wrn::scene::visibleInstances(scene, view.view));
+    ASSERT_TRUE(renderer->drawToFile(pictureCamera(view.orbit, options), 320, 200, work / "reference.png"));
+    const std::optional<wrn::tga::Pixels> reference = wrn::test::stbDecode(fileBytes(work / "reference.png"));
+    ASSERT_TRUE(reference.has_value());
+    ASSERT_EQ(picture->width, reference->width);
+    ASSERT_EQ(picture->height, reference->height);
+    EXPECT_LE(largestInnerDifference(*picture, *reference), 1);
+    // Not an empty picture: the objects' colours are in it.
+    std::size_t coloured = 0;
+    for (std::size_t at = 0; at < picture->rgba.size(); at += 4)
+        if (std::abs(int(picture->rgba[at]) - int(picture->rgba[at + 1])) > 100) ++coloured;
+    EXPECT_GT(coloured, 100u);
 }
 
 TEST_F(ViewerProgram, refusesBadInputWithOneErrorLineAndWritesNoPicture) {
