@@ -1,5 +1,7 @@
 #include "support/sample_scene.h"
 
+#include "formats/lot/array3d.h"
+#include "formats/lot/wall_layer.h"
 #include "formats/package/dbpf_package.h"
 #include "formats/package/package_writer.h"
 #include "formats/scene/cobject.h"
@@ -9,9 +11,11 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <set>
 #include <span>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace wrn::test {
@@ -75,6 +79,14 @@ ModelGroup boxGroup(float height) {
     return group;
 }
 
+// A material that is nothing but the colour.
+SceneResource colourMaterial(const std::string& name, const std::array<std::uint8_t, 3>& colour) {
+    const auto channel = [&](std::size_t c) { return fmt::format("{:.6f}", colour[c] / 255.0f); };
+    return materialResource(
+        {.name = name + "_txmt",
+         .properties = {{"stdMatDiffCoef", channel(0) + "," + channel(1) + "," + channel(2) + ",1"}}});
+}
+
 std::string materialName(const SampleLook& look) { return std::string(look.model) + "-colour"; }
 
 // The model "<model>": a root transform over one shape whose body is the box, made of the look's material.
@@ -91,10 +103,7 @@ SceneResources boxModel(const SampleLook& look) {
                     .parts = {{"body", materialName(look)}}}},
         .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
     SceneResources resources = modelResources(spec);
-    const auto channel = [&](std::size_t c) { return fmt::format("{:.6f}", look.colour[c] / 255.0f); };
-    resources.push_back(materialResource(
-        {.name = materialName(look) + "_txmt",
-         .properties = {{"stdMatDiffCoef", channel(0) + "," + channel(1) + "," + channel(2) + ",1"}}}));
+    resources.push_back(colourMaterial(materialName(look), look.colour));
     return resources;
 }
 
@@ -117,20 +126,74 @@ void writeModels(const SampleInstall& sample) {
         for (SceneResource& resource : boxModel(look))
             all.emplace_back(resource.key, std::move(resource.bytes));
     }
+    for (const auto& [name, colour] : {std::pair{kGroundCovering, kGroundColour}, {kUpperCovering, kUpperColour}}) {
+        SceneResource floor = colourMaterial(std::string("floor_") + name, colour);
+        all.emplace_back(floor.key, std::move(floor.bytes));
+    }
+    SceneResource wall = colourMaterial(std::string("wall_") + kWallCovering, kWallColour);
+    all.emplace_back(wall.key, std::move(wall.bytes));
     writePackage(sample.install() / "Base/TZData/Res/3D/sample_models.package", all);
 }
 
-// The lot as written, with a scene record naming its look's model for every object that has none.
+constexpr std::uint16_t kGroundPattern = 1;
+constexpr std::uint16_t kUpperPattern = 2;
+constexpr std::uint16_t kWallPattern = 3;
+constexpr std::uint32_t kFloorGrid = 0;
+constexpr std::uint32_t kRoomWalls = 4; // the wall layer of the main wall graph
+constexpr std::uint32_t kFloorPatterns = 0x0E;
+constexpr std::uint32_t kWallPatterns = 0x0D;
+
+void setFloor(array3d::Array3D& floors, int level, int x, int y, std::uint16_t pattern) {
+    const std::span<std::uint8_t> cell = floors.at(level, x, y);
+    for (std::size_t quarter = 0; quarter + 1 < cell.size(); quarter += 2) {
+        cell[quarter] = static_cast<std::uint8_t>(pattern & 0xFF);
+        cell[quarter + 1] = static_cast<std::uint8_t>(pattern >> 8);
+    }
+}
+
+// The lot's coverings: the ground storey floored inside its walls with one covering, the upper floor with
+// another, every wall side with a third. The sample's grids start at its ground storey.
+void addCoverings(array3d::Array3D& floors, std::vector<walllayer::Entry>& walls, int side) {
+    for (int x = 1; x < side - 1; ++x)
+        for (int y = 1; y < side - 1; ++y) {
+            setFloor(floors, 0, x, y, kGroundPattern);
+            for (int level = 1; level < static_cast<int>(floors.levels); ++level)
+                if (floors.i16(level, x, y, 0) != 0) setFloor(floors, level, x, y, kUpperPattern);
+        }
+    for (walllayer::Entry& wall : walls)
+        wall.patternA = wall.patternB = static_cast<std::int16_t>(kWallPattern);
+}
+
+// The lot as written with its coverings, and a scene record naming its look's model for every object that has none.
 void addSceneRecords(const SampleInstall& sample) {
     dbpf::Package lot(sample.lotPackage());
     std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> all;
     std::set<std::uint32_t> recorded;
+    std::optional<array3d::Array3D> floors;
+    std::vector<walllayer::Entry> walls;
     for (const dbpf::IndexEntry& entry : lot.entries) {
         if (entry.key.type == dbpf::kCompressionDirectoryType) continue;
+        if (entry.key.type == lottype::kGrid && entry.key.instance == kFloorGrid) {
+            floors = array3d::parse(lot.read(entry));
+            continue;
+        }
+        if (entry.key.type == lottype::kWallLayer && entry.key.instance == kRoomWalls) {
+            walls = walllayer::parse(lot.read(entry));
+            continue;
+        }
         if (entry.key.type == lottype::kSceneObject) recorded.insert(entry.key.instance);
         all.emplace_back(entry.key, lot.read(entry));
     }
     lot.close();
+    if (!floors) throw std::runtime_error("sample scene: the lot has no floor grid");
+    addCoverings(*floors, walls, sample.side());
+    LotPackageBuilder made;
+    made.grid(kFloorGrid, *floors)
+        .wallLayer(kRoomWalls, walls)
+        .stringMap(kFloorPatterns, {{kGroundPattern, {kGroundCovering, 0}}, {kUpperPattern, {kUpperCovering, 0}}})
+        .stringMap(kWallPatterns, {{kWallPattern, {kWallCovering, 0}}});
+    for (const LotRecord& record : made.records)
+        all.emplace_back(record.key, record.bytes);
     for (const SampleObject& object : sample.objects()) {
         const SampleLook* look = sampleLook(object.guid);
         const auto instance = static_cast<std::uint32_t>(object.id);

@@ -19,6 +19,15 @@ struct SampleLook {
     float height = 1; // of the box, from the floor
 };
 
+// The lot's coverings, each nothing but its colour: the ground storey's floor inside the walls, the upper floor's
+// and every wall side's.
+inline constexpr const char* kGroundCovering = "sampleground";
+inline constexpr const char* kUpperCovering = "sampleupper";
+inline constexpr const char* kWallCovering = "samplewall";
+inline constexpr std::array<std::uint8_t, 3> kGroundColour{120, 120, 240};
+inline constexpr std::array<std::uint8_t, 3> kUpperColour{240, 120, 120};
+inline constexpr std::array<std::uint8_t, 3> kWallColour{120, 240, 120};
+
 // Every object type's look. Each colour, scaled to a channel sum of 320, lies on a grid of step 80, so any two
 // differ by at least 80 in some channel after that scaling.
 const std::vector<SampleLook>& sampleLooks();
@@ -26,7 +35,8 @@ const std::vector<SampleLook>& sampleLooks();
 const SampleLook* sampleLook(std::uint32_t guid);
 
 // Adds to the sample install what the scene builders read of it: the lighting definitions, a box model for every
-// object type, and a scene record naming that model for every object of the lot.
+// object type and a material for each covering, and to its lot the coverings and a scene record naming its model
+// for every object.
 void writeSampleScene(const SampleInstall& sample);
 
 } // namespace wrn::test
