@@ -69,20 +69,10 @@ struct Drawing {
     }
 };
 
-wrn::platform::WindowOptions hiddenWindow() {
-    wrn::platform::WindowOptions hidden;
-    hidden.title = "Wrenhold";
-    hidden.width = 1280;
-    hidden.height = 800;
-    hidden.resizable = true;
-    hidden.hidden = true;
-    hidden.highPixelDensity = true;
-    return hidden;
-}
-
 // Each part of one picture, timed alone; false when one failed.
 bool timeParts(Furnished& lot, Drawing& drawing, PartTimes& times) {
-    const app::ViewerOptions options;
+    app::ViewerOptions options;
+    options.picturePath = lot.picture().string();
     Clock::time_point start = Clock::now();
     wrn::scene::Assets assets(lot.sample.install());
     times.assets += since(start);
@@ -98,7 +88,8 @@ bool timeParts(Furnished& lot, Drawing& drawing, PartTimes& times) {
     drawing.window.reset();
     wrn::platform::quit();
     if (!wrn::platform::init()) return false;
-    drawing.renderer = app::openRenderer(drawing.window, options.renderer, hiddenWindow(), app::shaderFolder(), true);
+    drawing.renderer =
+        app::openRenderer(drawing.window, options.renderer, app::viewerWindow(options), app::shaderFolder(), true);
     app::applyViewerSettings(*drawing.renderer, options);
     times.open += since(start);
 

@@ -52,17 +52,6 @@ int failed(const std::string& text) {
 
 void info(const std::string& text) { wrn::diag::write(wrn::diag::Level::info, text); }
 
-wrn::platform::WindowOptions viewerWindow(const ViewerOptions& options) {
-    wrn::platform::WindowOptions window;
-    window.title = kProgramName;
-    window.width = 1280;
-    window.height = 800;
-    window.resizable = true;
-    window.hidden = options.picturePath.has_value();
-    window.highPixelDensity = true;
-    return window;
-}
-
 void setClock(std::span<std::int16_t> globals, const ViewerOptions& options) {
     globals[wrn::sim::global::kHour] = static_cast<std::int16_t>(options.clockHour);
     globals[wrn::sim::global::kMinute] = static_cast<std::int16_t>(options.clockMinute);
@@ -236,6 +225,17 @@ private:
 };
 
 } // namespace
+
+wrn::platform::WindowOptions viewerWindow(const ViewerOptions& options) {
+    wrn::platform::WindowOptions window;
+    window.title = kProgramName;
+    window.width = 1280;
+    window.height = 800;
+    window.resizable = true;
+    window.hidden = options.picturePath.has_value();
+    window.highPixelDensity = true;
+    return window;
+}
 
 void applyViewerSettings(wrn::render::IRenderer& renderer, const ViewerOptions& options) {
     renderer.setAmbientOcclusion(options.ambientOcclusion);

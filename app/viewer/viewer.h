@@ -16,6 +16,9 @@ namespace app {
 // The options the renderer takes before anything is drawn: occlusion strength and size, and both bump switches.
 void applyViewerSettings(wrn::render::IRenderer& renderer, const ViewerOptions& options);
 
+// The viewer's window: "Wrenhold", 1280 x 800, resizable, of high pixel density, hidden when a picture is asked for.
+wrn::platform::WindowOptions viewerWindow(const ViewerOptions& options);
+
 // Hands the live lot's scene changes of one step to the renderer: added instances, moved ones, relit ones, then
 // those whose materials changed.
 void sendLotChanges(const LotChanges& changes, const wrn::scene::Scene& scene, wrn::render::IRenderer& renderer);

@@ -8,6 +8,7 @@
 #include "platform/platform_session.h"
 #include "support/program_output.h"
 #include "support/sample_install.h"
+#include "support/sample_lot_scene.h"
 #include "support/sample_scene.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
@@ -115,14 +116,6 @@ protected:
         root.reset();
     }
 
-    // The test's own build of the sample lot, as the viewer builds it.
-    static wrn::scene::Scene sampleScene() {
-        wrn::scene::Assets assets(sample->install());
-        wrn::scene::SceneBuilder builder{.assets = assets};
-        wrn::scene::addLot(builder, wrn::content::loadLot(sample->lotPackage()), sample->lotPackage(), false);
-        return std::move(builder.scene);
-    }
-
     std::optional<wrn::tga::Pixels> shot(std::vector<std::string> options) const {
         std::vector<std::string> arguments = {sample->install().string(), sample->lotPackage().string(), "--shot",
                                               "shot.png"};
@@ -176,7 +169,7 @@ TEST_F(ViewerProgram, drawsEachObjectOfTheGroundStoreyInItsColourFromAbove) {
     std::vector<Colour> references;
     for (const wrn::test::SampleLook& look : wrn::test::sampleLooks())
         references.push_back({look.colour[0], look.colour[1], look.colour[2]});
-    const wrn::scene::Scene scene = sampleScene();
+    const wrn::scene::Scene scene = wrn::test::sampleLotScene(*sample);
     std::size_t checked = 0;
     for (const wrn::test::SampleObject& object : sample->objects()) {
         const wrn::test::SampleLook* look = wrn::test::sampleLook(object.guid);
@@ -201,20 +194,15 @@ TEST_F(ViewerProgram, drawsTheSamePictureAsTheRendererDrawsOfItsOwnBuild) {
     const std::optional<wrn::tga::Pixels> picture = shot({"--size", "320", "200"});
     ASSERT_TRUE(picture.has_value());
 
-    wrn::scene::Scene scene = sampleScene();
+    wrn::scene::Scene scene = wrn::test::sampleLotScene(*sample);
     ViewerOptions options;
     const int top = wrn::scene::topLevel(scene);
     ViewerView view = viewerView(scene, options, framingOrbit(scene), top);
     faceOrbit(view.view, view.orbit);
     std::unique_ptr<wrn::platform::Window> window;
-    wrn::platform::WindowOptions hidden;
-    hidden.title = "reference";
-    hidden.width = 1280;
-    hidden.height = 800;
-    hidden.hidden = true;
-    hidden.highPixelDensity = true;
-    hidden.resizable = true;
-    const auto renderer = openRenderer(window, wrn::render::defaultBackend(), hidden, WRN_SHADER_FOLDER, true);
+    options.picturePath = "reference.png";
+    const auto renderer =
+        openRenderer(window, wrn::render::defaultBackend(), viewerWindow(options), WRN_SHADER_FOLDER, true);
     applyViewerSettings(*renderer, options);
     renderer->upload(renderer->prepare(scene));
     renderer->setLotTime(0);

@@ -7,6 +7,7 @@
 #include "sim/core/sim_globals.h"
 #include "support/fake_viewer_services.h"
 #include "support/sample_install.h"
+#include "support/sample_lot_scene.h"
 #include "support/sample_scene.h"
 #include "support/stub_renderer.h"
 #include "support/temp_folder.h"
@@ -161,14 +162,6 @@ protected:
         return outcome;
     }
 
-    // The test's own build of the sample lot, as the viewer builds it.
-    wrn::scene::Scene sampleScene() {
-        wrn::scene::Assets assets(sample->install());
-        wrn::scene::SceneBuilder builder{.assets = assets};
-        wrn::scene::addLot(builder, wrn::content::loadLot(sample->lotPackage()), sample->lotPackage(), false);
-        return std::move(builder.scene);
-    }
-
     const Trace& trace() const { return *services.trace; }
 
     static std::unique_ptr<wrn::test::TempFolder> root;
@@ -187,6 +180,7 @@ TEST_F(ViewerRun, buildsTheLotCountsItThenSetsTheRendererUpAndUploads) {
     wrn::scene::SceneBuilder builder{.assets = assets};
     const wrn::scene::LotSceneStats stats =
         wrn::scene::addLot(builder, wrn::content::loadLot(sample->lotPackage()), sample->lotPackage(), false);
+    EXPECT_GT(stats.objects, 10u);
     EXPECT_TRUE(logged(outcome.out, "info: loading the game's assets")) << outcome.out;
     EXPECT_TRUE(logged(outcome.out, fmt::format("info: {} objects, {} walls, {} roofs, {} terrain paints",
                                                 stats.objects, stats.walls, stats.roofs, stats.terrainPaints)))
@@ -344,7 +338,7 @@ TEST_F(ViewerRun, posesAtTheLiveLotsTimeOrElseAtTheGivenSeconds) {
 
 TEST_F(ViewerRun, showsWhatTheViewOfTheOrbitSeesAndDrawsTheOrbitsCamera) {
     ASSERT_EQ(run({"--shot", "p", "0.5", "0.9", "40", "--walls", "down", "--roofs", "off"}).exitCode, 0);
-    const wrn::scene::Scene scene = sampleScene();
+    const wrn::scene::Scene scene = wrn::test::sampleLotScene(*sample);
     ViewerOptions options;
     options.wallsMode = 2;
     options.roofsShown = false;

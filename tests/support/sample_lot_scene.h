@@ -1,0 +1,21 @@
+#pragma once
+
+#include "content/lot/lot_reader.h"
+#include "scene/assets/assets.h"
+#include "scene/builder/scene_builder.h"
+#include "scene/lot/lot_scene.h"
+#include "support/sample_install.h"
+
+#include <utility>
+
+namespace wrn::test {
+
+// The sample lot built as the one-lot viewer builds it, before anything lights it.
+inline scene::Scene sampleLotScene(const SampleInstall& sample) {
+    scene::Assets assets(sample.install());
+    scene::SceneBuilder builder{.assets = assets};
+    scene::addLot(builder, content::loadLot(sample.lotPackage()), sample.lotPackage(), false);
+    return std::move(builder.scene);
+}
+
+} // namespace wrn::test
