@@ -7,9 +7,7 @@
 #include "platform/lifecycle.h"
 #include "scene/lot/lot_scene.h"
 #include "scene/view/levels.h"
-#include "support/sample_install.h"
-#include "support/sample_scene.h"
-#include "support/temp_folder.h"
+#include "support/sample_lot_scene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,10 +25,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Furnished {
-    wrn::test::TempFolder folder;
-    wrn::test::SampleInstall sample{folder.path(), {.furnished = true}};
-    Furnished() { wrn::test::writeSampleScene(sample); }
+struct Furnished : wrn::test::DrawnSample {
+    Furnished() : DrawnSample({.furnished = true}) {}
     std::filesystem::path picture() const { return folder / "out.png"; }
 };
 

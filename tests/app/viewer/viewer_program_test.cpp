@@ -107,14 +107,11 @@ int largestInnerDifference(const wrn::tga::Pixels& a, const wrn::tga::Pixels& b)
 class ViewerProgram : public wrn::test::PlatformSession {
 protected:
     static void SetUpTestSuite() {
-        root = std::make_unique<wrn::test::TempFolder>();
-        sample = std::make_unique<wrn::test::SampleInstall>(root->path());
-        wrn::test::writeSampleScene(*sample);
+        shared = std::make_unique<wrn::test::DrawnSample>();
+        sample = &shared->sample;
+        root = &shared->folder;
     }
-    static void TearDownTestSuite() {
-        sample.reset();
-        root.reset();
-    }
+    static void TearDownTestSuite() { shared.reset(); }
 
     std::optional<wrn::tga::Pixels> shot(std::vector<std::string> options) const {
         std::vector<std::string> arguments = {sample->install().string(), sample->lotPackage().string(), "--shot",
@@ -129,13 +126,15 @@ protected:
         return wrn::test::runCaptured(WRN_PROGRAM, arguments, work.path(), {}, {}, 120000);
     }
 
-    static std::unique_ptr<wrn::test::TempFolder> root;
-    static std::unique_ptr<wrn::test::SampleInstall> sample;
+    static std::unique_ptr<wrn::test::DrawnSample> shared;
+    static const wrn::test::SampleInstall* sample;
+    static const wrn::test::TempFolder* root;
     wrn::test::TempFolder work;
 };
 
-std::unique_ptr<wrn::test::TempFolder> ViewerProgram::root;
-std::unique_ptr<wrn::test::SampleInstall> ViewerProgram::sample;
+std::unique_ptr<wrn::test::DrawnSample> ViewerProgram::shared;
+const wrn::test::SampleInstall* ViewerProgram::sample = nullptr;
+const wrn::test::TempFolder* ViewerProgram::root = nullptr;
 
 TEST_F(ViewerProgram, drawsTheSampleLotWithoutLifeOrLightAndWritesItsPicture) {
     const std::string device = deviceText();

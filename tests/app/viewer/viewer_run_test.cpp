@@ -129,14 +129,11 @@ std::vector<std::string> only(const Trace& trace, const std::vector<std::string>
 class ViewerRun : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root = std::make_unique<wrn::test::TempFolder>();
-        sample = std::make_unique<wrn::test::SampleInstall>(root->path());
-        wrn::test::writeSampleScene(*sample);
+        shared = std::make_unique<wrn::test::DrawnSample>();
+        sample = &shared->sample;
+        root = &shared->folder;
     }
-    static void TearDownTestSuite() {
-        sample.reset();
-        root.reset();
-    }
+    static void TearDownTestSuite() { shared.reset(); }
     void SetUp() override { ASSERT_EQ(wrn::test::displayProblem(), ""); }
 
     Outcome run(const std::vector<std::string>& options, const std::string& scenePath = "") {
@@ -164,14 +161,16 @@ protected:
 
     const Trace& trace() const { return *services.trace; }
 
-    static std::unique_ptr<wrn::test::TempFolder> root;
-    static std::unique_ptr<wrn::test::SampleInstall> sample;
+    static std::unique_ptr<wrn::test::DrawnSample> shared;
+    static const wrn::test::SampleInstall* sample;
+    static const wrn::test::TempFolder* root;
     FakeViewerServices services;
     Drawn drawn;
 };
 
-std::unique_ptr<wrn::test::TempFolder> ViewerRun::root;
-std::unique_ptr<wrn::test::SampleInstall> ViewerRun::sample;
+std::unique_ptr<wrn::test::DrawnSample> ViewerRun::shared;
+const wrn::test::SampleInstall* ViewerRun::sample = nullptr;
+const wrn::test::TempFolder* ViewerRun::root = nullptr;
 
 TEST_F(ViewerRun, buildsTheLotCountsItThenSetsTheRendererUpAndUploads) {
     const Outcome outcome = run({"--shot", "p"});
