@@ -28,7 +28,8 @@ public:
     bool makesSimulation = true;
     std::vector<std::int16_t> simulationGlobals = std::vector<std::int16_t>(256, 0);
     bool makesLightBase = true;
-    std::function<void()> lightLotThrows{}; // called in lightLot when set
+    std::function<void()> lightLotThrows{};            // called in lightLot when set
+    std::function<void(scene::Scene&)> lightLotAdds{}; // what lighting puts into the scene, when set
     std::size_t menuChoices = 3;
     double sceneMilliseconds = 0;
     std::deque<app::LotChanges> stepChanges{}; // one per update, then none
@@ -128,7 +129,7 @@ public:
         lifeGlobals.assign(globals.begin(), globals.end());
         return std::make_unique<Life>(*this, std::move(simulation));
     }
-    std::shared_ptr<const app::ViewerLightBase> lightLot(scene::Assets&, scene::Scene&, const content::Lot& lot,
+    std::shared_ptr<const app::ViewerLightBase> lightLot(scene::Assets&, scene::Scene& scene, const content::Lot& lot,
                                                          const std::filesystem::path&, const std::string& stateName,
                                                          bool lamps) override {
         note("lightLot");
@@ -136,6 +137,7 @@ public:
         lightState = stateName;
         skirtLamps = lamps;
         if (lightLotThrows) lightLotThrows();
+        if (lightLotAdds) lightLotAdds(scene);
         if (!makesLightBase) return nullptr;
         return std::make_shared<app::ViewerLightBase>();
     }

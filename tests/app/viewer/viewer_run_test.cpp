@@ -2,6 +2,7 @@
 #include "app/viewer/viewer.h"
 #include "app/viewer/viewer_view.h"
 #include "content/lot/lot_reader.h"
+#include "formats/scene/anim.h"
 #include "scene/lot/lot_scene.h"
 #include "scene/view/levels.h"
 #include "sim/core/sim_globals.h"
@@ -333,6 +334,23 @@ TEST_F(ViewerRun, posesAtTheLiveLotsTimeOrElseAtTheGivenSeconds) {
     ASSERT_EQ(run({"--shot", "p", "--time", "2.5"}).exitCode, 0);
     EXPECT_EQ(drawn.lotTimes, std::vector<double>{2.5});
     EXPECT_EQ(only(trace(), {"update", "traceIn", "makeLotLife"}), std::vector<std::string>{});
+}
+
+TEST_F(ViewerRun, namesEachActorThatPlaysAnAnimation) {
+    services.lightLotAdds = [](wrn::scene::Scene& scene) {
+        auto animation = std::make_shared<wrn::anim::Animation>();
+        animation->name = "stand-idle";
+        wrn::scene::Actor playing;
+        playing.id = 12;
+        playing.idle = std::make_shared<wrn::scene::RigAnimation>(wrn::scene::RigAnimation{.animation = animation});
+        wrn::scene::Actor still;
+        still.id = 13;
+        scene.actors = {playing, still};
+    };
+    const Outcome outcome = run({"--shot", "p"});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_TRUE(logged(outcome.out, "info: Zora 12 plays stand-idle")) << outcome.out;
+    EXPECT_EQ(outcome.out.find("Zora 13"), std::string::npos) << outcome.out;
 }
 
 TEST_F(ViewerRun, showsWhatTheViewOfTheOrbitSeesAndDrawsTheOrbitsCamera) {
