@@ -46,6 +46,7 @@ struct Instance {
     std::array<float, 4> lightMapU{}; // the rows mapping a point to its light map's u and v
     std::array<float, 4> lightMapV{};
     bool neighborhoodObject = false;                  // placed imposter objects, plants, decorations, bridges
+    bool neighborhoodProp = false;                    // plants, decorations and bridge pieces only
     std::optional<std::array<float, 4>> objectTint{}; // plants and decorations
     bool onGround = false;
     std::int32_t skirtLayer = 0; // 1 beach sand, 2 deep-water sand
@@ -82,7 +83,7 @@ struct Instance {
     std::vector<int> primitiveLightings{};            // per primitive; where missing, lighting applies
     std::optional<std::array<float, 4>> shapeColor{}; // RGBA multiplying its materials
     bool fadeSwitch = false;
-    int lotId = 0; // the neighborhood lot whose pond water it draws
+    int lotId = 0; // the neighborhood lot it stands on (imposter objects) or whose pond water it draws
     bool hasLotId = false;
     objectshadow::Facts shadowFacts{};
     int shadowMesh = -1; // index into the scene's meshes

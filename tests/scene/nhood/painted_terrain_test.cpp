@@ -100,6 +100,7 @@ TEST(PaintedTerrainTest, defaultsAreTheBakingAndPlacingDefaults) {
     EXPECT_FALSE(instance.coolNightTint);
     EXPECT_FALSE(instance.onGround);
     EXPECT_FALSE(instance.neighborhoodObject);
+    EXPECT_FALSE(instance.neighborhoodProp);
     EXPECT_FALSE(instance.objectTint.has_value());
     EXPECT_FALSE(instance.layerColour.has_value());
 
