@@ -1,14 +1,14 @@
 #include "scene/nhood/lot_footprints.h"
 
+#include "scene/imposter/imposters.h"
+
 #include <bit>
 
 namespace wrn::scene {
 
 namespace {
 
-constexpr float kCell = 10;                 // world units a neighborhood cell
-constexpr float kQuarterTurn = -1.5707964f; // lots turn clockwise
-constexpr float kEffectLift = 2;            // effects stand this far above the lot's top
+constexpr float kCell = 10; // world units a neighborhood cell
 
 } // namespace
 
@@ -60,12 +60,6 @@ std::array<std::int64_t, 4> effectTiles(const nhood::LotDescription& lot) {
 
 LotFootprint lotFootprint(const nhood::LotDescription& lot) {
     const std::array<std::uint32_t, 2> extent = lotExtent(lot);
-    const int turns = lotQuarterTurns(lot);
-    const auto a = float(lot.width);
-    const auto b = float(lot.depth);
-    const std::array<std::array<float, 2>, 4> corners{{{0, 0}, {0, a}, {a, b}, {b, 0}}};
-    const std::array<float, 2>& corner = corners[std::size_t(turns)];
-
     LotFootprint footprint;
     footprint.lotId = lot.lotNumber;
     footprint.fromX = float(lot.x) * kCell;
@@ -74,8 +68,7 @@ LotFootprint lotFootprint(const nhood::LotDescription& lot) {
     footprint.toY = float(std::uint64_t(lot.y) + extent[1]) * kCell;
     footprint.elevation = lot.elevation;
     footprint.topHeight = lot.elevation;
-    footprint.placement = Transform::at(kCell * (float(lot.x) + corner[0]), kCell * (float(lot.y) + corner[1]),
-                                        lot.elevation, float(turns) * kQuarterTurn);
+    footprint.placement = lotPlacement(lot, 0).transform(); // where the imposter puts the lot, unlifted
     footprint.groundTexture = lot.extraText;
     if (lotFlags(lot) & kBeachLotFlag) footprint.beachSide = lotSideByte(lot);
     const std::array<std::int64_t, 4> tiles = effectTiles(lot);

@@ -15,6 +15,7 @@ inline constexpr std::uint8_t kNoImposterFlag = 0x10; // of the lot's flags
 inline constexpr std::uint8_t kBeachLotFlag = 0x80;
 inline constexpr std::uint8_t kApartmentBaseLot = 8;
 inline constexpr std::uint8_t kApartmentSubLot = 9;
+inline constexpr float kEffectLift = 2; // a lot's effects stand this far above its top
 
 // The lot's flags byte (bit 4: no imposter, bit 7: a beach lot).
 std::uint8_t lotFlags(const nhood::LotDescription& lot);

@@ -32,7 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr float kCellSize = 10;
 constexpr std::uint32_t kMaxTerrainSide = 1025; // vertices
-constexpr float kEffectLift = 2;
 
 // What the neighborhood package holds for the scene.
 struct PackageRecords {
