@@ -3,6 +3,7 @@
 #include "scene/imposter/imposters.h"
 
 #include <bit>
+#include <string>
 
 namespace wrn::scene {
 
@@ -56,6 +57,10 @@ std::array<std::int64_t, 4> effectTiles(const nhood::LotDescription& lot) {
         }
     }
     return tiles;
+}
+
+std::filesystem::path lotPackagePath(const std::filesystem::path& folder, std::uint32_t lotNumber) {
+    return folder / "Lots" / (folder.filename().native() + "_Lot" + std::to_string(lotNumber) + ".package");
 }
 
 LotFootprint lotFootprint(const nhood::LotDescription& lot) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 // Where a lot lies in the neighborhood, read from its description. The description record keeps some of the
@@ -34,6 +35,9 @@ std::array<std::uint32_t, 2> lotExtent(const nhood::LotDescription& lot);
 // The tiles a lot's effects cover: x from, y from, x to, y to ("to" exclusive). Each of bits 0 to 3 of the side
 // flags trims one tile off the side it names, counted from the lot's turn.
 std::array<std::int64_t, 4> effectTiles(const nhood::LotDescription& lot);
+
+// The lot's package in its neighborhood folder: "Lots" / (the folder's name + "_Lot" + the number + ".package").
+std::filesystem::path lotPackagePath(const std::filesystem::path& folder, std::uint32_t lotNumber);
 
 // The lot's footprint before its imposter is known: no imposter, the top at its elevation.
 LotFootprint lotFootprint(const nhood::LotDescription& lot);

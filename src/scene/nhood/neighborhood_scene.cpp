@@ -166,11 +166,10 @@ bool isRegularFile(const fs::path& path) {
 
 void addLots(ImposterStep& step, const fs::path& folder, const std::vector<nhood::LotDescription>& lots,
              NeighborhoodSceneStats& stats) {
-    const std::string neighborhood = folder.filename().string();
     stats.lotCount = lots.size();
     for (const nhood::LotDescription& lot : lots) {
         LotFootprint& footprint = stats.lotFootprints.emplace_back(lotFootprint(lot));
-        const fs::path package = folder / "Lots" / (neighborhood + "_Lot" + std::to_string(lot.lotNumber) + ".package");
+        const fs::path package = lotPackagePath(folder, lot.lotNumber);
         if ((lotFlags(lot) & kNoImposterFlag) || !isRegularFile(package)) continue;
         addLotImposter(step, lot, package, footprint, stats);
     }

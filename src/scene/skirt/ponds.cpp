@@ -3,6 +3,7 @@
 #include "content/lot/lot_ground.h"
 #include "content/lot/storey_levels.h"
 #include "scene/lot/heights.h"
+#include "scene/nhood/lot_footprints.h"
 #include "scene/skirt/sea.h"
 #include "scene/water/pool_water.h"
 #include "scene/water/terrain_water.h"
@@ -84,10 +85,6 @@ void addPonds(Primitive& out, const LotWater& w, bool imposterLook) {
         }
 }
 
-std::filesystem::path lotPackage(const std::filesystem::path& folder, std::uint32_t lotId) {
-    return folder / "Lots" / (folder.filename().native() + "_Lot" + std::to_string(lotId) + ".package");
-}
-
 std::optional<content::Lot> lotGround(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return std::nullopt;
@@ -110,7 +107,7 @@ void addNeighborhoodPonds(SceneBuilder& builder, const PaintedTerrain& terrain,
     const int pond = imposterLook && pool >= 0 ? pool : sea;
     for (const LotFootprint& footprint : footprints) {
         if (!footprint.hasImposter) continue;
-        const std::optional<content::Lot> lot = lotGround(lotPackage(folder, footprint.lotId));
+        const std::optional<content::Lot> lot = lotGround(lotPackagePath(folder, footprint.lotId));
         if (!lot) continue;
         const Heights heights(*lot);
         const LotWater water{*lot, heights, content::groundGridLevel(*lot), footprint.placement, terrain.imposterLift};

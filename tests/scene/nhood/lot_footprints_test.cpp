@@ -93,6 +93,11 @@ TEST(LotFootprints, beachSidesAndApartmentValuesComeOnlyWithTheirFlagsAndTypes) 
     EXPECT_EQ(scene::lotFootprint(lot).typeValue, 0);
 }
 
+TEST(LotFootprints, aLotsPackageIsNamedByItsNeighborhoodFolderAndNumber) {
+    EXPECT_EQ(scene::lotPackagePath("/saves/Neighborhoods/N003", 12),
+              std::filesystem::path("/saves/Neighborhoods/N003/Lots/N003_Lot12.package"));
+}
+
 // --- footprints of a built neighborhood ---
 
 class NeighborhoodFootprints : public NeighborhoodScene {
