@@ -27,7 +27,7 @@ std::vector<float> subLotValues(const nhood::LotDescription& lot) {
     return values;
 }
 
-int lotQuarterTurns(const nhood::LotDescription& lot) { return (int(lot.rotation) - int(lotSideByte(lot))) & 3; }
+int lotQuarterTurns(const nhood::LotDescription& lot) { return lotPlacement(lot, 0).turns; }
 
 std::array<std::uint32_t, 2> lotExtent(const nhood::LotDescription& lot) {
     if (lotQuarterTurns(lot) % 2 == 1) return {lot.depth, lot.width};
