@@ -73,16 +73,7 @@ void animateActors(benchmark::State& state) {
 BENCHMARK(animateActors)->Unit(benchmark::kMillisecond);
 
 // The reference: posing alone, the same scene and times.
-void poseActorsAlone(benchmark::State& state) {
-    const scene::Scene& scene = shadowLot();
-    scene::ScenePose pose;
-    double time = 1;
-    for (auto _ : state) {
-        scene::poseActors(scene, time, pose);
-        benchmark::DoNotOptimize(pose.skins.data());
-        time += 1 / 30.0;
-    }
-}
+void poseActorsAlone(benchmark::State& state) { bench::poseFrames(state, shadowLot()); }
 BENCHMARK(poseActorsAlone)->Unit(benchmark::kMillisecond);
 
 void zoraShadows(benchmark::State& state) {

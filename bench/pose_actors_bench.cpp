@@ -19,17 +19,7 @@ using scene::Transform;
 
 const scene::Scene& lot() { return bench::posedLot(); }
 
-void poseActors(benchmark::State& state) {
-    const scene::Scene& scene = lot();
-    scene::ScenePose pose;
-    double time = 1;
-    for (auto _ : state) {
-        scene::poseActors(scene, time, pose);
-        benchmark::DoNotOptimize(pose.skins.data());
-        time += 1 / 30.0;
-    }
-    state.counters["skins"] = static_cast<double>(pose.skins.size());
-}
+void poseActors(benchmark::State& state) { bench::poseFrames(state, lot()); }
 BENCHMARK(poseActors)->Unit(benchmark::kMillisecond);
 
 // What a frame's skinning reads: each Zora's posed joints and the animations its clips play.

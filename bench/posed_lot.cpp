@@ -2,6 +2,7 @@
 
 #include "scene/posing/animation_binding.h"
 #include "scene/posing/posing.h"
+#include "scene/posing/scene_pose.h"
 
 #include "support/rig_fixtures.h"
 
@@ -169,6 +170,17 @@ const scene::Scene& posedLot() {
         return scene;
     }();
     return built;
+}
+
+void poseFrames(benchmark::State& state, const scene::Scene& scene) {
+    scene::ScenePose pose;
+    double time = 1;
+    for (auto _ : state) {
+        scene::poseActors(scene, time, pose);
+        benchmark::DoNotOptimize(pose.skins.data());
+        time += 1 / 30.0;
+    }
+    state.counters["skins"] = static_cast<double>(pose.skins.size());
 }
 
 } // namespace wrn::bench
