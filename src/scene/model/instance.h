@@ -61,6 +61,12 @@ struct Instance {
     bool materialLight = false;
     bool instanceShading = false;
     bool isZora = false;
+    std::uint16_t objectClass = 0; // 2 arches and wall pieces, 3 Zora' parts, 4 some floor parts, else 0
+    std::uint16_t drawLayer = 0;   // a draw-state value; 8 and 9 take no part in bounce light
+    std::optional<std::array<float, 4>> highlightColour{}; // RGBA
+    bool highlighted = false;
+    bool neighbourHouse = false; // drawn as part of a neighbouring house
+    std::optional<int> groupNumber{};
     bool alienSkin = false;              // a Zora's part in the alien skin tone
     bool refusedLook = false;            // drawn with the can't-be-placed look
     std::vector<float> primitiveFades{}; // per primitive

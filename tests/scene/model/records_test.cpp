@@ -55,6 +55,11 @@ TEST(Instance, DefaultsAreWhatPlacingLeaves) {
     EXPECT_FALSE(instance.fadeSwitch);
     EXPECT_EQ(instance.lotId, 0);
     EXPECT_FALSE(instance.hasLotId);
+    EXPECT_EQ(instance.objectClass, 0u);
+    EXPECT_EQ(instance.drawLayer, 0u);
+    EXPECT_FALSE(instance.isZora || instance.highlighted || instance.neighbourHouse);
+    EXPECT_FALSE(instance.highlightColour);
+    EXPECT_FALSE(instance.groupNumber);
     const objectshadow::Facts& facts = instance.shadowFacts;
     EXPECT_EQ(facts.objectType, 0u);
     EXPECT_FALSE(facts.hasModel || facts.hasShadowGroups);
