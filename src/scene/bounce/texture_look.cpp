@@ -105,31 +105,24 @@ void addBlock(const std::uint8_t* block, int format, Sums& sums) {
     }
 }
 
-Sums blockSums(const Image& image) {
+bool isBlockFormat(int format) { return format == kDxt1 || format == kDxt3 || format == kDxt5; }
+
+std::size_t blockBytes(int format) { return format == kDxt1 ? 8 : 16; }
+
+Sums blockSums(const LookLevel& level) {
     Sums sums;
-    if (image.stored.empty()) return sums;
-    std::size_t level = 0;
-    while (level + 1 < image.stored.size() && sideAt(image.width, level) > kLookWidth)
-        ++level;
-    const std::vector<std::uint8_t>& bytes = image.stored[level];
-    const std::size_t blockSize = image.format == kDxt1 ? 8 : 16;
-    const std::size_t blocks =
-        std::size_t((sideAt(image.width, level) + 3) / 4) * ((sideAt(image.height, level) + 3) / 4);
-    for (std::size_t block = 0; block < blocks && (block + 1) * blockSize <= bytes.size(); ++block)
-        addBlock(&bytes[block * blockSize], image.format, sums);
+    const std::size_t blockSize = blockBytes(level.format);
+    const std::size_t blocks = ((std::size_t(level.width) + 3) / 4) * ((std::size_t(level.height) + 3) / 4);
+    for (std::size_t block = 0; block < blocks && (block + 1) * blockSize <= level.bytes->size(); ++block)
+        addBlock(&(*level.bytes)[block * blockSize], level.format, sums);
     return sums;
 }
 
-Sums rgbaSums(const Image& image) {
-    const std::vector<std::uint8_t>* bytes = &image.pixels;
-    std::size_t level = 0;
-    while (sideAt(image.width, level) > kLookWidth && level < image.mips.size())
-        bytes = &image.mips[level++];
-    const std::size_t texels =
-        std::min(std::size_t(sideAt(image.width, level)) * sideAt(image.height, level), bytes->size() / 4);
+Sums rgbaSums(const LookLevel& level) {
+    const std::size_t texels = std::min(std::size_t(level.width) * level.height, level.bytes->size() / 4);
     Sums sums;
     for (std::size_t i = 0; i < texels; ++i) {
-        const std::uint8_t* texel = &(*bytes)[4 * i];
+        const std::uint8_t* texel = &(*level.bytes)[4 * i];
         sums.add({float(texel[0]) / 255.0f, float(texel[1]) / 255.0f, float(texel[2]) / 255.0f},
                  float(texel[3]) / 255.0f);
     }
@@ -138,15 +131,55 @@ Sums rgbaSums(const Image& image) {
 
 } // namespace
 
+LookLevel lookLevel(const Image& image) {
+    LookLevel out;
+    std::size_t level = 0;
+    if (isBlockFormat(image.format)) {
+        if (image.stored.empty()) return out;
+        while (level + 1 < image.stored.size() && sideAt(image.width, level) > kLookWidth)
+            ++level;
+        out.bytes = &image.stored[level];
+        out.format = image.format;
+    } else {
+        out.bytes = &image.pixels;
+        while (sideAt(image.width, level) > kLookWidth && level < image.mips.size())
+            out.bytes = &image.mips[level++];
+    }
+    out.width = sideAt(image.width, level);
+    out.height = sideAt(image.height, level);
+    return out;
+}
+
 Look lookOf(const Image& image) {
-    const bool blocks = image.format == kDxt1 || image.format == kDxt3 || image.format == kDxt5;
-    const Sums sums = blocks ? blockSums(image) : rgbaSums(image);
+    const LookLevel level = lookLevel(image);
     Look look;
+    if (!level.bytes) return look;
+    const Sums sums = isBlockFormat(level.format) ? blockSums(level) : rgbaSums(level);
     if (sums.texels == 0 || sums.alpha <= 0) return look;
     for (std::size_t k = 0; k < 3; ++k)
         look.colour[k] = float(sums.colour[k] / sums.alpha);
     look.coverage = float(sums.alpha / double(sums.texels));
     return look;
+}
+
+std::optional<std::array<float, 3>> texelColour(const LookLevel& level, std::uint32_t x, std::uint32_t y) {
+    if (!level.bytes || x >= level.width || y >= level.height) return std::nullopt;
+    const std::vector<std::uint8_t>& bytes = *level.bytes;
+    if (!isBlockFormat(level.format)) {
+        const std::size_t at = (std::size_t(y) * level.width + x) * 4;
+        if (at + 4 > bytes.size()) return std::nullopt;
+        return std::array<float, 3>{float(bytes[at]) / 255.0f, float(bytes[at + 1]) / 255.0f,
+                                    float(bytes[at + 2]) / 255.0f};
+    }
+    const std::size_t blockSize = blockBytes(level.format);
+    const std::size_t block = std::size_t(y / 4) * ((std::size_t(level.width) + 3) / 4) + x / 4;
+    if ((block + 1) * blockSize > bytes.size()) return std::nullopt;
+    const std::uint8_t* colour = &bytes[block * blockSize + (level.format == kDxt1 ? 0 : 8)];
+    std::array<std::array<float, 3>, 4> colours{};
+    std::array<float, 4> alphas{};
+    colourBlock(colour, level.format == kDxt1, colours, alphas);
+    const std::uint32_t texel = (y % 4) * 4 + x % 4;
+    return colours[(dword(colour + 4) >> (2 * texel)) & 3];
 }
 
 } // namespace wrn::scene::litground
