@@ -1,5 +1,7 @@
 #include "scene/bounce/object_bounce.h"
 
+#include "scene/bounce/bounce_values.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -149,14 +151,11 @@ Vec3 lightAt(const ObjectLighting& lighting, const ObjectSamples::Part& part, co
         const ObjectLighting::Light& source = lighting.lights[i];
         float f = 0;
         if (source.point) {
-            const Vec3 toLight = minus(source.position, c);
-            const float d2 = dot(toLight, toLight);
-            f = d2 <= source.range ? 1.0f / (d2 * source.falloff + 1.0f) : 0.0f;
-            const float reach = std::sqrt(std::max(d2, 1e-12f));
-            const Vec3 unit{toLight[0] / reach, toLight[1] / reach, toLight[2] / reach};
-            const float facing = dot(n, unit);
+            const PointReach reach = pointReach(source, c);
+            const float facing = dot(n, reach.toward);
             // Up close the direction to the light says little, so either face takes it.
-            f *= d2 >= 0.25f ? spotFactor(source, unit) * std::max(0.0f, facing) : std::fabs(facing);
+            f = reach.share * (reach.squared >= 0.25f ? spotFactor(source, reach.toward) * std::max(0.0f, facing)
+                                                      : std::fabs(facing));
         } else {
             f = std::max(0.0f, dot(n, source.direction));
             if (source.sun) f *= part.sunShare;
@@ -286,15 +285,7 @@ void samplePart(Occupancy& occupancy, const LitGround& ground, const ObjectSampl
     }
 }
 
-std::uint32_t byteOf(float v) {
-    const float clamped = v > 0 ? std::min(v, 1.0f) : 0.0f; // NaN counts as 0
-    return std::uint32_t(clamped * 255.0f);
-}
-
-std::uint32_t pack(const Value& value) {
-    return byteOf(value[0] * 0.25f + 0.5f) | byteOf(value[1] * 0.25f + 0.5f) << 8 |
-           byteOf(value[2] * 0.25f + 0.5f) << 16 | byteOf(value[3]) << 24;
-}
+std::uint32_t pack(const Value& value) { return packBounce({value[0], value[1], value[2]}, value[3]); }
 
 // Level 0's values per accumulated cell and direction: the mean colour beside the floor's bounce, and the cover.
 std::vector<std::array<Value, 6>> finishedCells(const Occupancy& occupancy, const LitGround& ground) {

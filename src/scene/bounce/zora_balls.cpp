@@ -1,5 +1,6 @@
 #include "scene/bounce/zora_balls.h"
 
+#include "scene/bounce/bounce_values.h"
 #include "scene/bounce/lit_ground.h"
 #include "scene/bounce/texture_look.h"
 #include "scene/posing/posing.h"
@@ -166,11 +167,9 @@ Float3 lightFrom(const ObjectLighting& lighting, const Float3& c, const Float3& 
         const ObjectLighting::Light& source = lighting.lights[i];
         float f = 0;
         if (source.point) {
-            const Float3 toLight{source.position[0] - c[0], source.position[1] - c[1], source.position[2] - c[2]};
-            const float q = toLight[0] * toLight[0] + toLight[1] * toLight[1] + toLight[2] * toLight[2];
-            const float reach = std::sqrt(std::max(q, 1e-12f));
-            const float facing = (side[0] * toLight[0] + side[1] * toLight[1] + side[2] * toLight[2]) / reach;
-            f = (q <= source.range ? 1.0f / (q * source.falloff + 1.0f) : 0.0f) * std::max(0.0f, facing);
+            const PointReach reach = pointReach(source, c);
+            f = reach.share *
+                std::max(0.0f, side[0] * reach.toward[0] + side[1] * reach.toward[1] + side[2] * reach.toward[2]);
         } else {
             f = std::max(0.0f,
                          side[0] * source.direction[0] + side[1] * source.direction[1] + side[2] * source.direction[2]);
@@ -179,16 +178,6 @@ Float3 lightFrom(const ObjectLighting& lighting, const Float3& c, const Float3& 
             light[k] += source.colour[k] * f;
     }
     return light;
-}
-
-std::uint32_t packed(const Float3& light, const Float3& colour, const Float3& floor) {
-    std::uint32_t out = 0;
-    for (std::size_t k = 0; k < 3; ++k) {
-        const float v = (light[k] * colour[k] - floor[k]) * 0.25f + 0.5f;
-        const float clamped = v > 0 ? std::min(v, 1.0f) : 0.0f; // NaN counts as 0
-        out |= std::uint32_t(clamped * 255.0f) << (8 * k);
-    }
-    return out;
 }
 
 struct Frame {
@@ -206,8 +195,12 @@ void addBall(Frame& frame, const RestBall& ball, const Transform& joint, const T
     frame.ground.transform.apply(lot.data(), true);
     const Float3 floor = averageAt(frame.ground, lot[0], lot[1], lot[2]);
     std::array<std::uint32_t, 6> colours{};
-    for (std::size_t d = 0; d < 6; ++d)
-        colours[d] = packed(lightFrom(lighting, c, frame.sides[d]), ball.colour, floor);
+    for (std::size_t d = 0; d < 6; ++d) {
+        const Float3 light = lightFrom(lighting, c, frame.sides[d]);
+        colours[d] = packBounce({light[0] * ball.colour[0] - floor[0], light[1] * ball.colour[1] - floor[1],
+                                 light[2] * ball.colour[2] - floor[2]},
+                                0);
+    }
     const auto bits = [&](std::size_t d) { return std::bit_cast<float>(colours[d]); };
     frame.out.push_back({c[0], c[1], c[2], ball.radius});
     frame.out.push_back({bits(0), bits(1), bits(2), bits(3)});

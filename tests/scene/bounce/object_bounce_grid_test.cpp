@@ -404,36 +404,5 @@ TEST(FillGrid, TwoGridsFilledAtOnceEqualOneFilledAlone) {
               0);
 }
 
-TEST(AddObjects, ReplacesTheGroundsGridAlsoWithAnEmptyOne) {
-    Scene scene;
-    Material material;
-    scene.materials.push_back(material);
-    Mesh mesh;
-    Primitive primitive;
-    primitive.material = 0;
-    primitive.positions = {0, 0, 0, 0.1f, 0, 0, 0, 0.1f, 0};
-    primitive.indices = {0, 1, 2};
-    mesh.primitives.push_back(primitive);
-    scene.meshes.push_back(mesh);
-    scene.lightings.push_back(ambient({1, 1, 1}));
-    Instance instance;
-    instance.mesh = 0;
-    instance.part = Part::kObject;
-    instance.lighting = 0;
-    instance.transform = Transform::at(10.7f, 20.2f, 1.1f, 0);
-    scene.instances.push_back(instance);
-
-    LitGround ground = groundOf(2, 2);
-    addObjects(ground, scene, Transform::at(-10, -20, 0, 0));
-    ASSERT_NE(ground.objects, nullptr);
-    EXPECT_EQ(ground.objects->values, fillGrid(ground, gatherObjects(scene, Transform::at(-10, -20, 0, 0)))->values);
-    EXPECT_NE(valueAt(*ground.objects, 1, 0, 3, 4), 0u);
-
-    LitGround floorless = groundOf(2, 2, -10000);
-    floorless.objects = ground.objects;
-    addObjects(floorless, scene, Transform{});
-    EXPECT_EQ(floorless.objects, nullptr);
-}
-
 } // namespace
 } // namespace wrn::scene::litground

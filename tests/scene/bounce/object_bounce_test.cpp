@@ -1,5 +1,7 @@
 #include "scene/bounce/object_bounce.h"
 
+#include "texture_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -178,19 +180,6 @@ TEST(GatherObjects, CopiesSunShareAndUnlitFlagPerPrimitive) {
     EXPECT_TRUE(samples.parts[0].unlit);
 }
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes bc1(std::uint16_t c0, std::uint16_t c1, std::uint32_t indices) {
-    return {std::uint8_t(c0),
-            std::uint8_t(c0 >> 8),
-            std::uint8_t(c1),
-            std::uint8_t(c1 >> 8),
-            std::uint8_t(indices),
-            std::uint8_t(indices >> 8),
-            std::uint8_t(indices >> 16),
-            std::uint8_t(indices >> 24)};
-}
-
 TEST(GatherObjects, ColoursEachPartByItsMaterialAndTextureLook) {
     Image white;
     white.width = 1;
@@ -201,17 +190,13 @@ TEST(GatherObjects, ColoursEachPartByItsMaterialAndTextureLook) {
     clear.pixels = {255, 0, 0, 0, 0, 255, 0, 0}; // alpha 0 everywhere
     Image half = clear;
     half.pixels = {255, 0, 0, 255, 0, 0, 255, 0}; // red, covering half
-    Image shortBc1;                               // 16 x 4 wants four blocks and holds two: red and blue
-    shortBc1.width = 16;
-    shortBc1.height = 4;
-    shortBc1.format = 4;
-    Bytes level = bc1(0xF800, 0, 0);
-    const Bytes blue = bc1(0x001F, 0, 0);
-    level.insert(level.end(), blue.begin(), blue.end());
-    shortBc1.stored = {level};
-    Image threeColour = shortBc1; // first colour not above the second: index 3 is transparent
-    threeColour.width = 4;
-    threeColour.stored = {bc1(0x001F, 0xF800, 0x0000FFFF)};
+    // 16 x 4 wants four blocks and holds two: red and blue.
+    const Image shortBc1 = fixture::blockImage(
+        4, 16, 4,
+        {fixture::joined(fixture::colourBlock(fixture::kRed565, 0, 0), fixture::colourBlock(fixture::kBlue565, 0, 0))});
+    // The first colour not above the second: index 3 is transparent.
+    const Image threeColour =
+        fixture::blockImage(4, 4, 4, {fixture::colourBlock(fixture::kBlue565, fixture::kRed565, 0x0000FFFF)});
 
     struct Row {
         const char* name;
@@ -252,6 +237,32 @@ TEST(GatherObjects, WithoutAValidTextureTheBaseColourStandsAlone) {
         EXPECT_EQ(samples.parts[0].colour, (std::array<float, 3>{0.5f, 0.25f, 1}));
         EXPECT_EQ(samples.parts[0].coverage, 1.0f);
     }
+}
+
+TEST(AddObjects, ReplacesTheGroundsGridAlsoWithAnEmptyOne) {
+    const Scene scene = objectScene(); // a triangle from (2, 3, 0) one unit along x and y
+    const Transform toLot = Transform::at(-2, -3, 0, 0);
+    LitGround ground;
+    ground.columns = 4;
+    ground.rows = 4;
+    ground.levels = 1;
+    ground.direct.assign(16, {0, 0, 0, -1});
+    ground.indirect.assign(16, {});
+    ground.average.assign(16, {});
+    LitGround floorless = ground;
+    floorless.direct.assign(16, {0, 0, 0, -10000});
+
+    addObjects(ground, scene, toLot);
+    ASSERT_NE(ground.objects, nullptr);
+    EXPECT_EQ(ground.objects->values, fillGrid(ground, gatherObjects(scene, toLot))->values);
+    // Above the floor cells (z 0), the triangle's cells at z 3 hold its light.
+    const std::size_t cell = (3 * 4 + 0) * 4 + 0;
+    EXPECT_NE(ground.objects->values[6 * cell + 4], 0u);
+    EXPECT_NE(ground.objects->values[6 * cell + 4], 0xFF7F7F7Fu);
+
+    floorless.objects = ground.objects;
+    addObjects(floorless, scene, toLot);
+    EXPECT_EQ(floorless.objects, nullptr);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "scene/bounce/zora_balls.h"
 
+#include "texture_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -242,56 +244,19 @@ TEST(ZoraBalls, PackTheLightTimesTheBallsColourBesideTheFloor) {
     expectSlot(out, 0, 4, beside(times(1.5f)));
 }
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes colourBlock(std::uint16_t c0, std::uint16_t c1, std::uint32_t indices) {
-    return {std::uint8_t(c0),
-            std::uint8_t(c0 >> 8),
-            std::uint8_t(c1),
-            std::uint8_t(c1 >> 8),
-            std::uint8_t(indices),
-            std::uint8_t(indices >> 8),
-            std::uint8_t(indices >> 16),
-            std::uint8_t(indices >> 24)};
-}
-
-Bytes times(const Bytes& bytes, int count) {
-    Bytes out;
-    for (int i = 0; i < count; ++i)
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    return out;
-}
-
-Image blockImage(int format, std::uint32_t width, std::uint32_t height, std::vector<Bytes> levels) {
-    Image image;
-    image.format = format;
-    image.width = width;
-    image.height = height;
-    image.stored = std::move(levels);
-    return image;
-}
-
-Image rgbaImage(std::uint32_t width, Bytes pixels, std::vector<Bytes> mips = {}) {
-    Image image;
-    image.width = width;
-    image.height = std::uint32_t(pixels.size() / 4 / width);
-    image.pixels = std::move(pixels);
-    image.mips = std::move(mips);
-    return image;
-}
-
-constexpr std::uint16_t kRed565 = 0xF800;
-constexpr std::uint16_t kBlue565 = 0x001F;
+using fixture::blockImage;
+using fixture::Bytes;
+using fixture::colourBlock;
+using fixture::joined;
+using fixture::kBlue565;
+using fixture::kRed565;
+using fixture::repeated;
+using fixture::rgbaImage;
 
 TEST(ZoraBalls, ColourEachVertexByItsTexelTimesTheMaterial) {
     const Bytes redGreen{255, 0, 0, 255, 0, 255, 0, 255};
-    const Bytes bc2Alpha(8, 0xFF);
-    Bytes bc2 = bc2Alpha;
-    const Bytes bc2Colour = colourBlock(kBlue565, kRed565, 0xFFFFFFFF);
-    bc2.insert(bc2.end(), bc2Colour.begin(), bc2Colour.end());
-    Bytes bc3{255, 255, 0, 0, 0, 0, 0, 0};
-    const Bytes bc3Colour = colourBlock(kBlue565, kRed565, 0xAAAAAAAA);
-    bc3.insert(bc3.end(), bc3Colour.begin(), bc3Colour.end());
+    const Bytes bc2 = joined(Bytes(8, 0xFF), colourBlock(kBlue565, kRed565, 0xFFFFFFFF));
+    const Bytes bc3 = joined(Bytes{255, 255, 0, 0, 0, 0, 0, 0}, colourBlock(kBlue565, kRed565, 0xAAAAAAAA));
     struct Row {
         const char* name;
         Image image;
@@ -303,7 +268,7 @@ TEST(ZoraBalls, ColourEachVertexByItsTexelTimesTheMaterial) {
         {"only the fraction of u counts", rgbaImage(2, redGreen), {1.25f, 0.5f}, {1, 0, 0}},
         {"a negative fraction counts as 0", rgbaImage(2, redGreen), {-0.75f, 0.5f}, {1, 0, 0}},
         {"the first RGBA level 64 wide or less",
-         rgbaImage(128, times({255, 0, 0, 255}, 128), {times({0, 0, 255, 255}, 64)}),
+         rgbaImage(128, repeated({255, 0, 0, 255}, 128), {repeated({0, 0, 255, 255}, 64)}),
          {0.5f, 0.5f},
          {0, 0, 1}},
         {"BC1 four colours",
@@ -329,7 +294,7 @@ TEST(ZoraBalls, ColourEachVertexByItsTexelTimesTheMaterial) {
          {0.75f, 0.1f},
          {1, 1, 1}},
         {"the first block level 64 wide or less",
-         blockImage(4, 128, 4, {times(colourBlock(kRed565, 0, 0), 32), times(colourBlock(kBlue565, 0, 0), 16)}),
+         blockImage(4, 128, 4, {repeated(colourBlock(kRed565, 0, 0), 32), repeated(colourBlock(kBlue565, 0, 0), 16)}),
          {0.5f, 0.5f},
          {0, 0, 1}},
     };
