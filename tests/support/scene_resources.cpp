@@ -236,7 +236,9 @@ std::vector<float> texturePicture(std::uint32_t width, std::uint32_t height, std
 std::vector<std::uint8_t> textureLevelBytes(const TextureSpec& spec, std::uint32_t level, std::uint32_t face) {
     const std::uint32_t w = levelSide(spec.width, level);
     const std::uint32_t h = levelSide(spec.height, level);
-    std::vector<float> picture = texturePicture(w, h, level, face);
+    if (!spec.picture.empty() && spec.picture.size() != std::size_t(w) * h * 4)
+        throw std::invalid_argument("scene resources: a texture's picture must fill its level");
+    std::vector<float> picture = spec.picture.empty() ? texturePicture(w, h, level, face) : spec.picture;
     if (spec.format == scenegraph::kFormatGrey) {
         // Heights, one byte a pixel; the float codec has no grey form.
         std::vector<std::uint8_t> grey;

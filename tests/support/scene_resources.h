@@ -160,6 +160,7 @@ struct TextureSpec {
     std::vector<std::uint32_t> inLifos{};
     std::optional<float> strength{}; // the word after the levels, read as a float
     std::uint32_t group = scenetype::kSceneGroup;
+    std::vector<float> picture{}; // one level's RGBA floats, rows from the top, in place of the pattern
 };
 SceneResources textureResources(const TextureSpec& spec);
 // The name without its "_txtr", the level number and "_lifo".
