@@ -187,7 +187,8 @@ LotSceneInstall::LotSceneInstall() {
     for (const TypeSpec& type : kTypes)
         if (type.id != kZora) definitions.objd(kObjectGroup, type.id, definitionWords(guidOf(type.id), 73, type.words));
     definitions.slot(kObjectGroup, kSlotInstance, {.entries = {{.bone = 0}}})
-        .strings(codetype::kStr, kObjectGroup, kSlotBoneStrings, {{.language = 1, .text = "slot_0"}});
+        .strings(codetype::kStr, kObjectGroup, kSlotBoneStrings,
+                 {{.language = 1, .text = "slot_0", .description = ""}});
     definitions.write(install.objectsPackage("The Zora 2", {}));
 }
 

@@ -57,6 +57,17 @@ protected:
     const scene::Material& material(int index) const { return builder->scene.materials.at(std::size_t(index)); }
 };
 
+// How many times the text appears in the captured log.
+std::size_t logged(const std::string& log, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+constexpr const char* kFarOff = "roofs: a roof reaching past 256 tiles or with broken numbers is left out";
+constexpr const char* kPastBudget = "roofs: roofs past the lot's geometry budget are left out";
+
 TEST_F(LotRoofs, APatternGivesSevenMaterialsAndMarksTheTopOnes) {
     lot.roof(roofEntry(3, 2, 2, 6, 5));
     openRoofs();
@@ -98,7 +109,9 @@ TEST_F(LotRoofs, AnUnknownPatternIsOnePlainMaterial) {
 TEST_F(LotRoofs, FarOffRoofsAreLeftOutButCounted) {
     lot.roof(roofEntry(3, 2, 2, 300, 5)).roof(roofEntry(5, 300, 2, 6, 5));
     openRoofs();
+    testing::internal::CaptureStderr();
     shape();
+    EXPECT_EQ(logged(testing::internal::GetCapturedStderr(), kFarOff), 1u);
     lotScene->placeRoofs();
     EXPECT_TRUE(shaped().empty());
     EXPECT_TRUE(named("roof").empty());
@@ -275,7 +288,9 @@ TEST_F(LotRoofs, AtMost1024EntriesAreShaped) {
     for (int i = 0; i < 1030; ++i)
         lot.roof(roofEntry(5, float(i % 50) * 5, float(i / 50) * 5, float(i % 50) * 5 + 1, float(i / 50) * 5 + 1));
     openRoofs();
+    testing::internal::CaptureStderr();
     shape();
+    EXPECT_EQ(logged(testing::internal::GetCapturedStderr(), kPastBudget), 1u);
     lotScene->placeRoofs();
     EXPECT_EQ(shaped().size(), 1024u);
     EXPECT_EQ(lotScene->stats.roofs, 1030u);
@@ -285,7 +300,9 @@ TEST_F(LotRoofs, StraightRoofsPastTheGeometryBudgetAreLeftOutBeforeAnyIsDrawn) {
     for (int i = 0; i < 40; ++i)
         lot.roof(roofEntry(5, 2, 2, 102, 102)); // each meets the 39 others
     openRoofs();
+    testing::internal::CaptureStderr();
     shape();
+    EXPECT_EQ(logged(testing::internal::GetCapturedStderr(), kPastBudget), 1u);
     ASSERT_EQ(shaped().size(), 2u);
     const std::uint64_t points = std::uint64_t(shaped()[0].shape.grid->columns) * shaped()[0].shape.grid->rows;
     EXPECT_GT(points * 40 * 3, scene::lotscene::kRoofGeometryBudget); // a third would not fit
@@ -294,12 +311,17 @@ TEST_F(LotRoofs, StraightRoofsPastTheGeometryBudgetAreLeftOutBeforeAnyIsDrawn) {
 }
 
 TEST_F(LotRoofs, SecondLargeGreenhouseLosesItsGlass) {
-    lot.roof(roofEntry(15, 2, 2, 202, 152)).roof(roofEntry(15, 2, 155, 252, 255));
+    lot.roof(roofEntry(15, 2, 2, 202, 152)).roof(roofEntry(15, 2, 155, 252, 255)).roof(roofEntry(15, 2, 155, 252, 255));
     openRoofs();
+    testing::internal::CaptureStderr();
     shape();
-    ASSERT_EQ(shaped().size(), 2u);
+    EXPECT_EQ(logged(testing::internal::GetCapturedStderr(),
+                     "roofs: greenhouse roofs needing more than 65536 glass pieces are left out"),
+              1u);
+    ASSERT_EQ(shaped().size(), 3u);
     EXPECT_GT(shaped()[0].glass.size(), 32768u);
     EXPECT_TRUE(shaped()[1].glass.empty());
+    EXPECT_TRUE(shaped()[2].glass.empty());
 }
 
 TEST_F(LotRoofs, AGreenhouseIsPlacedAsGlassModels) {
