@@ -25,6 +25,11 @@ constexpr std::uint32_t kStagePatterns = 0x1E;
 // A saved object's data fields that say where it is held.
 constexpr std::size_t kContainerField = 2;
 constexpr std::size_t kContainerSlotField = 3;
+constexpr std::size_t kDirectionField = 1;
+constexpr std::size_t kIdField = 0x0B;
+constexpr std::size_t kXFloat = 4;
+constexpr std::size_t kYFloat = 5;
+constexpr std::uint32_t kHeldByNothing = 0xFFFFFFFF;
 constexpr std::uint16_t kTypeTableHeader = 85; // what the type table's writer stores
 
 void putLittleEndian(std::span<std::uint8_t> to, std::size_t at, std::uint32_t value, std::size_t bytes) {
@@ -270,6 +275,20 @@ content::LotObject& LotBuilder::objectOf(std::uint16_t id) {
     for (content::LotObject& object : lot_.objects)
         if (object.instance == id) return object;
     throw std::invalid_argument("LotBuilder: no such object");
+}
+
+LotBuilder& LotBuilder::standing(std::uint16_t id, float x, float y, std::int32_t storey, std::int16_t direction) {
+    xobj::SavedObject& saved = objectOf(id).saved;
+    saved.data.fill(0);
+    saved.data[kIdField] = static_cast<std::int16_t>(id);
+    saved.data[kDirectionField] = direction;
+    saved.floats[kXFloat] = x;
+    saved.floats[kYFloat] = y;
+    saved.valueA = static_cast<std::uint32_t>(storey);
+    saved.valueC = std::bit_cast<std::uint32_t>(0.0f);
+    saved.valueD = kHeldByNothing;
+    if (saved.tail) saved.tail->materialOverrides.clear();
+    return *this;
 }
 
 LotBuilder& LotBuilder::hold(std::uint16_t container, std::int16_t slot, std::uint16_t object) {

@@ -70,6 +70,9 @@ public:
                        const std::array<float, 7>& place = {0, 0, 0, 0, 0, 0, 1},
                        const std::vector<cobject::SavedJoint>& joints = {},
                        const std::vector<cobject::SavedBlend>& blends = {});
+    // Zeroes an object's saved words but its id, and stands it at (x, y) on the storey (1 the ground), turned by
+    // `direction` eighths (2 unturned), held by nothing and without saved material changes.
+    LotBuilder& standing(std::uint16_t id, float x, float y, std::int32_t storey = 1, std::int16_t direction = 2);
     // Puts an object added before into a slot of another, as their saved states record it.
     LotBuilder& hold(std::uint16_t container, std::int16_t slot, std::uint16_t object);
 

@@ -5,7 +5,6 @@
 #include "support/lot_package_builder.h"
 #include "support/object_definition_builder.h"
 
-#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -219,17 +218,7 @@ void LotSceneInstall::addTypes(LotBuilder& lot) {
 
 void LotSceneInstall::addObject(LotBuilder& lot, std::uint16_t id, Type type, float x, float y, std::int32_t storey,
                                 std::int16_t direction, const std::string& model) {
-    lot.object(id, type, model, {NAN, NAN, NAN, 0, 0, 0, 1});
-    xobj::SavedObject& saved = savedOf(lot, id);
-    saved.data.fill(0);
-    saved.data[0x0B] = static_cast<std::int16_t>(id);
-    saved.data[1] = direction;
-    saved.floats[4] = x;
-    saved.floats[5] = y;
-    saved.valueA = static_cast<std::uint32_t>(storey);
-    saved.valueC = std::bit_cast<std::uint32_t>(0.0f);
-    saved.valueD = 0xFFFFFFFF; // held by nothing
-    if (saved.tail) saved.tail->materialOverrides.clear();
+    lot.object(id, type, model, {NAN, NAN, NAN, 0, 0, 0, 1}).standing(id, x, y, storey, direction);
 }
 
 void LotSceneInstall::hold(LotBuilder& lot, std::uint16_t container, std::int16_t slot, std::uint16_t object) {

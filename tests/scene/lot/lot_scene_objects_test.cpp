@@ -96,17 +96,8 @@ protected:
     // An object with zeroed words, standing on the ground storey; with a model, a scene record naming it.
     xobj::SavedObject& add(std::uint16_t id, std::uint16_t type, float x, float y,
                            std::optional<std::string> model = std::nullopt) {
-        lot.object(id, type);
+        lot.object(id, type).standing(id, x, y);
         xobj::SavedObject& saved = savedOf(id);
-        saved.data.fill(0);
-        saved.data[0x0B] = static_cast<std::int16_t>(id);
-        saved.data[1] = 2; // turn 0
-        saved.floats[4] = x;
-        saved.floats[5] = y;
-        saved.valueA = 1;
-        saved.valueC = std::bit_cast<std::uint32_t>(0.0f);
-        saved.valueD = 0xFFFFFFFF;
-        if (saved.tail) saved.tail->materialOverrides.clear();
         if (model) {
             cobject::Record record;
             record.object.name = *model;

@@ -72,18 +72,8 @@ protected:
     // Zeroed words at (x, y) on the storey, turned by `direction` eighths; with a model, drawn as a box.
     xobj::SavedObject& add(std::uint16_t id, std::uint16_t type, float x, float y, std::int16_t direction = 2,
                            std::string model = {}, std::int32_t storey = 1) {
-        lot.object(id, type, model, {NAN, NAN, NAN, 0, 0, 0, 1});
-        xobj::SavedObject& saved = savedOf(id);
-        saved.data.fill(0);
-        saved.data[0x0B] = static_cast<std::int16_t>(id);
-        saved.data[1] = direction;
-        saved.floats[4] = x;
-        saved.floats[5] = y;
-        saved.valueA = static_cast<std::uint32_t>(storey);
-        saved.valueC = std::bit_cast<std::uint32_t>(0.0f);
-        saved.valueD = 0xFFFFFFFF;
-        if (saved.tail) saved.tail->materialOverrides.clear();
-        return saved;
+        lot.object(id, type, model, {NAN, NAN, NAN, 0, 0, 0, 1}).standing(id, x, y, storey, direction);
+        return savedOf(id);
     }
 
     xobj::SavedObject& savedOf(std::uint32_t id) {
