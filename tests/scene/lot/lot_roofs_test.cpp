@@ -267,6 +267,49 @@ TEST(LotRoofMeeting, OnlyTouchingStraightRoofsInReachMeet) {
     }
 }
 
+// The roof's top triangles with no corner at the ridge's height, which two roofs sharing them draw once.
+std::size_t offRidgeTriangles(const ShapedRoof& roof, float ridge) {
+    auto top = roof.primitives.find(roof.look.atlas);
+    if (top == roof.primitives.end()) return 0;
+    const scene::Primitive& p = top->second;
+    std::size_t count = 0;
+    for (std::size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+        bool low = true;
+        for (std::size_t k = 0; k < 3; ++k)
+            low = low && p.positions[3 * p.indices[t + k] + 2] < ridge - 1e-4f;
+        count += low;
+    }
+    return count;
+}
+
+TEST_F(LotRoofs, TwoGablesOverOneFootprintDrawTheirSharedTrianglesOnce) {
+    roofs::Roof first = roofEntry(4, 2, 2, 7, 5);
+    first.id = 1;
+    roofs::Roof second = first;
+    second.id = 2;
+    lot.roof(first).roof(second);
+    openRoofs();
+    shape();
+    ASSERT_EQ(shaped().size(), 2u);
+    EXPECT_EQ(scene::lotscene::meetingRoofs(shaped(), 0, 0).size(), 1u);
+    EXPECT_EQ(scene::lotscene::meetingRoofs(shaped(), 1, 0).size(), 1u);
+    LotBuilder alone = lot; // the same heights
+    alone.lot().roofs = {first};
+    scene::SceneBuilder other{.assets = *assets};
+    scene::lotscene::LotSceneBuilder lone(other, alone.lot(), "", false);
+    lone.shapeRoofs();
+    ASSERT_EQ(lone.shapedRoofs.size(), 1u);
+    // Triangles on the ridge follow the ridge rules instead; the others are drawn by the lower first word.
+    const std::vector<float>& top = lone.shapedRoofs[0].primitives.at(lone.shapedRoofs[0].look.atlas).positions;
+    float ridge = -1e9f;
+    for (std::size_t v = 2; v < top.size(); v += 3)
+        ridge = std::max(ridge, top[v]);
+    const std::size_t once = offRidgeTriangles(lone.shapedRoofs[0], ridge);
+    EXPECT_GT(once, 0u);
+    EXPECT_EQ(offRidgeTriangles(shaped()[0], ridge), once);
+    EXPECT_EQ(offRidgeTriangles(shaped()[1], ridge), 0u);
+}
+
 TEST_F(LotRoofs, StraightAndTurnedRoofsGetNoValleysButTwoFacetedOnesDo) {
     lot.roof(roofEntry(3, 2, 2, 6, 5))
         .roof(roofEntry(10, 3, 2, 5, 6))
