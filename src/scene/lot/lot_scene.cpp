@@ -2,6 +2,7 @@
 
 #include "content/lot/lot_reader.h"
 #include "content/lot/storey_levels.h"
+#include "diag/timings.h"
 #include "scene/lot/saved_words.h"
 #include "scene/lot/walls.h"
 
@@ -73,26 +74,38 @@ void LotSceneBuilder::makeWallMaterials() {
     wallTopMaterial = top;
 }
 
+void LotSceneBuilder::timed(const char* name, void (LotSceneBuilder::*stage)()) {
+    const diag::Timer timer(name);
+    (this->*stage)();
+}
+
+// Every stage is timed under its own name; the roof stages time themselves.
 LotSceneStats LotSceneBuilder::build() {
     makeWallMaterials();
-    collectWalls();
-    placeFencePosts();
-    placeArches();
-    setLotHeights(builder.scene, lot);
-    placeObjects();
-    placeZora();
-    cutWalls();
+    timed("lot: collect walls", &LotSceneBuilder::collectWalls);
+    timed("lot: place fence posts", &LotSceneBuilder::placeFencePosts);
+    timed("lot: place arches", &LotSceneBuilder::placeArches);
+    {
+        const diag::Timer timer("lot: set heights");
+        setLotHeights(builder.scene, lot);
+    }
+    timed("lot: place objects", &LotSceneBuilder::placeObjects);
+    timed("lot: place zora", &LotSceneBuilder::placeZora);
+    timed("lot: cut walls", &LotSceneBuilder::cutWalls);
     shapeRoofs();
-    drawWalls();
-    drawTerrain();
-    drawFloors();
-    drawUpperGrids();
-    drawPoolWater();
-    drawCurvedPoolCorners();
-    drawPondWater();
+    timed("lot: draw walls", &LotSceneBuilder::drawWalls);
+    timed("lot: draw terrain", &LotSceneBuilder::drawTerrain);
+    timed("lot: draw floors", &LotSceneBuilder::drawFloors);
+    timed("lot: draw upper grids", &LotSceneBuilder::drawUpperGrids);
+    timed("lot: draw pool water", &LotSceneBuilder::drawPoolWater);
+    timed("lot: draw curved pool corners", &LotSceneBuilder::drawCurvedPoolCorners);
+    timed("lot: draw pond water", &LotSceneBuilder::drawPondWater);
     placeRoofs();
-    builder.scene.skybox = assets.textureFaces(kSkyCube);
-    keepWalls();
+    {
+        const diag::Timer timer("lot: sky");
+        builder.scene.skybox = assets.textureFaces(kSkyCube);
+    }
+    timed("lot: keep walls", &LotSceneBuilder::keepWalls);
     return stats;
 }
 

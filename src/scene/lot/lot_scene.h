@@ -176,6 +176,8 @@ public:
 private:
     void makeWallMaterials();
     void makeWallEdgeMaterial();
+    // Runs the stage under a timing of the name, a static text.
+    void timed(const char* name, void (LotSceneBuilder::*stage)());
 };
 
 } // namespace lotscene
