@@ -1,5 +1,7 @@
 #include "app/posing/animate_actors.h"
 
+#include "scene/bounce/lit_ground.h"
+#include "scene/bounce/zora_balls.h"
 #include "scene/lighting/object_lights.h"
 
 #include <optional>
@@ -68,6 +70,7 @@ wrn::render::Shadows zoraShadows(const Scene& scene, const wrn::scene::ScenePose
     shadows.litGround = scene.litGround;
     for (const auto& [index, posed] : pose.actorJoints)
         if (auto caster = casterOf(scene, index, posed)) shadows.casters.push_back(std::move(*caster));
+    if (wrn::scene::litground::on()) wrn::scene::litground::zoraBalls(scene, pose, shadows.zoraBalls);
     return shadows;
 }
 

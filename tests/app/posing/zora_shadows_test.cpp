@@ -1,6 +1,7 @@
 #include "app/posing/animate_actors.h"
 
 #include "scene/bounce/lit_ground.h"
+#include "scene/bounce/zora_balls.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,52 @@ TEST(ZoraShadows, castersFollowThePosesActorOrder) {
     ASSERT_EQ(shadows.casters.size(), 2u);
     EXPECT_EQ(shadows.casters[0].instances, (std::vector<std::size_t>{2}));
     EXPECT_EQ(shadows.casters[1].instances, (std::vector<std::size_t>{0}));
+}
+
+// Bounce light is a process-wide switch: each test that turns it on turns it off again.
+struct BounceLightOn {
+    BounceLightOn() { wrn::scene::litground::setOn(true); }
+    ~BounceLightOn() { wrn::scene::litground::setOn(false); }
+};
+
+TEST(ZoraShadows, withBounceLightOnCarriesTheBallsOfThePosedBodyParts) {
+    ShadowLot lot;
+    // A body part of twelve vertices on its one joint, over a lit ground of one level without floor.
+    wrn::scene::Mesh body;
+    body.joints.resize(1);
+    wrn::scene::Primitive& part = body.primitives.emplace_back();
+    for (int i = 0; i < 12; ++i) {
+        part.positions.insert(part.positions.end(), {i % 2 == 0 ? 0.5f : -0.5f, 0, 1});
+        part.boneIndices.insert(part.boneIndices.end(), {0, 0, 0, 0});
+        part.boneWeights.insert(part.boneWeights.end(), {1, 0, 0, 0});
+    }
+    lot.scene.meshes.push_back(body);
+    lot.scene.materials.emplace_back();
+    lot.scene.lightings.emplace_back().ambient = {1, 1, 1};
+    wrn::scene::Instance& instance = lot.scene.instances.front();
+    instance.mesh = 0;
+    instance.isZora = true;
+    instance.lighting = 0;
+    auto ground = std::make_shared<wrn::scene::LitGround>();
+    ground->columns = 8;
+    ground->rows = 8;
+    ground->levels = 1;
+    ground->direct.assign(64, {0, 0, 0, -10000});
+    ground->indirect.assign(64, {});
+    ground->average.assign(64, {});
+    lot.scene.litGround = ground;
+    ScenePose pose;
+    pose.skins.push_back({0, ScenePose::Joints(1)});
+    pose.places.push_back({0, Transform::at(1, 1, 0, 0)});
+
+    wrn::scene::litground::setOn(false);
+    EXPECT_TRUE(zoraShadows(lot.scene, pose).zoraBalls.empty());
+
+    const BounceLightOn on;
+    std::vector<std::array<float, 4>> want;
+    wrn::scene::litground::zoraBalls(lot.scene, pose, want);
+    ASSERT_EQ(want.size(), 3u); // one ball: its centre and six packed directions
+    EXPECT_EQ(zoraShadows(lot.scene, pose).zoraBalls, want);
 }
 
 } // namespace
