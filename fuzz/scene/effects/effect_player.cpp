@@ -1,5 +1,6 @@
 #include "scene/effects/effect_player.h"
 #include "formats/effects/effects.h"
+#include "scene/effects/effect_models.h"
 
 #include "fuzz_target.h"
 
@@ -10,8 +11,25 @@ namespace {
 using wrn::fuzz::require;
 using namespace wrn::scene;
 
-// Every named effect made, placed and started, then 30 frames with a state and a detail change on the way.
+// Instances numbered in order for every model each named effect may show, as reserving would make them.
+EffectModels countedModels(const wrn::effects::File& file, std::size_t& reserved) {
+    EffectModels models;
+    for (const auto& [name, indices] : file.names)
+        for (const auto& [model, count] : modelCounts(file, name)) {
+            require(count <= 64, "a model counted past 64");
+            auto& entry = models.instances[wrn::effects::lower(model)];
+            for (std::uint32_t i = 0; i < count && entry.size() < EffectModels::kMostInstances; ++i, ++reserved)
+                entry.push_back(reserved);
+        }
+    return models;
+}
+
+// Every named effect made, placed and started, then 30 frames with a state and a detail change on the way, each
+// frame's models placed on the instances their counts reserve.
 void play(const wrn::effects::File& file) {
+    std::size_t reserved = 0;
+    const EffectModels models = countedModels(file, reserved);
+    std::vector<EffectModels::Placed> placed;
     EffectPlayer player(file, 11);
     player.setDetail(4);
     player.setCamera({0, -10, 5}, {0, 1, 0}, {0, 0, 1});
@@ -28,9 +46,8 @@ void play(const wrn::effects::File& file) {
         if (frame == 20) player.setDetail(2.5f);
         player.update(1.0f / 30, 1.0f / 30);
         require(player.playing.size() <= EffectPlayer::kMostEffects, "too many effects play");
-        std::size_t models = 0;
-        player.forEachModel([&](const auto&, const auto&, const auto&) { ++models; });
-        static_cast<void>(models);
+        models.place(&player, placed);
+        require(placed.size() == reserved, "placing lost or added a reserved instance");
     }
     for (auto& effect : held)
         effect->stop(true);

@@ -4,7 +4,8 @@
 
 #include <bit>
 
-// The sample file, and one whose effect plays a looped sequence of a model effect and shows the model itself.
+// The sample file, one whose effect plays a looped sequence of a model effect and shows the model itself, and one
+// whose effect holds itself ten times.
 void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     const effects::File sample = test::sampleEffectsFile(1);
     seeds.add("sample.fx", test::writeEffectsFile(sample));
@@ -28,4 +29,12 @@ void wrn::fuzz::writeSeeds(SeedSink& seeds) {
     glow.components = {effect.components[0]};
     nest.effects = {effect, glow};
     seeds.add("nest.fx", test::writeEffectsFile(nest, {.names = {{"nest", 0}, {"glow", 1}}}));
+    // An effect whose inner effects are all itself, beside its model: counted once per depth.
+    effects::VisualEffect self = glow;
+    effects::Component inner = glow.components[0];
+    inner.kind = effects::kVisualEffectKind;
+    inner.name = "self";
+    self.components.insert(self.components.begin(), 10, inner);
+    nest.effects = {self};
+    seeds.add("self.fx", test::writeEffectsFile(nest, {.names = {{"self", 0}}}));
 }

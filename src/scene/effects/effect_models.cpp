@@ -1,84 +1,110 @@
 #include "scene/effects/effect_models.h"
 
-#include "scene/nhood/painted_terrain.h"
+#include "diag/log.h"
+#include "formats/effects/effects.h"
+#include "scene/builder/scene_builder.h"
+#include "scene/effects/effect_player.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <memory>
-#include <vector>
+#include <map>
 
 namespace wrn::scene {
 namespace {
 
-struct Grid {
-    std::size_t width = 0;
-    std::size_t depth = 0;
-    float cellSize = 0;
-    std::vector<float> heights{};
-    std::vector<float> normals{};
-};
+constexpr float kNearOne = 1.0f / 262144; // 2^-18
 
-// The cell a point falls in and its bilinear weights, points outside clamped to the edge.
-struct Cell {
-    std::size_t corners[4]{}; // (i, j), (i + 1, j), (i, j + 1), (i + 1, j + 1)
-    float weights[4]{};
-};
-
-float gridCoordinate(float world, float cellSize, std::size_t vertices) {
-    const float u = world / cellSize;
-    return std::clamp(std::isfinite(u) ? u : 0.0f, 0.0f, static_cast<float>(vertices - 1));
+// The game links effect models by their resource name; the models themselves are built without the suffix.
+std::string resourceName(const std::string& model) {
+    constexpr std::size_t kSuffix = 5;
+    if (model.size() >= kSuffix && effects::lower(model.substr(model.size() - kSuffix)) == "_cres")
+        return model.substr(0, model.size() - kSuffix);
+    return model;
 }
 
-Cell cellAt(const Grid& grid, float x, float y) {
-    const float u = gridCoordinate(x, grid.cellSize, grid.width);
-    const float v = gridCoordinate(y, grid.cellSize, grid.depth);
-    const std::size_t i = std::min(grid.width - 2, static_cast<std::size_t>(u));
-    const std::size_t j = std::min(grid.depth - 2, static_cast<std::size_t>(v));
-    const float fu = u - static_cast<float>(i), fv = v - static_cast<float>(j);
-    const std::size_t at = i + grid.width * j;
-    return {{at, at + 1, at + grid.width, at + grid.width + 1},
-            {(1 - fu) * (1 - fv), fu * (1 - fv), (1 - fu) * fv, fu * fv}};
+std::optional<std::array<float, 4>> shapeColour(const std::array<float, 4>& colour) {
+    const bool plain = std::all_of(colour.begin(), colour.end(), [](float c) { return std::fabs(c - 1) <= kNearOne; });
+    if (plain) return std::nullopt;
+    return colour;
 }
 
-float heightAt(const Grid& grid, float x, float y) {
-    const Cell cell = cellAt(grid, x, y);
-    float height = 0;
-    for (std::size_t k = 0; k < 4; ++k)
-        height += cell.weights[k] * grid.heights[cell.corners[k]];
-    return height;
-}
-
-std::array<float, 3> normalAt(const Grid& grid, float x, float y) {
-    const Cell cell = cellAt(grid, x, y);
-    std::array<float, 3> normal{};
-    for (std::size_t k = 0; k < 4; ++k)
-        for (std::size_t c = 0; c < 3; ++c)
-            normal[c] += cell.weights[k] * grid.normals[3 * cell.corners[k] + c];
-    const float length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
-    if (!(length > 0) || !std::isfinite(length)) return {0, 0, 1};
-    return {normal[0] / length, normal[1] / length, normal[2] / length};
-}
+bool finite(const std::array<float, 3>& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 } // namespace
 
-EffectTerrain effectTerrain(const PaintedTerrain& terrain) {
-    const std::size_t width = terrain.width, depth = terrain.height;
-    if (width < 2 || depth < 2 || !(terrain.cellSize > 0)) return {};
-    const std::size_t vertices = width * depth; // two 32-bit sides fit a 64-bit count
-    if (terrain.heights.size() < vertices || terrain.normals.size() / 3 < vertices) return {};
-    auto grid = std::make_shared<Grid>();
-    grid->width = width;
-    grid->depth = depth;
-    grid->cellSize = terrain.cellSize;
-    grid->heights.assign(terrain.heights.begin(), terrain.heights.begin() + static_cast<std::ptrdiff_t>(vertices));
-    grid->normals.assign(terrain.normals.begin(), terrain.normals.begin() + static_cast<std::ptrdiff_t>(3 * vertices));
-    std::shared_ptr<const Grid> shared = std::move(grid);
-    return {
-        .extent = {static_cast<float>(width - 1) * terrain.cellSize, static_cast<float>(depth - 1) * terrain.cellSize},
-        .seaLevel = terrain.waterLevel,
-        .height = [shared](float x, float y) { return heightAt(*shared, x, y); },
-        .normal = [shared](float x, float y) { return normalAt(*shared, x, y); }};
+std::size_t EffectModels::reserve(SceneBuilder& builder, const effects::File& file, const std::string& effectName) {
+    std::size_t placed = 0;
+    for (const auto& [model, count] : modelCounts(file, effectName)) {
+        const std::string resource = resourceName(model);
+        const int mesh = builder.model(resource);
+        if (mesh < 0) {
+            WRN_WARN_ONCE("effects: model " + model + " is missing");
+            continue;
+        }
+        std::vector<std::size_t>& entry = instances[effects::lower(model)];
+        if (count + entry.size() > kMostInstances)
+            WRN_WARN_ONCE("effects: model " + model + " has more instances than the scene keeps");
+        for (std::uint32_t i = 0; i < count && entry.size() < kMostInstances; ++i) {
+            Instance* instance = builder.place(mesh, "effect " + resource, Transform{}, Part::kScenery, 0);
+            // Kept in the sea's reflection like the neighborhood's own objects.
+            instance->neighborhoodObject = true;
+            instance->seaReflection = true;
+            entry.push_back(builder.scene.instances.size() - 1);
+            ++placed;
+        }
+    }
+    return placed;
+}
+
+void EffectModels::place(const EffectPlayer* player, std::vector<Placed>& out) const {
+    out.clear();
+    std::map<std::string, std::size_t> used;
+    if (player)
+        player->forEachModel(
+            [&](const effects::ModelBlock& block, const EmitterPlace& where, const std::array<float, 4>& colour) {
+                const std::string key = effects::lower(block.name);
+                const auto entry = instances.find(key);
+                if (entry == instances.end()) return;
+                std::size_t& shown = used[key];
+                if (shown >= entry->second.size()) {
+                    WRN_WARN_ONCE("effects: model " + block.name + " is shown more often than it has instances");
+                    return;
+                }
+                if (!finite(where.position)) return;
+                out.push_back({.instance = entry->second[shown++],
+                               .shown = true,
+                               .place = Transform::of(where.position, modelTurn(where)),
+                               .colour = shapeColour(colour)});
+            });
+    for (const auto& [key, reserved] : instances) {
+        const auto entry = used.find(key);
+        const std::size_t first = entry == used.end() ? 0 : entry->second;
+        for (std::size_t i = first; i < reserved.size(); ++i)
+            out.push_back({.instance = reserved[i]});
+    }
+}
+
+std::array<float, 4> modelTurn(const EmitterPlace& place) {
+    const auto m = [&](int row, int column) { return place.turn[static_cast<std::size_t>(3 * row + column)]; };
+    std::array<float, 4> q{};
+    const float trace = m(0, 0) + m(1, 1) + m(2, 2);
+    if (trace > 0) {
+        const float s = std::sqrt(trace + 1), k = 0.5f / s;
+        q = {k * (m(2, 1) - m(1, 2)), k * (m(0, 2) - m(2, 0)), k * (m(1, 0) - m(0, 1)), s / 2};
+    } else {
+        // Ties keep the lower axis; axis 2 wins only when strictly larger.
+        int i = m(1, 1) > m(0, 0) ? 1 : 0;
+        if (m(2, 2) > m(i, i)) i = 2;
+        const int j = (i + 1) % 3, l = (j + 1) % 3;
+        const float r = std::sqrt(m(i, i) - (m(j, j) + m(l, l)) + 1), k = 0.5f / r;
+        q[static_cast<std::size_t>(i)] = r / 2;
+        q[static_cast<std::size_t>(j)] = k * (m(j, i) + m(i, j));
+        q[static_cast<std::size_t>(l)] = k * (m(l, i) + m(i, l));
+        q[3] = k * (m(l, j) - m(j, l));
+    }
+    const float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    if (!(length > 0) || !std::isfinite(length)) return {0, 0, 0, 1};
+    return {q[0] / length, q[1] / length, q[2] / length, q[3] / length};
 }
 
 } // namespace wrn::scene

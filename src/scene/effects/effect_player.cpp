@@ -169,7 +169,7 @@ void EffectPlayer::forEachParticleSystem(
 }
 
 void EffectPlayer::forEachModel(
-    const std::function<void(const effects::ModelBlock&, const EmitterPlace&, const std::array<float, 4>&)>& fn) {
+    const std::function<void(const effects::ModelBlock&, const EmitterPlace&, const std::array<float, 4>&)>& fn) const {
     for (const auto& effect : playing) {
         if (effect->hidden) continue;
         for (const auto& part : effect->parts)

@@ -142,8 +142,8 @@ public:
     std::size_t particleCount() const;
     void forEachParticleSystem(
         const std::function<void(const effects::ParticleBlock&, ParticleEmitter&, const EmitterPlace&)>& fn);
-    void forEachModel(
-        const std::function<void(const effects::ModelBlock&, const EmitterPlace&, const std::array<float, 4>&)>& fn);
+    void forEachModel(const std::function<void(const effects::ModelBlock&, const EmitterPlace&,
+                                               const std::array<float, 4>&)>& fn) const;
     std::uint32_t randomBits();
 
     void rebuild(PlayingEffect& effect, bool fresh, std::uint32_t changedStateBits);

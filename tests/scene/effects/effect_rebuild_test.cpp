@@ -133,6 +133,80 @@ TEST(EffectDetail, AChangeWithinALevelKeepsThePartsAndAWholeChangeSwapsThem) {
     EXPECT_TRUE(effect->parts[0].modelRunning);
 }
 
+// Particles that live long and warm up for a second; "early" plays at detail levels [1, 3), "late" at [3, 5).
+effects::ParticleBlock warmingBlock() {
+    effects::ParticleBlock b;
+    b.lifeMin = b.lifeMax = 100;
+    b.warmUp = 1;
+    b.rateCurve.values = {10};
+    b.cycleLength = 1;
+    b.pauseMin = b.pauseMax = -1;
+    b.texture = "spark";
+    return b;
+}
+
+effects::File warmingFile() {
+    effects::File file;
+    file.particles = {warmingBlock(), warmingBlock()};
+    addEffect(file, "warming").components = {component(effects::kParticleKind, 0, 1, 3),
+                                             component(effects::kParticleKind, 1, 3, 5)};
+    return file;
+}
+
+TEST(EffectDetail, PartsNoLongerWantedDieOutAndNewOnesStartColdButALevelChangeStartsWarm) {
+    const effects::File file = warmingFile();
+    EffectPlayer player(file, 7);
+    player.setDetail(2);
+    const auto effect = player.create("warming");
+    effect->start(false);
+    for (int i = 0; i < 5; ++i)
+        player.update(0.1f, 0.1f);
+    ASSERT_EQ(effect->parts.size(), 1u);
+    ASSERT_FALSE(effect->parts[0].particles->particles.empty());
+    player.setDetail(3);
+    ASSERT_EQ(effect->parts.size(), 2u); // the early part dies out beside the late one
+    const ParticleEmitter& early = *effect->parts[0].particles;
+    const ParticleEmitter& late = *effect->parts[1].particles;
+    EXPECT_EQ(&early.block, &file.particles[0]);
+    EXPECT_TRUE(early.running);
+    EXPECT_TRUE(early.stopping);
+    EXPECT_TRUE(late.running);
+    EXPECT_FALSE(late.warmPending);
+    player.setLevel(4);
+    ASSERT_EQ(effect->parts.size(), 1u); // remade: only the wanted part
+    EXPECT_EQ(&effect->parts[0].particles->block, &file.particles[1]);
+    EXPECT_TRUE(effect->parts[0].particles->warmPending);
+}
+
+TEST(EffectState, AHardChangeRemovesAtOnceAndStartsWarmWhereASoftOneLetsPartsDieOut) {
+    for (const std::uint32_t bit : {0x800u, 0x80000u, 0x2u}) {
+        effects::File file = warmingFile();
+        effects::VisualEffect& effect = file.effects[0];
+        effect.extra = bit;
+        for (auto& part : effect.components) {
+            part.detailFirst = 1;
+            part.stateMask = bit;
+        }
+        effect.components[1].stateValue = bit; // the late part plays once the bit is set
+        EffectPlayer player(file, 7);
+        player.setDetail(2);
+        const auto playing = player.create("warming");
+        playing->start(false);
+        player.update(0.5f, 0.5f);
+        ASSERT_EQ(playing->parts.size(), 1u) << bit;
+        player.wantedState = bit;
+        player.update(0, 0); // no time passes: only a warm start makes particles
+        const bool hard = bit != 0x2;
+        ASSERT_EQ(playing->parts.size(), hard ? 1u : 2u) << bit;
+        const ParticleEmitter& late = *playing->parts.back().particles;
+        EXPECT_EQ(&late.block, &file.particles[1]) << bit;
+        EXPECT_EQ(late.particles.empty(), !hard) << bit;
+        if (!hard) {
+            EXPECT_TRUE(playing->parts[0].particles->stopping);
+        }
+    }
+}
+
 TEST(EffectLevel, ALevelChangeRemakesEveryPartFromTheEffectOfThatLevel) {
     effects::File file;
     file.modelBlocks = {modelBlock("plain"), modelBlock("rich")};
