@@ -57,8 +57,9 @@ void EffectSequence::setHidden(bool hide) {
     if (current) current->setHidden(hide);
 }
 
+// The player finishes only the effects it alone holds, so a soft-stopped leftover is finished here.
 void EffectSequence::dropStoppedLeftovers() {
-    std::erase_if(leftovers, [](const auto& left) { return !left->running; });
+    std::erase_if(leftovers, [](const auto& left) { return !left->running || left->finished(); });
 }
 
 void EffectSequence::update(float step) {

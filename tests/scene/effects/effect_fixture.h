@@ -3,10 +3,19 @@
 #include "formats/effects/effects.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace wrn::scene::test {
+
+// How many times `text` appears in `log`.
+inline std::size_t occurrences(const std::string& log, const std::string& text) {
+    std::size_t count = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
 
 // A component played at detail levels [first, end) with all scales and its time scale 1, at the identity place.
 inline effects::Component component(std::uint8_t kind, std::int32_t block, std::uint8_t first = 1,

@@ -15,13 +15,7 @@ namespace {
 using test::addEffect;
 using test::component;
 using test::modelBlock;
-
-std::size_t occurrences(const std::string& log, const std::string& text) {
-    std::size_t count = 0;
-    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
-}
+using test::occurrences;
 
 effects::Component model(std::int32_t block) { return component(effects::kModelKind, block); }
 

@@ -16,13 +16,7 @@ using test::addEffect;
 using test::component;
 using test::innerEffect;
 using test::modelBlock;
-
-std::size_t occurrences(const std::string& log, const std::string& text) {
-    std::size_t count = 0;
-    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
-        ++count;
-    return count;
-}
+using test::occurrences;
 
 // "glow" shows model 0 at every detail; "high" shows it at level 5, above the player's 3.
 effects::File glowFile() {

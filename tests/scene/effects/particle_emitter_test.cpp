@@ -1,6 +1,7 @@
 #include "scene/effects/particle_emitter.h"
 
 #include "diag/log.h"
+#include "scene/effects/effect_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace wrn::scene {
 namespace {
+
+using test::occurrences;
 
 constexpr std::uint64_t kBurst = 0x1, kHold = 0x2, kKeepCycling = 0x4, kAttractors = 0x4000000;
 
@@ -256,13 +259,6 @@ TEST(ParticleEmitter, AtMostTenThousandDeathsWait) {
     emitter.update(0.1f, {});
     emitter.update(0.1f, {});
     EXPECT_EQ(emitter.takeDeaths().size(), ParticleEmitter::kMostDeaths);
-}
-
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 TEST(ParticleEmitter, ValuesOutOfRangeMakeNoParticlesAndWarnOnce) {

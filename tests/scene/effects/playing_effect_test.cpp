@@ -159,7 +159,9 @@ TEST(EffectSequences, LeftItemsAreDroppedOrLeftPlayingByTheFlags) {
         std::uint32_t flags;
         Names afterSwitch;
     };
-    for (const Case& c : {Case{0x4, Names{"seq", "b"}}, Case{0x8, Names{"seq", "a", "b"}}}) {
+    // Without a flag the left item stops softly and leaves once it has finished: a model does at once.
+    for (const Case& c :
+         {Case{0x0, Names{"seq", "b"}}, Case{0x4, Names{"seq", "b"}}, Case{0x8, Names{"seq", "a", "b"}}}) {
         const effects::File file = sequenceFile(c.flags, 1);
         EffectPlayer player(file, 5);
         player.setDetail(2);
