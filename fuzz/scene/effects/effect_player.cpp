@@ -1,6 +1,7 @@
 #include "scene/effects/effect_player.h"
 #include "formats/effects/effects.h"
 #include "scene/effects/effect_models.h"
+#include "scene/nhood/painted_terrain.h"
 
 #include "fuzz_target.h"
 
@@ -24,15 +25,27 @@ EffectModels countedModels(const wrn::effects::File& file, std::size_t& reserved
     return models;
 }
 
-// Every named effect made, placed and started, then 30 frames with a state and a detail change on the way, each
-// frame's models placed on the instances their counts reserve.
+// A sloping 4 x 4 ground with water at 0.5, for metaparticles to meet.
+EffectTerrain smallTerrain() {
+    PaintedTerrain painted{.width = 5, .height = 5, .cellSize = 1, .waterLevel = 0.5f};
+    for (int i = 0; i < 25; ++i) {
+        painted.heights.push_back(static_cast<float>(i % 5) * 0.25f);
+        painted.normals.insert(painted.normals.end(), {-0.24f, 0, 0.97f});
+    }
+    return effectTerrain(painted);
+}
+
+// Every named effect made, placed and started over the small ground, then 30 frames with a state and a detail
+// change on the way, each frame's models placed on the instances their counts reserve.
 void play(const wrn::effects::File& file) {
+    const EffectTerrain terrain = smallTerrain();
     std::size_t reserved = 0;
     const EffectModels models = countedModels(file, reserved);
     std::vector<EffectModels::Placed> placed;
     EffectPlayer player(file, 11);
     player.setDetail(4);
     player.setCamera({0, -10, 5}, {0, 1, 0}, {0, 0, 1});
+    player.conditions.terrain = &terrain;
     std::vector<std::shared_ptr<PlayingEffect>> held;
     for (const auto& [name, indices] : file.names) {
         auto effect = player.create(name);

@@ -21,6 +21,7 @@ namespace wrn::scene {
 
 struct EffectTerrain;
 struct ParticleEmitter;
+struct MetaParticleEmitter;
 class EffectSequence;
 class EffectPlayer;
 class PlayingEffect;
@@ -63,6 +64,7 @@ float effectRandom(std::uint32_t& state, float lo, float hi);
 struct EffectPart {
     const effects::Component* component = nullptr;
     std::unique_ptr<ParticleEmitter> particles{};
+    std::unique_ptr<MetaParticleEmitter> metaParticles{};
     std::unique_ptr<EffectSequence> sequence{};
     std::shared_ptr<PlayingEffect> inner{};
     const effects::ModelBlock* model = nullptr;

@@ -3,6 +3,7 @@
 #include "scene/effects/effect_fields.h"
 #include "scene/effects/effect_player.h"
 #include "scene/effects/effect_sequence.h"
+#include "scene/effects/meta_particles.h"
 #include "scene/effects/particle_emitter.h"
 
 #include <algorithm>
@@ -109,7 +110,13 @@ void EffectPlayer::makePart(PlayingEffect& effect, const effects::Component& com
             return;
         break;
     case effects::kMetaParticleKind:
-        return; // metaparticle systems are not played yet
+        if (const auto* block = blockAt(file.metaParticles, component.block)) {
+            part.metaParticles = std::make_unique<MetaParticleEmitter>(*block, effect, randomBits(), effect.depth);
+            part.metaParticles->setHidden(effect.hidden);
+        } else {
+            return;
+        }
+        break;
     case effects::kSequenceKind:
         if (const auto* block = blockAt(file.sequences, component.block)) {
             part.sequence = std::make_unique<EffectSequence>(*block, effect, randomBits(), effect.depth);
@@ -153,6 +160,10 @@ void EffectPlayer::finishPart(PlayingEffect& effect, const effects::Component& c
         if (!effect.picture.empty()) part.particles->picture = effect.picture;
         if (effect.firstFrame >= 0) part.particles->firstFrame = static_cast<std::uint8_t>(effect.firstFrame & 0xFF);
     }
+    if (!plain && part.metaParticles) {
+        if (!effect.picture.empty()) part.metaParticles->picture = effect.picture;
+        if (effect.firstFrame >= 0) part.metaParticles->firstFrame = effect.firstFrame;
+    }
     if (!plain && part.inner) {
         if (!effect.picture.empty()) part.inner->setPicture(effect.picture);
         if (effect.firstFrame >= 0) part.inner->setFirstFrame(effect.firstFrame);
@@ -169,6 +180,7 @@ void EffectPlayer::setPartDetail(EffectPart& part) const {
     part.sizeScaleRange = atLevel(sizeScales(c), c.detailFirst, c.detailEnd, detailLevel);
     part.alphaScaleRange = atLevel(alphaScales(c), c.detailFirst, c.detailEnd, detailLevel);
     if (part.inner) part.inner->sizeScaleRange = part.sizeScaleRange;
+    if (part.metaParticles) part.metaParticles->setDetailScales(part.emitScaleRange[0], part.sizeScaleRange[0]);
 }
 
 } // namespace wrn::scene

@@ -2,8 +2,13 @@
 
 #include "scene/effects/effect_player.h"
 
+#include "formats/effects/effects_curve.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 // The small vector arithmetic the emitters and quads share.
 namespace wrn::scene::effectvec {
@@ -25,6 +30,16 @@ inline Vec turned(const std::array<float, 9>& turn, const Vec& v) {
 // Turned, scaled, then moved into the space the place sits in.
 inline Vec placed(const EmitterPlace& place, const Vec& v) {
     return plus(times(turned(place.turn, v), place.scale), place.position);
+}
+
+// A list over life read at t: entries mixed linearly, the ends held; `empty` when there are none.
+inline Vec listAt(const std::vector<effects::Vec3>& list, float t, const Vec& empty) {
+    if (list.empty()) return empty;
+    const float x = (t > 0 ? std::min(t, 1.0f) : 0.0f) * static_cast<float>(list.size() - 1); // NaN reads 0
+    const std::size_t i = static_cast<std::size_t>(x);
+    const float f = x - static_cast<float>(i);
+    if (f > 0 && i + 1 < list.size()) return plus(list[i], times(minus(list[i + 1], list[i]), f));
+    return list[std::min(i, list.size() - 1)];
 }
 
 } // namespace wrn::scene::effectvec

@@ -15,17 +15,6 @@ constexpr std::uint64_t kLayerAsGiven = 0x80000000;
 constexpr std::uint64_t kAspectAfterTurn = 0x100000000;
 constexpr float kTurn = 2 * std::numbers::pi_v<float>;
 
-// A list over life read at t: entries mixed linearly, the ends held.
-Vec listAt(const std::vector<effects::Vec3>& list, float t, const Vec& empty) {
-    if (list.empty()) return empty;
-    const float x = (t > 0 ? std::min(t, 1.0f) : 0.0f) * static_cast<float>(list.size() - 1); // NaN reads 0
-    const std::size_t i = static_cast<std::size_t>(x);
-    const float f = x - static_cast<float>(i);
-    if (f > 0 && i + 1 < list.size())
-        return effectvec::plus(list[i], effectvec::times(effectvec::minus(list[i + 1], list[i]), f));
-    return list[std::min(i, list.size() - 1)];
-}
-
 struct Axes {
     Vec width{};
     Vec height{};
@@ -164,7 +153,7 @@ void appendParticleQuads(const effects::ParticleBlock& block, const ParticleEmit
             up = upTurned;
         }
         if (aspectAfter) across = effectvec::times(across, aspect);
-        const Vec ownPivot = listAt(block.pivotKeys, t, {});
+        const Vec ownPivot = effectvec::listAt(block.pivotKeys, t, {});
         const float ox = ownPivot[0] + particle.pivot[0], oy = ownPivot[1] + particle.pivot[1];
         const Vec k = effectvec::minus(effectvec::minus(p, effectvec::times(across, ox)), effectvec::times(up, oy));
         float left = 0, top = 0, du = 1, dv = 1;
@@ -176,7 +165,7 @@ void appendParticleQuads(const effects::ParticleBlock& block, const ParticleEmit
             left = static_cast<float>((frames.across - 1) & n) * du;
             top = static_cast<float>((frames.down - 1) & (n >> frames.shift)) * dv;
         }
-        const Vec c = listAt(block.colourKeys, t, {1, 1, 1});
+        const Vec c = effectvec::listAt(block.colourKeys, t, {1, 1, 1});
         std::uint32_t colour = colourByte(alpha * 256) << 24;
         for (std::size_t i = 0; i < 3; ++i)
             colour |= colourByte(particle.colourFactor[i] * c[i] * emitter.colour[i] * 256) << (8 * i);

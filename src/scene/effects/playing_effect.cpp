@@ -2,6 +2,7 @@
 #include "scene/effects/effect_fields.h"
 #include "scene/effects/effect_player.h"
 #include "scene/effects/effect_sequence.h"
+#include "scene/effects/meta_particles.h"
 #include "scene/effects/particle_emitter.h"
 
 #include <cmath>
@@ -58,6 +59,7 @@ EffectPart& EffectPart::operator=(EffectPart&&) noexcept = default;
 
 void EffectPart::start(bool warm) {
     if (particles) particles->start(warm);
+    if (metaParticles) metaParticles->start(warm);
     if (sequence) sequence->start(warm);
     if (inner) inner->start(warm);
     if (model) modelRunning = true;
@@ -65,6 +67,7 @@ void EffectPart::start(bool warm) {
 
 void EffectPart::stop(bool hard) {
     if (particles) particles->stop(hard);
+    if (metaParticles) metaParticles->stop(hard);
     if (sequence) sequence->stop(hard);
     if (inner) inner->stop(hard);
     if (model) modelRunning = false;
@@ -75,6 +78,7 @@ void EffectPart::setPlace(const EmitterPlace& where, const EmitterPlace& target)
         particles->place = where;
         place = target;
     }
+    if (metaParticles) metaParticles->place(where, target);
     if (sequence) sequence->place(where, target);
     if (inner) inner->placeIn(where, target);
     if (model) place = inside(target, where);
@@ -82,6 +86,7 @@ void EffectPart::setPlace(const EmitterPlace& where, const EmitterPlace& target)
 
 bool EffectPart::running() const {
     if (particles) return particles->running;
+    if (metaParticles) return metaParticles->running;
     if (sequence) return sequence->running || sequence->hasLeftovers();
     if (inner) return inner->running;
     if (model) return modelRunning;
@@ -175,6 +180,8 @@ void PlayingEffect::update(float step) {
         const bool plain = (part.component->flags & kPartNoMessages) != 0;
         if (part.particles && part.particles->running)
             player->updateParticles(part, s, plain ? 1.0f : messageAlpha, plain ? Vec{1, 1, 1} : messageColour);
+        else if (part.metaParticles && part.metaParticles->running)
+            part.metaParticles->update(s, player->conditions);
         else if (part.inner && part.inner->running)
             part.inner->update(s);
         else if (part.sequence && part.running())
@@ -198,6 +205,7 @@ void PlayingEffect::setHidden(bool hide) {
     hidden = hide;
     for (auto& part : parts) {
         if (part.inner) part.inner->setHidden(hide);
+        if (part.metaParticles) part.metaParticles->setHidden(hide);
         if (part.sequence) part.sequence->setHidden(hide);
     }
 }
@@ -211,6 +219,7 @@ void PlayingEffect::setPicture(const std::string& name) {
         if ((part.component->flags & kPartNoMessages) != 0) continue;
         if (part.inner) part.inner->setPicture(name);
         if (part.particles) part.particles->picture = name;
+        if (part.metaParticles) part.metaParticles->picture = name;
     }
 }
 
@@ -221,6 +230,7 @@ void PlayingEffect::setFirstFrame(std::int32_t frame) {
         if ((part.component->flags & kPartNoMessages) != 0) continue;
         if (part.inner) part.inner->setFirstFrame(frame);
         if (part.particles) part.particles->firstFrame = static_cast<std::uint8_t>(frame & 0xFF);
+        if (part.metaParticles) part.metaParticles->firstFrame = frame;
     }
 }
 
@@ -231,6 +241,7 @@ void PlayingEffect::setMessages(float alpha, const std::array<float, 3>& rgb) {
     for (auto& part : parts) {
         if ((part.component->flags & kPartNoMessages) != 0) continue;
         if (part.inner) part.inner->setMessages(alpha, rgb);
+        if (part.metaParticles) part.metaParticles->messageAlpha = alpha;
         if (part.model)
             part.colour = {part.model->colour[0] * rgb[0], part.model->colour[1] * rgb[1],
                            part.model->colour[2] * rgb[2], part.model->colour[3] * alpha};
