@@ -97,7 +97,7 @@ void BM_EffectPlayerFrame(benchmark::State& state) {
         player.update(kStep, kStep);
         quads.clear();
         player.forEachParticleSystem(
-            [&](const effects::ParticleBlock& block, ParticleEmitter& emitter, const EmitterPlace& target) {
+            [&](const effects::ParticleBlock& block, const ParticleEmitter& emitter, const EmitterPlace& target) {
                 appendParticleQuads(block, emitter, target, view, quads);
             });
         benchmark::DoNotOptimize(quads.data());

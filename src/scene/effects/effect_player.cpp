@@ -160,10 +160,10 @@ std::size_t EffectPlayer::particleCount() const {
 }
 
 void EffectPlayer::forEachParticleSystem(
-    const std::function<void(const effects::ParticleBlock&, ParticleEmitter&, const EmitterPlace&)>& fn) {
+    const std::function<void(const effects::ParticleBlock&, const ParticleEmitter&, const EmitterPlace&)>& fn) const {
     for (const auto& effect : playing) {
         if (effect->hidden) continue;
-        for (auto& part : effect->parts)
+        for (const auto& part : effect->parts)
             if (part.particles) fn(part.particles->block, *part.particles, part.place);
     }
 }

@@ -142,8 +142,8 @@ public:
     void rebuildAll();
     void update(float gameStep, float realStep);
     std::size_t particleCount() const;
-    void forEachParticleSystem(
-        const std::function<void(const effects::ParticleBlock&, ParticleEmitter&, const EmitterPlace&)>& fn);
+    void forEachParticleSystem(const std::function<void(const effects::ParticleBlock&, const ParticleEmitter&,
+                                                        const EmitterPlace&)>& fn) const;
     void forEachModel(const std::function<void(const effects::ModelBlock&, const EmitterPlace&,
                                                const std::array<float, 4>&)>& fn) const;
     std::uint32_t randomBits();
