@@ -27,6 +27,15 @@ inline Vec turned(const std::array<float, 9>& turn, const Vec& v) {
     return {turn[0] * v[0] + turn[1] * v[1] + turn[2] * v[2], turn[3] * v[0] + turn[4] * v[1] + turn[5] * v[2],
             turn[6] * v[0] + turn[7] * v[1] + turn[8] * v[2]};
 }
+// a × b of two turns (3x3, row by row): b applies first.
+inline std::array<float, 9> product(const std::array<float, 9>& a, const std::array<float, 9>& b) {
+    std::array<float, 9> m{};
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c)
+            for (std::size_t k = 0; k < 3; ++k)
+                m[r * 3 + c] += a[r * 3 + k] * b[k * 3 + c];
+    return m;
+}
 // Turned, scaled, then moved into the space the place sits in.
 inline Vec placed(const EmitterPlace& place, const Vec& v) {
     return plus(times(turned(place.turn, v), place.scale), place.position);

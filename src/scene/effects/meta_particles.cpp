@@ -5,6 +5,7 @@
 #include "scene/effects/effect_models.h"
 #include "scene/effects/effect_vectors.h"
 #include "scene/effects/meta_particle_flags.h"
+#include "scene/effects/particle_emitter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ using Vec = effectvec::Vec;
 
 constexpr float kSubStep = 0.06666667f;
 constexpr float kMostWarmth = 1e6f;
-constexpr int kMostTries = 1000;
+constexpr int kMostPulls = 1000; // passes of a wandering pull's timer
 constexpr float kTurn = 2 * std::numbers::pi_v<float>;
 
 bool allFinite(std::initializer_list<float> values) {
@@ -60,15 +61,6 @@ int birthCount(float wanted) {
 std::array<float, 9> aboutZ(float turns) {
     const float c = std::cos(kTurn * turns), s = std::sin(kTurn * turns);
     return {c, -s, 0, s, c, 0, 0, 0, 1};
-}
-
-std::array<float, 9> product(const std::array<float, 9>& a, const std::array<float, 9>& b) {
-    std::array<float, 9> m{};
-    for (std::size_t r = 0; r < 3; ++r)
-        for (std::size_t c = 0; c < 3; ++c)
-            for (std::size_t k = 0; k < 3; ++k)
-                m[r * 3 + c] += a[r * 3 + k] * b[k * 3 + c];
-    return m;
 }
 
 } // namespace
@@ -203,7 +195,7 @@ void MetaParticleEmitter::update(float step, const EffectConditions& conditions)
     const std::array<const effects::MetaParticleBlock::Wander*, 2> wanders{&block.wanderA, &block.wanderB};
     for (std::size_t k = 0; k < 2; ++k) {
         systemPulls[k].timer -= step;
-        for (int passes = 0; systemPulls[k].timer < 0 && passes < kMostTries; ++passes)
+        for (int passes = 0; systemPulls[k].timer < 0 && passes < kMostPulls; ++passes)
             choosePull(systemPulls[k], *wanders[k]);
     }
 }
@@ -357,29 +349,11 @@ bool MetaParticleEmitter::spawn(float age) {
 
 // In the birth box, or its ring or torus, before the emitter's place.
 MetaParticleEmitter::Vec MetaParticleEmitter::birthPoint() {
-    const float ring = block.spawnShell;
-    if (ring < 0) {
-        Vec b{};
-        for (std::size_t i = 0; i < 3; ++i)
-            b[i] = random(block.spawnMin[i], block.spawnMax[i]);
-        return b;
-    }
-    float u = 0, v = 0, w = 0;
-    for (int tries = 0; tries < kMostTries; ++tries) {
-        u = random(-1, 1);
-        v = random(-1, 1);
-        w = random(-1, 1);
-        const float q = u * u + v * v;
-        if (q > 0 && (std::sqrt(q) - 0.5f) * (std::sqrt(q) - 0.5f) + w * w <= 0.25f) break;
-    }
-    const float q = u * u + v * v;
-    const float out = q > 0 ? ring + (1 - ring) / std::sqrt(q) : ring;
-    u *= out;
-    v *= out;
-    w *= ring;
-    const Vec centre = effectvec::times(effectvec::plus(block.spawnMin, block.spawnMax), 0.5f);
-    const Vec half = effectvec::times(effectvec::minus(block.spawnMax, block.spawnMin), 0.5f);
-    return {centre[0] + half[0] * u, centre[1] + half[1] * v, centre[2] + half[2] * w};
+    if (block.spawnShell >= 0) return shellBirthPoint(randomState, block.spawnShell, block.spawnMin, block.spawnMax);
+    Vec b{};
+    for (std::size_t i = 0; i < 3; ++i)
+        b[i] = random(block.spawnMin[i], block.spawnMax[i]);
+    return b;
 }
 
 void MetaParticleEmitter::carryEffect(Particle& p) {
@@ -442,7 +416,7 @@ void MetaParticleEmitter::moveCarried() {
         }
         at.scale = block.curve2.at(t) * p.sizeFactor;
         const std::array<float, 9> base = block.align == 3 ? alignedTurn(p) : aboutZ(p.heading);
-        at.turn = product(base, aboutZ(block.curve3.at(t) * p.spinFactor));
+        at.turn = effectvec::product(base, aboutZ(block.curve3.at(t) * p.spinFactor));
         const Vec colour = effectvec::listAt(block.vectors, t, {1, 1, 1});
         p.effect->setMessages(
             block.curve4.at(t) * messageAlpha * p.alphaFactor,

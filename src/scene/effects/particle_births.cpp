@@ -49,20 +49,12 @@ Particle ParticleEmitter::makeParticle() {
     return p;
 }
 
-// In the spawn box, its ball, or its ring or torus, before the emitter's place.
-Vec ParticleEmitter::birthPoint() {
-    const float ring = block.spawnShell;
-    if (ring < 0 && (block.flags & kBall) == 0) {
-        Vec b{};
-        for (std::size_t i = 0; i < 3; ++i)
-            b[i] = random(block.spawnMin[i], block.spawnMax[i]);
-        return b;
-    }
+Vec shellBirthPoint(std::uint32_t& randomState, float ring, const Vec& spawnMin, const Vec& spawnMax) {
     float u = 0, v = 0, w = 0;
     for (int tries = 0; tries < kMostTries; ++tries) {
-        u = random(-1, 1);
-        v = random(-1, 1);
-        w = random(-1, 1);
+        u = effectRandom(randomState, -1, 1);
+        v = effectRandom(randomState, -1, 1);
+        w = effectRandom(randomState, -1, 1);
         if (ring < 0) {
             if (u * u + v * v + w * w < 1) break;
             continue;
@@ -77,9 +69,20 @@ Vec ParticleEmitter::birthPoint() {
         v *= out;
         w *= ring;
     }
-    const Vec centre = effectvec::times(effectvec::plus(block.spawnMin, block.spawnMax), 0.5f);
-    const Vec half = effectvec::times(effectvec::minus(block.spawnMax, block.spawnMin), 0.5f);
+    const Vec centre = effectvec::times(effectvec::plus(spawnMin, spawnMax), 0.5f);
+    const Vec half = effectvec::times(effectvec::minus(spawnMax, spawnMin), 0.5f);
     return {centre[0] + half[0] * u, centre[1] + half[1] * v, centre[2] + half[2] * w};
+}
+
+// In the spawn box, its ball, or its ring or torus, before the emitter's place.
+Vec ParticleEmitter::birthPoint() {
+    if (block.spawnShell < 0 && (block.flags & kBall) == 0) {
+        Vec b{};
+        for (std::size_t i = 0; i < 3; ++i)
+            b[i] = random(block.spawnMin[i], block.spawnMax[i]);
+        return b;
+    }
+    return shellBirthPoint(randomState, block.spawnShell, block.spawnMin, block.spawnMax);
 }
 
 void ParticleEmitter::walk(float t) {

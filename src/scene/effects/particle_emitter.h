@@ -28,6 +28,10 @@ struct Particle {
     EffectVec colourFactor{1, 1, 1};
 };
 
+// A birth point in the spawn box's ball (`ring` negative) or its ring or torus (`ring` from 0 to 1): three draws
+// in [-1, 1) a try, up to 1000 tries, the last standing when none passes.
+EffectVec shellBirthPoint(std::uint32_t& randomState, float ring, const EffectVec& spawnMin, const EffectVec& spawnMax);
+
 // Runs one particle block for one part of a playing effect: births, motion, ageing and deaths. The effect player
 // sets `place`, the scales, `colour`, `picture` and `firstFrame` directly and reads `running` and `particles`.
 struct ParticleEmitter {

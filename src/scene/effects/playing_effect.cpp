@@ -2,6 +2,7 @@
 #include "scene/effects/effect_fields.h"
 #include "scene/effects/effect_player.h"
 #include "scene/effects/effect_sequence.h"
+#include "scene/effects/effect_vectors.h"
 #include "scene/effects/meta_particles.h"
 #include "scene/effects/particle_emitter.h"
 
@@ -35,15 +36,6 @@ float length(const Vec& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] *
 Vec turned(const std::array<float, 9>& m, const Vec& v) {
     return {m[0] * v[0] + m[1] * v[1] + m[2] * v[2], m[3] * v[0] + m[4] * v[1] + m[5] * v[2],
             m[6] * v[0] + m[7] * v[1] + m[8] * v[2]};
-}
-
-std::array<float, 9> times(const std::array<float, 9>& a, const std::array<float, 9>& b) {
-    std::array<float, 9> m{};
-    for (std::size_t r = 0; r < 3; ++r)
-        for (std::size_t c = 0; c < 3; ++c)
-            for (std::size_t k = 0; k < 3; ++k)
-                m[r * 3 + c] += a[r * 3 + k] * b[k * 3 + c];
-    return m;
 }
 
 // Columns x, y, z laid out row by row.
@@ -163,7 +155,7 @@ void PlayingEffect::faceCamera() {
             m = fromColumns(x, {1, 0, 0}, {0, 1, 0});
         }
     }
-    effectiveTarget.turn = times(m, effectiveTarget.turn);
+    effectiveTarget.turn = effectvec::product(m, effectiveTarget.turn);
     const Vec away{effectiveTarget.position[0] - w.position[0], effectiveTarget.position[1] - w.position[1],
                    effectiveTarget.position[2] - w.position[2]};
     const Vec moved = turned(m, away);
