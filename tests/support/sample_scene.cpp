@@ -1,11 +1,13 @@
 #include "support/sample_scene.h"
 
 #include "formats/lot/array3d.h"
+#include "formats/lot/lot_texture.h"
 #include "formats/lot/wall_layer.h"
 #include "formats/package/dbpf_package.h"
 #include "formats/package/package_writer.h"
 #include "formats/scene/cobject.h"
 #include "support/lot_package_builder.h"
+#include "support/route_lot_builder.h"
 #include "support/scene_resources.h"
 #include "support/temp_folder.h"
 
@@ -132,6 +134,12 @@ void writeModels(const SampleInstall& sample) {
     }
     SceneResource wall = colourMaterial(std::string("wall_") + kWallCovering, kWallColour);
     all.emplace_back(wall.key, std::move(wall.bytes));
+    const auto channel = [](std::uint8_t c) { return static_cast<float>(c) / 255.0f; };
+    const TextureSpec terrain{
+        .name = std::string(kTerrainTexture) + "_txtr",
+        .flat = std::array{channel(kTerrainColour[0]), channel(kTerrainColour[1]), channel(kTerrainColour[2]), 1.0f}};
+    for (SceneResource& resource : textureResources(terrain))
+        all.emplace_back(resource.key, std::move(resource.bytes));
     writePackage(sample.install() / "Base/TZData/Res/3D/sample_models.package", all);
 }
 
@@ -173,6 +181,7 @@ void addSceneRecords(const SampleInstall& sample) {
     std::vector<walllayer::Entry> walls;
     for (const dbpf::IndexEntry& entry : lot.entries) {
         if (entry.key.type == dbpf::kCompressionDirectoryType) continue;
+        if (entry.key.type == lottype::kGrid && entry.key.instance == RouteLotBuilder::kHeightGrid) continue;
         if (entry.key.type == lottype::kGrid && entry.key.instance == kFloorGrid) {
             floors = array3d::parse(lot.read(entry));
             continue;
@@ -181,17 +190,24 @@ void addSceneRecords(const SampleInstall& sample) {
             walls = walllayer::parse(lot.read(entry));
             continue;
         }
+        if (entry.key.type == lottype::kTerrainTextures) continue;
         if (entry.key.type == lottype::kSceneObject) recorded.insert(entry.key.instance);
         all.emplace_back(entry.key, lot.read(entry));
     }
     lot.close();
     if (!floors) throw std::runtime_error("sample scene: the lot has no floor grid");
     addCoverings(*floors, walls, sample.side());
+    // The ground is drawn from the corner heights: flat, each storey at the builders' own storey height.
+    RouteLotBuilder heights(sample.side(), sample.side(), sample.storeys());
+    for (int storey = 0; storey < sample.storeys(); ++storey)
+        heights.storeyHeight(storey, 3.0f * static_cast<float>(storey));
     LotPackageBuilder made;
     made.grid(kFloorGrid, *floors)
+        .grid(RouteLotBuilder::kHeightGrid, *heights.heights())
         .wallLayer(kRoomWalls, walls)
         .stringMap(kFloorPatterns, {{kGroundPattern, {kGroundCovering, 0}}, {kUpperPattern, {kUpperCovering, 0}}})
-        .stringMap(kWallPatterns, {{kWallPattern, {kWallCovering, 0}}});
+        .stringMap(kWallPatterns, {{kWallPattern, {kWallCovering, 0}}})
+        .terrainTextures({.firstName = kTerrainTexture});
     for (const LotRecord& record : made.records)
         all.emplace_back(record.key, record.bytes);
     for (const SampleObject& object : sample.objects()) {
@@ -233,6 +249,7 @@ const SampleLook* sampleLook(std::uint32_t guid) {
 
 void writeSampleScene(const SampleInstall& sample) {
     writeText(sample.install() / "Base/TZData/Res/Lights/Lighting.txt", kLightingText);
+    writeText(sample.install() / "Base/TZData/Sys/Terrain.ini", "AlphaVsDepthCurve=0 1\n");
     writeModels(sample);
     addSceneRecords(sample);
 }

@@ -27,6 +27,9 @@ inline constexpr const char* kWallCovering = "samplewall";
 inline constexpr std::array<std::uint8_t, 3> kGroundColour{120, 120, 240};
 inline constexpr std::array<std::uint8_t, 3> kUpperColour{240, 120, 120};
 inline constexpr std::array<std::uint8_t, 3> kWallColour{120, 240, 120};
+// The ground outside the house: the lot's terrain texture, one flat colour.
+inline constexpr const char* kTerrainTexture = "sampleterrain";
+inline constexpr std::array<std::uint8_t, 3> kTerrainColour{0, 240, 80};
 
 // Every object type's look. Each colour, scaled to a channel sum of 320, lies on a grid of step 80, so any two
 // differ by at least 80 in some channel after that scaling.
@@ -34,9 +37,9 @@ const std::vector<SampleLook>& sampleLooks();
 // The look of a type; null for a Zora.
 const SampleLook* sampleLook(std::uint32_t guid);
 
-// Adds to the sample install what the scene builders read of it: the lighting definitions, a box model for every
-// object type and a material for each covering, and to its lot the coverings and a scene record naming its model
-// for every object.
+// Adds to the sample install what the scene builders read of it: the lighting definitions, the terrain settings, a
+// box model for every object type, a material for each covering and the terrain texture, and to its lot the
+// coverings, its terrain texture and a scene record naming its model for every object.
 void writeSampleScene(const SampleInstall& sample);
 
 } // namespace wrn::test

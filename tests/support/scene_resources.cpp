@@ -239,6 +239,9 @@ std::vector<std::uint8_t> textureLevelBytes(const TextureSpec& spec, std::uint32
     if (!spec.picture.empty() && spec.picture.size() != std::size_t(w) * h * 4)
         throw std::invalid_argument("scene resources: a texture's picture must fill its level");
     std::vector<float> picture = spec.picture.empty() ? texturePicture(w, h, level, face) : spec.picture;
+    if (spec.flat)
+        for (std::size_t i = 0; i < picture.size(); ++i)
+            picture[i] = (*spec.flat)[i % 4];
     if (spec.format == scenegraph::kFormatGrey) {
         // Heights, one byte a pixel; the float codec has no grey form.
         std::vector<std::uint8_t> grey;

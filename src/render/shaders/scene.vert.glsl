@@ -57,6 +57,8 @@ void main0() {
     vec4 world = model * vec4(position, 1.0);
     uv = coordinates;
     colour = vec4(vertexColour, vertexAlpha);
-    light = lampLight(world.xyz, normalize(mat3(model) * normal));
+    // A draw no lamp lights (ambientMode 0: floors, walls, the ground) is lit by its light map alone, which isn't
+    // shaded yet: it is drawn at full light rather than black.
+    light = ambientMode == 0.0 ? vec3(1.0) : lampLight(world.xyz, normalize(mat3(model) * normal));
     gl_Position = viewProj * world;
 }

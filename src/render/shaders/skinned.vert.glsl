@@ -98,6 +98,8 @@ void main0() {
     vec4 world = model * vec4(posed.xyz, 1.0);
     uv = coordinates;
     colour = vec4(vertexColour, vertexAlpha);
-    light = lampLight(world.xyz, normalize(mat3(model) * posedNormal));
+    // A draw no lamp lights (ambientMode 0: floors, walls, the ground) is lit by its light map alone, which isn't
+    // shaded yet: it is drawn at full light rather than black.
+    light = ambientMode == 0.0 ? vec3(1.0) : lampLight(world.xyz, normalize(mat3(model) * posedNormal));
     gl_Position = viewProj * world;
 }

@@ -189,6 +189,46 @@ TEST_F(ViewerProgram, drawsEachObjectOfTheGroundStoreyInItsColourFromAbove) {
     EXPECT_GE(checked, 10u);
 }
 
+TEST_F(ViewerProgram, drawsTheGroundAndEachStoreysFloorInTheirColoursFromAbove) {
+    const auto colour = [](const std::array<std::uint8_t, 3>& c) { return Colour{c[0], c[1], c[2]}; };
+    std::vector<Colour> references;
+    for (const wrn::test::SampleLook& look : wrn::test::sampleLooks())
+        references.push_back(colour(look.colour));
+    const std::size_t ground = references.size();
+    for (const auto& covering :
+         {wrn::test::kGroundColour, wrn::test::kUpperColour, wrn::test::kWallColour, wrn::test::kTerrainColour})
+        references.push_back(colour(covering));
+    const std::size_t upper = ground + 1;
+    const std::size_t terrain = ground + 3;
+    // The walls run round tiles 1 to 14, so tiles 0 and 15 are open ground; nothing stands on the floor tiles
+    // checked, the upper floor covers the west wing.
+    struct Row {
+        const char* name;
+        const char* level;
+        float x, y;
+        std::size_t expected;
+    };
+    const Row rows[] = {
+        {"ground west of the house", "1", 0.5f, 8.5f, terrain},
+        {"ground east of the house", "1", 15.5f, 12.5f, terrain},
+        {"the ground floor of the east room", "1", 12.5f, 7.5f, ground},
+        {"the ground floor of the west room", "1", 4.5f, 10.5f, ground},
+        {"the upper floor", "2", 3.5f, 5.5f, upper},
+    };
+    for (const char* level : {"1", "2"}) {
+        const std::optional<wrn::tga::Pixels> picture =
+            shot({"--top-down", "--level", level, "--walls", "down", "--size", "256", "256"});
+        ASSERT_TRUE(picture.has_value());
+        for (const Row& row : rows) {
+            if (std::string(row.level) != level) continue;
+            const Colour pixel = pixelAt(*picture, static_cast<int>(4 * row.x), static_cast<int>(4 * (64 - row.y)));
+            EXPECT_EQ(nearest(references, pixel), row.expected)
+                << row.name << ": " << pixel[0] << " " << pixel[1] << " " << pixel[2];
+            EXPECT_LT(hueDistance(references[row.expected], pixel), 40.0f) << row.name;
+        }
+    }
+}
+
 TEST_F(ViewerProgram, drawsTheSamePictureAsTheRendererDrawsOfItsOwnBuild) {
     const std::optional<wrn::tga::Pixels> picture = shot({"--size", "320", "200"});
     ASSERT_TRUE(picture.has_value());

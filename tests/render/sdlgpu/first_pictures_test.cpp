@@ -135,7 +135,7 @@ TEST_F(FirstPictures, aSceneOfBoxesAndQuadsOfEachKindMatchesTheReferenceAndGoesT
     EXPECT_EQ(decoded->rgba, picture.pixels);
 }
 
-TEST_F(FirstPictures, aLampLightsTheFloorByItsAngleAndAnUnlitFloorKeepsItsColour) {
+TEST_F(FirstPictures, aLampLightsAnObjectByItsAngleAndAnUnlitOrLightMappedFloorKeepsItsColour) {
     scene::Scene scene;
     scene::Material lit = SceneFixture::material(0);
     lit.color = {0.9f, 0.6f, 0.3f, 1};
@@ -151,16 +151,23 @@ TEST_F(FirstPictures, aLampLightsTheFloorByItsAngleAndAnUnlitFloorKeepsItsColour
     lamp.colour = {0.8f, 0.8f, 0.8f};
     lighting.lights = {lamp};
     scene.lightings = {lighting};
-    for (const int material : {0, 1}) {
-        SCOPED_TRACE(material);
+    // Lamps light objects; a floor takes its light from its light map alone, and without one it is fully lit.
+    const struct {
+        int material;
+        scene::Part part;
+        float share;
+    } rows[] = {
+        {0, scene::Part::kObject, 0.2f + 0.8f * 0.8f}, {1, scene::Part::kObject, 1.0f}, {0, scene::Part::kFloor, 1.0f}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.material << " part " << int(row.part));
         scene.instances.assign(1, scene::Instance{});
-        scene.instances[0].mesh = material;
+        scene.instances[0].mesh = row.material;
         scene.instances[0].lighting = 0;
-        scene.instances[0].part = scene::Part::kObject; // lamps light objects
+        scene.instances[0].part = row.part;
         renderer->swap(renderer->prepare(scene));
         scene::Image picture;
         ASSERT_TRUE(renderer->drawOffscreen(camera, kWidth, kHeight, picture));
-        const float share = material == 0 ? 0.2f + 0.8f * 0.8f : 1.0f;
+        const float share = row.share;
         const std::uint8_t* middle = &picture.pixels[(std::size_t(kHeight / 2) * kWidth + kWidth / 2) * 4];
         for (std::size_t k = 0; k < 3; ++k)
             EXPECT_NEAR(middle[k], std::lround(lit.color[k] * share * 255), 2) << k;
