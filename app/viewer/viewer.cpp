@@ -5,6 +5,7 @@
 #include "app/start/modes.h"
 #include "app/start/shader_folder.h"
 #include "app/start/window_renderer.h"
+#include "app/viewer/viewer_loop.h"
 #include "app/viewer/viewer_view.h"
 #include "content/lot/lot_reader.h"
 #include "diag/log.h"
@@ -83,7 +84,17 @@ public:
         warmUp();
         if (daylight) sendRelit(daylight->settle(scene, *renderer, life.get()));
         pose();
-        return writePicture(*options.picturePath);
+        ViewerView view = framedView();
+        if (options.picturePath) return writePicture(*options.picturePath, view);
+        runViewerLoop({.scene = scene,
+                       .view = view,
+                       .renderer = *renderer,
+                       .pose = scenePose,
+                       .life = life.get(),
+                       .setTitle = [this](const std::string& title) {
+                           if (window) window->setTitle(title);
+                       }});
+        return 0;
     }
 
 private:
@@ -182,10 +193,13 @@ private:
         }
     }
 
-    int writePicture(const std::string& path) {
+    ViewerView framedView() {
         Orbit orbit = framingOrbit(scene);
         if (neighborhood) services.neighborhoodCamera(orbit, installFolder, *neighborhood);
-        ViewerView view = viewerView(scene, options, std::move(orbit), topLevel);
+        return viewerView(scene, options, std::move(orbit), topLevel);
+    }
+
+    int writePicture(const std::string& path, ViewerView& view) {
         aimForPicture(view.orbit, options);
         faceOrbit(view.view, view.orbit);
         shown = wrn::scene::visibleInstances(scene, view.view);
@@ -265,8 +279,6 @@ int runViewer(std::span<const char* const> arguments, ViewerServices& services, 
     if (arguments.size() < 3) return usage();
     const std::optional<ViewerOptions> options = parseViewerOptions(arguments.subspan(3));
     if (!options) return usage();
-    if (!options->picturePath && !options->poseDumpPath)
-        return failed("the viewer's window isn't part of this version yet: give --shot <out.png>");
 
     if (!wrn::platform::init()) return failed("SDL: " + wrn::platform::lastError());
     const PlatformRun platform;

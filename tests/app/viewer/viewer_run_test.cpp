@@ -475,13 +475,5 @@ TEST_F(ViewerRun, endsWithTheBuildsErrorWithoutOpeningTheRenderer) {
     EXPECT_FALSE(outcome.rendererOpened);
 }
 
-TEST_F(ViewerRun, asksForAPictureUntilTheWindowLoopIsBuilt) {
-    const Outcome outcome = run({"--walls", "down"});
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_TRUE(logged(outcome.err, "error: the viewer's window isn't part of this version yet: give --shot <out.png>"))
-        << outcome.err;
-    EXPECT_TRUE(trace().empty());
-}
-
 } // namespace
 } // namespace app
