@@ -1,0 +1,221 @@
+// scripts/start on the test build's programs: the sample lot's picture under CI or without a display, its window on
+// a display, and the arguments passed through.
+#include "support/program_output.h"
+#include "support/sample_scene.h"
+#include "support/stb_pictures.h"
+#include "support/temp_folder.h"
+#include "support/x_display.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wrn::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBuild = WRN_BUILD_DIR;
+const fs::path kStart = fs::path(WRN_SOURCE_DIR) / "scripts" / "start";
+const fs::path kSample = kBuild / "sample";
+const fs::path kPicture = kSample / "lot.png";
+const fs::path kInstall = kSample / "Install";
+const fs::path kLot = kSample / "Save" / "Neighborhoods" / "N001" / "Lots" / "N001_Lot1.package";
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+ProgramOutput start(const std::vector<std::string>& arguments, const std::vector<std::string>& unset = {},
+                    const std::vector<std::string>& set = {}) {
+    std::vector<std::string> all = {kStart.string(), kBuild.string()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return runCaptured("/bin/bash", all, kBuild, unset, set, 120000);
+}
+
+// The X servers' sockets, to tell whether the script left one of its own.
+std::set<std::string> xServers() {
+    std::set<std::string> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/tmp/.X11-unix", error))
+        found.insert(entry.path().filename().string());
+    return found;
+}
+
+using Colour = std::array<int, 3>;
+
+// The share of the picture's pixels each reference colour is nearest to, after both are scaled to the same sum of
+// channels; pixels of no colour (the background) count for none.
+std::vector<double> colourShares(const tga::Pixels& picture, const std::vector<Colour>& references) {
+    std::vector<double> shares(references.size(), 0);
+    const auto hue = [](const Colour& c, int k) {
+        const int sum = c[0] + c[1] + c[2];
+        return sum > 0 ? c[static_cast<std::size_t>(k)] * 320.0 / sum : 0.0;
+    };
+    const std::size_t pixels = picture.rgba.size() / 4;
+    for (std::size_t at = 0; at < picture.rgba.size(); at += 4) {
+        const Colour pixel{picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2]};
+        std::size_t best = 0;
+        double bestDistance = 1e9;
+        for (std::size_t r = 0; r < references.size(); ++r) {
+            double distance = 0;
+            for (int k = 0; k < 3; ++k)
+                distance = std::max(distance, std::abs(hue(pixel, k) - hue(references[r], k)));
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = r;
+            }
+        }
+        if (bestDistance < 40) shares[best] += 1.0 / static_cast<double>(pixels);
+    }
+    return shares;
+}
+
+std::vector<Colour> referenceColours() {
+    std::vector<Colour> colours;
+    const auto add = [&](const std::array<std::uint8_t, 3>& c) { colours.push_back({c[0], c[1], c[2]}); };
+    for (const SampleLook& look : sampleLooks())
+        add(look.colour);
+    for (const auto& covering : {kGroundColour, kUpperColour, kWallColour, kTerrainColour})
+        add(covering);
+    return colours;
+}
+
+int largestDifference(const tga::Pixels& a, const tga::Pixels& b) {
+    int largest = 0;
+    for (std::size_t at = 0; at < a.rgba.size(); ++at)
+        largest = std::max(largest, std::abs(int(a.rgba[at]) - int(b.rgba[at])));
+    return largest;
+}
+
+class StartScript : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(displayProblem(), ""); }
+
+    // The script's picture: written, its path printed, and the same as the program's own run draws.
+    void expectThePicture(const ProgramOutput& output) {
+        ASSERT_EQ(output.exitCode, 0) << output.err;
+        EXPECT_EQ(output.out.substr(output.out.rfind('\n', output.out.size() - 2) + 1), kPicture.string() + "\n")
+            << output.out;
+        const std::optional<tga::Pixels> picture = stbDecode(fileBytes(kPicture));
+        ASSERT_TRUE(picture.has_value());
+        const ProgramOutput direct =
+            runCaptured(fs::path(kBuild) / "app" / "wrenhold",
+                        {kInstall.string(), kLot.string(), "--shot", "direct.png"}, work.path(), {}, {}, 120000);
+        ASSERT_EQ(direct.exitCode, 0) << direct.err;
+        const std::optional<tga::Pixels> reference = stbDecode(fileBytes(work / "direct.png"));
+        ASSERT_TRUE(reference.has_value());
+        ASSERT_EQ(picture->width, reference->width);
+        ASSERT_EQ(picture->height, reference->height);
+        EXPECT_LE(largestDifference(*picture, *reference), 1);
+        std::size_t shown = 0;
+        for (const double share : colourShares(*picture, referenceColours()))
+            if (share >= 0.01) ++shown;
+        EXPECT_GE(shown, 3u);
+    }
+
+    TempFolder work;
+};
+
+TEST_F(StartScript, writesTheSampleLotsPictureUnderCi) {
+    const ProgramOutput output = start({}, {"CI"}, {"CI=true"});
+    expectThePicture(output);
+    EXPECT_TRUE(fs::is_directory(kInstall));
+}
+
+TEST_F(StartScript, writesThePictureOnAnXServerOfItsOwnWithoutADisplayAndStopsIt) {
+    const std::set<std::string> before = xServers();
+    const ProgramOutput output = start({}, {"CI", "DISPLAY", "WAYLAND_DISPLAY"});
+    expectThePicture(output);
+    EXPECT_EQ(xServers(), before);
+}
+
+// What xwininfo says of the window of that title; empty when there is none.
+std::string windowInfo(const std::string& title) {
+    const std::string command = "xwininfo -name '" + title + "' 2>/dev/null";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, got);
+        pclose(pipe);
+    }
+    return text;
+}
+
+TEST_F(StartScript, opensTheWindowOnTheSampleLotWithADisplay) {
+    unsetenv("CI");
+    const std::string script = kStart.string();
+    const std::string build = kBuild.string();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, (work / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, (work / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> arguments = {const_cast<char*>("bash"), const_cast<char*>(script.c_str()),
+                                    const_cast<char*>(build.c_str()), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, "/bin/bash", &files, nullptr, arguments.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    const std::string title = "Wrenhold - walls up, storey 2 of 2";
+    std::string info;
+    for (int tries = 0; tries < 600 && info.empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        info = windowInfo(title);
+    }
+    EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitForExit(pid, 5000), 0);
+    EXPECT_EQ(windowInfo(title), "");
+}
+
+TEST_F(StartScript, passesItsArgumentsToTheProgram) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string errorStart;
+    };
+    const std::vector<Row> rows = {
+        {"one argument", {"install"}, "Usage: wrenhold <install folder> <lot.package>"},
+        {"the menu game", {"install", "--menu"}, ""},
+    };
+    const ProgramOutput menu = runCaptured(kBuild / "app" / "wrenhold", {"install", "--menu"}, work.path());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ProgramOutput output = start(row.arguments);
+        EXPECT_EQ(output.exitCode, 1);
+        if (!row.errorStart.empty()) {
+            EXPECT_EQ(output.err.rfind(row.errorStart, 0), 0u) << output.err;
+        } else {
+            EXPECT_EQ(output.err, menu.err);
+            EXPECT_EQ(menu.exitCode, 1);
+        }
+    }
+}
+
+TEST_F(StartScript, endsWithTheWritersErrorWhenTheSampleCantBeWritten) {
+    fs::remove_all(kSample);
+    writeFile(kSample, std::vector<std::uint8_t>{'x'});
+    const ProgramOutput output = start({}, {"CI"}, {"CI=true"});
+    fs::remove(kSample);
+    EXPECT_EQ(output.exitCode, 1);
+    EXPECT_EQ(output.err.rfind("wrn_sample_install: ", 0), 0u) << output.err;
+    EXPECT_EQ(output.err.find("info: loading"), std::string::npos) << output.err;
+    EXPECT_EQ(output.out.find("loading the game's assets"), std::string::npos) << output.out;
+}
+
+} // namespace
+} // namespace wrn::test
