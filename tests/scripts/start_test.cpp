@@ -8,19 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace wrn::test {
@@ -144,38 +137,12 @@ TEST_F(StartScript, writesThePictureOnAnXServerOfItsOwnWithoutADisplayAndStopsIt
     EXPECT_EQ(xServers(), before);
 }
 
-// What xwininfo says of the window of that title; empty when there is none.
-std::string windowInfo(const std::string& title) {
-    const std::string command = "xwininfo -name '" + title + "' 2>/dev/null";
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, got);
-        pclose(pipe);
-    }
-    return text;
-}
-
 TEST_F(StartScript, opensTheWindowOnTheSampleLotWithADisplay) {
     unsetenv("CI");
-    const std::string script = kStart.string();
-    const std::string build = kBuild.string();
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, (work / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, (work / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> arguments = {const_cast<char*>("bash"), const_cast<char*>(script.c_str()),
-                                    const_cast<char*>(build.c_str()), nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, "/bin/bash", &files, nullptr, arguments.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&files);
+    const int pid = startProgram({"bash", kStart.string(), kBuild.string()}, work / "out.txt", work / "err.txt");
+    ASSERT_GT(pid, 0);
     const std::string title = "Wrenhold - walls up, storey 2 of 2";
-    std::string info;
-    for (int tries = 0; tries < 600 && info.empty(); ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        info = windowInfo(title);
-    }
+    const std::string info = awaitWindow(title, 60000);
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
     kill(pid, SIGTERM);
     EXPECT_EQ(waitForExit(pid, 5000), 0);

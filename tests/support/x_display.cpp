@@ -3,6 +3,7 @@
 #include "support/program_output.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -22,8 +23,10 @@ namespace {
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 constexpr int kWindowManagerStartMs = 10000;
 
-// Starts a program with its output sent to /dev/null; -1 when it can't be started.
-int spawn(const std::vector<std::string>& arguments) {
+} // namespace
+
+int startProgram(const std::vector<std::string>& arguments, const std::filesystem::path& output,
+                 const std::filesystem::path& errors) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -31,18 +34,39 @@ int spawn(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     return failed ? -1 : pid;
 }
 
-} // namespace
+std::string windowInfo(const std::string& title) {
+    const std::string command = "xwininfo -name '" + title + "' 2>/dev/null";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) {
+            text.append(buffer, got);
+        }
+        pclose(pipe);
+    }
+    return text;
+}
+
+std::string awaitWindow(const std::string& title, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string info = windowInfo(title);
+    while (info.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        info = windowInfo(title);
+    }
+    return info;
+}
 
 int runProgram(const std::vector<std::string>& arguments, int timeoutMs) {
-    const int pid = spawn(arguments);
+    const int pid = startProgram(arguments);
     return pid < 0 ? -1 : waitForExit(pid, timeoutMs);
 }
 
@@ -65,7 +89,7 @@ WindowManager::WindowManager() {
     std::filesystem::remove(startedMark);
     // The root window names the manager early in its start, while windows mapped then can still go unmanaged;
     // the command it runs once started is the sign that it handles every window from now on.
-    pid = spawn({"openbox", "--sm-disable", "--startup", "touch '" + startedMark.string() + "'"});
+    pid = startProgram({"openbox", "--sm-disable", "--startup", "touch '" + startedMark.string() + "'"});
     if (pid < 0) {
         return;
     }

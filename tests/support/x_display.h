@@ -10,6 +10,16 @@ namespace wrn::test {
 // did not end within the time limit, in which case it is killed.
 int runProgram(const std::vector<std::string>& arguments, int timeoutMs = 5000);
 
+// Starts a program (found on PATH) with its standard output and error written to the files; its process id, or -1
+// when it can't be started.
+int startProgram(const std::vector<std::string>& arguments, const std::filesystem::path& output = "/dev/null",
+                 const std::filesystem::path& errors = "/dev/null");
+
+// What xwininfo says of the window of that title; empty when there is none.
+std::string windowInfo(const std::string& title);
+// The same, once the window is there or the time is up.
+std::string awaitWindow(const std::string& title, int timeoutMs);
+
 // The X display the test runs on, or a message saying why there is none, for a clear failure instead of a hang.
 std::string displayProblem();
 

@@ -12,26 +12,20 @@
 #include "support/sample_scene.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
+#include "support/x_display.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace app {
@@ -267,46 +261,20 @@ TEST_F(ViewerProgram, drawsTheSamePictureAsTheRendererDrawsOfItsOwnBuild) {
     EXPECT_GT(coloured, 100u);
 }
 
-// What xwininfo says of the window of that title; empty when there is none.
-std::string windowInfo(const std::string& title) {
-    const std::string command = "xwininfo -name '" + title + "' 2>/dev/null";
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, got);
-        pclose(pipe);
-    }
-    return text;
-}
-
 TEST_F(ViewerProgram, opensItsWindowOnTheLotAndEndsOnSigterm) {
-    const std::string out = (work / "out.txt").string();
-    const std::string install = sample->install().string();
-    const std::string lot = sample->lotPackage().string();
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, (work / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> arguments = {const_cast<char*>(WRN_PROGRAM), const_cast<char*>(install.c_str()),
-                                    const_cast<char*>(lot.c_str()), nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, WRN_PROGRAM, &files, nullptr, arguments.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&files);
-
+    const fs::path out = work / "out.txt";
+    const int pid = wrn::test::startProgram({WRN_PROGRAM, sample->install().string(), sample->lotPackage().string()},
+                                            out, work / "err.txt");
+    ASSERT_GT(pid, 0);
     const std::string title = "Wrenhold - walls up, storey 2 of 2";
-    std::string info;
-    for (int tries = 0; tries < 600 && info.empty(); ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        info = windowInfo(title);
-    }
+    const std::string info = wrn::test::awaitWindow(title, 60000);
     EXPECT_NE(info.find("Width: 1280"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 800"), std::string::npos) << info;
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
 
     kill(pid, SIGTERM);
     EXPECT_EQ(wrn::test::waitForExit(pid, 5000), 0);
-    EXPECT_EQ(windowInfo(title), "");
+    EXPECT_EQ(wrn::test::windowInfo(title), "");
     const std::vector<std::uint8_t> written = fileBytes(out);
     EXPECT_TRUE(hasLineStarting(std::string(written.begin(), written.end()), "info: drawing with "));
 }
