@@ -147,6 +147,7 @@ struct FloorGrids {
 // How a floor stage's mesh is placed beyond its name and level.
 struct FloorLook {
     bool noFloorLayer = false;
+    bool stageFloor = false;
     Underside underside = Underside::kNone;
     float undersideHeight = 0;
     bool sunShaded = false;
@@ -159,6 +160,7 @@ void placeFloorMesh(lotscene::LotSceneBuilder& self, const std::string& name, Ma
     Instance* instance = self.builder.place(mesh, name, Transform{}, Part::kFloor, level);
     if (instance == nullptr) return;
     instance->noFloorLayer = look.noFloorLayer;
+    instance->stageFloor = look.stageFloor;
     instance->underside = look.underside;
     instance->undersideHeight = look.undersideHeight;
     if (look.sunShaded) {
@@ -239,7 +241,8 @@ void drawFloorLevel(lotscene::LotSceneBuilder& self, const FloorGrids& grids, in
             }
         }
     placeFloorMesh(self, "floors", std::move(floors), level, {.lightLevel = level});
-    placeFloorMesh(self, "stage floors", std::move(stages), level, {.noFloorLayer = true, .lightLevel = level});
+    placeFloorMesh(self, "stage floors", std::move(stages), level,
+                   {.noFloorLayer = true, .stageFloor = true, .lightLevel = level});
 }
 
 // What the ceilings and edges of one level share.

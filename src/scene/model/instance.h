@@ -56,6 +56,7 @@ struct Instance {
     bool seaVariant = false;
     bool water = false;         // pool water, ponds drawn as pools, the skirt's sea and the neighborhood sea
     bool seaReflection = false; // the sea reflects it
+    bool stageFloor = false;    // the raised stage quarters of a storey
     bool depthFirst = false;    // the live lot's light rail: additive among the blended draws
     bool defaultLighting = false;
     bool materialLight = false;

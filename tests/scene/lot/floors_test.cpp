@@ -187,7 +187,9 @@ TEST_F(Floors, StageQuartersRiseIntoTheirOwnMesh) {
     expectNear(positionOf(stage, 0), {2, 2, 0.75f + kLift}, "stage corner");
     expectNear(positionOf(stage, 2), {1.5f, 1.5f, 0.75f + kLift}, "stage centre");
     EXPECT_TRUE(named("stage floors", 0)[0]->noFloorLayer);
+    EXPECT_TRUE(named("stage floors", 0)[0]->stageFloor);
     EXPECT_FALSE(named("floors", 0)[0]->noFloorLayer);
+    EXPECT_FALSE(named("floors", 0)[0]->stageFloor);
 }
 
 TEST_F(Floors, OpenQuartersAreNotFloored) {
