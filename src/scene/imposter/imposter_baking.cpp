@@ -29,7 +29,6 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 std::array<float, 3> toFloats(const Vec3& a) { return {float(a[0]), float(a[1]), float(a[2])}; }
-bool finite(const Vec3& a) { return std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]); }
 
 // The page map of a run of coplanar triangles: the point at page (u, v) is origin + u * uAxis + v * vAxis.
 struct PagePlane {
@@ -73,7 +72,6 @@ std::optional<PagePlane> triangleMap(const LotImposter::Part& part, std::size_t 
     plane.uAxis = times(minus(times(e1, d2v), times(e2, d1v)), 1 / det);
     plane.vAxis = times(minus(times(e2, d1u), times(e1, d2u)), 1 / det);
     plane.origin = minus(minus(c0->position, times(plane.uAxis, c0->u)), times(plane.vAxis, c0->v));
-    if (!finite(plane.uAxis) || !finite(plane.vAxis) || !finite(plane.origin)) return std::nullopt;
     plane.area = {std::min({c0->u, c1->u, c2->u}), std::min({c0->v, c1->v, c2->v}), std::max({c0->u, c1->u, c2->u}),
                   std::max({c0->v, c1->v, c2->v})};
     return plane;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,19 @@ TEST(ImposterPages, theTerrainTurnsOpaqueOverAcceptedTilesWithRowZeroAtTheFarEdg
             if (x >= 24 && x < 32 && y >= 24 && y < 32) want[3] = 255;
             ASSERT_EQ(texelOf(page, x, y), want) << x << ", " << y;
         }
+}
+
+TEST(ImposterPages, aPageOfAnotherSizeIsNeitherWrittenNorFinished) {
+    ImposterPages pages;
+    const Image small = pattern(4, 4);
+    pages.pages["walls_0"] = small;
+    pages.pages["terrain"] = small;
+    pages.put(shotOver(ImposterShot::walls, "walls_0", kArea), pattern(64, 64), 4);
+    pages.makeTerrainOpaque([](int, int) { return true; });
+    pages.paddedAreas = {{"walls_0", {0, 0, 2, 2}}};
+    const std::map<std::string, Image> finished = pages.finish(nullptr, 64, 64);
+    EXPECT_EQ(finished.at("walls_0").pixels, small.pixels);
+    EXPECT_EQ(finished.at("terrain").pixels, small.pixels);
 }
 
 TEST(ImposterPages, noTerrainPageAsksNothing) {
