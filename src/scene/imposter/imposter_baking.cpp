@@ -268,7 +268,7 @@ std::vector<ImposterShot> imposterShots(const LotImposter& imposter, std::span<c
     return shots;
 }
 
-bool inImposterLayer(const Instance& instance, std::uint8_t layer, int level) {
+bool inImposterLayer(const Instance& instance, ImposterShot::Layer layer, int level) {
     if (instance.hidden) return false;
     const bool poolWater = instance.noMerge;
     const bool plainFloor = instance.part == Part::kFloor && !instance.noFloorLayer && !poolWater;

@@ -44,7 +44,7 @@ std::vector<float> imposterSliceHeights(const LotImposter& imposter);
 std::vector<ImposterShot> imposterShots(const LotImposter& imposter, std::span<const float> sliceHeights);
 
 // Whether a shot of `layer` over storey `level` draws the instance.
-bool inImposterLayer(const Instance& instance, std::uint8_t layer, int level);
+bool inImposterLayer(const Instance& instance, ImposterShot::Layer layer, int level);
 
 // Takes the lot's own ground (primitives of a lot-ground material) out of the terrain-level meshes.
 void prepareImposterScene(Scene& scene);

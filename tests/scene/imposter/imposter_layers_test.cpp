@@ -75,8 +75,8 @@ TEST(ImposterLayers, eachShotLayerDrawsTheInstancesItsTableNames) {
         {"lot skirt", {.part = Part::kLotSkirt}, {false, false, false, false}},
         {"ground grid", {.part = Part::kGroundGrid}, {false, false, false, false}},
     };
-    const std::uint8_t layers[] = {ImposterShot::terrain, ImposterShot::roofs, ImposterShot::slices,
-                                   ImposterShot::walls};
+    const ImposterShot::Layer layers[] = {ImposterShot::terrain, ImposterShot::roofs, ImposterShot::slices,
+                                          ImposterShot::walls};
     for (const Row& row : rows)
         for (std::size_t k = 0; k < 4; ++k)
             EXPECT_EQ(inImposterLayer(instanceOf(row.facts), layers[k], kLevel), row.in[k])
@@ -84,7 +84,7 @@ TEST(ImposterLayers, eachShotLayerDrawsTheInstancesItsTableNames) {
 }
 
 TEST(ImposterLayers, aLayerOutsideTheFourDrawsNothing) {
-    EXPECT_FALSE(inImposterLayer(instanceOf({.part = Part::kScenery}), 4, kLevel));
+    EXPECT_FALSE(inImposterLayer(instanceOf({.part = Part::kScenery}), ImposterShot::Layer(4), kLevel));
 }
 
 // A ground mesh of primitives, each a material index and one or more triangles' positions.
