@@ -60,6 +60,7 @@ TEST(Instance, DefaultsAreWhatPlacingLeaves) {
     EXPECT_FALSE(instance.isZora || instance.highlighted || instance.neighbourHouse);
     EXPECT_FALSE(instance.highlightColour);
     EXPECT_FALSE(instance.groupNumber);
+    EXPECT_FALSE(instance.stageFloor);
     const objectshadow::Facts& facts = instance.shadowFacts;
     EXPECT_EQ(facts.objectType, 0u);
     EXPECT_FALSE(facts.hasModel || facts.hasShadowGroups);
