@@ -160,7 +160,7 @@ struct TextureSpec {
     std::vector<std::uint32_t> inLifos{};
     std::optional<float> strength{}; // the word after the levels, read as a float
     std::uint32_t group = scenetype::kSceneGroup;
-    std::vector<float> picture{}; // one level's RGBA floats, rows from the top, in place of the pattern
+    std::vector<float> picture{};               // one level's RGBA floats, rows from the top, in place of the pattern
     std::optional<std::array<float, 4>> flat{}; // every pixel of every level this RGBA colour, not the pattern
 };
 SceneResources textureResources(const TextureSpec& spec);
