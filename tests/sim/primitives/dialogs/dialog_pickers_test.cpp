@@ -1,7 +1,7 @@
 #include "sim/primitives/dialogs/dialogs.h"
 
 #include "sim/core/code_source.h"
-#include "text_lot_fixture.h"
+#include "support/text_lot_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "sim/primitives/dialogs/object_names.h"
 
-#include "text_lot_fixture.h"
+#include "support/text_lot_fixture.h"
 
 #include <gtest/gtest.h>
 

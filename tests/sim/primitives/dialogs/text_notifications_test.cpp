@@ -1,5 +1,5 @@
 #include "sim/core/code_source.h"
-#include "text_lot_fixture.h"
+#include "support/text_lot_fixture.h"
 
 #include <gtest/gtest.h>
 

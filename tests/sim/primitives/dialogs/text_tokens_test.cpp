@@ -2,7 +2,7 @@
 
 #include "diag/log.h"
 #include "sim/core/code_source.h"
-#include "text_lot_fixture.h"
+#include "support/text_lot_fixture.h"
 
 #include <gtest/gtest.h>
 
