@@ -1,11 +1,7 @@
 #include "scene/zora/outfit_catalog.h"
 
-#include "formats/code/propset.h"
-#include "formats/code/reflist.h"
-
 #include "fuzz_target.h"
-
-#include <stdexcept>
+#include "scene/zora/set_and_references.h"
 
 // The input is a property set and a reference list: a 16-bit little-endian length, that many bytes of property
 // set (fewer when the input ends), and the rest as the list. Whatever the set says, the age data holds no more
@@ -22,20 +18,10 @@ std::size_t entryCount(const wrn::scene::AgeData& data) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::span<const std::uint8_t> bytes = wrn::fuzz::bytesOf(data, size);
-    if (bytes.size() < 2) return 0;
-    const std::size_t setSize = std::min<std::size_t>(bytes[0] | bytes[1] << 8, bytes.size() - 2);
-    wrn::propset::Map values;
-    std::vector<wrn::scenegraph::Link> references;
-    try {
-        values = wrn::propset::parse(bytes.subspan(2, setSize));
-    } catch (const std::runtime_error&) {
-        return 0;
-    }
-    try {
-        references = wrn::reflist::parse(bytes.subspan(2 + setSize));
-    } catch (const std::runtime_error&) {
-    }
+    const std::optional<wrn::fuzz::SetAndReferences> read = wrn::fuzz::setAndReferences(wrn::fuzz::bytesOf(data, size));
+    if (!read) return 0;
+    const wrn::propset::Map& values = read->values;
+    const std::vector<wrn::scenegraph::Link>& references = read->references;
     const wrn::scene::AgeData age = wrn::scene::readAgeData(values, references);
     wrn::fuzz::require(age.outfits.size() <= values.size(), "more lists than the set has properties");
     wrn::fuzz::require(entryCount(age) <= values.size(), "more entries than the set has properties");

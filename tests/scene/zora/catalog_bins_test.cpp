@@ -2,6 +2,7 @@
 
 #include "content/install/resource_index.h"
 #include "diag/log.h"
+#include "support/failure.h"
 #include "support/skins_fixture.h"
 
 #include <gmock/gmock.h>
@@ -207,21 +208,12 @@ TEST(ReadCatalogBins, GivesNoDownloadListWithoutDownloads) {
     EXPECT_EQ(bins.entries.size(), 1u);
 }
 
-std::string indexError(const fs::path& file) {
-    try {
-        content::ResourceIndex().addPackage(file);
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return {};
-}
-
 TEST(ReadCatalogBins, LeavesOutWhatCantBeReadAndWarnsOnce) {
     test::SkinsFixture install;
     const fs::path broken = install / "broken.package";
     test::writeFile(broken, std::string_view("not a package"));
-    const std::string packageError = indexError(broken);
-    ASSERT_FALSE(packageError.empty());
+    const std::string packageError = test::failureOf([&] { content::ResourceIndex().addPackage(broken); });
+    ASSERT_NE(packageError, "(no failure)");
     const fs::path good =
         install.binPackage("The Zora 2", "a",
                            joined({{{{catalogtype::kCollection, 2, 1, 0}, test::cutPropertySet()}, collection(2, {})},
