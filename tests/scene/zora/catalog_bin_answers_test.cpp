@@ -145,7 +145,9 @@ void expectAsPorted(std::vector<Item> items, bool wantHeap = false) {
     std::vector<Item> ported = items;
     PortedSort port{byKey};
     port.sort(ported);
-    if (wantHeap) EXPECT_TRUE(port.reachedHeap);
+    if (wantHeap) {
+        EXPECT_TRUE(port.reachedHeap);
+    }
     std::vector<int> keys;
     for (const Item& item : items)
         keys.push_back(item.first);

@@ -103,7 +103,9 @@ TEST(BinaryIndexEntry, TakesTheIndexFormFromTheReferenceList) {
         EXPECT_TRUE(sameKey(entry->object, kReferences[0]));
         EXPECT_TRUE(sameKey(entry->bin, kReferences[1]));
         EXPECT_EQ(entry->hasIcon, c.icon);
-        if (c.icon) EXPECT_TRUE(sameKey(entry->icon, kReferences[3]));
+        if (c.icon) {
+            EXPECT_TRUE(sameKey(entry->icon, kReferences[3]));
+        }
     }
 }
 
