@@ -4,6 +4,8 @@
 #include "render/interface/resource_query.h"
 #include "render/plan/draw.h"
 #include "render/plan/draw_uniforms.h"
+#include "render/plan/shadow_planning.h"
+#include "render/plan/shadow_uniforms.h"
 #include "render/plan/views.h"
 #include "scene/lighting/object_lighting.h"
 
@@ -35,6 +37,18 @@ struct FramePlan {
                             const FrameView& view, const Draw& draw, int listKind, int bumpImage,
                             const scene::ObjectLighting* lighting);
     static MirrorUniforms mirrorUniformsFor(const FrameView& view, const Draw& draw);
+
+    // The skinned primitives each Zora shadow caster draws into its atlas cell, one list per caster in the
+    // state's order and at most 16 lists; a caster with nothing to draw keeps its (empty) list and its cell.
+    static std::vector<std::vector<Draw>> shadowCasters(const RendererState& state, const ResourceQuery& query);
+    // The vertex block (the first 752 bytes) of one caster draw: the caster's shadow camera, the instance's
+    // model and rows; everything else zero.
+    static DrawUniforms shadowCasterUniforms(const RendererState& state, const Draw& draw, std::size_t caster);
+    // The frame's shared block with the first min(casters, maxCasters, 16) casters, the shade colour and the
+    // neighbour grounds; the frame and the pool fill the rest.
+    static ShadowUniforms shadowUniforms(const RendererState& state, std::size_t maxCasters);
+    static ShadowBlurUniforms shadowBlurUniforms(const RendererState& state);
+    static OutdoorBlurWeights outdoorBlurWeights();
 };
 
 } // namespace wrn::render
