@@ -9,7 +9,6 @@ namespace wrn::render {
 
 namespace {
 
-constexpr std::uint32_t kMeshVertexBytes = 68;
 constexpr int kPipelineModes = SdlGpuRenderer::kSceneModes;
 constexpr int kLinesMode = 8;
 constexpr int kSecondLinesMode = 10;

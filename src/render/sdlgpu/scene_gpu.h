@@ -12,6 +12,9 @@
 
 namespace wrn::render {
 
+// The bytes of one packed vertex in a slot's vertex buffer.
+inline constexpr std::uint32_t kMeshVertexBytes = 68;
+
 // One slot of mesh buffers: the packed streams of every primitive that names it.
 struct SdlGpuRenderer::MeshBuffers {
     SDL_GPUBuffer* vertices = nullptr;

@@ -216,6 +216,9 @@ public:
     void setKeepFrames(bool keep) override;
     double screenRefreshRate() const override;
 
+    // renderer_draw.cpp: the Zora shadow atlas and its blur, before the scene; the number of casters drawn.
+    std::size_t drawShadows(const Frame& frame);
+
     // renderer_draw_lists.cpp: the scene's draws into a begun render pass.
     SDL_GPUTexture* depthFor(DepthBuffer& buffer, unsigned width, unsigned height);
     SDL_GPUTexture* smoothTarget(DepthBuffer& buffer, bool depth, unsigned width, unsigned height);

@@ -108,12 +108,31 @@ layout(std430, binding = WRN_STORAGE(1)) readonly buffer LitCells { vec4 litCell
 layout(location = 0) in vec2 uv;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec3 light;
+layout(location = 3) in vec3 worldPlace;
+layout(location = 4) in float zoraShadowed;
 layout(location = 0) out vec4 result;
+
+// What the Zora' shadows leave of the light at a point: each caster's camera finds the point in its atlas
+// cell, whose blurred alpha says how far the shade colour takes over. Outdoor cameras also bound the depth, so
+// ground far below or above the Zora is left alone; the indoor quad has none.
+vec3 zoraShade(vec3 world) {
+    vec3 kept = vec3(1.0);
+    int count = int(casterCount);
+    for (int i = 0; i < 16 && i < count; ++i) {
+        vec4 seen = casterCameras[i] * vec4(world, 1.0);
+        vec2 inCell = vec2(seen.x, -seen.y) * 0.5 + 0.5;
+        if (any(lessThan(inCell, vec2(0.0))) || any(greaterThan(inCell, vec2(1.0)))) continue;
+        if (casterCells[i].w == 0.0 && (seen.z < 0.0 || seen.z > 1.0)) continue;
+        float cover = texture(zoraShadows, casterCells[i].xy + inCell * 0.25).a;
+        kept = min(kept, mix(vec3(1.0), shadeColour, cover));
+    }
+    return kept;
+}
 
 void main0() {
     vec4 base = hasBaseTexture != 0.0 ? texture(baseTexture, uv) : vec4(1.0);
     vec4 shade = diffuse * base * colour;
     if (alphaReference > 0.0 && shade.a < alphaReference) discard;
-    if (unlit == 0.0) shade.rgb *= light;
+    if (unlit == 0.0) shade.rgb *= zoraShadowed != 0.0 ? light * zoraShade(worldPlace) : light;
     result = shade;
 }

@@ -33,6 +33,9 @@ layout(location = 8) in vec3 tangent;
 layout(location = 0) out vec2 uv;
 layout(location = 1) out vec4 colour;
 layout(location = 2) out vec3 light;
+layout(location = 3) out vec3 worldPlace;
+// Zora take no Zora shadows: their own blurred outline would darken them all over.
+layout(location = 4) out float zoraShadowed;
 
 // The ambient plus each lamp's colour by max(0, n . L): a directional lamp along its direction, a point lamp
 // towards its position, weakened by 1 / (1 + falloff d^2) and nothing past its range.
@@ -60,5 +63,7 @@ void main0() {
     // A draw no lamp lights (ambientMode 0: floors, walls, the ground) is lit by its light map alone, which isn't
     // shaded yet: it is drawn at full light rather than black.
     light = ambientMode == 0.0 ? vec3(1.0) : lampLight(world.xyz, normalize(mat3(model) * normal));
+    worldPlace = world.xyz;
+    zoraShadowed = 1.0;
     gl_Position = viewProj * world;
 }

@@ -41,6 +41,9 @@ layout(std430, binding = WRN_STORAGE(1)) readonly buffer SkinRecords { vec4 skin
 layout(location = 0) out vec2 uv;
 layout(location = 1) out vec4 colour;
 layout(location = 2) out vec3 light;
+layout(location = 3) out vec3 worldPlace;
+// Zora take no Zora shadows: their own blurred outline would darken them all over.
+layout(location = 4) out float zoraShadowed;
 
 const uint kNoRow = 0xFFFFFFFFu;
 
@@ -101,5 +104,7 @@ void main0() {
     // A draw no lamp lights (ambientMode 0: floors, walls, the ground) is lit by its light map alone, which isn't
     // shaded yet: it is drawn at full light rather than black.
     light = ambientMode == 0.0 ? vec3(1.0) : lampLight(world.xyz, normalize(mat3(model) * posedNormal));
+    worldPlace = world.xyz;
+    zoraShadowed = 0.0;
     gl_Position = viewProj * world;
 }
