@@ -1,10 +1,13 @@
+#include "render/plan/frame_plan.h"
 #include "render/sdlgpu/scene_gpu.h"
 
 #include "render/sdlgpu/upload_fixtures.h"
 #include "support/scene_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace wrn::render {
@@ -16,6 +19,7 @@ constexpr int kWidth = 128;
 constexpr int kHeight = 96;
 constexpr std::uint32_t kAtlas = 512;
 using Bytes = std::vector<std::uint8_t>;
+using test::hooks::TraceEntry;
 
 // A Zora-like caster: a box of two joints, the lower corners on joint 0 and the upper on joint 1.
 scene::Primitive zoraBox() {
@@ -191,6 +195,54 @@ TEST_F(ZoraShadows, theFloorUnderAZoraIsDarkerAndAwayFromItUnchanged) {
     }
     // A picture never draws the shadows.
     EXPECT_EQ(picture->pixels, plainPicture->pixels);
+}
+
+// What one offscreen frame binds and pushes as the shared block.
+struct FrameTrace {
+    std::vector<const void*> pipelines;
+    Bytes shared;
+};
+
+TEST_F(ZoraShadows, aFullFrameSharesTheCastersItDrewAndOtherFramesDrawNone) {
+    Camera camera;
+    camera.eye = {0, -6, 3};
+    showScene(2);
+    renderer->setNeighborGrounds({{1, 2, 3, 4}});
+    const auto traced = [&](const std::function<void()>& steps) {
+        test::hooks::traceCommands(true);
+        steps();
+        test::hooks::traceCommands(false);
+        FrameTrace out;
+        for (const TraceEntry& entry : test::hooks::takeTrace()) {
+            if (entry.kind == TraceEntry::Kind::Pipeline) out.pipelines.push_back(entry.object);
+            if (entry.kind == TraceEntry::Kind::Push && entry.stage == SDL_GPU_SHADERSTAGE_FRAGMENT &&
+                entry.slot == 1 && entry.size == sizeof(ShadowUniforms))
+                out.shared = entry.bytes;
+        }
+        return out;
+    };
+    const auto bytesOf = [](const ShadowUniforms& u) {
+        const auto* at = reinterpret_cast<const std::uint8_t*>(&u);
+        return Bytes(at, at + sizeof u);
+    };
+    const auto drew = [&](const FrameTrace& t, const void* pipeline) {
+        return std::find(t.pipelines.begin(), t.pipelines.end(), pipeline) != t.pipelines.end();
+    };
+    scene::Image picture;
+    const FrameTrace full = traced([&] { ASSERT_TRUE(renderer->drawOffscreen(camera, kWidth, kHeight, picture)); });
+    EXPECT_TRUE(drew(full, renderer->devicePipelines().shadowCaster));
+    EXPECT_TRUE(drew(full, renderer->devicePipelines().shadowBlur));
+    EXPECT_EQ(full.shared, bytesOf(FramePlan::shadowUniforms(*renderer, 2)));
+
+    const FrameTrace shot = traced([&] { ASSERT_TRUE(renderer->drawInstancesToImage(camera, kWidth, kHeight, {})); });
+    EXPECT_FALSE(drew(shot, renderer->devicePipelines().shadowCaster));
+    EXPECT_EQ(shot.shared, bytesOf(FramePlan::shadowUniforms(*renderer, 0)));
+
+    std::vector<Sprite> none;
+    renderer->showSprites(none, false);
+    const FrameTrace hidden = traced([&] { ASSERT_TRUE(renderer->drawOffscreen(camera, kWidth, kHeight, picture)); });
+    EXPECT_FALSE(drew(hidden, renderer->devicePipelines().shadowCaster));
+    EXPECT_FALSE(drew(hidden, renderer->devicePipelines().shadowBlur));
 }
 
 } // namespace
