@@ -276,7 +276,8 @@ TEST(AssetsNormalMap, HeightsBecomeNormalsLevelByLevelAndOtherFormatsStayAsTheyA
 
 TEST(AssetsTextureFaces, SixFacesAtFullSizeRecolouredOnlyForARealisticSky) {
     SceneInstall install;
-    const TextureSpec cube{.name = "sky_txtr", .format = 1, .width = 4, .height = 4, .levels = 3, .faces = 6};
+    const TextureSpec cube{
+        .name = "skymap-generic-night-envcube_txtr", .format = 1, .width = 4, .height = 4, .levels = 3, .faces = 6};
     const TextureSpec far{
         .name = "far_txtr", .format = 1, .width = 4, .height = 4, .levels = 2, .faces = 6, .inLifos = {0}};
     SceneResources resources = textureResources(cube);
@@ -287,16 +288,17 @@ TEST(AssetsTextureFaces, SixFacesAtFullSizeRecolouredOnlyForARealisticSky) {
     std::vector<scene::Image> expected;
     for (std::uint32_t face = 0; face < 6; ++face)
         expected.push_back({.width = 4, .height = 4, .pixels = decodedLevel(cube, 0, face)});
-    const std::vector<scene::Image> faces = assets->textureFaces("sky");
+    const std::vector<scene::Image> faces = assets->textureFaces("skymap-generic-night-envcube");
     ASSERT_EQ(faces.size(), 6u);
     for (std::size_t face = 0; face < 6; ++face) {
         EXPECT_EQ(faces[face].width, 4u);
         EXPECT_EQ(faces[face].pixels, expected[face].pixels) << face;
     }
     assets->realisticSky = true;
-    scene::recolourRealisticSky("sky", expected);
-    const std::vector<scene::Image> recoloured = assets->textureFaces("sky");
+    ASSERT_TRUE(scene::recolourRealisticSky("skymap-generic-night-envcube", expected));
+    const std::vector<scene::Image> recoloured = assets->textureFaces("skymap-generic-night-envcube");
     ASSERT_EQ(recoloured.size(), 6u);
+    EXPECT_NE(recoloured[0].pixels, faces[0].pixels);
     for (std::size_t face = 0; face < 6; ++face)
         EXPECT_EQ(recoloured[face].pixels, expected[face].pixels) << face;
 
