@@ -59,6 +59,7 @@ struct Instance {
     bool stageFloor = false;    // the raised stage quarters of a storey
     bool depthFirst = false;    // the live lot's light rail: additive among the blended draws
     bool defaultLighting = false;
+    bool effectMark = false; // drawn for an effect
     bool materialLight = false;
     bool instanceShading = false;
     bool isZora = false;

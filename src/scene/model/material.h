@@ -47,7 +47,8 @@ struct Material {
     bool vertexAlpha = false;
     bool takesShapeColor = true; // an instance's shapeColor multiplies it and makes it blended
     bool particle = false;
-    int layer = 0; // blended draws go lower layer first
+    bool groundDecal = false; // laid flat on the neighborhood terrain
+    int layer = 0;            // blended draws go lower layer first
     bool roof = false;
     float floorScaleU = 1.0f; // 0.125..64
     float floorScaleV = 1.0f; // 0.125..64
