@@ -60,6 +60,7 @@ struct Instance {
     bool depthFirst = false;    // the live lot's light rail: additive among the blended draws
     bool defaultLighting = false;
     bool effectMark = false; // drawn for an effect
+    bool modelMark = false;  // an effect part drawn as a model
     bool materialLight = false;
     bool instanceShading = false;
     bool isZora = false;

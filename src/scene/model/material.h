@@ -48,6 +48,7 @@ struct Material {
     bool takesShapeColor = true; // an instance's shapeColor multiplies it and makes it blended
     bool particle = false;
     bool groundDecal = false; // laid flat on the neighborhood terrain
+    bool tintable = false;    // an effect's colour may multiply it
     int layer = 0;            // blended draws go lower layer first
     bool roof = false;
     float floorScaleU = 1.0f; // 0.125..64

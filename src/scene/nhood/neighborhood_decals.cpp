@@ -2,10 +2,10 @@
 
 #include "diag/log.h"
 #include "formats/scenegraph/scenegraph_nodes.h"
+#include "scene/nhood/effect_views.h"
 #include "scene/nhood/ground_decal.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -33,33 +33,6 @@ void warn(const std::string& text) {
     diag::write(diag::Level::warning, "neighborhood decals: " + text);
 }
 
-// The effect component's fields under the names they have here.
-struct ComponentView {
-    const effects::Component& c;
-    const std::string& name() const { return c.name; }
-    std::uint8_t blockKind() const { return c.kind; }
-    std::int32_t blockNumber() const { return c.block; }
-    float size() const { return c.scale; }
-    std::uint32_t conditionValue() const { return c.stateValue; }
-    std::uint32_t conditionMask() const { return c.stateMask; }
-    std::uint16_t group() const { return c.choiceGroup; }
-    std::uint16_t weight() const { return c.choiceWeight; }
-};
-
-// The decal block's fields under the names they have here.
-struct DecalView {
-    const effects::DecalBlock& d;
-    const std::string& texture() const { return d.name; }
-    std::uint8_t kind() const { return d.byteA; }
-    const effects::Curve& rotation() const { return d.curveA; }
-    const effects::Curve& size() const { return d.curveB; }
-    const effects::Curve& alpha() const { return d.curveC; }
-    const effects::Curve& aspect() const { return d.curveD; }
-    float alphaVariance() const { return std::bit_cast<float>(d.values[0]); }
-    float sizeVariance() const { return std::bit_cast<float>(d.values[1]); }
-    float rotationVariance() const { return std::bit_cast<float>(d.values[2]); }
-};
-
 struct Placed {
     std::array<float, 3> position{};
     float angle = 0; // radians about the vertical
@@ -72,8 +45,6 @@ bool constant(const effects::Curve& curve) {
     return std::all_of(curve.values.begin(), curve.values.end(),
                        [&](float value) { return std::isfinite(value) && value == curve.values.front(); });
 }
-
-bool finite(const effects::Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 bool plainShape(const effects::Component& c) {
     for (std::size_t i = 0; i < 9; ++i)
