@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace wrn::scene {
 
@@ -13,7 +12,7 @@ namespace {
 
 using Vec3 = std::array<float, 3>;
 
-constexpr std::uint64_t kShown = 3;       // a block that shows nothing sets neither of these bits
+constexpr std::uint64_t kShown = 3;       // a played block sets bit 0 or bit 1
 constexpr std::uint32_t kFacesCamera = 3; // both bits
 constexpr std::uint8_t kAdditiveKind = 4; // the drawing kind byte of an additive picture
 constexpr float kFullTurn = 6.2831855f;
@@ -82,25 +81,20 @@ std::vector<Candidate> candidatesOf(const effects::File& file, const effects::Vi
     return candidates;
 }
 
-// A copy of the model's mesh whose tintable materials are copies multiplied by the colour.
+// A copy of the model's mesh in which each primitive of a tintable material takes a copy multiplied by the colour.
 int tintedModel(SceneBuilder& builder, int mesh, const Vec3& colour, float alpha) {
     Mesh copy = builder.scene.meshes[static_cast<std::size_t>(mesh)];
-    std::map<int, int> tinted;
     for (Primitive& primitive : copy.primitives) {
         if (primitive.material < 0 || static_cast<std::size_t>(primitive.material) >= builder.scene.materials.size())
             continue;
         Material material = builder.scene.materials[static_cast<std::size_t>(primitive.material)];
         if (!material.tintable) continue;
-        const auto [entry, fresh] = tinted.try_emplace(primitive.material, -1);
-        if (fresh) {
-            for (std::size_t i = 0; i < 3; ++i)
-                material.color[i] *= colour[i];
-            material.color[3] *= alpha;
-            if (alpha < 1 && material.alphaMode == AlphaMode::kOpaque) material.alphaMode = AlphaMode::kBlend;
-            builder.scene.materials.push_back(std::move(material));
-            entry->second = static_cast<int>(builder.scene.materials.size() - 1);
-        }
-        primitive.material = entry->second;
+        for (std::size_t i = 0; i < 3; ++i)
+            material.color[i] *= colour[i];
+        material.color[3] *= alpha;
+        if (alpha < 1 && material.alphaMode == AlphaMode::kOpaque) material.alphaMode = AlphaMode::kBlend;
+        builder.scene.materials.push_back(std::move(material));
+        primitive.material = static_cast<int>(builder.scene.materials.size() - 1);
     }
     builder.scene.meshes.push_back(std::move(copy));
     return static_cast<int>(builder.scene.meshes.size() - 1);
