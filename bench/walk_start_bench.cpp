@@ -163,7 +163,7 @@ void searchAlone(benchmark::State& state, Lot& lot) {
     state.counters["cells"] = static_cast<double>(ground.grid->cells.size());
     std::size_t reached = 0;
     for (std::size_t cell = 0; cell < ground.grid->cells.size(); ++cell)
-        reached += workspace.stamps[cell] == workspace.generation ? 1 : 0;
+        reached += workspace.nodes[cell].stamp == workspace.generation ? 1 : 0;
     state.counters["cells_reached"] = static_cast<double>(reached);
 }
 

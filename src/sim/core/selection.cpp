@@ -108,6 +108,16 @@ void keepSelection(World& world, CodeSource& code, std::span<std::int16_t> globa
     std::int16_t& selected = globals[global::kSelectedZora];
     if (selected != 0 && keepsSelection(world.find(selected))) return;
 
+    // Without a selectable person that is not passed over the answer is 0 whatever the order, so the order (names
+    // from the catalog and a sort) is only built when some Zora could take the selection.
+    const bool anyCandidate = std::any_of(world.objects.begin(), world.objects.end(), [&](const auto& entry) {
+        const SimObject* zora = world.find(entry.first);
+        return zora && isPerson(*zora) && isSelectable(*zora) && !passedOver(*zora);
+    });
+    if (!anyCandidate) {
+        selected = 0;
+        return;
+    }
     std::vector<std::int16_t> order = selectionOrder(world, code);
     auto at = std::find(order.begin(), order.end(), selected);
     std::size_t first = at == order.end() ? 0 : static_cast<std::size_t>(at - order.begin()) + 1;

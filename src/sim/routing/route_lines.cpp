@@ -129,9 +129,16 @@ bool RouteLines::evenCost(float x0, float y0, float x1, float y1, float margin) 
 double RouteLines::cost(float x0, float y0, float x1, float y1) const {
     double total = 0.0;
     float inside = 0.0f;
+    // Worked out once for the leg, not for each square the walk tests.
+    const float length = std::hypot(x1 - x0, y1 - y0);
     const Walk walk = walkLeaves(
         grid, legReach(x0, y0, x1, y1, kCostMargin),
-        [&](const RouteRect& square) { return clip(square, kCostMargin, x0, y0, x1, y1, &inside); },
+        [&](const RouteRect& square) {
+            float span = 0.0f;
+            if (!clipSpan(square, kCostMargin, x0, y0, x1, y1, span)) return false;
+            inside = length * span;
+            return true;
+        },
         [&](int leaf) {
             const LeafPassage found = passage(leaf);
             if (found.cost > kPriceless) return true;

@@ -1,6 +1,7 @@
 #include "sim/routing/route_links.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace wrn::sim {
 namespace {
@@ -50,10 +51,11 @@ std::uint64_t walkOrder(const RouteGrid::Cell& cell) {
     return spreadBits(x) | spreadBits(y) << 1;
 }
 
-// The cell of the given depth at that column and row, or the leaf above it that holds it.
-int cellAtDepth(const RouteGrid& grid, int depth, int x, int y) {
-    int cell = 0;
-    for (int at = 0; at < depth && !isLeaf(grid, cell); ++at) {
+// The cell of the given depth at that column and row, or the leaf above it that holds it: walked down from a cell
+// at depth `from` on the way there (the root at 0).
+int cellAtDepth(const RouteGrid& grid, int depth, int x, int y, int from = 0, int start = 0) {
+    int cell = start;
+    for (int at = from; at < depth && !isLeaf(grid, cell); ++at) {
         const int shift = depth - at - 1;
         const int k = ((x >> shift) & 1) | (((y >> shift) & 1) << 1);
         cell = childOf(grid, cell, k);
@@ -88,12 +90,6 @@ void RouteLinks::invalidate(const RouteGrid& grid) {
     }
 }
 
-const std::vector<int>& RouteLinks::of(int cell) const {
-    const auto at = static_cast<std::size_t>(cell);
-    if (lazyGrid_ && stamps_[at] != version_) workOut(cell);
-    return neighbours[at];
-}
-
 // A whole build links each pair of touching leaves when it visits the first of the two, appending each to the
 // other's list. So a leaf's list holds first the leaves visited before it, in visiting order, then the rest as its
 // own visit meets them: side by side, each side's in visiting order.
@@ -107,12 +103,26 @@ void RouteLinks::workOut(int cell) const {
     if (!here.isLeaf()) return;
     thread_local std::vector<Beside> found;
     found.clear();
+    // The way down to this cell: a neighbour's way is the same down to the depth where their columns or rows
+    // part, so each side's walk starts there instead of at the root.
+    std::array<int, kOrderDepth + 1> way{};
+    int known = 0; // the deepest depth `way` holds
+    if (here.depth <= kOrderDepth) {
+        for (int cellAt = 0; known < here.depth && !isLeaf(grid, cellAt);) {
+            const int shift = here.depth - known - 1;
+            cellAt = childOf(grid, cellAt, ((here.x >> shift) & 1) | (((here.y >> shift) & 1) << 1));
+            way[static_cast<std::size_t>(++known)] = cellAt;
+        }
+    }
     const int span = 1 << here.depth;
     for (int side = 0; side < 4; ++side) {
         const int x = here.x + kStepX[side];
         const int y = here.y + kStepY[side];
         if (x < 0 || y < 0 || x >= span || y >= span) continue;
-        leavesAlong(grid, cellAtDepth(grid, here.depth, x, y), side, found);
+        const auto parted = static_cast<unsigned>((x ^ here.x) | (y ^ here.y));
+        const int shared = std::clamp(here.depth - static_cast<int>(std::bit_width(parted)), 0, known);
+        leavesAlong(grid, cellAtDepth(grid, here.depth, x, y, shared, way[static_cast<std::size_t>(shared)]), side,
+                    found);
     }
     const std::uint64_t mine = walkOrder(here);
     thread_local std::vector<Beside> earlier;

@@ -20,7 +20,11 @@ struct RouteLinks {
     void rebuild(const RouteGrid& grid);
     // Forgets every worked-out list; from now on lists are worked out from `grid`, which must outlive them.
     void invalidate(const RouteGrid& grid);
-    const std::vector<int>& of(int cell) const;
+    const std::vector<int>& of(int cell) const {
+        const auto at = static_cast<std::size_t>(cell);
+        if (lazyGrid_ && stamps_[at] != version_) workOut(cell);
+        return neighbours[at];
+    }
 
 private:
     // The cells across sides 0 (+x), 1 (+y), 2 (-x) and 3 (-y), each no smaller than the cell, or -1.

@@ -55,13 +55,12 @@ RouteSearch::RouteSearch(std::unique_ptr<Workspace> owned, Workspace* workspace,
     }
     nodeTotal = cellCount;
     if (++space.generation == 0) {
-        std::fill(space.stamps.begin(), space.stamps.end(), 0u);
+        for (Node& node : space.nodes)
+            node.stamp = 0;
         space.generation = 1;
     }
     const std::size_t cells = static_cast<std::size_t>(cellCount);
     if (space.nodes.size() < cells) space.nodes.resize(cells);
-    if (space.stamps.size() < cells) space.stamps.resize(cells, 0u);
-    if (space.passages.size() < cells) space.passages.resize(cells);
     space.links.clear();
     space.portalCells.clear();
     space.portalRanges.clear();
@@ -100,26 +99,39 @@ void RouteSearch::OpenList::emplace(double f, double seq, int node) {
     std::push_heap(heap.begin(), heap.end(), Later{});
 }
 
-RouteSearch::Node& RouteSearch::node(int index) {
+void RouteSearch::setUp(int index) {
     const std::size_t at = static_cast<std::size_t>(index);
+    const int level = levelOf(index);
+    const int local = index - levelBase[static_cast<std::size_t>(level)];
+    const RouteGrid::Cell& leaf = levels[static_cast<std::size_t>(level)].grid->cells[static_cast<std::size_t>(local)];
+    const RouteRect bounds = leaf.bounds();
     Node& found = space.nodes[at];
-    if (index < cellCount && space.stamps[at] != space.generation) {
-        space.stamps[at] = space.generation;
-        const int level = levelOf(index);
-        const RouteRect bounds = cellOf(index).bounds();
-        found = Node{};
-        found.x = (bounds.x0 + bounds.x1) * 0.5f;
-        found.y = (bounds.y0 + bounds.y1) * 0.5f;
-        found.level = level;
-        space.passages[at].cached = false;
+    found = Node{};
+    found.stamp = space.generation;
+    found.x = (bounds.x0 + bounds.x1) * 0.5f;
+    found.y = (bounds.y0 + bounds.y1) * 0.5f;
+    found.level = level;
+    found.square = bounds;
+    found.leaf = &leaf;
+}
+
+int RouteSearch::doorwayOf(Node& cell) {
+    if (cell.doorway == kDoorwayUnknown) {
+        const RouteGrid& grid = *gridOf(cell.level);
+        const std::vector<int>& items = cell.leaf->items;
+        const auto found = std::find_if(items.begin(), items.end(), [&](int index) {
+            return grid.items[static_cast<std::size_t>(index)].kind == RouteItemKind::Doorway;
+        });
+        cell.doorway = found == items.end() ? -1 : *found;
     }
-    return found;
+    return cell.doorway;
 }
 
 int RouteSearch::addNode(const Node& added) {
     const std::size_t at = static_cast<std::size_t>(nodeTotal);
     if (space.nodes.size() <= at) space.nodes.resize(at + 1);
     space.nodes[at] = added;
+    space.nodes[at].stamp = 0; // should the slot be a cell's in a later search, it starts unset up there
     return nodeTotal++;
 }
 

@@ -83,35 +83,7 @@ class RouteSearch {
 public:
     enum class NodeKind : std::uint8_t { Cell = 0, Start = 1, Goal = 2, PortalEnd = 3 };
     enum class NodeState : std::uint8_t { Unvisited = 0, Open = 1, Closed = 2 };
-
-    struct Node {
-        NodeKind kind = NodeKind::Cell;
-        float x = 0.0f; // where the best route so far enters the node
-        float y = 0.0f;
-        double g = 0.0;
-        double f = 0.0;
-        int parent = -1;
-        int attached = -1; // a start's or goal's cell
-        int goalIndex = -1;
-        float goalScore = 0.0f;
-        NodeState state = NodeState::Unvisited;
-        bool fixed = false; // the point never moves
-        double seq = 0.0;
-        int level = 0;
-        int portal = -1;
-        int side = 0; // which end of its portal
-        int partner = -1;
-        int firstLink = -1; // a cell's attached point nodes, a list through `links`
-        int lastLink = -1;
-    };
-
-    struct Step {
-        double cost = 0.0;
-        float x = 0.0f;
-        float y = 0.0f;
-        std::uint32_t door = 0; // the door whose segment the leg crosses
-        int side = -1;          // the side of that door the leg ends on
-    };
+    static constexpr int kDoorwayUnknown = -2;
 
     struct CellPassage {
         std::int32_t code = 0;
@@ -124,6 +96,42 @@ public:
         std::int32_t code = 0;
         float cost = 0.0f;
         bool cached = false;
+    };
+
+    // Laid out so that what a search reads of a cell shares as few cache lines as it can: the widest fields first.
+    struct Node {
+        double g = 0.0;
+        double f = 0.0;
+        double seq = 0.0;
+        float x = 0.0f; // where the best route so far enters the node
+        float y = 0.0f;
+        std::uint32_t stamp = 0; // a cell node is live in the search whose generation this is
+        NodeKind kind = NodeKind::Cell;
+        NodeState state = NodeState::Unvisited;
+        bool fixed = false; // the point never moves
+        int parent = -1;
+        int level = 0;
+        int firstLink = -1; // a cell's attached point nodes, a list through `links`
+        int lastLink = -1;
+        int attached = -1; // a start's or goal's cell
+        int goalIndex = -1;
+        float goalScore = 0.0f;
+        int portal = -1;
+        int side = 0; // which end of its portal
+        int partner = -1;
+        // Kept for a cell when it is set up, so each leg and passage reads them from the node.
+        RouteRect square;
+        const RouteGrid::Cell* leaf = nullptr;
+        int doorway = kDoorwayUnknown; // the leaf's first doorway item, or -1
+        CachedPassage cachedPassage;
+    };
+
+    struct Step {
+        double cost = 0.0;
+        float x = 0.0f;
+        float y = 0.0f;
+        std::uint32_t door = 0; // the door whose segment the leg crosses
+        int side = -1;          // the side of that door the leg ends on
     };
 
     // A point node attached to a cell, and the next one attached to the same cell.
@@ -144,12 +152,10 @@ public:
         void emplace(double f, double seq, int node);
     };
 
-    // What searches keep from one to the next. A node is live in a search when its stamp is the search's
+    // What searches keep from one to the next. A cell node is live in a search when its stamp is the search's
     // generation, so starting a search touches nothing but the few lists it refills.
     struct Workspace {
         std::vector<Node> nodes;
-        std::vector<CachedPassage> passages; // by cell node
-        std::vector<std::uint32_t> stamps;
         std::uint32_t generation = 0;
         std::vector<RouteLevel> levels;
         std::vector<int> levelBase;
@@ -201,7 +207,12 @@ public:
 
     int addNode(const Node& node);
     // A node of this search, a cell's set up on first use.
-    Node& node(int index);
+    Node& node(int index) {
+        const std::size_t at = static_cast<std::size_t>(index);
+        Node& found = space.nodes[at];
+        if (index < cellCount && found.stamp != space.generation) setUp(index);
+        return found;
+    }
     int nodeCount() const { return nodeTotal; }
     const RouteGrid::Cell& cellOf(int cell) const;
     const RouteGrid* gridOf(int level) const;
@@ -252,6 +263,10 @@ private:
     void waypointsOf(const std::vector<int>& path, std::vector<RouteWaypoint>& points);
     void smoothed(const std::vector<RouteWaypoint>& points, std::vector<RouteWaypoint>& path);
     bool blockedAt(int cell);
+    void setUp(int cell);
+    // The first doorway item of a cell node's leaf, or -1.
+    int doorwayOf(Node& cell);
+
     void linkPoint(int cell, int point);
 };
 

@@ -79,16 +79,16 @@ EdgeEntry enterAcross(float lo, float hi, float parentCentre, float from, float 
 } // namespace
 
 RouteSearch::CellPassage RouteSearch::passage(int cell) {
-    const int level = node(cell).level;
-    CachedPassage& cached = space.passages[static_cast<std::size_t>(cell)];
+    Node& at = node(cell);
+    CachedPassage& cached = at.cachedPassage;
     if (!cached.cached) {
-        const RouteGrid& grid = *gridOf(level);
-        const RouteGrid::Cell& here = cellOf(cell);
+        const RouteGrid& grid = *gridOf(at.level);
+        const RouteGrid::Cell& here = *at.leaf;
         const RouteGrid::Passage found = grid.passage(here, &costCallback);
         cached.code = found.block;
         cached.cost = found.cost;
         if (found.block <= 1 && !here.items.empty()) {
-            const RouteRect bounds = here.bounds();
+            const RouteRect bounds = at.square;
             const float cx = (bounds.x0 + bounds.x1) * 0.5f;
             const float cy = (bounds.y0 + bounds.y1) * 0.5f;
             for (int index : here.items) {
@@ -132,7 +132,7 @@ RouteSearch::Step RouteSearch::step(int node, int parent, float x, float y) {
         answer.y = here.y;
         return answer;
     }
-    const RouteRect square = cellOf(node).bounds();
+    const RouteRect square = here.square;
     const Node& from = this->node(parent);
     if (here.fixed) {
         answer.x = here.x;
@@ -141,7 +141,7 @@ RouteSearch::Step RouteSearch::step(int node, int parent, float x, float y) {
         answer.x = std::clamp(x, square.x0, square.x1);
         answer.y = std::clamp(y, square.y0, square.y1);
     } else {
-        const RouteRect parentSquare = cellOf(parent).bounds();
+        const RouteRect parentSquare = from.square;
         const float pcx = (parentSquare.x0 + parentSquare.x1) * 0.5f;
         const float pcy = (parentSquare.y0 + parentSquare.y1) * 0.5f;
         const float gapX = std::max(square.x0 - parentSquare.x1, parentSquare.x0 - square.x1);
@@ -191,7 +191,7 @@ double RouteSearch::legCost(int node, int parent, float x0, float y0, float x1, 
         // The parent is asked first: asking changes the escape level.
         const double before = passage(parent).cost;
         const double rate = passage(cell).cost;
-        const double share = beyondShare(x0, y0, x1, y1, cellOf(parent).bounds());
+        const double share = beyondShare(x0, y0, x1, y1, from.square);
         if (!crossing(cell, x0, y0, x1, y1, door, step)) crossing(parent, x0, y0, x1, y1, door, step);
         const double weighted = (rate * share + before * (1.0 - share)) * length;
         if (unpayable(rate) || unpayable(before) || unpayable(weighted) || unpayable(door)) return kImpossible;
@@ -205,13 +205,10 @@ double RouteSearch::legCost(int node, int parent, float x0, float y0, float x1, 
 }
 
 bool RouteSearch::crossing(int cell, float x0, float y0, float x1, float y1, double& cost, Step* step) {
-    const RouteGrid& grid = *gridOf(node(cell).level);
-    const RouteGrid::Cell& here = cellOf(cell);
-    const auto doorway = std::find_if(here.items.begin(), here.items.end(), [&](int index) {
-        return grid.items[static_cast<std::size_t>(index)].kind == RouteItemKind::Doorway;
-    });
-    if (doorway == here.items.end()) return false;
-    const RouteItem& item = grid.items[static_cast<std::size_t>(*doorway)];
+    Node& here = node(cell);
+    const int doorway = doorwayOf(here);
+    if (doorway < 0) return false;
+    const RouteItem& item = gridOf(here.level)->items[static_cast<std::size_t>(doorway)];
     if (!item.doorSpan) return false;
     const int from = doorSide(*item.doorSpan, x0, y0);
     const int to = doorSide(*item.doorSpan, x1, y1);

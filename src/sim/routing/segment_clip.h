@@ -32,9 +32,9 @@ inline bool clipSide(float from, float to, float edge, Inside inside, float& low
 } // namespace clip_detail
 
 // Whether the segment A-B runs through the rectangle grown by `margin` on every side, for at least 1e-5 of its
-// length; a segment that only touches the grown edge or runs along it does not. `length`, when given, receives
-// the length of the part inside. Inline: the line walks ask it of every cell they pass.
-inline bool clip(const RouteRect& rect, float margin, float ax, float ay, float bx, float by, float* length) {
+// length; a segment that only touches the grown edge or runs along it does not. `span` receives the share of the
+// segment inside. Inline: the line walks ask it of every cell they pass.
+inline bool clipSpan(const RouteRect& rect, float margin, float ax, float ay, float bx, float by, float& span) {
     using clip_detail::Inside;
     float low = 0.0f;
     float high = 1.0f;
@@ -44,8 +44,14 @@ inline bool clip(const RouteRect& rect, float margin, float ax, float ay, float 
         !clip_detail::clipSide(ay, by, rect.y1 + margin, Inside::Below, low, high)) {
         return false;
     }
-    const float span = high - low;
-    if (!(span >= clip_detail::kShortestPart)) return false;
+    span = high - low;
+    return span >= clip_detail::kShortestPart;
+}
+
+// The same; `length`, when given, receives the length of the part inside.
+inline bool clip(const RouteRect& rect, float margin, float ax, float ay, float bx, float by, float* length) {
+    float span = 0.0f;
+    if (!clipSpan(rect, margin, ax, ay, bx, by, span)) return false;
     if (length) *length = std::hypot(bx - ax, by - ay) * span;
     return true;
 }

@@ -69,8 +69,9 @@ bool LotRoutes::zoraInTheWay(const SimObject& zora, const SimObject& other, cons
 std::uint32_t LotRoutes::placeTest(const SimObject& zora, float x, float y, int level, const IntersectionTest& test) {
     for (const auto& [id, entry] : world_.objects) {
         const SimObject& other = *entry;
-        if (other.removed || !isPerson(other) || id == zora.id || other.level != level || !hasPlace(other) ||
-            other.objectData[kContainer] > 0)
+        // The object's own fields first: the kind is read from its definition, elsewhere in memory.
+        if (other.removed || other.level != level || id == zora.id || !hasPlace(other) ||
+            other.objectData[kContainer] > 0 || !isPerson(other))
             continue;
         if (!(std::hypot(tiles(other.x) - x, tiles(other.y) - y) < kZoraReach)) continue;
         if (zoraInTheWay(zora, other, test)) return kRefused | std::uint16_t(id);
