@@ -112,7 +112,7 @@ void keepSelection(World& world, CodeSource& code, std::span<std::int16_t> globa
     // from the catalog and a sort) is only built when some Zora could take the selection.
     const bool anyCandidate = std::any_of(world.objects.begin(), world.objects.end(), [&](const auto& entry) {
         const SimObject* zora = world.find(entry.first);
-        return zora && isPerson(*zora) && isSelectable(*zora) && !passedOver(*zora);
+        return zora && isSelectable(*zora) && !passedOver(*zora) && isPerson(*zora);
     });
     if (!anyCandidate) {
         selected = 0;

@@ -300,6 +300,21 @@ void RouteSearch::addPortals() {
     }
 }
 
+// Asks for the neighbours' nodes, leaves and item lists all at once before they are offered, so that their cache
+// misses overlap instead of following one another: a search is mostly waiting for memory.
+void RouteSearch::prefetch(int level, const std::vector<int>& beside) const {
+    const int base = levelBase[static_cast<std::size_t>(level)];
+    const RouteGrid::Cell* leaves = levels[static_cast<std::size_t>(level)].grid->cells.data();
+    for (int leaf : beside) {
+        const Node* next = &space.nodes[static_cast<std::size_t>(base + leaf)];
+        __builtin_prefetch(next);
+        __builtin_prefetch(reinterpret_cast<const char*>(next + 1) - 1); // a node spans two lines
+        __builtin_prefetch(&leaves[leaf]);
+    }
+    for (int leaf : beside)
+        __builtin_prefetch(leaves[leaf].items.data());
+}
+
 // Pops the open list until every goal was reached or nothing is left; gives the best goal's node or -1.
 int RouteSearch::search(std::size_t goalCount) {
     std::vector<char>& reached = space.reached;
@@ -347,6 +362,7 @@ int RouteSearch::search(std::size_t goalCount) {
             const int level = here.level;
             const int base = levelBase[static_cast<std::size_t>(level)];
             const std::vector<int>& beside = levels[static_cast<std::size_t>(level)].links->of(node - base);
+            prefetch(level, beside);
             for (int leaf : beside)
                 offer(base + leaf);
             // Offering may set up other nodes, so the list is walked by index.

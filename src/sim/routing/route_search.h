@@ -264,6 +264,7 @@ private:
     void smoothed(const std::vector<RouteWaypoint>& points, std::vector<RouteWaypoint>& path);
     bool blockedAt(int cell);
     void setUp(int cell);
+    void prefetch(int level, const std::vector<int>& beside) const;
     // The first doorway item of a cell node's leaf, or -1.
     int doorwayOf(Node& cell);
 
