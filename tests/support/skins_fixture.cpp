@@ -2,6 +2,7 @@
 
 #include "support/byte_builder.h"
 
+#include <bit>
 #include <string>
 
 namespace wrn::test {
@@ -36,6 +37,26 @@ std::vector<std::uint8_t> referenceList(const std::vector<scenegraph::Link>& lin
     for (const scenegraph::Link& link : links)
         out.u32(link.type).u32(link.group).u32(link.instance).u32(link.instanceHigh);
     return out.bytes;
+}
+
+std::vector<std::uint8_t> faceInfoBytes(const scene::FaceInfo& info) {
+    ByteBuilder out;
+    out.u32(0).u32(static_cast<std::uint32_t>(info.pairs.size()));
+    for (const scene::FacePair& pair : info.pairs)
+        out.text32(pair.first).text32(pair.second).text32(pair.raised).text32(pair.lowered);
+    out.u32(static_cast<std::uint32_t>(info.ranges.size()));
+    for (const scene::FaceRange& range : info.ranges) {
+        out.u32(range.age).u32(range.gender).text32(range.first).text32(range.second);
+        out.u32(std::bit_cast<std::uint32_t>(range.low)).u32(std::bit_cast<std::uint32_t>(range.high));
+    }
+    return out.bytes;
+}
+
+std::vector<scene::FaceInfo> faceInfoSamples() {
+    const std::vector<scene::FacePair> pairs{{"nose", "mouth", "nose", ""}, {"brow", "eyes", "", "eyes"}};
+    return {{},
+            {.pairs = pairs},
+            {.pairs = pairs, .ranges = {{5, 0, "nose", "mouth", -1.5f, 0.25f}, {3, 1, "brow", "eyes", 0.0f, 2.0f}}}};
 }
 
 TextValues ageDataValues(const TextValues& properties, const std::vector<OutfitListValues>& lists, ListKeySet keys) {

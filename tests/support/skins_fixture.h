@@ -2,6 +2,7 @@
 
 #include "content/install/installed_packs.h"
 #include "formats/scenegraph/scenegraph_container.h"
+#include "scene/zora/face_blend.h"
 #include "support/catalog_package.h"
 #include "support/scene_install.h"
 
@@ -26,6 +27,12 @@ struct OutfitListValues {
     std::uint32_t key = 0;
     std::vector<std::uint32_t> entries{};
 };
+// A FaceInfo record (0x46414345): an unused word, the pair count and pairs (four texts of a u32 length each), the
+// range count and ranges (age and gender u32, two texts, low and high floats).
+std::vector<std::uint8_t> faceInfoBytes(const scene::FaceInfo& info);
+// FaceInfo records as the skin packages hold them: none, pairs only, pairs and ranges (one low below zero).
+std::vector<scene::FaceInfo> faceInfoSamples();
+
 enum class ListKeySet { plain, standard };
 // The properties, then the list count and each list's key, length and entries under the key set's names.
 TextValues ageDataValues(const TextValues& properties, const std::vector<OutfitListValues>& lists,
