@@ -13,6 +13,7 @@ constexpr std::uint32_t kPartType = 0xEBCF3E27;
 constexpr std::uint32_t kAgeDataType = 0xAC598EAC;
 constexpr std::uint32_t kReferencesType = 0xAC506764;
 constexpr std::uint32_t kOwnGroup = 0xFFFFFFFF;
+constexpr std::uint32_t kOverlayType = 0x2C1FD8A1;
 
 struct KeyNames {
     const char* count;
@@ -57,6 +58,43 @@ std::vector<scene::FaceInfo> faceInfoSamples() {
     return {{},
             {.pairs = pairs},
             {.pairs = pairs, .ranges = {{5, 0, "nose", "mouth", -1.5f, 0.25f}, {3, 1, "brow", "eyes", 0.0f, 2.0f}}}};
+}
+
+SceneResource faceInfoResource(std::uint32_t instance, const scene::FaceInfo& info) {
+    return {{scene::kFaceInfoType, 0, instance, 0}, faceInfoBytes(info)};
+}
+
+SceneResources faceRegionResources(std::uint32_t instance, const TextValues& values,
+                                   const std::vector<std::string>& shapes) {
+    std::vector<scenegraph::Link> links;
+    for (const std::string& shape : shapes) {
+        const dbpf::ResourceKey key = sceneKey(scenetype::kShpe, shape);
+        links.push_back({key.type, key.group, key.instance, key.instanceHigh});
+    }
+    return {propertyResource({scene::kFaceRegionType, 0, instance, 0}, values),
+            {{kReferencesType, 0, instance, 0}, referenceList(links)}};
+}
+
+SceneResources maskShapeResources(const std::string& shape, const std::vector<MaskVertex>& vertices) {
+    ModelElement uvs{.kind = elementkind::kUvs, .floatsPerEntry = 2};
+    ModelElement mask{.kind = elementkind::kColours};
+    for (const MaskVertex& vertex : vertices) {
+        uvs.floats.insert(uvs.floats.end(), {vertex.u, vertex.v});
+        mask.packed.insert(mask.packed.end(), {0, 0, 0, vertex.weight});
+    }
+    const std::string geometry = shape + "_gmnd";
+    return modelResources(
+        {.shapes = {{.name = shape, .entries = {{.geometry = geometry}}}},
+         .geometries = {
+             {.name = geometry, .meshes = {{.name = shape + "_gmdc", .groups = {{.elements = {uvs, mask}}}}}}}});
+}
+
+SceneResource faceShapeResource(const faceshape::FaceShape& shape, std::uint32_t instance) {
+    return {{faceshape::kResourceType, kOwnGroup, instance, 0}, faceshape::write(shape)};
+}
+
+SceneResource overlayResource(std::uint32_t instance, const TextValues& values) {
+    return propertyResource({kOverlayType, 0, instance, 0}, values);
 }
 
 TextValues ageDataValues(const TextValues& properties, const std::vector<OutfitListValues>& lists, ListKeySet keys) {
