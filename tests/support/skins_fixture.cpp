@@ -97,6 +97,17 @@ SceneResource overlayResource(std::uint32_t instance, const TextValues& values) 
     return propertyResource({kOverlayType, 0, instance, 0}, values);
 }
 
+TextureOverlay textureOverlay(std::uint32_t instance, const TextValues& values, const std::string& texture) {
+    TextValues set = values;
+    set.emplace_back("materialkeyidx", "0");
+    const dbpf::ResourceKey material = sceneKey(scenetype::kTxmt, texture + "_txmt");
+    return {.skins = {overlayResource(instance, set),
+                      {{kReferencesType, 0, instance, 0},
+                       referenceList({{material.type, material.group, material.instance, material.instanceHigh}})}},
+            .material =
+                materialResource({.name = texture + "_txmt", .properties = {{"stdMatBaseTextureName", texture}}})};
+}
+
 TextValues ageDataValues(const TextValues& properties, const std::vector<OutfitListValues>& lists, ListKeySet keys) {
     const KeyNames names =
         keys == ListKeySet::plain ? KeyNames{"listcnt", "lk", "ls", "le"} : KeyNames{"listcntStd", "lks", "lss", "les"};

@@ -57,6 +57,15 @@ SceneResource faceShapeResource(const faceshape::FaceShape& shape, std::uint32_t
 // A texture overlay property set (0x2C1FD8A1) in group 0.
 SceneResource overlayResource(std::uint32_t instance, const TextValues& values);
 
+// A texture overlay (0x2C1FD8A1) in group 0 whose reference list's first link ("materialkeyidx" 0) is the material
+// texture + "_txmt", which names the texture as its base: the overlay and its list for a skin package, the material
+// for a scene package.
+struct TextureOverlay {
+    SceneResources skins{};
+    SceneResource material{};
+};
+TextureOverlay textureOverlay(std::uint32_t instance, const TextValues& values, const std::string& texture);
+
 enum class ListKeySet { plain, standard };
 // The properties, then the list count and each list's key, length and entries under the key set's names.
 TextValues ageDataValues(const TextValues& properties, const std::vector<OutfitListValues>& lists,

@@ -20,8 +20,8 @@ std::string withoutTxmt(const std::string& name) {
     return name.size() > 4 && lower(name).ends_with(suffix) ? name.substr(0, name.size() - suffix.size()) : name;
 }
 
-// The layer one overlay part gives through its material; an empty one when it names none that can be read. A
-// reference list that can't be read throws to the caller.
+} // namespace
+
 Layer overlayLayer(Assets& assets, const scenegraph::Link& key, const propset::Map& values) {
     const std::optional<Assets::Bytes> list =
         assets.skinResource({catalogtype::kReferences, key.group, key.instance, key.instanceHigh});
@@ -40,6 +40,8 @@ Layer overlayLayer(Assets& assets, const scenegraph::Link& key, const propset::M
         return {};
     }
 }
+
+namespace {
 
 bool sharesBit(std::uint32_t a, std::uint32_t b) { return (a & b) != 0; }
 

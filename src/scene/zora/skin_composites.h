@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/code/propset.h"
 #include "formats/scenegraph/scenegraph_light.h"
 #include "scene/zora/outfit_catalog.h"
 #include "scene/zora/zora_look.h"
@@ -33,6 +34,10 @@ CompositeNames clothesComposites(SceneBuilder& builder, Assets& assets, const Zo
 std::string faceWithOverlays(SceneBuilder& builder, const ZoraLook& look, const std::string& faceMaterial);
 // The material for a hair subset: the hair over the scalp's skin (and the hair overlay), or the hair itself.
 std::string hairOverScalp(SceneBuilder& builder, Assets& assets, const ZoraLook& look, const std::string& hairMaterial);
+
+// The layer one overlay part gives through its material; an empty one when it names none that can be read. A
+// reference list that can't be read throws to the caller.
+sim::FaceOverlays::Layer overlayLayer(Assets& assets, const scenegraph::Link& key, const propset::Map& values);
 
 // The texture overlays named (by GUID) that fit the age, gender and species: one per bin, the later name of a bin
 // in the earlier's place, then ascending by layer, bottom first; those without a texture are left out.

@@ -84,10 +84,12 @@ void readOverrides(Assets& assets, const propset::Map& values, const std::vector
     }
 }
 
+} // namespace
+
 // A part property set that can't be parsed is a problem of the look, not its end: one bad downloaded part
 // would otherwise hide the whole Zora.
-std::optional<ZoraPart> readPart(Assets& assets, const scenegraph::Link& key, std::uint32_t partType,
-                                 std::vector<std::string>& problems, std::uint32_t category) {
+std::optional<ZoraPart> readZoraPart(Assets& assets, const scenegraph::Link& key, std::uint32_t partType,
+                                     std::vector<std::string>& problems, std::uint32_t category) {
     const std::optional<Assets::Bytes> set = assets.skinResource(key);
     const std::optional<Assets::Bytes> references = set ? partReferences(assets, key) : std::nullopt;
     if (!set || !references) {
@@ -116,6 +118,8 @@ std::optional<ZoraPart> readPart(Assets& assets, const scenegraph::Link& key, st
         return std::nullopt;
     }
 }
+
+namespace {
 
 bool youngAge(std::uint32_t age) { return age == 1 || age == 2 || age == 4 || age == 32; }
 
@@ -153,8 +157,10 @@ std::optional<scenegraph::Link> skeletonKey(const AgeData& data) {
     return std::nullopt;
 }
 
-std::string skeletonName(Assets& assets, const AgeData& data, std::uint32_t age, std::uint32_t species,
-                         std::vector<std::string>& problems) {
+} // namespace
+
+std::string zoraSkeletonName(Assets& assets, const AgeData& data, std::uint32_t age, std::uint32_t species,
+                             std::vector<std::string>& problems) {
     const std::optional<scenegraph::Link> key = skeletonKey(data);
     const std::optional<Assets::Bytes> bytes =
         key ? assets.byKey(*key) : assets.byName(kRigType, ruleSkeleton(age, species) + "_cres");
@@ -169,6 +175,8 @@ std::string skeletonName(Assets& assets, const AgeData& data, std::uint32_t age,
         return {};
     }
 }
+
+namespace {
 
 float stretchOf(const std::map<std::string, std::string>& values) {
     auto found = values.find("stretch");
@@ -242,7 +250,7 @@ public:
                 continue;
             }
             const std::uint32_t category = role.skin || role.overlay ? 0 : role.wanted;
-            std::optional<ZoraPart> part = readPart(assets, entries[i], p, look.problems, category);
+            std::optional<ZoraPart> part = readZoraPart(assets, entries[i], p, look.problems, category);
             if (!part) continue;
             if (role.skin)
                 takeSkin(std::move(*part), role.worn && i + 1 == entries.size());
@@ -312,7 +320,7 @@ ZoraLook zoraLook(Assets& assets, const AgeData& data, std::optional<std::uint32
     const AgeData working = workingCopy(data);
     ZoraLook look;
     readValues(working, category, look);
-    look.skeleton = skeletonName(assets, working, look.age, look.species, look.problems);
+    look.skeleton = zoraSkeletonName(assets, working, look.age, look.species, look.problems);
     auto body = working.outfits.find(look.category << 16 | parttype::kBody);
     const bool wearsBody = body != working.outfits.end() && !body->second.empty();
     LookReader reader(assets, look);
@@ -360,7 +368,7 @@ std::vector<scenegraph::MaterialOverride> defaultSkinSet(Assets& assets, const O
         const CatalogPart* skin = defaultSkinPart(catalog, age, gender, species);
         if (!skin) return {};
         std::vector<std::string> problems;
-        std::optional<ZoraPart> part = readPart(assets, skin->key, parttype::kBody, problems, 0);
+        std::optional<ZoraPart> part = readZoraPart(assets, skin->key, parttype::kBody, problems, 0);
         if (!part && !problems.empty()) WRN_WARN_ONCE(warning + problems.front());
         return part ? std::move(part->overrides) : std::vector<scenegraph::MaterialOverride>{};
     } catch (const std::exception& error) {

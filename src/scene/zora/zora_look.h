@@ -68,6 +68,14 @@ ZoraLook zoraLook(Assets& assets, const std::filesystem::path& characterFile,
 // The category, when given, replaces "activecat".
 ZoraLook zoraLook(Assets& assets, const AgeData& data, std::optional<std::uint32_t> category = std::nullopt);
 
+// One part of the type read from its property set, references, model and materials; none, with its problems
+// added, when it can't be read. A category of 0 passes every part.
+std::optional<ZoraPart> readZoraPart(Assets& assets, const scenegraph::Link& key, std::uint32_t partType,
+                                     std::vector<std::string>& problems, std::uint32_t category);
+// The skeleton the data's keys name, else the one of the age and species; empty, with a problem, when none reads.
+std::string zoraSkeletonName(Assets& assets, const AgeData& data, std::uint32_t age, std::uint32_t species,
+                             std::vector<std::string>& problems);
+
 bool wearsLastEntryOnly(std::uint32_t partType);
 // The bottom skin for a bottom; else the body skin, or the top skin when that is empty.
 std::string skinUnderClothes(const ZoraLook& look, bool bottom);
