@@ -115,6 +115,13 @@ TEST_F(BabyFace, LeavesTheMeshWhenAWriteBackWouldChangeItsSize) {
     EXPECT_EQ(test::elementBytes(mesh), test::elementBytes(original));
 }
 
+TEST_F(BabyFace, LeavesAFaceOfPackedPositionsAlone) {
+    mesh.elements[0].format = 4; // four bytes a value: not floats
+    original = mesh;
+    blend({{"nose", false}}, masks, pairs);
+    EXPECT_EQ(test::elementBytes(mesh), test::elementBytes(original));
+}
+
 // Corners 0 (0, 0, 0), 1 (1, 0, 0), 2 (0, 1, 0), 3 (0, 0, 3) and 4 used by no triangle.
 scenegraph::Mesh normalsFace() {
     const Floats positions{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 5, 5, 5};

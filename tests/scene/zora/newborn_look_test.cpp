@@ -213,5 +213,16 @@ TEST_F(NewbornLook, SaysSoWhenThereIsNoBabyBody) {
     EXPECT_EQ(look.faceOverlays, (std::vector<std::string>{"brow_t"})) << "no eye of that colour";
 }
 
+// A look never fails as a whole: an overlay whose reference list can't be read becomes a problem of the look.
+TEST_F(NewbornLook, NotesAnOverlayWhoseReferencesCantBeRead) {
+    for (test::SceneResource& resource : install.skinResources)
+        if (resource.key == dbpf::ResourceKey{catalogtype::kReferences, 0, 11, 0}) resource.bytes = {1, 2, 3, 4};
+    const BabyCatalog catalog = open();
+    const ZoraLook look = newbornLook(*assets, catalog, girl());
+    EXPECT_EQ(look.problems,
+              (std::vector<std::string>{"a face overlay can't be read: BinaryReader: unexpected end of data"}));
+    EXPECT_EQ(look.faceOverlays, (std::vector<std::string>{"brow_t"}));
+}
+
 } // namespace
 } // namespace wrn::scene
