@@ -35,6 +35,12 @@ std::set<int> lightMapImages(const scene::Scene& scene) {
     return images;
 }
 
+// Paint needs a grid side, one layer of weights and a picture.
+bool usable(const scene::PaintedTerrain& terrain) {
+    const std::size_t side = terrain.blendSize;
+    return side != 0 && terrain.blendWeights.size() >= side * side && !terrain.paintTextures.empty();
+}
+
 template <typename Object> void releaseInto(SDL_GPUDevice* device, Object*& object) {
     if (object) render_detail::releaseObject(device, object);
     object = nullptr;
@@ -94,7 +100,14 @@ void SdlGpuRenderer::SceneGpu::upload(SDL_GPUDevice* device, const scene::Scene&
         Copy copy(device, pass, pendingMipmaps);
         uploadImages(copy, scene);
         uploadMeshes(copy, scene);
-        // The painted terrain, its water, roads and imposters join here with the neighborhood's uploads.
+        if (scene.paintedTerrain && usable(*scene.paintedTerrain)) {
+            const scene::PaintedTerrain& terrain = *scene.paintedTerrain;
+            uploadTerrainGrid(copy, terrain);
+            uploadTerrainTextures(copy, terrain);
+            uploadWater(copy, terrain);
+            if (!terrain.roadQuads.empty() && !terrain.roadTextures.empty()) uploadRoads(copy, terrain);
+            if (!terrain.imposterParts.empty()) uploadImposters(copy, terrain);
+        }
         skybox = render_detail::uploadCube(device, pass, scene.skybox);
         for (const std::vector<scene::Image>& faces : scene.envCubes)
             envCubes.push_back(render_detail::uploadCube(device, pass, faces));
@@ -170,19 +183,26 @@ void SdlGpuRenderer::SceneGpu::release(SDL_GPUDevice* device) {
         for (SDL_GPUBuffer** buffer : {&slot.vertices, &slot.indices, &slot.skin, &slot.morphs})
             releaseInto(device, *buffer);
     slots.clear();
-    releaseInto(device, skybox);
-    releaseInto(device, blackCube);
+    for (SDL_GPUBuffer** buffer : {&terrainVertices, &terrainIndices, &waterVertices, &waterIndices, &roadVertices,
+                                   &roadIndices, &imposterVertices, &imposterIndices, &seaDepth})
+        releaseInto(device, *buffer);
+    for (SDL_GPUTexture** texture : {&paint, &weights, &secondWeights, &terrainLightMap, &gradient, &waterSky, &skybox,
+                                     &blackCube, &waterPicture, &roadPictures})
+        releaseInto(device, *texture);
+    releaseImposters(device);
     for (SDL_GPUTexture*& cube : envCubes)
         releaseInto(device, cube);
     envCubes.clear();
+    terrainIndexCount = waterIndexCount = roadIndexCount = 0;
 }
 
 bool SdlGpuRenderer::SceneGpu::releaseTextures(SDL_GPUDevice* device, std::size_t count) {
-    for (std::size_t taken = 0; taken < count && !imageTextures.empty(); ++taken) {
-        releaseInto(device, imageTextures.back());
-        imageTextures.pop_back();
+    for (std::size_t taken = 0; taken < count && !(imageTextures.empty() && imposterTextures.empty()); ++taken) {
+        std::vector<SDL_GPUTexture*>& from = imageTextures.empty() ? imposterTextures : imageTextures;
+        releaseInto(device, from.back());
+        from.pop_back();
     }
-    return imageTextures.empty();
+    return imageTextures.empty() && imposterTextures.empty();
 }
 
 SdlGpuRenderer::GpuPrepared::GpuPrepared(SDL_GPUDevice* gpu, std::uint64_t number)

@@ -184,9 +184,4 @@ std::string SdlGpuRenderer::device() const {
            property(gpu, SDL_PROP_GPU_DEVICE_DRIVER_VERSION_STRING, "unknown") + " (" + backend() + ")";
 }
 
-// The neighborhood's uploads join these with their own work.
-void SdlGpuRenderer::setTerrainLightMap(const scene::Image&) {}
-void SdlGpuRenderer::setNeighborhoodSky(const std::vector<scene::Image>&) {}
-void SdlGpuRenderer::setSurroundings(const scene::Scene&) {}
-
 } // namespace wrn::render

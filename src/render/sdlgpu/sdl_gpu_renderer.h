@@ -99,6 +99,10 @@ public:
     struct MeshBuffers;
     struct SceneGpu;
     class GpuPrepared;
+    // The painted terrain's imposters (scene_gpu.h).
+    struct ImposterDraw;
+    struct SeaValues;
+    class GpuImposterTextures;
     // Scene changes (scene_changes.h) and prepared pictures (prepared_pictures.h).
     class GpuAddition;
     class TransferPool;
@@ -196,9 +200,13 @@ public:
     void setLightMapFade(float fade) override;
     void setLightMapFadeFrom(const std::map<int, scene::Image>& pictures) override;
     void setSkybox(const std::vector<scene::Image>& faces) override;
+    // terrain_changes.cpp: the neighborhood's imposters, light map, sky and sea light changed in place.
     void setTerrainLightMap(const scene::Image& lightMap) override;
+    void setSeaLight(float light) override;
     void setNeighborhoodSky(const std::vector<scene::Image>& pictures) override;
     void setSurroundings(const scene::Scene& scene) override;
+    std::unique_ptr<ImposterTexturesBase> prepareImposterTextures(const scene::SharedImages& images) const override;
+    void addImposters(const scene::Scene& scene, std::unique_ptr<ImposterTexturesBase> textures) override;
     void setWaitForScreen(bool wait) override;
 
     const std::vector<GpuMesh>& meshes() const override;
@@ -313,6 +321,8 @@ private:
     void releaseShownTexture(SDL_GPUTexture* texture);
     void replaceSlotBuffers(const MeshData& data, std::size_t slot, bool reused);
     void releaseUnnamedSlots();
+    // terrain_changes.cpp
+    template <typename Each> void uploadNow(Each&& each);
 
     // scene_upload.cpp, streams.cpp
     void releaseUploads();
