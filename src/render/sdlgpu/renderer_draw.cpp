@@ -167,7 +167,8 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     frame.fullFrame = worldShown && !pictureMode;
     const std::size_t casters = frame.fullFrame ? drawShadows(frame) : 0;
     // Water, mirrors and occlusion fill the rest of this block with their own work.
-    const ShadowUniforms shared = FramePlan::shadowUniforms(*this, casters);
+    ShadowUniforms shared = FramePlan::shadowUniforms(*this, casters);
+    if (shown->paint) copySea(shown->sea, shared);
     DrawLists& lists = drawLists();
     if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);
     SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
@@ -188,9 +189,12 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     if (!frame.pass) return false;
     current = smooth ? &smoothPipelines : &windowPipelines;
 
-    if (frame.fullFrame && perspective(camera) && shown->skybox)
-        drawSky(frame, frame.pass, shown->skybox, skyValues(skyCamera(frame.view, 1)));
+    // Without a lot sky the neighborhood's water sky shows.
+    SDL_GPUTexture* sky = shown->skybox ? shown->skybox : shown->waterSky;
+    if (frame.fullFrame && perspective(camera) && sky)
+        drawSky(frame, frame.pass, sky, skyValues(skyCamera(frame.view, 1)));
     drawList(frame, lists.opaque, 0, {}, false);
+    if (frame.fullFrame) drawNeighborhood(frame);
     drawList(frame, lists.layers, 1, {}, false);
     if (frame.fullFrame)
         drawBlended(frame, lists.blended);

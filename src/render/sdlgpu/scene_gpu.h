@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/plan/shadow_uniforms.h"
 #include "render/plan/terrain_draws.h"
 #include "render/sdlgpu/sdl_gpu_renderer.h"
 #include "render/sdlgpu/uploads.h"
@@ -53,6 +54,9 @@ struct SdlGpuRenderer::SeaValues {
     std::array<float, 4> depthPlacement{};
     std::array<Float4, 64> gradient{};
 };
+
+// The sea's values into the frame's shared block.
+void copySea(const SdlGpuRenderer::SeaValues& sea, ShadowUniforms& shared);
 
 // Everything one drawn scene keeps on the GPU. It holds no device: its objects go only through `release`, and
 // its destructor frees memory alone.

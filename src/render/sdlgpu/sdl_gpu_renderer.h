@@ -238,6 +238,11 @@ public:
     void drawParticles(const Frame& frame, const ParticleBatch& batch);
     void drawSprites(const Frame& frame);
     SDL_GPUTexture* textureFor(const TextureBinding& binding) const;
+    // renderer_terrain_draws.cpp: the painted terrain, its roads and imposters; a full frame draws all three.
+    void drawTerrain(const Frame& frame, SDL_GPURenderPass* pass, const Mat4& viewProj, bool mirrored);
+    void drawRoads(const Frame& frame);
+    void drawImposters(SDL_GPUCommandBuffer* commands, SDL_GPURenderPass* pass, const Mat4& viewProj);
+    void drawNeighborhood(const Frame& frame);
     const DepthBuffer& windowDepthTarget() const { return windowDepth; }
 
     // streams.cpp: this frame's uploads, each in a copy pass of its own on the frame's command buffer.
