@@ -1,9 +1,18 @@
 layout(std140, binding = WRN_UNIFORM(0)) uniform RoadFrame {
-    mat4 viewProj;
+    layout(row_major) mat4 viewProj;
 } frame;
 
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec2 coordinates;
 layout(location = 2) in float picture;
 
-void main0() { gl_Position = frame.viewProj * vec4(position, 1.0); }
+layout(location = 0) out vec2 uv;
+layout(location = 1) out float layer;
+layout(location = 2) out vec2 ground;
+
+void main0() {
+    gl_Position = frame.viewProj * vec4(position, 1.0);
+    uv = coordinates;
+    layer = picture;
+    ground = position.xy;
+}

@@ -134,6 +134,38 @@ protected:
     Camera camera{};
 };
 
+TEST_F(NeighborhoodFrame, paintLightMapRoadAndImposterShowFromAbove) {
+    scene::PaintedTerrain terrain = flatTerrain();
+    terrain.roadQuads = {roadQuad(22, 2, 28, 8)};
+    terrain.roadTextures.push_back(flat(4, {0, 255, 0, 255}));
+    scene::Image house;
+    house.width = house.height = 4;
+    for (std::uint32_t y = 0; y < 4; ++y)
+        for (std::uint32_t x = 0; x < 4; ++x) {
+            const Rgba texel = x < 2 ? Rgba{250, 250, 250, 100} : Rgba{200, 100, 50, 255};
+            house.pixels.insert(house.pixels.end(), texel.begin(), texel.end());
+        }
+    terrain.imposterImages.push_back(house);
+    terrain.imposterParts = {imposterQuad(2, 7, 0, -1)};
+    show(terrain);
+    renderer->setImposterLight({0.5f, 0.5f, 0.5f});
+
+    const scene::Image lit = picture();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "render";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(renderer->drawToFile(camera, kSide, kSide, folder / "neighborhood_from_above.png"));
+    expectNear(at(lit, 5, 5), {255, 0, 0, 255}, "red paint");
+    expectNear(at(lit, 35, 5), {0, 0, 255, 255}, "blue paint");
+    expectNear(at(lit, 25, 5), {0, 255, 0, 255}, "road");
+    expectNear(at(lit, 10, 30), {255, 0, 0, 255}, "the imposter's clear half");
+    expectNear(at(lit, 30, 30), {100, 50, 25, 255}, "the imposter's solid half");
+
+    renderer->setTerrainLightMap(flat(4, {128, 128, 128, 255}));
+    const scene::Image grey = picture();
+    expectNear(at(grey, 5, 5), {128, 0, 0, 255}, "red paint under a grey light map");
+    expectNear(at(grey, 25, 5), {0, 128, 0, 255}, "road under a grey light map");
+}
+
 TEST_F(NeighborhoodFrame, terrainRoadsAndImpostersFollowTheOpaqueListAndPrecedeTheLayers) {
     scene::PaintedTerrain terrain = flatTerrain();
     terrain.roadQuads = {roadQuad(22, 2, 28, 8)};
