@@ -211,6 +211,35 @@ TEST_F(TerrainUpload, aTerrainWithoutPaintUploadsNoTerrain) {
     EXPECT_EQ(shownWith(paintedTerrain()).terrainIndexCount, 24u);
 }
 
+TEST_F(TerrainUpload, aFailedTerrainUploadLeavesNothingBehind) {
+    scene::Scene scene;
+    scene.paintedTerrain = paintedTerrain();
+    scene.paintedTerrain->seaDepthColumns = scene.paintedTerrain->seaDepthRows = 1;
+    scene.paintedTerrain->seaDepth = {1, 2};
+    const int textures = test::hooks::liveHandles(Handle::Texture);
+    const int buffers = test::hooks::liveHandles(Handle::Buffer);
+    for (const Call call : {Call::Texture, Call::Buffer}) {
+        int failures = 0;
+        for (int nth = 1;; ++nth) {
+            test::hooks::failNth(call, nth, "injected");
+            bool failed = false;
+            try {
+                renderer->prepare(scene);
+            } catch (const std::runtime_error&) {
+                failed = true;
+            }
+            test::hooks::clearFailures();
+            SDL_WaitForGPUIdle(device);
+            EXPECT_EQ(test::hooks::liveHandles(Handle::Texture), textures) << "call " << nth;
+            EXPECT_EQ(test::hooks::liveHandles(Handle::Buffer), buffers) << "call " << nth;
+            if (!failed) break;
+            ++failures;
+        }
+        // Textures: images' white, paint, two weights, light map, gradient, water, sky, roads, three imposters.
+        EXPECT_GE(failures, call == Call::Texture ? 12 : 9);
+    }
+}
+
 TEST_F(TerrainUpload, waterNeedsSixSkyPicturesAndAWaterPicture) {
     for (const auto& change :
          std::vector<void (*)(scene::PaintedTerrain&)>{[](scene::PaintedTerrain& t) { t.skyFaces.pop_back(); },
