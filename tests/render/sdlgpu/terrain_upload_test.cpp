@@ -309,7 +309,7 @@ TEST_F(TerrainUpload, aStoredDxt5LevelGoesUpAsItIs) {
     };
     const std::vector<Case> cases{{oneDxt5Level(16, 16), true, SDL_GPU_TEXTUREFORMAT_BC3_RGBA_UNORM},
                                   {oneDxt5Level(16, 16), false, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM},
-                                  {oneDxt5Level(8, 6), true, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM}};
+                                  {oneDxt5Level(6, 8), true, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM}};
     for (const Case& c : cases) {
         test::hooks::Overrides overrides;
         overrides.blockCompression = c.blocks;
