@@ -1,6 +1,7 @@
 #include "render/sdlgpu/scene_gpu.h"
 
 #include "render/sdlgpu/upload_fixtures.h"
+#include "support/painted_terrain_grid.h"
 #include "support/scene_fixture.h"
 
 #include <SDL3/SDL.h>
@@ -25,11 +26,7 @@ scene::Image flat(std::uint32_t side, Rgba colour) { return test::flatPicture(si
 
 // A flat 5 x 5 terrain, 40 world units a side: paint 0 red on cells 0 and 1, paint 1 blue on cell column 3.
 scene::PaintedTerrain flatTerrain() {
-    scene::PaintedTerrain terrain;
-    terrain.width = terrain.height = 5;
-    terrain.heights.assign(25, 0);
-    for (int p = 0; p < 25; ++p)
-        terrain.normals.insert(terrain.normals.end(), {0, 0, 1});
+    scene::PaintedTerrain terrain = test::flatTerrainGrid(5, 5);
     terrain.blendSize = 8;
     terrain.blendWeights.assign(2 * 64, 0);
     for (std::size_t y = 0; y < 5; ++y)

@@ -1,6 +1,7 @@
 #include "render/sdlgpu/scene_gpu.h"
 
 #include "render/sdlgpu/upload_fixtures.h"
+#include "support/painted_terrain_grid.h"
 
 #include <bit>
 #include <cmath>
@@ -36,11 +37,7 @@ scene::Image oneDxt5Level(std::uint32_t width, std::uint32_t height) {
 // A 3 x 3 terrain with three paint pictures (the second smaller), two weight layers, a light map, a 1 x 100
 // gradient, two wet cells, sky, two road quads and two imposter parts on three shared images.
 scene::PaintedTerrain paintedTerrain() {
-    scene::PaintedTerrain terrain;
-    terrain.width = terrain.height = 3;
-    terrain.heights.assign(9, 1);
-    for (int p = 0; p < 9; ++p)
-        terrain.normals.insert(terrain.normals.end(), {0, 0, 1});
+    scene::PaintedTerrain terrain = test::flatTerrainGrid(3, 3, 1);
     terrain.blendSize = 2;
     terrain.blendWeights = {1, 2, 3, 4, 5, 6, 7, 8};
     for (const auto& [w, seed] : {std::pair{8u, 1u}, {4u, 2u}, {8u, 3u}})
