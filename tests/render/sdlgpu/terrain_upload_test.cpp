@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace wrn::render {
 namespace {
@@ -262,6 +263,16 @@ TEST_F(TerrainUpload, waterNeedsSixSkyPicturesAndAWaterPicture) {
     EXPECT_EQ(test::readLevel(device, shown.waterSky, 0, 5), terrain.skyFaces[5].pixels);
     EXPECT_EQ(test::readLevel(device, shown.waterSky, 0, 3), Bytes(4 * 4 * 4, 255));
     EXPECT_EQ(floats(shown.waterVertices, 5), (std::vector<float>{0, 0, 3, 0, 0}));
+
+    // Cube faces are square: a first picture that isn't makes a white cube of one texel, as one without pixels.
+    for (const scene::Image& first : {sized(4, 2, 1), scene::Image{}}) {
+        terrain.skyFaces[0] = first;
+        terrain.skyFaces[0].width = std::max<std::uint32_t>(first.width, 1);
+        const SceneGpu& white = shownWith(terrain);
+        ASSERT_NE(white.waterSky, nullptr);
+        EXPECT_EQ(info(white.waterSky).width, 1u);
+        EXPECT_EQ(test::readLevel(device, white.waterSky, 0, 2), (Bytes{255, 255, 255, 255}));
+    }
 }
 
 TEST_F(TerrainUpload, roadsMakeOneArrayOfTheirPictures) {
@@ -338,7 +349,10 @@ TEST_F(TerrainUpload, preparedImposterTexturesAreMovedOnlyWhenTheyAddUp) {
     terrain.imposterParts.push_back(terrain.imposterParts[0]);
     terrain.imposterParts.back().image = 3;
 
-    auto prepared = renderer->prepareImposterTextures(added);
+    std::unique_ptr<IRenderer::ImposterTexturesBase> prepared;
+    std::thread worker([&] { prepared = renderer->prepareImposterTextures(added); });
+    worker.join();
+    ASSERT_NE(prepared, nullptr);
     SDL_GPUTexture* moved = dynamic_cast<SdlGpuRenderer::GpuImposterTextures&>(*prepared).textures[0];
     const std::vector<SDL_GPUTexture*> before = renderer->shownScene().imposterTextures;
     renderer->addImposters(scene, std::move(prepared));
