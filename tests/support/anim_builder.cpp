@@ -81,6 +81,10 @@ void writeChains(Out& out, const std::vector<AnimTargetSpec>& targets) {
 
 } // namespace
 
+std::uint32_t channelFlags(int kind, int limb) {
+    return static_cast<std::uint32_t>(kind) << 22 | static_cast<std::uint32_t>(limb) << 25;
+}
+
 std::uint16_t tangentCode(float slope) {
     float magnitude = std::fabs(slope);
     for (int exponent = 0; exponent < 32; ++exponent) {

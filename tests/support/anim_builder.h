@@ -61,6 +61,9 @@ struct AnimSpec {
 
 std::vector<std::uint8_t> buildAnimation(const AnimSpec& spec);
 
+// Channel flags: the kind in bits 22 to 24, the limb record in bits 25 to 28 (15 for none).
+std::uint32_t channelFlags(int kind, int limb = 15);
+
 // The tangent code nearest to a slope: 10-bit mantissa times 2^(exponent - 31), no implied leading one.
 std::uint16_t tangentCode(float slope);
 

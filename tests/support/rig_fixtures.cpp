@@ -1,32 +1,13 @@
 #include "support/rig_fixtures.h"
 
 #include "formats/hash.h"
-#include "support/rcol_builder.h"
-
-#include <bit>
 
 namespace wrn::test {
-namespace {
 
-std::uint32_t axisWord(int axis) { return static_cast<std::uint32_t>(axis); }
-
-std::array<std::uint32_t, 8> boneWords(const JointSpec& joint) {
-    return {axisWord(joint.turnAxis),
-            axisWord(joint.mirrorAxis),
-            axisWord(joint.stretchAxis),
-            std::bit_cast<std::uint32_t>(joint.stretchWeight),
-            std::bit_cast<std::uint32_t>(joint.baseTurn[0]),
-            std::bit_cast<std::uint32_t>(joint.baseTurn[1]),
-            std::bit_cast<std::uint32_t>(joint.baseTurn[2]),
-            std::bit_cast<std::uint32_t>(joint.baseTurn[3])};
-}
-
-} // namespace
-
-scene::Rig RigSpec::rig() const {
+scene::Rig loadedRig(const RigSpec& spec) {
     scene::Rig rig;
     rig.nodes.push_back({}); // the resource node's own entry: neither transform nor shape reference
-    for (const JointSpec& joint : joints) {
+    for (const JointSpec& joint : spec.joints) {
         scene::Rig::Node node{
             .name = scene::lower(joint.name), .parent = joint.parent + 1, .place = joint.place, .turn = joint.turn};
         if (joint.boneData) {
@@ -39,40 +20,6 @@ scene::Rig RigSpec::rig() const {
         rig.nodes.push_back(node);
     }
     return rig;
-}
-
-std::vector<std::uint8_t> RigSpec::cres() const {
-    // Block 0 is the resource node, block i + 1 joint i, and the bone-data blocks follow the joints.
-    ResourceNodeSpec root{.resourceName = "rig_cres", .nodeName = "rig"};
-    std::vector<TransformSpec> transforms(joints.size());
-    std::vector<BlockSpec> bones;
-    for (std::size_t i = 0; i < joints.size(); ++i) {
-        const JointSpec& joint = joints[i];
-        transforms[i].name = joint.name;
-        transforms[i].position = joint.place;
-        transforms[i].rotation = joint.turn;
-        const std::uint32_t block = static_cast<std::uint32_t>(i + 1);
-        if (joint.parent < 0)
-            root.children.push_back(block);
-        else
-            transforms[static_cast<std::size_t>(joint.parent)].children.push_back(block);
-        if (joint.boneData) {
-            transforms[i].extensions.push_back(static_cast<std::uint32_t>(joints.size() + 1 + bones.size()));
-            bones.push_back(boneDataBlock(5, boneWords(joint)));
-        }
-    }
-    std::vector<BlockSpec> blocks{resourceNodeBlock(root)};
-    for (const TransformSpec& transform : transforms)
-        blocks.push_back(transformBlock(transform));
-    blocks.insert(blocks.end(), bones.begin(), bones.end());
-    return rcolResource(blocks);
-}
-
-RigSpec jointChain(int count, std::string_view prefix) {
-    RigSpec spec;
-    for (int i = 0; i < count; ++i)
-        spec.joints.push_back({.name = std::string(prefix) + std::to_string(i), .parent = i - 1, .place = {0, 1, 0}});
-    return spec;
 }
 
 scene::Rig limbRig(float upper, float lower) {
@@ -89,10 +36,6 @@ scene::Rig limbRig(float upper, float lower) {
                  {.name = "leg3", .parent = 8, .place = {0, lower / 2, 0}},
                  {.name = "leg4", .parent = 9, .place = {0, lower / 2, 0}}};
     return rig;
-}
-
-std::uint32_t channelFlags(int kind, int limb) {
-    return static_cast<std::uint32_t>(kind) << 22 | static_cast<std::uint32_t>(limb) << 25;
 }
 
 anim::Channel channel(std::string name, int kind, std::vector<anim::Curve> curves, int limb) {

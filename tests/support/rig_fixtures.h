@@ -3,6 +3,8 @@
 #include "formats/scene/anim.h"
 #include "scene/posing/limbs.h"
 #include "scene/rig/rig.h"
+#include "support/anim_builder.h"
+#include "support/rig_spec.h"
 
 #include <array>
 #include <cstdint>
@@ -14,30 +16,8 @@
 // Rigs, channels and limb records for the posing tests, fuzz seeds and benchmarks.
 namespace wrn::test {
 
-struct JointSpec {
-    std::string name{};
-    int parent = -1; // index in RigSpec::joints; -1 hangs the joint under the resource node
-    scene::Place place{};
-    scene::Turn turn{0, 0, 0, 1};
-    bool boneData = false; // when set, the fields below are written as a bone-data extension
-    scene::Turn baseTurn{0, 0, 0, 1};
-    int mirrorAxis = 0;
-    int turnAxis = -1;
-    int stretchAxis = 1;
-    float stretchWeight = 1;
-};
-
-// Joints listed depth-first (each joint's children after it, before its next sibling), so that loading the CRES
-// gives them back in this order, after the unnamed joint of the resource node itself.
-struct RigSpec {
-    std::vector<JointSpec> joints{};
-
-    scene::Rig rig() const; // what loading cres() gives
-    std::vector<std::uint8_t> cres() const;
-};
-
-// Joints "j0" to "j{count-1}", each the child of the one before.
-RigSpec jointChain(int count, std::string_view prefix = "j");
+// What loading spec.cres() gives.
+scene::Rig loadedRig(const RigSpec& spec);
 
 // Joints of a limb rig, bones along each joint's y axis: "root", "root_trans" under it, the arm "arm0" to "arm2"
 // (upper length, then lower) with "hand_tip" below its end, and the leg "leg0" to "leg4" (each length in two halves).
@@ -48,8 +28,6 @@ inline const std::vector<int> kLegJoints{6, 7, 8, 9, 10};
 } // namespace limbrig
 scene::Rig limbRig(float upper = 2, float lower = 1);
 
-// Channel flags: the kind in bits 22 to 24, the limb record in bits 25 to 28 (15 for none).
-std::uint32_t channelFlags(int kind, int limb = 15);
 // The curve count above bit 28 as the reader keeps it.
 anim::Channel channel(std::string name, int kind, std::vector<anim::Curve> curves, int limb = 15);
 anim::Curve constantCurve(float value);

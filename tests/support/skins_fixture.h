@@ -6,6 +6,7 @@
 #include "scene/zora/face_blend.h"
 #include "scene/zora/newborn_face.h"
 #include "support/catalog_package.h"
+#include "support/character_file.h"
 #include "support/scene_install.h"
 
 #include <cstdint>
@@ -17,19 +18,6 @@
 // Skin catalogs, bin packages and character files for the Zora' tests, written into a scene install.
 namespace wrn::test {
 
-// A property set of text values under the key.
-SceneResource propertyResource(const dbpf::ResourceKey& key, const TextValues& values);
-// A part property set (0xEBCF3E27) in group 0.
-SceneResource partResource(std::uint32_t instance, const TextValues& values);
-
-// A 3IDR list: 0xDEADBEEF, version 2, the count, then type, group, instance and instance-high of each link.
-std::vector<std::uint8_t> referenceList(const std::vector<scenegraph::Link>& links);
-
-// One outfit list of an age-data set: its list key and its entries' numbers into the reference list.
-struct OutfitListValues {
-    std::uint32_t key = 0;
-    std::vector<std::uint32_t> entries{};
-};
 // A FaceInfo record (0x46414345): an unused word, the pair count and pairs (four texts of a u32 length each), the
 // range count and ranges (age and gender u32, two texts, low and high floats).
 std::vector<std::uint8_t> faceInfoBytes(const scene::FaceInfo& info);
@@ -66,18 +54,12 @@ struct TextureOverlay {
 };
 TextureOverlay textureOverlay(std::uint32_t instance, const TextValues& values, const std::string& texture);
 
-enum class ListKeySet { plain, standard };
-// The properties, then the list count and each list's key, length and entries under the key set's names.
-TextValues ageDataValues(const TextValues& properties, const std::vector<OutfitListValues>& lists,
-                         ListKeySet keys = ListKeySet::plain);
-
 class SkinsFixture : public SceneInstall {
 public:
     // The pack's "Catalog"/"Skins"/"Skins.package" or "Jewelry.package".
     std::filesystem::path skins(std::string_view pack, const SceneResources& resources);
     std::filesystem::path jewelry(std::string_view pack, const SceneResources& resources);
-    // A character file in neighborhood "N001": the age data (0xAC598EAC) and its reference list (0xAC506764),
-    // both instance 1 in group 0xFFFFFFFF (the file's own group, as the game writes them), then its own part sets.
+    // A character file in neighborhood "N001" of `characterResources`.
     std::filesystem::path characterFile(std::string_view file, const TextValues& ageData,
                                         const std::vector<scenegraph::Link>& references,
                                         const SceneResources& ownParts = {});

@@ -53,7 +53,7 @@ void bindAndPose(AnimationLibrary& library, const wrn::anim::Animation& animatio
     wrn::test::RigSpec spec = wrn::test::jointChain(2);
     for (std::size_t i = 0; i < animation.channels.size() && i < 6; ++i)
         spec.joints.push_back({.name = animation.channels[i].name, .parent = static_cast<int>(spec.joints.size()) - 1});
-    const auto rig = std::make_shared<const Rig>(spec.rig());
+    const auto rig = std::make_shared<const Rig>(wrn::test::loadedRig(spec));
     for (bool mirrored : {false, true}) {
         const auto bound = library.bound(rig, "a", mirrored);
         require(bound != nullptr && library.bound(rig, "a", mirrored) == bound, "a binding isn't kept");

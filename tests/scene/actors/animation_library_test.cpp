@@ -97,7 +97,7 @@ TEST(AnimationLibraryAssets, ReportsAnAnimationThatCantBeReadOnceAndAMissingOneN
 
 TEST_F(InMemoryLibrary, BindsOncePerRigObjectNameAndMirroring) {
     animations["wave"].channels.push_back(channel("j1", 3, {constantCurve(10), constantCurve(0), constantCurve(0)}));
-    const auto rig = std::make_shared<const Rig>(test::jointChain(3).rig());
+    const auto rig = std::make_shared<const Rig>(test::loadedRig(test::jointChain(3)));
     const auto twin = std::make_shared<const Rig>(*rig);
 
     EXPECT_EQ(library.bound(nullptr, "wave", false), nullptr);
@@ -126,7 +126,7 @@ TEST_F(InMemoryLibrary, BindsOncePerRigObjectNameAndMirroring) {
 
 TEST_F(InMemoryLibrary, ABindingKeepsItsRigAfterItsOwnersLetGo) {
     animations["wave"].channels.push_back(channel("j2", 3, {constantCurve(0), constantCurve(30), constantCurve(0)}));
-    auto rig = std::make_shared<const Rig>(test::jointChain(3).rig());
+    auto rig = std::make_shared<const Rig>(test::loadedRig(test::jointChain(3)));
     const std::weak_ptr<const Rig> watch = rig;
     const auto binding = library.bound(rig, "wave", false);
     const Rig* const address = rig.get();
@@ -140,7 +140,7 @@ TEST_F(InMemoryLibrary, ABindingKeepsItsRigAfterItsOwnersLetGo) {
     EXPECT_EQ(posed.size(), entry.rig->nodes.size());
 
     // The kept rig holds its address, so a new rig can't arrive there and be taken for the old one.
-    const auto other = std::make_shared<const Rig>(test::jointChain(5).rig());
+    const auto other = std::make_shared<const Rig>(test::loadedRig(test::jointChain(5)));
     const auto otherBinding = library.bound(other, "wave", false);
     ASSERT_NE(otherBinding, nullptr);
     EXPECT_NE(otherBinding, binding);

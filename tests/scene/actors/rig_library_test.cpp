@@ -72,7 +72,7 @@ TEST_F(ZoraScene, LaterPartKindsWinTheJointsTheyShare) {
                   {.kind = 4, .jointAdjusts = {{.bone = "spine", .place = topPlace, .turn = topTurn}}},
                   {.kind = 4, .jointAdjusts = {{.bone = "head", .place = topPlace}}},
                   {.kind = 4, .jointAdjusts = {{.bone = "head", .place = bodyPlace}}}};
-    Rig rig = test::zoraSkeleton().rig();
+    Rig rig = test::loadedRig(test::zoraSkeleton());
     wearPartJoints(rig, worn);
     const Rig::Node& spine = rig.nodes[static_cast<std::size_t>(rig.find("spine"))];
     EXPECT_EQ(spine.place, bodyPlace);

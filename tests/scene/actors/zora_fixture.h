@@ -3,9 +3,9 @@
 #include "scene/actors/zora_actors.h"
 #include "scene/builder/model_fixture.h"
 #include "scene/posing/rig.h"
-#include "support/anim_builder.h"
 #include "support/fake_zora_services.h"
 #include "support/rig_fixtures.h"
+#include "support/zora_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,33 +16,6 @@
 namespace wrn::test {
 
 inline constexpr float kSkeletonStretch = 1.0f;
-
-// The Zora skeleton "skel": a spine that stretches up, with a head and two upper arms that don't stretch until a teen's
-// are made to.
-inline RigSpec zoraSkeleton() {
-    return {
-        .joints = {{.name = "root"},
-                   {.name = "spine", .parent = 0, .place = {0, 0, 1}, .boneData = true, .stretchAxis = 2},
-                   {.name = "head", .parent = 1, .place = {0, 0, 0.5f}},
-                   {.name = "l_upperarm", .parent = 1, .place = {0.3f, 0.5f, 0}, .boneData = true, .stretchAxis = 3},
-                   {.name = "r_upperarm", .parent = 1, .place = {-0.3f, 0.5f, 0}, .boneData = true, .stretchAxis = 3}}};
-}
-
-// An idle that turns the spine over its first second, and moves it (so its binding fits the rig's stretch).
-inline std::vector<std::uint8_t> idleBytes() {
-    AnimCurveSpec still{.keys = {{.time = 0, .value = 0}}};
-    AnimCurveSpec swaying{.keys = {{.time = 0, .value = 20}, {.time = 1000, .value = -20}}};
-    AnimSpec spec;
-    spec.name = "a-idle_anim";
-    spec.headerName = "a-idle";
-    AnimTargetSpec& target = spec.targets.emplace_back();
-    target.type = 1;
-    target.name = "skeleton";
-    target.channels.push_back({"spine", channelFlags(3), {still, swaying, still}});
-    AnimCurveSpec up{.keys = {{.time = 0, .value = 1}}};
-    target.channels.push_back({"spine", channelFlags(4), {still, still, up}});
-    return buildAnimation(spec);
-}
 
 inline scenegraph::Link linkOf(const dbpf::ResourceKey& key) {
     return {key.type, key.group, key.instance, key.instanceHigh};

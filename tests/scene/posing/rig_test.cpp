@@ -124,7 +124,7 @@ TEST(RigLoading, GivesBackTheFixturesRig) {
                     .stretchWeight = 0.25f},
                    {.name = "l_calf", .parent = 1, .turn = {0, 0.6f, 0, 0.8f}},
                    {.name = "r_thigh", .parent = 0, .boneData = true, .baseTurn = {0, 0, 1, 0}}};
-    expectSameRig(loaded(spec.cres()), spec.rig());
+    expectSameRig(loaded(spec.cres()), test::loadedRig(spec));
 }
 
 TEST(RigLoading, FindsTheSkeletonByNameAndGivesTheEmptyRigForAMissingOrRefusedOne) {
@@ -134,7 +134,7 @@ TEST(RigLoading, FindsTheSkeletonByNameAndGivesTheEmptyRigForAMissingOrRefusedOn
                          {{test::sceneKey(kRigResourceType, "adult_cres"), spec.cres()},
                           {test::sceneKey(kRigResourceType, "broken_cres"), {1, 2, 3}}});
     std::unique_ptr<Assets> assets = test::openAssets(install);
-    expectSameRig(loadRig(*assets, "adult"), spec.rig());
+    expectSameRig(loadRig(*assets, "adult"), test::loadedRig(spec));
     for (const char* name : {"missing", "broken"}) {
         const Rig rig = loadRig(*assets, name);
         EXPECT_TRUE(rig.nodes.empty()) << name;
