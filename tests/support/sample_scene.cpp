@@ -8,6 +8,7 @@
 #include "formats/scene/cobject.h"
 #include "support/lot_package_builder.h"
 #include "support/route_lot_builder.h"
+#include "support/sample_zora.h"
 #include "support/scene_resources.h"
 #include "support/temp_folder.h"
 
@@ -49,19 +50,21 @@ void writeText(const fs::path& path, const std::string& text) {
     writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-// The five faces of a box standing on z = 0 (its bottom is never seen), outward normals.
-ModelGroup boxGroup(float height) {
-    const float h = kHalfSide;
+} // namespace
+
+ModelGroup boxGroup(const std::array<float, 3>& low, const std::array<float, 3>& high) {
+    const auto [x0, y0, z0] = low;
+    const auto [x1, y1, z1] = high;
     struct Face {
         std::array<float, 3> normal;
         std::array<std::array<float, 3>, 4> corners; // counter-clockwise seen from outside
     };
     const Face faces[] = {
-        {{0, 0, 1}, {{{-h, -h, height}, {h, -h, height}, {h, h, height}, {-h, h, height}}}},
-        {{1, 0, 0}, {{{h, -h, 0}, {h, h, 0}, {h, h, height}, {h, -h, height}}}},
-        {{-1, 0, 0}, {{{-h, h, 0}, {-h, -h, 0}, {-h, -h, height}, {-h, h, height}}}},
-        {{0, 1, 0}, {{{h, h, 0}, {-h, h, 0}, {-h, h, height}, {h, h, height}}}},
-        {{0, -1, 0}, {{{-h, -h, 0}, {h, -h, 0}, {h, -h, height}, {-h, -h, height}}}},
+        {{0, 0, 1}, {{{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}}},
+        {{1, 0, 0}, {{{x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}}}},
+        {{-1, 0, 0}, {{{x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}}}},
+        {{0, 1, 0}, {{{x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}}}},
+        {{0, -1, 0}, {{{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}}},
     };
     ModelGroup group{.name = "body"};
     std::vector<float> positions, normals, uvs;
@@ -81,7 +84,6 @@ ModelGroup boxGroup(float height) {
     return group;
 }
 
-// A material that is nothing but the colour.
 SceneResource colourMaterial(const std::string& name, const std::array<std::uint8_t, 3>& colour) {
     const auto channel = [&](std::size_t c) { return fmt::format("{:.6f}", colour[c] / 255.0f); };
     return materialResource(
@@ -89,12 +91,15 @@ SceneResource colourMaterial(const std::string& name, const std::array<std::uint
          .properties = {{"stdMatDiffCoef", channel(0) + "," + channel(1) + "," + channel(2) + ",1"}}});
 }
 
+namespace {
+
 std::string materialName(const SampleLook& look) { return std::string(look.model) + "-colour"; }
 
 // The model "<model>": a root transform over one shape whose body is the box, made of the look's material.
 SceneResources boxModel(const SampleLook& look) {
     const std::string name = look.model;
-    ModelMesh mesh{.name = name + "_gmdc", .groups = {boxGroup(look.height)}};
+    ModelMesh mesh{.name = name + "_gmdc",
+                   .groups = {boxGroup({-kHalfSide, -kHalfSide, 0}, {kHalfSide, kHalfSide, look.height})}};
     const ModelSpec spec{
         .name = name,
         .roots = {1},
@@ -140,7 +145,21 @@ void writeModels(const SampleInstall& sample) {
         .flat = std::array{channel(kTerrainColour[0]), channel(kTerrainColour[1]), channel(kTerrainColour[2]), 1.0f}};
     for (SceneResource& resource : textureResources(terrain))
         all.emplace_back(resource.key, std::move(resource.bytes));
+    for (SceneResource& resource : sampleZoraModels())
+        all.emplace_back(resource.key, std::move(resource.bytes));
     writePackage(sample.install() / "Base/TZData/Res/3D/sample_models.package", all);
+}
+
+// The package as written, with the resources added after its own.
+void addToPackage(const fs::path& path, SceneResources more) {
+    dbpf::Package package(path);
+    std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> all;
+    for (const dbpf::IndexEntry& entry : package.entries)
+        if (entry.key.type != dbpf::kCompressionDirectoryType) all.emplace_back(entry.key, package.read(entry));
+    package.close();
+    for (SceneResource& resource : more)
+        all.emplace_back(resource.key, std::move(resource.bytes));
+    writePackage(path, all);
 }
 
 constexpr std::uint16_t kGroundPattern = 1;
@@ -252,6 +271,9 @@ void writeSampleScene(const SampleInstall& sample) {
     writeText(sample.install() / "Base/TZData/Sys/Terrain.ini", "AlphaVsDepthCurve=0 1\n");
     writeModels(sample);
     addSceneRecords(sample);
+    addToPackage(sample.install() / "Base/TZData/Res/Objects/objects.package", {sampleIdleTable()});
+    for (std::size_t n = 0; n < sample.zora().size(); ++n)
+        addToPackage(sample.characterFile(n), sampleCharacterLook());
 }
 
 } // namespace wrn::test

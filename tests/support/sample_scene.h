@@ -1,9 +1,11 @@
 #pragma once
 
 #include "support/sample_install.h"
+#include "support/scene_resources.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace wrn::test {
@@ -37,9 +39,15 @@ const std::vector<SampleLook>& sampleLooks();
 // The look of a type; null for a Zora.
 const SampleLook* sampleLook(std::uint32_t guid);
 
+// What the sample's models are made of: a box of five faces between two corners (its bottom is never seen), with
+// outward normals, and a material that is nothing but its colour.
+ModelGroup boxGroup(const std::array<float, 3>& low, const std::array<float, 3>& high);
+SceneResource colourMaterial(const std::string& name, const std::array<std::uint8_t, 3>& colour);
+
 // Adds to the sample install what the scene builders read of it: the lighting definitions, the terrain settings, a
-// box model for every object type, a material for each covering and the terrain texture, and to its lot the
-// coverings, its terrain texture and a scene record naming its model for every object.
+// box model for every object type, a material for each covering and the terrain texture, the Zora' skeleton,
+// idle and part models (`sample_zora.h`), to its lot the coverings, its terrain texture and a scene record naming
+// its model for every object, and to each character file the Zora's look.
 void writeSampleScene(const SampleInstall& sample);
 
 } // namespace wrn::test

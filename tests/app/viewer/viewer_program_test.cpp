@@ -1,3 +1,4 @@
+#include "app/posing/animate_actors.h"
 #include "app/start/window_renderer.h"
 #include "app/viewer/viewer.h"
 #include "app/viewer/viewer_view.h"
@@ -148,6 +149,10 @@ TEST_F(ViewerProgram, drawsTheSampleLotWithoutLifeOrLightAndWritesItsPicture) {
                                             "so the lot is drawn without its light"))
         << output.err;
     EXPECT_TRUE(hasLine(output.out, "info: drawing with " + device)) << output.out;
+    // Every Zora of the household stands on the lot in its idle.
+    ASSERT_EQ(sample->zora().size(), 3u);
+    for (const std::int16_t zora : sample->zora())
+        EXPECT_TRUE(hasLine(output.out, "info: Zora " + std::to_string(zora) + " plays a-idle_anim")) << output.out;
     EXPECT_TRUE(hasLine(output.out, "info: wrote out.png")) << output.out;
 
     const std::optional<wrn::tga::Pixels> picture = wrn::test::stbDecode(fileBytes(work / "out.png"));
@@ -203,7 +208,8 @@ TEST_F(ViewerProgram, drawsTheGroundAndEachStoreysFloorInTheirColoursFromAbove) 
     const std::size_t upper = ground + 1;
     const std::size_t terrain = ground + 3;
     // The walls run round tiles 1 to 14, so tiles 0 and 15 are open ground; nothing stands on the floor tiles
-    // checked, the upper floor covers the west wing.
+    // checked nor below the upper floor's (the Zora stand in row 5, under the upper floor), the upper floor covers
+    // the west wing.
     struct Row {
         const char* name;
         const char* level;
@@ -215,7 +221,7 @@ TEST_F(ViewerProgram, drawsTheGroundAndEachStoreysFloorInTheirColoursFromAbove) 
         {"ground east of the house", "1", 15.5f, 12.5f, terrain},
         {"the ground floor of the east room", "1", 12.5f, 7.5f, ground},
         {"the ground floor of the west room", "1", 4.5f, 10.5f, ground},
-        {"the upper floor", "2", 3.5f, 5.5f, upper},
+        {"the upper floor", "2", 10.5f, 4.5f, upper},
     };
     for (const char* level : {"1", "2"}) {
         const std::optional<wrn::tga::Pixels> picture =
@@ -246,7 +252,8 @@ TEST_F(ViewerProgram, drawsTheSamePictureAsTheRendererDrawsOfItsOwnBuild) {
         openRenderer(window, wrn::render::defaultBackend(), viewerWindow(options), WRN_SHADER_FOLDER, true);
     applyViewerSettings(*renderer, options);
     renderer->upload(renderer->prepare(scene));
-    renderer->setLotTime(0);
+    wrn::scene::ScenePose pose;
+    animateActors(scene, 0, *renderer, pose); // the viewer poses the Zora at 0 s without a live lot
     renderer->show(wrn::scene::visibleInstances(scene, view.view));
     ASSERT_TRUE(renderer->drawToFile(pictureCamera(view.orbit, options), 320, 200, work / "reference.png"));
     const std::optional<wrn::tga::Pixels> reference = wrn::test::stbDecode(fileBytes(work / "reference.png"));

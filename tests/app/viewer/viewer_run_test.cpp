@@ -293,12 +293,17 @@ TEST_F(ViewerRun, handsEachStepsSceneChangesToTheRendererInOrder) {
     services.stepChanges = {added, others};
     services.settleRelit = {8, 9};
     ASSERT_EQ(run({"--shot", "p", "--time", "0.2"}).exitCode, 0);
-    EXPECT_EQ(only(trace(),
-                   {"update", "add", "setInstance", "setPlace", "setLights", "setMaterials", "setLotTime", "settle"}),
+    std::vector<std::string> calls = only(
+        trace(), {"update", "add", "setInstance", "setPlace", "setLights", "setMaterials", "setLotTime", "settle"});
+    // Posing starts with the lot time; it then places the sample's Zora, which the steps' changes don't reach.
+    const auto posing = std::find(calls.begin(), calls.end(), "setLotTime");
+    ASSERT_NE(posing, calls.end());
+    calls.erase(posing + 1, calls.end());
+    EXPECT_EQ(calls,
               (std::vector<std::string>{"update 100", "addMaterials", "addMeshes", "setInstance 7", "update 100",
                                         "setPlace 3", "setLights 4", "addMaterials", "setMaterials 5", "setMaterials 6",
                                         "settle", "setLights 8", "setLights 9", "setLotTime"}));
-    ASSERT_EQ(drawn.places.size(), 1u);
+    ASSERT_FALSE(drawn.places.empty());
     EXPECT_EQ(drawn.places[0].m, wrn::scene::Transform::at(1, 2, 3, 0).m);
     EXPECT_EQ(drawn.materials, (std::vector<std::vector<int>>{{1, 2}, {3}}));
 }

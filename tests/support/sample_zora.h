@@ -1,0 +1,30 @@
+#pragma once
+
+#include "support/scene_resources.h"
+
+#include <array>
+#include <cstdint>
+
+// The sample household's look: every Zora an adult wearing a body, a face and hair, each a box in a colour of its
+// own skinned to one joint of the Zora skeleton (`zora_rig.h`), standing in its idle.
+namespace wrn::test {
+
+struct SampleZoraPart {
+    const char* model;
+    std::uint32_t partType; // the outfit lists' part type: 1 hair, 2 face, 8 body
+    const char* joint;      // the skeleton's joint the box hangs on
+    std::array<float, 3> low;
+    std::array<float, 3> high;
+    std::array<std::uint8_t, 3> colour;
+};
+const std::array<SampleZoraPart, 3>& sampleZoraParts();
+
+// The skeleton, the idle and the parts' models with their colours, for a scene package.
+SceneResources sampleZoraModels();
+// The people's idle table: string 37 of the adults' STR# 129 in the people's group names the idle.
+SceneResource sampleIdleTable();
+// What each character file adds: its age data wearing the parts with the skeleton among its references, the
+// reference list, and the parts' property sets and reference lists in the file's own group.
+SceneResources sampleCharacterLook();
+
+} // namespace wrn::test
