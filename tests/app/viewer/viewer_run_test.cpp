@@ -2,11 +2,16 @@
 #include "app/viewer/viewer.h"
 #include "app/viewer/viewer_view.h"
 #include "content/lot/lot_reader.h"
+#include "formats/nhood/simi.h"
+#include "formats/package/dbpf_package.h"
+#include "formats/package/package_writer.h"
 #include "formats/scene/anim.h"
 #include "scene/lot/lot_scene.h"
 #include "scene/view/levels.h"
 #include "sim/core/sim_globals.h"
+#include "support/byte_builder.h"
 #include "support/fake_viewer_services.h"
+#include "support/lot_package_builder.h"
 #include "support/sample_install.h"
 #include "support/sample_lot_scene.h"
 #include "support/sample_scene.h"
@@ -21,6 +26,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -219,6 +225,41 @@ TEST_F(ViewerRun, setsTheClockOfTheLotAndOfItsSimulation) {
     lot.simulatorGlobals[0] = 23;
     lot.simulatorGlobals[5] = 59;
     EXPECT_EQ(services.lightState, savedLightingState(assets.lighting, lot));
+}
+
+// The sample lot with its simulator record of a version before 18, which keeps no globals.
+std::filesystem::path lotWithoutSavedGlobals(const wrn::test::SampleInstall& sample, const std::filesystem::path& to) {
+    wrn::dbpf::Package lot(sample.lotPackage());
+    std::ostringstream out;
+    wrn::dbpf::PackageWriter writer(out);
+    for (const wrn::dbpf::IndexEntry& entry : lot.entries) {
+        if (entry.key.type == wrn::dbpf::kCompressionDirectoryType) continue;
+        std::vector<std::uint8_t> bytes = lot.read(entry);
+        if (entry.key.type == wrn::test::lottype::kSimulator)
+            bytes = wrn::test::ByteBuilder{}
+                        .raw(std::vector<std::uint8_t>(64, 0))
+                        .u32(wrn::simi::kMagic)
+                        .u32(17)
+                        .u32(0)
+                        .bytes;
+        writer.add(entry.key, bytes, wrn::dbpf::Compression::None, static_cast<std::uint32_t>(bytes.size()));
+    }
+    writer.finish(0);
+    wrn::test::writeFile(to, out.str());
+    return to;
+}
+
+TEST_F(ViewerRun, keepsTheSavedGlobalsOfALotThatHoldsTooFewForTheClock) {
+    const std::filesystem::path lot =
+        lotWithoutSavedGlobals(*sample, root->path() / "Old" / "Lots" / "Old_Lot1.package");
+    ASSERT_TRUE(wrn::content::loadLot(lot).simulatorGlobals.empty());
+    const Outcome outcome = run({"--shot", "p", "--clock", "30", "75"}, lot.string());
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_TRUE(services.lightLotGlobals.empty());
+    // The simulation's globals are its own and take the clock.
+    ASSERT_EQ(services.lifeGlobals.size(), 256u);
+    EXPECT_EQ(services.lifeGlobals[0], 23);
+    EXPECT_EQ(services.lifeGlobals[5], 59);
 }
 
 TEST_F(ViewerRun, leavesTheClockAloneWithoutTheOption) {
