@@ -8,10 +8,6 @@ namespace wrn::test {
 
 namespace {
 
-constexpr std::uint32_t kPartType = 0xEBCF3E27;
-constexpr std::uint32_t kAgeDataType = 0xAC598EAC;
-constexpr std::uint32_t kReferencesType = 0xAC506764;
-
 struct KeyNames {
     const char* count;
     const char* key;
@@ -26,7 +22,7 @@ SceneResource propertyResource(const dbpf::ResourceKey& key, const TextValues& v
 }
 
 SceneResource partResource(std::uint32_t instance, const TextValues& values) {
-    return propertyResource({kPartType, 0, instance, 0}, values);
+    return propertyResource({charactertype::kPartSet, 0, instance, 0}, values);
 }
 
 std::vector<std::uint8_t> referenceList(const std::vector<scenegraph::Link>& links) {
@@ -54,8 +50,8 @@ TextValues ageDataValues(const TextValues& properties, const std::vector<OutfitL
 
 SceneResources characterResources(const TextValues& ageData, const std::vector<scenegraph::Link>& references,
                                   const SceneResources& ownParts) {
-    SceneResources resources{propertyResource({kAgeDataType, kCharacterOwnGroup, 1, 0}, ageData),
-                             {{kReferencesType, kCharacterOwnGroup, 1, 0}, referenceList(references)}};
+    SceneResources resources{propertyResource({charactertype::kAgeData, kCharacterOwnGroup, 1, 0}, ageData),
+                             {{charactertype::kReferences, kCharacterOwnGroup, 1, 0}, referenceList(references)}};
     resources.insert(resources.end(), ownParts.begin(), ownParts.end());
     return resources;
 }

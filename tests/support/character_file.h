@@ -13,6 +13,12 @@ namespace wrn::test {
 
 inline constexpr std::uint32_t kCharacterOwnGroup = 0xFFFFFFFF; // the file's own group, as the game writes it
 
+namespace charactertype {
+inline constexpr std::uint32_t kPartSet = 0xEBCF3E27;
+inline constexpr std::uint32_t kAgeData = 0xAC598EAC;
+inline constexpr std::uint32_t kReferences = 0xAC506764; // a 3IDR list
+} // namespace charactertype
+
 // A property set of text values under the key.
 SceneResource propertyResource(const dbpf::ResourceKey& key, const TextValues& values);
 // A part property set (0xEBCF3E27) in group 0.

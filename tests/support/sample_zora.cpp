@@ -18,8 +18,6 @@ namespace {
 constexpr std::uint32_t kPeopleGroup = 0x7F05CC2C;
 constexpr std::uint32_t kAdultIdles = 129;
 constexpr std::size_t kIdleString = 37;
-constexpr std::uint32_t kPartSetType = 0xEBCF3E27;
-constexpr std::uint32_t kReferencesType = 0xAC506764;
 constexpr std::uint32_t kEveryday = 1;  // the outfit category the Zora wear
 constexpr std::uint32_t kFirstPart = 2; // the parts' instances in the character file; 1 is the age data's
 
@@ -128,11 +126,11 @@ SceneResources sampleCharacterLook() {
     SceneResources own;
     for (std::uint32_t n = 0; n < parts.size(); ++n) {
         const std::uint32_t instance = kFirstPart + n;
-        references.push_back({kPartSetType, kCharacterOwnGroup, instance, 0});
+        references.push_back({charactertype::kPartSet, kCharacterOwnGroup, instance, 0});
         lists.push_back({.key = kEveryday << 16 | parts[n].partType, .entries = {n}});
-        own.push_back(propertyResource({kPartSetType, kCharacterOwnGroup, instance, 0},
+        own.push_back(propertyResource({charactertype::kPartSet, kCharacterOwnGroup, instance, 0},
                                        {{"name", parts[n].model}, {"resourcekeyidx", "0"}}));
-        own.push_back({{kReferencesType, kCharacterOwnGroup, instance, 0},
+        own.push_back({{charactertype::kReferences, kCharacterOwnGroup, instance, 0},
                        referenceList({linkOf(sceneKey(scenetype::kCres, std::string(parts[n].model) + "_cres"))})});
     }
     references.push_back(linkOf(sceneKey(scenetype::kCres, zoraSkeleton().name + "_cres")));

@@ -9,7 +9,6 @@ namespace wrn::test {
 
 namespace {
 
-constexpr std::uint32_t kReferencesType = 0xAC506764;
 constexpr std::uint32_t kOverlayType = 0x2C1FD8A1;
 
 } // namespace
@@ -46,7 +45,7 @@ SceneResources faceRegionResources(std::uint32_t instance, const TextValues& val
         links.push_back({key.type, key.group, key.instance, key.instanceHigh});
     }
     return {propertyResource({scene::kFaceRegionType, 0, instance, 0}, values),
-            {{kReferencesType, 0, instance, 0}, referenceList(links)}};
+            {{charactertype::kReferences, 0, instance, 0}, referenceList(links)}};
 }
 
 SceneResources maskShapeResources(const std::string& shape, const std::vector<MaskVertex>& vertices) {
@@ -76,7 +75,7 @@ TextureOverlay textureOverlay(std::uint32_t instance, const TextValues& values, 
     set.emplace_back("materialkeyidx", "0");
     const dbpf::ResourceKey material = sceneKey(scenetype::kTxmt, texture + "_txmt");
     return {.skins = {overlayResource(instance, set),
-                      {{kReferencesType, 0, instance, 0},
+                      {{charactertype::kReferences, 0, instance, 0},
                        referenceList({{material.type, material.group, material.instance, material.instanceHigh}})}},
             .material =
                 materialResource({.name = texture + "_txmt", .properties = {{"stdMatBaseTextureName", texture}}})};
