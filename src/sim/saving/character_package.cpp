@@ -34,6 +34,19 @@ std::uint32_t madeAgeIndex(unsigned long age) {
     throw std::runtime_error("made character file: an age that isn't known: " + std::to_string(age));
 }
 
+// The face's colours from the look, its brows, group and the materials other files use from the parts.
+template <typename Look, typename Parts> AgeFace ageFace(const Look& look, const Parts& parts) {
+    AgeFace face;
+    face.gender = look.gender;
+    face.skinColor = look.skinColor;
+    face.hairColor = look.hairColor;
+    face.eyeColor = look.eyeColor;
+    face.browFamily = parts.browFamily;
+    face.group = parts.group;
+    face.takenMaterials = &parts.takenMaterials;
+    return face;
+}
+
 } // namespace
 
 namespace character_detail {
@@ -73,14 +86,7 @@ dbpf::PackageImage newbornCharacterPackage(CharacterAssets& assets, std::span<co
     if (!shape) throw std::runtime_error("newborn character file: its face shape can't be blended from its parents'");
     addFaceShapeRecord(image, faceshape::write(*shape));
 
-    AgeFace face;
-    face.gender = parts.gender;
-    face.skinColor = parts.skinColor;
-    face.hairColor = parts.hairColor;
-    face.eyeColor = parts.eyeColor;
-    face.browFamily = parts.browFamily;
-    face.group = parts.group;
-    face.takenMaterials = &parts.takenMaterials;
+    AgeFace face = ageFace(parts, parts);
     face.faceVertices = [&](std::uint8_t age, std::uint8_t female, bool lowDetail) {
         return assets.newbornFaceVertices(first, second, parts.faceRegions, parts.skinColor, age, female, lowDetail);
     };
@@ -105,17 +111,10 @@ dbpf::PackageImage madeCharacterPackage(CharacterAssets& assets, std::span<const
     if (!shape) throw std::runtime_error("made character file: its face shape can't be made");
     addFaceShapeRecord(image, faceshape::write(*shape));
 
-    AgeFace face;
-    face.gender = look.gender;
-    face.skinColor = look.skinColor;
-    face.hairColor = look.hairColor;
-    face.eyeColor = look.eyeColor;
-    face.browFamily = parts.browFamily;
+    AgeFace face = ageFace(look, parts);
     face.textureOverlays = parts.textureOverlays;
     face.meshOverlays = parts.meshOverlays;
     face.made = true;
-    face.group = parts.group;
-    face.takenMaterials = &parts.takenMaterials;
     face.faceVertices = [&](std::uint8_t age, std::uint8_t female, bool lowDetail) {
         return assets.madeFaceVertices(parts.face, look.skinColor, age, female, lowDetail);
     };
