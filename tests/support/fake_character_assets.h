@@ -7,6 +7,7 @@
 #include "support/character_catalog.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -52,6 +53,15 @@ public:
     std::set<std::pair<std::uint8_t, bool>> noVertices; // age index, low detail
     std::vector<sim::GripAdjust> grips = {{"glasses", {1, 2, 3}, {0, 0, 0, 1}}};
     bool fitFails = false;
+    std::map<Key, Bytes> skins;                                      // skinResource
+    std::map<std::filesystem::path, faceshape::FaceShape> fileFaces; // faceShapeOf
+    std::optional<sim::BabyOutfit> babyOutfit = sim::BabyOutfit{{0xAC506764, 0x1C000000, 0x100, 0},
+                                                                {{1, {0xAC506764, 0x1C000000, 0x101, 0}},
+                                                                 {2, {0xAC506764, 0x1C000000, 0x102, 0}},
+                                                                 {8, {0xAC506764, 0x1C000000, 0x108, 0}}}};
+    std::string babyBrows = "babyBrows";
+    bool outfitCatalog = true;
+    std::map<Key, sim::FaceOverlayPart> faceOverlayParts;
     std::vector<FitCall> fits;
     std::vector<std::string> calls;
 
@@ -133,6 +143,30 @@ public:
             }
         calls.push_back("meshPositions " + std::to_string(positions.size()));
         return positions;
+    }
+
+    std::optional<Bytes> skinResource(const scenegraph::Link& link) override {
+        calls.push_back("skinResource " + std::to_string(link.instance));
+        const auto found = skins.find(keyOf(link));
+        return found == skins.end() ? std::nullopt : std::optional<Bytes>(found->second);
+    }
+    std::optional<faceshape::FaceShape> faceShapeOf(const std::filesystem::path& characterFile) override {
+        calls.push_back("faceShapeOf " + characterFile.string());
+        const auto found = fileFaces.find(characterFile);
+        return found == fileFaces.end() ? std::nullopt : std::optional<faceshape::FaceShape>(found->second);
+    }
+    std::optional<sim::BabyOutfit> newbornOutfit(const sim::Newborn& newborn) override {
+        calls.push_back("newbornOutfit " + babyAsked(newborn));
+        return babyOutfit;
+    }
+    std::string newbornBrowFamily(const sim::Newborn& newborn) override {
+        calls.push_back("newbornBrowFamily " + babyAsked(newborn));
+        return babyBrows;
+    }
+    bool hasOutfitCatalog() override { return outfitCatalog; }
+    std::optional<sim::FaceOverlayPart> faceOverlayPart(const scenegraph::Link& link) override {
+        const auto found = faceOverlayParts.find(keyOf(link));
+        return found == faceOverlayParts.end() ? std::nullopt : std::optional<sim::FaceOverlayPart>(found->second);
     }
 
     std::optional<faceshape::FaceShape> newbornFaceShape(const faceshape::FaceShape& first,
@@ -230,6 +264,10 @@ private:
         for (const auto& [region, fromFirst] : regions)
             text += " " + region + (fromFirst ? "=1" : "=2");
         return text;
+    }
+    static std::string babyAsked(const sim::Newborn& newborn) {
+        return std::to_string(newborn.gender) + " " + newborn.skinTone + " " + newborn.hairColor + " " +
+               newborn.eyeColor + " " + std::to_string(newborn.seed);
     }
     static std::string faceAsked(std::uint8_t age, std::uint8_t female, bool lowDetail) {
         return std::to_string(age) + " " + std::to_string(female) + (lowDetail ? " low" : " full");

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "formats/nhood/faceshape.h"
+#include "formats/package/dbpf_package.h"
 #include "formats/scenegraph/scenegraph_container.h"
 #include "sim/saving/face_materials.h"
 #include "sim/saving/face_model.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +50,27 @@ struct MeshOverlayCatalog {
     std::vector<Subset> subsets;
 };
 
+// What a newborn's baby outfit and brows are chosen by.
+struct Newborn {
+    std::uint32_t gender = 0; // 1 female, 2 male
+    std::string skinTone;
+    std::string hairColor;
+    std::string eyeColor;
+    std::uint32_t seed = 0;
+};
+
+struct BabyOutfit {
+    dbpf::ResourceKey key;
+    std::map<std::uint32_t, dbpf::ResourceKey> parts; // by part kind
+};
+
+// A face overlay part of the outfit catalog: a texture overlay (0x2C1FD8A1) or a mesh overlay (0x0C1FE246).
+struct FaceOverlayPart {
+    std::uint32_t type = 0;
+    std::uint32_t subtype = 0;
+    std::uint32_t categories = 0;
+};
+
 class CharacterAssets {
 public:
     virtual ~CharacterAssets() = default;
@@ -57,6 +81,17 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> baseFaceNode(std::uint32_t ageFlag, std::uint32_t gender,
                                                                   bool lowDetail, const std::string& skinTone) = 0;
     virtual std::vector<float> meshPositions(std::span<const std::uint8_t> mesh) = 0;
+    // The resource in the skin catalog packages.
+    virtual std::optional<std::vector<std::uint8_t>> skinResource(const scenegraph::Link& link) = 0;
+    // The face shape a character file stores; nothing when it has none or can't be read.
+    virtual std::optional<faceshape::FaceShape> faceShapeOf(const std::filesystem::path& characterFile) = 0;
+
+    virtual std::optional<BabyOutfit> newbornOutfit(const Newborn& newborn) = 0;
+    virtual std::string newbornBrowFamily(const Newborn& newborn) = 0;
+    // Whether the outfit catalog is loaded; made Zora are asked of it.
+    virtual bool hasOutfitCatalog() = 0;
+    // The first face overlay part whose key is the link.
+    virtual std::optional<FaceOverlayPart> faceOverlayPart(const scenegraph::Link& link) = 0;
 
     // A newborn's face, blended from its parents' by the region choices.
     virtual std::optional<faceshape::FaceShape> newbornFaceShape(const faceshape::FaceShape& first,

@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint32_t kMaterialType = 0x49596978;
 
 void scanEntry(const std::filesystem::directory_entry& entry, const CharacterFolderScan& scan) {
+    if (scan.entry) scan.entry(diag::utf8(entry.path().filename()));
     if (entry.path().extension() != ".package") return;
     std::error_code error;
     if (!entry.is_regular_file(error)) {

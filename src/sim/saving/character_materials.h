@@ -12,6 +12,7 @@
 namespace wrn::sim {
 
 struct CharacterFolderScan {
+    std::function<void(const std::string& fileName)> entry;   // every entry, whatever its kind; may be empty
     std::function<void(dbpf::Package&)> package;              // each regular ".package" file, opened by its index
     std::function<void(const std::string& error)> unreadable; // each one that can't be opened or read
 };
