@@ -165,9 +165,15 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     frame.width = width;
     frame.height = height;
     frame.fullFrame = worldShown && !pictureMode;
+    if (frame.fullFrame) {
+        updateObjectShadows(frame);
+        updateLitGround(frame);
+        updateZoraBalls(frame);
+    }
     const std::size_t casters = frame.fullFrame ? drawShadows(frame) : 0;
     // Water, mirrors and occlusion fill the rest of this block with their own work.
     ShadowUniforms shared = FramePlan::shadowUniforms(*this, casters);
+    if (frame.fullFrame) copyLightingValues(shared);
     if (shown->paint) copySea(shown->sea, shared);
     DrawLists& lists = drawLists();
     if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);

@@ -180,7 +180,7 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
                                        DrawUniforms::kFragmentBytes);
         if (!pairsKnown || !samePairs(pairs, lastPairs)) {
             SDL_BindGPUFragmentSamplers(pass, 0, pairs.data(), static_cast<Uint32>(pairs.size()));
-            SDL_GPUBuffer* const storage[2] = {placeholder, placeholder};
+            SDL_GPUBuffer* const storage[2] = {placeholder, lit.litGroundBuffer ? lit.litGroundBuffer : placeholder};
             SDL_BindGPUFragmentStorageBuffers(pass, 0, storage, 2);
             lastPairs = pairs;
             pairsKnown = true;

@@ -85,6 +85,7 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
 void SdlGpuRenderer::destroy() {
     if (!gpu) return;
     releaseUploads();
+    releaseLightingUploads();
     if (transfers) {
         releasePictureTargets();
         transfers->releaseAll(true);

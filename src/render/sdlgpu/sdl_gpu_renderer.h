@@ -5,6 +5,7 @@
 #include "render/plan/draw.h"
 #include "render/plan/draw_uniforms.h"
 #include "render/plan/mesh_packing.h"
+#include "render/plan/shadow_uniforms.h"
 #include "render/plan/views.h"
 #include "render/sdlgpu/uploads.h"
 
@@ -227,6 +228,25 @@ public:
     // renderer_draw.cpp: the Zora shadow atlas and its blur, before the scene; the number of casters drawn.
     std::size_t drawShadows(const Frame& frame);
 
+    // renderer_object_shadows.cpp: what the lighting subsystem computed, taken to the GPU each time `setShadows`
+    // hands over a new layout, lit ground or set of balls. Full frames call the three updates in this order.
+    void updateObjectShadows(const Frame& frame);
+    void updateLitGround(const Frame& frame);
+    void updateZoraBalls(const Frame& frame);
+    bool uploadObjectPlaces(const Frame& frame, const scene::objectshadow::Layout& layout);
+    void drawObjectPictures(const Frame& frame, const scene::objectshadow::Layout& layout);
+    // Copies the object-shadow, lit-ground and filled-light values into the frame's shared block.
+    void copyLightingValues(ShadowUniforms& shared) const;
+    // Read by the bounce pass: the values and buffers in force (zero and none while absent).
+    const std::array<float, 20>& objectShadowValues() const { return lit.objectShadows; }
+    const std::array<float, 20>& litGroundValues() const { return lit.litGround; }
+    const std::array<float, 8>& filledLightValues() const { return lit.filledLight; }
+    SDL_GPUBuffer* litGroundBuffer() const { return lit.litGroundBuffer; }
+    SDL_GPUBuffer* filledLightBuffer() const { return lit.filledLightBuffer; }
+    SDL_GPUBuffer* zoraBallBuffer() const { return lit.ballBuffer; }
+    // Zora whose three balls are uploaded.
+    std::uint32_t zoraBallCount() const { return lit.ballCount; }
+
     // renderer_draw_lists.cpp: the scene's draws into a begun render pass.
     SDL_GPUTexture* depthFor(DepthBuffer& buffer, unsigned width, unsigned height);
     SDL_GPUTexture* smoothTarget(DepthBuffer& buffer, bool depth, unsigned width, unsigned height);
@@ -329,6 +349,25 @@ private:
     // terrain_changes.cpp
     template <typename Each> void uploadNow(Each&& each);
 
+    // What the lighting subsystem's shared records put on the GPU, and which records are in force.
+    struct LightingUploads {
+        std::shared_ptr<const scene::objectshadow::Layout> layout{};
+        std::shared_ptr<const scene::LitGround> ground{};
+        std::shared_ptr<const scene::LitGround::Grid> filledGrid{};
+        std::array<float, 20> objectShadows{}; // x0, y0, w, h; mask placement; D, E, lowest level, C
+        std::array<float, 20> litGround{};     // placement; width, height, levels, factor, lowest storey, walls
+        std::array<float, 8> filledLight{};    // origin and cell size; three sizes and the level count
+        SDL_GPUBuffer* litGroundBuffer = nullptr;
+        SDL_GPUBuffer* filledLightBuffer = nullptr;
+        SDL_GPUBuffer* ballBuffer = nullptr;
+        StreamUpload ballUpload{};
+        std::vector<std::array<float, 4>> balls{}; // as last handed over
+        std::uint32_t ballCount = 0;
+    };
+    void releaseLightingUploads();
+    // One object shadow picture's model, drawn from the sun into the small picture.
+    void drawPicture(const Frame& frame, SDL_GPURenderPass* pass, const scene::objectshadow::Picture& picture);
+
     // scene_upload.cpp, streams.cpp
     void releaseUploads();
     void releaseStreams();
@@ -364,6 +403,7 @@ private:
     std::map<unsigned, std::pair<SDL_GPUTexture*, DepthBuffer>> pictures{};
     DepthBuffer* depthOverride = nullptr;   // the current picture target's, while prepared pictures draw
     std::vector<unsigned char> poolViews{}; // what the pool reflects in the current prepared shot
+    LightingUploads lit{};
     bool preparedImages = false;
     std::uint64_t preparedSerial = 0; // of the prepared scene whose pictures are being drawn
     bool keepFrames = false;

@@ -109,7 +109,7 @@ layout(location = 0) in vec2 uv;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec3 light;
 layout(location = 3) in vec3 worldPlace;
-layout(location = 4) in float zoraShadowed;
+layout(location = 4) in float zoraShadowed; // 0 none, 1 Zora shadows, 2 object shadows too
 layout(location = 0) out vec4 result;
 
 // What the Zora' shadows leave of the light at a point: each caster's camera finds the point in its atlas
@@ -129,10 +129,61 @@ vec3 zoraShade(vec3 world) {
     return kept;
 }
 
+// Whether the floor mask lets an object's shadow lie at a point of a storey: only where that quarter of the
+// lot's tile is outdoors. Without a mask, and off the lot or its storeys, shadows lie everywhere.
+bool shadowFloor(vec3 world, float storey) {
+    vec4 mask = objectShadows[4]; // D, E, lowest level, C
+    if (mask.w == 0.0) return true;
+    vec4 point = vec4(world, 1.0);
+    vec2 local = vec2(dot(objectShadows[1], point), dot(objectShadows[2], point));
+    int row = int(storey - mask.z);
+    ivec2 tile = ivec2(floor(local));
+    if (row < 0 || row >= int(mask.w) || any(lessThan(tile, ivec2(0))) || tile.x >= int(mask.x) ||
+        tile.y >= int(mask.y))
+        return true;
+    vec2 f = local - vec2(tile);
+    int quarter = f.x < f.y ? (f.x < 1.0 - f.y ? 0 : 3) : (f.y < 1.0 - f.x ? 1 : 2);
+    return texelFetch(tileIndex, ivec2(tile.x, row * int(mask.y) + tile.y), 0)[quarter] > 0.5;
+}
+
+// What the objects' shadow pictures leave of the light at a point: the tile's table names up to eight
+// placements, each of whose cameras finds the point in its picture's atlas cell.
+vec3 objectShade(vec3 world) {
+    vec4 area = objectShadows[0]; // x0, y0, w, h
+    ivec2 tile = ivec2(floor(world.xy - area.xy));
+    if (area.z == 0.0 || any(lessThan(tile, ivec2(0))) || tile.x >= int(area.z) || tile.y >= int(area.w))
+        return vec3(1.0);
+    vec3 kept = vec3(1.0);
+    vec4 point = vec4(world, 1.0);
+    for (int side = 0; side < 2; ++side) {
+        vec4 rows = texelFetch(objectTable, ivec2(tile.x * 2 + side, tile.y), 0);
+        for (int j = 0; j < 4; ++j) {
+            int k = int(rows[j]);
+            if (k < 0) continue;
+            vec4 cell = texelFetch(objectPlaces, ivec2(3, k), 0); // cell x, cell y, size, level
+            vec4 rect = texelFetch(objectPlaces, ivec2(4, k), 0);
+            if (world.x < rect.x || world.x > rect.y || world.y < rect.z || world.y > rect.w) continue;
+            if ((hasLevel != 0.0 && cell.w != level) || !shadowFloor(world, cell.w)) continue;
+            vec2 seen = vec2(dot(texelFetch(objectPlaces, ivec2(0, k), 0), point),
+                             dot(texelFetch(objectPlaces, ivec2(1, k), 0), point));
+            vec2 inPicture = vec2(seen.x, -seen.y) * 0.5 + 0.5;
+            if (any(lessThan(inPicture, vec2(0.0))) || any(greaterThan(inPicture, vec2(1.0)))) continue;
+            float edge = 0.5 / 2048.0;
+            vec2 at = clamp(cell.xy + inPicture * cell.z, cell.xy + edge, cell.xy + cell.z - edge);
+            kept = min(kept, mix(vec3(1.0), shadeColour, texture(objectShadowAtlas, at).a));
+        }
+    }
+    return kept;
+}
+
 void main0() {
     vec4 base = hasBaseTexture != 0.0 ? texture(baseTexture, uv) : vec4(1.0);
     vec4 shade = diffuse * base * colour;
     if (alphaReference > 0.0 && shade.a < alphaReference) discard;
-    if (unlit == 0.0) shade.rgb *= zoraShadowed != 0.0 ? light * zoraShade(worldPlace) : light;
+    if (unlit == 0.0) {
+        vec3 kept = zoraShadowed != 0.0 ? zoraShade(worldPlace) : vec3(1.0);
+        if (zoraShadowed > 1.5) kept = min(kept, objectShade(worldPlace));
+        shade.rgb *= light * kept;
+    }
     result = shade;
 }

@@ -34,7 +34,8 @@ layout(location = 0) out vec2 uv;
 layout(location = 1) out vec4 colour;
 layout(location = 2) out vec3 light;
 layout(location = 3) out vec3 worldPlace;
-// Zora take no Zora shadows: their own blurred outline would darken them all over.
+// Zora take no Zora shadows: their own blurred outline would darken them all over. Only what no lamp lights
+// (floors, walls, the ground: 2) takes object shadows, since an object's picture holds no depth to spare itself.
 layout(location = 4) out float zoraShadowed;
 
 // The ambient plus each lamp's colour by max(0, n . L): a directional lamp along its direction, a point lamp
@@ -64,6 +65,6 @@ void main0() {
     // shaded yet: it is drawn at full light rather than black.
     light = ambientMode == 0.0 ? vec3(1.0) : lampLight(world.xyz, normalize(mat3(model) * normal));
     worldPlace = world.xyz;
-    zoraShadowed = 1.0;
+    zoraShadowed = ambientMode == 0.0 ? 2.0 : 1.0;
     gl_Position = viewProj * world;
 }
