@@ -8,9 +8,11 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -268,6 +270,13 @@ TEST_F(ObjectShadows, aLayoutWithoutPlacementsOrWithBrokenRectanglesSetsNothing)
     take(broken);
     const auto& values = renderer->objectShadowValues();
     EXPECT_TRUE(std::all_of(values.begin(), values.end(), [](float v) { return v == 0; }));
+    // A rectangle with a NaN keeps its row but reaches no tile.
+    Layout mixed = pictures(1);
+    mixed.placements = {placement(0, {0, 1, 0, std::numeric_limits<float>::quiet_NaN()}), placement(0, {0, 1, 0, 1})};
+    take(mixed);
+    EXPECT_EQ((std::array<float, 4>{values[0], values[1], values[2], values[3]}), (std::array<float, 4>{0, 0, 2, 2}));
+    EXPECT_EQ(tableTile(0, 0), (std::vector<float>{1, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_TRUE(std::isnan(placesRow(0)[19]));
 }
 
 // The texel of the atlas cell that shows the world point through the picture's camera.
@@ -358,6 +367,21 @@ TEST_F(ObjectShadows, picturesPast256AreNotDrawn) {
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), renderer->devicePipelines().objectShadowBlur), 256);
 }
 
+TEST_F(ObjectShadows, aPictureLargerThanACellKeepsToItsCell) {
+    const scene::Scene full = floorAndBox();
+    renderer->swap(renderer->prepare(full));
+    const std::shared_ptr<Layout> layout = boxLayout(full, 1);
+    layout->pictures[0].size = 1000;
+    hand(layout);
+    run([&](const SdlGpuRenderer::Frame& f) { renderer->updateObjectShadows(f); });
+    EXPECT_EQ(placesRow(0)[14], 128.0f / 2048);
+    const Bytes atlas = test::readLevel(device, renderer->fixedTargets().objectShadowAtlas);
+    EXPECT_GT(atlasAt(atlas, 64, 80)[3], 240);
+    for (std::uint32_t y = 0; y < 512; y += 3)
+        for (std::uint32_t x = 0; x < 512; x += 3)
+            if (x >= 128 || y >= 128) ASSERT_EQ(atlasAt(atlas, x, y)[3], 0) << x << ", " << y;
+}
+
 // A lit ground of one level, 4 x 2 cells, each value telling its grid and place, with its wall slots.
 std::shared_ptr<scene::LitGround> litGround(bool walls = true) {
     auto ground = std::make_shared<scene::LitGround>();
@@ -407,10 +431,17 @@ TEST_F(ObjectShadows, aLitGroundFailingACheckLeavesItsValuesZero) {
         {"a length not levels x width x height", [](scene::LitGround& g) { g.columns = 5; }},
         {"a wall list short of its slots", [](scene::LitGround& g) { g.walls.pop_back(); }},
         {"no cells", [](scene::LitGround& g) { g.direct.clear(), g.indirect.clear(), g.average.clear(); }},
+        {"negative sides", [](scene::LitGround& g) { g.columns = -4, g.rows = -2, g.walls.clear(); }},
     };
     for (const auto& [name, fault] : faults) {
         SCOPED_TRACE(name);
-        const std::shared_ptr<scene::LitGround> ground = litGround();
+        // A valid one first: a failing one takes its place and its buffers go.
+        std::shared_ptr<scene::LitGround> ground = litGround();
+        ground->objects = filledGrid();
+        hand({}, ground);
+        run([&](const SdlGpuRenderer::Frame& f) { renderer->updateLitGround(f); });
+        ASSERT_NE(renderer->filledLightBuffer(), nullptr);
+        ground = litGround();
         ground->objects = filledGrid();
         fault(*ground);
         hand({}, ground);
