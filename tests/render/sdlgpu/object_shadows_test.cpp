@@ -2,7 +2,7 @@
 #include "render/sdlgpu/scene_gpu.h"
 #include "scene/shadows/object_shadow_picture.h"
 
-#include "render/sdlgpu/upload_fixtures.h"
+#include "render/sdlgpu/lighting_uploads.h"
 #include "support/scene_fixture.h"
 
 #include <SDL3/SDL.h>
@@ -23,26 +23,25 @@ namespace {
 using scene::objectshadow::Layout;
 using scene::objectshadow::Picture;
 using scene::objectshadow::Placement;
+using test::allZero;
+using test::Bytes;
+using test::filledGrid;
+using test::floatsOf;
+using test::kSun;
+using test::litGround;
 using test::SceneFixture;
-using Bytes = std::vector<std::uint8_t>;
+using test::zoraBalls;
 using test::hooks::TraceEntry;
 
 constexpr int kWidth = 128;
 constexpr int kHeight = 96;
 constexpr std::uint32_t kAtlas = 2048;
-const std::array<float, 3> kSun{0.5f, 0, 1};
 
 std::size_t occurrences(const std::string& log, const std::string& text) {
     std::size_t count = 0;
     for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
         ++count;
     return count;
-}
-
-std::vector<float> floatsOf(const Bytes& bytes) {
-    std::vector<float> out(bytes.size() / 4);
-    std::memcpy(out.data(), bytes.data(), out.size() * 4);
-    return out;
 }
 
 // A placement of picture `picture` over the rectangle, its camera numbered so each float tells where it went.
@@ -95,34 +94,12 @@ std::shared_ptr<Layout> boxLayout(const scene::Scene& scene, std::size_t count =
     return layout;
 }
 
-class ObjectShadows : public test::MadeRenderer {
+class ObjectShadows : public test::LightingUploads {
 protected:
-    // Records `steps` on a command buffer of its own with a full frame, and waits for it.
-    void run(const std::function<void(const SdlGpuRenderer::Frame&)>& steps) {
-        SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device);
-        SdlGpuRenderer::Frame frame;
-        frame.commands = commands;
-        frame.fullFrame = true;
-        steps(frame);
-        test::submitAndWait(device, commands);
-    }
-
     // Hands the layout over and runs the object-shadow update on it.
     void take(Layout layout) {
         hand(std::make_shared<const Layout>(std::move(layout)));
         run([&](const SdlGpuRenderer::Frame& frame) { renderer->updateObjectShadows(frame); });
-    }
-
-    void hand(std::shared_ptr<const Layout> layout, std::shared_ptr<const scene::LitGround> ground = {},
-              std::vector<std::array<float, 4>> balls = {}) {
-        Shadows shadows;
-        shadows.sunDirection = kSun;
-        shadows.shade = {0.3f, 0.3f, 0.3f};
-        shadows.lowestStorey = 2;
-        shadows.layout = std::move(layout);
-        shadows.litGround = std::move(ground);
-        shadows.zoraBalls = std::move(balls);
-        renderer->setShadows(std::move(shadows));
     }
 
     // Object places row k: five texels of four floats.
@@ -138,24 +115,12 @@ protected:
         return {all.begin() + std::ptrdiff_t(at), all.begin() + std::ptrdiff_t(at + 8)};
     }
 
-    std::vector<const void*> tracedPipelines(const std::function<void()>& steps) {
-        test::hooks::traceCommands(true);
-        steps();
-        test::hooks::traceCommands(false);
-        std::vector<const void*> out;
-        for (const TraceEntry& entry : test::hooks::takeTrace())
-            if (entry.kind == TraceEntry::Kind::Pipeline) out.push_back(entry.object);
-        return out;
-    }
-
     scene::Image frame(const Camera& camera) {
         scene::Image picture;
         EXPECT_TRUE(renderer->drawOffscreen(camera, kWidth, kHeight, picture));
         return picture;
     }
 };
-
-const std::vector<float> kNoObjects(8, -1.0f);
 
 TEST_F(ObjectShadows, theAreaStartsAtTheLeastTileAndIsCutTo256) {
     struct Case {
@@ -382,162 +347,6 @@ TEST_F(ObjectShadows, aPictureLargerThanACellKeepsToItsCell) {
             if (x >= 128 || y >= 128) ASSERT_EQ(atlasAt(atlas, x, y)[3], 0) << x << ", " << y;
 }
 
-// A lit ground of one level, 4 x 2 cells, each value telling its grid and place, with its wall slots.
-std::shared_ptr<scene::LitGround> litGround(bool walls = true) {
-    auto ground = std::make_shared<scene::LitGround>();
-    ground->columns = 4;
-    ground->rows = 2;
-    ground->levels = 1;
-    for (int i = 0; i < 8; ++i) {
-        ground->direct.push_back({float(i), 0, 0, 0});
-        ground->indirect.push_back({float(i), 1, 0, 0});
-        ground->average.push_back({float(i), 2, 0, 0});
-    }
-    if (walls)
-        for (int i = 0; i < 3 * 2 * 6; ++i)
-            ground->walls.push_back({float(i), 3, 0, 0});
-    ground->transform.m = {1, 0, 0, 2, 0, 1, 0, 3, 0, 0, 1, 4};
-    ground->rendererFactor = 1.3f;
-    return ground;
-}
-
-// A filled grid of 3 x 2 x 1 cells and a second level of 2 x 1 x 1: 48 values.
-std::shared_ptr<scene::LitGround::Grid> filledGrid(std::size_t values = 48) {
-    auto grid = std::make_shared<scene::LitGround::Grid>();
-    grid->origin = {1, 2, 3};
-    grid->cellSize = 0.5f;
-    grid->sizeX = 3;
-    grid->sizeY = 2;
-    grid->sizeZ = 1;
-    grid->mipLevels = 2;
-    for (std::size_t i = 0; i < values; ++i)
-        grid->values.push_back(std::uint32_t(i * 7 + 1));
-    return grid;
-}
-
-template <typename T> Bytes bytesOf(const std::vector<T>& values) {
-    const auto* at = reinterpret_cast<const std::uint8_t*>(values.data());
-    return Bytes(at, at + values.size() * sizeof(T));
-}
-
-bool allZero(std::span<const float> values) {
-    return std::all_of(values.begin(), values.end(), [](float v) { return v == 0; });
-}
-
-TEST_F(ObjectShadows, aLitGroundFailingACheckLeavesItsValuesZero) {
-    const std::vector<std::pair<const char*, std::function<void(scene::LitGround&)>>> faults = {
-        {"no level", [](scene::LitGround& g) { g.levels = 0; }},
-        {"unequal grids", [](scene::LitGround& g) { g.average.pop_back(); }},
-        {"a length not levels x width x height", [](scene::LitGround& g) { g.columns = 5; }},
-        {"a wall list short of its slots", [](scene::LitGround& g) { g.walls.pop_back(); }},
-        {"no cells", [](scene::LitGround& g) { g.direct.clear(), g.indirect.clear(), g.average.clear(); }},
-        {"negative sides", [](scene::LitGround& g) { g.columns = -4, g.rows = -2, g.walls.clear(); }},
-    };
-    for (const auto& [name, fault] : faults) {
-        SCOPED_TRACE(name);
-        // A valid one first: a failing one takes its place and its buffers go.
-        std::shared_ptr<scene::LitGround> ground = litGround();
-        ground->objects = filledGrid();
-        hand({}, ground);
-        run([&](const SdlGpuRenderer::Frame& f) { renderer->updateLitGround(f); });
-        ASSERT_NE(renderer->filledLightBuffer(), nullptr);
-        ground = litGround();
-        ground->objects = filledGrid();
-        fault(*ground);
-        hand({}, ground);
-        run([&](const SdlGpuRenderer::Frame& f) { renderer->updateLitGround(f); });
-        EXPECT_TRUE(allZero(renderer->litGroundValues()));
-        EXPECT_EQ(renderer->litGroundBuffer(), nullptr);
-        EXPECT_TRUE(allZero(renderer->filledLightValues())); // no filled light without a lit ground
-        EXPECT_EQ(renderer->filledLightBuffer(), nullptr);
-    }
-}
-
-TEST_F(ObjectShadows, aValidLitGroundUploadsItsGridsAndWalls) {
-    for (const bool walls : {true, false}) {
-        SCOPED_TRACE(walls);
-        const std::shared_ptr<scene::LitGround> ground = litGround(walls);
-        hand({}, ground);
-        run([&](const SdlGpuRenderer::Frame& f) { renderer->updateLitGround(f); });
-        std::vector<std::array<float, 4>> cells = ground->direct;
-        for (const auto* grid : {&ground->indirect, &ground->average, &ground->walls})
-            cells.insert(cells.end(), grid->begin(), grid->end());
-        ASSERT_NE(renderer->litGroundBuffer(), nullptr);
-        EXPECT_EQ(test::readBuffer(device, renderer->litGroundBuffer(), std::uint32_t(cells.size() * 16)),
-                  bytesOf(cells));
-        const std::array<float, 20> expected{1, 0, 0, 2, 0, 1, 0, 3, 0, 0, 1, 4, 4, 2, 1, 1.3f, 2, walls ? 1.0f : 0.0f};
-        EXPECT_EQ(renderer->litGroundValues(), expected);
-    }
-}
-
-TEST_F(ObjectShadows, theFilledGridIsUploadedOnlyWhenItsCountMatchesItsChain) {
-    for (const std::size_t count : {48u, 47u, 36u}) {
-        SCOPED_TRACE(count);
-        const std::shared_ptr<scene::LitGround> ground = litGround();
-        ground->objects = filledGrid(count);
-        hand({}, ground);
-        run([&](const SdlGpuRenderer::Frame& f) { renderer->updateLitGround(f); });
-        if (count != 48) {
-            EXPECT_TRUE(allZero(renderer->filledLightValues()));
-            EXPECT_EQ(renderer->filledLightBuffer(), nullptr);
-            continue;
-        }
-        ASSERT_NE(renderer->filledLightBuffer(), nullptr);
-        EXPECT_EQ(test::readBuffer(device, renderer->filledLightBuffer(), 48 * 4), bytesOf(ground->objects->values));
-        EXPECT_EQ(renderer->filledLightValues(), (std::array<float, 8>{1, 2, 3, 0.5f, 3, 2, 1, 2}));
-    }
-}
-
-std::vector<std::array<float, 4>> balls(std::size_t count) {
-    std::vector<std::array<float, 4>> out;
-    for (std::size_t i = 0; i < count; ++i)
-        out.push_back({float(i), float(i) + 0.25f, 1, 0.5f});
-    return out;
-}
-
-TEST_F(ObjectShadows, ballsGoUpInWholeZoraUpTo1536AndOnlyWhenTheyChange) {
-    const auto update = [&] { run([&](const SdlGpuRenderer::Frame& f) { renderer->updateZoraBalls(f); }); };
-    hand({}, {}, balls(2));
-    update();
-    EXPECT_EQ(renderer->zoraBallCount(), 0u);
-    EXPECT_EQ(renderer->zoraBallBuffer(), nullptr); // no whole Zora, no buffer
-    struct Case {
-        std::size_t given;
-        std::size_t uploaded;
-    };
-    for (const Case c : {Case{4, 3}, Case{1600, 1536}, Case{1536, 1536}}) {
-        SCOPED_TRACE(c.given);
-        const std::vector<std::array<float, 4>> given = balls(c.given);
-        hand({}, {}, given);
-        update();
-        EXPECT_EQ(renderer->zoraBallCount(), c.uploaded / 3);
-        ASSERT_NE(renderer->zoraBallBuffer(), nullptr);
-        const std::vector<std::array<float, 4>> first(given.begin(), given.begin() + std::ptrdiff_t(c.uploaded));
-        EXPECT_EQ(test::readBuffer(device, renderer->zoraBallBuffer(), std::uint32_t(c.uploaded * 16)), bytesOf(first));
-    }
-    // The same balls again map nothing: a map that would fail leaves the count as it is.
-    test::hooks::failNth(test::hooks::Call::Map, 1, "no mapping");
-    hand({}, {}, balls(1536));
-    update();
-    EXPECT_EQ(renderer->zoraBallCount(), 512u);
-    // Changed ones whose upload fails give no count.
-    hand({}, {}, balls(6));
-    update();
-    EXPECT_EQ(renderer->zoraBallCount(), 0u);
-    test::hooks::clearFailures();
-}
-
-TEST_F(ObjectShadows, aBallBufferThatCantBeMadeLeavesNoBalls) {
-    test::hooks::failNth(test::hooks::Call::Buffer, 1, "no buffer");
-    hand({}, {}, balls(6));
-    run([&](const SdlGpuRenderer::Frame& f) { renderer->updateZoraBalls(f); });
-    EXPECT_EQ(renderer->zoraBallCount(), 0u);
-    EXPECT_EQ(renderer->zoraBallBuffer(), nullptr);
-    hand({}, {}, balls(9));
-    run([&](const SdlGpuRenderer::Frame& f) { renderer->updateZoraBalls(f); });
-    EXPECT_EQ(renderer->zoraBallCount(), 3u);
-}
-
 // The scene's floor and box with the box lit by a lamp, so only the floor takes object shadows.
 scene::Scene litBoxOnFloor() {
     scene::Scene scene = floorAndBox();
@@ -614,7 +423,7 @@ TEST_F(ObjectShadows, aFullFrameSharesTheValuesAndOtherFramesRunNoUpdate) {
     renderer->swap(renderer->prepare(scene));
     const std::shared_ptr<scene::LitGround> ground = litGround();
     ground->objects = filledGrid();
-    hand(boxLayout(scene), ground, balls(6));
+    hand(boxLayout(scene), ground, zoraBalls(6));
     Camera camera;
     camera.eye = {0, -6, 3};
     Bytes shared;
