@@ -6,6 +6,7 @@
 #include "formats/package/dbpf_package.h"
 #include "formats/scenegraph/scenegraph_shape.h"
 #include "scene/assets/assets.h"
+#include "scene/zora/face_meshes.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,10 +17,6 @@ namespace wrn::scene {
 
 namespace {
 
-constexpr std::uint32_t kReferenceList = 0xAC506764;
-constexpr std::uint32_t kShape = 0xFC6EB1F7;
-constexpr std::uint32_t kGeometryNode = 0x7BA3838C;
-constexpr std::uint32_t kGeometryMesh = 0xAC4F8687;
 constexpr std::uint32_t kFaceShapeInstance = 1;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -40,10 +37,10 @@ std::uint32_t decimal(const std::string& text) {
 
 std::optional<scenegraph::Link> firstShapeLink(Assets& assets, const scenegraph::Link& region) {
     const std::optional<Bytes> list =
-        assets.skinResource({kReferenceList, region.group, region.instance, region.instanceHigh});
+        assets.skinResource({kReferenceListType, region.group, region.instance, region.instanceHigh});
     if (!list) return std::nullopt;
     for (const scenegraph::Link& link : reflist::parse(*list))
-        if (link.type == kShape) return link;
+        if (link.type == kShapeType) return link;
     return std::nullopt;
 }
 
@@ -73,24 +70,6 @@ std::vector<FacePair> facePairs(Assets& assets) {
         }
     });
     return pairs;
-}
-
-std::optional<Bytes> itemNode(Assets& assets, const scenegraph::Shape& shape, std::size_t item) {
-    if (item < shape.modelRefs.size() && shape.modelRefs[item]) {
-        const std::uint32_t number = *shape.modelRefs[item];
-        if (number >= shape.links.size()) return std::nullopt;
-        return assets.byKey(shape.links[number]);
-    }
-    if (item >= shape.modelNames.size() || shape.modelNames[item].empty()) return std::nullopt;
-    return assets.byName(kGeometryNode, shape.modelNames[item]);
-}
-
-std::optional<scenegraph::Mesh> nodeMesh(Assets& assets, const Bytes& node) {
-    for (const scenegraph::Link& link : scenegraph::parseContainer(node).links) {
-        if (link.type != kGeometryMesh) continue;
-        if (const std::optional<Bytes> mesh = assets.byKey(link)) return scenegraph::parseMesh(*mesh);
-    }
-    return std::nullopt;
 }
 
 void runBlend(Assets& assets, Blend& blend, scenegraph::Mesh& mesh) {
@@ -131,9 +110,9 @@ std::optional<scenegraph::Mesh> shapeMesh(Assets& assets, const scenegraph::Link
     const scenegraph::Shape parsed = scenegraph::parseShape(*bytes);
     const std::size_t items = std::max(parsed.modelRefs.size(), parsed.modelNames.size());
     for (std::size_t item = 0; item < items; ++item) {
-        const std::optional<Bytes> node = itemNode(assets, parsed, item);
+        const std::optional<Bytes> node = shapeItemNode(assets, parsed, item);
         if (!node) continue;
-        if (std::optional<scenegraph::Mesh> mesh = nodeMesh(assets, *node)) return mesh;
+        if (std::optional<scenegraph::Mesh> mesh = meshOfNode(assets, node)) return mesh;
     }
     return std::nullopt;
 }
