@@ -212,7 +212,7 @@ TEST_F(DepthRanges, HairNeckKeepsTheBasePosition) {
 }
 
 TEST(DepthOfARegion, IsTheDoubleSumRoundedToSingleTimesOneOverTheCount) {
-    // Region "a" is vertices 0 to 699, its 1,000 entries using some twice; "b" is vertex 700 at z 0, and "m",
+    // Region "a" is vertices 0 to 699, its 1,003 entries using some twice; "b" is vertex 700 at z 0, and "m",
     // vertex 701, is raised by the whole difference, so its z shows the depth of "a".
     std::vector<float> positions, coordinates;
     std::vector<std::uint16_t> entries;
@@ -224,12 +224,12 @@ TEST(DepthOfARegion, IsTheDoubleSumRoundedToSingleTimesOneOverTheCount) {
         coordinates.insert(coordinates.end(), {u, v});
         if (vertex < 700) a.push_back({u, v, 1.0f});
     }
-    for (std::uint16_t i = 0; i < 1000; ++i)
+    for (std::uint16_t i = 0; i < 1003; ++i)
         entries.push_back(i % 700);
     entries.insert(entries.end(), {700, 701});
     const FaceMesh face(positions, coordinates, entries);
     const auto zOf = [](std::uint16_t vertex) {
-        return vertex < 700 ? std::bit_cast<float>(0x3F800000u + (vertex * 7919u) % 1000u) : 0.0f;
+        return vertex < 700 ? std::bit_cast<float>(0x40400000u + (vertex * 7919u) % 100000u) : 0.0f;
     };
     faceshape::FaceShape::Mesh parent{.key = {5, 0, 0}, .points = {}};
     for (std::uint16_t vertex : entries)
@@ -240,9 +240,9 @@ TEST(DepthOfARegion, IsTheDoubleSumRoundedToSingleTimesOneOverTheCount) {
     const std::vector<float> blended = blendFace(face, parent, parent, {{5, 0, 0}, info, masks, choices});
 
     double sum = 0.0;
-    for (std::size_t i = 0; i < 1000; ++i)
+    for (std::size_t i = 0; i < 1003; ++i)
         sum += zOf(entries[i]);
-    const float depth = static_cast<float>(static_cast<double>(static_cast<float>(sum)) * (1.0 / 1000.0));
+    const float depth = static_cast<float>(static_cast<double>(static_cast<float>(sum)) * (1.0 / 1003.0));
     EXPECT_EQ(std::bit_cast<std::uint32_t>(blended[3 * 701 + 2]), std::bit_cast<std::uint32_t>(depth));
 }
 
