@@ -118,6 +118,16 @@ void World::objectSetChanged() {
     ++objectSetVersion;
 }
 
+const std::vector<std::int16_t>& World::personIds() const {
+    if (persons_.objectSetVersion != objectSetVersion) {
+        persons_.ids.clear();
+        for (const auto& [id, object] : objects)
+            if (isPerson(*object)) persons_.ids.push_back(id);
+        persons_.objectSetVersion = objectSetVersion;
+    }
+    return persons_.ids;
+}
+
 void World::remove(SimObject& object) {
     removeOne(object);
     if (!isPart(object)) return;

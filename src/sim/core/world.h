@@ -117,6 +117,10 @@ public:
         std::uint64_t neighborhoodEdits = 0;
     };
     mutable NeighborObjects neighborObjects;
+    // The ids of the persons among `objects`, removed and kept ones included, in id order: the routing checks walk
+    // it on every step instead of every object. Refilled when the object set changes, which a change of an
+    // object's definition counts as.
+    const std::vector<std::int16_t>& personIds() const;
     std::vector<std::int16_t> genericCallList;
     std::optional<std::array<std::string, 3>> sharedWalkSet; // the walk set of non-human Zora, when set
 
@@ -505,6 +509,11 @@ private:
 
     // By id, live objects only; it grows to the highest id made, so that a World's start fills no table of every id.
     std::vector<SimObject*> live_;
+    struct PersonIds {
+        std::vector<std::int16_t> ids;
+        std::uint64_t objectSetVersion = ~std::uint64_t{0};
+    };
+    mutable PersonIds persons_;
     int lowestMaybeFree_ = 1; // every id below it is taken
 };
 

@@ -67,9 +67,10 @@ bool LotRoutes::zoraInTheWay(const SimObject& zora, const SimObject& other, cons
 }
 
 std::uint32_t LotRoutes::placeTest(const SimObject& zora, float x, float y, int level, const IntersectionTest& test) {
-    for (const auto& [id, entry] : world_.objects) {
+    for (const std::int16_t id : world_.personIds()) {
+        const SimObject* entry = world_.findIncludingRemoved(id);
+        if (!entry) continue;
         const SimObject& other = *entry;
-        // The object's own fields first: the kind is read from its definition, elsewhere in memory.
         if (other.removed || other.level != level || id == zora.id || !hasPlace(other) ||
             other.objectData[kContainer] > 0 || !isPerson(other))
             continue;
@@ -125,7 +126,9 @@ void LotRoutes::ringZora(const SimObject& zora, std::int16_t marked) {
             if (std::find(changed.begin(), changed.end(), level) == changed.end()) changed.push_back(level);
     };
     std::vector<short> seen;
-    for (const auto& [id, entry] : world_.objects) {
+    for (const std::int16_t id : world_.personIds()) {
+        const SimObject* entry = world_.findIncludingRemoved(id);
+        if (!entry) continue;
         const SimObject& other = *entry;
         if (other.removed || !isPerson(other)) continue;
         seen.push_back(id);

@@ -249,6 +249,27 @@ TEST(WorldList, nextAfterWalksIdOrder) {
     EXPECT_EQ(idOf(world.nextAfter(0, [](const SimObject& o) { return o.id % 5 == 0; })), 5);
 }
 
+// The persons' ids follow making, removing, purging and a change of an object's kind counted as a change of the
+// object set, and keep id order.
+TEST(WorldPersons, idsFollowTheObjectSetInIdOrder) {
+    World world;
+    made(world);
+    made(world, personDefinition());
+    made(world);
+    world.restore(9, 0, personDefinition());
+    made(world, personDefinition());
+    EXPECT_EQ(world.personIds(), ids({2, 4, 9}));
+    world.removeOne(*world.find(2));
+    EXPECT_EQ(world.personIds(), ids({2, 4, 9})) << "removed ones stay until purged";
+    world.purge();
+    EXPECT_EQ(world.personIds(), ids({4, 9}));
+    world.find(1)->definition = personDefinition();
+    ++world.objectSetVersion;
+    EXPECT_EQ(world.personIds(), ids({1, 4, 9}));
+    made(world, personDefinition());
+    EXPECT_EQ(world.personIds(), ids({1, 2, 4, 9}));
+}
+
 TEST(WorldFind, byState) {
     World world;
     SimObject& live = made(world);

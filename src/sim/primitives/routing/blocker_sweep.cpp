@@ -79,10 +79,9 @@ std::size_t nearbyZora(const World& lot, const WalkRules& rules, const SimObject
                        std::array<const SimObject*, kMostCandidates>& candidates) {
     std::size_t count = 0;
     const std::pair<float, float> here = tilesOf(zora);
-    const int highest = lot.highestId;
-    // The live objects, which leaves out the removed without walking the whole id table.
-    for (int id = 1; id <= highest && count < kMostCandidates; ++id) {
-        const SimObject* other = lot.find(static_cast<std::int16_t>(id));
+    for (const std::int16_t id : lot.personIds()) {
+        if (count >= kMostCandidates) break;
+        const SimObject* other = lot.find(id); // live ones only
         if (!other || other == &zora || other->removed || !isPerson(*other) || other->level != zora.level ||
             !onLot(*other) || !sweeps(*other))
             continue;

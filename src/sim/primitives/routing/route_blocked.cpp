@@ -227,9 +227,10 @@ void Execution::rememberZora(Walking& walking) {
     std::vector<RouteBlock::ZoraAt>& remembered = walking.block.zora;
     remembered.clear();
     const SimObject* running = meOrNull;
-    for (const auto& [id, object] : world().objects) {
+    for (const std::int16_t id : world().personIds()) {
         if (remembered.size() >= kMostRemembered) break;
-        if (!object || object.get() == running || object->removed || !isPerson(*object) || !onLot(*object)) continue;
+        const SimObject* object = world().findIncludingRemoved(id);
+        if (!object || object == running || object->removed || !isPerson(*object) || !onLot(*object)) continue;
         remembered.push_back({object->id, object->x, object->y});
     }
 }
