@@ -91,7 +91,7 @@ bool isSelectable(const SimObject& zora) {
 
 std::vector<std::int16_t> selectionOrder(World& world, CodeSource& code) {
     std::vector<Entry> entries;
-    for (auto& [id, object] : world.objects) {
+    for (const std::int16_t id : world.personIds()) {
         const SimObject* zora = world.find(id);
         if (zora && isPerson(*zora) && isSelectable(*zora)) entries.push_back(entryOf(*zora, code));
     }
@@ -110,10 +110,9 @@ void keepSelection(World& world, CodeSource& code, std::span<std::int16_t> globa
 
     // Without a selectable person that is not passed over the answer is 0 whatever the order, so the order (names
     // from the catalog and a sort) is only built when some Zora could take the selection.
-    const bool anyCandidate = std::any_of(world.objects.begin(), world.objects.end(), [&](const auto& entry) {
-        const SimObject* zora = world.find(entry.first);
-        return zora && isSelectable(*zora) && !passedOver(*zora) && isPerson(*zora);
-    });
+    const std::vector<std::int16_t>& persons = world.personIds();
+    const bool anyCandidate =
+        std::any_of(persons.begin(), persons.end(), [&](std::int16_t id) { return keepsSelection(world.find(id)); });
     if (!anyCandidate) {
         selected = 0;
         return;
