@@ -241,6 +241,7 @@ void World::purge() {
         unlink(id);
         lowestMaybeFree_ = std::min<int>(lowestMaybeFree_, id);
         entry = objects.erase(entry);
+        persons_.objectSetVersion = ~std::uint64_t{0}; // a purge is no change of the set others count
     }
     cleanObjectRelationships();
     removedCount = 0;
