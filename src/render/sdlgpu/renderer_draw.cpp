@@ -23,6 +23,7 @@ struct DrawLists {
     std::vector<Draw> opaque;
     std::vector<Draw> layers;
     std::vector<Draw> blended;
+    std::vector<DrawUniforms> opaqueUniforms; // of the occlusion frame, kept for the main pass
 };
 
 DrawLists& drawLists() {
@@ -30,6 +31,7 @@ DrawLists& drawLists() {
     lists.opaque.clear();
     lists.layers.clear();
     lists.blended.clear();
+    lists.opaqueUniforms.clear();
     return lists;
 }
 
@@ -139,6 +141,7 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
                             const Camera& camera) {
     const diag::Timer timer("record frame");
     current = &windowPipelines;
+    occlusionInForce = targets.noOcclusion;
     bool smooth = sampleCount > 1 && !pictureMode;
     SDL_GPUTexture* colour = nullptr;
     SDL_GPUTexture* depth = nullptr;
@@ -178,6 +181,8 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     DrawLists& lists = drawLists();
     if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);
     SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
+    bool depthLaid = false;
+    const bool occluded = occlusionFrame(frame, lists.opaque, lists.opaqueUniforms, shared, !smooth, depthLaid);
 
     SDL_GPUColorTargetInfo colourTarget{};
     colourTarget.texture = smooth ? colour : target;
@@ -187,27 +192,36 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     colourTarget.store_op = smooth ? SDL_GPU_STOREOP_RESOLVE : SDL_GPU_STOREOP_STORE;
     colourTarget.resolve_texture = smooth ? target : nullptr;
     SDL_GPUDepthStencilTargetInfo depthTarget{};
-    depthTarget.texture = depth;
+    depthTarget.texture = depthLaid ? aoTargets.depth : depth;
     depthTarget.clear_depth = 0;
-    depthTarget.load_op = SDL_GPU_LOADOP_CLEAR;
+    depthTarget.load_op = depthLaid ? SDL_GPU_LOADOP_LOAD : SDL_GPU_LOADOP_CLEAR;
     depthTarget.store_op = pictureMode ? SDL_GPU_STOREOP_DONT_CARE : SDL_GPU_STOREOP_STORE;
     frame.pass = SDL_BeginGPURenderPass(commands, &colourTarget, 1, &depthTarget);
-    if (!frame.pass) return false;
+    if (!frame.pass) {
+        occlusionInForce = nullptr;
+        return false;
+    }
     current = smooth ? &smoothPipelines : &windowPipelines;
 
     // Without a lot sky the neighborhood's water sky shows.
     SDL_GPUTexture* sky = shown->skybox ? shown->skybox : shown->waterSky;
     if (frame.fullFrame && perspective(camera) && sky)
         drawSky(frame, frame.pass, sky, skyValues(skyCamera(frame.view, 1)));
-    drawList(frame, lists.opaque, 0, {}, false);
+    drawList(frame, lists.opaque, 0, occluded ? lists.opaqueUniforms : std::span<const DrawUniforms>{}, depthLaid);
     if (frame.fullFrame) drawNeighborhood(frame);
     drawList(frame, lists.layers, 1, {}, false);
+    if (occluded) {
+        // Water and blended draws take no occlusion.
+        shared.occlusionOn = shared.bounceOnly = shared.bounceFlag = 0;
+        SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
+    }
     if (frame.fullFrame)
         drawBlended(frame, lists.blended);
     else
         drawList(frame, lists.blended, 1, {}, false);
     if (!pictureMode) drawSprites(frame);
     SDL_EndGPURenderPass(frame.pass);
+    occlusionInForce = nullptr;
     return true;
 }
 

@@ -171,7 +171,7 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
         pairs[11] = {targets.objectTable, sampler.nearest};
         pairs[12] = {targets.caustics, sampler.repeating};
         pairs[13] = {targets.poolShadowMap, sampler.nearest};
-        pairs[14] = {targets.noOcclusion, sampler.nearest};
+        pairs[14] = {occlusionInForce ? occlusionInForce : targets.noOcclusion, sampler.nearest};
         pairs[15] = {targets.tileIndex, sampler.nearest};
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&u);
         SDL_PushGPUVertexUniformData(frame.commands, 0, bytes,

@@ -94,7 +94,7 @@ void SdlGpuRenderer::destroy() {
     releasePassPipelines(windowPipelines);
     releasePassPipelines(smoothPipelines);
     releasePassPipelines(picturePipelines);
-    releaseOcclusionPipelines();
+    releaseOcclusion();
     releaseSamplers();
     releaseDevicePipelines();
     releaseTargets();

@@ -86,6 +86,21 @@ public:
         SDL_GPUGraphicsPipeline* bounceUp = nullptr;
     };
 
+    // The occlusion targets of one frame size (renderer_occlusion.cpp); none while occlusion is not ready.
+    struct OcclusionTargets {
+        SDL_GPUTexture* depth = nullptr;   // the pre-pass's, sampled afterwards
+        SDL_GPUTexture* normals = nullptr; // the pre-pass's colour target
+        SDL_GPUTexture* raw = nullptr;     // the occlusion pass's output
+        SDL_GPUTexture* scratch = nullptr; // the blur's output at half size
+        SDL_GPUTexture* halfDepth = nullptr;
+        SDL_GPUTexture* occlusion = nullptr; // the finished picture
+        SDL_GPUTexture* quarterBounce = nullptr;
+        SDL_GPUTexture* bounce = nullptr;
+        std::uint32_t width = 0; // the remembered size, 0 x 0 when forgotten
+        std::uint32_t height = 0;
+        bool halfSize = false;
+    };
+
     struct Samplers {
         SDL_GPUSampler* repeating = nullptr;
         SDL_GPUSampler* clamping = nullptr;
@@ -278,6 +293,18 @@ public:
     void makeOcclusionPipelines();
     void releaseOcclusionPipelines();
 
+    // renderer_occlusion.cpp: ambient occlusion before the main pass.
+    void setAmbientOcclusion(float strength) override;
+    void setAmbientOcclusionHalfSize(bool halfSize) override;
+    void syncOcclusionPipelines();
+    void releaseOcclusion();
+    bool occlusionReady(unsigned width, unsigned height);
+    void drawOcclusion(const Frame& frame, std::span<const Draw> opaque, std::span<const DrawUniforms> uniforms);
+    // The frame's occlusion step: true when it was computed (into `uniforms`, one record per opaque draw); the
+    // shared block's switches are set and the depth-laid decision made.
+    bool occlusionFrame(const Frame& frame, std::span<const Draw> opaque, std::vector<DrawUniforms>& uniforms,
+                        ShadowUniforms& shared, bool singleSampled, bool& depthLaid);
+
     // Read by tests and, later, the passes.
     SDL_GPUDevice* gpuDevice() const { return gpu; }
     const PassPipelines& windowSet() const { return windowPipelines; }
@@ -286,6 +313,8 @@ public:
     const std::array<SDL_GPUGraphicsPipeline*, kScenePipelines>& mirrorFrameScene() const { return mirrorScene; }
     const DevicePipelines& devicePipelines() const { return fixedPipelines; }
     const OcclusionPipelines& occlusionPipelines() const { return occlusion; }
+    const OcclusionTargets& occlusionTargets() const { return aoTargets; }
+    SDL_GPUTexture* occlusionTextureInForce() const { return occlusionInForce; }
     const Samplers& samplers() const { return sampler; }
     const FixedTargets& fixedTargets() const { return targets; }
     SDL_GPUBuffer* placeholderStorage() const { return placeholder; }
@@ -368,6 +397,9 @@ private:
     // One object shadow picture's model, drawn from the sun into the small picture.
     void drawPicture(const Frame& frame, SDL_GPURenderPass* pass, const scene::objectshadow::Picture& picture);
 
+    // renderer_occlusion.cpp
+    void releaseOcclusionTargets();
+
     // scene_upload.cpp, streams.cpp
     void releaseUploads();
     void releaseStreams();
@@ -383,6 +415,11 @@ private:
     std::array<SDL_GPUGraphicsPipeline*, kScenePipelines> mirrorScene{};
     DevicePipelines fixedPipelines{};
     OcclusionPipelines occlusion{};
+    OcclusionTargets aoTargets{};
+    float occlusionStrength = 0;
+    bool occlusionHalfSize = false;
+    bool bounceWanted = false;                  // occlusion is off and the shown Shadows carry a lit ground
+    SDL_GPUTexture* occlusionInForce = nullptr; // what the scene shader reads in slot 14 this frame
     Samplers sampler{};
     FixedTargets targets{};
     SDL_GPUBuffer* placeholder = nullptr;

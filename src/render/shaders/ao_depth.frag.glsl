@@ -1,9 +1,24 @@
+// The pre-pass of draws with an alpha test, a mask or lamp shading: the base texel's alpha test as the scene
+// shader runs it, so both passes keep the same pixels. The scene shader doesn't read the mask yet, nor does this.
+layout(std140, binding = WRN_UNIFORM(0)) uniform SceneFragment {
+    layout(offset = 0) vec4 diffuse;
+    layout(offset = 32) float hasBaseTexture;
+    layout(offset = 36) float alphaReference;
+};
+
 layout(binding = WRN_SAMPLER(0)) uniform sampler2D baseTexture;
 layout(binding = WRN_SAMPLER(1)) uniform sampler2D maskTexture;
-layout(std140, binding = WRN_UNIFORM(0)) uniform DepthValues {
-    vec4 values[2];
-} values;
+
+layout(location = 0) in vec2 uv;
+layout(location = 1) in vec4 colour;
+layout(location = 3) in vec3 worldPlace;
 
 layout(location = 0) out vec4 result;
 
-void main0() { result = vec4(0.5, 0.5, 1.0, 1.0); }
+void main0() {
+    vec4 base = hasBaseTexture != 0.0 ? texture(baseTexture, uv) : vec4(1.0);
+    if (alphaReference > 0.0 && diffuse.a * base.a * colour.a < alphaReference) discard;
+    vec3 across = cross(dFdx(worldPlace), dFdy(worldPlace));
+    vec3 n = dot(across, across) > 1e-20 ? normalize(across) : vec3(0.0, 0.0, 1.0);
+    result = vec4(n * 0.5 + 0.5, 1.0);
+}

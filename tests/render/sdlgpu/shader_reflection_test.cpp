@@ -1,5 +1,6 @@
 #include "render/plan/draw_uniforms.h"
 #include "render/plan/shadow_uniforms.h"
+#include "render/sdlgpu/renderer_occlusion.h"
 #include "support/renderer_harness.h"
 
 #include <cstddef>
@@ -140,6 +141,13 @@ const std::vector<Member> kShadowMembers{
     {"gradient[0]", WRN_AT(ShadowUniforms, gradient)},
 };
 
+#define WRN_OCCLUSION(name)                                                                                            \
+    { "OcclusionValues." #name, WRN_AT(OcclusionUniforms, name) }
+const std::vector<Member> kOcclusionMembers{
+    WRN_OCCLUSION(inverseViewProj), WRN_OCCLUSION(viewProj), WRN_OCCLUSION(eye),
+    WRN_OCCLUSION(sizes),           WRN_OCCLUSION(radius),   WRN_OCCLUSION(strength)};
+#undef WRN_OCCLUSION
+
 struct Block {
     const char* name;
     int size;
@@ -186,6 +194,20 @@ TEST_F(ShaderReflection, theSceneBlocksSitAtTheRecordsOffsets) {
             EXPECT_EQ(layout.back(), block.size);
         }
     }
+}
+
+TEST_F(ShaderReflection, theOcclusionBlockSitsAtTheRecordsOffsets) {
+    auto renderer = make();
+    renderer->makeOcclusionPipelines();
+    const unsigned program = test::hooks::describe(renderer->occlusionPipelines().occlusion).glProgram;
+    const Block block{"OcclusionValues", static_cast<int>(sizeof(OcclusionUniforms)), &kOcclusionMembers};
+    std::vector<int> layout;
+    test::hooks::runOnGlThread(renderer->gpuDevice(), [&] { layout = layoutOf(program, block); });
+    ASSERT_EQ(layout.size(), kOcclusionMembers.size() + 1);
+    for (std::size_t i = 0; i < kOcclusionMembers.size(); ++i)
+        EXPECT_EQ(layout[i], static_cast<int>(kOcclusionMembers[i].offset)) << kOcclusionMembers[i].name;
+    EXPECT_EQ(layout.back(), block.size);
+    renderer->releaseOcclusionPipelines();
 }
 
 TEST_F(ShaderReflection, everyShaderFileCompilesAndLinksIntoItsPipelines) {

@@ -1,0 +1,238 @@
+#include "render/sdlgpu/renderer_occlusion.h"
+
+#include "diag/log.h"
+#include "render/interface/scene_fields.h"
+#include "render/plan/frame_plan.h"
+#include "render/sdlgpu/scene_gpu.h"
+
+#include <algorithm>
+#include <exception>
+#include <initializer_list>
+#include <string>
+
+namespace wrn::render {
+
+OcclusionUniforms occlusionUniforms(const FrameView& view, std::uint32_t rawWidth, std::uint32_t rawHeight,
+                                    std::uint32_t width, std::uint32_t height, float strength) {
+    OcclusionUniforms u;
+    u.inverseViewProj = view.viewProj.inverse().m;
+    u.viewProj = view.viewProj.m;
+    if (view.camera) u.eye = view.camera->eye;
+    u.sizes = {float(rawWidth), float(rawHeight), float(width), float(height)};
+    u.radius = kOcclusionRadius;
+    u.strength = strength > 0 ? strength : kBounceOnlyStrength;
+    return u;
+}
+
+namespace {
+
+constexpr SDL_GPUTextureUsageFlags kSampledTarget = SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
+constexpr SDL_GPUTextureUsageFlags kSampledDepth =
+    SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET;
+
+SDL_GPUTexture* makeTexture(SDL_GPUDevice* gpu, SDL_GPUTextureFormat format, Uint32 width, Uint32 height,
+                            SDL_GPUTextureUsageFlags usage) {
+    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D, format, usage, width, height, 1, 1,
+                                        SDL_GPU_SAMPLECOUNT_1,  0};
+    return SDL_CreateGPUTexture(gpu, &info);
+}
+
+// Textured depth draws run the alpha test and the mask as the scene shader does; the others need no texels.
+bool texturedDepth(const DrawUniforms& u) { return u.alphaReference > 0 || u.hasMask > 0.5f || u.lampShading > 0.5f; }
+
+bool hasWaterMaterial(std::span<const Draw> draws) {
+    return std::ranges::any_of(draws, [](const Draw& draw) {
+        const scene::Material* m = draw.material;
+        return m && (fields::pondWater(*m) || fields::poolWater(*m) || fields::skirtSeaWater(*m));
+    });
+}
+
+// One full-screen triangle into `target`, whose old content is not kept.
+void drawScreen(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, SDL_GPUGraphicsPipeline* pipeline,
+                std::initializer_list<SDL_GPUTextureSamplerBinding> samplers) {
+    SDL_GPUColorTargetInfo colour{};
+    colour.texture = target;
+    colour.load_op = SDL_GPU_LOADOP_DONT_CARE;
+    colour.store_op = SDL_GPU_STOREOP_STORE;
+    SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(commands, &colour, 1, nullptr);
+    if (!pass) return;
+    SDL_BindGPUGraphicsPipeline(pass, pipeline);
+    SDL_BindGPUFragmentSamplers(pass, 0, samplers.begin(), static_cast<Uint32>(samplers.size()));
+    SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
+    SDL_EndGPURenderPass(pass);
+}
+
+} // namespace
+
+void SdlGpuRenderer::setAmbientOcclusion(float strength) {
+    occlusionStrength = strength;
+    syncOcclusionPipelines();
+}
+
+void SdlGpuRenderer::setAmbientOcclusionHalfSize(bool halfSize) { occlusionHalfSize = halfSize; }
+
+void SdlGpuRenderer::syncOcclusionPipelines() {
+    const bool wanted = occlusionStrength > 0 || bounceWanted;
+    const bool present = occlusion.bounceUp != nullptr; // the last one made
+    if (wanted == present) return;
+    releaseOcclusion();
+    if (!wanted) return;
+    try {
+        makeOcclusionPipelines();
+    } catch (const std::exception& error) {
+        WRN_WARN_ONCE(std::string("ambient occlusion: ") + error.what());
+        releaseOcclusion();
+    }
+}
+
+void SdlGpuRenderer::releaseOcclusion() {
+    releaseOcclusionPipelines();
+    releaseOcclusionTargets();
+}
+
+void SdlGpuRenderer::releaseOcclusionTargets() {
+    OcclusionTargets& t = aoTargets;
+    for (SDL_GPUTexture* texture :
+         {t.depth, t.normals, t.raw, t.scratch, t.halfDepth, t.occlusion, t.quarterBounce, t.bounce})
+        if (texture) SDL_ReleaseGPUTexture(gpu, texture);
+    t = {};
+    occlusionInForce = nullptr;
+}
+
+bool SdlGpuRenderer::occlusionReady(unsigned width, unsigned height) {
+    if (!occlusion.bounceUp) return false;
+    OcclusionTargets& t = aoTargets;
+    const bool half = occlusionHalfSize;
+    const bool made = t.depth && t.normals && t.raw && t.occlusion && (!half || (t.scratch && t.halfDepth));
+    if (made && t.width == width && t.height == height && t.halfSize == half) return true;
+
+    releaseOcclusionTargets();
+    const Uint32 halfWidth = (width + 1) / 2;
+    const Uint32 halfHeight = (height + 1) / 2;
+    t.depth = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT, width, height, kSampledDepth);
+    t.normals = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R10G10B10A2_UNORM, width, height, kSampledTarget);
+    t.raw = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R8_UNORM, half ? halfWidth : width, half ? halfHeight : height,
+                        kSampledTarget);
+    if (half) {
+        t.scratch = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R8_UNORM, halfWidth, halfHeight, kSampledTarget);
+        t.halfDepth = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R32_FLOAT, halfWidth, halfHeight, kSampledTarget);
+    }
+    t.occlusion = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R8_UNORM, width, height, kSampledTarget);
+    t.quarterBounce =
+        makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT, (width + 3) / 4, (height + 3) / 4, kSampledTarget);
+    t.bounce = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT, width, height, kSampledTarget);
+    if (!t.depth || !t.normals || !t.raw || !t.occlusion || (half && (!t.scratch || !t.halfDepth))) {
+        WRN_WARN_ONCE("ambient occlusion: no video memory for its targets, so it is left out");
+        return false; // the size stays forgotten, so the next frame tries again
+    }
+    t.width = width;
+    t.height = height;
+    t.halfSize = half;
+    return true;
+}
+
+void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opaque,
+                                   std::span<const DrawUniforms> uniforms) {
+    const OcclusionTargets& t = aoTargets;
+    SDL_GPUColorTargetInfo normals{};
+    normals.texture = t.normals;
+    normals.load_op = SDL_GPU_LOADOP_CLEAR;
+    normals.store_op = SDL_GPU_STOREOP_STORE;
+    SDL_GPUDepthStencilTargetInfo depth{};
+    depth.texture = t.depth;
+    depth.clear_depth = 0;
+    depth.load_op = SDL_GPU_LOADOP_CLEAR;
+    depth.store_op = SDL_GPU_STOREOP_STORE;
+    SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.commands, &normals, 1, &depth);
+    if (!pass) return;
+    const MeshBuffers* boundSlot = nullptr;
+    SDL_GPUGraphicsPipeline* bound = nullptr;
+    SDL_GPUBuffer* joints = jointBuffers.buffer ? jointBuffers.buffer : placeholder;
+    for (std::size_t i = 0; i < opaque.size() && i < uniforms.size(); ++i) {
+        const GpuPrimitive& primitive = *opaque[i].primitive;
+        if (primitive.mesh >= shown->slots.size()) continue;
+        const MeshBuffers& slot = shown->slots[primitive.mesh];
+        if (!slot.vertices || !slot.indices) continue;
+        if (&slot != boundSlot) {
+            const SDL_GPUBufferBinding indices{slot.indices, 0};
+            SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
+            boundSlot = &slot;
+        }
+        const DrawUniforms& u = uniforms[i];
+        const bool textured = texturedDepth(u);
+        const scene::Material* material = opaque[i].material;
+        const std::size_t kind = (primitive.skinned ? 2 : 0) + (material && fields::twoSided(*material) ? 1 : 0);
+        SDL_GPUGraphicsPipeline* pipeline = textured ? occlusion.depth[kind] : occlusion.solid[kind];
+        if (pipeline != bound) {
+            SDL_BindGPUGraphicsPipeline(pass, pipeline);
+            bound = pipeline;
+            if (primitive.skinned) SDL_BindGPUVertexStorageBuffers(pass, 0, &joints, 1);
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&u);
+        SDL_PushGPUVertexUniformData(frame.commands, 0, bytes,
+                                     primitive.skinned ? DrawUniforms::kVertexBytes : DrawUniforms::kRigidVertexBytes);
+        if (textured) {
+            SDL_PushGPUFragmentUniformData(frame.commands, 0, bytes + DrawUniforms::kFragmentOffset,
+                                           DrawUniforms::kFragmentBytes);
+            const TextureBinding& base = u.textures[0];
+            const TextureBinding& mask = u.textures[6];
+            const SDL_GPUTextureSamplerBinding pairs[2] = {
+                {textureFor(base), base.clamp ? sampler.clamping : sampler.repeating},
+                {textureFor(mask), mask.clamp ? sampler.clamping : sampler.repeating}};
+            SDL_BindGPUFragmentSamplers(pass, 0, pairs, 2);
+        }
+        Sint32 vertexOffset = static_cast<Sint32>(primitive.firstVertex);
+        if (primitive.skinned) {
+            const SDL_GPUBufferBinding streams[2] = {{slot.vertices, primitive.firstVertex * kMeshVertexBytes},
+                                                     {slot.skin, primitive.skinOffset}};
+            SDL_BindGPUVertexBuffers(pass, 0, streams, 2);
+            SDL_GPUBuffer* const storage[2] = {joints, slot.morphs ? slot.morphs : placeholder};
+            SDL_BindGPUVertexStorageBuffers(pass, 0, storage, 2);
+            vertexOffset = 0;
+        } else {
+            const SDL_GPUBufferBinding stream{slot.vertices, 0};
+            SDL_BindGPUVertexBuffers(pass, 0, &stream, 1);
+        }
+        SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
+    }
+    SDL_EndGPURenderPass(pass);
+
+    const bool half = t.halfSize;
+    SDL_GPUSampler* nearest = sampler.nearest;
+    if (half) drawScreen(frame.commands, t.halfDepth, occlusion.halfDepth, {{t.depth, nearest}});
+    const OcclusionUniforms values =
+        occlusionUniforms(frame.view, half ? (t.width + 1) / 2 : t.width, half ? (t.height + 1) / 2 : t.height,
+                          frame.width, frame.height, occlusionStrength);
+    SDL_PushGPUFragmentUniformData(frame.commands, 0, &values, sizeof(values));
+    drawScreen(frame.commands, t.raw, occlusion.occlusion, {{t.depth, nearest}, {t.normals, nearest}});
+    drawScreen(frame.commands, half ? t.scratch : t.occlusion, occlusion.blur,
+               {{t.raw, nearest}, {half ? t.halfDepth : t.depth, nearest}});
+    if (half)
+        drawScreen(frame.commands, t.occlusion, occlusion.upsample,
+                   {{t.scratch, nearest}, {t.halfDepth, nearest}, {t.depth, nearest}});
+}
+
+bool SdlGpuRenderer::occlusionFrame(const Frame& frame, std::span<const Draw> opaque,
+                                    std::vector<DrawUniforms>& uniforms, ShadowUniforms& shared, bool singleSampled,
+                                    bool& depthLaid) {
+    depthLaid = false;
+    if (!frame.fullFrame) return false;
+    const bool bounce = occlusionStrength <= 0 && shadows.litGround != nullptr;
+    if (bounce != bounceWanted) {
+        bounceWanted = bounce;
+        syncOcclusionPipelines();
+    }
+    if (!occlusionReady(frame.width, frame.height)) return false;
+    uniforms.clear();
+    for (const Draw& draw : opaque)
+        uniforms.push_back(FramePlan::uniformsFor(*this, *this, frame.view, draw, 0));
+    drawOcclusion(frame, opaque, uniforms);
+    occlusionInForce = aoTargets.occlusion;
+    depthLaid = singleSampled && !preparedImages && !depthOverride && shared.neighborGroundCount == 0 &&
+                !hasWaterMaterial(opaque);
+    (occlusionStrength > 0 ? shared.occlusionOn : shared.bounceOnly) = 1;
+    SDL_PushGPUFragmentUniformData(frame.commands, 1, &shared, sizeof(shared));
+    return true;
+}
+
+} // namespace wrn::render
