@@ -1,7 +1,8 @@
 // A furnished lot made in code (a 64 x 64-tile floor, 200 wall quads, 300 objects of 3 primitives, about 70,000
 // triangles, 60 materials with 256 x 256 mipmapped textures of which a quarter blend, 8 skinned Zora of 2,000
 // triangles, 8 lamps) seen whole from above at 45 degrees, on a hidden window.
-// (1) `benchmark(camera, 1280, 800, 30)`: target at least 5 frames a second.
+// (1) `benchmark(camera, 1280, 800, 30)`: target at least 5 frames a second; with ambient occlusion at strength 1
+// and half size, at least 3 frames a second, beside the frames without it in the same run.
 // (2) Draw submission: `drawList` of the frame's opaque and blended lists with their uniforms computed beforehand,
 // into a 64 x 40 target, submitted and fenced, beside the same draws in raw GL on the device's GL thread (the
 // pipelines' programs and vertex arrays, the buffers' GL names, the uniform bytes in one buffer written in one call
@@ -169,9 +170,8 @@ Lot& lot() {
     return made;
 }
 
-void BM_FramesPerSecond(benchmark::State& state) {
-    Lot& l = lot();
-    if (!l.renderer) return state.SkipWithError("no renderer");
+// The frames a second of 30 frames at 1280 x 800, by the renderer's own timer.
+void measureFrames(benchmark::State& state, Lot& l) {
     double framesPerSecond = 0;
     for (auto _ : state) {
         const bool timing = diag::timingsOn();
@@ -187,7 +187,24 @@ void BM_FramesPerSecond(benchmark::State& state) {
     }
     state.counters["frames_per_second"] = framesPerSecond;
 }
+
+void BM_FramesPerSecond(benchmark::State& state) {
+    Lot& l = lot();
+    if (!l.renderer) return state.SkipWithError("no renderer");
+    measureFrames(state, l);
+}
 BENCHMARK(BM_FramesPerSecond)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_FramesWithHalfSizeOcclusion(benchmark::State& state) {
+    Lot& l = lot();
+    if (!l.renderer) return state.SkipWithError("no renderer");
+    l.renderer->setAmbientOcclusionHalfSize(true);
+    l.renderer->setAmbientOcclusion(1);
+    measureFrames(state, l);
+    l.renderer->setAmbientOcclusion(0);
+    l.renderer->setAmbientOcclusionHalfSize(false);
+}
+BENCHMARK(BM_FramesWithHalfSizeOcclusion)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The frame's lists and their uniforms, planned once.
 struct Planned {
