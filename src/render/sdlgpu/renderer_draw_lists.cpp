@@ -117,6 +117,21 @@ void SdlGpuRenderer::drawSky(const Frame& frame, SDL_GPURenderPass* pass, SDL_GP
     SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
 }
 
+Sint32 SdlGpuRenderer::bindMeshInput(SDL_GPURenderPass* pass, const MeshBuffers& slot, const GpuPrimitive& primitive,
+                                     SDL_GPUBuffer* joints) const {
+    if (!primitive.skinned) {
+        const SDL_GPUBufferBinding stream{slot.vertices, 0};
+        SDL_BindGPUVertexBuffers(pass, 0, &stream, 1);
+        return static_cast<Sint32>(primitive.firstVertex);
+    }
+    const SDL_GPUBufferBinding streams[2] = {{slot.vertices, primitive.firstVertex * kMeshVertexBytes},
+                                             {slot.skin, primitive.skinOffset}};
+    SDL_BindGPUVertexBuffers(pass, 0, streams, 2);
+    SDL_GPUBuffer* const storage[2] = {joints, slot.morphs ? slot.morphs : placeholder};
+    SDL_BindGPUVertexStorageBuffers(pass, 0, storage, 2);
+    return 0;
+}
+
 void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, int blended,
                               std::span<const DrawUniforms> uniforms, bool depthLaid) {
     if (draws.empty() || !frame.pass) return;
@@ -185,18 +200,7 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
             lastPairs = pairs;
             pairsKnown = true;
         }
-        Sint32 vertexOffset = static_cast<Sint32>(primitive.firstVertex);
-        if (primitive.skinned) {
-            const SDL_GPUBufferBinding streams[2] = {{slot.vertices, primitive.firstVertex * kMeshVertexBytes},
-                                                     {slot.skin, primitive.skinOffset}};
-            SDL_BindGPUVertexBuffers(pass, 0, streams, 2);
-            SDL_GPUBuffer* const storage[2] = {joints, slot.morphs ? slot.morphs : placeholder};
-            SDL_BindGPUVertexStorageBuffers(pass, 0, storage, 2);
-            vertexOffset = 0;
-        } else {
-            const SDL_GPUBufferBinding stream{slot.vertices, 0};
-            SDL_BindGPUVertexBuffers(pass, 0, &stream, 1);
-        }
+        const Sint32 vertexOffset = bindMeshInput(pass, slot, primitive, joints);
         if (blended == 1 && FramePlan::writesDepthFirst(draw)) {
             if (SDL_GPUGraphicsPipeline* depthOnly = pipelines[half + sided + kDepthOnlyMode]) {
                 SDL_BindGPUGraphicsPipeline(pass, depthOnly);

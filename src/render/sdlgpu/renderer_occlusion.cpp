@@ -181,18 +181,7 @@ void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opa
                 {textureFor(mask), mask.clamp ? sampler.clamping : sampler.repeating}};
             SDL_BindGPUFragmentSamplers(pass, 0, pairs, 2);
         }
-        Sint32 vertexOffset = static_cast<Sint32>(primitive.firstVertex);
-        if (primitive.skinned) {
-            const SDL_GPUBufferBinding streams[2] = {{slot.vertices, primitive.firstVertex * kMeshVertexBytes},
-                                                     {slot.skin, primitive.skinOffset}};
-            SDL_BindGPUVertexBuffers(pass, 0, streams, 2);
-            SDL_GPUBuffer* const storage[2] = {joints, slot.morphs ? slot.morphs : placeholder};
-            SDL_BindGPUVertexStorageBuffers(pass, 0, storage, 2);
-            vertexOffset = 0;
-        } else {
-            const SDL_GPUBufferBinding stream{slot.vertices, 0};
-            SDL_BindGPUVertexBuffers(pass, 0, &stream, 1);
-        }
+        const Sint32 vertexOffset = bindMeshInput(pass, slot, primitive, joints);
         SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
     }
     SDL_EndGPURenderPass(pass);

@@ -273,6 +273,9 @@ public:
     void drawParticles(const Frame& frame, const ParticleBatch& batch);
     void drawSprites(const Frame& frame);
     SDL_GPUTexture* textureFor(const TextureBinding& binding) const;
+    // Binds a primitive's vertex streams (and, skinned, its joints and morphs); the vertex offset to draw with.
+    Sint32 bindMeshInput(SDL_GPURenderPass* pass, const MeshBuffers& slot, const GpuPrimitive& primitive,
+                         SDL_GPUBuffer* joints) const;
     // renderer_terrain_draws.cpp: the painted terrain, its roads and imposters; a full frame draws all three.
     void drawTerrain(const Frame& frame, SDL_GPURenderPass* pass, const Mat4& viewProj, bool mirrored);
     void drawRoads(const Frame& frame);
