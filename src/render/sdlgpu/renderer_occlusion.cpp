@@ -24,6 +24,19 @@ OcclusionUniforms occlusionUniforms(const FrameView& view, std::uint32_t rawWidt
     return u;
 }
 
+BounceUniforms bounceUniforms(const FrameView& view, std::uint32_t width, std::uint32_t height,
+                              const std::array<float, 20>& litGround, const std::array<float, 8>& filledLight,
+                              std::uint32_t balls) {
+    BounceUniforms u;
+    u.inverseViewProj = view.viewProj.inverse().m;
+    if (view.camera) u.eye = view.camera->eye;
+    u.sizes = {float((width + 3) / 4), float((height + 3) / 4), float(width), float(height)};
+    u.litGround = litGround;
+    u.filledLight = filledLight;
+    u.ballCount = float(balls);
+    return u;
+}
+
 namespace {
 
 constexpr SDL_GPUTextureUsageFlags kSampledTarget = SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
@@ -49,7 +62,8 @@ bool hasWaterMaterial(std::span<const Draw> draws) {
 
 // One full-screen triangle into `target`, whose old content is not kept.
 void drawScreen(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, SDL_GPUGraphicsPipeline* pipeline,
-                std::initializer_list<SDL_GPUTextureSamplerBinding> samplers) {
+                std::initializer_list<SDL_GPUTextureSamplerBinding> samplers,
+                std::initializer_list<SDL_GPUBuffer*> storage = {}) {
     SDL_GPUColorTargetInfo colour{};
     colour.texture = target;
     colour.load_op = SDL_GPU_LOADOP_DONT_CARE;
@@ -58,6 +72,8 @@ void drawScreen(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, SDL_GPUG
     if (!pass) return;
     SDL_BindGPUGraphicsPipeline(pass, pipeline);
     SDL_BindGPUFragmentSamplers(pass, 0, samplers.begin(), static_cast<Uint32>(samplers.size()));
+    if (storage.size() > 0)
+        SDL_BindGPUFragmentStorageBuffers(pass, 0, storage.begin(), static_cast<Uint32>(storage.size()));
     SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
     SDL_EndGPURenderPass(pass);
 }
@@ -197,6 +213,25 @@ void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opa
                    {{t.scratch, nearest}, {t.halfDepth, nearest}, {t.depth, nearest}});
 }
 
+bool SdlGpuRenderer::drawObjectBounce(const Frame& frame) {
+    const OcclusionTargets& t = aoTargets;
+    SDL_GPUBuffer* filled = filledLightBuffer();
+    if (!occlusion.bounce || !occlusion.bounceUp || !t.quarterBounce || !t.bounce || !filled ||
+        !(filledLightValues()[7] > 0))
+        return false;
+    SDL_GPUBuffer* balls = zoraBallBuffer();
+    SDL_GPUBuffer* ground = litGroundBuffer();
+    const BounceUniforms values = bounceUniforms(frame.view, frame.width, frame.height, litGroundValues(),
+                                                 filledLightValues(), balls ? zoraBallCount() : 0);
+    SDL_PushGPUFragmentUniformData(frame.commands, 0, &values, sizeof(values));
+    SDL_GPUSampler* nearest = sampler.nearest;
+    drawScreen(frame.commands, t.quarterBounce, occlusion.bounce, {{t.depth, nearest}, {t.normals, nearest}},
+               {filled, balls ? balls : filled, ground ? ground : filled});
+    drawScreen(frame.commands, t.bounce, occlusion.bounceUp,
+               {{t.quarterBounce, nearest}, {t.depth, nearest}, {t.occlusion, nearest}, {t.normals, nearest}});
+    return true;
+}
+
 bool SdlGpuRenderer::occlusionFrame(const Frame& frame, std::span<const Draw> opaque,
                                     std::vector<DrawUniforms>& uniforms, ShadowUniforms& shared, bool singleSampled,
                                     bool& depthLaid) {
@@ -213,6 +248,10 @@ bool SdlGpuRenderer::occlusionFrame(const Frame& frame, std::span<const Draw> op
         uniforms.push_back(FramePlan::uniformsFor(*this, *this, frame.view, draw, 0));
     drawOcclusion(frame, opaque, uniforms);
     occlusionInForce = aoTargets.occlusion;
+    if (drawObjectBounce(frame)) {
+        occlusionInForce = aoTargets.bounce;
+        shared.bounceFlag = 1;
+    }
     depthLaid = singleSampled && !preparedImages && !depthOverride && shared.neighborGroundCount == 0 &&
                 !hasWaterMaterial(opaque);
     (occlusionStrength > 0 ? shared.occlusionOn : shared.bounceOnly) = 1;

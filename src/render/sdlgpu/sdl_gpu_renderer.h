@@ -301,6 +301,8 @@ public:
     void releaseOcclusion();
     bool occlusionReady(unsigned width, unsigned height);
     void drawOcclusion(const Frame& frame, std::span<const Draw> opaque, std::span<const DrawUniforms> uniforms);
+    // The light the floors throw back, into the bounce target; false when something it needs is missing.
+    bool drawObjectBounce(const Frame& frame);
     // The frame's occlusion step: true when it was computed (into `uniforms`, one record per opaque draw); the
     // shared block's switches are set and the depth-laid decision made.
     bool occlusionFrame(const Frame& frame, std::span<const Draw> opaque, std::vector<DrawUniforms>& uniforms,

@@ -3,6 +3,7 @@
 #include "render/sdlgpu/scene_gpu.h"
 
 #include "render/sdlgpu/upload_fixtures.h"
+#include "scene/bounce/bounce_values.h"
 #include "support/scene_fixture.h"
 
 #include <SDL3/SDL.h>
@@ -62,6 +63,29 @@ protected:
     void giveLitGround(bool on) {
         Shadows shadows;
         if (on) shadows.litGround = std::make_shared<scene::LitGround>();
+        renderer->setShadows(std::move(shadows));
+    }
+
+    // A lit ground under the 8 x 8 floor whose floors throw `floor` back and whose filled light adds `filled`
+    // in every direction, over `levels` levels of the filled grid.
+    void giveRedGround(float floor, float filled, int levels = 1) {
+        auto ground = std::make_shared<scene::LitGround>();
+        ground->columns = ground->rows = 16;
+        ground->levels = 1;
+        ground->direct.assign(256, {0.5f, 0, 0, 0});
+        ground->indirect.assign(256, {0, 0, 0, 0});
+        ground->average.assign(256, {floor, 0, 0, 0});
+        ground->transform = scene::Transform::at(4, 4, 0, 0);
+        auto grid = std::make_shared<scene::LitGround::Grid>();
+        grid->origin = {0, 0, -0.5f};
+        grid->sizeX = grid->sizeY = 16;
+        grid->sizeZ = 6;
+        grid->mipLevels = levels;
+        if (levels > 0) grid->values.assign(16 * 16 * 6 * 6, scene::litground::packBounce({filled, 0, 0}, 1));
+        ground->objects = grid;
+        Shadows shadows;
+        shadows.litGround = ground;
+        shadows.zoraBalls = {{0, 0, -20, 0.1f}, {0, 0, 0, 0}, {0, 0, 0, 0}};
         renderer->setShadows(std::move(shadows));
     }
 
@@ -264,6 +288,34 @@ TEST_F(Occlusion, theOcclusionRecordHoldsBothMatricesTheEyeTheSizesAndTheStrengt
         for (int i = 0; i < 12; ++i)
             EXPECT_EQ(floats[32 + i], rest[i]) << "float " << 32 + i << " at strength " << strength;
     }
+}
+
+TEST_F(Occlusion, theBounceRecordHoldsTheInverseTheEyeTheSizesTheLightValuesAndTheBallCount) {
+    camera.eye = {1, -2, 3};
+    const FrameView view = FrameView::make(camera, 1281, 801);
+    std::array<float, 20> ground{};
+    std::array<float, 8> filled{};
+    for (std::size_t i = 0; i < ground.size(); ++i)
+        ground[i] = float(i) + 0.5f;
+    for (std::size_t i = 0; i < filled.size(); ++i)
+        filled[i] = -float(i) - 1;
+    const BounceUniforms u = bounceUniforms(view, 1281, 801, ground, filled, 7);
+    float floats[56];
+    std::memcpy(floats, &u, sizeof(floats));
+    const Mat4 inverse = view.viewProj.inverse();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(floats[i], inverse.m[std::size_t(i)]);
+    const float place[8] = {1, -2, 3, 0, 321, 201, 1281, 801};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(floats[16 + i], place[i]) << "float " << 16 + i;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(floats[24 + i], ground[std::size_t(i)]);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(floats[44 + i], filled[std::size_t(i)]);
+    EXPECT_EQ(floats[52], 7);
+    EXPECT_EQ(floats[53], 0);
+    EXPECT_EQ(floats[54], 0);
+    EXPECT_EQ(floats[55], 0);
 }
 
 TEST_F(Occlusion, thePassesDrawTexturedSolidSkinnedAndTwoSidedDepthThenTheScreenPasses) {
@@ -514,6 +566,134 @@ TEST_F(Occlusion, aFrameOnLaidDepthMatchesOneThatWroteItsOwn) {
     ASSERT_EQ(laid.pixels.size(), own.pixels.size());
     for (std::size_t i = 0; i < laid.pixels.size(); ++i)
         ASSERT_NEAR(laid.pixels[i], own.pixels[i], 1) << "byte " << i;
+}
+
+TEST_F(Occlusion, bounceLightNeedsTheFilledLightAndItsTargetAndThenDrawsTwoPassesIntoSlot14) {
+    showFloor();
+    const SdlGpuRenderer::OcclusionPipelines& p = renderer->occlusionPipelines();
+    const SdlGpuRenderer::OcclusionTargets& t = renderer->occlusionTargets();
+    // No level in the filled light, or none at all: no bounce pass, and slot 14 keeps the occlusion.
+    for (const int levels : {0, -1}) {
+        SCOPED_TRACE(levels);
+        giveRedGround(0.3f, 0.2f, std::max(levels, 0));
+        const std::vector<TraceEntry> trace = traced([&] { picture(64, 64); });
+        EXPECT_EQ(std::ranges::count(pipelines(trace), p.bounce), 0);
+        EXPECT_EQ(sharedValues(trace, 1996), (std::vector<float>{0, 0, 0}));
+        for (const void* read : slot14(trace))
+            EXPECT_EQ(read, t.occlusion);
+    }
+
+    giveRedGround(0.3f, 0.2f);
+    const std::vector<TraceEntry> trace = traced([&] { picture(64, 64); });
+    const auto bound = pipelines(trace);
+    const auto bounce = std::ranges::find(bound, p.bounce);
+    ASSERT_NE(bounce, bound.end());
+    ASSERT_NE(bounce + 1, bound.end());
+    EXPECT_EQ(*(bounce - 1), p.blur);
+    EXPECT_EQ(*(bounce + 1), p.bounceUp);
+    EXPECT_EQ(sharedValues(trace, 1996), (std::vector<float>{0, 1, 0}));
+    EXPECT_EQ(sharedValues(trace, 1992), (std::vector<float>{0, 1, 0}));
+    for (const void* read : slot14(trace))
+        EXPECT_EQ(read, t.bounce);
+    std::vector<const void*> storage, read;
+    bool inBounce = false;
+    for (const TraceEntry& e : trace) {
+        if (e.kind == TraceEntry::Kind::Pipeline) inBounce = e.object == p.bounce || e.object == p.bounceUp;
+        if (!inBounce) continue;
+        if (e.kind == TraceEntry::Kind::Storage) storage.push_back(e.object);
+        if (e.kind == TraceEntry::Kind::Sampler) read.push_back(e.object);
+    }
+    EXPECT_EQ(std::ranges::count_if(trace,
+                                    [](const TraceEntry& e) {
+                                        return e.kind == TraceEntry::Kind::Push && e.slot == 0 &&
+                                               e.size == sizeof(BounceUniforms);
+                                    }),
+              1);
+    EXPECT_EQ(storage, (std::vector<const void*>{renderer->filledLightBuffer(), renderer->zoraBallBuffer(),
+                                                 renderer->litGroundBuffer()}));
+    EXPECT_EQ(read, (std::vector<const void*>{t.depth, t.normals, t.quarterBounce, t.depth, t.occlusion, t.normals}));
+
+    // A bounce target that could not be made leaves the occlusion alone.
+    renderer->setAmbientOcclusion(1);
+    SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device);
+    SdlGpuRenderer::Frame frame;
+    frame.view = FrameView::make(camera, 96, 64);
+    frame.commands = commands;
+    frame.width = 96;
+    frame.height = 64;
+    test::hooks::failNth(Call::Texture, 6, "no memory"); // the quarter-size bounce
+    EXPECT_TRUE(renderer->occlusionReady(96, 64));
+    EXPECT_FALSE(renderer->drawObjectBounce(frame));
+    test::submitAndWait(device, commands);
+}
+
+// A box with a normal on each face, of `material`.
+scene::Primitive litBox(std::array<float, 3> lo, std::array<float, 3> hi, int material) {
+    scene::Primitive p = SceneFixture::box(lo, hi, material);
+    scene::Primitive faced;
+    faced.material = p.material;
+    for (std::size_t t = 0; t < p.indices.size(); t += 3) {
+        std::array<std::array<float, 3>, 3> corner{};
+        for (std::size_t c = 0; c < 3; ++c)
+            for (std::size_t k = 0; k < 3; ++k)
+                corner[c][k] = p.positions[p.indices[t + c] * 3 + k];
+        const std::array<float, 3> a{corner[1][0] - corner[0][0], corner[1][1] - corner[0][1],
+                                     corner[1][2] - corner[0][2]};
+        const std::array<float, 3> b{corner[2][0] - corner[0][0], corner[2][1] - corner[0][1],
+                                     corner[2][2] - corner[0][2]};
+        std::array<float, 3> n{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (float& v : n)
+            v /= length;
+        for (std::size_t c = 0; c < 3; ++c) {
+            faced.indices.push_back(std::uint32_t(faced.positions.size() / 3));
+            faced.positions.insert(faced.positions.end(), corner[c].begin(), corner[c].end());
+            faced.normals.insert(faced.normals.end(), n.begin(), n.end());
+            faced.uvs.insert(faced.uvs.end(), {0, 0});
+        }
+    }
+    return faced;
+}
+
+TEST_F(Occlusion, redFloorsThrowRedLightOnABoxsSidesAndNoneOnItsTop) {
+    scene::Scene scene;
+    scene::Material white = SceneFixture::material(0);
+    white.color = {1, 1, 1, 1};
+    scene.materials = {unlit({0.7f, 0.7f, 0.7f, 1}), white};
+    scene.meshes = {SceneFixture::mesh({SceneFixture::quadAt(-4, -4, 4, 4, 0, 0)}),
+                    SceneFixture::mesh({litBox({-0.5f, -0.5f, 0}, {0.5f, 0.5f, 1}, 1)})};
+    scene::ObjectLighting lighting;
+    lighting.ambient = {0.5f, 0.5f, 0.5f};
+    scene.lightings = {lighting};
+    scene.instances.resize(2);
+    scene.instances[0].mesh = 0;
+    scene.instances[1].mesh = 1;
+    scene.instances[1].lighting = 0;
+    scene.instances[1].part = scene::Part::kObject;
+    renderer->swap(renderer->prepare(scene));
+    const scene::Image plain = picture();
+    keep(plain, "bounce_off.png");
+    giveRedGround(0.3f, 0.2f);
+    const scene::Image bounced = picture();
+    keep(bounced, "bounce_on.png");
+    int sides = 0, tops = 0;
+    for (float x = -0.4f; x <= 0.4f; x += 0.05f) {
+        const auto [sx, sy] = pixelOf({x, -0.5f, 0.15f});
+        const std::uint8_t* was = texel(plain, sx, sy);
+        const std::uint8_t* now = texel(bounced, sx, sy);
+        ASSERT_EQ(was[0], was[1]) << "a side pixel of the white box at " << sx << ", " << sy;
+        EXPECT_GE(int(now[0]) - int(was[0]), 10) << "pixel " << sx << ", " << sy;
+        EXPECT_NEAR(now[1], was[1], 2);
+        ++sides;
+        for (float y = -0.3f; y <= 0.3f; y += 0.1f) {
+            const auto [tx, ty] = pixelOf({x, y, 1});
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(texel(bounced, tx, ty)[k], texel(plain, tx, ty)[k], 2) << "top " << tx << ", " << ty;
+            ++tops;
+        }
+    }
+    EXPECT_GT(sides, 10);
+    EXPECT_GT(tops, 60);
 }
 
 } // namespace
