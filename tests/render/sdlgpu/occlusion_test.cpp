@@ -67,8 +67,8 @@ protected:
     }
 
     // A lit ground under the 8 x 8 floor whose floors throw `floor` back and whose filled light adds `filled`
-    // in every direction, over `levels` levels of the filled grid.
-    void giveRedGround(float floor, float filled, int levels = 1) {
+    // in every direction, over `levels` levels of the filled grid (without values when `empty`).
+    void giveRedGround(float floor, float filled, int levels = 1, bool empty = false) {
         auto ground = std::make_shared<scene::LitGround>();
         ground->columns = ground->rows = 16;
         ground->levels = 1;
@@ -81,7 +81,7 @@ protected:
         grid->sizeX = grid->sizeY = 16;
         grid->sizeZ = 6;
         grid->mipLevels = levels;
-        if (levels > 0) grid->values.assign(16 * 16 * 6 * 6, scene::litground::packBounce({filled, 0, 0}, 1));
+        if (!empty) grid->values.assign(16 * 16 * 6 * 6, scene::litground::packBounce({filled, 0, 0}, 1));
         ground->objects = grid;
         Shadows shadows;
         shadows.litGround = ground;
@@ -573,9 +573,9 @@ TEST_F(Occlusion, bounceLightNeedsTheFilledLightAndItsTargetAndThenDrawsTwoPasse
     const SdlGpuRenderer::OcclusionPipelines& p = renderer->occlusionPipelines();
     const SdlGpuRenderer::OcclusionTargets& t = renderer->occlusionTargets();
     // No level in the filled light, or none at all: no bounce pass, and slot 14 keeps the occlusion.
-    for (const int levels : {0, -1}) {
-        SCOPED_TRACE(levels);
-        giveRedGround(0.3f, 0.2f, std::max(levels, 0));
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty);
+        giveRedGround(0.3f, 0.2f, empty ? 1 : 0, empty);
         const std::vector<TraceEntry> trace = traced([&] { picture(64, 64); });
         EXPECT_EQ(std::ranges::count(pipelines(trace), p.bounce), 0);
         EXPECT_EQ(sharedValues(trace, 1996), (std::vector<float>{0, 0, 0}));
