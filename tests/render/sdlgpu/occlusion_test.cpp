@@ -9,6 +9,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -68,7 +69,8 @@ protected:
 
     // A lit ground under the 8 x 8 floor whose floors throw `floor` back and whose filled light adds `filled`
     // in every direction, over `levels` levels of the filled grid (without values when `empty`).
-    void giveRedGround(float floor, float filled, int levels = 1, bool empty = false) {
+    void giveRedGround(float floor, float filled, int levels = 1, bool empty = false,
+                       std::vector<std::array<float, 4>> balls = {{0, 0, -20, 0.1f}, {0, 0, 0, 0}, {0, 0, 0, 0}}) {
         auto ground = std::make_shared<scene::LitGround>();
         ground->columns = ground->rows = 16;
         ground->levels = 1;
@@ -85,7 +87,7 @@ protected:
         ground->objects = grid;
         Shadows shadows;
         shadows.litGround = ground;
-        shadows.zoraBalls = {{0, 0, -20, 0.1f}, {0, 0, 0, 0}, {0, 0, 0, 0}};
+        shadows.zoraBalls = std::move(balls);
         renderer->setShadows(std::move(shadows));
     }
 
@@ -694,6 +696,15 @@ TEST_F(Occlusion, redFloorsThrowRedLightOnABoxsSidesAndNoneOnItsTop) {
     }
     EXPECT_GT(sides, 10);
     EXPECT_GT(tops, 60);
+
+    // A Zora's ball just in front of the side throws its own blue there instead of the floor's red.
+    const float blue = std::bit_cast<float>(scene::litground::packBounce({-0.3f, 0, 0.5f}, 0));
+    giveRedGround(0.3f, 0.2f, 1, false, {{0, -0.8f, 0.3f, 0.3f}, {blue, blue, blue, blue}, {blue, blue, 0, 0}});
+    const scene::Image balled = picture();
+    keep(balled, "bounce_ball.png");
+    const auto [bx, by] = pixelOf({0, -0.5f, 0.3f});
+    EXPECT_GE(int(texel(balled, bx, by)[2]) - int(texel(bounced, bx, by)[2]), 10);
+    EXPECT_LE(int(texel(balled, bx, by)[0]), int(texel(bounced, bx, by)[0]) - 50);
 }
 
 } // namespace
