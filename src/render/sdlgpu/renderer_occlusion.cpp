@@ -108,7 +108,8 @@ void SdlGpuRenderer::releaseOcclusion() {
 
 void SdlGpuRenderer::releaseOcclusionTargets() {
     OcclusionTargets& t = aoTargets;
-    for (SDL_GPUTexture* texture : {t.depth, t.normals, t.raw, t.scratch, t.halfDepth, t.occlusion})
+    for (SDL_GPUTexture* texture :
+         {t.depth, t.normals, t.raw, t.scratch, t.halfDepth, t.occlusion, t.quarterBounce, t.bounce})
         if (texture) SDL_ReleaseGPUTexture(gpu, texture);
     t = {};
     occlusionInForce = nullptr;
@@ -133,6 +134,9 @@ bool SdlGpuRenderer::occlusionReady(unsigned width, unsigned height) {
         t.halfDepth = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R32_FLOAT, halfWidth, halfHeight, kSampledTarget);
     }
     t.occlusion = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R8_UNORM, width, height, kSampledTarget);
+    t.quarterBounce =
+        makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT, (width + 3) / 4, (height + 3) / 4, kSampledTarget);
+    t.bounce = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT, width, height, kSampledTarget);
     if (!t.depth || !t.normals || !t.raw || !t.occlusion || (half && (!t.scratch || !t.halfDepth))) {
         WRN_WARN_ONCE("ambient occlusion: no video memory for its targets, so it is left out");
         return false; // the size stays forgotten, so the next frame tries again

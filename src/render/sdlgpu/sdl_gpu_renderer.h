@@ -94,7 +94,9 @@ public:
         SDL_GPUTexture* scratch = nullptr; // the blur's output at half size
         SDL_GPUTexture* halfDepth = nullptr;
         SDL_GPUTexture* occlusion = nullptr; // the finished picture
-        std::uint32_t width = 0;             // the remembered size, 0 x 0 when forgotten
+        SDL_GPUTexture* quarterBounce = nullptr;
+        SDL_GPUTexture* bounce = nullptr;
+        std::uint32_t width = 0; // the remembered size, 0 x 0 when forgotten
         std::uint32_t height = 0;
         bool halfSize = false;
     };

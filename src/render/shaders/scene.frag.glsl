@@ -185,7 +185,11 @@ void main0() {
         if (zoraShadowed > 1.5) kept = min(kept, objectShade(worldPlace));
         shade.rgb *= light * kept;
     }
-    // Slot 14 is read only while the frame drew occlusion.
-    if (occlusionOn != 0.0) shade.rgb *= texelFetch(occlusionTexture, ivec2(gl_FragCoord.xy), 0).r;
+    // Slot 14 is read only while the frame drew occlusion (its red) or bounce light (rgb, occlusion in alpha).
+    if (occlusionOn != 0.0 || bounceFlag != 0.0) {
+        vec4 ambientTexel = texelFetch(occlusionTexture, ivec2(gl_FragCoord.xy), 0);
+        if (occlusionOn != 0.0) shade.rgb *= bounceFlag != 0.0 ? ambientTexel.a : ambientTexel.r;
+        if (bounceFlag != 0.0) shade.rgb += ambientTexel.rgb * diffuse.rgb;
+    }
     result = shade;
 }

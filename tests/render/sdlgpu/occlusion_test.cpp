@@ -228,7 +228,9 @@ TEST_F(Occlusion, targetsTakeTheFrameSizeAndTheHalfSizeSwitch) {
     expectTargets({{t.depth, SDL_GPU_TEXTUREFORMAT_D32_FLOAT, 1281, 801},
                    {t.normals, SDL_GPU_TEXTUREFORMAT_R10G10B10A2_UNORM, 1281, 801},
                    {t.raw, SDL_GPU_TEXTUREFORMAT_R8_UNORM, 1281, 801},
-                   {t.occlusion, SDL_GPU_TEXTUREFORMAT_R8_UNORM, 1281, 801}});
+                   {t.occlusion, SDL_GPU_TEXTUREFORMAT_R8_UNORM, 1281, 801},
+                   {t.quarterBounce, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT, 321, 201},
+                   {t.bounce, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT, 1281, 801}});
     EXPECT_EQ(t.scratch, nullptr);
     EXPECT_EQ(t.halfDepth, nullptr);
 
@@ -239,18 +241,19 @@ TEST_F(Occlusion, targetsTakeTheFrameSizeAndTheHalfSizeSwitch) {
     test::hooks::clearFailures();
     EXPECT_EQ(t.depth, before.depth);
     EXPECT_EQ(t.raw, before.raw);
-    EXPECT_EQ(t.occlusion, before.occlusion);
+    EXPECT_EQ(t.bounce, before.bounce);
 
-    // Half size remakes all six: the sixth, the occlusion picture, is made anew too.
+    // Half size remakes all eight; the eighth, the full-size bounce, failing doesn't fail occlusion.
     renderer->setAmbientOcclusionHalfSize(true);
-    test::hooks::failNth(Call::Texture, 6, "no memory");
-    EXPECT_FALSE(renderer->occlusionReady(1281, 801));
+    test::hooks::failNth(Call::Texture, 8, "no memory");
     EXPECT_TRUE(renderer->occlusionReady(1281, 801));
+    EXPECT_EQ(t.bounce, nullptr);
     expectTargets({{t.depth, SDL_GPU_TEXTUREFORMAT_D32_FLOAT, 1281, 801},
                    {t.raw, SDL_GPU_TEXTUREFORMAT_R8_UNORM, 641, 401},
                    {t.scratch, SDL_GPU_TEXTUREFORMAT_R8_UNORM, 641, 401},
                    {t.halfDepth, SDL_GPU_TEXTUREFORMAT_R32_FLOAT, 641, 401},
-                   {t.occlusion, SDL_GPU_TEXTUREFORMAT_R8_UNORM, 1281, 801}});
+                   {t.occlusion, SDL_GPU_TEXTUREFORMAT_R8_UNORM, 1281, 801},
+                   {t.quarterBounce, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT, 321, 201}});
 }
 
 TEST_F(Occlusion, aTargetWithoutMemoryLeavesOcclusionOutAndIsTriedAgainNextFrame) {
@@ -268,7 +271,7 @@ TEST_F(Occlusion, aTargetWithoutMemoryLeavesOcclusionOutAndIsTriedAgainNextFrame
                   std::string::npos)
             << logged;
         EXPECT_TRUE(renderer->occlusionReady(96, 64));
-        EXPECT_EQ(test::hooks::liveHandles(Handle::Texture), textures + 6);
+        EXPECT_EQ(test::hooks::liveHandles(Handle::Texture), textures + 8);
         renderer->setAmbientOcclusion(0);
         renderer->setAmbientOcclusion(1);
     }
