@@ -7,6 +7,7 @@
 #include "render/plan/shadow_planning.h"
 #include "render/plan/shadow_uniforms.h"
 #include "render/plan/views.h"
+#include "render/plan/water_planning.h"
 #include "scene/lighting/object_lighting.h"
 
 #include <cstddef>
@@ -49,6 +50,16 @@ struct FramePlan {
     static ShadowUniforms shadowUniforms(const RendererState& state, std::size_t maxCasters);
     static ShadowBlurUniforms shadowBlurUniforms(const RendererState& state);
     static OutdoorBlurWeights outdoorBlurWeights();
+
+    static PoolUniforms poolUniformsFor(const RendererState& state, const FrameView& view, const Draw& draw);
+    static PondUniforms pondUniformsFor(const RendererState& state, const FrameView& view, const Draw& draw);
+    static SeaUniforms seaUniformsFor(const RendererState& state, const FrameView& view, const Draw& draw);
+    // The pool surface: the first pool-water draw with a box not lit by its material, else the first one.
+    static const Draw* poolWater(const std::vector<Draw>& blended);
+    static const Draw* skirtSea(const std::vector<Draw>& blended);
+    // Appends what casts into the pool's caustics and shadow picture as seen by the pool light.
+    static void poolCasters(const RendererState& state, const ResourceQuery& query, const Mat4& lightClip,
+                            std::vector<Draw>& out);
 };
 
 } // namespace wrn::render

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "render/plan/draw.h"
 #include "render/plan/views.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,6 +33,23 @@ struct SkyCamera {
     float flip = 1;
 };
 
+// A scissor rectangle in pixels, y down from the top.
+struct Scissor {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The glass a mirror-material draw shows and where on a width x height screen it may be; none when it is not a
+// flat mirror facing the viewer or lies wholly off the screen.
+std::optional<MirrorGlass> mirrorGlass(const FrameView& view, const Draw& draw, unsigned width, unsigned height);
+// The screen area the pool surfaces among the blended draws may reflect into, widened for their waves; the whole
+// screen when it can't tell.
+std::array<float, 4> poolMirrorArea(const FrameView& view, std::span<const Draw> blended, unsigned width,
+                                    unsigned height);
+// The pixels of a screen area on a width x height target; an area that is not finite covers the whole target.
+Scissor mirrorScissor(const std::array<float, 4>& area, unsigned width, unsigned height);
 // Merges glasses of one plane into images and shares `slots` targets among images whose areas don't overlap;
 // `glassImage` gets each glass's image, or -1 when that image has no slot.
 std::vector<MirrorImage> planMirrors(std::span<const MirrorGlass> glasses, int slots, std::vector<int>& glassImage);
