@@ -142,6 +142,7 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     const diag::Timer timer("record frame");
     current = &windowPipelines;
     occlusionInForce = targets.noOcclusion;
+    glassesShown.clear();
     bool smooth = sampleCount > 1 && !pictureMode;
     SDL_GPUTexture* colour = nullptr;
     SDL_GPUTexture* depth = nullptr;
@@ -181,6 +182,8 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     DrawLists& lists = drawLists();
     if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);
     SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
+    if (frame.fullFrame && reflections && !preparedImages && poolViews.empty() && current->mirror)
+        drawMirrorImages(frame, {lists.opaque, lists.layers});
     bool depthLaid = false;
     const bool occluded = occlusionFrame(frame, lists.opaque, lists.opaqueUniforms, shared, !smooth, depthLaid);
 
@@ -402,6 +405,7 @@ void SdlGpuRenderer::releaseFrameTargets() {
         if (buffer->texture) SDL_ReleaseGPUTexture(gpu, buffer->texture);
         *buffer = {};
     }
+    releaseMirrorTargets();
     keptValid = false;
 }
 

@@ -158,6 +158,15 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
         // Pond water, the pool surface and the sea's own shading come with the water passes; until then the
         // pond and pool surface are not drawn and the skirt sea draws as an ordinary surface.
         if (material && (fields::pondWater(*material) || fields::poolWater(*material))) continue;
+        if (material && fields::mirrorGlass(*material) && !frame.mirrorFrame) {
+            if (const ShownGlass* glass = shownGlassOf(draw)) {
+                drawMirrorGlass(frame, draw, glass->slot);
+                bound = nullptr;
+                jointsBound = false;
+                pairsKnown = false;
+                continue;
+            }
+        }
         const int mode = sceneMode(draw, blended, depthLaid);
         const int sided = material && fields::twoSided(*material) ? kPipelineModes : 0;
         const int half = primitive.skinned ? 2 * kPipelineModes : 0;
@@ -175,7 +184,7 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
         }
         DrawUniforms u =
             uniforms.empty() ? FramePlan::uniformsFor(*this, *this, frame.view, draw, blended) : uniforms[i];
-        if (material && fields::mirrorGlass(*material) && frame.mirrorFrame)
+        if (material && fields::mirrorGlass(*material) && (frame.mirrorFrame || preparedImages))
             u.diffuse[0] = u.diffuse[1] = u.diffuse[2] = 0.4f;
         std::array<SDL_GPUTextureSamplerBinding, 16> pairs{};
         for (std::size_t t = 0; t < u.textures.size(); ++t)

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <span>
@@ -158,6 +159,31 @@ public:
         bool mirrorFrame = false;
     };
 
+    // A mirrored view's picture and its depth; the size is 0 x 0 while the pair is not complete.
+    struct MirrorTarget {
+        SDL_GPUTexture* colour = nullptr;
+        SDL_GPUTexture* depth = nullptr;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+    };
+
+    // Which draws a mirrored view keeps.
+    enum class Mirrored : int {
+        kPool = 0,     // all but water, pond water and the grids
+        kSkirtSea = 1, // only what the sea reflects
+        kWater = 2,    // only what the sea reflects, with the terrain and roads
+        kImage = 3,    // all but water and every mirror and water surface
+    };
+
+    // A mirror glass whose picture was drawn this frame.
+    struct ShownGlass {
+        const GpuPrimitive* primitive = nullptr;
+        const scene::Instance* instance = nullptr;
+        int slot = 0;
+    };
+
+    static constexpr int kMirrorSlots = 3;
+
     struct FixedTargets {
         SDL_GPUTexture* noOcclusion = nullptr;
         SDL_GPUTexture* caustics = nullptr;
@@ -261,6 +287,16 @@ public:
     SDL_GPUBuffer* zoraBallBuffer() const { return lit.ballBuffer; }
     // Zora whose three balls are uploaded.
     std::uint32_t zoraBallCount() const { return lit.ballCount; }
+    // renderer_draw_mirrors.cpp: mirrored views drawn into targets of their own, and the glass that shows them.
+    bool mirrorReady(MirrorTarget& target, unsigned width, unsigned height);
+    void clearMirror(const Frame& frame, const MirrorTarget& target);
+    // `area` is the screen rectangle the mirror covers, (left, right, bottom, top) in device coordinates.
+    void drawMirror(const Frame& frame, const std::array<float, 4>& plane, float clipBias, const MirrorTarget& target,
+                    Mirrored kind, const std::array<float, 4>& area, bool clear);
+    void drawMirrorImages(const Frame& frame, std::initializer_list<std::span<const Draw>> lists);
+    void drawMirrorGlass(const Frame& frame, const Draw& draw, int slot);
+    const std::array<MirrorTarget, kMirrorSlots>& mirrorImageTargets() const { return mirrorImages; }
+    const std::vector<ShownGlass>& shownGlasses() const { return glassesShown; }
 
     // renderer_draw_lists.cpp: the scene's draws into a begun render pass.
     SDL_GPUTexture* depthFor(DepthBuffer& buffer, unsigned width, unsigned height);
@@ -401,6 +437,10 @@ private:
     void releaseLightingUploads();
     // One object shadow picture's model, drawn from the sun into the small picture.
     void drawPicture(const Frame& frame, SDL_GPURenderPass* pass, const scene::objectshadow::Picture& picture);
+    // renderer_draw_mirrors.cpp
+    void releaseMirrorTargets();
+    // The shown glass entry of a draw, or null.
+    const ShownGlass* shownGlassOf(const Draw& draw) const;
 
     // renderer_occlusion.cpp
     void releaseOcclusionTargets();
@@ -448,6 +488,8 @@ private:
     LightingUploads lit{};
     bool preparedImages = false;
     std::uint64_t preparedSerial = 0; // of the prepared scene whose pictures are being drawn
+    std::array<MirrorTarget, kMirrorSlots> mirrorImages{};
+    std::vector<ShownGlass> glassesShown{}; // emptied before each frame
     bool keepFrames = false;
     bool keptValid = false;
     bool waitForScreen = true;

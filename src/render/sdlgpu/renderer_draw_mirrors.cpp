@@ -1,0 +1,222 @@
+#include "render/interface/scene_fields.h"
+#include "render/plan/frame_plan.h"
+#include "render/plan/mirror_views.h"
+#include "render/sdlgpu/scene_gpu.h"
+
+#include <algorithm>
+
+namespace wrn::render {
+
+namespace {
+
+// A mirrored view's lists and the wall mirrors' planning, per recording thread, emptied but never freed.
+struct MirrorLists {
+    std::vector<Draw> opaque;
+    std::vector<Draw> layers;
+    std::vector<Draw> blended;
+    std::vector<Draw> glasses;
+    std::vector<MirrorGlass> inView;
+    std::vector<int> glassImage;
+};
+
+MirrorLists& mirrorLists() {
+    thread_local MirrorLists lists;
+    return lists;
+}
+
+using V3 = std::array<float, 3>;
+
+V3 reflectedPoint(const V3& p, const std::array<float, 4>& plane) {
+    const float side = plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3];
+    return {p[0] - 2 * side * plane[0], p[1] - 2 * side * plane[1], p[2] - 2 * side * plane[2]};
+}
+
+V3 reflectedDirection(const V3& v, const std::array<float, 4>& plane) {
+    const float along = plane[0] * v[0] + plane[1] * v[1] + plane[2] * v[2];
+    return {v[0] - 2 * along * plane[0], v[1] - 2 * along * plane[1], v[2] - 2 * along * plane[2]};
+}
+
+bool isGrid(scene::Part part) {
+    return part == scene::Part::kGroundGrid || part == scene::Part::kGridBelow || part == scene::Part::kGridLevel;
+}
+
+bool mirrorOrWater(const scene::Material& m) {
+    return fields::mirrorGlass(m) || fields::pondWater(m) || fields::poolWater(m) || fields::skirtSeaWater(m);
+}
+
+// Whether a mirrored view of the kind draws the draw.
+bool keeps(SdlGpuRenderer::Mirrored kind, const Draw& draw) {
+    const scene::Instance& in = *draw.instance;
+    switch (kind) {
+    case SdlGpuRenderer::Mirrored::kPool:
+        return !fields::water(in) && !(draw.material && fields::pondWater(*draw.material)) && !isGrid(in.part);
+    case SdlGpuRenderer::Mirrored::kSkirtSea:
+    case SdlGpuRenderer::Mirrored::kWater:
+        return fields::seaReflection(in);
+    case SdlGpuRenderer::Mirrored::kImage:
+        return !fields::water(in) && !(draw.material && mirrorOrWater(*draw.material));
+    }
+    return false;
+}
+
+void keepOnly(SdlGpuRenderer::Mirrored kind, std::vector<Draw>& draws) {
+    draws.erase(std::remove_if(draws.begin(), draws.end(), [kind](const Draw& d) { return !keeps(kind, d); }),
+                draws.end());
+}
+
+std::array<float, 12> skyValues(const SkyCamera& sky) {
+    std::array<float, 12> values{};
+    std::copy(sky.right.begin(), sky.right.end(), values.begin());
+    std::copy(sky.up.begin(), sky.up.end(), values.begin() + 4);
+    std::copy(sky.forward.begin(), sky.forward.end(), values.begin() + 8);
+    values[11] = sky.flip;
+    return values;
+}
+
+SDL_GPUTexture* made(SDL_GPUDevice* gpu, SDL_GPUTextureFormat format, SDL_GPUTextureUsageFlags usage, Uint32 width,
+                     Uint32 height) {
+    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D, format, usage, width, height, 1, 1,
+                                        SDL_GPU_SAMPLECOUNT_1,  0};
+    return SDL_CreateGPUTexture(gpu, &info);
+}
+
+} // namespace
+
+bool SdlGpuRenderer::mirrorReady(MirrorTarget& target, unsigned width, unsigned height) {
+    if (target.colour && target.depth && target.width == width && target.height == height) return true;
+    for (SDL_GPUTexture* old : {target.colour, target.depth})
+        if (old) SDL_ReleaseGPUTexture(gpu, old);
+    target = {};
+    target.colour =
+        made(gpu, colourFormat(), SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET, width, height);
+    target.depth = made(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT, SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET, width, height);
+    if (!target.colour || !target.depth) return false;
+    target.width = width;
+    target.height = height;
+    return true;
+}
+
+void SdlGpuRenderer::clearMirror(const Frame& frame, const MirrorTarget& target) {
+    SDL_GPUColorTargetInfo colour{};
+    colour.texture = target.colour;
+    colour.clear_color = {0, 0, 0, 0};
+    colour.load_op = SDL_GPU_LOADOP_CLEAR;
+    colour.store_op = SDL_GPU_STOREOP_STORE;
+    if (SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.commands, &colour, 1, nullptr))
+        SDL_EndGPURenderPass(pass);
+}
+
+void SdlGpuRenderer::drawMirror(const Frame& frame, const std::array<float, 4>& plane, float clipBias,
+                                const MirrorTarget& target, Mirrored kind, const std::array<float, 4>& area,
+                                bool clear) {
+    Camera camera = *frame.view.camera;
+    camera.eye = reflectedPoint(camera.eye, plane);
+    camera.target = reflectedPoint(camera.target, plane);
+    camera.up = reflectedDirection(camera.up, plane);
+    Frame mirror = frame;
+    mirror.view.camera = &camera;
+    mirror.view.viewProj = planeMirror(frame.view.viewProj, plane, clipBias);
+    mirror.mirrorFrame = true;
+    // The mirrored view swaps left and right, so the glass's area lies swapped in its picture.
+    const std::array<float, 4> swapped{-area[1], -area[0], area[2], area[3]};
+    FrameView collect = mirror.view;
+    collect.viewProj = narrowedTo(mirror.view.viewProj, swapped);
+
+    MirrorLists& lists = mirrorLists();
+    lists.opaque.clear();
+    lists.layers.clear();
+    lists.blended.clear();
+    FramePlan::collectDraws(*this, *this, collect, lists.opaque, lists.layers, lists.blended);
+    for (std::vector<Draw>* list : {&lists.opaque, &lists.layers, &lists.blended})
+        keepOnly(kind, *list);
+
+    SDL_GPUColorTargetInfo colour{};
+    colour.texture = target.colour;
+    colour.clear_color = {0, 0, 0, 1};
+    colour.load_op = clear ? SDL_GPU_LOADOP_CLEAR : SDL_GPU_LOADOP_LOAD;
+    colour.store_op = SDL_GPU_STOREOP_STORE;
+    SDL_GPUDepthStencilTargetInfo depth{};
+    depth.texture = target.depth;
+    depth.clear_depth = 0;
+    depth.load_op = SDL_GPU_LOADOP_CLEAR;
+    depth.store_op = SDL_GPU_STOREOP_DONT_CARE;
+    mirror.pass = SDL_BeginGPURenderPass(frame.commands, &colour, 1, &depth);
+    if (!mirror.pass) return;
+    const Scissor cut = mirrorScissor(swapped, frame.width, frame.height);
+    const SDL_Rect scissor{cut.left, cut.top, cut.width, cut.height};
+    SDL_SetGPUScissor(mirror.pass, &scissor);
+    // The water's own sky cube comes with the painted terrain's water; until then its reflection has no sky.
+    SDL_GPUTexture* sky = kind == Mirrored::kWater ? nullptr : shown->skybox;
+    if (sky) drawSky(mirror, mirror.pass, sky, skyValues(mirroredSkyCamera(frame.view, plane)));
+    drawList(mirror, lists.opaque, 0, {}, false);
+    drawList(mirror, lists.layers, 1, {}, false);
+    if (kind == Mirrored::kWater)
+        drawBlended(mirror, lists.blended);
+    else
+        drawList(mirror, lists.blended, 1, {}, false);
+    SDL_EndGPURenderPass(mirror.pass);
+}
+
+void SdlGpuRenderer::drawMirrorImages(const Frame& frame, std::initializer_list<std::span<const Draw>> lists) {
+    MirrorLists& m = mirrorLists();
+    m.glasses.clear();
+    m.inView.clear();
+    for (std::span<const Draw> list : lists)
+        for (const Draw& draw : list)
+            if (const auto glass = mirrorGlass(frame.view, draw, frame.width, frame.height)) {
+                m.glasses.push_back(draw);
+                m.inView.push_back(*glass);
+            }
+    if (m.glasses.empty()) return;
+    const std::vector<MirrorImage> planned = planMirrors(m.inView, kMirrorSlots, m.glassImage);
+    std::array<bool, kMirrorSlots> used{}, ready{}, drawn{};
+    for (const MirrorImage& image : planned)
+        if (image.slot >= 0 && image.slot < kMirrorSlots) used[static_cast<std::size_t>(image.slot)] = true;
+    for (std::size_t slot = 0; slot < used.size(); ++slot)
+        ready[slot] = used[slot] && mirrorReady(mirrorImages[slot], frame.width, frame.height);
+    for (const MirrorImage& image : planned) {
+        if (image.slot < 0 || image.slot >= kMirrorSlots || !ready[static_cast<std::size_t>(image.slot)]) continue;
+        const auto slot = static_cast<std::size_t>(image.slot);
+        drawMirror(frame, image.plane, 0, mirrorImages[slot], Mirrored::kImage, image.area, !drawn[slot]);
+        drawn[slot] = true;
+    }
+    for (std::size_t g = 0; g < m.glasses.size(); ++g) {
+        const int image = m.glassImage[g];
+        if (image < 0) continue;
+        const int slot = planned[static_cast<std::size_t>(image)].slot;
+        if (ready[static_cast<std::size_t>(slot)])
+            glassesShown.push_back({m.glasses[g].primitive, m.glasses[g].instance, slot});
+    }
+}
+
+const SdlGpuRenderer::ShownGlass* SdlGpuRenderer::shownGlassOf(const Draw& draw) const {
+    for (const ShownGlass& glass : glassesShown)
+        if (glass.primitive == draw.primitive && glass.instance == draw.instance) return &glass;
+    return nullptr;
+}
+
+void SdlGpuRenderer::drawMirrorGlass(const Frame& frame, const Draw& draw, int slot) {
+    const GpuPrimitive& primitive = *draw.primitive;
+    if (!current->mirror || slot < 0 || slot >= kMirrorSlots || primitive.mesh >= shown->slots.size()) return;
+    const MeshBuffers& buffers = shown->slots[primitive.mesh];
+    SDL_BindGPUGraphicsPipeline(frame.pass, current->mirror);
+    const MirrorUniforms u = FramePlan::mirrorUniformsFor(frame.view, draw);
+    SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
+    const SDL_GPUTextureSamplerBinding picture{mirrorImages[static_cast<std::size_t>(slot)].colour, sampler.clamping};
+    SDL_BindGPUFragmentSamplers(frame.pass, 0, &picture, 1);
+    const SDL_GPUBufferBinding stream{buffers.vertices, 0};
+    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
+    SDL_DrawGPUIndexedPrimitives(frame.pass, primitive.indexCount, 1, primitive.firstIndex,
+                                 static_cast<Sint32>(primitive.firstVertex), 0);
+}
+
+void SdlGpuRenderer::releaseMirrorTargets() {
+    for (MirrorTarget& target : mirrorImages) {
+        for (SDL_GPUTexture* texture : {target.colour, target.depth})
+            if (texture) SDL_ReleaseGPUTexture(gpu, texture);
+        target = {};
+    }
+    glassesShown.clear();
+}
+
+} // namespace wrn::render
