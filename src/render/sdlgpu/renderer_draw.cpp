@@ -1,5 +1,6 @@
 #include "diag/log.h"
 #include "diag/timings.h"
+#include "render/interface/scene_fields.h"
 #include "render/plan/frame_plan.h"
 #include "render/plan/mirror_views.h"
 #include "render/plan/shadow_uniforms.h"
@@ -137,6 +138,14 @@ std::size_t SdlGpuRenderer::drawShadows(const Frame& frame) {
     return casters.size();
 }
 
+bool SdlGpuRenderer::drawFrameCaustics(const Frame& frame, const std::vector<Draw>& blended, ShadowUniforms& shared) {
+    const Draw* pool = FramePlan::poolWater(blended);
+    const Draw* sea = FramePlan::skirtSea(blended);
+    // Without a pool, a skirt sea whose material names a caustics picture casts them.
+    if (!pool && sea && fields::poolCausticsImage(*sea->material) >= 0) pool = sea;
+    return pool && drawPoolCaustics(frame, *pool, shared, true);
+}
+
 bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, unsigned width, unsigned height,
                             const Camera& camera) {
     const diag::Timer timer("record frame");
@@ -175,12 +184,13 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
         updateZoraBalls(frame);
     }
     const std::size_t casters = frame.fullFrame ? drawShadows(frame) : 0;
-    // Water, mirrors and occlusion fill the rest of this block with their own work.
+    // Occlusion fills the rest of this block with its own work.
     ShadowUniforms shared = FramePlan::shadowUniforms(*this, casters);
     if (frame.fullFrame) copyLightingValues(shared);
     if (shown->paint) copySea(shown->sea, shared);
     DrawLists& lists = drawLists();
     if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);
+    causticsReady = frame.fullFrame && !preparedImages && drawFrameCaustics(frame, lists.blended, shared);
     SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
     if (frame.fullFrame && reflections && !preparedImages && poolViews.empty() && current->mirror)
         drawMirrorImages(frame, {lists.opaque, lists.layers});

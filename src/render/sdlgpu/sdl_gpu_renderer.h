@@ -298,6 +298,10 @@ public:
     const std::array<MirrorTarget, kMirrorSlots>& mirrorImageTargets() const { return mirrorImages; }
     const std::vector<ShownGlass>& shownGlasses() const { return glassesShown; }
 
+    // renderer_draw_water.cpp: the pool light, caustics and pool shadow map, before the scene; true when the pool
+    // part of `shared` was filled.
+    bool drawPoolCaustics(const Frame& frame, const Draw& pool, ShadowUniforms& shared, bool drawPictures);
+
     // renderer_draw_lists.cpp: the scene's draws into a begun render pass.
     SDL_GPUTexture* depthFor(DepthBuffer& buffer, unsigned width, unsigned height);
     SDL_GPUTexture* smoothTarget(DepthBuffer& buffer, bool depth, unsigned width, unsigned height);
@@ -437,6 +441,11 @@ private:
     void releaseLightingUploads();
     // One object shadow picture's model, drawn from the sun into the small picture.
     void drawPicture(const Frame& frame, SDL_GPURenderPass* pass, const scene::objectshadow::Picture& picture);
+    // renderer_draw_water.cpp
+    void drawPoolShadowMap(const Frame& frame, const Mat4& lightClip);
+    // The pool's (or else the caustic skirt sea's) caustics of a full frame; whether they were drawn.
+    bool drawFrameCaustics(const Frame& frame, const std::vector<Draw>& blended, ShadowUniforms& shared);
+
     // renderer_draw_mirrors.cpp
     void releaseMirrorTargets();
     // The shown glass entry of a draw, or null.

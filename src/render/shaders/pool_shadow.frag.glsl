@@ -1,4 +1,4 @@
-
 layout(location = 0) out vec4 result;
 
-void main0() { result = vec4(1.0); }
+// The depth seen from the pool light; 1 where nothing stands.
+void main0() { result = vec4(gl_FragCoord.z); }

@@ -176,6 +176,14 @@ vec3 objectShade(vec3 world) {
     return kept;
 }
 
+// The pool's caustics at a point: the pool light finds it in the caustics picture, and what stands nearer the
+// sun in the pool shadow map keeps them off.
+vec3 causticLight(vec3 world) {
+    vec4 seen = lightTexture * vec4(world, 1.0);
+    if (seen.z > texture(poolShadowMap, seen.xy).r + 0.002) return vec3(0.0);
+    return texture(causticsTexture, seen.xy * 4.0).rgb * vec3(causticsColour_0, causticsColour_1, causticsColour_2);
+}
+
 void main0() {
     vec4 base = hasBaseTexture != 0.0 ? texture(baseTexture, uv) : vec4(1.0);
     vec4 shade = diffuse * base * colour;
@@ -185,6 +193,7 @@ void main0() {
         if (zoraShadowed > 1.5) kept = min(kept, objectShade(worldPlace));
         shade.rgb *= light * kept;
     }
+    if (caustics != 0.0) shade.rgb += shade.rgb * causticLight(worldPlace);
     // Slot 14 is read only while the frame drew occlusion (its red) or bounce light (rgb, occlusion in alpha).
     if (occlusionOn != 0.0 || bounceFlag != 0.0) {
         vec4 ambientTexel = texelFetch(occlusionTexture, ivec2(gl_FragCoord.xy), 0);
