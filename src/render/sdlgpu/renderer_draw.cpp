@@ -152,6 +152,7 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     current = &windowPipelines;
     occlusionInForce = targets.noOcclusion;
     glassesShown.clear();
+    poolMirrorDrawn = false;
     bool smooth = sampleCount > 1 && !pictureMode;
     SDL_GPUTexture* colour = nullptr;
     SDL_GPUTexture* depth = nullptr;
@@ -192,6 +193,7 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);
     causticsReady = frame.fullFrame && !preparedImages && drawFrameCaustics(frame, lists.blended, shared);
     SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
+    if (frame.fullFrame) drawFramePoolMirror(frame, lists.blended);
     if (frame.fullFrame && reflections && !preparedImages && poolViews.empty() && current->mirror)
         drawMirrorImages(frame, {lists.opaque, lists.layers});
     bool depthLaid = false;

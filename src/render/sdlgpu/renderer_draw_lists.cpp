@@ -155,9 +155,18 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
             boundSlot = &slot;
         }
         const scene::Material* material = draw.material;
-        // Pond water, the pool surface and the sea's own shading come with the water passes; until then the
-        // pond and pool surface are not drawn and the skirt sea draws as an ordinary surface.
-        if (material && (fields::pondWater(*material) || fields::poolWater(*material))) continue;
+        // Pond water and the sea's own shading come with the water sheet; until then the pond is not drawn and
+        // the skirt sea draws as an ordinary surface. A pool without its mirror this frame is not drawn.
+        if (material && fields::pondWater(*material)) continue;
+        if (material && fields::poolWater(*material)) {
+            if (poolMirrorDrawn && hasImage(fields::bumpImage(*material))) {
+                drawPoolSurface(frame, draw);
+                bound = nullptr;
+                jointsBound = false;
+                pairsKnown = false;
+            }
+            continue;
+        }
         if (material && fields::mirrorGlass(*material) && !frame.mirrorFrame) {
             if (const ShownGlass* glass = shownGlassOf(draw)) {
                 drawMirrorGlass(frame, draw, glass->slot);

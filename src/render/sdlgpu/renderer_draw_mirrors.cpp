@@ -26,6 +26,9 @@ MirrorLists& mirrorLists() {
 
 using V3 = std::array<float, 3>;
 
+// The pool mirror's plane lies this far below the surface.
+constexpr float kPoolMirrorDrop = 0.01f;
+
 V3 reflectedPoint(const V3& p, const std::array<float, 4>& plane) {
     const float side = plane[0] * p[0] + plane[1] * p[1] + plane[2] * p[2] + plane[3];
     return {p[0] - 2 * side * plane[0], p[1] - 2 * side * plane[1], p[2] - 2 * side * plane[2]};
@@ -210,11 +213,26 @@ void SdlGpuRenderer::drawMirrorGlass(const Frame& frame, const Draw& draw, int s
                                  static_cast<Sint32>(primitive.firstVertex), 0);
 }
 
+void SdlGpuRenderer::drawFramePoolMirror(const Frame& frame, const std::vector<Draw>& blended) {
+    const Draw* pool = FramePlan::poolWater(blended);
+    if (!pool || !current->pool || !mirrorReady(poolMirror, frame.width, frame.height)) return;
+    const GpuPrimitive& p = *pool->primitive;
+    // Pool water keeps no flat plane of its own; its box's top is the surface.
+    const float surface = p.hasPlane && p.plane[2] != 0 ? -p.plane[3] / p.plane[2] : p.boxHigh[2];
+    const float height = fields::rows(fields::place(*pool->instance))[11] + surface - kPoolMirrorDrop;
+    if (reflections)
+        drawMirror(frame, {0, 0, 1, -height}, 0, poolMirror, Mirrored::kPool,
+                   poolMirrorArea(frame.view, blended, frame.width, frame.height), true);
+    else
+        clearMirror(frame, poolMirror);
+    poolMirrorDrawn = true;
+}
+
 void SdlGpuRenderer::releaseMirrorTargets() {
-    for (MirrorTarget& target : mirrorImages) {
-        for (SDL_GPUTexture* texture : {target.colour, target.depth})
+    for (MirrorTarget* target : {&mirrorImages[0], &mirrorImages[1], &mirrorImages[2], &poolMirror}) {
+        for (SDL_GPUTexture* texture : {target->colour, target->depth})
             if (texture) SDL_ReleaseGPUTexture(gpu, texture);
-        target = {};
+        *target = {};
     }
     glassesShown.clear();
 }

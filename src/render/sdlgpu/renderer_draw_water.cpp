@@ -51,6 +51,21 @@ bool SdlGpuRenderer::drawPoolCaustics(const Frame& frame, const Draw& pool, Shad
     return true;
 }
 
+void SdlGpuRenderer::drawPoolSurface(const Frame& frame, const Draw& draw) {
+    const GpuPrimitive& p = *draw.primitive;
+    if (!current->pool || p.mesh >= shown->slots.size()) return;
+    const PoolUniforms u = FramePlan::poolUniformsFor(*this, frame.view, draw);
+    SDL_BindGPUGraphicsPipeline(frame.pass, current->pool);
+    SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
+    const auto bump = static_cast<std::size_t>(fields::bumpImage(*draw.material));
+    const SDL_GPUTextureSamplerBinding pictures[2] = {{poolMirror.colour, sampler.clamping},
+                                                      {shown->imageTextures[bump], sampler.repeating}};
+    SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 2);
+    const SDL_GPUBufferBinding stream{shown->slots[p.mesh].vertices, 0};
+    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
+    SDL_DrawGPUIndexedPrimitives(frame.pass, p.indexCount, 1, p.firstIndex, static_cast<Sint32>(p.firstVertex), 0);
+}
+
 void SdlGpuRenderer::drawPoolShadowMap(const Frame& frame, const Mat4& lightClip) {
     std::vector<Draw>& casters = casterList();
     FramePlan::poolCasters(*this, *this, lightClip, casters);

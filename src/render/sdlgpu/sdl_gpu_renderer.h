@@ -301,6 +301,10 @@ public:
     // renderer_draw_water.cpp: the pool light, caustics and pool shadow map, before the scene; true when the pool
     // part of `shared` was filled.
     bool drawPoolCaustics(const Frame& frame, const Draw& pool, ShadowUniforms& shared, bool drawPictures);
+    // One pool surface showing the pool mirror; the caller has bound its slot's index buffer.
+    void drawPoolSurface(const Frame& frame, const Draw& draw);
+    const MirrorTarget& poolMirrorTarget() const { return poolMirror; }
+    bool poolMirrorShown() const { return poolMirrorDrawn; }
 
     // renderer_draw_lists.cpp: the scene's draws into a begun render pass.
     SDL_GPUTexture* depthFor(DepthBuffer& buffer, unsigned width, unsigned height);
@@ -443,6 +447,8 @@ private:
     void drawPicture(const Frame& frame, SDL_GPURenderPass* pass, const scene::objectshadow::Picture& picture);
     // renderer_draw_water.cpp
     void drawPoolShadowMap(const Frame& frame, const Mat4& lightClip);
+    // The pool mirror of a full frame, drawn (or only cleared with reflections off) before the main pass.
+    void drawFramePoolMirror(const Frame& frame, const std::vector<Draw>& blended);
     // The pool's (or else the caustic skirt sea's) caustics of a full frame; whether they were drawn.
     bool drawFrameCaustics(const Frame& frame, const std::vector<Draw>& blended, ShadowUniforms& shared);
 
@@ -498,6 +504,8 @@ private:
     bool preparedImages = false;
     std::uint64_t preparedSerial = 0; // of the prepared scene whose pictures are being drawn
     std::array<MirrorTarget, kMirrorSlots> mirrorImages{};
+    MirrorTarget poolMirror{};
+    bool poolMirrorDrawn = false;           // this frame
     std::vector<ShownGlass> glassesShown{}; // emptied before each frame
     bool keepFrames = false;
     bool keptValid = false;

@@ -1,0 +1,103 @@
+#include "render/sdlgpu/scene_gpu.h"
+
+#include "render/sdlgpu/upload_fixtures.h"
+#include "support/scene_fixture.h"
+
+#include <filesystem>
+
+namespace wrn::render {
+namespace {
+
+using test::SceneFixture;
+using test::hooks::Call;
+
+constexpr unsigned kWidth = 96, kHeight = 96;
+using Pixel = std::array<std::uint8_t, 4>;
+
+// A pool over (0, 0) to (4, 4) at z = 0, half its own dark blue, with a flat bump picture and an unlit red box
+// standing above it, seen from the south.
+class PoolSurface : public test::MadeRenderer {
+protected:
+    void SetUp() override {
+        MadeRenderer::SetUp();
+        scene::Scene scene;
+        scene.images = {test::flatPicture(4, {128, 128, 255, 255})};
+        scene::Material water = SceneFixture::material(2);
+        water.poolSurface = true;
+        water.normalMap = 0;
+        water.color = {0, 0, 0.4f, 0.5f};
+        scene::Material red = SceneFixture::material();
+        red.color = {1, 0, 0, 1};
+        red.unlit = true;
+        scene.materials = {water, red};
+        scene.meshes = {SceneFixture::mesh({SceneFixture::quadAt(0, 0, 4, 4, 0, 0)}),
+                        SceneFixture::mesh({SceneFixture::box({1.5f, 1.5f, 0.5f}, {2.5f, 2.5f, 1.5f}, 1)})};
+        for (int m = 0; m < 2; ++m) {
+            scene::Instance in;
+            in.mesh = m;
+            in.part = m == 0 ? scene::Part::kFloor : scene::Part::kObject;
+            scene.instances.push_back(in);
+        }
+        scene.instances[0].water = true;
+        scene.instances[0].poolBox = {0, 0, -1.5f, 4, 4, 0};
+        renderer->swap(renderer->prepare(scene));
+        renderer->setClearColor(0.5f, 0.5f, 0.5f);
+        camera.eye = {2, -3, 4};
+        camera.target = {2, 2, 0};
+    }
+
+    scene::Image picture() {
+        scene::Image out;
+        EXPECT_TRUE(renderer->drawOffscreen(camera, kWidth, kHeight, out));
+        return out;
+    }
+
+    Pixel at(const scene::Image& out, const std::array<float, 3>& p) const {
+        const auto c = FrameView::make(camera, kWidth, kHeight).viewProj.apply({p[0], p[1], p[2], 1});
+        const auto x = std::size_t((c[0] / c[3] + 1) / 2 * kWidth), y = std::size_t((1 - c[1] / c[3]) / 2 * kHeight);
+        const std::size_t i = (y * kWidth + x) * 4;
+        return {out.pixels[i], out.pixels[i + 1], out.pixels[i + 2], out.pixels[i + 3]};
+    }
+
+    // Where the box's centre is seen mirrored in the water, and open water.
+    static constexpr std::array<float, 3> kMirroredCentre{2, 2, -1};
+    static constexpr std::array<float, 3> kOpenWater{0.4f, 3.6f, 0};
+
+    Camera camera{};
+};
+
+TEST_F(PoolSurface, showsWhatStandsAboveItMirrored) {
+    const scene::Image out = picture();
+    const auto folder = std::filesystem::temp_directory_path() / "render";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(renderer->drawToFile(camera, kWidth, kHeight, folder / "pool_mirror.png"));
+    EXPECT_TRUE(renderer->poolMirrorShown());
+    const Pixel mirrored = at(out, kMirroredCentre), open = at(out, kOpenWater);
+    EXPECT_GE(int(mirrored[0]), int(open[0]) + 40);
+    EXPECT_EQ(open, (Pixel{0, 0, 51, 255})) << "half the clear mirror, half the pool's colour";
+}
+
+TEST_F(PoolSurface, withReflectionsOffTheMirrorIsOnlyClearedAndStillRead) {
+    renderer->setReflections(false);
+    const scene::Image out = picture();
+    EXPECT_TRUE(renderer->poolMirrorShown());
+    const Pixel open = at(out, kOpenWater);
+    EXPECT_EQ(open, (Pixel{0, 0, 51, 255}));
+    EXPECT_EQ(at(out, kMirroredCentre), open);
+    for (float y = 0.2f; y < 1.4f; y += 0.1f)
+        EXPECT_LT(int(at(out, {2, y, 0})[0]), int(open[0]) + 40) << y;
+}
+
+TEST_F(PoolSurface, isNotDrawnWithoutItsMirror) {
+    // The picture's target, the frame's depth, then the pool mirror's colour.
+    test::hooks::failNth(Call::Texture, 3, "no memory");
+    const scene::Image out = picture();
+    EXPECT_FALSE(renderer->poolMirrorShown());
+    EXPECT_EQ(at(out, kOpenWater), (Pixel{128, 128, 128, 255})) << "the clear colour";
+    EXPECT_EQ(renderer->poolMirrorTarget().width, 0u);
+    picture();
+    EXPECT_TRUE(renderer->poolMirrorShown()) << "tried again";
+}
+
+} // namespace
+} // namespace wrn::render
