@@ -54,6 +54,10 @@ struct FramePlan {
     static PoolUniforms poolUniformsFor(const RendererState& state, const FrameView& view, const Draw& draw);
     static PondUniforms pondUniformsFor(const RendererState& state, const FrameView& view, const Draw& draw);
     static SeaUniforms seaUniformsFor(const RendererState& state, const FrameView& view, const Draw& draw);
+    // The skirt sea's record as drawn: over the water reflection it takes the tint of its kind, else a water
+    // instance takes the plain sea tint and no colour shift.
+    static SeaUniforms skirtSeaUniformsFor(const RendererState& state, const FrameView& view, const Draw& draw,
+                                           bool waterReflection);
     // The pool surface: the first pool-water draw with a box not lit by its material, else the first one.
     static const Draw* poolWater(const std::vector<Draw>& blended);
     static const Draw* skirtSea(const std::vector<Draw>& blended);

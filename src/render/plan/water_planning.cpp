@@ -83,6 +83,25 @@ SeaUniforms FramePlan::seaUniformsFor(const RendererState& state, const FrameVie
     return u;
 }
 
+SeaUniforms FramePlan::skirtSeaUniformsFor(const RendererState& state, const FrameView& view, const Draw& draw,
+                                           bool waterReflection) {
+    SeaUniforms u = seaUniformsFor(state, view, draw);
+    constexpr std::array<float, 4> kPlainSea{0.56f, 0.63f, 0.6f, -0.06f};
+    std::array<float, 4> tint = kPlainSea;
+    if (waterReflection) {
+        u.overReflection = 1;
+        if (draw.material && fields::brightTint(*draw.material))
+            tint = {0.8f, 1.0f, 1.0f, 0.0f};
+        else if (draw.instance->name == "neighborhood ponds")
+            tint = {0.48f, 0.66f, 0.9f, 0.2f};
+    } else if (!fields::water(*draw.instance)) {
+        return u;
+    }
+    u.colourShift = {0, 0, 0};
+    u.tint = tint;
+    return u;
+}
+
 const Draw* FramePlan::poolWater(const std::vector<Draw>& blended) {
     const Draw* first = nullptr;
     for (const Draw& d : blended) {

@@ -60,17 +60,16 @@ struct SeaUniforms {
     std::array<float, 3> eye{};
     float pad140 = 0;
     float time = 0;
-    std::array<float, 3> pad148{};
+    float overReflection = 0; // 1 when the sea shows the water reflection
+    std::array<float, 2> pad152{};
     std::array<float, 3> colourShift{-0.3f, 0.1f, 0.1f};
     float pad172 = 0;
-    std::array<float, 2> waveScale{1, 1};
-    float one = 1;
-    float pad188 = 0;
+    std::array<float, 4> tint{1, 1, 1, 0}; // rgb and how far it takes over; the skirt sea's drawing sets its own
 };
 
 static_assert(sizeof(SeaUniforms) == 192);
 static_assert(offsetof(SeaUniforms, time) == 144 && offsetof(SeaUniforms, colourShift) == 160);
-static_assert(offsetof(SeaUniforms, waveScale) == 176 && offsetof(SeaUniforms, one) == 184);
+static_assert(offsetof(SeaUniforms, overReflection) == 148 && offsetof(SeaUniforms, tint) == 176);
 
 // The matrices of the light that casts the pool's caustics and shadows.
 struct PoolLight {

@@ -153,6 +153,7 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     occlusionInForce = targets.noOcclusion;
     glassesShown.clear();
     poolMirrorDrawn = false;
+    seaReflectionReady = false;
     bool smooth = sampleCount > 1 && !pictureMode;
     SDL_GPUTexture* colour = nullptr;
     SDL_GPUTexture* depth = nullptr;
@@ -194,6 +195,7 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     causticsReady = frame.fullFrame && !preparedImages && drawFrameCaustics(frame, lists.blended, shared);
     SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
     if (frame.fullFrame) drawFramePoolMirror(frame, lists.blended);
+    if (frame.fullFrame) drawFrameSeaMirror(frame, lists.blended);
     if (frame.fullFrame && reflections && !preparedImages && poolViews.empty() && current->mirror)
         drawMirrorImages(frame, {lists.opaque, lists.layers});
     bool depthLaid = false;

@@ -155,9 +155,17 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
             boundSlot = &slot;
         }
         const scene::Material* material = draw.material;
-        // Pond water and the sea's own shading come with the water sheet; until then the pond is not drawn and
-        // the skirt sea draws as an ordinary surface. A pool without its mirror this frame is not drawn.
+        // Pond water comes with the water sheet; until then it is not drawn. A pool without its mirror this frame
+        // is not drawn; a skirt sea without its reflection draws as an ordinary surface.
         if (material && fields::pondWater(*material)) continue;
+        if (material && fields::skirtSeaWater(*material) && seaReflectionReady &&
+            hasImage(fields::bumpImage(*material))) {
+            drawSkirtSea(frame, draw);
+            bound = nullptr;
+            jointsBound = false;
+            pairsKnown = false;
+            continue;
+        }
         if (material && fields::poolWater(*material)) {
             if (poolMirrorDrawn && hasImage(fields::bumpImage(*material))) {
                 drawPoolSurface(frame, draw);

@@ -26,6 +26,7 @@ MirrorLists& mirrorLists() {
 
 using V3 = std::array<float, 3>;
 
+constexpr std::array<float, 4> kWholeView{-1, 1, -1, 1};
 // The pool mirror's plane lies this far below the surface.
 constexpr float kPoolMirrorDrop = 0.01f;
 
@@ -228,8 +229,17 @@ void SdlGpuRenderer::drawFramePoolMirror(const Frame& frame, const std::vector<D
     poolMirrorDrawn = true;
 }
 
+void SdlGpuRenderer::drawFrameSeaMirror(const Frame& frame, const std::vector<Draw>& blended) {
+    const Draw* sea = FramePlan::skirtSea(blended);
+    if (!sea || !reflections || !seaReflections || !current->sea) return;
+    if (!mirrorReady(seaMirror, frame.width, frame.height)) return;
+    const float height = fields::rows(fields::place(*sea->instance))[11] + sea->primitive->boxHigh[2];
+    drawMirror(frame, {0, 0, 1, -height}, 0, seaMirror, Mirrored::kSkirtSea, kWholeView, true);
+    seaReflectionReady = true;
+}
+
 void SdlGpuRenderer::releaseMirrorTargets() {
-    for (MirrorTarget* target : {&mirrorImages[0], &mirrorImages[1], &mirrorImages[2], &poolMirror}) {
+    for (MirrorTarget* target : {&mirrorImages[0], &mirrorImages[1], &mirrorImages[2], &poolMirror, &seaMirror}) {
         for (SDL_GPUTexture* texture : {target->colour, target->depth})
             if (texture) SDL_ReleaseGPUTexture(gpu, texture);
         *target = {};

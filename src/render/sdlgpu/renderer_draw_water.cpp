@@ -66,6 +66,22 @@ void SdlGpuRenderer::drawPoolSurface(const Frame& frame, const Draw& draw) {
     SDL_DrawGPUIndexedPrimitives(frame.pass, p.indexCount, 1, p.firstIndex, static_cast<Sint32>(p.firstVertex), 0);
 }
 
+void SdlGpuRenderer::drawSkirtSea(const Frame& frame, const Draw& draw) {
+    const GpuPrimitive& p = *draw.primitive;
+    if (!current->sea || p.mesh >= shown->slots.size()) return;
+    // The water reflection comes with the painted terrain's water; until then the sea shows its own mirror.
+    const SeaUniforms u = FramePlan::skirtSeaUniformsFor(*this, frame.view, draw, false);
+    SDL_BindGPUGraphicsPipeline(frame.pass, current->sea);
+    SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
+    const auto bump = static_cast<std::size_t>(fields::bumpImage(*draw.material));
+    const SDL_GPUTextureSamplerBinding pictures[2] = {{seaMirror.colour, sampler.clamping},
+                                                      {shown->imageTextures[bump], sampler.repeating}};
+    SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 2);
+    const SDL_GPUBufferBinding stream{shown->slots[p.mesh].vertices, 0};
+    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
+    SDL_DrawGPUIndexedPrimitives(frame.pass, p.indexCount, 1, p.firstIndex, static_cast<Sint32>(p.firstVertex), 0);
+}
+
 void SdlGpuRenderer::drawPoolShadowMap(const Frame& frame, const Mat4& lightClip) {
     std::vector<Draw>& casters = casterList();
     FramePlan::poolCasters(*this, *this, lightClip, casters);

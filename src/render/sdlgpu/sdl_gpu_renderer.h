@@ -303,7 +303,11 @@ public:
     bool drawPoolCaustics(const Frame& frame, const Draw& pool, ShadowUniforms& shared, bool drawPictures);
     // One pool surface showing the pool mirror; the caller has bound its slot's index buffer.
     void drawPoolSurface(const Frame& frame, const Draw& draw);
+    // One skirt sea showing the sea mirror.
+    void drawSkirtSea(const Frame& frame, const Draw& draw);
     const MirrorTarget& poolMirrorTarget() const { return poolMirror; }
+    const MirrorTarget& seaMirrorTarget() const { return seaMirror; }
+    bool seaReflectionShown() const { return seaReflectionReady; }
     bool poolMirrorShown() const { return poolMirrorDrawn; }
 
     // renderer_draw_lists.cpp: the scene's draws into a begun render pass.
@@ -449,6 +453,8 @@ private:
     void drawPoolShadowMap(const Frame& frame, const Mat4& lightClip);
     // The pool mirror of a full frame, drawn (or only cleared with reflections off) before the main pass.
     void drawFramePoolMirror(const Frame& frame, const std::vector<Draw>& blended);
+    // The skirt sea's own mirror of a full frame, while reflections and sea reflections are on.
+    void drawFrameSeaMirror(const Frame& frame, const std::vector<Draw>& blended);
     // The pool's (or else the caustic skirt sea's) caustics of a full frame; whether they were drawn.
     bool drawFrameCaustics(const Frame& frame, const std::vector<Draw>& blended, ShadowUniforms& shared);
 
@@ -505,6 +511,8 @@ private:
     std::uint64_t preparedSerial = 0; // of the prepared scene whose pictures are being drawn
     std::array<MirrorTarget, kMirrorSlots> mirrorImages{};
     MirrorTarget poolMirror{};
+    MirrorTarget seaMirror{};
+    bool seaReflectionReady = false;        // this frame
     bool poolMirrorDrawn = false;           // this frame
     std::vector<ShownGlass> glassesShown{}; // emptied before each frame
     bool keepFrames = false;

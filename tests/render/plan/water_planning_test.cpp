@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace wrn::render {
 namespace {
@@ -279,6 +280,38 @@ TEST(PondAndSeaUniforms, holdTheirConstantsColourAndShift) {
     w.state.instances[0].seaVariant = true;
     sea = floatsOf(FramePlan::seaUniformsFor(w.state, w.view, w.drawOf(0, nullptr)));
     EXPECT_EQ(std::vector<float>(sea.begin() + 40, sea.begin() + 43), (std::vector<float>{-0.3f, -0.2f, -0.1f}));
+}
+
+TEST(SkirtSeaUniforms, takeTheTintOfTheirKindOverTheWaterReflection) {
+    struct Case {
+        const char* what;
+        bool reflection, bright, water;
+        std::string name;
+        std::array<float, 4> tint;
+        std::array<float, 3> shift;
+    };
+    constexpr std::array<float, 4> plain{0.56f, 0.63f, 0.6f, -0.06f};
+    constexpr std::array<float, 3> none{0, 0, 0};
+    const Case cases[] = {
+        {"bright", true, true, true, "neighborhood ponds", {0.8f, 1, 1, 0}, none},
+        {"the neighborhood's ponds", true, false, false, "neighborhood ponds", {0.48f, 0.66f, 0.9f, 0.2f}, none},
+        {"another case", true, false, true, "Neighborhood ponds", plain, none},
+        {"another length", true, false, true, "neighborhood ponds ", plain, none},
+        {"own mirror, water", false, false, true, "sea", plain, none},
+        {"own mirror, not water", false, false, false, "neighborhood ponds", {1, 1, 1, 0}, {-0.3f, 0.1f, 0.1f}},
+    };
+    for (const Case& c : cases) {
+        WaterWorld w;
+        auto& in = w.addInstance(w.quad);
+        in.water = c.water;
+        in.name = c.name;
+        w.state.materials[6].brightTint = c.bright;
+        const SeaUniforms u =
+            FramePlan::skirtSeaUniformsFor(w.state, w.view, w.drawOf(0, &w.state.materials[6]), c.reflection);
+        EXPECT_EQ(u.tint, c.tint) << c.what;
+        EXPECT_EQ(u.colourShift, c.shift) << c.what;
+        EXPECT_EQ(u.overReflection, c.reflection ? 1 : 0) << c.what;
+    }
 }
 
 } // namespace

@@ -99,5 +99,45 @@ TEST_F(PoolSurface, isNotDrawnWithoutItsMirror) {
     EXPECT_TRUE(renderer->poolMirrorShown()) << "tried again";
 }
 
+// A skirt sea over (0, 0) to (4, 4) with a flat bump picture under an unlit red box the sea reflects.
+class SkirtSea : public PoolSurface {
+protected:
+    void SetUp() override {
+        PoolSurface::SetUp();
+        renderer->materials[0].poolSurface = false;
+        renderer->materials[0].skirtSea = true;
+        renderer->instances[1].seaReflection = true;
+    }
+};
+
+TEST_F(SkirtSea, showsItsOwnMirrorWhileSeaReflectionsAreOn) {
+    test::hooks::traceCommands(true);
+    const scene::Image out = picture();
+    test::hooks::traceCommands(false);
+    const auto trace = test::hooks::takeTrace();
+    EXPECT_TRUE(renderer->seaReflectionShown());
+    bool seaBound = false, mirrorRead = false;
+    for (const test::hooks::TraceEntry& e : trace) {
+        if (e.kind == test::hooks::TraceEntry::Kind::Pipeline) seaBound = e.object == renderer->windowSet().sea;
+        if (seaBound && e.kind == test::hooks::TraceEntry::Kind::Sampler && e.slot == 0)
+            mirrorRead = mirrorRead || e.object == renderer->seaMirrorTarget().colour;
+    }
+    EXPECT_TRUE(mirrorRead);
+    // A water instance takes the plain sea tint, whose alpha leaves the mirror as it is.
+    const Pixel open = at(out, kOpenWater);
+    EXPECT_EQ(open, (Pixel{0, 0, 0, 255}));
+    EXPECT_GE(int(at(out, kMirroredCentre)[0]), int(open[0]) + 40);
+}
+
+TEST_F(SkirtSea, drawsAsAnOrdinarySurfaceWithoutItsMirror) {
+    for (bool seaOn : {false, true}) {
+        renderer->setSeaReflections(seaOn);
+        renderer->setReflections(!seaOn);
+        const scene::Image out = picture();
+        EXPECT_FALSE(renderer->seaReflectionShown()) << seaOn;
+        EXPECT_LT(int(at(out, kMirroredCentre)[0]), 100) << seaOn;
+    }
+}
+
 } // namespace
 } // namespace wrn::render
