@@ -155,9 +155,18 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
             boundSlot = &slot;
         }
         const scene::Material* material = draw.material;
-        // Pond water comes with the water sheet; until then it is not drawn. A pool without its mirror this frame
-        // is not drawn; a skirt sea without its reflection draws as an ordinary surface.
-        if (material && fields::pondWater(*material)) continue;
+        // A pond without its pictures and a pool without its mirror this frame are not drawn; a skirt sea without
+        // its reflection draws as an ordinary surface.
+        if (material && fields::pondWater(*material)) {
+            const auto& images = fields::pondImages(*material);
+            if (hasEnvCube(fields::pondEnvCube(*material)) && hasImage(images[0]) && hasImage(images[1])) {
+                drawPondWater(frame, draw);
+                bound = nullptr;
+                jointsBound = false;
+                pairsKnown = false;
+            }
+            continue;
+        }
         if (material && fields::skirtSeaWater(*material) && seaReflectionReady &&
             hasImage(fields::bumpImage(*material))) {
             drawSkirtSea(frame, draw);

@@ -66,6 +66,26 @@ void SdlGpuRenderer::drawPoolSurface(const Frame& frame, const Draw& draw) {
     SDL_DrawGPUIndexedPrimitives(frame.pass, p.indexCount, 1, p.firstIndex, static_cast<Sint32>(p.firstVertex), 0);
 }
 
+void SdlGpuRenderer::drawPondWater(const Frame& frame, const Draw& draw) {
+    const GpuPrimitive& p = *draw.primitive;
+    if (!current->pond || p.mesh >= shown->slots.size()) return;
+    const PondUniforms u = FramePlan::pondUniformsFor(*this, frame.view, draw);
+    SDL_BindGPUGraphicsPipeline(frame.pass, current->pond);
+    SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
+    const float light[4] = {u.colour[0], u.colour[1], u.colour[2], u.one};
+    SDL_PushGPUFragmentUniformData(frame.commands, 0, light, sizeof(light));
+    const auto cube = static_cast<std::size_t>(fields::pondEnvCube(*draw.material));
+    const auto& images = fields::pondImages(*draw.material);
+    const SDL_GPUTextureSamplerBinding pictures[3] = {
+        {shown->envCubes[cube], sampler.clamping},
+        {shown->imageTextures[static_cast<std::size_t>(images[0])], sampler.repeating},
+        {shown->imageTextures[static_cast<std::size_t>(images[1])], sampler.repeating}};
+    SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 3);
+    const SDL_GPUBufferBinding stream{shown->slots[p.mesh].vertices, 0};
+    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
+    SDL_DrawGPUIndexedPrimitives(frame.pass, p.indexCount, 1, p.firstIndex, static_cast<Sint32>(p.firstVertex), 0);
+}
+
 void SdlGpuRenderer::drawSkirtSea(const Frame& frame, const Draw& draw) {
     const GpuPrimitive& p = *draw.primitive;
     if (!current->sea || p.mesh >= shown->slots.size()) return;

@@ -303,6 +303,8 @@ public:
     bool drawPoolCaustics(const Frame& frame, const Draw& pool, ShadowUniforms& shared, bool drawPictures);
     // One pool surface showing the pool mirror; the caller has bound its slot's index buffer.
     void drawPoolSurface(const Frame& frame, const Draw& draw);
+    // One pond with its own shader: its environment cube and two moving pond pictures.
+    void drawPondWater(const Frame& frame, const Draw& draw);
     // One skirt sea showing the sea mirror.
     void drawSkirtSea(const Frame& frame, const Draw& draw);
     const MirrorTarget& poolMirrorTarget() const { return poolMirror; }

@@ -139,5 +139,60 @@ TEST_F(SkirtSea, drawsAsAnOrdinarySurfaceWithoutItsMirror) {
     }
 }
 
+// A pond over (0, 0) to (4, 4) with a green environment cube and two flat wave pictures.
+class PondWater : public test::MadeRenderer {
+protected:
+    void show(int secondPicture) {
+        scene::Scene scene;
+        scene.images = {test::flatPicture(4, {128, 128, 255, 255}), test::flatPicture(4, {128, 128, 255, 255})};
+        scene.envCubes = {std::vector<scene::Image>(6, test::flatPicture(2, {0, 255, 0, 255}))};
+        scene::Material pond = SceneFixture::material(2);
+        pond.pondWater = true;
+        pond.envCube = 0;
+        pond.waterNormalMaps = {0, secondPicture};
+        scene.materials = {pond};
+        scene.meshes = {SceneFixture::mesh({SceneFixture::quadAt(0, 0, 4, 4, 0, 0)})};
+        scene.instances.resize(1);
+        scene.instances[0].mesh = 0;
+        renderer->swap(renderer->prepare(scene));
+        renderer->setClearColor(0, 0, 0);
+        camera.eye = {2, -3, 4};
+        camera.target = {2, 2, 0};
+    }
+
+    // Each push recorded while the pond pipeline was bound: stage and size.
+    std::vector<std::pair<SDL_GPUShaderStage, Uint32>> pondPushes(scene::Image& out) {
+        test::hooks::traceCommands(true);
+        EXPECT_TRUE(renderer->drawOffscreen(camera, kWidth, kHeight, out));
+        test::hooks::traceCommands(false);
+        std::vector<std::pair<SDL_GPUShaderStage, Uint32>> pushes;
+        bool pond = false;
+        for (const test::hooks::TraceEntry& e : test::hooks::takeTrace()) {
+            if (e.kind == test::hooks::TraceEntry::Kind::Pipeline) pond = e.object == renderer->windowSet().pond;
+            if (pond && e.kind == test::hooks::TraceEntry::Kind::Push) pushes.emplace_back(e.stage, e.size);
+        }
+        return pushes;
+    }
+
+    Camera camera{};
+};
+
+TEST_F(PondWater, pushesItsVertexAndFragmentRecordsAndShowsItsEnvironment) {
+    show(1);
+    scene::Image out;
+    const auto pushes = pondPushes(out);
+    EXPECT_EQ(pushes, (std::vector<std::pair<SDL_GPUShaderStage, Uint32>>{{SDL_GPU_SHADERSTAGE_VERTEX, 192},
+                                                                          {SDL_GPU_SHADERSTAGE_FRAGMENT, 16}}));
+    const std::size_t centre = (std::size_t{kHeight} * 3 / 4 * kWidth + kWidth / 2) * 4;
+    EXPECT_EQ(out.pixels[centre], 0);
+    EXPECT_NEAR(out.pixels[centre + 1], 179, 2) << "the green cube at the pond's alpha";
+}
+
+TEST_F(PondWater, isNotDrawnWithoutItsPictures) {
+    show(5);
+    scene::Image out;
+    EXPECT_TRUE(pondPushes(out).empty());
+}
+
 } // namespace
 } // namespace wrn::render
