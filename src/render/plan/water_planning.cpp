@@ -179,6 +179,22 @@ PoolLight poolLight(const std::array<float, 12>& poolTransform, const std::array
     return light;
 }
 
+std::array<float, 12> waterSheetValues(const std::array<float, 12>& values, unsigned width, unsigned height, float time,
+                                       bool reflections) {
+    std::array<float, 12> out = values;
+    out[4] = static_cast<float>(width);
+    out[5] = static_cast<float>(height);
+    out[9] = time;
+    if (!reflections) {
+        out[0] = 0.4f;
+        out[1] = 0.6f;
+        out[2] = 0.9f;
+        out[3] = 0.6f;
+        out[6] = out[7] = 0;
+    }
+    return out;
+}
+
 CausticsFrame causticsFrame(float time, float intensity) {
     const float f = fraction(time) * kCausticsRows;
     CausticsFrame frame;

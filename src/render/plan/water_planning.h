@@ -88,6 +88,11 @@ struct CausticsFrame {
 
 static_assert(sizeof(CausticsFrame) == 32);
 
+// The water sheet's 48 fragment bytes from the scene's water values: the target size at floats 4 and 5, the time
+// at 9, and with reflections off the plain blue tint at 0 to 3 and no waves at 6 and 7.
+std::array<float, 12> waterSheetValues(const std::array<float, 12>& values, unsigned width, unsigned height, float time,
+                                       bool reflections);
+
 // The box is (low x, y, z, high x, y, z) in the pool's frame, the light direction a world unit vector.
 PoolLight poolLight(const std::array<float, 12>& poolTransform, const std::array<float, 6>& poolBox,
                     const std::array<float, 3>& lightDirection);

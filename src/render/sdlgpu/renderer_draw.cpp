@@ -154,6 +154,7 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     glassesShown.clear();
     poolMirrorDrawn = false;
     seaReflectionReady = false;
+    seaOverReflection = false;
     bool smooth = sampleCount > 1 && !pictureMode;
     SDL_GPUTexture* colour = nullptr;
     SDL_GPUTexture* depth = nullptr;
@@ -194,6 +195,8 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);
     causticsReady = frame.fullFrame && !preparedImages && drawFrameCaustics(frame, lists.blended, shared);
     SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
+    frame.reflectionReady = frame.fullFrame && shown->waterIndexCount != 0 && reflectionReady(width, height);
+    if (frame.reflectionReady) drawReflection(frame);
     if (frame.fullFrame) drawFramePoolMirror(frame, lists.blended);
     if (frame.fullFrame) drawFrameSeaMirror(frame, lists.blended);
     if (frame.fullFrame && reflections && !preparedImages && poolViews.empty() && current->mirror)
@@ -232,6 +235,7 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
         shared.occlusionOn = shared.bounceOnly = shared.bounceFlag = 0;
         SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
     }
+    if (frame.reflectionReady && !shown->waterSea) drawWater(frame);
     if (frame.fullFrame)
         drawBlended(frame, lists.blended);
     else

@@ -149,16 +149,41 @@ void SdlGpuRenderer::drawMirror(const Frame& frame, const std::array<float, 4>& 
     const Scissor cut = mirrorScissor(swapped, frame.width, frame.height);
     const SDL_Rect scissor{cut.left, cut.top, cut.width, cut.height};
     SDL_SetGPUScissor(mirror.pass, &scissor);
-    // The water's own sky cube comes with the painted terrain's water; until then its reflection has no sky.
-    SDL_GPUTexture* sky = kind == Mirrored::kWater ? nullptr : shown->skybox;
+    SDL_GPUTexture* sky = kind == Mirrored::kWater ? shown->waterSky : shown->skybox;
     if (sky) drawSky(mirror, mirror.pass, sky, skyValues(mirroredSkyCamera(frame.view, plane)));
     drawList(mirror, lists.opaque, 0, {}, false);
+    if (kind == Mirrored::kWater) {
+        if (shown->terrainIndexCount != 0) drawTerrain(mirror, mirror.pass, mirror.view.viewProj, true);
+        if (shown->roadIndexCount != 0) drawRoads(mirror);
+    }
     drawList(mirror, lists.layers, 1, {}, false);
     if (kind == Mirrored::kWater)
         drawBlended(mirror, lists.blended);
     else
         drawList(mirror, lists.blended, 1, {}, false);
     SDL_EndGPURenderPass(mirror.pass);
+}
+
+void SdlGpuRenderer::drawReflection(const Frame& frame) {
+    if (reflections) {
+        drawMirror(frame, {0, 0, 1, -shown->waterLevel}, 0, reflection, Mirrored::kWater, kWholeView, true);
+        return;
+    }
+    SDL_GPUColorTargetInfo colour{};
+    colour.texture = reflection.colour;
+    colour.clear_color = {0, 0, 0, 0};
+    colour.load_op = SDL_GPU_LOADOP_CLEAR;
+    colour.store_op = SDL_GPU_STOREOP_STORE;
+    SDL_GPUDepthStencilTargetInfo depth{};
+    depth.texture = reflection.depth;
+    depth.clear_depth = 0;
+    depth.load_op = SDL_GPU_LOADOP_CLEAR;
+    depth.store_op = SDL_GPU_STOREOP_DONT_CARE;
+    SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.commands, &colour, 1, &depth);
+    if (!pass) return;
+    // Without a sky cube the cleared picture is kept.
+    if (shown->waterSky) drawSky(frame, pass, shown->waterSky, skyValues(mirroredSkyCamera(frame.view)));
+    SDL_EndGPURenderPass(pass);
 }
 
 void SdlGpuRenderer::drawMirrorImages(const Frame& frame, std::initializer_list<std::span<const Draw>> lists) {
@@ -231,6 +256,12 @@ void SdlGpuRenderer::drawFramePoolMirror(const Frame& frame, const std::vector<D
 
 void SdlGpuRenderer::drawFrameSeaMirror(const Frame& frame, const std::vector<Draw>& blended) {
     const Draw* sea = FramePlan::skirtSea(blended);
+    if (shown->waterSea) {
+        // Around a lot by the sea the skirt sea shows the water reflection, and no sheet is drawn.
+        seaOverReflection = frame.reflectionReady && reflections && sea && current->sea;
+        seaReflectionReady = seaOverReflection;
+        return;
+    }
     if (!sea || !reflections || !seaReflections || !current->sea) return;
     if (!mirrorReady(seaMirror, frame.width, frame.height)) return;
     const float height = fields::rows(fields::place(*sea->instance))[11] + sea->primitive->boxHigh[2];
@@ -239,7 +270,8 @@ void SdlGpuRenderer::drawFrameSeaMirror(const Frame& frame, const std::vector<Dr
 }
 
 void SdlGpuRenderer::releaseMirrorTargets() {
-    for (MirrorTarget* target : {&mirrorImages[0], &mirrorImages[1], &mirrorImages[2], &poolMirror, &seaMirror}) {
+    for (MirrorTarget* target :
+         {&mirrorImages[0], &mirrorImages[1], &mirrorImages[2], &poolMirror, &seaMirror, &reflection}) {
         for (SDL_GPUTexture* texture : {target->colour, target->depth})
             if (texture) SDL_ReleaseGPUTexture(gpu, texture);
         *target = {};

@@ -89,17 +89,34 @@ void SdlGpuRenderer::drawPondWater(const Frame& frame, const Draw& draw) {
 void SdlGpuRenderer::drawSkirtSea(const Frame& frame, const Draw& draw) {
     const GpuPrimitive& p = *draw.primitive;
     if (!current->sea || p.mesh >= shown->slots.size()) return;
-    // The water reflection comes with the painted terrain's water; until then the sea shows its own mirror.
-    const SeaUniforms u = FramePlan::skirtSeaUniformsFor(*this, frame.view, draw, false);
+    const SeaUniforms u = FramePlan::skirtSeaUniformsFor(*this, frame.view, draw, seaOverReflection);
     SDL_BindGPUGraphicsPipeline(frame.pass, current->sea);
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
     const auto bump = static_cast<std::size_t>(fields::bumpImage(*draw.material));
-    const SDL_GPUTextureSamplerBinding pictures[2] = {{seaMirror.colour, sampler.clamping},
+    SDL_GPUTexture* seen = seaOverReflection ? reflection.colour : seaMirror.colour;
+    const SDL_GPUTextureSamplerBinding pictures[2] = {{seen, sampler.clamping},
                                                       {shown->imageTextures[bump], sampler.repeating}};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 2);
     const SDL_GPUBufferBinding stream{shown->slots[p.mesh].vertices, 0};
     SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
     SDL_DrawGPUIndexedPrimitives(frame.pass, p.indexCount, 1, p.firstIndex, static_cast<Sint32>(p.firstVertex), 0);
+}
+
+void SdlGpuRenderer::drawWater(const Frame& frame) {
+    const SceneGpu& scene = *shown;
+    if (!current->water || scene.waterIndexCount == 0 || !scene.waterPicture) return;
+    SDL_BindGPUGraphicsPipeline(frame.pass, current->water);
+    SDL_PushGPUVertexUniformData(frame.commands, 0, frame.view.viewProj.m.data(), 64);
+    const auto values = waterSheetValues(scene.waterValues, frame.width, frame.height, time, reflections);
+    SDL_PushGPUFragmentUniformData(frame.commands, 0, values.data(), sizeof(values));
+    const SDL_GPUTextureSamplerBinding pictures[2] = {{reflection.colour, sampler.singleLevelClamping},
+                                                      {scene.waterPicture, sampler.repeating}};
+    SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 2);
+    const SDL_GPUBufferBinding stream{scene.waterVertices, 0};
+    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
+    const SDL_GPUBufferBinding indices{scene.waterIndices, 0};
+    SDL_BindGPUIndexBuffer(frame.pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
+    SDL_DrawGPUIndexedPrimitives(frame.pass, scene.waterIndexCount, 1, 0, 0, 0);
 }
 
 void SdlGpuRenderer::drawPoolShadowMap(const Frame& frame, const Mat4& lightClip) {

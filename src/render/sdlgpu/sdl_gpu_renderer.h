@@ -294,6 +294,10 @@ public:
     void drawMirror(const Frame& frame, const std::array<float, 4>& plane, float clipBias, const MirrorTarget& target,
                     Mirrored kind, const std::array<float, 4>& area, bool clear);
     void drawMirrorImages(const Frame& frame, std::initializer_list<std::span<const Draw>> lists);
+    bool reflectionReady(unsigned width, unsigned height) { return mirrorReady(reflection, width, height); }
+    // The water reflection: the world the sea reflects mirrored in the water sheet, or the mirrored sky alone.
+    void drawReflection(const Frame& frame);
+    const MirrorTarget& reflectionTarget() const { return reflection; }
     void drawMirrorGlass(const Frame& frame, const Draw& draw, int slot);
     const std::array<MirrorTarget, kMirrorSlots>& mirrorImageTargets() const { return mirrorImages; }
     const std::vector<ShownGlass>& shownGlasses() const { return glassesShown; }
@@ -305,8 +309,10 @@ public:
     void drawPoolSurface(const Frame& frame, const Draw& draw);
     // One pond with its own shader: its environment cube and two moving pond pictures.
     void drawPondWater(const Frame& frame, const Draw& draw);
-    // One skirt sea showing the sea mirror.
+    // One skirt sea showing the water reflection or its own mirror.
     void drawSkirtSea(const Frame& frame, const Draw& draw);
+    // The neighborhood's water sheet showing the water reflection.
+    void drawWater(const Frame& frame);
     const MirrorTarget& poolMirrorTarget() const { return poolMirror; }
     const MirrorTarget& seaMirrorTarget() const { return seaMirror; }
     bool seaReflectionShown() const { return seaReflectionReady; }
@@ -514,6 +520,8 @@ private:
     std::array<MirrorTarget, kMirrorSlots> mirrorImages{};
     MirrorTarget poolMirror{};
     MirrorTarget seaMirror{};
+    MirrorTarget reflection{};
+    bool seaOverReflection = false;         // this frame the skirt sea shows the water reflection
     bool seaReflectionReady = false;        // this frame
     bool poolMirrorDrawn = false;           // this frame
     std::vector<ShownGlass> glassesShown{}; // emptied before each frame

@@ -314,5 +314,13 @@ TEST(SkirtSeaUniforms, takeTheTintOfTheirKindOverTheWaterReflection) {
     }
 }
 
+TEST(WaterSheetValues, carryTheTargetSizeAndTimeAndThePlainTintWithoutReflections) {
+    const std::array<float, 12> values{0.1f, 0.2f, 0.3f, 0.4f, 0, 0, 0.002f, 7, 0.5f, 0, 0, 0};
+    EXPECT_EQ(waterSheetValues(values, 1280, 800, 3.5f, true),
+              (std::array<float, 12>{0.1f, 0.2f, 0.3f, 0.4f, 1280, 800, 0.002f, 7, 0.5f, 3.5f, 0, 0}));
+    EXPECT_EQ(waterSheetValues(values, 64, 32, 1, false),
+              (std::array<float, 12>{0.4f, 0.6f, 0.9f, 0.6f, 64, 32, 0, 0, 0.5f, 1, 0, 0}));
+}
+
 } // namespace
 } // namespace wrn::render

@@ -1,6 +1,7 @@
 #include "render/sdlgpu/scene_gpu.h"
 
 #include "render/sdlgpu/upload_fixtures.h"
+#include "support/painted_terrain_grid.h"
 #include "support/scene_fixture.h"
 
 #include <filesystem>
@@ -192,6 +193,90 @@ TEST_F(PondWater, isNotDrawnWithoutItsPictures) {
     show(5);
     scene::Image out;
     EXPECT_TRUE(pondPushes(out).empty());
+}
+
+// A water sheet at z = 0 over a 20 x 20 terrain sunk to -2 under a black sky, half a dark blue tint, with an
+// unlit red box the sea reflects standing above it.
+class WaterSheet : public test::MadeRenderer {
+protected:
+    void SetUp() override {
+        MadeRenderer::SetUp();
+        scene::Scene scene;
+        scene::PaintedTerrain terrain = test::flatTerrainGrid(3, 3, -2);
+        terrain.blendSize = 4;
+        terrain.blendWeights.assign(16, 250);
+        terrain.paintTextures.push_back(test::flatPicture(4, {0, 80, 0, 255}));
+        terrain.waterCells.assign(4, 1);
+        terrain.waterLevel = 0;
+        terrain.waterTexture = test::flatPicture(4, {128, 128, 255, 255});
+        terrain.skyFaces.assign(6, test::flatPicture(2, {0, 0, 0, 255}));
+        terrain.waterTint = {0, 0, 0.4f, 0.5f};
+        terrain.waterWave = {0, 0};
+        scene.paintedTerrain = terrain;
+        scene::Material red = SceneFixture::material();
+        red.color = {1, 0, 0, 1};
+        red.unlit = true;
+        scene.materials = {red};
+        scene.meshes = {SceneFixture::mesh({SceneFixture::box({8, 8, 2}, {12, 12, 6}, 0)})};
+        scene.instances.resize(1);
+        scene.instances[0].mesh = 0;
+        scene.instances[0].seaReflection = true;
+        renderer->swap(renderer->prepare(scene));
+        renderer->setClearColor(0.5f, 0.5f, 0.5f);
+        camera.eye = {10, -15, 20};
+        camera.target = {10, 10, 0};
+    }
+
+    scene::Image picture() {
+        scene::Image out;
+        EXPECT_TRUE(renderer->drawOffscreen(camera, kWidth, kHeight, out));
+        return out;
+    }
+
+    std::array<int, 2> pixelOf(const std::array<float, 3>& p) const {
+        const auto c = FrameView::make(camera, kWidth, kHeight).viewProj.apply({p[0], p[1], p[2], 1});
+        return {int((c[0] / c[3] + 1) / 2 * kWidth), int((1 - c[1] / c[3]) / 2 * kHeight)};
+    }
+    static int red(const scene::Image& out, std::array<int, 2> at) {
+        return out.pixels[(std::size_t(at[1]) * kWidth + std::size_t(at[0])) * 4];
+    }
+
+    Camera camera{};
+};
+
+TEST_F(WaterSheet, showsTheMarkedWorldMirroredAndOnlyTheSkyWithReflectionsOff) {
+    const scene::Image out = picture();
+    const auto folder = std::filesystem::temp_directory_path() / "render";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(renderer->drawToFile(camera, kWidth, kHeight, folder / "water_sheet.png"));
+    const auto centre = pixelOf({10, 10, -4}), open = pixelOf({2, 18, 0});
+    EXPECT_GE(red(out, centre), red(out, open) + 40);
+    EXPECT_EQ(renderer->reflectionTarget().width, kWidth);
+
+    renderer->setReflections(false);
+    const scene::Image plain = picture();
+    // Below the box's own picture, on the water, nothing is redder than open water.
+    const auto top = pixelOf({10, 8, 0})[1];
+    for (int y = top + 1; y < int(kHeight); ++y)
+        for (int x = 0; x < int(kWidth); ++x)
+            ASSERT_LT(red(plain, {x, y}), red(plain, open) + 40) << x << ", " << y;
+}
+
+TEST_F(WaterSheet, withReflectionsOffTheReflectionDrawsNoTerrain) {
+    for (bool on : {true, false}) {
+        renderer->setReflections(on);
+        test::hooks::traceCommands(true);
+        picture();
+        test::hooks::traceCommands(false);
+        int terrainBinds = 0, waterDraws = 0;
+        for (const test::hooks::TraceEntry& e : test::hooks::takeTrace()) {
+            if (e.kind != test::hooks::TraceEntry::Kind::Pipeline) continue;
+            terrainBinds += e.object == renderer->windowSet().terrain;
+            waterDraws += e.object == renderer->windowSet().water;
+        }
+        EXPECT_EQ(terrainBinds, on ? 2 : 1) << on;
+        EXPECT_EQ(waterDraws, 1) << on;
+    }
 }
 
 } // namespace
