@@ -130,6 +130,15 @@ SkyCamera skyCamera(const FrameView& view, float flip) {
     return SkyCamera{padded(scaled(r, t * view.aspect)), padded(scaled(u, t)), f, flip};
 }
 
+std::array<float, 12> skyValues(const SkyCamera& sky) {
+    std::array<float, 12> values{};
+    std::copy(sky.right.begin(), sky.right.end(), values.begin());
+    std::copy(sky.up.begin(), sky.up.end(), values.begin() + 4);
+    std::copy(sky.forward.begin(), sky.forward.end(), values.begin() + 8);
+    values[11] = sky.flip;
+    return values;
+}
+
 SkyCamera mirroredSkyCamera(const FrameView& view, const std::array<float, 4>& plane) {
     SkyCamera sky = skyCamera(view, 1);
     const vec3::V n = first3(plane);

@@ -60,6 +60,8 @@ Mat4 poolMirror(const Mat4& viewProj, float height, float margin);
 // The clip matrix that fills the whole target with `area`; a degenerate side is left as it was.
 Mat4 narrowedTo(const Mat4& clip, const std::array<float, 4>& area);
 SkyCamera skyCamera(const FrameView& view, float flip);
+// The sky shader's 48 bytes: right, up (each padded), forward and flip.
+std::array<float, 12> skyValues(const SkyCamera& sky);
 // The sky seen in a plane mirror.
 SkyCamera mirroredSkyCamera(const FrameView& view, const std::array<float, 4>& plane);
 // The sky seen in the pool's reflection.

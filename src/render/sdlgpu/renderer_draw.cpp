@@ -36,15 +36,6 @@ DrawLists& drawLists() {
     return lists;
 }
 
-std::array<float, 12> skyValues(const SkyCamera& sky) {
-    std::array<float, 12> values{};
-    std::copy(sky.right.begin(), sky.right.end(), values.begin());
-    std::copy(sky.up.begin(), sky.up.end(), values.begin() + 4);
-    std::copy(sky.forward.begin(), sky.forward.end(), values.begin() + 8);
-    values[11] = sky.flip;
-    return values;
-}
-
 // A colour target that can also be sampled and copied from.
 SDL_GPUTextureCreateInfo sampledTarget(SDL_GPUTextureFormat format, Uint32 width, Uint32 height) {
     return {SDL_GPU_TEXTURETYPE_2D,

@@ -143,6 +143,12 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
     std::array<SDL_GPUTextureSamplerBinding, 16> lastPairs{};
     const auto& pipelines = frame.mirrorFrame ? mirrorScene : current->scene;
     SDL_GPUBuffer* joints = jointBuffers.buffer ? jointBuffers.buffer : placeholder;
+    // A water or glass draw binds its own pipeline and pictures, so the next draw starts afresh.
+    auto forget = [&] {
+        bound = nullptr;
+        jointsBound = false;
+        pairsKnown = false;
+    };
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const Draw& draw = draws[i];
         const GpuPrimitive& primitive = *draw.primitive;
@@ -161,35 +167,27 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
             const auto& images = fields::pondImages(*material);
             if (hasEnvCube(fields::pondEnvCube(*material)) && hasImage(images[0]) && hasImage(images[1])) {
                 drawPondWater(frame, draw);
-                bound = nullptr;
-                jointsBound = false;
-                pairsKnown = false;
+                forget();
             }
             continue;
         }
         if (material && fields::skirtSeaWater(*material) && seaReflectionReady &&
             hasImage(fields::bumpImage(*material))) {
             drawSkirtSea(frame, draw);
-            bound = nullptr;
-            jointsBound = false;
-            pairsKnown = false;
+            forget();
             continue;
         }
         if (material && fields::poolWater(*material)) {
             if (poolMirrorDrawn && hasImage(fields::bumpImage(*material))) {
                 drawPoolSurface(frame, draw);
-                bound = nullptr;
-                jointsBound = false;
-                pairsKnown = false;
+                forget();
             }
             continue;
         }
         if (material && fields::mirrorGlass(*material) && !frame.mirrorFrame) {
             if (const ShownGlass* glass = shownGlassOf(draw)) {
                 drawMirrorGlass(frame, draw, glass->slot);
-                bound = nullptr;
-                jointsBound = false;
-                pairsKnown = false;
+                forget();
                 continue;
             }
         }
@@ -245,6 +243,13 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
         }
         SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
     }
+}
+
+void SdlGpuRenderer::drawRigid(const Frame& frame, const GpuPrimitive& primitive) {
+    const SDL_GPUBufferBinding stream{shown->slots[primitive.mesh].vertices, 0};
+    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
+    SDL_DrawGPUIndexedPrimitives(frame.pass, primitive.indexCount, 1, primitive.firstIndex,
+                                 static_cast<Sint32>(primitive.firstVertex), 0);
 }
 
 void SdlGpuRenderer::drawBlended(const Frame& frame, const std::vector<Draw>& blended) {

@@ -68,15 +68,6 @@ void keepOnly(SdlGpuRenderer::Mirrored kind, std::vector<Draw>& draws) {
                 draws.end());
 }
 
-std::array<float, 12> skyValues(const SkyCamera& sky) {
-    std::array<float, 12> values{};
-    std::copy(sky.right.begin(), sky.right.end(), values.begin());
-    std::copy(sky.up.begin(), sky.up.end(), values.begin() + 4);
-    std::copy(sky.forward.begin(), sky.forward.end(), values.begin() + 8);
-    values[11] = sky.flip;
-    return values;
-}
-
 SDL_GPUTexture* made(SDL_GPUDevice* gpu, SDL_GPUTextureFormat format, SDL_GPUTextureUsageFlags usage, Uint32 width,
                      Uint32 height) {
     const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D, format, usage, width, height, 1, 1,
@@ -227,16 +218,12 @@ const SdlGpuRenderer::ShownGlass* SdlGpuRenderer::shownGlassOf(const Draw& draw)
 void SdlGpuRenderer::drawMirrorGlass(const Frame& frame, const Draw& draw, int slot) {
     const GpuPrimitive& primitive = *draw.primitive;
     if (!current->mirror || slot < 0 || slot >= kMirrorSlots || primitive.mesh >= shown->slots.size()) return;
-    const MeshBuffers& buffers = shown->slots[primitive.mesh];
     SDL_BindGPUGraphicsPipeline(frame.pass, current->mirror);
     const MirrorUniforms u = FramePlan::mirrorUniformsFor(frame.view, draw);
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
     const SDL_GPUTextureSamplerBinding picture{mirrorImages[static_cast<std::size_t>(slot)].colour, sampler.clamping};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, &picture, 1);
-    const SDL_GPUBufferBinding stream{buffers.vertices, 0};
-    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
-    SDL_DrawGPUIndexedPrimitives(frame.pass, primitive.indexCount, 1, primitive.firstIndex,
-                                 static_cast<Sint32>(primitive.firstVertex), 0);
+    drawRigid(frame, primitive);
 }
 
 void SdlGpuRenderer::drawFramePoolMirror(const Frame& frame, const std::vector<Draw>& blended) {

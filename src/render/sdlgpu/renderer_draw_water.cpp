@@ -61,9 +61,7 @@ void SdlGpuRenderer::drawPoolSurface(const Frame& frame, const Draw& draw) {
     const SDL_GPUTextureSamplerBinding pictures[2] = {{poolMirror.colour, sampler.clamping},
                                                       {shown->imageTextures[bump], sampler.repeating}};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 2);
-    const SDL_GPUBufferBinding stream{shown->slots[p.mesh].vertices, 0};
-    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
-    SDL_DrawGPUIndexedPrimitives(frame.pass, p.indexCount, 1, p.firstIndex, static_cast<Sint32>(p.firstVertex), 0);
+    drawRigid(frame, p);
 }
 
 void SdlGpuRenderer::drawPondWater(const Frame& frame, const Draw& draw) {
@@ -81,9 +79,7 @@ void SdlGpuRenderer::drawPondWater(const Frame& frame, const Draw& draw) {
         {shown->imageTextures[static_cast<std::size_t>(images[0])], sampler.repeating},
         {shown->imageTextures[static_cast<std::size_t>(images[1])], sampler.repeating}};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 3);
-    const SDL_GPUBufferBinding stream{shown->slots[p.mesh].vertices, 0};
-    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
-    SDL_DrawGPUIndexedPrimitives(frame.pass, p.indexCount, 1, p.firstIndex, static_cast<Sint32>(p.firstVertex), 0);
+    drawRigid(frame, p);
 }
 
 void SdlGpuRenderer::drawSkirtSea(const Frame& frame, const Draw& draw) {
@@ -97,9 +93,7 @@ void SdlGpuRenderer::drawSkirtSea(const Frame& frame, const Draw& draw) {
     const SDL_GPUTextureSamplerBinding pictures[2] = {{seen, sampler.clamping},
                                                       {shown->imageTextures[bump], sampler.repeating}};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 2);
-    const SDL_GPUBufferBinding stream{shown->slots[p.mesh].vertices, 0};
-    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
-    SDL_DrawGPUIndexedPrimitives(frame.pass, p.indexCount, 1, p.firstIndex, static_cast<Sint32>(p.firstVertex), 0);
+    drawRigid(frame, p);
 }
 
 void SdlGpuRenderer::drawWater(const Frame& frame) {
@@ -162,18 +156,7 @@ void SdlGpuRenderer::drawPoolShadowMap(const Frame& frame, const Mat4& lightClip
                                      p.skinned ? DrawUniforms::kVertexBytes : DrawUniforms::kRigidVertexBytes);
         const SDL_GPUBufferBinding indices{slot.indices, 0};
         SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
-        Sint32 vertexOffset = static_cast<Sint32>(p.firstVertex);
-        if (p.skinned) {
-            const SDL_GPUBufferBinding streams[2] = {{slot.vertices, p.firstVertex * kMeshVertexBytes},
-                                                     {slot.skin, p.skinOffset}};
-            SDL_BindGPUVertexBuffers(pass, 0, streams, 2);
-            SDL_GPUBuffer* const storage[2] = {joints, slot.morphs ? slot.morphs : placeholder};
-            SDL_BindGPUVertexStorageBuffers(pass, 0, storage, 2);
-            vertexOffset = 0;
-        } else {
-            const SDL_GPUBufferBinding stream{slot.vertices, 0};
-            SDL_BindGPUVertexBuffers(pass, 0, &stream, 1);
-        }
+        const Sint32 vertexOffset = bindMeshInput(pass, slot, p, jointBuffers.buffer ? jointBuffers.buffer : placeholder);
         SDL_DrawGPUIndexedPrimitives(pass, p.indexCount, 1, p.firstIndex, vertexOffset, 0);
     }
     SDL_EndGPURenderPass(pass);

@@ -332,6 +332,8 @@ public:
     // Binds a primitive's vertex streams (and, skinned, its joints and morphs); the vertex offset to draw with.
     Sint32 bindMeshInput(SDL_GPURenderPass* pass, const MeshBuffers& slot, const GpuPrimitive& primitive,
                          SDL_GPUBuffer* joints) const;
+    // One indexed draw of a rigid primitive from its slot's vertex buffer; the slot's index buffer is bound.
+    void drawRigid(const Frame& frame, const GpuPrimitive& primitive);
     // renderer_terrain_draws.cpp: the painted terrain, its roads and imposters; a full frame draws all three.
     void drawTerrain(const Frame& frame, SDL_GPURenderPass* pass, const Mat4& viewProj, bool mirrored);
     void drawRoads(const Frame& frame);
