@@ -156,7 +156,8 @@ void SdlGpuRenderer::drawPoolShadowMap(const Frame& frame, const Mat4& lightClip
                                      p.skinned ? DrawUniforms::kVertexBytes : DrawUniforms::kRigidVertexBytes);
         const SDL_GPUBufferBinding indices{slot.indices, 0};
         SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
-        const Sint32 vertexOffset = bindMeshInput(pass, slot, p, jointBuffers.buffer ? jointBuffers.buffer : placeholder);
+        const Sint32 vertexOffset =
+            bindMeshInput(pass, slot, p, jointBuffers.buffer ? jointBuffers.buffer : placeholder);
         SDL_DrawGPUIndexedPrimitives(pass, p.indexCount, 1, p.firstIndex, vertexOffset, 0);
     }
     SDL_EndGPURenderPass(pass);
