@@ -93,6 +93,13 @@ struct TraceEntry {
 };
 void traceCommands(bool on);
 std::vector<TraceEntry> takeTrace();
+// The commands `steps` record, traced on their own.
+inline std::vector<TraceEntry> traceOf(const std::function<void()>& steps) {
+    traceCommands(true);
+    steps();
+    traceCommands(false);
+    return takeTrace();
+}
 
 struct PipelineDescription {
     unsigned glProgram;

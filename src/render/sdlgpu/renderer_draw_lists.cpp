@@ -117,6 +117,19 @@ void SdlGpuRenderer::drawSky(const Frame& frame, SDL_GPURenderPass* pass, SDL_GP
     SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
 }
 
+const SdlGpuRenderer::MeshBuffers* SdlGpuRenderer::bindSlot(SDL_GPURenderPass* pass, const GpuPrimitive& primitive,
+                                                            const MeshBuffers*& boundSlot) const {
+    if (primitive.mesh >= shown->slots.size()) return nullptr;
+    const MeshBuffers& slot = shown->slots[primitive.mesh];
+    if (!slot.vertices || !slot.indices) return nullptr;
+    if (&slot != boundSlot) {
+        const SDL_GPUBufferBinding indices{slot.indices, 0};
+        SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
+        boundSlot = &slot;
+    }
+    return &slot;
+}
+
 Sint32 SdlGpuRenderer::bindMeshInput(SDL_GPURenderPass* pass, const MeshBuffers& slot, const GpuPrimitive& primitive,
                                      SDL_GPUBuffer* joints) const {
     if (!primitive.skinned) {
@@ -152,14 +165,9 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const Draw& draw = draws[i];
         const GpuPrimitive& primitive = *draw.primitive;
-        if (primitive.mesh >= shown->slots.size()) continue;
-        const MeshBuffers& slot = shown->slots[primitive.mesh];
-        if (!slot.vertices || !slot.indices) continue;
-        if (&slot != boundSlot) {
-            const SDL_GPUBufferBinding indices{slot.indices, 0};
-            SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
-            boundSlot = &slot;
-        }
+        const MeshBuffers* const found = bindSlot(pass, primitive, boundSlot);
+        if (!found) continue;
+        const MeshBuffers& slot = *found;
         const scene::Material* material = draw.material;
         // A pond without its pictures and a pool without its mirror this frame are not drawn; a skirt sea without
         // its reflection draws as an ordinary surface.

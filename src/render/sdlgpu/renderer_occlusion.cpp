@@ -166,14 +166,9 @@ void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opa
     SDL_GPUBuffer* joints = jointBuffers.buffer ? jointBuffers.buffer : placeholder;
     for (std::size_t i = 0; i < opaque.size() && i < uniforms.size(); ++i) {
         const GpuPrimitive& primitive = *opaque[i].primitive;
-        if (primitive.mesh >= shown->slots.size()) continue;
-        const MeshBuffers& slot = shown->slots[primitive.mesh];
-        if (!slot.vertices || !slot.indices) continue;
-        if (&slot != boundSlot) {
-            const SDL_GPUBufferBinding indices{slot.indices, 0};
-            SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
-            boundSlot = &slot;
-        }
+        const MeshBuffers* const found = bindSlot(pass, primitive, boundSlot);
+        if (!found) continue;
+        const MeshBuffers& slot = *found;
         const DrawUniforms& u = uniforms[i];
         const bool textured = texturedDepth(u);
         const scene::Material* material = opaque[i].material;

@@ -329,6 +329,10 @@ public:
     void drawParticles(const Frame& frame, const ParticleBatch& batch);
     void drawSprites(const Frame& frame);
     SDL_GPUTexture* textureFor(const TextureBinding& binding) const;
+    // The shown slot a primitive draws from, its index buffer bound unless it is `boundSlot` already; null when the
+    // slot is missing or has no buffers.
+    const MeshBuffers* bindSlot(SDL_GPURenderPass* pass, const GpuPrimitive& primitive,
+                                const MeshBuffers*& boundSlot) const;
     // Binds a primitive's vertex streams (and, skinned, its joints and morphs); the vertex offset to draw with.
     Sint32 bindMeshInput(SDL_GPURenderPass* pass, const MeshBuffers& slot, const GpuPrimitive& primitive,
                          SDL_GPUBuffer* joints) const;

@@ -101,12 +101,7 @@ protected:
         return out;
     }
 
-    std::vector<TraceEntry> traced(const std::function<void()>& steps) {
-        test::hooks::traceCommands(true);
-        steps();
-        test::hooks::traceCommands(false);
-        return test::hooks::takeTrace();
-    }
+    std::vector<TraceEntry> traced(const std::function<void()>& steps) { return test::hooks::traceOf(steps); }
 
     // The pixel that shows world point (x, y) on the ground.
     static Rgba at(const scene::Image& picture, float x, float y) {

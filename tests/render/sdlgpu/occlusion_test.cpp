@@ -97,12 +97,7 @@ protected:
         return out;
     }
 
-    std::vector<TraceEntry> traced(const std::function<void()>& steps) {
-        test::hooks::traceCommands(true);
-        steps();
-        test::hooks::traceCommands(false);
-        return test::hooks::takeTrace();
-    }
+    std::vector<TraceEntry> traced(const std::function<void()>& steps) { return test::hooks::traceOf(steps); }
 
     static std::vector<const void*> pipelines(const std::vector<TraceEntry>& trace) {
         std::vector<const void*> bound;
