@@ -155,22 +155,29 @@ void SdlGpuRenderer::drawMirror(const Frame& frame, const std::array<float, 4>& 
     SDL_EndGPURenderPass(mirror.pass);
 }
 
+SDL_GPURenderPass* SdlGpuRenderer::beginClearedPass(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* colour,
+                                                    SDL_FColor clearColour, SDL_GPUTexture* depth, float clearDepth) {
+    SDL_GPUColorTargetInfo colourTarget{};
+    colourTarget.texture = colour;
+    colourTarget.clear_color = clearColour;
+    colourTarget.load_op = SDL_GPU_LOADOP_CLEAR;
+    colourTarget.store_op = SDL_GPU_STOREOP_STORE;
+    SDL_GPUDepthStencilTargetInfo depthTarget{};
+    depthTarget.texture = depth;
+    depthTarget.clear_depth = clearDepth;
+    depthTarget.load_op = SDL_GPU_LOADOP_CLEAR;
+    depthTarget.store_op = SDL_GPU_STOREOP_DONT_CARE;
+    depthTarget.stencil_load_op = SDL_GPU_LOADOP_DONT_CARE;
+    depthTarget.stencil_store_op = SDL_GPU_STOREOP_DONT_CARE;
+    return SDL_BeginGPURenderPass(commands, &colourTarget, 1, &depthTarget);
+}
+
 void SdlGpuRenderer::drawReflection(const Frame& frame) {
     if (reflections) {
         drawMirror(frame, {0, 0, 1, -shown->waterLevel}, 0, reflection, Mirrored::kWater, kWholeView, true);
         return;
     }
-    SDL_GPUColorTargetInfo colour{};
-    colour.texture = reflection.colour;
-    colour.clear_color = {0, 0, 0, 0};
-    colour.load_op = SDL_GPU_LOADOP_CLEAR;
-    colour.store_op = SDL_GPU_STOREOP_STORE;
-    SDL_GPUDepthStencilTargetInfo depth{};
-    depth.texture = reflection.depth;
-    depth.clear_depth = 0;
-    depth.load_op = SDL_GPU_LOADOP_CLEAR;
-    depth.store_op = SDL_GPU_STOREOP_DONT_CARE;
-    SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.commands, &colour, 1, &depth);
+    SDL_GPURenderPass* pass = beginClearedPass(frame.commands, reflection.colour, {0, 0, 0, 0}, reflection.depth, 0);
     if (!pass) return;
     // Without a sky cube the cleared picture is kept.
     if (shown->waterSky) drawSky(frame, pass, shown->waterSky, skyValues(mirroredSkyCamera(frame.view)));

@@ -116,19 +116,8 @@ void SdlGpuRenderer::drawWater(const Frame& frame) {
 void SdlGpuRenderer::drawPoolShadowMap(const Frame& frame, const Mat4& lightClip) {
     std::vector<Draw>& casters = casterList();
     FramePlan::poolCasters(*this, *this, lightClip, casters);
-    SDL_GPUColorTargetInfo colour{};
-    colour.texture = targets.poolShadowMap;
-    colour.clear_color = {1, 1, 1, 1};
-    colour.load_op = SDL_GPU_LOADOP_CLEAR;
-    colour.store_op = SDL_GPU_STOREOP_STORE;
-    SDL_GPUDepthStencilTargetInfo depth{};
-    depth.texture = targets.poolShadowDepth;
-    depth.clear_depth = 1;
-    depth.load_op = SDL_GPU_LOADOP_CLEAR;
-    depth.store_op = SDL_GPU_STOREOP_DONT_CARE;
-    depth.stencil_load_op = SDL_GPU_LOADOP_DONT_CARE;
-    depth.stencil_store_op = SDL_GPU_STOREOP_DONT_CARE;
-    SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.commands, &colour, 1, &depth);
+    SDL_GPURenderPass* pass =
+        beginClearedPass(frame.commands, targets.poolShadowMap, {1, 1, 1, 1}, targets.poolShadowDepth, 1);
     if (!pass) return;
     SDL_GPUGraphicsPipeline* bound = nullptr;
     SDL_GPUBuffer* joints = jointBuffers.buffer ? jointBuffers.buffer : placeholder;

@@ -297,6 +297,9 @@ public:
     bool reflectionReady(unsigned width, unsigned height) { return mirrorReady(reflection, width, height); }
     // The water reflection: the world the sea reflects mirrored in the water sheet, or the mirrored sky alone.
     void drawReflection(const Frame& frame);
+    // A pass into `colour` and `depth`, both cleared, the depth not kept.
+    static SDL_GPURenderPass* beginClearedPass(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* colour,
+                                               SDL_FColor clearColour, SDL_GPUTexture* depth, float clearDepth);
     const MirrorTarget& reflectionTarget() const { return reflection; }
     void drawMirrorGlass(const Frame& frame, const Draw& draw, int slot);
     const std::array<MirrorTarget, kMirrorSlots>& mirrorImageTargets() const { return mirrorImages; }
