@@ -11,6 +11,7 @@
 #include "scene/lighting/object_lighting.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -61,6 +62,10 @@ struct FramePlan {
     // The pool surface: the first pool-water draw with a box not lit by its material, else the first one.
     static const Draw* poolWater(const std::vector<Draw>& blended);
     static const Draw* skirtSea(const std::vector<Draw>& blended);
+    // The pool a prepared shot's pool view sees: the first instance it names that is water with a primitive of
+    // pool-water material.
+    static std::optional<Draw> poolViewWater(const RendererState& state, const ResourceQuery& query,
+                                             std::span<const unsigned char> poolSees);
     // Appends what casts into the pool's caustics and shadow picture as seen by the pool light.
     static void poolCasters(const RendererState& state, const ResourceQuery& query, const Mat4& lightClip,
                             std::vector<Draw>& out);

@@ -119,6 +119,23 @@ const Draw* FramePlan::skirtSea(const std::vector<Draw>& blended) {
     return nullptr;
 }
 
+std::optional<Draw> FramePlan::poolViewWater(const RendererState& state, const ResourceQuery& query,
+                                             std::span<const unsigned char> poolSees) {
+    const auto& meshes = query.meshes();
+    for (std::size_t i = 0; i < poolSees.size() && i < state.instances.size(); ++i) {
+        const scene::Instance& in = state.instances[i];
+        if (!poolSees[i] || !fields::water(in) || in.mesh < 0 || static_cast<std::size_t>(in.mesh) >= meshes.size())
+            continue;
+        for (const GpuPrimitive& p : meshes[static_cast<std::size_t>(in.mesh)].primitives) {
+            const int index = materialIndexOf(state, i, p);
+            if (index < 0 || static_cast<std::size_t>(index) >= state.materials.size()) continue;
+            const scene::Material& material = state.materials[static_cast<std::size_t>(index)];
+            if (fields::poolWater(material)) return Draw{&p, &in, &material, 0, 0, 1};
+        }
+    }
+    return std::nullopt;
+}
+
 void FramePlan::poolCasters(const RendererState& state, const ResourceQuery& query, const Mat4& lightClip,
                             std::vector<Draw>& out) {
     const auto& meshes = query.meshes();

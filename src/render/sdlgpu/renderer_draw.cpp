@@ -9,6 +9,7 @@
 #include <SDL3/SDL.h>
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace wrn::render {
@@ -137,6 +138,14 @@ bool SdlGpuRenderer::drawFrameCaustics(const Frame& frame, const std::vector<Dra
     return pool && drawPoolCaustics(frame, *pool, shared, true);
 }
 
+bool SdlGpuRenderer::drawPoolViewCaustics(const Frame& frame, ShadowUniforms& shared) {
+    const std::optional<Draw> pool = FramePlan::poolViewWater(*this, *this, poolViews);
+    // The caustics targets keep one prepared scene's pictures, so its later shots only take the pool light.
+    if (!pool || !drawPoolCaustics(frame, *pool, shared, causticsSerial != preparedSerial)) return false;
+    causticsSerial = preparedSerial;
+    return true;
+}
+
 bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, unsigned width, unsigned height,
                             const Camera& camera) {
     const diag::Timer timer("record frame");
@@ -182,13 +191,17 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     ShadowUniforms shared = FramePlan::shadowUniforms(*this, casters);
     if (frame.fullFrame) copyLightingValues(shared);
     if (shown->paint) copySea(shown->sea, shared);
+    causticsReady = !poolViews.empty() && drawPoolViewCaustics(frame, shared);
     DrawLists& lists = drawLists();
     if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);
-    causticsReady = frame.fullFrame && !preparedImages && drawFrameCaustics(frame, lists.blended, shared);
+    if (frame.fullFrame && !preparedImages) {
+        causticsReady = drawFrameCaustics(frame, lists.blended, shared);
+        if (causticsReady) causticsSerial = 0;
+    }
     SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
     frame.reflectionReady = frame.fullFrame && shown->waterIndexCount != 0 && reflectionReady(width, height);
     if (frame.reflectionReady) drawReflection(frame);
-    if (frame.fullFrame) drawFramePoolMirror(frame, lists.blended);
+    if (frame.fullFrame || !poolViews.empty()) drawFramePoolMirror(frame, lists.blended);
     if (frame.fullFrame) drawFrameSeaMirror(frame, lists.blended);
     if (frame.fullFrame && reflections && !preparedImages && poolViews.empty() && current->mirror)
         drawMirrorImages(frame, {lists.opaque, lists.layers});

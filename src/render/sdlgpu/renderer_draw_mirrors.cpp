@@ -4,6 +4,7 @@
 #include "render/sdlgpu/scene_gpu.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace wrn::render {
 
@@ -67,6 +68,17 @@ void keepOnly(SdlGpuRenderer::Mirrored kind, std::vector<Draw>& draws) {
     draws.erase(std::remove_if(draws.begin(), draws.end(), [kind](const Draw& d) { return !keeps(kind, d); }),
                 draws.end());
 }
+
+// Two flag lists exchanged for one pass and exchanged back however it ends.
+struct SwappedFlags {
+    SwappedFlags(std::vector<unsigned char>& a, std::vector<unsigned char>& b) : one(a), other(b) { one.swap(other); }
+    ~SwappedFlags() { one.swap(other); }
+    SwappedFlags(const SwappedFlags&) = delete;
+    SwappedFlags& operator=(const SwappedFlags&) = delete;
+
+    std::vector<unsigned char>& one;
+    std::vector<unsigned char>& other;
+};
 
 SDL_GPUTexture* made(SDL_GPUDevice* gpu, SDL_GPUTextureFormat format, SDL_GPUTextureUsageFlags usage, Uint32 width,
                      Uint32 height) {
@@ -240,11 +252,17 @@ void SdlGpuRenderer::drawFramePoolMirror(const Frame& frame, const std::vector<D
     // Pool water keeps no flat plane of its own; its box's top is the surface.
     const float surface = p.hasPlane && p.plane[2] != 0 ? -p.plane[3] / p.plane[2] : p.boxHigh[2];
     const float height = fields::rows(fields::place(*pool->instance))[11] + surface - kPoolMirrorDrop;
-    if (reflections)
-        drawMirror(frame, {0, 0, 1, -height}, 0, poolMirror, Mirrored::kPool,
+    const std::array<float, 4> plane{0, 0, 1, -height};
+    if (!poolViews.empty()) {
+        // A prepared shot's pool reflects the instances it names, over the whole view.
+        const SwappedFlags seen(RendererState::shown, poolViews);
+        drawMirror(frame, plane, 0, poolMirror, Mirrored::kPool, kWholeView, true);
+    } else if (reflections) {
+        drawMirror(frame, plane, 0, poolMirror, Mirrored::kPool,
                    poolMirrorArea(frame.view, blended, frame.width, frame.height), true);
-    else
+    } else {
         clearMirror(frame, poolMirror);
+    }
     poolMirrorDrawn = true;
 }
 

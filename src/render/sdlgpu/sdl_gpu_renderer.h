@@ -468,12 +468,16 @@ private:
     void drawPicture(const Frame& frame, SDL_GPURenderPass* pass, const scene::objectshadow::Picture& picture);
     // renderer_draw_water.cpp
     void drawPoolShadowMap(const Frame& frame, const Mat4& lightClip);
-    // The pool mirror of a full frame, drawn (or only cleared with reflections off) before the main pass.
+    // The pool mirror of a full frame or a prepared shot with a pool view, drawn (or, for a full frame with
+    // reflections off, only cleared) before the main pass.
     void drawFramePoolMirror(const Frame& frame, const std::vector<Draw>& blended);
     // The skirt sea's own mirror of a full frame, while reflections and sea reflections are on.
     void drawFrameSeaMirror(const Frame& frame, const std::vector<Draw>& blended);
     // The pool's (or else the caustic skirt sea's) caustics of a full frame; whether they were drawn.
     bool drawFrameCaustics(const Frame& frame, const std::vector<Draw>& blended, ShadowUniforms& shared);
+    // The caustics of the pool a prepared shot's pool view sees, their pictures drawn once per prepared scene;
+    // whether they were filled.
+    bool drawPoolViewCaustics(const Frame& frame, ShadowUniforms& shared);
 
     // renderer_draw_mirrors.cpp
     void releaseMirrorTargets();
@@ -526,6 +530,7 @@ private:
     LightingUploads lit{};
     bool preparedImages = false;
     std::uint64_t preparedSerial = 0; // of the prepared scene whose pictures are being drawn
+    std::uint64_t causticsSerial = 0; // of the prepared scene the caustics targets hold, 0 for the shown scene's
     std::array<MirrorTarget, kMirrorSlots> mirrorImages{};
     MirrorTarget poolMirror{};
     MirrorTarget seaMirror{};

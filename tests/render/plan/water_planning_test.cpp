@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace wrn::render {
@@ -96,6 +97,52 @@ TEST(SkirtSea, isTheFirstSkirtSeaDrawWithABox) {
     EXPECT_EQ(FramePlan::skirtSea(blended), &blended[2]);
     blended.pop_back();
     EXPECT_EQ(FramePlan::skirtSea(blended), nullptr);
+}
+
+TEST(PoolViewWater, isTheFirstListedWaterInstanceWithAPoolWaterPrimitive) {
+    struct Part {
+        bool water;
+        int material; // 0 plain, 1 pool water, -2 hidden
+    };
+    struct Case {
+        const char* what;
+        std::vector<Part> parts;
+        std::vector<unsigned char> sees;
+        int expected; // the instance, -1 none
+    };
+    const Case cases[] = {
+        {"nothing listed", {{true, 1}}, {}, -1},
+        {"a listed pool", {{true, 1}}, {1}, 0},
+        {"the first is not listed", {{true, 1}, {true, 1}}, {0, 1}, 1},
+        {"the first is no water", {{false, 1}, {true, 1}}, {1, 1}, 1},
+        {"the first is water of another material", {{true, 0}, {true, 1}}, {1, 1}, 1},
+        {"a hidden primitive", {{true, -2}}, {1}, -1},
+        {"a list shorter than the instances", {{true, 0}, {true, 1}}, {1}, -1},
+    };
+    for (const Case& c : cases) {
+        WaterWorld w;
+        for (const Part& part : c.parts) {
+            w.addPart(w.quad, scene::Part::kFloor, part.material);
+            w.state.instances.back().water = part.water;
+        }
+        const std::optional<Draw> found = FramePlan::poolViewWater(w.state, w.query, c.sees);
+        ASSERT_EQ(found.has_value(), c.expected >= 0) << c.what;
+        if (!found) continue;
+        EXPECT_EQ(found->instance, &w.state.instances[std::size_t(c.expected)]) << c.what;
+        EXPECT_EQ(found->material, &w.state.materials[1]) << c.what;
+        EXPECT_EQ(found->primitive, &w.query.packed[std::size_t(w.quad)].primitives[0]) << c.what;
+    }
+}
+
+TEST(PoolViewWater, takesThePoolWaterPrimitiveOfAMeshOfSeveral) {
+    WaterWorld w;
+    const int mesh =
+        w.addMesh(SceneFixture::mesh({SceneFixture::quad(0, 1, false, 0), SceneFixture::quad(0, 1, false, 1)}));
+    w.addInstance(mesh).water = true;
+    const std::optional<Draw> found = FramePlan::poolViewWater(w.state, w.query, std::vector<unsigned char>{1});
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->primitive, &w.query.packed[std::size_t(mesh)].primitives[1]);
+    EXPECT_EQ(found->material, &w.state.materials[1]);
 }
 
 TEST(PoolCasters, keepObjectsAndCausticFloorsAndWallsThatAreNotBlendedOrWater) {

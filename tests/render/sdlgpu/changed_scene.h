@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace wrn::test {
 
@@ -98,17 +99,7 @@ protected:
         return out;
     }
 
-    // Keeps a picture for a look in the temporary folder's "render" folder.
-    static void keep(scene::Image picture, const std::string& name) {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "render";
-        std::filesystem::create_directories(folder);
-        SDL_Surface* surface =
-            SDL_CreateSurfaceFrom(static_cast<int>(picture.width), static_cast<int>(picture.height),
-                                  SDL_PIXELFORMAT_RGBA32, picture.pixels.data(), static_cast<int>(picture.width * 4));
-        ASSERT_NE(surface, nullptr);
-        EXPECT_TRUE(SDL_SavePNG(surface, (folder / name).string().c_str()));
-        SDL_DestroySurface(surface);
-    }
+    static void keep(scene::Image picture, const std::string& name) { keepPicture(std::move(picture), name); }
 
     // The pixel at world (x, y) of a picture drawn `above`.
     static std::array<std::uint8_t, 4> at(const scene::Image& picture, float x, float y) {

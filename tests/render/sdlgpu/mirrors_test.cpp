@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace wrn::render {
 namespace {
@@ -206,7 +208,9 @@ class WallMirrors : public Mirrors {
 protected:
     static constexpr unsigned kWidth = 128, kHeight = 96;
 
-    void show(int mirrors) {
+    void show(int mirrors) { renderer->swap(renderer->prepare(built(mirrors))); }
+
+    scene::Scene built(int mirrors) {
         scene::Scene scene;
         scene::Material glass = unlit({0, 0, 1, 1});
         glass.mirror = true;
@@ -224,10 +228,10 @@ protected:
             in.part = scene::Part::kObject;
             scene.instances.push_back(in);
         }
-        renderer->swap(renderer->prepare(scene));
         renderer->setClearColor(0.5f, 0.5f, 0.5f);
         camera.eye = {1.7f, -2.5f, 4};
         camera.target = {1.7f, 1, 0};
+        return scene;
     }
 
     scene::Image picture(unsigned width = kWidth, unsigned height = kHeight) {
@@ -295,6 +299,33 @@ TEST_F(WallMirrors, areNotPlannedWithReflectionsOffOrForPictures) {
     ASSERT_TRUE(shot);
     EXPECT_EQ(bareGlass(*shot), (Pixel{0, 0, 255, 255}));
     EXPECT_EQ(renderer->mirrorImageTargets()[0].width, 0u);
+}
+
+TEST_F(WallMirrors, areNotPlannedWithoutTheMirrorPipeline) {
+    show(1);
+    auto& set = const_cast<SdlGpuRenderer::PassPipelines&>(renderer->windowSet());
+    SDL_ReleaseGPUGraphicsPipeline(device, std::exchange(set.mirror, nullptr));
+    EXPECT_EQ(bareGlass(picture()), (Pixel{0, 0, 255, 255})) << "an ordinary surface";
+    EXPECT_TRUE(renderer->shownGlasses().empty());
+    EXPECT_EQ(renderer->mirrorImageTargets()[0].width, 0u);
+}
+
+TEST_F(WallMirrors, inPreparedPicturesAreNotPlannedAndTheGlassIsGrey) {
+    IRenderer::Prepared prepared = renderer->prepare(built(1));
+    for (const bool poolView : {false, true}) {
+        IRenderer::PreparedShot shot;
+        shot.camera = camera;
+        shot.width = kWidth;
+        shot.height = kWidth;
+        if (poolView) shot.poolSees = {1, 1, 1};
+        const auto pictures = renderer->startPreparedImages(prepared, {shot});
+        ASSERT_NE(pictures, nullptr);
+        const std::vector<scene::Image> taken = test::takenPictures(*renderer, *pictures);
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(bareGlass(taken[0]), (Pixel{102, 102, 102, 255})) << poolView;
+        EXPECT_TRUE(renderer->shownGlasses().empty()) << poolView;
+        EXPECT_EQ(renderer->mirrorImageTargets()[0].width, 0u) << poolView;
+    }
 }
 
 // A mirror on a grey wall at y = 2 facing an unlit red box, against the box reflected through the mirror's plane

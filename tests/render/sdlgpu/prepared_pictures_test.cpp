@@ -41,14 +41,8 @@ protected:
         return camera;
     }
 
-    // Polls until the pictures are there, as the baker does on later frames.
     std::vector<scene::Image> taken(IRenderer::PicturesBase& pictures) {
-        for (int frame = 0; frame < 500; ++frame) {
-            if (auto images = renderer->takePreparedImages(pictures)) return *images;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "the pictures never came";
-        return {};
+        return test::takenPictures(*renderer, pictures);
     }
 
     SdlGpuRenderer::TransferPool& pool() { return *renderer->transferPool(); }

@@ -11,8 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace wrn::test {
@@ -99,6 +103,28 @@ inline gpu::Bytes readBuffer(SDL_GPUDevice* device, SDL_GPUBuffer* buffer, std::
         const SDL_GPUTransferBufferLocation to{target, 0};
         SDL_DownloadFromGPUBuffer(pass, &from, &to);
     });
+}
+
+// Keeps a picture for a look in the temporary folder's "render" folder.
+inline void keepPicture(scene::Image picture, const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "render";
+    std::filesystem::create_directories(folder);
+    SDL_Surface* surface =
+        SDL_CreateSurfaceFrom(static_cast<int>(picture.width), static_cast<int>(picture.height), SDL_PIXELFORMAT_RGBA32,
+                              picture.pixels.data(), static_cast<int>(picture.width * 4));
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(SDL_SavePNG(surface, (folder / name).string().c_str()));
+    SDL_DestroySurface(surface);
+}
+
+// Polls for a prepared scene's pictures until they are there, as the baker does on later frames.
+inline std::vector<scene::Image> takenPictures(render::IRenderer& renderer, render::IRenderer::PicturesBase& pictures) {
+    for (int frame = 0; frame < 500; ++frame) {
+        if (auto images = renderer.takePreparedImages(pictures)) return *images;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "the pictures never came";
+    return {};
 }
 
 // A renderer on the harness's hidden window for each test.

@@ -4,7 +4,10 @@
 #include "support/painted_terrain_grid.h"
 #include "support/scene_fixture.h"
 
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace wrn::render {
 namespace {
@@ -21,7 +24,6 @@ class PoolSurface : public test::MadeRenderer {
 protected:
     void SetUp() override {
         MadeRenderer::SetUp();
-        scene::Scene scene;
         scene.images = {test::flatPicture(4, {128, 128, 255, 255})};
         scene::Material water = SceneFixture::material(2);
         water.poolSurface = true;
@@ -54,9 +56,10 @@ protected:
     }
 
     Pixel at(const scene::Image& out, const std::array<float, 3>& p) const {
-        const auto c = FrameView::make(camera, kWidth, kHeight).viewProj.apply({p[0], p[1], p[2], 1});
-        const auto x = std::size_t((c[0] / c[3] + 1) / 2 * kWidth), y = std::size_t((1 - c[1] / c[3]) / 2 * kHeight);
-        const std::size_t i = (y * kWidth + x) * 4;
+        const auto c = FrameView::make(camera, out.width, out.height).viewProj.apply({p[0], p[1], p[2], 1});
+        const auto x = std::size_t((c[0] / c[3] + 1) / 2 * float(out.width));
+        const auto y = std::size_t((1 - c[1] / c[3]) / 2 * float(out.height));
+        const std::size_t i = (y * out.width + x) * 4;
         return {out.pixels[i], out.pixels[i + 1], out.pixels[i + 2], out.pixels[i + 3]};
     }
 
@@ -64,6 +67,7 @@ protected:
     static constexpr std::array<float, 3> kMirroredCentre{2, 2, -1};
     static constexpr std::array<float, 3> kOpenWater{0.4f, 3.6f, 0};
 
+    scene::Scene scene{};
     Camera camera{};
 };
 
@@ -98,6 +102,43 @@ TEST_F(PoolSurface, isNotDrawnWithoutItsMirror) {
     EXPECT_EQ(renderer->poolMirrorTarget().width, 0u);
     picture();
     EXPECT_TRUE(renderer->poolMirrorShown()) << "tried again";
+}
+
+TEST_F(PoolSurface, inAPreparedShotReflectsWhatThePoolViewNamesOverTheWholeView) {
+    IRenderer::Prepared prepared = renderer->prepare(scene);
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> poolSees;
+        bool reflections;
+        bool surface, red;
+    };
+    const Case cases[] = {{"the pool and the box named", {1, 1}, true, true, true},
+                          {"reflections off", {1, 1}, false, true, true},
+                          {"only the pool named", {1, 0}, true, true, false},
+                          {"no pool view", {}, true, false, false}};
+    for (const Case& c : cases) {
+        renderer->setReflections(c.reflections);
+        IRenderer::PreparedShot shot;
+        shot.camera = camera;
+        shot.width = shot.height = 128;
+        shot.poolSees = c.poolSees;
+        const auto pictures = renderer->startPreparedImages(prepared, {shot});
+        ASSERT_NE(pictures, nullptr) << c.what;
+        const std::vector<scene::Image> taken = test::takenPictures(*renderer, *pictures);
+        ASSERT_EQ(taken.size(), 1u) << c.what;
+        const scene::Image& out = taken[0];
+        if (c.red) test::keepPicture(out, std::string("prepared_pool_mirror") + (c.reflections ? "" : "_off") + ".png");
+        EXPECT_EQ(renderer->poolMirrorShown(), c.surface) << c.what;
+        const Pixel open = at(out, kOpenWater), mirrored = at(out, kMirroredCentre);
+        if (c.surface)
+            EXPECT_EQ(Pixel({open[0], open[1], open[2], 255}), (Pixel{0, 0, 51, 255})) << c.what;
+        else
+            EXPECT_EQ(open, (Pixel{0, 0, 0, 0})) << c.what << ": the clear picture";
+        if (c.red)
+            EXPECT_GE(int(mirrored[0]), int(open[0]) + 40) << c.what;
+        else
+            EXPECT_LT(int(mirrored[0]), int(open[0]) + 40) << c.what;
+    }
 }
 
 // A skirt sea over (0, 0) to (4, 4) with a flat bump picture under an unlit red box the sea reflects.
@@ -201,6 +242,13 @@ class WaterSheet : public test::MadeRenderer {
 protected:
     void SetUp() override {
         MadeRenderer::SetUp();
+        renderer->swap(renderer->prepare(sheetScene()));
+        renderer->setClearColor(0.5f, 0.5f, 0.5f);
+        camera.eye = {10, -15, 20};
+        camera.target = {10, 10, 0};
+    }
+
+    static scene::Scene sheetScene() {
         scene::Scene scene;
         scene::PaintedTerrain terrain = test::flatTerrainGrid(3, 3, -2);
         terrain.blendSize = 4;
@@ -221,10 +269,7 @@ protected:
         scene.instances.resize(1);
         scene.instances[0].mesh = 0;
         scene.instances[0].seaReflection = true;
-        renderer->swap(renderer->prepare(scene));
-        renderer->setClearColor(0.5f, 0.5f, 0.5f);
-        camera.eye = {10, -15, 20};
-        camera.target = {10, 10, 0};
+        return scene;
     }
 
     scene::Image picture() {
@@ -276,6 +321,67 @@ TEST_F(WaterSheet, withReflectionsOffTheReflectionDrawsNoTerrain) {
         }
         EXPECT_EQ(terrainBinds, on ? 2 : 1) << on;
         EXPECT_EQ(waterDraws, 1) << on;
+    }
+}
+
+// The water sheet's scene with a skirt sea in its corner, the terrain by the sea or not.
+class SeaAroundALot : public WaterSheet {
+protected:
+    void show(bool bySea) {
+        scene::Scene scene = sheetScene();
+        scene.paintedTerrain->hasSea = bySea;
+        scene.images = {test::flatPicture(4, {128, 128, 255, 255})};
+        scene::Material sea = SceneFixture::material(2);
+        sea.skirtSea = true;
+        sea.normalMap = 0;
+        scene.materials.push_back(sea);
+        scene.meshes.push_back(SceneFixture::mesh({SceneFixture::quadAt(0, 0, 6, 6, 0.05f, 1)}));
+        scene::Instance in;
+        in.mesh = 1;
+        in.water = true;
+        scene.instances.push_back(in);
+        renderer->swap(renderer->prepare(scene));
+    }
+};
+
+TEST_F(SeaAroundALot, bySeaTheSkirtSeaReadsTheWaterReflectionAndNoSheetIsDrawn) {
+    struct Case {
+        const char* what;
+        bool bySea, reflections;
+        bool sheet, overReflection;
+    };
+    const Case cases[] = {{"by the sea", true, true, false, true},
+                          {"by the sea, reflections off", true, false, false, false},
+                          {"inland", false, true, true, false}};
+    using test::hooks::TraceEntry;
+    for (const Case& c : cases) {
+        show(c.bySea);
+        renderer->setReflections(c.reflections);
+        test::hooks::traceCommands(true);
+        picture();
+        test::hooks::traceCommands(false);
+        int sheets = 0, seas = 0;
+        bool seaBound = false;
+        const void* read = nullptr;
+        float overReflection = -1;
+        for (const TraceEntry& e : test::hooks::takeTrace()) {
+            if (e.kind == TraceEntry::Kind::Pipeline) {
+                seaBound = e.object == renderer->windowSet().sea;
+                sheets += e.object == renderer->windowSet().water;
+                seas += seaBound;
+            }
+            if (!seaBound) continue;
+            if (e.kind == TraceEntry::Kind::Sampler && e.slot == 0) read = e.object;
+            if (e.kind == TraceEntry::Kind::Push && e.stage == SDL_GPU_SHADERSTAGE_VERTEX && e.size == 192)
+                std::memcpy(&overReflection, e.bytes.data() + 148, 4);
+        }
+        EXPECT_EQ(sheets, c.sheet ? 1 : 0) << c.what;
+        EXPECT_EQ(renderer->seaReflectionShown(), c.reflections) << c.what;
+        EXPECT_EQ(seas, c.reflections ? 1 : 0) << c.what;
+        if (!c.reflections) continue;
+        EXPECT_EQ(read, c.overReflection ? renderer->reflectionTarget().colour : renderer->seaMirrorTarget().colour)
+            << c.what;
+        EXPECT_EQ(overReflection, c.overReflection ? 1.0f : 0.0f) << c.what;
     }
 }
 
