@@ -4,6 +4,7 @@
 #include "formats/code/reflist.h"
 #include "formats/scenegraph/scenegraph_shape.h"
 #include "scene/assets/assets.h"
+#include "scene/model/transform.h"
 #include "scene/zora/newborn_face.h"
 #include "scene/zora/outfit_catalog.h"
 
@@ -55,16 +56,12 @@ std::vector<scenegraph::Link> referencesOf(Assets& assets, const scenegraph::Lin
     return list ? reflist::parse(*list) : std::vector<scenegraph::Link>{};
 }
 
-const FacePart* chosenPart(const std::vector<FacePart>& parts, std::uint32_t ageFlag, std::uint32_t genderBits,
-                           const std::string& skinTone) {
-    const FacePart* first = nullptr;
-    for (const FacePart& part : parts) {
-        if (!shares(part.properties, "age", ageFlag) || !shares(part.properties, "gender", genderBits)) continue;
-        const auto tone = part.properties.find("skintone");
-        if (tone != part.properties.end() && tone->second == skinTone) return &part;
-        if (!first) first = &part;
-    }
-    return first;
+// The first triangle list whose element link is in range.
+const scenegraph::Group* faceGroupOf(const scenegraph::Mesh& mesh) {
+    const auto group = std::find_if(mesh.groups.begin(), mesh.groups.end(), [&mesh](const scenegraph::Group& g) {
+        return g.primitive == kTriangleList && g.link < mesh.elementLinks.size();
+    });
+    return group == mesh.groups.end() ? nullptr : &*group;
 }
 
 std::optional<scenegraph::Shape> parsedShape(const std::optional<Bytes>& bytes) {
@@ -210,6 +207,19 @@ std::uint32_t propertyNumber(const propset::Map& properties, const std::string& 
     return errno == 0 ? static_cast<std::uint32_t>(value) : 0;
 }
 
+std::string textOf(const propset::Map& properties, const std::string& name) {
+    const auto found = properties.find(name);
+    return found == properties.end() ? std::string{} : found->second;
+}
+
+std::optional<Bytes> partMaterial(Assets& assets, const scenegraph::Link& part, const propset::Map& properties,
+                                  const std::string& name) {
+    const std::vector<scenegraph::Link> links = referencesOf(assets, part);
+    const std::uint32_t number = propertyNumber(properties, name);
+    if (number >= links.size()) return std::nullopt;
+    return assets.byKey(links[number]);
+}
+
 std::optional<std::string> lod15Name(const std::string& name, const std::string& marker) {
     const std::size_t at = name.find(marker);
     if (at == std::string::npos) return std::nullopt;
@@ -230,9 +240,23 @@ std::vector<FacePart> faceParts(Assets& assets) {
     return parts;
 }
 
+const FacePart* facePartOf(const std::vector<FacePart>& parts, std::uint32_t ageBits, std::uint32_t genderBits,
+                           const std::string& skinTone, ToneCase toneCase) {
+    const FacePart* first = nullptr;
+    for (const FacePart& part : parts) {
+        if (!shares(part.properties, "age", ageBits) || !shares(part.properties, "gender", genderBits)) continue;
+        const auto tone = part.properties.find("skintone");
+        if (tone != part.properties.end() &&
+            (toneCase == ToneCase::Exact ? tone->second == skinTone : lower(tone->second) == lower(skinTone)))
+            return &part;
+        if (!first) first = &part;
+    }
+    return first;
+}
+
 std::optional<Bytes> baseNode(Assets& assets, const std::vector<FacePart>& parts, std::uint32_t ageFlag,
                               std::uint32_t genderBits, bool level15, const std::string& skinTone) {
-    const FacePart* part = chosenPart(parts, ageFlag, genderBits, skinTone);
+    const FacePart* part = facePartOf(parts, ageFlag, genderBits, skinTone, ToneCase::Exact);
     if (!part) return std::nullopt;
     const std::optional<scenegraph::Shape> shape = baseShape(assets, *part, level15);
     if (!shape) return std::nullopt;
@@ -265,10 +289,8 @@ std::optional<scenegraph::Mesh> meshOfNode(Assets& assets, const std::optional<B
 }
 
 std::optional<FaceMesh> faceMesh(const scenegraph::Mesh& mesh) {
-    const auto group = std::find_if(mesh.groups.begin(), mesh.groups.end(), [&mesh](const scenegraph::Group& g) {
-        return g.primitive == kTriangleList && g.link < mesh.elementLinks.size();
-    });
-    if (group == mesh.groups.end()) return std::nullopt;
+    const scenegraph::Group* group = faceGroupOf(mesh);
+    if (!group) return std::nullopt;
     const scenegraph::ElementLink& link = mesh.elementLinks[group->link];
     Floats positions = scenegraph::vertexFloats(mesh, link, scenegraph::kElementPositions, 0);
     Floats coordinates = scenegraph::vertexFloats(mesh, link, scenegraph::kElementTextureCoordinates, 0);
@@ -279,6 +301,12 @@ std::optional<FaceMesh> faceMesh(const scenegraph::Mesh& mesh) {
                                      [vertices](std::uint16_t index) { return index < vertices; });
     if (!inRange) return std::nullopt;
     return FaceMesh(std::move(positions), std::move(coordinates), group->indices);
+}
+
+Floats baseNormals(const scenegraph::Mesh& mesh) {
+    const scenegraph::Group* group = faceGroupOf(mesh);
+    if (!group) return {};
+    return scenegraph::vertexFloats(mesh, mesh.elementLinks[group->link], scenegraph::kElementNormals, 0);
 }
 
 RegionMasks cornerMasks(Assets& assets, std::uint32_t ageFlag, bool level15) {

@@ -58,12 +58,22 @@ private:
 
 // A property's text as a number with "0x" and leading-"0" bases; an absent or unreadable property counts as 0.
 std::uint32_t propertyNumber(const propset::Map& properties, const std::string& name);
+// A property's text; empty when absent.
+std::string textOf(const propset::Map& properties, const std::string& name);
+// The resource the part's reference list links at the number the property holds; none past the list's end. The
+// list's reader errors pass to the caller.
+std::optional<std::vector<std::uint8_t>> partMaterial(Assets& assets, const scenegraph::Link& part,
+                                                      const propset::Map& properties, const std::string& name);
 // The index name with "LOD15" put before the first `marker`; none without one.
 std::optional<std::string> lod15Name(const std::string& name, const std::string& marker);
 
 // Skin parts of category bit 0x80, outfit bit 2 and a person's species, in the skins index's order.
 std::vector<FacePart> faceParts(Assets& assets);
-// The geometry node of the face part of the age and gender, preferring the skin tone.
+enum class ToneCase { Exact, Ignored };
+// The first face part of the age and gender bits whose "skintone" is the skin tone, else the first of them.
+const FacePart* facePartOf(const std::vector<FacePart>& parts, std::uint32_t ageBits, std::uint32_t genderBits,
+                           const std::string& skinTone, ToneCase toneCase);
+// The geometry node of the face part of the age and gender, preferring the skin tone exactly.
 std::optional<std::vector<std::uint8_t>> baseNode(Assets& assets, const std::vector<FacePart>& parts,
                                                   std::uint32_t ageFlag, std::uint32_t genderBits, bool level15,
                                                   const std::string& skinTone);
@@ -73,6 +83,13 @@ std::optional<std::vector<std::uint8_t>> shapeItemNode(Assets& assets, const sce
 // The first mesh the node links that can be read; the readers' errors pass to the caller.
 std::optional<scenegraph::Mesh> meshOfNode(Assets& assets, const std::optional<std::vector<std::uint8_t>>& node);
 std::optional<FaceMesh> faceMesh(const scenegraph::Mesh& mesh);
+// The normals of the face's triangle list's element link; empty when it has none.
+std::vector<float> baseNormals(const scenegraph::Mesh& mesh);
+// The normals of a changed face: every vertex of a keep weight not above 0 that some triangle uses takes the mean
+// of its triangles' normals, worked in double precision; the others keep their old normals. A triangle reaching
+// past the positions, normals or weights is passed over.
+std::vector<float> faceNormals(const std::vector<float>& positions, const std::vector<std::uint16_t>& triangles,
+                               const std::vector<float>& oldNormals, const std::vector<float>& keepWeights);
 // The face regions of the age as points of their triangle-list entries, for one level of detail.
 RegionMasks cornerMasks(Assets& assets, std::uint32_t ageFlag, bool level15);
 // The face template the family names among the catalog parts; bad data throws.

@@ -4,7 +4,9 @@
 #include "scene/assets/assets.h"
 #include "scene/zora/face_meshes.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <set>
@@ -20,9 +22,12 @@ constexpr float kLeastMoveWeight = 0.0001f;
 constexpr float kDepthWeight = 0.9f;
 constexpr float kNoBound = 9999.0f;
 constexpr const char* kHairNeck = "hairneck";
+constexpr const char* kNormalsRegion = "normals"; // weights above 0 keep the stored normal
+constexpr std::uint8_t kLastAge = 5;
 
 using Floats = std::vector<float>;
 using Key = std::array<std::uint8_t, 3>;
+using Vector = std::array<double, 3>;
 
 // Each level's corner masks for one age, read before its entries.
 std::array<RegionMasks, 2> levelMasks(Assets& assets, std::uint8_t age) {
@@ -161,6 +166,63 @@ std::optional<faceshape::FaceShape> eachEntry(Assets& assets, const std::string&
     return shape;
 }
 
+std::optional<scenegraph::Mesh> baseMeshOf(Assets& assets, const std::vector<FacePart>& parts, const Key& key,
+                                           const std::string& skinTone) {
+    return meshOfNode(assets, baseNode(assets, parts, 1u << key[0], genderBitsOf(key[1]), key[2] == 15, skinTone));
+}
+
+// A base face with the normals its mesh stores for the face's vertices.
+struct BaseVertices {
+    FaceMesh face;
+    Floats normals;
+};
+
+std::optional<BaseVertices> baseVertices(Assets& assets, const Key& key, const std::string& skinTone) {
+    const std::optional<scenegraph::Mesh> mesh = baseMeshOf(assets, faceParts(assets), key, skinTone);
+    if (!mesh) return std::nullopt;
+    std::optional<FaceMesh> face = faceMesh(*mesh);
+    if (!face) return std::nullopt;
+    return BaseVertices{std::move(*face), baseNormals(*mesh)};
+}
+
+Key vertexKey(std::uint8_t age, std::uint8_t gender, bool level15) {
+    return {age, gender, static_cast<std::uint8_t>(level15 ? 15 : 0)};
+}
+
+// The moved face's vertices; its normals are recomputed only when the mesh stores one for every position.
+NewbornFaceVertices movedVertices(const BaseVertices& base, const RegionMasks& masks, Floats positions) {
+    if (base.normals.size() != positions.size()) return {std::move(positions), base.normals};
+    const auto kept = masks.find(kNormalsRegion);
+    const Floats keep =
+        kept == masks.end() ? Floats(base.face.coordinates.size() / 2, 0.0f) : base.face.weights(kept->second);
+    Floats normals = faceNormals(positions, base.face.triangles, base.normals, keep);
+    return {std::move(positions), std::move(normals)};
+}
+
+Vector vertexAt(const Floats& positions, std::uint16_t vertex) {
+    const std::size_t at = 3 * std::size_t{vertex};
+    return {positions[at], positions[at + 1], positions[at + 2]};
+}
+
+// (B - A) x (C - A) of unit length; zero for a triangle without area.
+Vector triangleNormal(const Floats& positions, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+    const Vector pa = vertexAt(positions, a);
+    const Vector pb = vertexAt(positions, b);
+    const Vector pc = vertexAt(positions, c);
+    const Vector ab{pb[0] - pa[0], pb[1] - pa[1], pb[2] - pa[2]};
+    const Vector ac{pc[0] - pa[0], pc[1] - pa[1], pc[2] - pa[2]};
+    const Vector n{ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2], ab[0] * ac[1] - ab[1] * ac[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(length > 0.0)) return {0.0, 0.0, 0.0};
+    return {n[0] / length, n[1] / length, n[2] / length};
+}
+
+Vector unitOrSelf(const Vector& v) {
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length == 0.0) return v;
+    return {v[0] / length, v[1] / length, v[2] / length};
+}
+
 std::optional<faceshape::FaceShape> madeShape(Assets& assets, const std::vector<CatalogPart>& catalogParts,
                                               const std::string& family, const std::string& skinTone) {
     const auto made = [&](const Key& key, const RegionMasks& masks, const std::optional<FaceMesh>& face) -> Points {
@@ -195,8 +257,7 @@ std::optional<FaceInfo> faceInfoOf(Assets& assets) {
 
 std::optional<FaceMesh> baseFaceMesh(Assets& assets, const std::vector<FacePart>& parts,
                                      const std::array<std::uint8_t, 3>& key, const std::string& skinTone) {
-    const std::optional<scenegraph::Mesh> mesh =
-        meshOfNode(assets, baseNode(assets, parts, 1u << key[0], genderBitsOf(key[1]), key[2] == 15, skinTone));
+    const std::optional<scenegraph::Mesh> mesh = baseMeshOf(assets, parts, key, skinTone);
     return mesh ? faceMesh(*mesh) : std::nullopt;
 }
 
@@ -253,6 +314,69 @@ std::optional<faceshape::FaceShape> newbornFaceShape(Assets& assets, const std::
         return face->pointsOf(blendFace(*face, *a, *b, {key, *info, masks, choices}));
     };
     return eachEntry(assets, skinTone, blended);
+}
+
+Floats faceNormals(const Floats& positions, const std::vector<std::uint16_t>& triangles, const Floats& oldNormals,
+                   const Floats& keepWeights) {
+    const std::size_t vertices = std::min({positions.size() / 3, oldNormals.size() / 3, keepWeights.size()});
+    std::vector<Vector> sums(vertices, Vector{});
+    std::vector<std::uint32_t> corners(vertices, 0);
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const std::array<std::uint16_t, 3> corner{triangles[t], triangles[t + 1], triangles[t + 2]};
+        if (std::any_of(corner.begin(), corner.end(), [vertices](std::uint16_t v) { return v >= vertices; })) continue;
+        const Vector normal = triangleNormal(positions, corner[0], corner[1], corner[2]);
+        for (const std::uint16_t vertex : corner) {
+            if (keepWeights[vertex] > 0.0f) continue;
+            for (std::size_t axis = 0; axis < 3; ++axis)
+                sums[vertex][axis] += normal[axis];
+            ++corners[vertex];
+        }
+    }
+    Floats normals = oldNormals;
+    for (std::size_t vertex = 0; vertex < vertices; ++vertex) {
+        if (corners[vertex] == 0) continue;
+        // One corner takes its triangle's normal as it is; several take their sum's direction.
+        const Vector normal = corners[vertex] == 1 ? sums[vertex] : unitOrSelf(sums[vertex]);
+        for (std::size_t axis = 0; axis < 3; ++axis)
+            normals[3 * vertex + axis] = static_cast<float>(normal[axis]);
+    }
+    return normals;
+}
+
+std::optional<NewbornFaceVertices> newbornFaceVertices(Assets& assets, const std::optional<faceshape::FaceShape>& first,
+                                                       const std::optional<faceshape::FaceShape>& second,
+                                                       const FaceChoices& choices, const std::string& skinTone,
+                                                       std::uint8_t age, std::uint8_t gender, bool level15) {
+    if (age > kLastAge) return std::nullopt;
+    const std::optional<FaceInfo> info = faceInfoOf(assets);
+    if (!info) return std::nullopt;
+    const Key key = vertexKey(age, gender, level15);
+    const std::optional<BaseVertices> base = baseVertices(assets, key, skinTone);
+    if (!base) return std::nullopt;
+    const faceshape::FaceShape::Mesh* a = entryOf(first, key);
+    const faceshape::FaceShape::Mesh* b = entryOf(second, key);
+    if (!facesFit(base->face, a, b)) return std::nullopt;
+    const RegionMasks masks = cornerMasks(assets, 1u << age, level15);
+    return movedVertices(*base, masks, blendFace(base->face, *a, *b, {key, *info, masks, choices}));
+}
+
+std::optional<NewbornFaceVertices> madeFaceVertices(Assets& assets, const std::vector<CatalogPart>& parts,
+                                                    const std::string& family, const std::string& skinTone,
+                                                    std::uint8_t age, std::uint8_t gender, bool level15) {
+    if (age > kLastAge) return std::nullopt;
+    const std::optional<BaseVertices> base = baseVertices(assets, vertexKey(age, gender, level15), skinTone);
+    if (!base) return std::nullopt;
+    const RegionMasks masks = cornerMasks(assets, 1u << age, level15);
+    std::optional<scenegraph::Mesh> faceTemplate;
+    try {
+        if (!family.empty())
+            faceTemplate = templateMesh(assets, parts, family, 1u << age, genderBitsOf(gender), level15);
+    } catch (const std::exception& error) {
+        WRN_WARN_ONCE(std::string("made face: a face template can't be read: ") + error.what());
+        return std::nullopt;
+    }
+    if (!faceTemplate) return NewbornFaceVertices{base->face.positions, base->normals};
+    return movedVertices(*base, masks, templateFace(base->face, *faceTemplate, masks));
 }
 
 } // namespace wrn::scene

@@ -29,6 +29,26 @@ std::optional<faceshape::FaceShape> newbornFaceShape(Assets& assets, const std::
                                                      const std::optional<faceshape::FaceShape>& second,
                                                      const FaceChoices& choices, const std::string& skinTone);
 
+// A new face's vertices in the base face's vertex order, three floats a vertex, to replace the base mesh's own.
+struct NewbornFaceVertices {
+    std::vector<float> positions{};
+    std::vector<float> normals{};
+    bool operator==(const NewbornFaceVertices&) const = default;
+};
+
+// The parents' faces blended for the age index (0 to 5), gender index (0 male, 1 female) and level of detail (15
+// or 0), with the normals of what moved recomputed. None, unlogged, without FaceInfo or base face, or when a
+// parent's entry for the key is missing or doesn't fit. Other readers' errors pass to the caller.
+std::optional<NewbornFaceVertices> newbornFaceVertices(Assets& assets, const std::optional<faceshape::FaceShape>& first,
+                                                       const std::optional<faceshape::FaceShape>& second,
+                                                       const FaceChoices& choices, const std::string& skinTone,
+                                                       std::uint8_t age, std::uint8_t gender, bool level15);
+// The base face moved onto the family's face template; without a family or a template for the key, the base
+// face's own vertices. None without a base face, or, warned of once, when the template can't be read.
+std::optional<NewbornFaceVertices> madeFaceVertices(Assets& assets, const std::vector<CatalogPart>& parts,
+                                                    const std::string& family, const std::string& skinTone,
+                                                    std::uint8_t age, std::uint8_t gender, bool level15);
+
 // Where glasses ("glasses_grip") or the mouth ("mouth_grip") sit on a new face.
 struct FaceGrip {
     std::string name{};

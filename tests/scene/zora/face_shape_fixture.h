@@ -14,16 +14,19 @@ namespace wrn::test {
 
 inline constexpr std::size_t kFaceEntries = 27; // the generated face's triangle-list entries
 
-// The generated face as a mesh group of its own, its z raised by `lift` so that two faces tell apart.
-inline ModelGroup faceGroup(float lift = 0.0f) {
+// The generated face as a mesh group of its own, its z raised by `lift` so that two faces tell apart; with
+// normals when some are given (three floats a vertex).
+inline ModelGroup faceGroup(float lift = 0.0f, const FaceFloats& normals = {}) {
     const scenegraph::Mesh face = generatedFace();
     FaceFloats positions = scenegraph::floats(face.elements[0]);
     for (std::size_t i = 2; i < positions.size(); i += 3)
         positions[i] += lift;
-    return {
+    ModelGroup group{
         .elements = {{.kind = elementkind::kPositions, .floats = positions},
                      {.kind = elementkind::kUvs, .floats = scenegraph::floats(face.elements[2]), .floatsPerEntry = 2}},
         .indices = face.groups.front().indices};
+    if (!normals.empty()) group.elements.push_back({.kind = elementkind::kNormals, .floats = normals});
+    return group;
 }
 
 // A mask mesh: one vertex per entry at the generated face's vertex, with the weight byte; the list uses each once.
@@ -73,10 +76,10 @@ public:
     }
     // A base face `name` + "_untagged_shpe" for both levels, the level-15 one raised by `lift15`.
     void baseFace(std::uint32_t instance, const std::string& name, const TextValues& extra = {}, float lift = 0.0f,
-                  float lift15 = 0.0f) {
+                  float lift15 = 0.0f, const FaceFloats& normals = {}) {
         basePart(instance, extra, name + "_untagged_shpe");
-        model(name + "_untagged_shpe", name + "_gmnd", faceGroup(lift));
-        model(name + "LOD15_untagged_shpe", name + "LOD15_gmnd", faceGroup(lift15));
+        model(name + "_untagged_shpe", name + "_gmnd", faceGroup(lift, normals));
+        model(name + "LOD15_untagged_shpe", name + "LOD15_gmnd", faceGroup(lift15, normals));
     }
     // A face region of the name for every age whose shape "<name>_shpe" holds the mask at level 0 and at level 15.
     void region(std::uint32_t instance, const std::string& name,
