@@ -24,6 +24,7 @@ struct FaceMaterialParts {
     FaceOverlayTexture eyeOverlay{};            // subtype 3
     FaceOverlayTexture browOverlay{};           // subtype 1
     std::vector<FaceOverlayTexture> overlays{}; // one per family asked for, in that order
+    bool operator==(const FaceMaterialParts&) const = default;
 };
 
 // The material of the first base-face part of the age and gender bits whose "skintone" is the skin tone in any
