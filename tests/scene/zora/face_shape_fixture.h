@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,19 @@ inline ModelGroup faceGroup(float lift = 0.0f, const FaceFloats& normals = {}) {
     return group;
 }
 
+// A parent's face shape with an entry per key, each point the parent's offset of its triangle-list entry's vertex.
+inline faceshape::FaceShape parentFaces(bool first, const std::vector<std::array<std::uint8_t, 3>>& keys) {
+    const std::vector<std::uint16_t> entries = generatedFace().groups.front().indices;
+    faceshape::FaceShape shape;
+    for (const auto& key : keys) {
+        faceshape::FaceShape::Mesh mesh{.key = key, .points = {}};
+        for (std::uint16_t vertex : entries)
+            mesh.points.push_back({first ? firstOffset(vertex) : secondOffset(vertex), faceUv(vertex)});
+        shape.meshes.push_back(mesh);
+    }
+    return shape;
+}
+
 // A mask mesh: one vertex per entry at the generated face's vertex, with the weight byte; the list uses each once.
 inline ModelGroup maskGroup(const std::vector<std::pair<std::size_t, std::uint8_t>>& vertices) {
     ModelElement uvs{.kind = elementkind::kUvs, .floatsPerEntry = 2};
@@ -41,6 +55,16 @@ inline ModelGroup maskGroup(const std::vector<std::pair<std::size_t, std::uint8_
     }
     group.elements = {uvs, mask};
     return group;
+}
+
+// The message a reader throws for the bytes; empty when it reads them.
+template <typename Reader> std::string thrownBy(const Reader& read, const std::vector<std::uint8_t>& bytes) {
+    try {
+        read(bytes);
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
 }
 
 class FaceShapeInstall : public LookInstall {

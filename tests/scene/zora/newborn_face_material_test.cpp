@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,16 +18,6 @@
 
 namespace wrn::scene {
 namespace {
-
-// The message a reader throws for the bytes.
-template <typename Reader> std::string thrownBy(const Reader& read, const std::vector<std::uint8_t>& bytes) {
-    try {
-        read(bytes);
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return {};
-}
 
 class FaceMaterials : public testing::Test {
 protected:
@@ -155,9 +144,9 @@ TEST_F(FaceMaterials, UnreadableOverlaysAreLeftOutAndUnreadableMaterialsKeepTheL
         test::propertyResource({catalogtype::kTextureOverlay, 0, 9, 0}, {{"age", "8"}}).bytes;
     damagedSet.resize(10);
     const std::vector<std::uint8_t> damagedMaterial{'R', 'C', 'O', 'L'};
-    const std::string setError = thrownBy([](const auto& bytes) { return propset::parse(bytes); }, damagedSet);
+    const std::string setError = test::thrownBy([](const auto& bytes) { return propset::parse(bytes); }, damagedSet);
     const std::string materialError =
-        thrownBy([](const auto& bytes) { return scenegraph::parseMaterial(bytes); }, damagedMaterial);
+        test::thrownBy([](const auto& bytes) { return scenegraph::parseMaterial(bytes); }, damagedMaterial);
     ASSERT_FALSE(setError.empty());
     ASSERT_FALSE(materialError.empty());
     install.skinResources.push_back({{catalogtype::kTextureOverlay, 0, 9, 0}, damagedSet});

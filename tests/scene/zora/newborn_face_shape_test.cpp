@@ -36,16 +36,10 @@ const std::vector<std::uint16_t>& faceEntries() {
 
 // Every key but the one left out, one point per triangle-list entry with the parent's offset of its vertex.
 faceshape::FaceShape parentOfEveryKey(bool first, std::optional<Key> without = std::nullopt) {
-    faceshape::FaceShape shape;
-    for (const Key& key : kEntryOrder) {
-        if (key == without) continue;
-        faceshape::FaceShape::Mesh mesh{.key = key, .points = {}};
-        for (std::uint16_t vertex : faceEntries())
-            mesh.points.push_back(
-                {first ? test::firstOffset(vertex) : test::secondOffset(vertex), test::faceUv(vertex)});
-        shape.meshes.push_back(mesh);
-    }
-    return shape;
+    std::vector<Key> keys;
+    for (const Key& key : kEntryOrder)
+        if (key != without) keys.push_back(key);
+    return test::parentFaces(first, keys);
 }
 
 // The base face's vertex moved by the offset and read back as an offset, in single precision.

@@ -9,8 +9,6 @@
 
 #include <array>
 #include <cmath>
-#include <exception>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,19 +31,6 @@ test::FaceFloats storedNormals() {
 const std::vector<std::uint16_t>& gridEntries() {
     static const std::vector<std::uint16_t> entries = test::generatedFace().groups.front().indices;
     return entries;
-}
-
-// A parent's face shape with only the keys given, one point per triangle-list entry.
-faceshape::FaceShape parentWith(bool first, const std::vector<VertexKey>& keys) {
-    faceshape::FaceShape shape;
-    for (const VertexKey& key : keys) {
-        faceshape::FaceShape::Mesh mesh{.key = key, .points = {}};
-        for (std::uint16_t vertex : gridEntries())
-            mesh.points.push_back(
-                {first ? test::firstOffset(vertex) : test::secondOffset(vertex), test::faceUv(vertex)});
-        shape.meshes.push_back(mesh);
-    }
-    return shape;
 }
 
 // Worked apart from the code under test: per vertex, its triangles found by a search of the whole list.
@@ -132,8 +117,8 @@ TEST_F(NewFaceVertices, NewbornPositionsAreTheBlendAndOnlyTheNormalsRegionKeepsI
     faces();
     info();
     open();
-    const faceshape::FaceShape first = parentWith(true, {{3, 1, 0}, {3, 1, 15}});
-    const faceshape::FaceShape second = parentWith(false, {{3, 1, 0}, {3, 1, 15}});
+    const faceshape::FaceShape first = test::parentFaces(true, {{3, 1, 0}, {3, 1, 15}});
+    const faceshape::FaceShape second = test::parentFaces(false, {{3, 1, 0}, {3, 1, 15}});
     const FaceChoices choices{{"cheeks", false}};
     for (const bool level15 : {false, true}) {
         const std::uint8_t level = level15 ? 15 : 0;
@@ -159,8 +144,8 @@ TEST_F(NewFaceVertices, NewbornRefusalsGiveNoneWithoutALogLine) {
     info();
     open();
     const std::vector<VertexKey> both{{3, 0, 0}, {5, 0, 0}};
-    const faceshape::FaceShape first = parentWith(true, both);
-    const faceshape::FaceShape second = parentWith(false, both);
+    const faceshape::FaceShape first = test::parentFaces(true, both);
+    const faceshape::FaceShape second = test::parentFaces(false, both);
     faceshape::FaceShape shortSecond = second;
     shortSecond.meshes.front().points.pop_back();
     struct Case {
@@ -171,7 +156,7 @@ TEST_F(NewFaceVertices, NewbornRefusalsGiveNoneWithoutALogLine) {
         bool level15;
     };
     const std::vector<Case> cases{
-        {"only the first parent's entry of the level", first, parentWith(false, {{3, 0, 15}}), 3, false},
+        {"only the first parent's entry of the level", first, test::parentFaces(false, {{3, 0, 15}}), 3, false},
         {"no second parent", first, std::nullopt, 3, false},
         {"a parent's entry short of a point", first, shortSecond, 3, false},
         {"no level-15 entry", first, second, 3, true},
@@ -245,12 +230,7 @@ TEST_F(NewFaceVertices, MadeVerticesOfADamagedTemplateAreNoneAndWarned) {
             damaged = resource.bytes;
         }
     ASSERT_FALSE(damaged.empty());
-    std::string message;
-    try {
-        scenegraph::parseMesh(damaged);
-    } catch (const std::exception& error) {
-        message = error.what();
-    }
+    const std::string message = test::thrownBy([](const auto& bytes) { return scenegraph::parseMesh(bytes); }, damaged);
     ASSERT_FALSE(message.empty());
     open();
     testing::internal::CaptureStderr();
