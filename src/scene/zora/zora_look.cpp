@@ -216,25 +216,6 @@ ListRole roleOf(std::uint32_t listKey, std::uint32_t category, bool wearsBody) {
     return role;
 }
 
-void setSkin(ZoraLook& look, std::uint32_t partType, const std::string& material) {
-    switch (partType) {
-    case parttype::kHair:
-        look.scalpSkin = material;
-        break;
-    case parttype::kTop:
-        look.topSkin = material;
-        break;
-    case parttype::kBody:
-        look.bodySkin = material;
-        break;
-    case parttype::kBottom:
-        look.bottomSkin = material;
-        break;
-    default:
-        break;
-    }
-}
-
 // Reads the lists into the look; a skin hair comes back to stand in for a missing worn one.
 class LookReader {
 public:
@@ -270,7 +251,7 @@ public:
 
 private:
     void takeSkin(ZoraPart part, bool wear) {
-        if (!part.overrides.empty()) setSkin(look, part.kind, part.overrides.front().material);
+        if (!part.overrides.empty()) setSkinMaterial(look, part.kind, part.overrides.front().material);
         look.skinOverrides.try_emplace(part.kind, part.overrides);
         if (part.kind == parttype::kHair)
             fallbackHair = std::move(part);
@@ -330,6 +311,25 @@ ZoraLook zoraLook(Assets& assets, const AgeData& data, std::optional<std::uint32
     }
     reader.finish();
     return look;
+}
+
+void setSkinMaterial(ZoraLook& look, std::uint32_t partType, const std::string& material) {
+    switch (partType) {
+    case parttype::kHair:
+        look.scalpSkin = material;
+        break;
+    case parttype::kTop:
+        look.topSkin = material;
+        break;
+    case parttype::kBody:
+        look.bodySkin = material;
+        break;
+    case parttype::kBottom:
+        look.bottomSkin = material;
+        break;
+    default:
+        break;
+    }
 }
 
 bool wearsLastEntryOnly(std::uint32_t partType) {

@@ -77,6 +77,8 @@ std::string zoraSkeletonName(Assets& assets, const AgeData& data, std::uint32_t 
                              std::vector<std::string>& problems);
 
 bool wearsLastEntryOnly(std::uint32_t partType);
+// The skin material a hair (scalp), top, body or bottom skin part gives; other types set nothing.
+void setSkinMaterial(ZoraLook& look, std::uint32_t partType, const std::string& material);
 // The bottom skin for a bottom; else the body skin, or the top skin when that is empty.
 std::string skinUnderClothes(const ZoraLook& look, bool bottom);
 bool alienSkin(const std::string& tone);
