@@ -118,7 +118,7 @@ const CatalogPart* AgeUp::familylessHair(PartFilter filter) const {
     withHatFlag.requiredFlags = 0x4;
     if (const CatalogPart* found = firstFound(draws.catalog, withHatFlag)) return found;
     if (const CatalogPart* found = firstFound(draws.catalog, filter)) return found;
-    filter.ages = newAge == 64 ? 8u : newAge;
+    filter.ages = catalogAgeOf(newAge);
     filter.categories = 128;
     const std::vector<const CatalogPart*> all = filterParts(draws.catalog, filter, draws.catalog.parts.size());
     for (const CatalogPart* part : all)

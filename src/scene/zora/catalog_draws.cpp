@@ -111,7 +111,7 @@ void defaultOutfits(const OutfitCatalog& catalog, AgeData& data) {
     const Looks looks = looksOf(data);
     for (std::uint32_t type : {2u, 1u, 4u, 16u, 8u}) {
         data.outfits.erase(listKey(kSkinCategory, type));
-        PartQuery query{.ages = looks.age == 64 ? 8u : looks.age,
+        PartQuery query{.ages = catalogAgeOf(looks.age),
                         .genders = looks.gender,
                         .species = looks.species,
                         .parts = type,

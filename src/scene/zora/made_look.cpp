@@ -23,7 +23,6 @@ const char* const kZeroTone = "00000000-0000-0000-0000-000000000000";
 
 bool bits(std::uint32_t value, std::uint32_t mask) { return (value & mask) != 0; }
 bool hatlessLook(std::uint32_t c) { return c == 8 || c == 16 || c == 64 || c == 512; }
-std::uint32_t catalogAgeOf(std::uint32_t age) { return age == 64 ? 8 : age; }
 
 struct MadeLookDraws {
     draws::CatalogDraws draws;

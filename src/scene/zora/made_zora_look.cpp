@@ -30,9 +30,6 @@ constexpr std::uint32_t kGeometryDataType = 0xAC4F8687;
 constexpr std::uint32_t kPersonBit = 0x1;
 constexpr const char* kPictureTone = "00000002-0000-0000-0000-000000000000";
 
-// Catalog entries know no young adult: it wears what adults wear.
-std::uint32_t catalogAgeOf(std::uint32_t age) { return age == 64 ? 8 : age; }
-
 // The face data's age index of an age bit; the young adult and anything unknown read as adult.
 std::uint8_t ageIndexOf(std::uint32_t age) {
     switch (age) {

@@ -60,6 +60,9 @@ struct CatalogPart {
     std::string family{}; // a skin tone's or face template's own GUID
 };
 
+// Catalog entries know no young adult (64): it wears what adults (8) wear.
+inline std::uint32_t catalogAgeOf(std::uint32_t age) { return age == 64 ? 8 : age; }
+
 // Each list sorted in key order.
 struct OutfitCatalog {
     std::vector<CatalogPart> parts{};

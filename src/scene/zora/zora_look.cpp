@@ -347,7 +347,7 @@ bool alienSkin(const std::string& tone) { return hash::lowered(tone) == kAlienTo
 const CatalogPart* defaultSkinPart(const OutfitCatalog& catalog, std::uint32_t age, std::uint32_t gender,
                                    std::uint32_t species) {
     PartQuery query;
-    query.ages = age == 64 ? 8 : age;
+    query.ages = catalogAgeOf(age);
     query.genders = gender;
     query.species = species;
     query.categories = outfitcategory::kSkin;
