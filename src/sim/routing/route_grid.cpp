@@ -76,6 +76,7 @@ bool RouteGrid::insert(int item, int cell) {
     if (!here.isLeaf()) return insertIntoChildren(item, cell);
     if (here.depth >= maxDepth || takes(here, rect)) {
         here.items.push_back(item);
+        forgetPassage(here);
         return true;
     }
     split(cell);
@@ -110,6 +111,7 @@ void RouteGrid::split(int cell) {
     Cell& split = cells[static_cast<std::size_t>(cell)];
     split.children = children;
     split.items.clear();
+    forgetPassage(split);
 }
 
 void RouteGrid::remove(RouteItemKind kind, std::span<const unsigned> ids) {
@@ -147,6 +149,7 @@ bool RouteGrid::removeFrom(int cell, int item, bool& merged) {
     if (here.isLeaf()) {
         const std::size_t before = here.items.size();
         std::erase(here.items, item);
+        forgetPassage(here);
         return here.items.size() < before;
     }
     const std::array<int, 4> children = here.children;
@@ -164,6 +167,7 @@ void RouteGrid::rename(int cell, int from, int to) {
     if (!overlaps(items[static_cast<std::size_t>(from)].rect, here.bounds())) return;
     if (here.isLeaf()) {
         std::replace(here.items.begin(), here.items.end(), from, to);
+        forgetPassage(here);
         return;
     }
     const std::array<int, 4> children = here.children;
@@ -189,6 +193,7 @@ bool RouteGrid::mayMerge(int cell, int item) {
     }
     Cell& merging = cells[static_cast<std::size_t>(cell)];
     merging.items = std::move(joined);
+    forgetPassage(merging);
     dropped_.insert(dropped_.end(), merging.children.begin(), merging.children.end());
     merging.children = {-1, -1, -1, -1};
     return true;
@@ -253,9 +258,21 @@ int RouteGrid::leafAt(float x, float y) const {
     }
 }
 
-// One pass over the items, counting each blocking level both ways: a doorway anywhere in the cell opens the
-// walls it cuts through, so blocks of 2 and more are left out then.
 RouteGrid::Passage RouteGrid::passage(const Cell& cell, const RouteCostFunction* costFor) const {
+    if (cell.keptBlock >= 0) return {cell.keptBlock, cell.keptCost};
+    bool plain = true;
+    const Passage found = workOutPassage(cell, costFor, plain);
+    if (cell.keptBlock == kPassageUnknown) {
+        cell.keptBlock = plain ? found.block : kPassageNotKept;
+        cell.keptCost = found.cost;
+    }
+    return found;
+}
+
+// One pass over the items, counting each blocking level both ways: a doorway anywhere in the cell opens the
+// walls it cuts through, so blocks of 2 and more are left out then. `plain` is cleared by an item whose cost is
+// the caller's, by a doorway and by a door's side.
+RouteGrid::Passage RouteGrid::workOutPassage(const Cell& cell, const RouteCostFunction* costFor, bool& plain) const {
     if (cell.items.empty()) return {kNoFloor, FLT_MAX};
     const bool asking = costFor && *costFor;
     bool hasFloor = false;
@@ -266,6 +283,8 @@ RouteGrid::Passage RouteGrid::passage(const Cell& cell, const RouteCostFunction*
         const RouteItem& item = items[static_cast<std::size_t>(index)];
         hasFloor = hasFloor || item.floor;
         hasDoorway = hasDoorway || item.kind == RouteItemKind::Doorway;
+        if (item.costFromCaller || item.kind == RouteItemKind::Doorway || item.kind == RouteItemKind::DoorSide)
+            plain = false;
         if (item.kind == RouteItemKind::DoorSide) continue;
         if (asking && item.costFromCaller) {
             if (const std::optional<float> asked = (*costFor)(item.id)) {

@@ -71,13 +71,17 @@ using RouteCostFunction = std::function<std::optional<float>(unsigned)>;
 // refer to each other by index; the root is cell 0 and covers the square from 0 to the root size.
 class RouteGrid {
 public:
-    struct Cell {
+    // One cache line a cell: a search reads many leaves once each, so each costs one miss.
+    struct alignas(64) Cell {
         int depth = 0;
         int x = 0; // column and row counted in cells of this one's size
         int y = 0;
         float size = 0.0f;
         std::array<int, 4> children{-1, -1, -1, -1}; // low-x low-y, high-x low-y, low-x high-y, high-x high-y
         std::vector<int> items;                      // held by leaves only
+        // The leaf's passage, kept by `passage` until its items change (see `keptPassage`).
+        mutable std::int32_t keptBlock = kPassageUnknown;
+        mutable float keptCost = 0.0f;
 
         bool isLeaf() const { return children[0] < 0; }
         RouteRect bounds() const;
@@ -91,6 +95,9 @@ public:
     };
 
     static constexpr std::int32_t kNoFloor = 17;
+    // A cell's kept block before `passage` has worked it out, and for a leaf whose answer is never kept.
+    static constexpr std::int32_t kPassageUnknown = -1;
+    static constexpr std::int32_t kPassageNotKept = -2;
 
     std::vector<Cell> cells;
     std::vector<RouteItem> items;
@@ -118,13 +125,19 @@ public:
     std::vector<RouteItem> itemsOf(RouteItemKind kind, unsigned id) const;
     // The leaf holding a point, or -1 outside the root square (points past width and height inside it count).
     int leafAt(float x, float y) const;
+    // Kept in the leaf where its items alone decide it, so a grid must not be asked from two threads at once.
     Passage passage(const Cell& cell, const RouteCostFunction* costFor) const;
+    // Whether `passage` keeps the leaf's answer (asked once before): none of its items has its cost asked of the
+    // caller or belongs to a door, whose state the search weighs.
+    static bool keptPassage(const Cell& cell) { return cell.keptBlock >= 0; }
 
 private:
     bool validCell(int cell) const { return cell >= 0 && cell < static_cast<int>(cells.size()); }
     bool validItem(int item) const { return item >= 0 && item < static_cast<int>(items.size()); }
     bool takes(const Cell& cell, const RouteRect& rect) const;
     bool insertIntoChildren(int item, int cell);
+    Passage workOutPassage(const Cell& cell, const RouteCostFunction* costFor, bool& plain) const;
+    static void forgetPassage(Cell& cell) { cell.keptBlock = kPassageUnknown; }
 
     // Each cell's parent (-1 for the root), and the cells merges have cut off since the last compaction: they let
     // `dropUnusedCells` move only the cells after the first dropped one instead of walking the whole tree.

@@ -397,6 +397,37 @@ TEST(RouteGridTest, passageOfALeafFromItsItems) {
     EXPECT_EQ(grid.passage(grid.cells[0], &none).block, 14);
 }
 
+TEST(RouteGridTest, keepsAPassageOnlyWhereTheItemsAloneDecideIt) {
+    struct Row {
+        const char* name;
+        RouteItem extra;
+        bool kept;
+    };
+    const RouteRect all{0, 0, 1, 1};
+    RouteItem callerCost = routeItem(RouteItemKind::ObjectFootprint, all, FLT_MAX, 14, 40);
+    callerCost.costFromCaller = true;
+    const Row rows[] = {
+        {"a ring", routeItem(RouteItemKind::ZoraRing, all, 5.0f, 1, 9), true},
+        {"a doorway", routeItem(RouteItemKind::Doorway, all, 1.0f, 0, 40), false},
+        {"a door side", routeItem(RouteItemKind::DoorSide, all, 13.0f, 1, 40), false},
+        {"a cost the caller gives", callerCost, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        float asked = 4.0f;
+        const RouteCostFunction costs = [&asked](unsigned) -> std::optional<float> { return asked; };
+        RouteGrid grid(1, 1);
+        grid.add(floorItem(all));
+        grid.add(row.extra);
+        const RouteGrid::Passage first = grid.passage(grid.cells[0], &costs);
+        EXPECT_EQ(RouteGrid::keptPassage(grid.cells[0]), row.kept);
+        asked = 6.0f;
+        const RouteGrid::Passage again = grid.passage(grid.cells[0], &costs);
+        EXPECT_EQ(again.block, first.block);
+        EXPECT_EQ(again.cost, row.extra.costFromCaller ? 6.0f : first.cost);
+    }
+}
+
 // Items of every kind the passage tells apart, some reaching past the root.
 RouteItem randomItem(std::mt19937& random) {
     std::uniform_real_distribution<float> corner(-1.0f, 8.0f);
@@ -426,27 +457,32 @@ RouteItem randomItem(std::mt19937& random) {
     }
 }
 
+// Adds a random item, or removes the items of a random kind and a few random ids, from the grid and the survivors.
+void changeAtRandom(std::mt19937& random, RouteGrid& grid, std::vector<RouteItem>& survivors) {
+    const RouteItemKind kinds[] = {RouteItemKind::Floor,   RouteItemKind::Wall,     RouteItemKind::ZoraRing,
+                                   RouteItemKind::Doorway, RouteItemKind::DoorSide, RouteItemKind::ObjectFootprint};
+    if (random() % 3 != 0 || survivors.empty()) {
+        const RouteItem item = randomItem(random);
+        grid.add(item);
+        survivors.push_back(item);
+        return;
+    }
+    const RouteItemKind kind = kinds[random() % 6];
+    std::vector<unsigned> ids;
+    for (unsigned n = 1 + random() % 3; n > 0; --n)
+        ids.push_back(1 + random() % 12);
+    grid.remove(kind, ids);
+    std::erase_if(survivors, [&](const RouteItem& item) {
+        return item.kind == kind && std::find(ids.begin(), ids.end(), item.id) != ids.end();
+    });
+}
+
 TEST(RouteGridTest, randomAddsAndRemovalsMatchAGridBuiltFromTheSurvivors) {
     std::mt19937 random(20241);
     RouteGrid grid(8, 8);
     std::vector<RouteItem> survivors;
-    const RouteItemKind kinds[] = {RouteItemKind::Floor,   RouteItemKind::Wall,     RouteItemKind::ZoraRing,
-                                   RouteItemKind::Doorway, RouteItemKind::DoorSide, RouteItemKind::ObjectFootprint};
     for (int step = 0; step < 300; ++step) {
-        if (random() % 3 != 0 || survivors.empty()) {
-            const RouteItem item = randomItem(random);
-            grid.add(item);
-            survivors.push_back(item);
-        } else {
-            const RouteItemKind kind = kinds[random() % 6];
-            std::vector<unsigned> ids;
-            for (unsigned n = 1 + random() % 3; n > 0; --n)
-                ids.push_back(1 + random() % 12);
-            grid.remove(kind, ids);
-            std::erase_if(survivors, [&](const RouteItem& item) {
-                return item.kind == kind && std::find(ids.begin(), ids.end(), item.id) != ids.end();
-            });
-        }
+        changeAtRandom(random, grid, survivors);
         ASSERT_EQ(grid.items.size(), survivors.size());
         // Whether each leaf holds every item over it is slow to check, so only now and then.
         expectSound(grid, "step " + std::to_string(step), step % 25 == 0 ? Holding::Exactly : Holding::Overlapping);
@@ -468,6 +504,33 @@ TEST(RouteGridTest, randomAddsAndRemovalsMatchAGridBuiltFromTheSurvivors) {
         ASSERT_EQ(got.block, want.block) << x << ", " << y;
         ASSERT_EQ(got.cost, want.cost) << x << ", " << y;
         ASSERT_EQ(leaf.size, fresh.size) << x << ", " << y;
+    }
+}
+
+// Every cell's passage is asked after each change, so each later answer comes from what the cell kept.
+TEST(RouteGridTest, keptPassagesFollowEveryAddAndRemoval) {
+    std::mt19937 random(7703);
+    RouteGrid grid(8, 8);
+    std::vector<RouteItem> survivors;
+    std::uniform_real_distribution<float> coordinate(0.0f, 8.0f);
+    for (int step = 0; step < 200; ++step) {
+        changeAtRandom(random, grid, survivors);
+        // Inner cells too: one a merge makes a leaf again must not answer what it kept while it was empty.
+        for (const RouteGrid::Cell& cell : grid.cells)
+            grid.passage(cell, nullptr);
+        RouteGrid rebuilt(8, 8);
+        for (const RouteItem& item : survivors)
+            rebuilt.add(item);
+        for (int point = 0; point < 100; ++point) {
+            const float x = coordinate(random);
+            const float y = coordinate(random);
+            const RouteGrid::Passage got =
+                grid.passage(grid.cells[static_cast<std::size_t>(grid.leafAt(x, y))], nullptr);
+            const RouteGrid::Passage want =
+                rebuilt.passage(rebuilt.cells[static_cast<std::size_t>(rebuilt.leafAt(x, y))], nullptr);
+            ASSERT_EQ(got.block, want.block) << "step " << step << " at " << x << ", " << y;
+            ASSERT_EQ(got.cost, want.cost) << "step " << step << " at " << x << ", " << y;
+        }
     }
 }
 
