@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <functional>
 
 namespace wrn::sim {
@@ -23,6 +24,8 @@ constexpr int kShortenRounds = 9;
 constexpr int kShortenSteps = 4000;
 
 bool finite(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
+
+static_assert(offsetof(RouteSearch::Node, attached) == 64, "a cell node's fields fill its first cache line");
 
 } // namespace
 
@@ -105,24 +108,43 @@ void RouteSearch::setUp(int index) {
     const int local = index - levelBase[static_cast<std::size_t>(level)];
     const RouteGrid::Cell& leaf = levels[static_cast<std::size_t>(level)].grid->cells[static_cast<std::size_t>(local)];
     const RouteRect bounds = leaf.bounds();
+    // Only the first line is reset: a cell never reads the point fields of the second.
     Node& found = space.nodes[at];
-    found = Node{};
-    found.stamp = space.generation;
+    found.g = 0.0;
+    found.f = 0.0;
+    found.seq = 0.0;
     found.x = (bounds.x0 + bounds.x1) * 0.5f;
     found.y = (bounds.y0 + bounds.y1) * 0.5f;
+    found.stamp = space.generation;
+    found.parent = -1;
     found.level = level;
-    found.square = bounds;
-    found.leaf = &leaf;
+    found.firstLink = -1;
+    found.doorway = kDoorwayUnknown;
+    found.cachedPassage = {};
+    found.kind = NodeKind::Cell;
+    found.state = NodeState::Unvisited;
+    found.fixed = false;
+    found.passageCached = false;
 }
 
-int RouteSearch::doorwayOf(Node& cell) {
-    if (cell.doorway == kDoorwayUnknown) {
+const RouteGrid::Cell& RouteSearch::leafOf(int cell) const {
+    const int level = space.nodes[static_cast<std::size_t>(cell)].level;
+    const int local = cell - levelBase[static_cast<std::size_t>(level)];
+    return levels[static_cast<std::size_t>(level)].grid->cells[static_cast<std::size_t>(local)];
+}
+
+int RouteSearch::doorwayOf(int index) {
+    Node& cell = node(index);
+    if (cell.doorway != kDoorwayUnknown) return cell.doorway;
+    const RouteGrid::Cell& leaf = leafOf(index);
+    if (RouteGrid::keptPassage(leaf)) {
+        cell.doorway = -1;
+    } else {
         const RouteGrid& grid = *gridOf(cell.level);
-        const std::vector<int>& items = cell.leaf->items;
-        const auto found = std::find_if(items.begin(), items.end(), [&](int index) {
-            return grid.items[static_cast<std::size_t>(index)].kind == RouteItemKind::Doorway;
+        const auto found = std::find_if(leaf.items.begin(), leaf.items.end(), [&](int item) {
+            return grid.items[static_cast<std::size_t>(item)].kind == RouteItemKind::Doorway;
         });
-        cell.doorway = found == items.end() ? -1 : *found;
+        cell.doorway = found == leaf.items.end() ? -1 : *found;
     }
     return cell.doorway;
 }
@@ -184,12 +206,11 @@ void RouteSearch::linkPoint(int cell, int point) {
     Node& here = node(cell);
     const int added = static_cast<int>(space.links.size());
     space.links.push_back({point, -1});
-    if (here.lastLink >= 0) {
-        space.links[static_cast<std::size_t>(here.lastLink)].next = added;
-    } else {
-        here.firstLink = added;
-    }
-    here.lastLink = added;
+    // A cell holds a few points at most, so the end of its list is walked to.
+    int* end = &here.firstLink;
+    while (*end >= 0)
+        end = &space.links[static_cast<std::size_t>(*end)].next;
+    *end = added;
 }
 
 bool RouteSearch::blockedAt(int cell) { return !passage(cell).enterable(); }
@@ -306,9 +327,7 @@ void RouteSearch::prefetch(int level, const std::vector<int>& beside) const {
     const int base = levelBase[static_cast<std::size_t>(level)];
     const RouteGrid::Cell* leaves = levels[static_cast<std::size_t>(level)].grid->cells.data();
     for (int leaf : beside) {
-        const Node* next = &space.nodes[static_cast<std::size_t>(base + leaf)];
-        __builtin_prefetch(next);
-        __builtin_prefetch(reinterpret_cast<const char*>(next + 1) - 1); // a node spans two lines
+        __builtin_prefetch(&space.nodes[static_cast<std::size_t>(base + leaf)]);
         __builtin_prefetch(&leaves[leaf]);
     }
     for (int leaf : beside)

@@ -95,35 +95,32 @@ public:
     struct CachedPassage {
         std::int32_t code = 0;
         float cost = 0.0f;
-        bool cached = false;
     };
 
-    // Laid out so that what a search reads of a cell shares as few cache lines as it can: the widest fields first.
-    struct Node {
+    // A cell node needs only its first cache line, so a search reads one line for each cell it reaches; the
+    // second holds what only starts, goals and portal ends use.
+    struct alignas(64) Node {
         double g = 0.0;
         double f = 0.0;
         double seq = 0.0;
         float x = 0.0f; // where the best route so far enters the node
         float y = 0.0f;
         std::uint32_t stamp = 0; // a cell node is live in the search whose generation this is
+        int parent = -1;
+        int level = 0;
+        int firstLink = -1;            // a cell's attached point nodes, a list through `links`
+        int doorway = kDoorwayUnknown; // a cell's leaf's first doorway item, or -1
+        CachedPassage cachedPassage;   // a cell's, once `passageCached`
         NodeKind kind = NodeKind::Cell;
         NodeState state = NodeState::Unvisited;
         bool fixed = false; // the point never moves
-        int parent = -1;
-        int level = 0;
-        int firstLink = -1; // a cell's attached point nodes, a list through `links`
-        int lastLink = -1;
+        bool passageCached = false;
         int attached = -1; // a start's or goal's cell
         int goalIndex = -1;
         float goalScore = 0.0f;
         int portal = -1;
         int side = 0; // which end of its portal
         int partner = -1;
-        // Kept for a cell when it is set up, so each leg and passage reads them from the node.
-        RouteRect square;
-        const RouteGrid::Cell* leaf = nullptr;
-        int doorway = kDoorwayUnknown; // the leaf's first doorway item, or -1
-        CachedPassage cachedPassage;
     };
 
     struct Step {
@@ -265,8 +262,10 @@ private:
     bool blockedAt(int cell);
     void setUp(int cell);
     void prefetch(int level, const std::vector<int>& beside) const;
+    // The leaf of a cell node that is set up.
+    const RouteGrid::Cell& leafOf(int cell) const;
     // The first doorway item of a cell node's leaf, or -1.
-    int doorwayOf(Node& cell);
+    int doorwayOf(int cell);
 
     void linkPoint(int cell, int point);
 };

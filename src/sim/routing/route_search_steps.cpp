@@ -81,14 +81,15 @@ EdgeEntry enterAcross(float lo, float hi, float parentCentre, float from, float 
 RouteSearch::CellPassage RouteSearch::passage(int cell) {
     Node& at = node(cell);
     CachedPassage& cached = at.cachedPassage;
-    if (!cached.cached) {
+    if (!at.passageCached) {
         const RouteGrid& grid = *gridOf(at.level);
-        const RouteGrid::Cell& here = *at.leaf;
+        const RouteGrid::Cell& here = leafOf(cell);
         const RouteGrid::Passage found = grid.passage(here, &costCallback);
         cached.code = found.block;
         cached.cost = found.cost;
-        if (found.block <= 1 && !here.items.empty()) {
-            const RouteRect bounds = at.square;
+        // A kept answer means the leaf holds no door's item.
+        if (found.block <= 1 && !here.items.empty() && !RouteGrid::keptPassage(here)) {
+            const RouteRect bounds = here.bounds();
             const float cx = (bounds.x0 + bounds.x1) * 0.5f;
             const float cy = (bounds.y0 + bounds.y1) * 0.5f;
             for (int index : here.items) {
@@ -102,7 +103,7 @@ RouteSearch::CellPassage RouteSearch::passage(int cell) {
                 cached.cost = std::max(cached.cost, item.cost);
             }
         }
-        cached.cached = true;
+        at.passageCached = true;
     }
     CellPassage answer{cached.code, false, cached.cost};
     if (escapeLevel >= 2 && cached.code <= escapeLevel) {
@@ -132,7 +133,7 @@ RouteSearch::Step RouteSearch::step(int node, int parent, float x, float y) {
         answer.y = here.y;
         return answer;
     }
-    const RouteRect square = here.square;
+    const RouteRect square = leafOf(node).bounds();
     const Node& from = this->node(parent);
     if (here.fixed) {
         answer.x = here.x;
@@ -141,7 +142,7 @@ RouteSearch::Step RouteSearch::step(int node, int parent, float x, float y) {
         answer.x = std::clamp(x, square.x0, square.x1);
         answer.y = std::clamp(y, square.y0, square.y1);
     } else {
-        const RouteRect parentSquare = from.square;
+        const RouteRect parentSquare = leafOf(parent).bounds();
         const float pcx = (parentSquare.x0 + parentSquare.x1) * 0.5f;
         const float pcy = (parentSquare.y0 + parentSquare.y1) * 0.5f;
         const float gapX = std::max(square.x0 - parentSquare.x1, parentSquare.x0 - square.x1);
@@ -191,7 +192,7 @@ double RouteSearch::legCost(int node, int parent, float x0, float y0, float x1, 
         // The parent is asked first: asking changes the escape level.
         const double before = passage(parent).cost;
         const double rate = passage(cell).cost;
-        const double share = beyondShare(x0, y0, x1, y1, from.square);
+        const double share = beyondShare(x0, y0, x1, y1, leafOf(parent).bounds());
         if (!crossing(cell, x0, y0, x1, y1, door, step)) crossing(parent, x0, y0, x1, y1, door, step);
         const double weighted = (rate * share + before * (1.0 - share)) * length;
         if (unpayable(rate) || unpayable(before) || unpayable(weighted) || unpayable(door)) return kImpossible;
@@ -206,7 +207,7 @@ double RouteSearch::legCost(int node, int parent, float x0, float y0, float x1, 
 
 bool RouteSearch::crossing(int cell, float x0, float y0, float x1, float y1, double& cost, Step* step) {
     Node& here = node(cell);
-    const int doorway = doorwayOf(here);
+    const int doorway = doorwayOf(cell);
     if (doorway < 0) return false;
     const RouteItem& item = gridOf(here.level)->items[static_cast<std::size_t>(doorway)];
     if (!item.doorSpan) return false;
