@@ -17,8 +17,9 @@
 // A Zora's walk start, from the tick Go To Relative Position first runs to the tick the walk takes its first step,
 // on the furnished sample lot and on a 64 x 64 lot of six storeys, with the other Zora standing still; beside it
 // the route search alone across the lot's ground storey, over the grid the lot holds and its links built whole, and
-// a textbook A* over the same leaves. Targets: the walk start under 200 us on the sample lot and under 1 ms on the
-// large one; the search within twice the A*.
+// a textbook A* over the same leaves, each also with the caches emptied first as a walk start finds them.
+// Targets: the walk start under 200 us on the sample lot and under 1 ms on the large one; the search within twice
+// the A*.
 namespace {
 
 using namespace wrn;
@@ -141,7 +142,20 @@ Ground groundOf(Lot& lot) {
 
 const sim::RouteCostFunction kNoCosts;
 
-void searchAlone(benchmark::State& state, Lot& lot) {
+// Inside a walk start a search finds little of its lot in the caches: the tick's other work and earlier searches
+// over other cells pushed it out. With `cold`, every iteration starts after writing a buffer larger than the last
+// level cache, outside the timing.
+void evictCaches(benchmark::State& state, bool cold) {
+    if (!cold) return;
+    static std::vector<char> evictor(std::size_t{64} << 20);
+    state.PauseTiming();
+    for (std::size_t at = 0; at < evictor.size(); at += 64)
+        ++evictor[at];
+    benchmark::DoNotOptimize(evictor.data());
+    state.ResumeTiming();
+}
+
+void searchAlone(benchmark::State& state, Lot& lot, bool cold = false) {
     const Ground ground = groundOf(lot);
     if (!ground.grid) {
         state.SkipWithError("the lot has no route grid");
@@ -152,6 +166,7 @@ void searchAlone(benchmark::State& state, Lot& lot) {
     sim::RoutePlan plan;
     bool found = false;
     for (auto _ : state) {
+        evictCaches(state, cold);
         sim::RouteRandom jitter{1};
         sim::RouteRandom noise{2};
         found = sim::planRoute(workspace, levels, {}, {&ground.start, 1}, {&ground.goal, 1}, ground.goal.x,
@@ -228,7 +243,7 @@ private:
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open_;
 };
 
-void textbookAStar(benchmark::State& state, Lot& lot) {
+void textbookAStar(benchmark::State& state, Lot& lot, bool cold = false) {
     const Ground ground = groundOf(lot);
     if (!ground.grid) {
         state.SkipWithError("the lot has no route grid");
@@ -239,6 +254,7 @@ void textbookAStar(benchmark::State& state, Lot& lot) {
     const int to = ground.grid->leafAt(ground.goal.x, ground.goal.y);
     double cost = 0.0;
     for (auto _ : state) {
+        evictCaches(state, cold);
         cost = search.search(from, to);
         benchmark::DoNotOptimize(cost);
     }
@@ -251,6 +267,8 @@ void BM_SearchAloneFurnishedLot(benchmark::State& state) { searchAlone(state, fu
 void BM_ReferenceAStarFurnishedLot(benchmark::State& state) { textbookAStar(state, furnished()); }
 void BM_SearchAloneTowerLot(benchmark::State& state) { searchAlone(state, tower()); }
 void BM_ReferenceAStarTowerLot(benchmark::State& state) { textbookAStar(state, tower()); }
+void BM_SearchAloneFurnishedLotColdCaches(benchmark::State& state) { searchAlone(state, furnished(), true); }
+void BM_ReferenceAStarFurnishedLotColdCaches(benchmark::State& state) { textbookAStar(state, furnished(), true); }
 
 } // namespace
 
@@ -260,3 +278,5 @@ BENCHMARK(BM_ReferenceAStarFurnishedLot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WalkStartTowerLot)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SearchAloneTowerLot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceAStarTowerLot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchAloneFurnishedLotColdCaches)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceAStarFurnishedLotColdCaches)->Unit(benchmark::kMicrosecond);
