@@ -38,6 +38,11 @@ inline sim::ObjectType templateType(std::uint32_t guid, std::size_t words = 40) 
     return type;
 }
 
+inline constexpr std::uint8_t kBirthFlags = 1 | 1 << 1 | 1 << 2; // children, both parents given as neighbors
+inline constexpr std::uint32_t kFirstParentGuid = 0x000A0001;
+inline constexpr std::uint32_t kSecondParentGuid = 0x000B0002;
+inline constexpr std::size_t kPersonGender = 65; // person data: 1 for a female
+
 // Make New Character with the locals above, flags in byte 9, parent 2 in bytes 3 to 5 and parent 1 in bytes 6 to
 // 8 (literals unless other owners are given), and an outfit source GUID in bytes 10 to 13.
 struct NewCharacterOperands {
@@ -83,6 +88,26 @@ protected:
         return lot.attempt([&](sim::vm_detail::Execution& execution, StepAnswer& answer) {
             answer.value = static_cast<std::int16_t>(execution.makeNewCharacter(instruction, lot.frame()));
         });
+    }
+
+    // Neighbors 1 (a woman) and 2 (a man), each of a person type in a group of its own; the test shares them.
+    void addParents() {
+        hood.neighbor(1, kFirstParentGuid, personDataOf(231, {{kPersonGender, 1}}));
+        hood.neighbor(2, kSecondParentGuid, personDataOf(231));
+        for (std::uint32_t guid : {kFirstParentGuid, kSecondParentGuid}) {
+            sim::ObjectType type = templateType(guid, 60);
+            type.group = guid;
+            lot.code.addType(type);
+        }
+    }
+    // Both runs of a birth of one child to neighbors 1 and 2; the child's neighbor id.
+    std::int16_t bornChild() {
+        for (int pass = 0; pass < 2; ++pass) {
+            lot.thread.temps[0] = 1;
+            run({.flags = kBirthFlags, .firstParent = 1, .secondParent = 2});
+        }
+        EXPECT_EQ(stack->objectArrays[0].size(), 1u);
+        return stack->objectArrays[0].empty() ? std::int16_t{0} : stack->objectArrays[0].front();
     }
 
     const sim::SavedNeighbor& made(std::int16_t id) {

@@ -18,12 +18,8 @@
 namespace wrn::test {
 namespace {
 
-constexpr std::uint8_t kBirthFlags = 1 | 1 << 1 | 1 << 2; // children, both parents given as neighbors
-constexpr std::uint32_t kFirstGuid = 0x000A0001;
-constexpr std::uint32_t kSecondGuid = 0x000B0002;
 constexpr const char* kTone = "8c3b4d0e-1a2b-4c5d-9e8f-0a1b2c3d4e5f";
 constexpr const char* kHair = "00000001-2222-3333-4444-555555555555";
-constexpr std::size_t kPersonGender = 65; // 1 for a female
 
 // The regions a birth chooses, each at one vertex of the generated face.
 const std::map<std::string, std::size_t> kRegionVertices{{"nose", 5}, {"brow", 6},       {"mouth", 9}, {"cheek", 10},
@@ -32,13 +28,7 @@ const std::map<std::string, std::size_t> kRegionVertices{{"nose", 5}, {"brow", 6
 class NewbornTie : public NewCharacters {
 protected:
     NewbornTie() {
-        hood.neighbor(1, kFirstGuid, personDataOf(231, {{kPersonGender, 1}}));
-        hood.neighbor(2, kSecondGuid, personDataOf(231));
-        for (std::uint32_t guid : {kFirstGuid, kSecondGuid}) {
-            sim::ObjectType type = templateType(guid, 60);
-            type.group = guid;
-            lot.code.addType(type);
-        }
+        addParents();
         useCatalog();
         catalog.skins = {{kTone, 1.0f}};
         catalog.hairs = {{kHair, 0.0f}};
@@ -91,16 +81,6 @@ protected:
                                                                        {"jaw", "ears", "", ""}}}));
     }
 
-    // Both runs of a birth of one child to neighbors 1 and 2.
-    const sim::SavedNeighbor& bornChild() {
-        for (int pass = 0; pass < 2; ++pass) {
-            lot.thread.temps[0] = 1;
-            run({.flags = kBirthFlags, .firstParent = 1, .secondParent = 2});
-        }
-        EXPECT_EQ(stack->objectArrays[0].size(), 1u);
-        return made(stack->objectArrays[0].at(0));
-    }
-
     // The live lot's conversion of a born child's record.
     scene::Newborn newbornOf(const sim::SavedNeighbor& child) {
         const auto allele = [&](std::uint32_t gene) {
@@ -130,7 +110,7 @@ protected:
 
 TEST_F(NewbornTie, ABabyIsShownInItsInheritedToneBrowEyesAndBlendedFace) {
     lot.vm.random.state = 0x2468;
-    const sim::SavedNeighbor& child = bornChild();
+    const sim::SavedNeighbor& child = made(bornChild());
     ASSERT_EQ(child.madeValues, (std::array<std::int16_t, 2>{1, 2}));
     ASSERT_EQ(child.madeTexts.size(), kRegionVertices.size());
     assets = install.open();
