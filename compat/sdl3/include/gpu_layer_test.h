@@ -43,9 +43,9 @@ void clearFailures();
 
 // Answers of the driver that a test may replace; unset fields keep the driver's own.
 struct Overrides {
-    std::optional<bool> blockCompression;   // the BC formats
-    std::optional<int> mostSamples;         // the largest sample count of every format
-    std::optional<bool> bgraSwapchain = {}; // windows claimed from now on get B8G8R8A8_UNORM swapchains
+    std::optional<bool> blockCompression = {}; // the BC formats
+    std::optional<int> mostSamples = {};       // the largest sample count of every format
+    std::optional<bool> bgraSwapchain = {};    // windows claimed from now on get B8G8R8A8_UNORM swapchains
     // Whether a claimed window supports each present mode.
     std::optional<bool> vsyncPresent = {};
     std::optional<bool> immediatePresent = {};

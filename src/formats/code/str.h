@@ -11,8 +11,8 @@ namespace wrn::str {
 
 struct Entry {
     std::uint8_t language = 1; // 1 where the form stores none
-    std::string text;
-    std::string description; // empty where the form stores none
+    std::string text{};
+    std::string description{}; // empty where the form stores none
 
     friend bool operator==(const Entry&, const Entry&) = default;
 };

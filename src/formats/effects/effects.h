@@ -30,12 +30,12 @@ enum BlockKind : std::uint8_t {
 
 struct DecalBlock {
     std::uint32_t flags = 0; // bits 0-6
-    std::string name;
+    std::string name{};
     std::uint8_t byteA = 0, byteB = 0;
     std::uint32_t number = 0;
-    Curve curveA, curveB, curveC;
-    std::vector<Vec3> points;
-    Curve curveD;
+    Curve curveA{}, curveB{}, curveC{};
+    std::vector<Vec3> points{};
+    Curve curveD{};
     std::array<std::uint32_t, 6> values{};
     bool operator==(const DecalBlock&) const = default;
 };
@@ -69,10 +69,10 @@ struct ModelBlock {
 struct ScreenBlock {
     std::uint8_t kind = 0;
     std::uint32_t mode = 0; // bits 0-1
-    std::vector<Vec3> points;
-    Curve curve;
+    std::vector<Vec3> points{};
+    Curve curve{};
     std::uint32_t first = 0, second = 0;
-    std::string name;
+    std::string name{};
     bool operator==(const ScreenBlock&) const = default;
 };
 

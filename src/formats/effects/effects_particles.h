@@ -15,7 +15,7 @@ struct ParticleBlock {
     struct Attractor {
         std::uint8_t mode = 1; // 1 moves with the effect, 2 a line, 3 a plane, 4 a sphere, others a fixed point
         Vec3 position{};
-        Curve strengthCurve; // pull over distance / range, clamped to 1
+        Curve strengthCurve{}; // pull over distance / range, clamped to 1
         float range = 0;
         float killRadius = -1; // particles closer than this die; -1 = never
         bool operator==(const Attractor&) const = default;

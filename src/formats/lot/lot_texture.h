@@ -16,8 +16,8 @@ struct LotTexture {
     std::uint32_t version = kLotTextureVersion;
     std::uint32_t word1 = 0;
     std::uint32_t word2 = 0;
-    std::string firstName;
-    std::vector<std::string> paints; // in painting order
+    std::string firstName{};
+    std::vector<std::string> paints{}; // in painting order
 };
 
 LotTexture parseLotTexture(std::span<const std::uint8_t> bytes);

@@ -9,7 +9,7 @@ namespace wrn::tga {
 struct Pixels {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> rgba{};
 };
 
 } // namespace wrn::tga

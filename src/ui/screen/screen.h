@@ -48,9 +48,9 @@ struct WorldTipLayout {
 
 // A tip text cut at its "|" marks: title|body[|extra]|first picture|second picture|kind.
 struct TipText {
-    std::string title;
-    std::string body;
-    std::string extra;              // only in a text of six parts
+    std::string title{};
+    std::string body{};
+    std::string extra{};            // only in a text of six parts
     std::uint32_t firstPicture = 0; // 0 when absent
     std::uint32_t secondPicture = 0;
     int kind = 0;            // 0 plain, 1 marked "L", 2 popup

@@ -344,7 +344,9 @@ TEST_F(ObjectShadows, aPictureLargerThanACellKeepsToItsCell) {
     EXPECT_GT(atlasAt(atlas, 64, 80)[3], 240);
     for (std::uint32_t y = 0; y < 512; y += 3)
         for (std::uint32_t x = 0; x < 512; x += 3)
-            if (x >= 128 || y >= 128) ASSERT_EQ(atlasAt(atlas, x, y)[3], 0) << x << ", " << y;
+            if (x >= 128 || y >= 128) {
+                ASSERT_EQ(atlasAt(atlas, x, y)[3], 0) << x << ", " << y;
+            }
 }
 
 // The scene's floor and box with the box lit by a lamp, so only the floor takes object shadows.

@@ -169,7 +169,9 @@ TEST(FillGrid, SamplesSmallTrianglesAtTheirCentreAndLargerOnesOnAPattern) {
         ASSERT_NE(grid, nullptr);
         EXPECT_NEAR(coverOf(valueAt(*grid, 0, 0, 3, 4)), row.firstCover, 1.0f / 255);
         EXPECT_NEAR(coverOf(valueAt(*grid, 1, 0, 3, 4)), row.secondCover, 1.0f / 255);
-        if (row.firstCover == 0) EXPECT_EQ(valueAt(*grid, 0, 0, 3, 4), 0u);
+        if (row.firstCover == 0) {
+            EXPECT_EQ(valueAt(*grid, 0, 0, 3, 4), 0u);
+        }
         for (int d = 0; d < 6; ++d)
             expectColour(valueAt(*grid, 1, 0, 3, d), {0.5f, 0.5f, 0.5f}, row.secondCover);
     }

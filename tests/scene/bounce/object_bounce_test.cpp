@@ -160,7 +160,9 @@ TEST(GatherObjects, PicksEachPrimitivesLightingAndFallsBackToTheDefault) {
         const ObjectSamples samples = gatherObjects(scene, Transform{});
         ASSERT_EQ(samples.lightings.size(), row.hasDefault ? 3u : 2u);
         EXPECT_EQ(samples.lightings[1], scene.lightings[1]);
-        if (row.hasDefault) EXPECT_EQ(samples.lightings[2].ambient, (std::array<float, 3>{9, 9, 9}));
+        if (row.hasDefault) {
+            EXPECT_EQ(samples.lightings[2].ambient, (std::array<float, 3>{9, 9, 9}));
+        }
         ASSERT_EQ(samples.parts.size(), row.parts);
         if (row.parts == 0) continue;
         EXPECT_EQ(samples.parts[0].lighting, row.index);

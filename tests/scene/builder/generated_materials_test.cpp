@@ -313,8 +313,10 @@ TEST_F(GeneratedMaterials, SettingsInTheKeyMakeMaterialsOfTheirOwn) {
 std::string printedParticleKey(const std::string& loweredName, const std::array<float, 4>& rgba, int additive,
                                int layer) {
     std::array<char, 256> text{};
-    std::snprintf(text.data(), text.size(), "%.200s particle %g %g %g %g %d %d", loweredName.c_str(), rgba[0], rgba[1],
-                  rgba[2], rgba[3], additive, layer);
+    // Cut at 255 characters on purpose, as the game's 256-byte buffer cuts it.
+    const int wanted = std::snprintf(text.data(), text.size(), "%.200s particle %g %g %g %g %d %d", loweredName.c_str(),
+                                     rgba[0], rgba[1], rgba[2], rgba[3], additive, layer);
+    if (wanted < 0) return {};
     return text.data();
 }
 

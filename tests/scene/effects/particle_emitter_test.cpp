@@ -225,7 +225,9 @@ TEST(ParticleEmitter, AnAttractorKillsInsideItsRadius) {
         EXPECT_EQ(emitter.particles.empty(), dies) << radius;
         const std::vector<EffectVec> deaths = emitter.takeDeaths();
         EXPECT_EQ(deaths.size(), dies ? 1u : 0u) << radius;
-        if (dies) EXPECT_FLOAT_EQ(deaths[0][0], 0.5f);
+        if (dies) {
+            EXPECT_FLOAT_EQ(deaths[0][0], 0.5f);
+        }
     }
 }
 

@@ -233,7 +233,9 @@ TEST(LotLightingAround, LightsTheGroundAroundTheLotShiftedByTheMargin) {
     ASSERT_EQ(r.aroundUnlit.cells.size(), r.around.cells.size());
     for (const floorlight::Cell& cell : r.aroundUnlit.cells)
         for (const floorlight::Half& half : cell.halves)
-            if (half.present) ASSERT_EQ(half.color, r.aroundUnlit.outsideAmbient);
+            if (half.present) {
+                ASSERT_EQ(half.color, r.aroundUnlit.outsideAmbient);
+            }
 }
 
 TEST(LotLightingAround, StaysEmptyWithoutAMargin) {

@@ -262,7 +262,9 @@ TEST(LotRoofMeeting, OnlyTouchingStraightRoofsInReachMeet) {
         const std::vector<ShapedRoof> roofs{c.a, c.b};
         const auto meeting = scene::lotscene::meetingRoofs(roofs, 0, 0);
         EXPECT_EQ(meeting.size(), c.meet ? 1u : 0u) << c.what;
-        if (c.meet) EXPECT_EQ(meeting[0], &*roofs[1].shape.grid) << c.what;
+        if (c.meet) {
+            EXPECT_EQ(meeting[0], &*roofs[1].shape.grid) << c.what;
+        }
         EXPECT_TRUE(scene::lotscene::meetingRoofs(roofs, 2, 0).empty());
     }
 }

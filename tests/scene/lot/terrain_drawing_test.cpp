@@ -416,8 +416,12 @@ TEST_F(TerrainDrawing, ACurvedPoolCornerLeavesAQuarterCircleOfGroundOpenAroundIt
     for (float x = 1.05f; x < 2.98f; x += 0.1f)
         for (float y = 1.05f; y < 2.98f; y += 0.1f) {
             const float distance = std::hypot(x - 3, y - 3);
-            if (distance < 1.95f) EXPECT_FALSE(drawn(x, y)) << x << ' ' << y;
-            if (distance > 2.05f) EXPECT_TRUE(drawn(x, y)) << x << ' ' << y;
+            if (distance < 1.95f) {
+                EXPECT_FALSE(drawn(x, y)) << x << ' ' << y;
+            }
+            if (distance > 2.05f) {
+                EXPECT_TRUE(drawn(x, y)) << x << ' ' << y;
+            }
         }
     EXPECT_TRUE(drawn(0.5f, 0.5f));
     EXPECT_TRUE(drawn(3.5f, 3.5f)); // past the corner's tiles the pool's open ground decides, not the circle

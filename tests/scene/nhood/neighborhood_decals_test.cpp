@@ -180,9 +180,10 @@ TEST_F(NeighborhoodDecals, aSelectionGroupPlaysTheFirstWhoseRunningWeightReaches
         const std::size_t count = play("bed");
         ASSERT_EQ(count, expected.empty() ? 0u : 1u) << seed;
         ASSERT_EQ(builder->scene.instances.size(), before + count);
-        if (count)
+        if (count) {
             EXPECT_EQ(builder->scene.meshes.at(std::size_t(builder->scene.instances.back().mesh)).name,
                       "decal " + expected);
+        }
         ++seen[expected];
     }
     EXPECT_EQ(seen.size(), 4u); // each of the three, and none

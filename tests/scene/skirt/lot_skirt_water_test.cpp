@@ -90,7 +90,7 @@ TEST_F(LotSkirtWater, OnABeachLotADryTileCountsOnlyWhollyOnTheStrip) {
 TEST_F(LotSkirtWater, PoolStyleSeaIsAQuadForDeepTilesAndAGridForShallowOnes) {
     openSkirt({}, seaResources());
     builder->poolStyleSea = true;
-    for (const Corner c : {Corner{2, 2}, Corner{3, 2}, Corner{3, 3}, Corner{2, 3}})
+    for (const Corner& c : {Corner{2, 2}, Corner{3, 2}, Corner{3, 3}, Corner{2, 3}})
         heights[c] = 5; // tile (2, 2) 5 deep; its eight neighbours each have a dry corner
     build();
     const scene::Instance* sea = instance("lot skirt sea");

@@ -144,7 +144,9 @@ TEST_F(Sea, CausticSquaresClipToTheWater) {
             EXPECT_NEAR(p.positions[3 * v], at[v][0] - lift, 1e-4f) << v;
             EXPECT_NEAR(p.positions[3 * v + 1], at[v][1] - lift, 1e-4f) << v;
             EXPECT_NEAR(p.positions[3 * v + 2], at[v][2] + lift, 1e-4f) << v;
-            if (v % 3 != 0) EXPECT_FLOAT_EQ(p.alphas[v], 0) << v;
+            if (v % 3 != 0) {
+                EXPECT_FLOAT_EQ(p.alphas[v], 0) << v;
+            }
         }
         EXPECT_GT(p.alphas[0], 0);
         EXPECT_EQ(std::vector<std::uint32_t>(p.indices.begin(), p.indices.begin() + 6),

@@ -145,13 +145,27 @@ TEST_P(OutfitWarnings, NameWhatCantBeRead) {
     OutfitProperties outfits(*assets);
     const std::string reader = GetParam().name;
     testing::internal::CaptureStderr();
-    if (reader == "FacePart") EXPECT_EQ(scene::facePartMaterial(*assets, partLink(1)), "");
-    if (reader == "FaceShape") EXPECT_EQ(scene::facePartMaterial(*assets, partLink(2)), "");
-    if (reader == "Material") EXPECT_TRUE(scene::faceOverlayFamilies(*assets, partLink(3)).empty());
-    if (reader == "OverlayDescription") EXPECT_EQ(outfits.overlays("brow"), nullptr);
-    if (reader == "NoOutfits") EXPECT_FALSE(outfits.hasOutfit(cut, 1));
-    if (reader == "LeftEmpty") EXPECT_EQ(outfits.get(cut, 1, 3), 0);
-    if (reader == "PartCountsAsMissing") EXPECT_FALSE(outfits.hasOutfit(withBadPart, 1));
+    if (reader == "FacePart") {
+        EXPECT_EQ(scene::facePartMaterial(*assets, partLink(1)), "");
+    }
+    if (reader == "FaceShape") {
+        EXPECT_EQ(scene::facePartMaterial(*assets, partLink(2)), "");
+    }
+    if (reader == "Material") {
+        EXPECT_TRUE(scene::faceOverlayFamilies(*assets, partLink(3)).empty());
+    }
+    if (reader == "OverlayDescription") {
+        EXPECT_EQ(outfits.overlays("brow"), nullptr);
+    }
+    if (reader == "NoOutfits") {
+        EXPECT_FALSE(outfits.hasOutfit(cut, 1));
+    }
+    if (reader == "LeftEmpty") {
+        EXPECT_EQ(outfits.get(cut, 1, 3), 0);
+    }
+    if (reader == "PartCountsAsMissing") {
+        EXPECT_FALSE(outfits.hasOutfit(withBadPart, 1));
+    }
     EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(GetParam().text));
 }
 

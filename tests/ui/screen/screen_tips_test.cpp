@@ -213,7 +213,9 @@ TEST_F(TipTest, emitTipDrawsShadowsBodyBorderAndText) {
         expectRect(q, rects[k][0], rects[k][1], rects[k][2], rects[k][3]);
         expectTex(q, 0, 0, 1, 1);
         EXPECT_EQ(q.texture, k == 10 ? text : screen->whiteTexture) << k;
-        if (k < 5) EXPECT_THAT(q.color, ElementsAre(0, 0, 0, alphas[k])) << k;
+        if (k < 5) {
+            EXPECT_THAT(q.color, ElementsAre(0, 0, 0, alphas[k])) << k;
+        }
     }
     EXPECT_THAT(quads[6].color, ElementsAre(236 / 255.0f, 210 / 255.0f, 140 / 255.0f, 212 / 255.0f));
     for (int k = 7; k < 11; ++k)
