@@ -260,6 +260,15 @@ void SdlGpuRenderer::drawRigid(const Frame& frame, const GpuPrimitive& primitive
                                  static_cast<Sint32>(primitive.firstVertex), 0);
 }
 
+void SdlGpuRenderer::drawWhole(SDL_GPURenderPass* pass, SDL_GPUBuffer* vertices, SDL_GPUBuffer* indices,
+                               std::uint32_t indexCount) {
+    const SDL_GPUBufferBinding stream{vertices, 0};
+    SDL_BindGPUVertexBuffers(pass, 0, &stream, 1);
+    const SDL_GPUBufferBinding indexBinding{indices, 0};
+    SDL_BindGPUIndexBuffer(pass, &indexBinding, SDL_GPU_INDEXELEMENTSIZE_32BIT);
+    SDL_DrawGPUIndexedPrimitives(pass, indexCount, 1, 0, 0, 0);
+}
+
 void SdlGpuRenderer::drawBlended(const Frame& frame, const std::vector<Draw>& blended) {
     const std::span<const Draw> all(blended);
     std::size_t from = 0;

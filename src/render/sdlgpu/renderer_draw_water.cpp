@@ -106,11 +106,7 @@ void SdlGpuRenderer::drawWater(const Frame& frame) {
     const SDL_GPUTextureSamplerBinding pictures[2] = {{reflection.colour, sampler.singleLevelClamping},
                                                       {scene.waterPicture, sampler.repeating}};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 2);
-    const SDL_GPUBufferBinding stream{scene.waterVertices, 0};
-    SDL_BindGPUVertexBuffers(frame.pass, 0, &stream, 1);
-    const SDL_GPUBufferBinding indices{scene.waterIndices, 0};
-    SDL_BindGPUIndexBuffer(frame.pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
-    SDL_DrawGPUIndexedPrimitives(frame.pass, scene.waterIndexCount, 1, 0, 0, 0);
+    drawWhole(frame.pass, scene.waterVertices, scene.waterIndices, scene.waterIndexCount);
 }
 
 void SdlGpuRenderer::drawPoolShadowMap(const Frame& frame, const Mat4& lightClip) {

@@ -29,11 +29,7 @@ void SdlGpuRenderer::drawTerrain(const Frame& frame, SDL_GPURenderPass* pass, co
                                                       {scene.terrainLightMap, sampler.repeating},
                                                       {scene.gradient, sampler.singleLevelClamping}};
     SDL_BindGPUFragmentSamplers(pass, 0, textures, 5);
-    const SDL_GPUBufferBinding vertices{scene.terrainVertices, 0};
-    SDL_BindGPUVertexBuffers(pass, 0, &vertices, 1);
-    const SDL_GPUBufferBinding indices{scene.terrainIndices, 0};
-    SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
-    SDL_DrawGPUIndexedPrimitives(pass, scene.terrainIndexCount, 1, 0, 0, 0);
+    drawWhole(pass, scene.terrainVertices, scene.terrainIndices, scene.terrainIndexCount);
 }
 
 void SdlGpuRenderer::drawRoads(const Frame& frame) {
@@ -47,11 +43,7 @@ void SdlGpuRenderer::drawRoads(const Frame& frame) {
     const SDL_GPUTextureSamplerBinding textures[2] = {{scene.roadPictures, sampler.road},
                                                       {scene.terrainLightMap, sampler.repeating}};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, textures, 2);
-    const SDL_GPUBufferBinding vertices{scene.roadVertices, 0};
-    SDL_BindGPUVertexBuffers(frame.pass, 0, &vertices, 1);
-    const SDL_GPUBufferBinding indices{scene.roadIndices, 0};
-    SDL_BindGPUIndexBuffer(frame.pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
-    SDL_DrawGPUIndexedPrimitives(frame.pass, scene.roadIndexCount, 1, 0, 0, 0);
+    drawWhole(frame.pass, scene.roadVertices, scene.roadIndices, scene.roadIndexCount);
 }
 
 void SdlGpuRenderer::drawImposters(SDL_GPUCommandBuffer* commands, SDL_GPURenderPass* pass, const Mat4& viewProj) {

@@ -341,6 +341,9 @@ public:
                          SDL_GPUBuffer* joints) const;
     // One indexed draw of a rigid primitive from its slot's vertex buffer; the slot's index buffer is bound.
     void drawRigid(const Frame& frame, const GpuPrimitive& primitive);
+    // One draw of every index of a one-stream vertex buffer and its 32-bit index buffer.
+    static void drawWhole(SDL_GPURenderPass* pass, SDL_GPUBuffer* vertices, SDL_GPUBuffer* indices,
+                          std::uint32_t indexCount);
     // renderer_terrain_draws.cpp: the painted terrain, its roads and imposters; a full frame draws all three.
     void drawTerrain(const Frame& frame, SDL_GPURenderPass* pass, const Mat4& viewProj, bool mirrored);
     void drawRoads(const Frame& frame);

@@ -131,12 +131,19 @@ void writeFittedPositions(scenegraph::Mesh& mesh, const std::vector<float>& fitt
         }
 }
 
+// The base face's positions and the made face every mesh overlay of a look is fitted between.
+struct FitFaces {
+    std::optional<std::vector<float>> before;
+    std::optional<NewbornFaceVertices> after;
+};
+
 // What the mesh overlays of one made look are fitted to.
 struct FitTarget {
     Assets& assets;
     const OutfitCatalog& catalog;
     const MadeLook& made;
     ZoraLook& look;
+    std::optional<FitFaces> faces{}; // read at the first overlay fitted, then shared by the rest
 };
 
 // The geometry data of the base face the made face was made from.
@@ -151,16 +158,22 @@ std::optional<Bytes> baseFaceGeometry(const FitTarget& target) {
     return std::nullopt;
 }
 
-// Empty when the overlay can't follow the face.
-std::vector<float> fittedOverlay(const FitTarget& target, const MeshOverlayCatalog& overlay) {
+const FitFaces& fitFaces(FitTarget& target) {
+    if (target.faces) return *target.faces;
     const ZoraLook& look = target.look;
-    const std::optional<Bytes> before = baseFaceGeometry(target);
-    const std::optional<NewbornFaceVertices> after =
-        madeFaceVertices(target.assets, target.catalog.faceTemplates, target.made.faceTemplate, look.skinTone,
-                         ageIndexOf(look.age), look.gender == 1 ? 1 : 0, false);
-    if (!before || !after) return {};
+    FitFaces faces;
+    if (const std::optional<Bytes> geometry = baseFaceGeometry(target)) faces.before = meshPositions(*geometry);
+    faces.after = madeFaceVertices(target.assets, target.catalog.faceTemplates, target.made.faceTemplate, look.skinTone,
+                                   ageIndexOf(look.age), look.gender == 1 ? 1 : 0, false);
+    return target.faces.emplace(std::move(faces));
+}
+
+// Empty when the overlay can't follow the face.
+std::vector<float> fittedOverlay(FitTarget& target, const MeshOverlayCatalog& overlay) {
+    const FitFaces& faces = fitFaces(target);
+    if (!faces.before || !faces.after) return {};
     return fitMeshOverlay(meshPositions(overlay.mesh), meshPositions(overlay.mask), meshColours(overlay.mask),
-                          meshPositions(*before), after->positions);
+                          *faces.before, faces.after->positions);
 }
 
 std::shared_ptr<const MeshEdit> fittedOverlayEdit(const FitTarget& target, const scenegraph::Link& key,
@@ -175,7 +188,7 @@ std::shared_ptr<const MeshEdit> fittedOverlayEdit(const FitTarget& target, const
 }
 
 // A damaged download stops only its own overlay: the Zora is still drawn, without it.
-void addMeshOverlay(const FitTarget& target, const scenegraph::Link& key) {
+void addMeshOverlay(FitTarget& target, const scenegraph::Link& key) {
     ZoraLook& look = target.look;
     try {
         std::string problem;
@@ -198,7 +211,7 @@ void addMeshOverlay(const FitTarget& target, const scenegraph::Link& key) {
     }
 }
 
-void addMadeMeshOverlay(const FitTarget& target, const scenegraph::Link& key, std::uint32_t category) {
+void addMadeMeshOverlay(FitTarget& target, const scenegraph::Link& key, std::uint32_t category) {
     const CatalogPart* entry = findPart(target.catalog, key);
     if (!entry || (entry->subtype != 0 && entry->subtype != 5)) {
         target.look.problems.emplace_back("a mesh overlay that isn't a beard or glasses isn't drawn yet");
@@ -222,7 +235,7 @@ void addTextureOverlay(Assets& assets, const scenegraph::Link& key, std::vector<
     }
 }
 
-void addMadeOverlays(const FitTarget& target, std::uint32_t category) {
+void addMadeOverlays(FitTarget& target, std::uint32_t category) {
     std::vector<LayeredTexture> textures;
     for (const scenegraph::Link& key : target.made.overlays) {
         if (key.type == catalogtype::kMeshOverlay)
@@ -243,7 +256,8 @@ ZoraLook madeZoraLook(Assets& assets, const OutfitCatalog& catalog, const MadeLo
     look.problems.insert(look.problems.end(), made.problems.begin(), made.problems.end());
     addSkinFace(assets, made, look);
     applyMadeFaceTemplate(assets, catalog, made, look);
-    addMadeOverlays({assets, catalog, made, look}, category);
+    FitTarget target{assets, catalog, made, look};
+    addMadeOverlays(target, category);
     return look;
 }
 

@@ -3,7 +3,6 @@
 #include "diag/log.h"
 #include "formats/scenegraph/scenegraph_shape.h"
 #include "scene/assets/assets.h"
-#include "scene/model/transform.h"
 #include "scene/zora/face_meshes.h"
 #include "scene/zora/outfit_catalog.h"
 
@@ -16,17 +15,9 @@ namespace {
 
 constexpr std::uint32_t kBrowSubtype = 1;
 constexpr std::uint32_t kEyeSubtype = 3;
-constexpr std::string_view kNullTone = "00000000-0000-0000-0000-000000000000";
 constexpr std::string_view kMaterialSuffix = "_txmt";
 
 using Bytes = std::vector<std::uint8_t>;
-
-bool sameId(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
-
-// An empty tone or the null identifier fits every tone.
-bool toneFits(const std::string& tone, const std::string& wanted) {
-    return tone.empty() || tone == kNullTone || sameId(tone, wanted);
-}
 
 bool sharesBits(const propset::Map& properties, const std::string& name, std::uint32_t bits) {
     return (propertyNumber(properties, name) & bits) != 0;
@@ -76,18 +67,18 @@ public:
         const bool hairFits = toneFits(textOf(properties, "hairtone"), wish.hairTone);
         const std::uint32_t subtype = propertyNumber(properties, "subtype");
         const std::string family = textOf(properties, "family");
-        if (subtype == kBrowSubtype && parts.browOverlay.material.empty() && sameId(family, wish.browFamily) &&
+        if (subtype == kBrowSubtype && parts.browOverlay.material.empty() && sameGuid(family, wish.browFamily) &&
             hairFits) {
             parts.browOverlay = overlayTexture(assets, key, properties);
             return;
         }
-        if (subtype == kEyeSubtype && parts.eyeOverlay.material.empty() && sameId(family, wish.eyeColour)) {
+        if (subtype == kEyeSubtype && parts.eyeOverlay.material.empty() && sameGuid(family, wish.eyeColour)) {
             parts.eyeOverlay = overlayTexture(assets, key, properties);
             return;
         }
         if (!hairFits) return;
         for (std::size_t i = 0; i < wish.families.size(); ++i) {
-            if (filled[i] || !sameId(family, wish.families[i])) continue;
+            if (filled[i] || !sameGuid(family, wish.families[i])) continue;
             parts.overlays[i] = overlayTexture(assets, key, properties);
             filled[i] = true;
         }

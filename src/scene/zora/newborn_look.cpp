@@ -4,7 +4,6 @@
 #include "content/install/resource_index.h"
 #include "diag/log.h"
 #include "formats/code/propset.h"
-#include "scene/model/transform.h"
 #include "scene/zora/outfit_catalog.h"
 #include "scene/zora/skin_composites.h"
 
@@ -22,7 +21,6 @@ constexpr std::uint32_t kPersonSpecies = 0x1;
 constexpr std::uint32_t kBrowSubtype = 1;
 constexpr std::uint32_t kEyeSubtype = 3;
 constexpr std::uint32_t kHiddenBrowFlag = 0x1;
-constexpr const char* kNoTone = "00000000-0000-0000-0000-000000000000";
 
 using Properties = std::map<std::string, std::string>;
 
@@ -33,15 +31,10 @@ std::string text(const Properties& values, const char* key) {
 
 std::uint32_t number(const Properties& values, const char* key) { return propset::number(values, key); }
 
-// Equal after lower-casing every letter; dashes and braces are not normalised.
-bool sameGuid(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
-
-bool anyTone(const std::string& tone) { return tone.empty() || tone == kNoTone; }
-
 bool fitsNewborn(const Properties& values, const Newborn& newborn) {
     const std::string tone = text(values, "skintone");
     return (number(values, "age") & kBabyAge) && (number(values, "gender") & newborn.gender) &&
-           (anyTone(tone) || sameGuid(tone, newborn.skinTone));
+           toneFits(tone, newborn.skinTone);
 }
 
 scenegraph::Link linkOf(const dbpf::ResourceKey& key) { return {key.type, key.group, key.instance, key.instanceHigh}; }
@@ -138,7 +131,7 @@ NewbornOutfit newbornOutfit(const BabyCatalog& catalog, const Newborn& newborn) 
         if (category & outfitcategory::kSkin) takeSkinPart(entry, newborn, outfit);
         const std::string tone = text(values, "skintone");
         if ((category & kEverydayCategory) && (number(values, "outfit") & parttype::kBody) && !outfit.body &&
-            (anyTone(tone) || sameGuid(tone, newborn.skinTone)))
+            toneFits(tone, newborn.skinTone))
             outfit.body = entry.key;
     }
     return outfit;
@@ -150,7 +143,7 @@ const BabyCatalog::Entry* drawnBabyBrow(const BabyCatalog& catalog, const Newbor
         const Properties& values = entry.properties;
         const std::string hairTone = text(values, "hairtone");
         if (fitsNewborn(values, newborn) && number(values, "subtype") == kBrowSubtype &&
-            !(number(values, "flags") & kHiddenBrowFlag) && (anyTone(hairTone) || sameGuid(hairTone, newborn.hairTone)))
+            !(number(values, "flags") & kHiddenBrowFlag) && toneFits(hairTone, newborn.hairTone))
             candidates.push_back(&entry);
     }
     if (candidates.empty()) return nullptr;

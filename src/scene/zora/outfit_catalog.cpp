@@ -3,6 +3,7 @@
 #include "content/downloads/downloads.h"
 #include "content/install/resource_index.h"
 #include "diag/log.h"
+#include "scene/model/transform.h"
 
 #include <algorithm>
 #include <bit>
@@ -215,6 +216,12 @@ std::string catalogGuid(const std::string& text) {
     }
     if (digits.empty()) digits.assign(32, '0');
     return digits;
+}
+
+bool sameGuid(const std::string& a, const std::string& b) { return lower(a) == lower(b); }
+
+bool toneFits(const std::string& tone, const std::string& wanted) {
+    return tone.empty() || tone == "00000000-0000-0000-0000-000000000000" || sameGuid(tone, wanted);
 }
 
 std::uint32_t partProduct(const std::vector<PartCopy>& copies) {

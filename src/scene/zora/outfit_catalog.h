@@ -120,6 +120,10 @@ CatalogPart catalogPart(const scenegraph::Link& key, const propset::Map& values)
 std::uint32_t partCategories(const propset::Map& values);
 // The text's hexadecimal digits lower-cased; 32 zeros when it has none.
 std::string catalogGuid(const std::string& text);
+// Identifiers as property sets hold them, equal after lower-casing every letter; dashes and braces are not normalised.
+bool sameGuid(const std::string& a, const std::string& b);
+// An empty tone or the null identifier fits every tone.
+bool toneFits(const std::string& tone, const std::string& wanted);
 std::uint32_t partProduct(const std::vector<PartCopy>& copies);
 
 // The entry of exactly that key: among the overlays for an overlay type, else among the parts.
