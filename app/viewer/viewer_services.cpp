@@ -1,19 +1,25 @@
 #include "app/viewer/viewer_services.h"
 
+#include "app/lot_light/light_lot.h"
 #include "diag/log.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace app {
 
 namespace {
 
 constexpr const char* kNoNeighborhood = "showing a neighborhood isn't part of this version yet";
-constexpr const char* kNoLotLight = "the lot's lighting isn't part of this version yet";
 
-// Only the first members of each group are ever reached: without a simulation or a light base nothing is made
-// from them, and the neighborhood build throws before its camera is asked for.
+// The lot's light base as the viewer holds it.
+struct LitLotBase : ViewerLightBase {
+    explicit LitLotBase(std::shared_ptr<LotLightBase> base) : base(std::move(base)) {}
+    std::shared_ptr<LotLightBase> base;
+};
 
+// Without a simulation nothing is made from the live lot's members, and the neighborhood build throws before its
+// camera is asked for.
 class PendingViewerServices : public ViewerServices {
 public:
     std::unique_ptr<ViewerSimulation> loadSimulation(const std::filesystem::path&, const std::filesystem::path&,
@@ -26,16 +32,20 @@ public:
         throw std::runtime_error("the live lot isn't part of this version yet");
     }
 
-    std::shared_ptr<const ViewerLightBase> lightLot(wrn::scene::Assets&, wrn::scene::Scene&, const wrn::content::Lot&,
-                                                    const std::filesystem::path&, const std::string&, bool) override {
-        WRN_WARN_ONCE("lot light: the lot's lighting isn't part of this version yet, so the lot is drawn without its "
-                      "light");
-        return nullptr;
+    std::shared_ptr<const ViewerLightBase> lightLot(wrn::scene::Assets& assets, wrn::scene::Scene& scene,
+                                                    const wrn::content::Lot& lot,
+                                                    const std::filesystem::path& lotPackage,
+                                                    const std::string& stateName, bool skirtLamps) override {
+        std::shared_ptr<LotLightBase> base = app::lightLot(assets, scene, lot, lotPackage, stateName, skirtLamps);
+        if (!base) return nullptr;
+        return std::make_shared<LitLotBase>(std::move(base));
     }
 
+    // The viewer then draws the first light and skips its daylight steps.
     std::unique_ptr<ViewerDaylight> makeDaylight(std::shared_ptr<const ViewerLightBase>, const std::string&,
                                                  const std::array<float, 3>&, const wrn::scene::Transform&) override {
-        throw std::runtime_error(kNoLotLight);
+        WRN_WARN_ONCE("lot light: relighting as the day goes by isn't part of this version yet");
+        return nullptr;
     }
 
     wrn::scene::NeighborhoodSceneStats buildNeighborhood(wrn::scene::SceneBuilder&, const std::filesystem::path&,

@@ -116,7 +116,7 @@ public:
                                     const wrn::scene::NeighborhoodSceneStats& stats) = 0;
 };
 
-// The services of this version: no live lot, no lot light, no neighborhood; each says so.
+// The services of this version: the lot is lit once; no live lot, no daylight, no neighborhood, each saying so.
 std::unique_ptr<ViewerServices> pendingViewerServices();
 
 } // namespace app

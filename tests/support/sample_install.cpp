@@ -34,7 +34,8 @@ constexpr std::size_t kFunctionCount = 44;
 constexpr std::uint16_t kInteractionTable = 0x81; // definition word 7 names it
 constexpr std::uint16_t kSlotTable = 0x82;        // definition word 20 names it
 constexpr std::uint32_t kMainWallGraph = 5;
-constexpr std::uint32_t kWallStyles = 4; // the wall layer of the main graph's walls, which makes them block
+constexpr std::uint32_t kLayerWallGraph = 7; // the same walls, whose rooms light the lot and bear its loads
+constexpr std::uint32_t kWallStyles = 4;     // the wall layer of the main graph's walls, which makes them block
 
 // Tree numbers within each type's group.
 constexpr std::uint16_t kInitTree = 0x1000;       // function 0
@@ -575,6 +576,7 @@ void SampleInstall::writeLot() const {
     lot.worldBounds({0, 0, 0, side_ - 1, side_ - 1, storeys_ - 1})
         .grid(RouteLotBuilder::kFloorGrid, route.floors())
         .wallGraph(kMainWallGraph, route.walls())
+        .wallGraph(kLayerWallGraph, route.walls())
         .wallLayer(kWallStyles, route.wallStyles());
 
     objt::ObjectTypeTable types{85, 0, {}};

@@ -7,6 +7,7 @@
 #include "formats/package/package_writer.h"
 #include "formats/scene/cobject.h"
 #include "support/lot_package_builder.h"
+#include "support/rcol_builder.h"
 #include "support/route_lot_builder.h"
 #include "support/sample_zora.h"
 #include "support/scene_resources.h"
@@ -42,9 +43,14 @@ constexpr const char* kLightingText = "lightingState day\n"
                                       "end\n"
                                       "lightingState morning\n"
                                       "  environment (0.9 0.8 1) 0.9\n"
-                                      "end\n";
+                                      "end\n"
+                                      "lightAttribOverride sampleLamp intensity 2\n"
+                                      "lightAttribOverride sampleLamp diffusionSourceIntensity 1\n";
 
 constexpr float kHalfSide = 0.5f; // the box covers its tile
+constexpr std::uint32_t kLightType = 0xC9C81B9B;
+constexpr const char* kLampLight = "sampleLamp"; // the lamp's light node, its light and their attributes
+constexpr float kLampLightHeight = 1.2f;
 
 void writeText(const fs::path& path, const std::string& text) {
     writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -95,6 +101,19 @@ namespace {
 
 std::string materialName(const SampleLook& look) { return std::string(look.model) + "-colour"; }
 
+dbpf::ResourceKey lampLightKey() { return sceneKey(kLightType, std::string(kLampLight) + "_lght"); }
+
+// The lamp's root also holds a light node above the box, linking a warm point light.
+ModelSpec withLampLight(ModelSpec spec) {
+    spec.nodes[0].children.push_back(static_cast<std::uint32_t>(spec.nodes.size() + 1));
+    spec.nodes.push_back({.kind = ModelNode::Kind::lightRef,
+                          .name = kLampLight,
+                          .position = {0, 0, kLampLightHeight},
+                          .light = static_cast<std::uint32_t>(spec.shapeLinks.size())});
+    spec.lightLinks = {lampLightKey()};
+    return spec;
+}
+
 // The model "<model>": a root transform over one shape whose body is the box, made of the look's material.
 SceneResources boxModel(const SampleLook& look) {
     const std::string name = look.model;
@@ -109,8 +128,12 @@ SceneResources boxModel(const SampleLook& look) {
                     .entries = {{.geometry = name + "_gmnd"}},
                     .parts = {{"body", materialName(look)}}}},
         .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
-    SceneResources resources = modelResources(spec);
+    SceneResources resources = modelResources(look.guid == sample::kLampGuid ? withLampLight(spec) : spec);
     resources.push_back(colourMaterial(materialName(look), look.colour));
+    if (look.guid == sample::kLampGuid)
+        resources.push_back(
+            {lampLightKey(),
+             rcolResource({{0, lightBlock({.name = kLampLight, .values = {1, 0, 1, 0.9f, 0.7f, 0.5f, 0}})}})});
     return resources;
 }
 

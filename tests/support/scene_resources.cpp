@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::uint32_t kTransformType = 0x65246462;
 constexpr std::uint32_t kShapeRefType = 0x65245517;
+constexpr std::uint32_t kLightRefType = 0x253D2018;
 
 // The class versions the game writes, which the lossless writer stores as given.
 rcol::Header header(std::string name, std::uint32_t version, std::uint32_t typeId = 0) {
@@ -52,6 +53,15 @@ rcol::Transform transformPart(const ModelNode& node) {
 
 rcol::Block nodeBlock(const ModelNode& node) {
     if (node.kind == ModelNode::Kind::transform) return rcol::TransformBlock{transformPart(node)};
+    if (node.kind == ModelNode::Kind::lightRef) {
+        rcol::LightRef lightRef;
+        lightRef.renderable.header = header("cLightRefNode", 10, kLightRefType);
+        lightRef.renderable.renderable = header("cRenderableNode", 5);
+        lightRef.renderable.bounded = header("cBoundedNode", 5);
+        lightRef.renderable.transform = transformPart(node);
+        lightRef.light = {0, 0, node.light};
+        return lightRef;
+    }
     rcol::ShapeRef shapeRef;
     shapeRef.renderable.header = header("cShapeRefNode", 21, kShapeRefType);
     shapeRef.renderable.renderable = header("cRenderableNode", 5);
@@ -72,10 +82,13 @@ SceneResource cres(const ModelSpec& spec) {
     resource.blockTypes.push_back(scenetype::kCres);
     for (const ModelNode& node : spec.nodes) {
         resource.blocks.push_back(nodeBlock(node));
-        resource.blockTypes.push_back(node.kind == ModelNode::Kind::transform ? kTransformType : kShapeRefType);
+        const std::uint32_t types[] = {kTransformType, kShapeRefType, kLightRefType};
+        resource.blockTypes.push_back(types[static_cast<std::size_t>(node.kind)]);
     }
     for (const std::string& shape : spec.shapeLinks)
         resource.links.push_back(link(sceneKey(scenetype::kShpe, shape, spec.group)));
+    for (const dbpf::ResourceKey& light : spec.lightLinks)
+        resource.links.push_back(link(light));
     return written(sceneKey(scenetype::kCres, spec.name + "_cres", spec.group), resource);
 }
 
@@ -187,7 +200,7 @@ dbpf::ResourceKey sceneKey(std::uint32_t type, std::string_view name, std::uint3
 
 SceneResources modelResources(const ModelSpec& spec) {
     SceneResources out;
-    if (!spec.nodes.empty() || !spec.shapeLinks.empty()) out.push_back(cres(spec));
+    if (!spec.nodes.empty() || !spec.shapeLinks.empty() || !spec.lightLinks.empty()) out.push_back(cres(spec));
     for (const ModelShape& shape : spec.shapes)
         out.push_back(shpe(shape, spec.group));
     for (const ModelGeometry& geometry : spec.geometries) {

@@ -114,7 +114,7 @@ struct ModelShape {
 
 // A node of the CRES tree; node i is block i + 1, the tree's root resource node being block 0.
 struct ModelNode {
-    enum class Kind { transform, shapeRef };
+    enum class Kind { transform, shapeRef, lightRef };
     Kind kind = Kind::transform;
     std::string name{};
     std::vector<std::uint32_t> children{}; // block numbers
@@ -122,6 +122,7 @@ struct ModelNode {
     std::array<float, 4> rotation{0, 0, 0, 1};
     std::uint32_t joint = 0x7FFFFFFF;    // the joint index, 0x7FFFFFFF for none
     std::vector<std::uint32_t> shapes{}; // numbers into the CRES's links (shape references only)
+    std::uint32_t light = 0;             // the number into the CRES's links (light references only)
 };
 
 // A whole model: the CRES named name + "_cres" (none when `nodes` and `shapeLinks` are both empty), and the
@@ -130,7 +131,8 @@ struct ModelSpec {
     std::string name{};
     std::vector<std::uint32_t> roots{}; // children of the root resource node
     std::vector<ModelNode> nodes{};
-    std::vector<std::string> shapeLinks{}; // the SHPE names the CRES links, in link order
+    std::vector<std::string> shapeLinks{};       // the SHPE names the CRES links, in link order
+    std::vector<dbpf::ResourceKey> lightLinks{}; // linked after the shapes
     std::vector<ModelShape> shapes{};
     std::vector<ModelGeometry> geometries{};
     std::uint32_t group = scenetype::kSceneGroup;

@@ -110,6 +110,7 @@ layout(location = 1) in vec4 colour;
 layout(location = 2) in vec3 light;
 layout(location = 3) in vec3 worldPlace;
 layout(location = 4) in float zoraShadowed; // 0 none, 1 Zora shadows, 2 object shadows too
+layout(location = 5) in vec2 lightUv;
 layout(location = 0) out vec4 result;
 
 // What the Zora' shadows leave of the light at a point: each caster's camera finds the point in its atlas
@@ -191,7 +192,11 @@ void main0() {
     if (unlit == 0.0) {
         vec3 kept = zoraShadowed != 0.0 ? zoraShade(worldPlace) : vec3(1.0);
         if (zoraShadowed > 1.5) kept = min(kept, objectShade(worldPlace));
-        shade.rgb *= light * kept;
+        // What no lamp lights (its object shadows on) takes its light from its light map when it has one, whose
+        // texels hold the light times 1 / lightMapValue.
+        vec3 lit = zoraShadowed > 1.5 && lightMapValue > 0.0 ? texture(lightMapTexture, lightUv).rgb * lightMapValue
+                                                               : light;
+        shade.rgb *= lit * kept;
     }
     if (caustics != 0.0) shade.rgb += shade.rgb * causticLight(worldPlace);
     // Slot 14 is read only while the frame drew occlusion (its red) or bounce light (rgb, occlusion in alpha).

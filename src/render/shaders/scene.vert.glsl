@@ -37,6 +37,7 @@ layout(location = 3) out vec3 worldPlace;
 // Zora take no Zora shadows: their own blurred outline would darken them all over. Only what no lamp lights
 // (floors, walls, the ground: 2) takes object shadows, since an object's picture holds no depth to spare itself.
 layout(location = 4) out float zoraShadowed;
+layout(location = 5) out vec2 lightUv;
 
 // The ambient plus each lamp's colour by max(0, n . L): a directional lamp along its direction, a point lamp
 // towards its position, weakened by 1 / (1 + falloff d^2) and nothing past its range.
@@ -61,9 +62,10 @@ void main0() {
     vec4 world = model * vec4(position, 1.0);
     uv = coordinates;
     colour = vec4(vertexColour, vertexAlpha);
-    // A draw no lamp lights (ambientMode 0: floors, walls, the ground) is lit by its light map alone, which isn't
-    // shaded yet: it is drawn at full light rather than black.
+    // A draw no lamp lights (ambientMode 0: floors, walls, the ground) is lit by its light map alone, which the
+    // fragment reads where the draw has one; without, it is drawn at full light rather than black.
     light = ambientMode == 0.0 ? vec3(1.0) : lampLight(world.xyz, normalize(mat3(model) * normal));
+    lightUv = secondCoordinates;
     worldPlace = world.xyz;
     zoraShadowed = ambientMode == 0.0 ? 2.0 : 1.0;
     gl_Position = viewProj * world;

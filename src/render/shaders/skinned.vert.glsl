@@ -44,6 +44,7 @@ layout(location = 2) out vec3 light;
 layout(location = 3) out vec3 worldPlace;
 // Zora take no Zora shadows: their own blurred outline would darken them all over.
 layout(location = 4) out float zoraShadowed;
+layout(location = 5) out vec2 lightUv; // Zora have no light map
 
 const uint kNoRow = 0xFFFFFFFFu;
 
@@ -106,5 +107,6 @@ void main0() {
     light = ambientMode == 0.0 ? vec3(1.0) : lampLight(world.xyz, normalize(mat3(model) * posedNormal));
     worldPlace = world.xyz;
     zoraShadowed = 0.0;
+    lightUv = secondCoordinates;
     gl_Position = viewProj * world;
 }

@@ -1,3 +1,5 @@
+#include "app/lot_light/light_lot.h"
+#include "app/lot_light/saved_lighting_state.h"
 #include "app/posing/animate_actors.h"
 #include "app/start/window_renderer.h"
 #include "app/viewer/viewer.h"
@@ -139,15 +141,17 @@ std::unique_ptr<wrn::test::DrawnSample> ViewerProgram::shared;
 const wrn::test::SampleInstall* ViewerProgram::sample = nullptr;
 const wrn::test::TempFolder* ViewerProgram::root = nullptr;
 
-TEST_F(ViewerProgram, drawsTheSampleLotWithoutLifeOrLightAndWritesItsPicture) {
+TEST_F(ViewerProgram, drawsTheSampleLotLitWithoutLifeAndWritesItsPicture) {
     const std::string device = deviceText();
     const wrn::test::ProgramOutput output =
         viewer({sample->install().string(), sample->lotPackage().string(), "--shot", "out.png"});
     ASSERT_EQ(output.exitCode, 0) << output.err;
     EXPECT_TRUE(hasLine(output.err, std::string("error: ") + kNoLife)) << output.err;
-    EXPECT_TRUE(hasLineStarting(output.err, "warning: lot light: the lot's lighting isn't part of this version yet, "
-                                            "so the lot is drawn without its light"))
+    EXPECT_EQ(output.err.find("so the lot is drawn without its light"), std::string::npos) << output.err;
+    EXPECT_TRUE(
+        hasLineStarting(output.err, "warning: lot light: relighting as the day goes by isn't part of this version yet"))
         << output.err;
+    EXPECT_TRUE(hasLineStarting(output.out, "info: lot light (day): ")) << output.out;
     EXPECT_TRUE(hasLine(output.out, "info: drawing with " + device)) << output.out;
     // Every Zora of the household stands on the lot in its idle.
     ASSERT_EQ(sample->zora().size(), 3u);
@@ -167,9 +171,13 @@ TEST_F(ViewerProgram, drawsTheSampleLotWithoutLifeOrLightAndWritesItsPicture) {
     fs::copy_file(work / "out.png", kept, fs::copy_options::overwrite_existing);
 }
 
+// The colours and places of what is drawn, without the lot's light: a lighting state the sample doesn't know leaves
+// the lot unlit (in the sample's own states no daylight reaches its rooms, which are dark).
+constexpr const char* kUnlit = "unlit";
+
 TEST_F(ViewerProgram, drawsEachObjectOfTheGroundStoreyInItsColourFromAbove) {
     const std::optional<wrn::tga::Pixels> picture =
-        shot({"--top-down", "--level", "1", "--walls", "down", "--size", "256", "256"});
+        shot({"--top-down", "--level", "1", "--walls", "down", "--size", "256", "256", "--light-state", kUnlit});
     ASSERT_TRUE(picture.has_value());
     ASSERT_EQ(picture->width, 256u);
     std::vector<Colour> references;
@@ -225,7 +233,7 @@ TEST_F(ViewerProgram, drawsTheGroundAndEachStoreysFloorInTheirColoursFromAbove) 
     };
     for (const char* level : {"1", "2"}) {
         const std::optional<wrn::tga::Pixels> picture =
-            shot({"--top-down", "--level", level, "--walls", "down", "--size", "256", "256"});
+            shot({"--top-down", "--level", level, "--walls", "down", "--size", "256", "256", "--light-state", kUnlit});
         ASSERT_TRUE(picture.has_value());
         for (const Row& row : rows) {
             if (std::string(row.level) != level) continue;
@@ -242,6 +250,12 @@ TEST_F(ViewerProgram, drawsTheSamePictureAsTheRendererDrawsOfItsOwnBuild) {
     ASSERT_TRUE(picture.has_value());
 
     wrn::scene::Scene scene = wrn::test::sampleLotScene(*sample);
+    {
+        wrn::scene::Assets assets(sample->install());
+        const wrn::content::Lot lot = wrn::content::loadLot(sample->lotPackage());
+        ASSERT_NE(lightLot(assets, scene, lot, sample->lotPackage(), savedLightingState(assets.lighting, lot), true),
+                  nullptr);
+    }
     ViewerOptions options;
     const int top = wrn::scene::topLevel(scene);
     ViewerView view = viewerView(scene, options, framingOrbit(scene), top);
@@ -266,6 +280,46 @@ TEST_F(ViewerProgram, drawsTheSamePictureAsTheRendererDrawsOfItsOwnBuild) {
     for (std::size_t at = 0; at < picture->rgba.size(); at += 4)
         if (std::abs(int(picture->rgba[at]) - int(picture->rgba[at + 1])) > 100) ++coloured;
     EXPECT_GT(coloured, 100u);
+}
+
+// How bright a pixel is against the colour it shows, whatever that colour is.
+float brightness(const Colour& pixel, const std::array<std::uint8_t, 3>& reference) {
+    return static_cast<float>(pixel[0] + pixel[1] + pixel[2]) /
+           static_cast<float>(reference[0] + reference[1] + reference[2]);
+}
+
+void keepPicture(const fs::path& from, const std::string& name) {
+    const char* temporary = std::getenv("TMPDIR");
+    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / name;
+    fs::create_directories(kept.parent_path());
+    fs::copy_file(from, kept, fs::copy_options::overwrite_existing);
+}
+
+TEST_F(ViewerProgram, lightsTheGroundBrighterThanARoomsFarCornerByDayAndDarkerAtNight) {
+    struct Place {
+        float x, y;
+    };
+    // The open ground west of the house, and the east room's corner farthest from both doors (the front door in
+    // the south wall, the inner one in the wall between the rooms).
+    const Place ground{0.5f, 8.5f};
+    const Place corner{14.5f, 14.5f};
+    const auto at = [](const wrn::tga::Pixels& picture, const Place& place) {
+        return pixelAt(picture, static_cast<int>(4 * place.x), static_cast<int>(4 * (64 - place.y)));
+    };
+    std::array<float, 2> groundLight{};
+    for (const char* state : {"day", "night"}) {
+        const std::optional<wrn::tga::Pixels> picture =
+            shot({"--top-down", "--level", "1", "--walls", "down", "--size", "256", "256", "--light-state", state});
+        ASSERT_TRUE(picture.has_value()) << state;
+        keepPicture(work / "shot.png", std::string("sample_lot_") + state + ".png");
+        const float outdoors = brightness(at(*picture, ground), wrn::test::kTerrainColour);
+        groundLight[std::string(state) == "day" ? 0 : 1] = outdoors;
+        if (std::string(state) == "day") {
+            const float indoors = brightness(at(*picture, corner), wrn::test::kGroundColour);
+            EXPECT_GT(outdoors, indoors) << "ground " << outdoors << ", corner " << indoors;
+        }
+    }
+    EXPECT_LT(groundLight[1], groundLight[0]) << "night " << groundLight[1] << ", day " << groundLight[0];
 }
 
 TEST_F(ViewerProgram, opensItsWindowOnTheLotAndEndsOnSigterm) {
