@@ -148,8 +148,7 @@ void LightBaseAfresh(benchmark::State& state) {
     Furnished& f = furnished();
     if (!ready(state, f)) return;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            app::makeLotLightBase(f.assets, f.unlit, f.lot, f.drawn.sample.lotPackage(), nullptr));
+        benchmark::DoNotOptimize(app::makeLotLightBase(f.assets, f.unlit, f.lot, f.drawn.sample.lotPackage(), nullptr));
 }
 
 BENCHMARK(LightLot)->Unit(benchmark::kMillisecond);
