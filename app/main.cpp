@@ -1,26 +1,21 @@
 #include "app/start/diagnostics_seam.h"
+#include "app/start/menu_start.h"
 #include "app/start/modes.h"
+#include "app/start/sound_test.h"
 #include "app/viewer/viewer.h"
 #include "diag/log.h"
 
-#include <cstdio>
 #include <exception>
 #include <span>
 
 namespace {
 
-// Said before the platform layer starts, so these modes need no display.
-int notBuilt(const char* sentence) {
-    std::fputs(sentence, stderr);
-    return 1;
-}
-
 int runMode(std::span<const char* const> arguments) {
     switch (app::modeOf(arguments)) {
     case app::Mode::kSoundTest:
-        return notBuilt("The sound test (--play-sound) isn't part of this version of Wrenhold yet.\n");
+        return app::runSoundTest(arguments);
     case app::Mode::kMenu:
-        return notBuilt("The menu game (--menu) isn't part of this version of Wrenhold yet.\n");
+        return app::runMenuGame(arguments);
     case app::Mode::kViewer:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "app/start/window_renderer.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
         app::setMessageSinkForTests([this](platform::MessageKind kind, const std::string& title,
                                            const std::string& text, const platform::Window* parent) {
             boxes.push_back({kind, title, text, parent});
+            if (whileShown) whileShown();
         });
     }
     ~MessageRecorder() { app::setMessageSinkForTests({}); }
@@ -29,6 +31,7 @@ public:
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     std::vector<Box> boxes;
+    std::function<void()> whileShown; // runs in each box, while the program waits on it
 };
 
 } // namespace wrn::test

@@ -102,4 +102,14 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
+bool hasLogLine(const std::string& stream, const std::string& level, const std::string& text) {
+    constexpr std::size_t kTimeOfDay = 12; // "HH:MM:SS.mmm"
+    const std::string wanted = " " + level + ": " + text + "\n";
+    for (std::size_t at = stream.find(wanted); at != std::string::npos; at = stream.find(wanted, at + 1)) {
+        const std::size_t lineStart = at < kTimeOfDay ? std::string::npos : at - kTimeOfDay;
+        if (lineStart == 0 || (lineStart != std::string::npos && stream[lineStart - 1] == '\n')) return true;
+    }
+    return false;
+}
+
 } // namespace wrn::test

@@ -26,4 +26,8 @@ int waitForExit(int pid, int timeoutMs);
 // The lines of a text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 
+// Whether the stream holds a log line ("HH:MM:SS.mmm level: text") of the level whose whole text, lines after the
+// first included, is the text.
+bool hasLogLine(const std::string& stream, const std::string& level, const std::string& text);
+
 } // namespace wrn::test

@@ -639,4 +639,10 @@ void SampleInstall::writeNeighborhood() const {
     hood.write(neighborhoodPackage());
 }
 
+void shipSampleNeighborhoods(const SampleInstall& sample) {
+    const std::filesystem::path shipped = sample.install() / "Base/TZData/Res/UserData/Neighborhoods";
+    std::filesystem::create_directories(shipped);
+    std::filesystem::copy(sample.save() / "Neighborhoods", shipped, std::filesystem::copy_options::recursive);
+}
+
 } // namespace wrn::test

@@ -118,4 +118,8 @@ private:
     std::int16_t stairHead_ = 0;
 };
 
+// Copies the save folder's neighborhoods below the base pack's "UserData", as the ones the install ships, so that a
+// new save folder filled from the install gets them. Call it after the scene side is written.
+void shipSampleNeighborhoods(const SampleInstall& sample);
+
 } // namespace wrn::test

@@ -6,8 +6,9 @@
 #include <exception>
 #include <filesystem>
 
-// Writes the sample install and its save folder below DIR, for opening a lot that plays without the game's data;
-// --furnished writes the lot of 8 Zora and about a hundred objects.
+// Writes the sample install and its save folder below DIR, for opening a lot that plays without the game's data, or
+// for the menu game, whose new save folder gets the install's shipped copy of the neighborhood; --furnished writes
+// the lot of 8 Zora and about a hundred objects.
 int main(int argc, char** argv) {
     const bool furnished = argc == 3 && std::strcmp(argv[1], "--furnished") == 0;
     if ((argc != 2 && !furnished) || argv[argc - 1][0] == '-') {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     try {
         const wrn::test::SampleInstall sample(root, {.furnished = furnished});
         wrn::test::writeSampleScene(sample);
+        wrn::test::shipSampleNeighborhoods(sample);
         std::printf("install: %s\nsave folder: %s\nlot: %s\n", sample.install().c_str(), sample.save().c_str(),
                     sample.lotPackage().c_str());
     } catch (const std::exception& error) {

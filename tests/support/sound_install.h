@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/bank/sound_names.h"
 #include "formats/code/propset.h"
 #include "formats/code/str.h"
 #include "formats/hash.h"
@@ -7,7 +8,9 @@
 #include "support/raw_package.h"
 #include "support/synthetic_install.h"
 #include "support/temp_folder.h"
+#include "support/xa_encoder.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -120,6 +123,41 @@ inline RawPackageBuilder musicTitlesPackage(const std::vector<std::string>& titl
     RawPackageBuilder package;
     package.add(kSoundStringTableType, 0, 0, titleTableBytes(entries));
     return package;
+}
+
+// A track of one XA sample, for addTracks.
+struct SoundTrack {
+    std::string name;
+    std::vector<std::uint8_t> sample;                            // its stored bytes
+    std::vector<std::pair<std::string, std::string>> settings{}; // the track's settings, none when empty
+};
+
+// A cosine of the amplitude, long enough for the seconds at the rate.
+inline std::vector<std::int16_t> cosine(double seconds, std::uint32_t rate, double amplitude) {
+    std::vector<std::int16_t> values(static_cast<std::size_t>(seconds * rate));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<std::int16_t>(std::lround(amplitude * std::cos(i * 0.05)));
+    return values;
+}
+
+inline std::vector<std::uint8_t> xaSample(double seconds, std::uint32_t rate) {
+    XaFields fields;
+    fields.rate = rate;
+    return encodeXa(cosine(seconds, rate, 8000), fields);
+}
+
+// Writes one package of the tracks, sample keys 0xFF000100 and up, into the base game's pack.
+inline void addTracks(SyntheticInstall& install, const std::vector<SoundTrack>& tracks) {
+    RawPackageBuilder package = soundPackage();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        const std::uint64_t sample = 0xFF000100 + i;
+        package.add(soundEntry(kSoundSampleType, sample, tracks[i].sample));
+        const audio::SoundKey key = audio::soundKey(tracks[i].name);
+        package.add(soundEntry(kSoundHitListType, key, hitListBytes({sample})));
+        if (!tracks[i].settings.empty())
+            package.add(soundEntry(kSoundTrackSettingsType, key, soundSetBytes(tracks[i].settings)));
+    }
+    writeSoundPackage(install, "The Zora 2", "Tracks.package", package);
 }
 
 } // namespace wrn::test

@@ -38,6 +38,8 @@ bool SDL_InitSubSystem(SDL_InitFlags flags) {
 
 void SDL_QuitSubSystem(SDL_InitFlags flags) { sdl2::quitSubsystems(flags); }
 
+SDL_InitFlags SDL_WasInit(SDL_InitFlags flags) { return sdl2::startedSubsystems(flags); }
+
 const char* SDL_GetError() { return sdl2::error(); }
 
 bool SDL_SetError(const char* text) {

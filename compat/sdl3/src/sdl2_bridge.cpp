@@ -39,6 +39,7 @@ bool init(std::uint32_t subsystems) {
 
 void quit() { SDL_Quit(); }
 void quitSubsystems(std::uint32_t subsystems) { SDL_QuitSubSystem(subsystems); }
+std::uint32_t startedSubsystems(std::uint32_t subsystems) { return SDL_WasInit(subsystems); }
 const char* error() { return SDL_GetError(); }
 void setError(const char* text) { SDL_SetError("%s", text); }
 bool setHint(const char* name, const char* value) { return SDL_SetHint(name, value) == SDL_TRUE; }

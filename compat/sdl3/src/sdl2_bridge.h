@@ -69,6 +69,7 @@ void release(void* memory);
 bool init(std::uint32_t subsystems);
 void quit();
 void quitSubsystems(std::uint32_t subsystems);
+std::uint32_t startedSubsystems(std::uint32_t subsystems);
 const char* error();
 void setError(const char* text);
 bool setHint(const char* name, const char* value);

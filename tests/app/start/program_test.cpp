@@ -1,10 +1,12 @@
 #include "app/viewer/viewer_options.h"
 
 #include "support/program_output.h"
+#include "support/sound_install.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,17 +28,16 @@ struct StreamCase {
     std::string err;
 };
 
-TEST(GameProgram, answersWithItsUsageOrAModeSentenceWithoutStartingThePlatform) {
+TEST(GameProgram, answersABadCommandLineWithoutStartingThePlatform) {
     const std::string usage(kViewerUsage);
     const std::vector<StreamCase> cases = {
         {{}, usage},
         {{"install"}, usage},
         {{"install", "lot.package", "--frobnicate"}, usage},
         {{"install", "lot.package", "--log-folder", "logs"}, usage},
-        {{"install", "--menu"}, "The menu game (--menu) isn't part of this version of Wrenhold yet.\n"},
-        {{"install", "--menu", "--user", "U"}, "The menu game (--menu) isn't part of this version of Wrenhold yet.\n"},
-        {{"install", "--play-sound", "door"},
-         "The sound test (--play-sound) isn't part of this version of Wrenhold yet.\n"},
+        {{"install", "--menu", "--user", "U", "--lot", "abc"}, "Bad command line: --lot needs a number, not \"abc\"\n"},
+        {{"install", "--menu", "--view", "0", "inf", "1"}, "Bad command line: --view needs a number, not \"inf\"\n"},
+        {{"install", "--menu", "--renderer", "gl2"}, "Unknown renderer: use sdlgpu\n"},
     };
     for (const StreamCase& row : cases) {
         const wrn::test::ProgramOutput output = runWithoutDisplay(row.arguments);
@@ -58,6 +59,50 @@ TEST(GameProgram, viewerWithoutADisplayLogsThePlatformsErrorAndEndsWithOne) {
     EXPECT_EQ(at, 12u) << "a time of day first: " << lines[0];
     EXPECT_GT(lines[0].size(), at + marker.size()) << "the platform's error is missing";
     EXPECT_EQ(output.out.find("drawing with"), std::string::npos) << output.out;
+}
+
+TEST(GameProgram, menuGameWithoutADisplayLogsThePlatformsErrorLocksNothingAndEndsWithOne) {
+    const wrn::test::TempFolder folder;
+    const std::filesystem::path saves = folder / "Saves" / "Mine";
+    const wrn::test::ProgramOutput output = wrn::test::runCaptured(
+        WRN_PROGRAM, {"install", "--menu", "--user", saves.string()}, folder.path(), kNoDisplay, kOnlyX11);
+    EXPECT_EQ(output.exitCode, 1);
+    const std::vector<std::string> lines = wrn::test::linesOf(output.err);
+    ASSERT_EQ(lines.size(), 1u) << output.err;
+    EXPECT_EQ(lines[0].find(" error: SDL: "), 12u) << lines[0];
+    EXPECT_FALSE(std::filesystem::exists(folder / "Saves")) << "no folder made, no lock file";
+}
+
+class SoundTestProgram : public testing::Test {
+protected:
+    SoundTestProgram() { wrn::test::addTracks(install, {{"chime", wrn::test::xaSample(0.3, 22050)}}); }
+
+    wrn::test::ProgramOutput play(const std::vector<std::string>& names, const std::vector<std::string>& set) const {
+        std::vector<std::string> arguments = {install.install().string(), "--play-sound"};
+        arguments.insert(arguments.end(), names.begin(), names.end());
+        return wrn::test::runCaptured(WRN_PROGRAM, arguments, folder.path(), kNoDisplay, set);
+    }
+
+    wrn::test::SyntheticInstall install;
+    wrn::test::TempFolder folder;
+};
+
+TEST_F(SoundTestProgram, warnsOfANameNoSoundHasAndEndsWithZero) {
+    const wrn::test::ProgramOutput output = play({"missing"}, {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_TRUE(wrn::test::hasLogLine(output.err, "warning", "no sound named missing")) << output.err;
+}
+
+TEST_F(SoundTestProgram, playsTheNamedSoundToTheAudioDeviceWithoutADisplay) {
+    const std::filesystem::path file = folder / "heard.raw";
+    const wrn::test::ProgramOutput output =
+        play({"chime"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()});
+    EXPECT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(output.err.find("no sound named"), std::string::npos) << output.err;
+    const std::vector<std::uint8_t> heard = wrn::test::readFile(file);
+    EXPECT_GT(heard.size(), 0u);
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](std::uint8_t byte) { return byte != 0; }))
+        << "only silence was written";
 }
 
 } // namespace

@@ -45,6 +45,8 @@ bool SDL_Init(SDL_InitFlags flags);
 void SDL_Quit();
 bool SDL_InitSubSystem(SDL_InitFlags flags);
 void SDL_QuitSubSystem(SDL_InitFlags flags);
+// The subsystems of the flags that are started.
+SDL_InitFlags SDL_WasInit(SDL_InitFlags flags);
 
 const char* SDL_GetError();
 bool SDL_SetError(const char* text);
@@ -78,3 +80,4 @@ using wrn::sdl3::SDL_Quit;
 using wrn::sdl3::SDL_QuitSubSystem;
 using wrn::sdl3::SDL_SetError;
 using wrn::sdl3::SDL_SetHint;
+using wrn::sdl3::SDL_WasInit;
