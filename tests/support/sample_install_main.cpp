@@ -1,10 +1,14 @@
 #include "support/sample_install.h"
 #include "support/sample_scene.h"
+#include "support/sound_install.h"
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+
+// The one sound of the sample install, for the sound test ("--play-sound sample-chime").
+constexpr const char* kSampleSound = "sample-chime";
 
 // Writes the sample install and its save folder below DIR, for opening a lot that plays without the game's data, or
 // for the menu game, whose new save folder gets the install's shipped copy of the neighborhood; --furnished writes
@@ -20,8 +24,10 @@ int main(int argc, char** argv) {
         const wrn::test::SampleInstall sample(root, {.furnished = furnished});
         wrn::test::writeSampleScene(sample);
         wrn::test::shipSampleNeighborhoods(sample);
-        std::printf("install: %s\nsave folder: %s\nlot: %s\n", sample.install().c_str(), sample.save().c_str(),
-                    sample.lotPackage().c_str());
+        wrn::test::writeFile(sample.install() / "Base/TZData/Res/Sound/Sample.package",
+                             wrn::test::tracksPackage({{kSampleSound, wrn::test::xaSample(0.5, 22050)}}).build());
+        std::printf("install: %s\nsave folder: %s\nlot: %s\nsound: %s\n", sample.install().c_str(),
+                    sample.save().c_str(), sample.lotPackage().c_str(), kSampleSound);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "wrn_sample_install: %s\n", error.what());
         return 1;

@@ -146,8 +146,8 @@ inline std::vector<std::uint8_t> xaSample(double seconds, std::uint32_t rate) {
     return encodeXa(cosine(seconds, rate, 8000), fields);
 }
 
-// Writes one package of the tracks, sample keys 0xFF000100 and up, into the base game's pack.
-inline void addTracks(SyntheticInstall& install, const std::vector<SoundTrack>& tracks) {
+// One package of the tracks, sample keys 0xFF000100 and up.
+inline RawPackageBuilder tracksPackage(const std::vector<SoundTrack>& tracks) {
     RawPackageBuilder package = soundPackage();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
         const std::uint64_t sample = 0xFF000100 + i;
@@ -157,7 +157,12 @@ inline void addTracks(SyntheticInstall& install, const std::vector<SoundTrack>& 
         if (!tracks[i].settings.empty())
             package.add(soundEntry(kSoundTrackSettingsType, key, soundSetBytes(tracks[i].settings)));
     }
-    writeSoundPackage(install, "The Zora 2", "Tracks.package", package);
+    return package;
+}
+
+// Writes one package of the tracks into the base game's pack.
+inline void addTracks(SyntheticInstall& install, const std::vector<SoundTrack>& tracks) {
+    writeSoundPackage(install, "The Zora 2", "Tracks.package", tracksPackage(tracks));
 }
 
 } // namespace wrn::test

@@ -2,27 +2,16 @@
 #include "scene/bounce/lit_ground.h"
 #include "scene/zora/smoothing.h"
 
+#include "command_line.h"
 #include "fuzz_target.h"
 
 #include <cmath>
-#include <string>
-#include <vector>
 
 // The input as a command line after "--menu", one argument per zero-separated piece; what the parse accepts keeps
 // to the values its options promise.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> pieces(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
-            pieces.emplace_back();
-        } else {
-            pieces.back().push_back(static_cast<char>(data[i]));
-        }
-    }
-    std::vector<const char*> arguments;
-    for (const std::string& piece : pieces)
-        arguments.push_back(piece.c_str());
-    const app::MenuParse parse = app::parseMenuOptions(arguments);
+    const wrn::fuzz::CommandLine line(data, size);
+    const app::MenuParse parse = app::parseMenuOptions(line.arguments());
     wrn::scene::setSmoothZora(false);
     wrn::scene::litground::setOn(false);
     if (!parse.refusal.empty()) {

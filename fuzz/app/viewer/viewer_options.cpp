@@ -1,27 +1,16 @@
 #include "app/viewer/viewer_options.h"
 #include "scene/bounce/lit_ground.h"
 
+#include "command_line.h"
 #include "fuzz_target.h"
 
 #include <cmath>
-#include <string>
-#include <vector>
 
 // The input as a command line after the package, one argument per zero-separated piece; what the parse accepts keeps
 // to the ranges its options promise.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> pieces(1);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == 0) {
-            pieces.emplace_back();
-        } else {
-            pieces.back().push_back(static_cast<char>(data[i]));
-        }
-    }
-    std::vector<const char*> arguments;
-    for (const std::string& piece : pieces)
-        arguments.push_back(piece.c_str());
-    const std::optional<app::ViewerOptions> options = app::parseViewerOptions(arguments);
+    const wrn::fuzz::CommandLine line(data, size);
+    const std::optional<app::ViewerOptions> options = app::parseViewerOptions(line.arguments());
     wrn::scene::litground::setOn(false);
     if (!options) return 0;
     wrn::fuzz::require(options->wallsMode >= 0 && options->wallsMode <= 2, "walls mode out of range");
