@@ -3,6 +3,7 @@
 #include "scene/bounce/lit_ground.h"
 #include "scene/zora/smoothing.h"
 #include "support/comma_locale.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,8 @@ TEST(MenuOptionsRecord, startsWithEveryDefault) {
 }
 
 TEST(MenuOptionsRecord, aCopyHasTheSameValuesACallableThatAnswersAlikeAndTheSameLock) {
-    const wrn::paths::SaveFolderLock lock("");
+    const wrn::test::TempFolder temp;
+    const wrn::paths::SaveFolderLock lock(temp / "Mine");
     MenuOptions original;
     original.picturePath = "shots/p\xC3\xA9.png";
     original.saveFolder = "/saves/Mine";
