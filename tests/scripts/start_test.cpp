@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -149,26 +150,38 @@ TEST_F(StartScript, opensTheWindowOnTheSampleLotWithADisplay) {
     EXPECT_EQ(windowInfo(title), "");
 }
 
+// The lines of a log without their time of day ("HH:MM:SS.mmm "), which differs from run to run.
+std::vector<std::string> untimedLines(const std::string& log) {
+    std::vector<std::string> lines = linesOf(log);
+    for (std::string& line : lines)
+        line.erase(0, std::min<std::size_t>(line.size(), 13));
+    return lines;
+}
+
 TEST_F(StartScript, passesItsArgumentsToTheProgram) {
     struct Row {
         const char* name;
         std::vector<std::string> arguments;
         std::string errorStart;
     };
+    // "--shot" keeps the menu game's closing box away; the home folder keeps it off the user's save folders.
+    const std::vector<std::string> menuGame = {"install", "--menu", "--shot", "p.png"};
+    const std::vector<std::string> home = {"HOME=" + work.path().string()};
     const std::vector<Row> rows = {
         {"one argument", {"install"}, "Usage: wrenhold <install folder> <lot.package>"},
-        {"the menu game", {"install", "--menu"}, ""},
+        {"the menu game", menuGame, ""},
     };
-    const ProgramOutput menu = runCaptured(kBuild / "app" / "wrenhold", {"install", "--menu"}, work.path());
+    const ProgramOutput menu = runCaptured(kBuild / "app" / "wrenhold", menuGame, kBuild, {}, home);
+    EXPECT_EQ(menu.exitCode, 1);
+    EXPECT_FALSE(untimedLines(menu.err).empty());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const ProgramOutput output = start(row.arguments);
+        const ProgramOutput output = start(row.arguments, {}, home);
         EXPECT_EQ(output.exitCode, 1);
         if (!row.errorStart.empty()) {
             EXPECT_EQ(output.err.rfind(row.errorStart, 0), 0u) << output.err;
         } else {
-            EXPECT_EQ(output.err, menu.err);
-            EXPECT_EQ(menu.exitCode, 1);
+            EXPECT_EQ(untimedLines(output.err), untimedLines(menu.err)) << output.err;
         }
     }
 }
