@@ -1,6 +1,8 @@
 #include "app/viewer/viewer_services.h"
 
 #include "app/lot_light/light_lot.h"
+#include "app/neighborhood/neighborhood_build.h"
+#include "app/neighborhood/neighborhood_camera.h"
 #include "diag/log.h"
 
 #include <stdexcept>
@@ -10,16 +12,13 @@ namespace app {
 
 namespace {
 
-constexpr const char* kNoNeighborhood = "showing a neighborhood isn't part of this version yet";
-
 // The lot's light base as the viewer holds it.
 struct LitLotBase : ViewerLightBase {
     explicit LitLotBase(std::shared_ptr<LotLightBase> base) : base(std::move(base)) {}
     std::shared_ptr<LotLightBase> base;
 };
 
-// Without a simulation nothing is made from the live lot's members, and the neighborhood build throws before its
-// camera is asked for.
+// Without a simulation nothing is made from the live lot's members.
 class PendingViewerServices : public ViewerServices {
 public:
     std::unique_ptr<ViewerSimulation> loadSimulation(const std::filesystem::path&, const std::filesystem::path&,
@@ -48,15 +47,18 @@ public:
         return nullptr;
     }
 
-    wrn::scene::NeighborhoodSceneStats buildNeighborhood(wrn::scene::SceneBuilder&, const std::filesystem::path&,
-                                                         const std::filesystem::path&, wrn::content::EffectsFiles&,
-                                                         std::optional<std::uint32_t>, NeighborhoodTimes*,
-                                                         const std::filesystem::path&) override {
-        throw std::runtime_error(kNoNeighborhood);
+    wrn::scene::NeighborhoodSceneStats buildNeighborhood(wrn::scene::SceneBuilder& builder,
+                                                         const std::filesystem::path& installFolder,
+                                                         const std::filesystem::path& neighborhoodFolder,
+                                                         wrn::content::EffectsFiles& effects,
+                                                         std::optional<std::uint32_t> seed, NeighborhoodTimes* times,
+                                                         const std::filesystem::path& imposterCache) override {
+        return app::buildNeighborhood(builder, installFolder, neighborhoodFolder, effects, seed, times, imposterCache);
     }
 
-    void neighborhoodCamera(Orbit&, const std::filesystem::path&, const wrn::scene::NeighborhoodSceneStats&) override {
-        throw std::runtime_error(kNoNeighborhood);
+    void neighborhoodCamera(Orbit& orbit, const std::filesystem::path& installFolder,
+                            const wrn::scene::NeighborhoodSceneStats& stats) override {
+        app::neighborhoodCamera(orbit, installFolder, stats);
     }
 };
 

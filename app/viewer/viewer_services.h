@@ -116,7 +116,8 @@ public:
                                     const wrn::scene::NeighborhoodSceneStats& stats) = 0;
 };
 
-// The services of this version: the lot is lit once; no live lot, no daylight, no neighborhood, each saying so.
+// The services of this version: the lot is lit once and the neighborhood is built; no live lot and no daylight,
+// each saying so.
 std::unique_ptr<ViewerServices> pendingViewerServices();
 
 } // namespace app

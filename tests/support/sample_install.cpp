@@ -2,6 +2,7 @@
 
 #include "formats/nhood/fami.h"
 #include "formats/nhood/nhood_lot.h"
+#include "formats/nhood/nhood_terrain.h"
 #include "formats/nhood/nhoodid.h"
 #include "formats/nhood/sdsc.h"
 #include "formats/nhood/simi.h"
@@ -630,11 +631,29 @@ void SampleInstall::writeNeighborhood() const {
         family.members.push_back(zoraGuid(n));
     }
     hood.raw(fami::kResourceType, kFamily, fami::write(family));
+    nhood::TerrainRecord terrain;
+    terrain.wordA = kHoodCells[0];
+    terrain.wordB = kHoodCells[1];
+    terrain.seaLevelBits = floatBits(kSeaLevel);
+    terrain.typeName = "Temperate";
+    terrain.width = kHoodCells[0] + 1;
+    terrain.height = kHoodCells[1] + 1;
+    terrain.heights.assign(std::size_t(terrain.width) * terrain.height, floatBits(0));
+    hood.raw(nhood::kTerrainType, 0, nhood::writeTerrainRecord(terrain));
     nhood::LotDescriptionRecord lot;
     lot.info.width = static_cast<std::uint32_t>(side_);
     lot.info.depth = static_cast<std::uint32_t>(side_);
+    lot.x = kLotCell[0];
+    lot.y = kLotCell[1];
     lot.lotNumber = kLotNumber;
     hood.raw(nhood::kLotDescriptionType, kLotNumber, nhood::writeLotDescriptionRecord(lot));
+    nhood::LotDescriptionRecord forSale;
+    forSale.info.width = kForSaleSide;
+    forSale.info.depth = kForSaleSide;
+    forSale.x = kForSaleCell[0];
+    forSale.y = kForSaleCell[1];
+    forSale.lotNumber = kForSaleLot;
+    hood.raw(nhood::kLotDescriptionType, kForSaleLot, nhood::writeLotDescriptionRecord(forSale));
     fs::create_directories(neighborhoodFolder());
     hood.write(neighborhoodPackage());
 }

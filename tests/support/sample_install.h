@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,14 @@ inline constexpr std::uint32_t kFirstZoraGuid = 0x5A001000; // Zora n has GUID k
 
 inline constexpr std::uint32_t kFamily = 3;
 inline constexpr std::uint32_t kLotNumber = 1;
+// The neighborhood: a flat terrain of 40 x 24 cells (ten world units each) below which the sea lies, the household's
+// lot at cell (4, 4), and the lot for sale, of 10 x 10 tiles, at cell (26, 6).
+inline constexpr std::uint32_t kForSaleLot = 2;
+inline constexpr std::uint32_t kForSaleSide = 10;
+inline constexpr std::array<std::uint32_t, 2> kHoodCells{40, 24};
+inline constexpr std::array<std::uint32_t, 2> kLotCell{4, 4};
+inline constexpr std::array<std::uint32_t, 2> kForSaleCell{26, 6};
+inline constexpr float kSeaLevel = -5;
 inline constexpr std::int16_t kFirstNeighbor = 21; // Zora n is neighbor kFirstNeighbor + n
 inline constexpr std::int16_t kWage = 25;          // what one shift at the mailbox earns
 inline constexpr int kLotSide = 16;                // tiles
@@ -74,9 +83,10 @@ struct SampleObject {
 // A small install and save folder below `root`, written with the project's own writers: the base pack "Base"
 // (its objects package holding the global group's score curves and mood weights and every object type's
 // definition, functions, interaction table, interaction names and behaviour trees), and the save folder "Save"
-// with the neighborhood "N001": its package (the household living on lot 1), a character file per Zora, and the
-// lot package "Lots/N001_Lot1.package" of a walled two-storey lot: two ground rooms with a door between them and a
-// front door in the south wall, and an upper floor over the west room reached by a staircase.
+// with the neighborhood "N001": its package (its terrain, the household living on lot 1, and lot 2 for sale), a
+// character file per Zora, and the lot package "Lots/N001_Lot1.package" of a walled two-storey lot: two ground
+// rooms with a door between them and a front door in the south wall, and an upper floor over the west room reached
+// by a staircase.
 class SampleInstall {
 public:
     SampleInstall(const std::filesystem::path& root, const SampleInstallOptions& options = {});
@@ -86,6 +96,7 @@ public:
     std::filesystem::path neighborhoodFolder() const { return save() / "Neighborhoods" / "N001"; }
     std::filesystem::path neighborhoodPackage() const { return neighborhoodFolder() / "N001_Neighborhood.package"; }
     std::filesystem::path lotPackage() const { return neighborhoodFolder() / "Lots" / "N001_Lot1.package"; }
+    std::filesystem::path forSalePackage() const { return neighborhoodFolder() / "Lots" / "N001_Lot2.package"; }
     std::filesystem::path characterFile(std::size_t zora) const;
 
     // The lot's objects, Zora last, in id order.

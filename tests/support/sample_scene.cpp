@@ -6,12 +6,15 @@
 #include "formats/package/dbpf_package.h"
 #include "formats/package/package_writer.h"
 #include "formats/scene/cobject.h"
+#include "support/effects_writer.h"
+#include "support/imposter_package.h"
 #include "support/lot_package_builder.h"
 #include "support/rcol_builder.h"
 #include "support/route_lot_builder.h"
 #include "support/sample_zora.h"
 #include "support/scene_resources.h"
 #include "support/temp_folder.h"
+#include "support/tga_builder.h"
 
 #include <fmt/format.h>
 
@@ -29,7 +32,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every state the lot's saved hour can name, each environment a colour of its own times a strength. The day, which
-// the lot's objects are drawn in, is white, so it keeps their colours.
+// the lot's objects are drawn in, is white, so it keeps their colours. Then the neighborhood's day and night, each
+// with its light-map picture.
 constexpr const char* kLightingText = "lightingState day\n"
                                       "  skylight (0.7 0.7 0.7) 1\n"
                                       "  light sun (0.3, -0.5, -1) \"(1 1 1)\" 1\n"
@@ -45,7 +49,19 @@ constexpr const char* kLightingText = "lightingState day\n"
                                       "  environment (0.9 0.8 1) 0.9\n"
                                       "end\n"
                                       "lightAttribOverride sampleLamp intensity 2\n"
-                                      "lightAttribOverride sampleLamp diffusionSourceIntensity 1\n";
+                                      "lightAttribOverride sampleLamp diffusionSourceIntensity 1\n"
+                                      "lightingState neighbourhood\n"
+                                      "  skylight (0.7 0.7 0.7) 1\n"
+                                      "  light sun (0.3, -0.5, 1) \"(1 1 1)\" 1\n"
+                                      "  environment (1 1 1) 1\n"
+                                      "  lightMap 1\n"
+                                      "end\n"
+                                      "lightingState neighborhoodnight\n"
+                                      "  skylight (0.2 0.2 0.4) 1\n"
+                                      "  light sun (0.3, -0.5, 1) \"(0.3 0.3 0.6)\" 1\n"
+                                      "  environment (0.3 0.3 0.6) 0.5\n"
+                                      "  lightMap 2 -tint (0.4 0.4 0.7)\n"
+                                      "end\n";
 
 constexpr float kHalfSide = 0.5f; // the box covers its tile
 constexpr std::uint32_t kLightType = 0xC9C81B9B;
@@ -264,6 +280,99 @@ void addSceneRecords(const SampleInstall& sample) {
     writePackage(sample.lotPackage(), all);
 }
 
+std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> resourcesOf(SceneResources resources) {
+    std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> all;
+    for (SceneResource& resource : resources)
+        all.emplace_back(resource.key, std::move(resource.bytes));
+    return all;
+}
+
+std::array<float, 4> flatColour(const std::array<std::uint8_t, 3>& colour) {
+    return {colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, 1};
+}
+
+// Every vertex takes paint 1, the ground texture, whatever its height.
+std::string terrainRules() {
+    std::string text = "[PaintInfos]\n1 = 1, " + std::string(kHoodGroundTexture) +
+                       ", 1, , 0, 1, 5, 1\n[TerrainTypeInfos]\nTemperate = 1, 1\n[PaintMapTable_Temperate]\n";
+    for (int row = 0; row < 32; ++row)
+        text += std::to_string(row) + " = 1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
+    return text;
+}
+
+// Light-map pictures: a flat grey of that level, as TGA files.
+std::vector<std::uint8_t> lightPicture(std::uint8_t level) {
+    return tgaFile({.width = 8, .height = 8, .depth = 24}, std::vector<std::uint8_t>(8 * 8 * 3, level));
+}
+
+// Zoom levels from far to near with their fields of view, clips and pitches in degrees.
+constexpr const char* kNeighborhoodCamera = "camera Neighborhood sample\n"
+                                            "zoom 1 (900 600 300 150) (50 50 50 50) (5 5 5 5) (6000 6000 6000 6000) "
+                                            "(55 50 45 40) (65 60 55 50)\n"
+                                            "constrain 0.1 0.1 0.1 0.1\n";
+
+// "fxNeighborhoodBeacon": one meta-particle carrying a glowing picture.
+std::vector<std::uint8_t> beaconEffects() {
+    effects::File file;
+    effects::ParticleBlock glow{};
+    glow.flags = 2;
+    glow.lifeMin = glow.lifeMax = 2;
+    glow.rateCurve = {{1}};
+    glow.sizeCurve = {{6}};
+    glow.aspectCurve = {{1}};
+    glow.spinCurve = {{0}};
+    glow.alphaCurve = {{1}};
+    glow.texture = "samplebeacon";
+    file.particles.push_back(glow);
+    effects::MetaParticleBlock carrier{};
+    carrier.effectName = "samplebeaconglow";
+    carrier.curve2 = {{1}};
+    file.metaParticles.push_back(carrier);
+    const auto component = [](std::uint8_t kind) {
+        effects::Component c{.name = "part", .kind = kind, .block = 0, .scale = 1};
+        c.orientation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        return c;
+    };
+    file.effects.push_back({.flags = 3, .level = 1, .components = {component(effects::kMetaParticleKind)}});
+    file.effects.push_back({.flags = 3, .level = 1, .components = {component(effects::kParticleKind)}});
+    file.names["fxneighborhoodbeacon"] = {0};
+    file.names["samplebeaconglow"] = {1};
+    return writeEffectsFile(file, {.names = {{"fxNeighborhoodBeacon", 0}, {"samplebeaconglow", 1}}});
+}
+
+// A flat square of the colour over the lot's whole ground, as the lot's stored imposter.
+SceneResources imposterOf(std::uint32_t lot, float side, const std::array<std::uint8_t, 3>& colour) {
+    const std::string name = "Lot" + std::to_string(lot) + "!";
+    ImposterPackage imposter;
+    imposter.mesh(name + "imposter_gmdc", {squareGroup("walls", 0, 0, side, side, kImposterHeight)})
+        .shape(name + "imposter_shpe", {{"walls", "samplewalls"}})
+        .material("samplewalls_txmt", "ImposterWallMaterial", {{"page", "A"}})
+        .picture({.name = name + "walls_A_txtr", .width = 4, .height = 4, .flat = flatColour(colour)});
+    SceneResources resources;
+    for (const LotRecord& record : imposter.lot.records)
+        resources.push_back({record.key, record.bytes});
+    return resources;
+}
+
+void writeNeighborhoodScene(const SampleInstall& sample) {
+    const fs::path data = sample.install() / "Base/TZData";
+    writeText(data / "Sys/NeighborhoodTerrain.ini", terrainRules());
+    writeText(data / "Sys/Neighborhood.ini", "ImposterZOffset=0\n");
+    writePackage(data / "Res/Lighting/lighting.package",
+                 {{{0x856DDBAC, 0, 1, 0}, lightPicture(230)}, {{0x856DDBAC, 0, 2, 0}, lightPicture(90)}});
+    writeText(data / "Res/UserData/Cameras/sample.txt", kNeighborhoodCamera);
+    writePackage(data / "Res/Effects/effects.package", {{{0xEA5118B0, 0, 1, 0}, beaconEffects()}});
+    SceneResources textures =
+        textureResources({.name = std::string(kHoodGroundTexture) + "_txtr", .flat = flatColour(kHoodGroundColour)});
+    for (SceneResource& resource :
+         textureResources({.name = "samplebeacon_txtr", .flat = std::array{1.0f, 1.0f, 0.6f, 1.0f}}))
+        textures.push_back(std::move(resource));
+    writePackage(data / "Res/3D/sample_neighborhood.package", resourcesOf(std::move(textures)));
+    addToPackage(sample.lotPackage(), imposterOf(sample::kLotNumber, float(sample.side()) * 10, kLotImposterColour));
+    writePackage(sample.forSalePackage(), resourcesOf(imposterOf(sample::kForSaleLot, float(sample::kForSaleSide) * 10,
+                                                                 kForSaleImposterColour)));
+}
+
 } // namespace
 
 const std::vector<SampleLook>& sampleLooks() {
@@ -297,6 +406,7 @@ void writeSampleScene(const SampleInstall& sample) {
     addToPackage(sample.install() / "Base/TZData/Res/Objects/objects.package", {sampleIdleTable()});
     for (std::size_t n = 0; n < sample.zora().size(); ++n)
         addToPackage(sample.characterFile(n), sampleCharacterLook());
+    writeNeighborhoodScene(sample);
 }
 
 } // namespace wrn::test

@@ -33,6 +33,14 @@ inline constexpr std::array<std::uint8_t, 3> kWallColour{120, 240, 120};
 inline constexpr const char* kTerrainTexture = "sampleterrain";
 inline constexpr std::array<std::uint8_t, 3> kTerrainColour{0, 240, 80};
 
+// The neighborhood's look: its ground, one paint of one flat colour, and each lot's imposter, a flat square of its
+// own colour over the lot.
+inline constexpr const char* kHoodGroundTexture = "samplehood-ground";
+inline constexpr std::array<std::uint8_t, 3> kHoodGroundColour{90, 170, 70};
+inline constexpr std::array<std::uint8_t, 3> kLotImposterColour{230, 60, 40};
+inline constexpr std::array<std::uint8_t, 3> kForSaleImposterColour{50, 70, 230};
+inline constexpr float kImposterHeight = 4; // of the squares over the lots' ground
+
 // Every object type's look. Each colour, scaled to a channel sum of 320, lies on a grid of step 80, so any two
 // differ by at least 80 in some channel after that scaling.
 const std::vector<SampleLook>& sampleLooks();
@@ -47,7 +55,9 @@ SceneResource colourMaterial(const std::string& name, const std::array<std::uint
 // Adds to the sample install what the scene builders read of it: the lighting definitions, the terrain settings, a
 // box model for every object type, a material for each covering and the terrain texture, the Zora' skeleton,
 // idle and part models (`sample_zora.h`), to its lot the coverings, its terrain texture and a scene record naming
-// its model for every object, and to each character file the Zora's look.
+// its model for every object, and to each character file the Zora's look. For the neighborhood: its terrain rules
+// and settings, the light-map pictures of its day and night lighting, the "Neighborhood" camera, the beacon effect,
+// and an imposter in each lot's package (the lot for sale has nothing else).
 void writeSampleScene(const SampleInstall& sample);
 
 } // namespace wrn::test

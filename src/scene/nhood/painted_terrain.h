@@ -97,13 +97,13 @@ struct ShadowBox {
     float height = 0;
 };
 
-// A neighborhood decoration that is an effect rather than a model.
+// A neighborhood decoration that is an effect rather than a model, or an effect placed from one of its slots.
 struct EffectDecoration {
-    std::string model{};
-    float x = 0; // world units
+    std::string model{}; // the decoration's model, or the placed effect's name
+    float x = 0;         // world units
     float y = 0;
     float z = 0;
-    float angle = 0; // degrees
+    float angle = 0; // degrees for a decoration, radians for a placed effect
 };
 
 // A lot's place in the neighborhood.
@@ -154,11 +154,12 @@ struct NeighborhoodSceneStats {
     std::uint64_t imposterObjectsPlaced = 0;
     std::uint64_t bridgePiecesPlaced = 0;
     std::vector<EffectDecoration> effectDecorations{}; // in record order
-    std::vector<EffectDecoration> groundEffects{};     // filled by the neighborhood view
+    std::vector<EffectDecoration> groundEffects{};     // filled by the neighborhood view; angles in radians
     EffectModels effectModels{};                       // reserved by the neighborhood view
     std::vector<LotFootprint> lotFootprints{};         // one per lot description, in package order
     std::vector<ImposterLot> imposterLots{};           // in package order
     float imposterLift = 0;
+    float cameraTargetHeight = 0; // the terrain's height at its middle, filled by the neighborhood view
 };
 
 static_assert(!std::is_copy_constructible_v<NeighborhoodSceneStats>);
