@@ -112,19 +112,6 @@ void addDecorationEffects(wrn::scene::SceneBuilder& builder, wrn::content::Effec
     }
 }
 
-// The sea, and the ponds after it, when the builder's switches ask for them and the terrain has water.
-void addWater(wrn::scene::SceneBuilder& builder, const wrn::scene::NeighborhoodSceneStats& stats,
-              const NeighborhoodTimes& times, const fs::path& folder, bool withImposterCache) {
-    if (!builder.scene.paintedTerrain || !builder.poolStyleSea) return;
-    if (!wrn::scene::addNeighborhoodSea(builder, *builder.scene.paintedTerrain, times.nightFlag)) return;
-    wrn::scene::PaintedTerrain& terrain = *builder.scene.paintedTerrain;
-    terrain.hasSea = true;
-    terrain.seaLight = seaLight(times);
-    if (builder.poolStylePonds)
-        wrn::scene::addNeighborhoodPonds(builder, terrain, stats.lotFootprints, folder, times.nightFlag,
-                                         withImposterCache);
-}
-
 } // namespace
 
 wrn::scene::NeighborhoodSceneStats buildNeighborhood(wrn::scene::SceneBuilder& builder, const fs::path& installFolder,
@@ -159,19 +146,31 @@ wrn::scene::NeighborhoodSceneStats buildNeighborhood(wrn::scene::SceneBuilder& b
     std::mt19937 random = decalRandom(seed);
     addDecorationEffects(builder, effects, stats, random);
 
-    read.day.skyFaces = neighborhood_detail::neighborhoodSky(builder, effects, false);
-    if (read.night) read.night->skyFaces = neighborhood_detail::neighborhoodSky(builder, effects, true);
-    const NeighborhoodTime& shown = read.shown();
-    if (builder.scene.paintedTerrain && shown.skyFaces.size() == 6)
-        builder.scene.paintedTerrain->skyFaces = shown.skyFaces;
-    builder.scene.lighting = shown.outdoorLighting;
-
-    addWater(builder, stats, read, neighborhoodFolder, !imposterCache.empty());
+    neighborhood_detail::dressScene(builder, effects, stats, read, neighborhoodFolder, !imposterCache.empty());
     if (times) *times = std::move(read);
     return stats;
 }
 
 namespace neighborhood_detail {
+
+void dressScene(wrn::scene::SceneBuilder& builder, wrn::content::EffectsFiles& effects,
+                const wrn::scene::NeighborhoodSceneStats& stats, NeighborhoodTimes& times, const fs::path& folder,
+                bool withImposterCache) {
+    times.day.skyFaces = neighborhoodSky(builder, effects, false);
+    if (times.night) times.night->skyFaces = neighborhoodSky(builder, effects, true);
+    const NeighborhoodTime& shown = times.shown();
+    std::optional<wrn::scene::PaintedTerrain>& terrain = builder.scene.paintedTerrain;
+    if (terrain && shown.skyFaces.size() == 6) terrain->skyFaces = shown.skyFaces;
+    builder.scene.lighting = shown.outdoorLighting;
+    // The ponds only ever come with a sea.
+    if (!terrain || !builder.poolStyleSea) return;
+    if (!wrn::scene::addNeighborhoodSea(builder, *terrain, times.nightFlag)) return;
+    terrain->hasSea = true;
+    terrain->seaLight = seaLight(times);
+    if (builder.poolStylePonds)
+        wrn::scene::addNeighborhoodPonds(builder, *terrain, stats.lotFootprints, folder, times.nightFlag,
+                                         withImposterCache);
+}
 
 float imposterZOffset(std::istream& lines) {
     float offset = 0;

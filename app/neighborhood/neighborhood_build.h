@@ -53,6 +53,12 @@ namespace neighborhood_detail {
 
 inline constexpr int kDefaultSkirtMargin = 9;
 
+// What follows the scene's build: the times' sky faces, the shown time's sky on the terrain and outdoor lighting
+// on the scene, then the sea and the ponds as the builder's water switches ask for them.
+void dressScene(wrn::scene::SceneBuilder& builder, wrn::content::EffectsFiles& effects,
+                const wrn::scene::NeighborhoodSceneStats& stats, NeighborhoodTimes& times,
+                const std::filesystem::path& neighborhoodFolder, bool withImposterCache);
+
 // The imposter lift of a Neighborhood.ini: the last "ImposterZOffset=" line's number, 0 without one. Throws
 // std::invalid_argument or std::out_of_range, as std::stof does, for a number that can't be read.
 float imposterZOffset(std::istream& lines);

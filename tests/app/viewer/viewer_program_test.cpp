@@ -2,6 +2,7 @@
 #include "app/lot_light/saved_lighting_state.h"
 #include "app/posing/animate_actors.h"
 #include "app/start/window_renderer.h"
+#include "app/viewer/sample_neighborhood.h"
 #include "app/viewer/viewer.h"
 #include "app/viewer/viewer_view.h"
 #include "content/lot/lot_reader.h"
@@ -169,6 +170,51 @@ TEST_F(ViewerProgram, drawsTheSampleLotLitWithoutLifeAndWritesItsPicture) {
         fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "sample_lot.png";
     fs::create_directories(kept.parent_path());
     fs::copy_file(work / "out.png", kept, fs::copy_options::overwrite_existing);
+}
+
+TEST_F(ViewerProgram, drawsTheSampleNeighborhoodWithEachLotShownByItsImposter) {
+    const wrn::test::ProgramOutput output =
+        viewer({sample->install().string(), sample->neighborhoodFolder().string(), "--shot", "hood.png"});
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_TRUE(hasLineStarting(output.out, "info: neighborhood 40 x 24 tiles, Temperate, sea level -5.00, 2 lots (2 "
+                                            "imposters)"))
+        << output.out;
+    const std::optional<wrn::tga::Pixels> picture = wrn::test::stbDecode(fileBytes(work / "hood.png"));
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_EQ(picture->width, 1280u);
+    const wrn::render::Camera camera = test::sampleNeighborhoodCamera(*sample);
+    const auto seen = [&](const std::array<float, 3>& point) {
+        const std::array<float, 2> at = screenPoint(camera, 1280, 800, point);
+        EXPECT_GT(at[0], 0);
+        EXPECT_GT(at[1], 0);
+        EXPECT_LT(at[0], 1280);
+        EXPECT_LT(at[1], 800);
+        return pixelAt(*picture, std::clamp(int(at[0]), 0, 1279), std::clamp(int(at[1]), 0, 799));
+    };
+    // Ground between the two lots and beyond them.
+    const Colour ground = seen({230, 200, 0});
+    EXPECT_LT(hueDistance(ground, {wrn::test::kHoodGroundColour[0], wrn::test::kHoodGroundColour[1],
+                                   wrn::test::kHoodGroundColour[2]}),
+              40.0f);
+    const struct {
+        std::array<std::uint32_t, 2> cell;
+        float side;
+        std::array<std::uint8_t, 3> colour;
+    } lots[] = {
+        {wrn::test::sample::kLotCell, float(sample->side()), wrn::test::kLotImposterColour},
+        {wrn::test::sample::kForSaleCell, float(wrn::test::sample::kForSaleSide), wrn::test::kForSaleImposterColour}};
+    for (const auto& lot : lots) {
+        const Colour pixel = seen(test::lotMiddle(lot.cell, lot.side));
+        const Colour imposter{lot.colour[0], lot.colour[1], lot.colour[2]};
+        EXPECT_LT(hueDistance(pixel, imposter), hueDistance(pixel, ground))
+            << pixel[0] << " " << pixel[1] << " " << pixel[2];
+    }
+    // Kept for a person to look at.
+    const char* temporary = std::getenv("TMPDIR");
+    const fs::path kept =
+        fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "sample_neighborhood.png";
+    fs::create_directories(kept.parent_path());
+    fs::copy_file(work / "hood.png", kept, fs::copy_options::overwrite_existing);
 }
 
 // The colours and places of what is drawn, without the lot's light: a lighting state the sample doesn't know leaves
@@ -355,6 +401,8 @@ TEST_F(ViewerProgram, refusesBadInputWithOneErrorLineAndWritesNoPicture) {
     const std::string missingInstall = (root->path() / "no install").string();
     const std::string missingLot = (root->path() / "no.package").string();
     const std::string badShot = (root->path() / "no folder" / "p.png").string();
+    const fs::path emptyHood = root->path() / "Empty";
+    fs::create_directories(emptyHood);
     const std::vector<Row> rows = {
         {"a missing install", {missingInstall, sample->lotPackage().string(), "--shot", "p.png"}, "*"},
         {"a lot of text",
@@ -362,9 +410,9 @@ TEST_F(ViewerProgram, refusesBadInputWithOneErrorLineAndWritesNoPicture) {
          "DBPF: missing 'DBPF' magic - not a package file"},
         {"half a lot", {install, half.string(), "--shot", "p.png"}, "DBPF: *"},
         {"a missing lot", {install, missingLot, "--shot", "p.png"}, "DBPF: cannot open " + missingLot},
-        {"a neighborhood",
-         {install, sample->neighborhoodFolder().string(), "--shot", "p.png"},
-         "showing a neighborhood isn't part of this version yet"},
+        {"a neighborhood folder without its package",
+         {install, emptyHood.string(), "--shot", "p.png"},
+         "DBPF: cannot open " + (emptyHood / "Empty_Neighborhood.package").string()},
         {"a picture in a missing folder",
          {install, sample->lotPackage().string(), "--shot", badShot},
          "couldn't save " + badShot},

@@ -1,5 +1,7 @@
 #include "app/lot_light/saved_lighting_state.h"
+#include "app/viewer/sample_neighborhood.h"
 #include "app/viewer/viewer.h"
+#include "app/viewer/viewer_services.h"
 #include "app/viewer/viewer_view.h"
 #include "content/lot/lot_reader.h"
 #include "formats/nhood/simi.h"
@@ -143,7 +145,8 @@ protected:
     static void TearDownTestSuite() { shared.reset(); }
     void SetUp() override { ASSERT_EQ(wrn::test::displayProblem(), ""); }
 
-    Outcome run(const std::vector<std::string>& options, const std::string& scenePath = "") {
+    Outcome run(const std::vector<std::string>& options, const std::string& scenePath = "",
+                ViewerServices* with = nullptr) {
         std::vector<std::string> texts = {"wrenhold", sample->install().string(),
                                           scenePath.empty() ? sample->lotPackage().string() : scenePath};
         texts.insert(texts.end(), options.begin(), options.end());
@@ -160,7 +163,7 @@ protected:
         };
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        outcome.exitCode = runViewer(arguments, services, open);
+        outcome.exitCode = runViewer(arguments, with ? *with : services, open);
         outcome.out = testing::internal::GetCapturedStdout();
         outcome.err = testing::internal::GetCapturedStderr();
         return outcome;
@@ -511,6 +514,24 @@ TEST_F(ViewerRun, buildsANeighborhoodFolderThroughItsServices) {
     outcome = run({"--numbers", "d.txt"}, folder);
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(logged(outcome.err, "error: no poses written to d.txt")) << outcome.err;
+}
+
+TEST_F(ViewerRun, showsTheSampleNeighborhoodThroughThisVersionsServices) {
+    const std::unique_ptr<ViewerServices> real = pendingViewerServices();
+    const Outcome outcome = run({"--shot", "p", "--seed", "1"}, sample->neighborhoodFolder().string(), real.get());
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_TRUE(logged(outcome.out, "info: neighborhood 40 x 24 tiles, Temperate, sea level -5.00, 2 lots (2 "
+                                    "imposters), 0 plants (0 shown), 0 decorations (0 shown)"))
+        << outcome.out;
+    EXPECT_EQ(outcome.err.find("isn't part of this version yet"), std::string::npos) << outcome.err;
+    ASSERT_EQ(drawn.cameras.size(), 1u);
+    const wrn::render::Camera expected = test::sampleNeighborhoodCamera(*sample);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(drawn.cameras[0].eye[i], expected.eye[i], 1e-3f) << i;
+        EXPECT_NEAR(drawn.cameras[0].target[i], expected.target[i], 1e-3f) << i;
+    }
+    EXPECT_EQ(drawn.cameras[0].fovX, expected.fovX);
+    EXPECT_EQ(drawn.cameras[0].far, expected.far);
 }
 
 TEST_F(ViewerRun, endsWithTheBuildsErrorWithoutOpeningTheRenderer) {
