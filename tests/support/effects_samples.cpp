@@ -183,4 +183,17 @@ File sampleEffectsFile(std::size_t repeats) {
     return file;
 }
 
+effects::ParticleBlock beaconGlow(const std::string& texture, float size) {
+    effects::ParticleBlock glow{};
+    glow.flags = 2;
+    glow.lifeMin = glow.lifeMax = 2;
+    glow.rateCurve = {{1}};
+    glow.sizeCurve = {{size}};
+    glow.aspectCurve = {{1}};
+    glow.spinCurve = {{0}};
+    glow.alphaCurve = {{1}};
+    glow.texture = texture;
+    return glow;
+}
+
 } // namespace wrn::test

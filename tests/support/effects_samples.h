@@ -3,6 +3,7 @@
 #include "formats/effects/effects.h"
 
 #include <cstddef>
+#include <string>
 
 namespace wrn::test {
 
@@ -13,5 +14,8 @@ effects::MetaParticleBlock sampleMetaParticleBlock();
 // `repeats` blocks of every kind and as many effects, each with a component per retained block kind; it
 // reads back as written at the newest block versions.
 effects::File sampleEffectsFile(std::size_t repeats);
+
+// A beacon's picture: one particle of the texture and size shown for its whole life of 2 seconds.
+effects::ParticleBlock beaconGlow(const std::string& texture, float size = 1);
 
 } // namespace wrn::test

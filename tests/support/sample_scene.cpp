@@ -6,6 +6,7 @@
 #include "formats/package/dbpf_package.h"
 #include "formats/package/package_writer.h"
 #include "formats/scene/cobject.h"
+#include "support/effects_samples.h"
 #include "support/effects_writer.h"
 #include "support/imposter_package.h"
 #include "support/lot_package_builder.h"
@@ -314,16 +315,7 @@ constexpr const char* kNeighborhoodCamera = "camera Neighborhood sample\n"
 // "fxNeighborhoodBeacon": one meta-particle carrying a glowing picture.
 std::vector<std::uint8_t> beaconEffects() {
     effects::File file;
-    effects::ParticleBlock glow{};
-    glow.flags = 2;
-    glow.lifeMin = glow.lifeMax = 2;
-    glow.rateCurve = {{1}};
-    glow.sizeCurve = {{6}};
-    glow.aspectCurve = {{1}};
-    glow.spinCurve = {{0}};
-    glow.alphaCurve = {{1}};
-    glow.texture = "samplebeacon";
-    file.particles.push_back(glow);
+    file.particles.push_back(beaconGlow("samplebeacon", 6));
     effects::MetaParticleBlock carrier{};
     carrier.effectName = "samplebeaconglow";
     carrier.curve2 = {{1}};

@@ -6,6 +6,7 @@
 #include "formats/nhood/fami.h"
 #include "formats/nhood/nhoodid.h"
 #include "support/byte_builder.h"
+#include "support/effects_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -51,17 +52,8 @@ wrn::effects::File beaconEffects(const std::vector<std::string>& leftOut = {}) {
     wrn::effects::File file;
     for (std::size_t k = 0; k < std::size(kBeacons); ++k) {
         if (std::find(leftOut.begin(), leftOut.end(), kBeacons[k]) != leftOut.end()) continue;
-        wrn::effects::ParticleBlock glow{};
-        glow.flags = 2;
-        glow.lifeMin = glow.lifeMax = 2;
-        glow.rateCurve = {{1}};
-        glow.sizeCurve = {{1}};
-        glow.aspectCurve = {{1}};
-        glow.spinCurve = {{0}};
-        glow.alphaCurve = {{1}};
-        glow.texture = "glow" + std::to_string(k);
         const auto block = std::int32_t(file.particles.size());
-        file.particles.push_back(glow);
+        file.particles.push_back(wrn::test::beaconGlow("glow" + std::to_string(k)));
         wrn::effects::MetaParticleBlock carrier{};
         carrier.effectName = "base" + std::to_string(k);
         carrier.curve2 = {{1}};
