@@ -244,9 +244,11 @@ TEST_F(SkirtMargin, isTheGlobalPropertyAtLeastOneOrNine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<wrn::propset::Property> properties{{.type = wrn::propset::AnyString, .key = "other", .text = "3"}};
+        std::vector<wrn::propset::Property> properties{
+            {.type = wrn::propset::AnyString, .key = "other", .text = "3", .texts = {}}};
         if (c.value)
-            properties.push_back({.type = wrn::propset::AnyString, .key = "lotSkirtSizeIncrease", .text = *c.value});
+            properties.push_back(
+                {.type = wrn::propset::AnyString, .key = "lotSkirtSizeIncrease", .text = *c.value, .texts = {}});
         const std::vector<std::uint8_t> xml = wrn::propset::writeXml(properties);
         install.globalProps(test::kPack, std::string(xml.begin(), xml.end()));
         EXPECT_EQ(lotSkirtMargin(install.install()), c.margin);

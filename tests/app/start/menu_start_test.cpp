@@ -1,4 +1,5 @@
 #include "app/start/menu_start.h"
+#include "formats/hash.h"
 
 #include "support/synthetic_install.h"
 
