@@ -218,6 +218,28 @@ TEST_F(LotLightPasses, theSolveKeepsTheShownSceneAsItWas) {
     EXPECT_TRUE(changed);
 }
 
+TEST_F(LotLightPasses, aSolveStoppedAtItsSafetyLimitIsWarnedOfAndStillUsed) {
+    const std::shared_ptr<LotLight> light = gather();
+    ASSERT_NE(light, nullptr);
+    // Enough lamps over the whole ground storey that putting their light down spends the floor pass's work budget.
+    const auto side = static_cast<float>(test::sample::kLotSide);
+    const wrn::scene::LightSource lamp{.color = {1, 1, 1},
+                                       .maxX = side,
+                                       .maxY = side,
+                                       .falloff = 0.5f,
+                                       .floorScale = 1,
+                                       .wallScale = 1,
+                                       .interFloorFalloff = 1};
+    light->lamps.assign(40000, lamp);
+    testing::internal::CaptureStderr();
+    workOutLotLight(*light);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(light->result.complete);
+    EXPECT_THAT(log, HasSubstr("warning: lot light: a pass stopped at its safety limit"));
+    EXPECT_TRUE(light->done);
+    EXPECT_FALSE(light->result.floors.empty());
+}
+
 TEST_F(LotLightPasses, wallStylesAboveSixteenBitsNeverBlockLight) {
     base->lightPassingStyles = {4};
     struct Row {
