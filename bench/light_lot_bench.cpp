@@ -3,6 +3,7 @@
 #include "content/lot/lot_reader.h"
 #include "content/lot/storey_levels.h"
 #include "scene/bounce/lit_ground.h"
+#include "scene/bounce/object_bounce.h"
 #include "scene/lighting/lot_light_maps.h"
 #include "scene/lighting/object_lights.h"
 #include "scene/lighting/object_sun.h"
@@ -16,8 +17,10 @@
 // The furnished sample lot (8 Zora and about a hundred objects) built unlit, with bounce light on, lit for
 // "day". `LightLot` lights a fresh copy of the scene; each pass it calls is timed alone beside it on the same inputs
 // (the gathering, the solve, the sun-shadow grid, the light maps, the objects' sun, the objects' lighting, the
-// shadow layout and the bounce light): the target is at most 1.1 x their sum. `LightBaseOverOld` makes the base
-// again over an old one, as a build change does, beside `LightBaseAfresh`: the target is at most 0.5 x.
+// shadow layout and the bounce light): the target is at most 1.1 x their sum. The ring of ground around the lot's
+// sun-shadow grid and the objects' bounce grid, which the lighting also makes, are timed beside them.
+// `LightBaseOverOld` makes the base again over an old one, as a build change does, beside `LightBaseAfresh`: the target
+// is at most 0.5 x.
 namespace {
 
 using namespace wrn;
@@ -61,6 +64,9 @@ void LightLot(benchmark::State& state) {
         scene::Scene scene = f.unlit;
         state.ResumeTiming();
         benchmark::DoNotOptimize(app::lightLot(f.assets, scene, f.lot, f.drawn.sample.lotPackage(), "day", true));
+        state.PauseTiming();
+        const scene::Scene lit = std::move(scene); // freed untimed
+        state.ResumeTiming();
     }
 }
 
@@ -137,6 +143,28 @@ void BounceLight(benchmark::State& state) {
         benchmark::DoNotOptimize(scene::litground::build(f.lit, inputs));
 }
 
+void RingGrid(benchmark::State& state) {
+    Furnished& f = furnished();
+    if (!ready(state, f)) return;
+    const auto& lights = f.light->settings.outdoor.lights;
+    const std::array<float, 3> sun = lights.empty() ? std::array<float, 3>{0, 0, 1} : lights.front().direction;
+    const scene::lotshadow::Inputs& inputs = f.base->shadowInputs;
+    const scene::lotshadow::Inputs ring =
+        scene::lotshadow::around(inputs, scene::lotlighting::aroundMargin(inputs.width, inputs.height));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene::lotshadow::build(ring, sun));
+}
+
+void ObjectsBounce(benchmark::State& state) {
+    Furnished& f = furnished();
+    if (!ready(state, f) || !f.light->litGround) return;
+    for (auto _ : state) {
+        scene::LitGround ground = *f.light->litGround;
+        scene::litground::addObjects(ground, f.lit, scene::Transform{});
+        benchmark::DoNotOptimize(ground.objects);
+    }
+}
+
 void LightBaseOverOld(benchmark::State& state) {
     Furnished& f = furnished();
     if (!ready(state, f)) return;
@@ -160,6 +188,8 @@ BENCHMARK(ObjectSun)->Unit(benchmark::kMillisecond);
 BENCHMARK(ObjectLights)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShadowLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BounceLight)->Unit(benchmark::kMillisecond);
+BENCHMARK(RingGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObjectsBounce)->Unit(benchmark::kMillisecond);
 BENCHMARK(LightBaseOverOld)->Unit(benchmark::kMillisecond);
 BENCHMARK(LightBaseAfresh)->Unit(benchmark::kMillisecond);
 
