@@ -116,7 +116,9 @@ private:
         std::string_view name = entry->d_name;
         if (name == "." || name == "..") return true;
         fs::file_type type = typeOf(entry->d_type);
-        if (!visit(FolderEntry{level.path, name, levels.size() - 1, type})) return false;
+        const std::size_t depth = levels.size() - 1;
+        if (!visit(FolderEntry{level.path, name, depth, type})) return false;
+        if (depth >= options.noEntryFromDepth) return true;
         if (type == fs::file_type::none) {
             std::error_code unknown;
             type = fs::symlink_status(level.path / name, unknown).type();

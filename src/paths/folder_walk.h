@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -26,6 +27,8 @@ struct FolderEntry {
 
 struct WalkOptions {
     bool skipPermissionDenied = false; // folders that refuse to be listed are passed over, without an error
+    // Folders met at this depth or deeper are visited as entries but not entered.
+    std::size_t noEntryFromDepth = std::numeric_limits<std::size_t>::max();
     // Told of each folder whose listing came to its end (not one an error cut short), with the depth of its
     // entries, before the walk goes back up.
     std::function<void(const std::filesystem::path& folder, std::size_t depth)> finished;

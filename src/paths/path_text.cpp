@@ -17,10 +17,16 @@ std::optional<std::string> utf8Of(const path& p) {
     }
 }
 
-std::string foldText(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    return lowerAscii(std::move(text));
+std::string foldText(const std::string& text) { return lowerAscii(std::string(withoutTrailingDotsAndSpaces(text))); }
+
+char lowerAsciiByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsFolded(std::string_view text, std::string_view folded) {
+    if (text.size() != folded.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (lowerAsciiByte(text[i]) != folded[i]) return false;
+    }
+    return true;
 }
 
 // The weakly canonical form, or the lexical normal form when links can't be resolved.
@@ -34,10 +40,25 @@ path comparableForm(const path& p) {
 } // namespace
 
 std::string lowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : text)
+        c = lowerAsciiByte(c);
     return text;
+}
+
+std::string_view withoutTrailingDotsAndSpaces(std::string_view text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '.'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool foldsTo(std::string_view name, std::string_view folded) {
+    return equalsFolded(withoutTrailingDotsAndSpaces(name), folded);
+}
+
+bool foldedEndsWith(std::string_view name, std::string_view foldedSuffix) {
+    name = withoutTrailingDotsAndSpaces(name);
+    return name.size() >= foldedSuffix.size() &&
+           equalsFolded(name.substr(name.size() - foldedSuffix.size()), foldedSuffix);
 }
 
 std::optional<path> pathFromUtf8(std::string_view text) {
@@ -52,7 +73,7 @@ std::string utf8Text(const path& p) { return utf8Of(p).value_or(kUnshownName); }
 
 std::string foldedName(const path& p) {
     std::optional<std::string> text = utf8Of(p);
-    return text ? foldText(std::move(*text)) : std::string();
+    return text ? foldText(*text) : std::string();
 }
 
 bool spelledWithin(const path& inner, const path& outer) {

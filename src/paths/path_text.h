@@ -21,6 +21,13 @@ std::string utf8Text(const path& p);
 // The text with A to Z lower-cased and every other byte as it is: the one case rule for names, never the locale's.
 std::string lowerAscii(std::string text);
 
+// The text without its trailing spaces and dots, the part of a name that folding keeps.
+std::string_view withoutTrailingDotsAndSpaces(std::string_view text);
+
+// Whether the name's folded form is `folded` (given folded), or ends with it, without building the folded text.
+bool foldsTo(std::string_view name, std::string_view folded);
+bool foldedEndsWith(std::string_view name, std::string_view foldedSuffix);
+
 // The whole text of the path with trailing spaces and dots removed and A to Z lower-cased; empty when the
 // text can't be converted.
 std::string foldedName(const path& p);

@@ -19,8 +19,6 @@ constexpr std::array<const char*, 12> kSystemFolders = {
     "/bin", "/boot", "/dev", "/etc", "/lib", "/lib64", "/proc", "/sbin", "/sys", "/usr", "/System", "/Library",
 };
 
-// The prefix of the save folders the launcher makes; they are never the original game's own.
-constexpr std::string_view kOwnSaveFolderPrefix = "The Zora 2 Zel - ";
 constexpr std::string_view kOriginalNameStart = "the zora";
 constexpr std::string_view kPublisherFolder = "halcyon games";
 
@@ -42,6 +40,7 @@ path weaklyCanonical(const path& p, std::error_code& error) {
 bool isOwnOriginalName(const path& candidate) {
     if (foldedName(candidate.parent_path().filename()) != kPublisherFolder) return false;
     std::string name = foldedName(candidate.filename());
+    // The launcher's own save folders are never the original game's.
     static const std::string ownPrefix = foldedName(path(std::string(kOwnSaveFolderPrefix)));
     if (name.starts_with(kOriginalNameStart) && !name.starts_with(ownPrefix)) return true;
     for (const path& original : originalSaveFolderNames()) {

@@ -26,6 +26,9 @@ inline constexpr std::string_view kJournalSuffix = ".wrenhold-journal";
 inline constexpr std::string_view kNewSuffix = ".wrenhold-new";
 inline constexpr std::string_view kOldSuffix = ".wrenhold-old";
 
+// The name prefix of the save folders the launcher makes, followed by a name or a number.
+inline constexpr std::string_view kOwnSaveFolderPrefix = "The Zora 2 Zel - ";
+
 // Absolute, lexically normal, no trailing separator; empty for a root or when no absolute form can be made.
 path saveFolderPath(const path& folder);
 

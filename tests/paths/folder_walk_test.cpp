@@ -113,6 +113,27 @@ TEST(FolderWalk, TellsAFolderThatCantBeOpenedByThrowingOrThroughTheError) {
     EXPECT_FALSE(error);
 }
 
+TEST(FolderWalk, MeetsButDoesNotEnterFoldersFromTheGivenDepth) {
+    test::TempFolder temp;
+    const fs::path root = linkedTree(temp);
+    for (std::size_t limit : {0u, 1u, 3u}) {
+        SCOPED_TRACE(limit);
+        std::vector<Met> expected;
+        for (fs::recursive_directory_iterator it(root), end; it != end; ++it) {
+            std::error_code ignored;
+            expected.push_back({it->path().native(), static_cast<std::size_t>(it.depth()), it->is_regular_file(ignored),
+                                it->is_symlink(ignored)});
+            if (static_cast<std::size_t>(it.depth()) >= limit) it.disable_recursion_pending();
+        }
+        WalkOptions options;
+        options.noEntryFromDepth = limit;
+        EXPECT_EQ(byTheWalk(root, options), expected);
+    }
+    WalkOptions top;
+    top.noEntryFromDepth = 0;
+    EXPECT_EQ(byTheWalk(root, top).size(), 3u); // Base, Pack Two and Empty
+}
+
 TEST(FolderWalk, ListsOneFolderAsTheLibrarysIteratorDoesFollowingALinkedFolder) {
     test::TempFolder temp;
     const fs::path root = linkedTree(temp);

@@ -1,5 +1,7 @@
 #include "support/temp_folder.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -7,8 +9,18 @@
 
 namespace wrn::test {
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wrn-test-XXXXXX").string();
+namespace {
+
+std::filesystem::path tempPlace(TempPlace place) {
+    const std::filesystem::path memory = "/dev/shm";
+    if (place == TempPlace::Memory && ::access(memory.c_str(), W_OK | X_OK) == 0) return memory;
+    return std::filesystem::temp_directory_path();
+}
+
+} // namespace
+
+TempFolder::TempFolder(TempPlace place) {
+    std::string pattern = (tempPlace(place) / "wrn-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("test: cannot make a temporary folder");
     root = pattern;
 }
