@@ -1,6 +1,7 @@
 #include "launcher/settings/launcher_settings.h"
 
 #include "launcher/settings/settings_sync_hook.h"
+#include "support/launcher_settings_sample.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -114,34 +115,21 @@ TEST(ParseLauncherSettings, readsTheFileTextOrSaysItIsNone) {
     }
 }
 
-LauncherSettings everyFieldSet() {
-    LauncherSettings settings;
-    settings.install = "/games/The Zora 2";
-    settings.saveFolder = "/home/p/Saves/Café";
-    settings.addedInstalls = {"/games/a", "/games/b"};
-    settings.addedSaveFolders = {"/saves/c"};
-    settings.backupReminderSeen = true;
-    settings.renderer = "sdlgpu";
-    settings.smoothFollow = settings.smoothLotSkirts = settings.softSkinLight = settings.smoothZora =
-        settings.noGameTips = true;
-    return settings;
-}
-
 TEST(FormatLauncherSettings, writesTheKeysInTheirOrder) {
     EXPECT_EQ(formatLauncherSettings({}), "Wrenhold launcher settings 1\n");
-    EXPECT_EQ(formatLauncherSettings(everyFieldSet()), "Wrenhold launcher settings 1\n"
-                                                       "install=/games/The Zora 2\n"
-                                                       "save-folder=/home/p/Saves/Café\n"
-                                                       "backup-reminder=seen\n"
-                                                       "renderer=sdlgpu\n"
-                                                       "smooth-follow=on\n"
-                                                       "smooth-lot-skirts=on\n"
-                                                       "soft-skin-light=on\n"
-                                                       "smooth-zora=on\n"
-                                                       "no-game-tips=on\n"
-                                                       "added-install=/games/a\n"
-                                                       "added-install=/games/b\n"
-                                                       "added-save-folder=/saves/c\n");
+    EXPECT_EQ(formatLauncherSettings(test::everyLauncherSettingSet()), "Wrenhold launcher settings 1\n"
+                                                                       "install=/games/The Zora 2\n"
+                                                                       "save-folder=/home/p/Saves/Café\n"
+                                                                       "backup-reminder=seen\n"
+                                                                       "renderer=sdlgpu\n"
+                                                                       "smooth-follow=on\n"
+                                                                       "smooth-lot-skirts=on\n"
+                                                                       "soft-skin-light=on\n"
+                                                                       "smooth-zora=on\n"
+                                                                       "no-game-tips=on\n"
+                                                                       "added-install=/games/a\n"
+                                                                       "added-install=/games/b\n"
+                                                                       "added-save-folder=/saves/c\n");
 }
 
 TEST(FormatLauncherSettings, leavesOutWhatWouldNotReadBack) {
@@ -268,7 +256,7 @@ TEST(FormatLauncherSettings, readsBackWhatItWrote) {
 TEST(LoadLauncherSettings, startsWithTheDefaultsWhenTheFileCantBeRead) {
     test::TempFolder temp;
     const fs::path valid = temp / "valid.txt";
-    test::writeFile(valid, formatLauncherSettings(everyFieldSet()));
+    test::writeFile(valid, formatLauncherSettings(test::everyLauncherSettingSet()));
     struct Case {
         const char* name;
         std::function<fs::path()> make;
@@ -310,7 +298,7 @@ TEST(LoadLauncherSettings, startsWithTheDefaultsWhenTheFileCantBeRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadedSettings loaded = loadLauncherSettings(c.make());
-        EXPECT_EQ(loaded.settings, c.readable ? everyFieldSet() : LauncherSettings());
+        EXPECT_EQ(loaded.settings, c.readable ? test::everyLauncherSettingSet() : LauncherSettings());
         EXPECT_EQ(loaded.warning, c.readable ? "" : kWarning);
     }
     LoadedSettings first = loadLauncherSettings(temp / "missing/launcher-settings.txt");
@@ -327,8 +315,8 @@ TEST(SaveLauncherSettings, replacesTheFileInOneStep) {
     test::TempFolder temp;
     const fs::path file = temp / "data/Wrenhold/launcher-settings.txt";
     const fs::path work = temp / "data/Wrenhold/launcher-settings.txt.new";
-    ASSERT_TRUE(saveLauncherSettings(file, everyFieldSet())) << "into a folder not made yet";
-    EXPECT_EQ(fileText(file), formatLauncherSettings(everyFieldSet()));
+    ASSERT_TRUE(saveLauncherSettings(file, test::everyLauncherSettingSet())) << "into a folder not made yet";
+    EXPECT_EQ(fileText(file), formatLauncherSettings(test::everyLauncherSettingSet()));
     EXPECT_FALSE(fs::exists(work));
 
     ASSERT_TRUE(saveLauncherSettings(file, {}));
@@ -341,13 +329,13 @@ TEST(SaveLauncherSettings, failsWithoutTouchingTheOldFile) {
     test::TempFolder temp;
     const fs::path file = temp / "launcher-settings.txt";
     const fs::path work = temp / "launcher-settings.txt.new";
-    ASSERT_TRUE(saveLauncherSettings(file, everyFieldSet()));
+    ASSERT_TRUE(saveLauncherSettings(file, test::everyLauncherSettingSet()));
 
     failSettingsSyncs(true);
     const bool savedWithoutSync = saveLauncherSettings(file, {});
     failSettingsSyncs(false);
     EXPECT_FALSE(savedWithoutSync) << "a work file not known to be on disk is never renamed over the file";
-    EXPECT_EQ(fileText(file), formatLauncherSettings(everyFieldSet()));
+    EXPECT_EQ(fileText(file), formatLauncherSettings(test::everyLauncherSettingSet()));
     EXPECT_FALSE(fs::exists(work));
 
     const fs::path folder = temp / "taken";
