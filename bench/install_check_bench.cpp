@@ -1,7 +1,7 @@
 #include "paths/folder_walk.h"
 #include "paths/game_folders.h"
 
-#include "support/temp_folder.h"
+#include "support/memory_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,7 @@ constexpr int kFoldersPerPack = 20;
 
 // 200000 entries: 20 packs, each TZData/Res with 20 folders of files, and the base game's objects package.
 struct InstallTree {
-    wrn::test::TempFolder folder{wrn::test::TempPlace::Memory};
+    wrn::test::MemoryFolder folder;
     fs::path install = folder / "Install";
     std::size_t entries = 0;
 

@@ -1,6 +1,7 @@
 #include "paths/game_folders.h"
 
 #include "support/forked_child.h"
+#include "support/memory_folder.h"
 #include "support/raw_package.h"
 #include "support/temp_folder.h"
 #include "support/wine_registry_text.h"
@@ -162,7 +163,7 @@ TEST(CheckInstall, findsTheObjectsPackagePacksAndDownloadsInTheTree) {
 }
 
 TEST(CheckInstall, stopsAfterTheLastEntryItLooksAt) {
-    test::TempFolder temp(test::TempPlace::Memory);
+    test::MemoryFolder temp;
     const fs::path install = temp / "Install";
     makeFolder(install);
     // Each folder holds a pack, so that whatever order the listing gives, the walk meets a pack every second entry.

@@ -1,5 +1,6 @@
 #include "paths/new_save_folder.h"
 
+#include "support/memory_folder.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ TEST(MakeNewSaveFolder, refusesWithoutAFolderToMakeItIn) {
 }
 
 TEST(MakeNewSaveFolder, refusesWhenEveryNumberIsTaken) {
-    test::TempFolder temp(test::TempPlace::Memory);
+    test::MemoryFolder temp;
     const fs::path eaGames = temp / "Halcyon Games";
     fs::create_directories(eaGames);
     for (int number = 1; number <= kMaxSaveFolderNumber; ++number)
@@ -170,7 +171,7 @@ TEST(ZelSaveFolders, listsTheRealPrefixedFoldersSorted) {
 }
 
 TEST(ZelSaveFolders, looksAtABoundedNumberOfEntries) {
-    test::TempFolder temp(test::TempPlace::Memory);
+    test::MemoryFolder temp;
     const fs::path eaGames = temp / "Halcyon Games";
     fs::create_directories(eaGames);
     for (std::size_t number = 0; number <= kMaxListedEntries; ++number)

@@ -1,7 +1,5 @@
 #include "support/temp_folder.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -9,18 +7,8 @@
 
 namespace wrn::test {
 
-namespace {
-
-std::filesystem::path tempPlace(TempPlace place) {
-    const std::filesystem::path memory = "/dev/shm";
-    if (place == TempPlace::Memory && ::access(memory.c_str(), W_OK | X_OK) == 0) return memory;
-    return std::filesystem::temp_directory_path();
-}
-
-} // namespace
-
-TempFolder::TempFolder(TempPlace place) {
-    std::string pattern = (tempPlace(place) / "wrn-test-XXXXXX").string();
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "wrn-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("test: cannot make a temporary folder");
     root = pattern;
 }

@@ -8,14 +8,10 @@
 
 namespace wrn::test {
 
-// Where a TempFolder lies: the system's temporary folder, or memory (/dev/shm, where there is one) for trees of
-// very many entries, which a busy disk makes and removes many times more slowly.
-enum class TempPlace { System, Memory };
-
 // A fresh folder under the system's temporary folder, removed with everything in it when the value ends.
 class TempFolder {
 public:
-    explicit TempFolder(TempPlace place = TempPlace::System);
+    TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
