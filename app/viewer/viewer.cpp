@@ -262,6 +262,7 @@ void sendLotChanges(const LotChanges& changes, const wrn::scene::Scene& scene, w
     if (!changes.added.empty()) {
         renderer.addMaterials(scene);
         renderer.addMeshes(scene);
+        if (!changes.replacedMeshes.empty()) renderer.replaceMeshes(scene, changes.replacedMeshes);
         for (const std::size_t instance : changes.added)
             renderer.setInstance(scene, instance);
     }
@@ -269,6 +270,11 @@ void sendLotChanges(const LotChanges& changes, const wrn::scene::Scene& scene, w
         renderer.setPlace(instance, place);
     for (const std::size_t instance : changes.relit)
         renderer.setLights(scene, instance);
+    for (const std::size_t instance : changes.recoloured) {
+        if (instance >= scene.instances.size()) continue;
+        renderer.setShapeColor(instance, scene.instances[instance].shapeColor);
+        renderer.setRefusedLook(instance, scene.instances[instance].refusedLook);
+    }
     if (changes.materials.empty()) return;
     renderer.addMaterials(scene);
     for (const auto& [instance, materials] : changes.materials)

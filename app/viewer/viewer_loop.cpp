@@ -1,6 +1,7 @@
 #include "app/viewer/viewer_loop.h"
 
 #include "app/posing/animate_actors.h"
+#include "app/viewer/viewer.h"
 #include "platform/lifecycle.h"
 #include "scene/view/levels.h"
 
@@ -112,6 +113,8 @@ bool ViewerLoop::frame(double now) {
     if (parts.life) {
         parts.life->setCameraEye(camera.eye);
         parts.life->update(static_cast<double>(step) * 1000, parts.scene);
+        // What the simulation moved or made shows in the window as it does in a picture.
+        sendLotChanges(parts.life->takeChanges(), parts.scene, parts.renderer);
         posingTime = parts.life->sceneMilliseconds() / 1000;
     }
     animateActors(parts.scene, posingTime, parts.renderer, parts.pose);

@@ -36,7 +36,7 @@ public:
     // press is ignored and every other event goes to the orbit.
     void take(const wrn::platform::Event& event);
     // One frame at `now`: the orbit's step (the time since the last frame, at most 0.1 s), the shown instances, the
-    // live lot, the poses and the draw. False when nothing was drawn.
+    // live lot and its changes, the poses and the draw. False when nothing was drawn.
     bool frame(double now);
     bool ending() const { return ending_; }
 

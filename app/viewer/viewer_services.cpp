@@ -3,6 +3,7 @@
 #include "app/lot_light/light_lot.h"
 #include "app/neighborhood/neighborhood_build.h"
 #include "app/neighborhood/neighborhood_camera.h"
+#include "app/viewer/viewer_lot_life.h"
 #include "diag/log.h"
 
 #include <stdexcept>
@@ -18,17 +19,17 @@ struct LitLotBase : ViewerLightBase {
     std::shared_ptr<LotLightBase> base;
 };
 
-// Without a simulation nothing is made from the live lot's members.
 class PendingViewerServices : public ViewerServices {
 public:
-    std::unique_ptr<ViewerSimulation> loadSimulation(const std::filesystem::path&, const std::filesystem::path&,
-                                                     std::optional<std::uint32_t>) override {
-        wrn::diag::error("the lot's Zora won't come to life: the live lot isn't part of this version yet");
-        return nullptr;
+    std::unique_ptr<ViewerSimulation> loadSimulation(const std::filesystem::path& installFolder,
+                                                     const std::filesystem::path& lotPackage,
+                                                     std::optional<std::uint32_t> seed) override {
+        return loadViewerSimulation(installFolder, lotPackage, seed);
     }
 
-    std::unique_ptr<ViewerLotLife> makeLotLife(std::unique_ptr<ViewerSimulation>, wrn::scene::Assets&) override {
-        throw std::runtime_error("the live lot isn't part of this version yet");
+    std::unique_ptr<ViewerLotLife> makeLotLife(std::unique_ptr<ViewerSimulation> simulation,
+                                               wrn::scene::Assets& assets) override {
+        return makeViewerLotLife(std::move(simulation), assets);
     }
 
     std::shared_ptr<const ViewerLightBase> lightLot(wrn::scene::Assets& assets, wrn::scene::Scene& scene,

@@ -33,6 +33,8 @@ struct LotChanges {
     std::vector<std::pair<std::size_t, wrn::scene::Transform>> moved{};
     std::vector<std::size_t> relit{};
     std::vector<std::pair<std::size_t, std::vector<int>>> materials{};
+    std::vector<std::size_t> replacedMeshes{}; // handed on only beside added instances
+    std::vector<std::size_t> recoloured{};     // shape colour or refused look
 };
 
 // A loaded lot simulation before its live lot is made from it.
@@ -116,8 +118,8 @@ public:
                                     const wrn::scene::NeighborhoodSceneStats& stats) = 0;
 };
 
-// The services of this version: the lot is lit once and the neighborhood is built; no live lot and no daylight,
-// each saying so.
+// The services of this version: the game's live lot, the lot lit once and the neighborhood built; no daylight,
+// which says so.
 std::unique_ptr<ViewerServices> pendingViewerServices();
 
 } // namespace app

@@ -1,0 +1,90 @@
+#include "app/live_lot/lot_life.h"
+
+#include <algorithm>
+#include <array>
+
+namespace app {
+
+namespace {
+
+// Objects hanging on held animated objects count as held this many passes deep.
+constexpr int kHeldPasses = 8;
+
+bool holdsAny(const wrn::scene::Actor& actor, const std::vector<std::uint64_t>& sorted) {
+    return std::any_of(actor.skinned.begin(), actor.skinned.end(), [&](const wrn::scene::Actor::Skinned& part) {
+        return std::binary_search(sorted.begin(), sorted.end(), part.instance);
+    });
+}
+
+// Adds what the actor holds that isn't collected yet; true when something was added.
+bool collectHeld(const wrn::scene::Actor& actor, std::vector<std::uint64_t>& collected) {
+    bool added = false;
+    for (const wrn::scene::Actor::Held& held : actor.held) {
+        if (std::find(collected.begin(), collected.end(), held.instance) != collected.end()) continue;
+        collected.push_back(held.instance);
+        added = true;
+    }
+    return added;
+}
+
+} // namespace
+
+void heldInstances(const wrn::scene::Scene& scene, std::set<std::uint64_t>& held) {
+    // Kept per thread so that a frame allocates nothing once warm.
+    thread_local std::vector<std::uint64_t> collected;
+    thread_local std::vector<std::uint64_t> sorted;
+    collected.clear();
+    for (const wrn::scene::Actor& zora : scene.actors)
+        for (const wrn::scene::Actor::Held& part : zora.held)
+            collected.push_back(part.instance);
+    for (int pass = 0; pass < kHeldPasses; ++pass) {
+        sorted.assign(collected.begin(), collected.end());
+        std::sort(sorted.begin(), sorted.end());
+        bool added = false;
+        for (const wrn::scene::Actor& object : scene.objectActors)
+            if (holdsAny(object, sorted)) added = collectHeld(object, collected) || added;
+        if (!added) break;
+    }
+    sortAndUnique(collected);
+    if (!std::equal(collected.begin(), collected.end(), held.begin(), held.end()))
+        held = std::set<std::uint64_t>(collected.begin(), collected.end());
+}
+
+void sortAndUnique(std::vector<std::uint64_t>& indexes) {
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+}
+
+std::span<const LotLife::FrameStep> LotLife::frameSteps() {
+    static constexpr std::array<FrameStep, 5> kSteps{{
+        {"clear changes", &LotLife::clearChanges},
+        {"ticks", &LotLife::runTicks},
+        {"tell ahead", &LotLife::tellAhead},
+        {"held instances", &LotLife::holdInstances},
+        {"sort changes", &LotLife::settleChanges},
+    }};
+    return kSteps;
+}
+
+void LotLife::update(double ms, wrn::scene::Scene& scene) {
+    for (const FrameStep& step : frameSteps())
+        (this->*step.run)(ms, scene);
+}
+
+void LotLife::clearChanges(double, wrn::scene::Scene&) {
+    movedInstances.clear();
+    changedInstances.clear();
+    changedMeshes.clear();
+    relitInstances.clear();
+    recolouredInstances.clear();
+}
+
+void LotLife::holdInstances(double, wrn::scene::Scene& scene) { heldInstances(scene, held); }
+
+// Many steps append to these two lists; the renderer gets each instance once.
+void LotLife::settleChanges(double, wrn::scene::Scene&) {
+    sortAndUnique(changedInstances);
+    sortAndUnique(relitInstances);
+}
+
+} // namespace app

@@ -1,0 +1,86 @@
+#include "app/viewer/viewer_lot_life.h"
+
+#include "diag/log.h"
+
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+static_assert(std::is_same_v<std::size_t, std::uint64_t>, "the change lists hand over as they are");
+
+void noPieMenus() { WRN_WARN_ONCE("live lot: pie menus aren't part of this version yet"); }
+
+} // namespace
+
+LoadedViewerSimulation::LoadedViewerSimulation(LoadedSimulation loaded, std::filesystem::path lotPackage)
+    : loaded(std::move(loaded)), lotPackage(std::move(lotPackage)) {}
+
+std::span<std::int16_t> LoadedViewerSimulation::globals() { return loaded.simulation->vm().globals; }
+
+LiveViewerLotLife::LiveViewerLotLife(std::unique_ptr<LotLife> life, std::filesystem::path lotPackage)
+    : life_(std::move(life)), lotPackage_(std::move(lotPackage)) {}
+
+// The scene's answers to the simulation (rays, the rig stretch, the cursor) aren't handed over yet: behaviour
+// that asks for a ray stops with the simulation's own "RayTrace needs the lot's scene".
+void LiveViewerLotLife::traceIn(wrn::scene::Scene&, const wrn::scene::ScenePose&, const std::vector<std::uint8_t>&) {}
+
+void LiveViewerLotLife::setPaused(bool paused) { life_->setPaused(paused); }
+
+std::size_t LiveViewerLotLife::pieMenu(int, bool) {
+    noPieMenus();
+    return 0;
+}
+
+void LiveViewerLotLife::choose(int, int) { noPieMenus(); }
+
+void LiveViewerLotLife::update(double milliseconds, wrn::scene::Scene& scene) { life_->update(milliseconds, scene); }
+
+double LiveViewerLotLife::sceneMilliseconds() const {
+    return life_->simulation->world().simulationTime + life_->aheadMs;
+}
+
+void LiveViewerLotLife::setCameraEye(const std::array<float, 3>& eye) { life_->cameraEye = eye; }
+
+std::span<std::int16_t> LiveViewerLotLife::globals() { return life_->globals(); }
+
+LotChanges LiveViewerLotLife::takeChanges() {
+    LotChanges changes;
+    changes.added = std::move(life_->changedInstances);
+    changes.moved = std::move(life_->movedInstances);
+    changes.relit = std::move(life_->relitInstances);
+    changes.replacedMeshes = std::move(life_->changedMeshes);
+    changes.recoloured = std::move(life_->recolouredInstances);
+    life_->changedInstances.clear();
+    life_->movedInstances.clear();
+    life_->relitInstances.clear();
+    life_->changedMeshes.clear();
+    life_->recolouredInstances.clear();
+    return changes;
+}
+
+// No pose dump yet: the viewer reports that nothing was written.
+bool LiveViewerLotLife::writePoseNumbers(const wrn::scene::Scene&, double, const std::filesystem::path&) {
+    return false;
+}
+
+std::unique_ptr<ViewerSimulation> loadViewerSimulation(const std::filesystem::path& installFolder,
+                                                       const std::filesystem::path& lotPackage,
+                                                       std::optional<std::uint32_t> seed) {
+    LoadedSimulation loaded = loadSimulation(installFolder, lotPackage, seed, std::nullopt);
+    if (!loaded.simulation) return nullptr;
+    return std::make_unique<LoadedViewerSimulation>(std::move(loaded), lotPackage);
+}
+
+std::unique_ptr<ViewerLotLife> makeViewerLotLife(std::unique_ptr<ViewerSimulation> simulation,
+                                                 wrn::scene::Assets& assets) {
+    auto* loaded = dynamic_cast<LoadedViewerSimulation*>(simulation.get());
+    if (!loaded) throw std::invalid_argument("the live lot needs a simulation its own load made");
+    auto life = std::make_unique<LotLife>(std::move(loaded->loaded), assets, nullptr);
+    return std::make_unique<LiveViewerLotLife>(std::move(life), loaded->lotPackage);
+}
+
+} // namespace app
