@@ -33,6 +33,9 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
+// The one instance whose placing the renderer below notes: the lot's first, which posing never places.
+constexpr std::size_t kNotedPlace = 0;
+
 // The stub renderer noting the frame's calls in order, with what the draw answers or throws.
 class FrameRenderer : public wrn::test::StubRenderer {
 public:
@@ -49,6 +52,18 @@ public:
     void setTime(float seconds) override {
         noted.push_back("setTime");
         times.push_back(seconds);
+    }
+    void setPlace(std::size_t instance, const wrn::scene::Transform& place) override {
+        if (instance == kNotedPlace) noted.push_back(fmt::format("setPlace {}", instance));
+        StubRenderer::setPlace(instance, place);
+    }
+    void setShapeColor(std::size_t instance, std::optional<std::array<float, 4>> color) override {
+        noted.push_back(fmt::format("setShapeColor {}", instance));
+        StubRenderer::setShapeColor(instance, color);
+    }
+    void setRefusedLook(std::size_t instance, bool refused) override {
+        noted.push_back(fmt::format("setRefusedLook {}", instance));
+        StubRenderer::setRefusedLook(instance, refused);
     }
     bool draw(const wrn::render::Camera& camera) override {
         noted.push_back("draw");
@@ -258,6 +273,24 @@ TEST_F(ViewerLoopTest, eachFrameStepsTheOrbitShowsWhatItSeesPosesAndDraws) {
     EXPECT_EQ(*services.trace, (std::vector<std::string>{"setCameraEye", "update 62.5", "setCameraEye",
                                                          fmt::format("update {}", static_cast<double>(0.1f) * 1000)}));
     EXPECT_DOUBLE_EQ(renderer.lotTimes.back(), 12.345);
+}
+
+TEST_F(ViewerLoopTest, handsEachFramesLotChangesToTheRendererAfterTheUpdate) {
+    wrn::test::FakeViewerServices services;
+    LotChanges changes;
+    changes.moved = {{kNotedPlace, wrn::scene::Transform::at(1, 2, 3, 0)}};
+    changes.recoloured = {2};
+    services.stepChanges = {changes};
+    wrn::test::FakeViewerServices::Life life(
+        services, std::make_unique<wrn::test::FakeViewerServices::Simulation>(std::vector<std::int16_t>(256, 0)));
+    start(&life, 200);
+    calls.clear();
+    ASSERT_TRUE(loop->frame(200.05));
+    ASSERT_TRUE(loop->frame(200.1)); // the second update changed nothing
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"show", "setPlace 0", "setShapeColor 2", "setRefusedLook 2", "setLotTime",
+                                        "setTime", "draw", "show", "setLotTime", "setTime", "draw"}));
+    EXPECT_EQ(std::count(services.trace->begin(), services.trace->end(), "setCameraEye"), 2);
 }
 
 // The run of the program's loop: a draw that answers false is followed by a wait, a quit event ends the run with

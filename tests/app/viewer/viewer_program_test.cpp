@@ -37,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNoLife = "the lot's Zora won't come to life: the live lot isn't part of this version yet";
+constexpr const char* kNoLife = "the lot's Zora won't come to life";
 
 // The device text this machine's default renderer gives, as the program will log it.
 std::string deviceText() {
@@ -142,12 +142,12 @@ std::unique_ptr<wrn::test::DrawnSample> ViewerProgram::shared;
 const wrn::test::SampleInstall* ViewerProgram::sample = nullptr;
 const wrn::test::TempFolder* ViewerProgram::root = nullptr;
 
-TEST_F(ViewerProgram, drawsTheSampleLotLitWithoutLifeAndWritesItsPicture) {
+TEST_F(ViewerProgram, drawsTheSampleLotLitAndAliveAndWritesItsPicture) {
     const std::string device = deviceText();
     const wrn::test::ProgramOutput output =
         viewer({sample->install().string(), sample->lotPackage().string(), "--shot", "out.png"});
     ASSERT_EQ(output.exitCode, 0) << output.err;
-    EXPECT_TRUE(hasLine(output.err, std::string("error: ") + kNoLife)) << output.err;
+    EXPECT_EQ(output.err.find(kNoLife), std::string::npos) << output.err;
     EXPECT_EQ(output.err.find("so the lot is drawn without its light"), std::string::npos) << output.err;
     EXPECT_TRUE(
         hasLineStarting(output.err, "warning: lot light: relighting as the day goes by isn't part of this version yet"))
@@ -170,6 +170,24 @@ TEST_F(ViewerProgram, drawsTheSampleLotLitWithoutLifeAndWritesItsPicture) {
         fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "sample_lot.png";
     fs::create_directories(kept.parent_path());
     fs::copy_file(work / "out.png", kept, fs::copy_options::overwrite_existing);
+}
+
+TEST_F(ViewerProgram, playsTheSampleHouseholdBeforeThePictureAndWritesNoPoses) {
+    const wrn::test::ProgramOutput output = viewer({sample->install().string(), sample->lotPackage().string(), "--shot",
+                                                    "out.png", "--time", "20", "--seed", "1234"});
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_EQ(output.err.find(kNoLife), std::string::npos) << output.err;
+    std::size_t starts = 0;
+    for (const std::int16_t zora : sample->zora())
+        if (hasLineStarting(output.out, "info: simulation: Zora " + std::to_string(zora) + " starts \"")) ++starts;
+    EXPECT_GE(starts, 1u) << output.out;
+    EXPECT_TRUE(fs::exists(work / "out.png"));
+
+    const wrn::test::ProgramOutput dump =
+        viewer({sample->install().string(), sample->lotPackage().string(), "--numbers", "d.txt"});
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_TRUE(hasLine(dump.err, "error: no poses written to d.txt")) << dump.err;
+    EXPECT_FALSE(fs::exists(work / "d.txt"));
 }
 
 TEST_F(ViewerProgram, drawsTheSampleNeighborhoodWithEachLotShownByItsImposter) {
@@ -422,9 +440,7 @@ TEST_F(ViewerProgram, refusesBadInputWithOneErrorLineAndWritesNoPicture) {
         EXPECT_EQ(output.exitCode, 1) << row.name << "\n" << output.err;
         std::vector<std::string> errors;
         for (const std::string& line : wrn::test::linesOf(output.err)) {
-            // The live lot's absence is said on every lot that builds, before the picture.
-            if (line.size() > 13 && line.compare(13, 7, "error: ") == 0 && line.substr(20) != kNoLife)
-                errors.push_back(line.substr(20));
+            if (line.size() > 13 && line.compare(13, 7, "error: ") == 0) errors.push_back(line.substr(20));
         }
         ASSERT_EQ(errors.size(), 1u) << row.name << "\n" << output.err;
         if (row.error.ends_with("*"))

@@ -91,6 +91,15 @@ public:
     void setLights(const wrn::scene::Scene&, std::size_t instance) override {
         trace->push_back(fmt::format("setLights {}", instance));
     }
+    void replaceMeshes(const wrn::scene::Scene&, const std::vector<std::size_t>& meshes) override {
+        trace->push_back(fmt::format("replaceMeshes {}", fmt::join(meshes, " ")));
+    }
+    void setShapeColor(std::size_t instance, std::optional<std::array<float, 4>>) override {
+        trace->push_back(fmt::format("setShapeColor {}", instance));
+    }
+    void setRefusedLook(std::size_t instance, bool refused) override {
+        trace->push_back(fmt::format("setRefusedLook {} {}", instance, refused));
+    }
     void setMaterials(std::size_t instance, std::vector<int> materials) override {
         trace->push_back(fmt::format("setMaterials {}", instance));
         drawn.materials.push_back(std::move(materials));
@@ -330,23 +339,46 @@ TEST_F(ViewerRun, warmsUpInWholeStepsOfATenthOfASecond) {
 TEST_F(ViewerRun, handsEachStepsSceneChangesToTheRendererInOrder) {
     LotChanges added;
     added.added = {7};
+    added.replacedMeshes = {2, 5};
+    added.recoloured = {1};
     LotChanges others;
     others.moved = {{3, wrn::scene::Transform::at(1, 2, 3, 0)}};
     others.relit = {4};
+    others.recoloured = {0, 1};
     others.materials = {{5, {1, 2}}, {6, {3}}};
+    // Replaced meshes are handed on only beside added instances.
+    others.replacedMeshes = {9};
     services.stepChanges = {added, others};
     services.settleRelit = {8, 9};
     ASSERT_EQ(run({"--shot", "p", "--time", "0.2"}).exitCode, 0);
-    std::vector<std::string> calls = only(
-        trace(), {"update", "add", "setInstance", "setPlace", "setLights", "setMaterials", "setLotTime", "settle"});
+    std::vector<std::string> calls =
+        only(trace(), {"update", "add", "replaceMeshes", "setInstance", "setPlace", "setLights", "setShape",
+                       "setRefused", "setMaterials", "setLotTime", "settle"});
     // Posing starts with the lot time; it then places the sample's Zora, which the steps' changes don't reach.
     const auto posing = std::find(calls.begin(), calls.end(), "setLotTime");
     ASSERT_NE(posing, calls.end());
     calls.erase(posing + 1, calls.end());
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"update 100", "addMaterials", "addMeshes", "setInstance 7", "update 100",
-                                        "setPlace 3", "setLights 4", "addMaterials", "setMaterials 5", "setMaterials 6",
-                                        "settle", "setLights 8", "setLights 9", "setLotTime"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"update 100",
+                                               "addMaterials",
+                                               "addMeshes",
+                                               "replaceMeshes 2 5",
+                                               "setInstance 7",
+                                               "setShapeColor 1",
+                                               "setRefusedLook 1 false",
+                                               "update 100",
+                                               "setPlace 3",
+                                               "setLights 4",
+                                               "setShapeColor 0",
+                                               "setRefusedLook 0 false",
+                                               "setShapeColor 1",
+                                               "setRefusedLook 1 false",
+                                               "addMaterials",
+                                               "setMaterials 5",
+                                               "setMaterials 6",
+                                               "settle",
+                                               "setLights 8",
+                                               "setLights 9",
+                                               "setLotTime"}));
     ASSERT_FALSE(drawn.places.empty());
     EXPECT_EQ(drawn.places[0].m, wrn::scene::Transform::at(1, 2, 3, 0).m);
     EXPECT_EQ(drawn.materials, (std::vector<std::vector<int>>{{1, 2}, {3}}));
@@ -540,6 +572,105 @@ TEST_F(ViewerRun, endsWithTheBuildsErrorWithoutOpeningTheRenderer) {
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(logged(outcome.err, "error: boom")) << outcome.err;
     EXPECT_FALSE(outcome.rendererOpened);
+}
+
+// The viewer's own services, the live lot's steps noted in the trace: each update with the scene time after it,
+// and each step's changes as the live lot gave them, with one recoloured instance more.
+class NotingServices : public ViewerServices {
+public:
+    static constexpr std::size_t kRecoloured = 1;
+
+    explicit NotingServices(std::shared_ptr<Trace> trace) : trace(std::move(trace)) {}
+
+    class Life : public ViewerLotLife {
+    public:
+        Life(NotingServices& services, std::unique_ptr<ViewerLotLife> life)
+            : services(services), life(std::move(life)) {}
+        void traceIn(wrn::scene::Scene& scene, const wrn::scene::ScenePose& pose,
+                     const std::vector<std::uint8_t>& shown) override {
+            life->traceIn(scene, pose, shown);
+        }
+        void setPaused(bool paused) override { life->setPaused(paused); }
+        std::size_t pieMenu(int object, bool extra) override { return life->pieMenu(object, extra); }
+        void choose(int object, int choice) override { life->choose(object, choice); }
+        void update(double milliseconds, wrn::scene::Scene& scene) override {
+            services.trace->push_back(fmt::format("update {}", milliseconds));
+            life->update(milliseconds, scene);
+            services.sceneTimes.push_back(life->sceneMilliseconds());
+        }
+        double sceneMilliseconds() const override { return life->sceneMilliseconds(); }
+        void setCameraEye(const std::array<float, 3>& eye) override { life->setCameraEye(eye); }
+        std::span<std::int16_t> globals() override { return life->globals(); }
+        LotChanges takeChanges() override {
+            LotChanges changes = life->takeChanges();
+            changes.recoloured.push_back(kRecoloured);
+            return changes;
+        }
+        bool writePoseNumbers(const wrn::scene::Scene& scene, double seconds,
+                              const std::filesystem::path& path) override {
+            return life->writePoseNumbers(scene, seconds, path);
+        }
+
+    private:
+        NotingServices& services;
+        std::unique_ptr<ViewerLotLife> life;
+    };
+
+    std::unique_ptr<ViewerSimulation> loadSimulation(const std::filesystem::path& install,
+                                                     const std::filesystem::path& lot,
+                                                     std::optional<std::uint32_t> seed) override {
+        return real->loadSimulation(install, lot, seed);
+    }
+    std::unique_ptr<ViewerLotLife> makeLotLife(std::unique_ptr<ViewerSimulation> simulation,
+                                               wrn::scene::Assets& assets) override {
+        return std::make_unique<Life>(*this, real->makeLotLife(std::move(simulation), assets));
+    }
+    std::shared_ptr<const ViewerLightBase> lightLot(wrn::scene::Assets& assets, wrn::scene::Scene& scene,
+                                                    const wrn::content::Lot& lot, const std::filesystem::path& package,
+                                                    const std::string& state, bool lamps) override {
+        return real->lightLot(assets, scene, lot, package, state, lamps);
+    }
+    std::unique_ptr<ViewerDaylight> makeDaylight(std::shared_ptr<const ViewerLightBase> base, const std::string& state,
+                                                 const std::array<float, 3>& environment,
+                                                 const wrn::scene::Transform& placement) override {
+        return real->makeDaylight(std::move(base), state, environment, placement);
+    }
+    wrn::scene::NeighborhoodSceneStats buildNeighborhood(wrn::scene::SceneBuilder& builder,
+                                                         const std::filesystem::path& install,
+                                                         const std::filesystem::path& folder,
+                                                         wrn::content::EffectsFiles& effects,
+                                                         std::optional<std::uint32_t> seed, NeighborhoodTimes* times,
+                                                         const std::filesystem::path& cache) override {
+        return real->buildNeighborhood(builder, install, folder, effects, seed, times, cache);
+    }
+    void neighborhoodCamera(Orbit& orbit, const std::filesystem::path& install,
+                            const wrn::scene::NeighborhoodSceneStats& stats) override {
+        real->neighborhoodCamera(orbit, install, stats);
+    }
+
+    std::unique_ptr<ViewerServices> real = pendingViewerServices();
+    std::shared_ptr<Trace> trace;
+    std::vector<double> sceneTimes{};
+};
+
+TEST_F(ViewerRun, playsTheLotWithTheGamesLiveLotAndHandsOnEachStepsChanges) {
+    NotingServices noting(services.trace);
+    const Outcome outcome = run({"--shot", "p", "--time", "0.25", "--seed", "1234"}, "", &noting);
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.err.find("won't come to life"), std::string::npos) << outcome.err;
+    std::vector<std::string> calls = only(trace(), {"update", "setShapeColor", "setRefusedLook", "setLotTime"});
+    const auto posing = std::find(calls.begin(), calls.end(), "setLotTime");
+    ASSERT_NE(posing, calls.end());
+    calls.erase(posing, calls.end());
+    std::vector<std::string> expected;
+    for (int step = 0; step < 3; ++step)
+        expected.insert(expected.end(), {"update 100", "setShapeColor 1", "setRefusedLook 1 false"});
+    EXPECT_EQ(calls, expected);
+    // The simulation ran: each step drew the lot later.
+    ASSERT_EQ(noting.sceneTimes.size(), 3u);
+    EXPECT_GT(noting.sceneTimes[0], 0.0);
+    EXPECT_GT(noting.sceneTimes[1], noting.sceneTimes[0]);
+    EXPECT_GT(noting.sceneTimes[2], noting.sceneTimes[1]);
 }
 
 } // namespace
