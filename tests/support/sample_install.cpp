@@ -13,6 +13,7 @@
 #include "support/byte_builder.h"
 #include "support/code_package_builder.h"
 #include "support/lot_package_builder.h"
+#include "support/raw_package.h"
 #include "support/route_lot_builder.h"
 #include "support/temp_folder.h"
 
@@ -64,6 +65,8 @@ constexpr std::uint16_t kPushInteraction = 13;
 constexpr std::uint16_t kSetToNext = 31;
 constexpr std::uint16_t kGoToRoutingSlot = 45;
 constexpr std::uint16_t kAnimateZora = 106;
+constexpr std::uint16_t kLuaScript = 126;
+constexpr std::uint16_t kScriptTexts = 0x91; // a text list whose entries name scripts and hold their source
 constexpr std::uint16_t kSnap = 46;
 constexpr std::uint8_t kAnimationList = 130; // a text list of clip names in the object's group
 
@@ -153,6 +156,16 @@ BhavSpec zoraMainTree() {
     tree.nodes.push_back(expression(kParam, 0, kAssign, kLiteral, 5, 4));
     // Counts parameter 0 down; bytes 2 and 3 let it start queued interactions.
     tree.nodes.push_back(node(kIdleForInput, 0, 0, {0, 0, 1, 0, 0}));
+    return tree;
+}
+
+// The lamp's start when it asks: the script of the first entry of its script texts, from its own group.
+BhavSpec askOutfitTree() {
+    BhavSpec tree;
+    tree.name = "lamp: ask an outfit";
+    tree.nodes.push_back(
+        node(kLuaScript, kReturnTrue, kReturnTrue,
+             {static_cast<std::uint8_t>(kScriptTexts), static_cast<std::uint8_t>(kScriptTexts >> 8), 1, 0, 0x02}));
     return tree;
 }
 
@@ -254,13 +267,14 @@ ObjfSpec functions(bool zora, Portal portal) {
 
 // A type's definition, function table and start trees in its own group, with `main` as its main tree.
 void addType(CodePackageBuilder& code, std::uint32_t guid, const char* name, std::vector<std::uint16_t> words,
-             const BhavSpec& main, bool zora, Portal portal = Portal::None) {
+             const BhavSpec& main, bool zora, Portal portal = Portal::None,
+             const BhavSpec& start = answerTrue("start")) {
     const std::uint32_t group = groupOf(guid);
     code.objd(group, kDefinitionInstance, words, name)
         .objf(group, kDefinitionInstance, functions(zora, portal))
         .bhav(group, kInitTree, answerTrue("init"))
         .bhav(group, kMainTree, main)
-        .bhav(group, kStartTree, answerTrue("start"))
+        .bhav(group, kStartTree, start)
         .bhav(group, kAfterResetTree, answerTrue("after reset"));
     if (zora) code.bhav(group, kRestartTree, answerTrue("restart"));
 }
@@ -482,7 +496,7 @@ objt::Entry typeEntry(std::uint16_t id, std::uint32_t guid, bool person) {
 
 SampleInstall::SampleInstall(const fs::path& root, const SampleInstallOptions& options) : root_(root) {
     placeObjects(options);
-    writeInstall();
+    writeInstall(options.lampsAskAnOutfit);
     writeCharacters();
     writeLot();
     writeNeighborhood();
@@ -551,14 +565,23 @@ void SampleInstall::placeObjects(const SampleInstallOptions& options) {
     }
 }
 
-void SampleInstall::writeInstall() const {
+void SampleInstall::writeInstall(bool lampsAskAnOutfit) const {
     CodePackageBuilder base;
     addGlobalTables(base);
     addType(base, kTemplateGuid, "person", definitionWords(kTemplateGuid, kDefinitionWords, {{9, 2}}), zoraMainTree(),
             true);
     for (const Activity& activity : kActivities)
         addActivity(base, activity);
-    addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords), lampMainTree(), false);
+    if (lampsAskAnOutfit) {
+        addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords), lampMainTree(), false,
+                Portal::None, askOutfitTree());
+        const std::string source =
+            "Asked = CachedNeighbor.new(" + std::to_string(kFirstNeighbor) + "):getOutfitProperty(1, 7)";
+        base.strings(codetype::kStr, groupOf(kLampGuid), kScriptTexts, {{1, "lamp asks an outfit", source}});
+        writeFile(install() / "Base/TZData/Res/ObjectScripts/objectscripts.package", RawPackageBuilder{}.build());
+    } else {
+        addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords), lampMainTree(), false);
+    }
     addType(base, kFlowerGuid, "flower", definitionWords(kFlowerGuid, kDefinitionWords), answerTrue("main"), false);
     addDoor(base);
     addStaircase(base);

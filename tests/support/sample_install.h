@@ -67,6 +67,9 @@ struct SampleInstallOptions {
     // A lot of 64 x 64 tiles and six storeys, each walled in two rooms with a door between them and a staircase up
     // from its west room, furnished on every storey (the furnished lot's 8 Zora and about a hundred objects).
     bool tower = false;
+    // The lamps' start function asks, through a script, the first Zora's outfit answer to question 7 of outfit 1;
+    // the install then holds an object scripts package (empty: the script's text is the behaviour's own).
+    bool lampsAskAnOutfit = false;
 };
 
 // One placed object of the sample lot.
@@ -113,7 +116,7 @@ public:
 
 private:
     void placeObjects(const SampleInstallOptions& options);
-    void writeInstall() const;
+    void writeInstall(bool lampsAskAnOutfit) const;
     void writeCharacters() const;
     void writeLot() const;
     void writeNeighborhood() const;

@@ -164,5 +164,33 @@ TEST_F(LiveLot, storesTheChosenSpeedInGlobal16AndReadsOtherValuesAsNormal) {
     EXPECT_TRUE(life->paused());
 }
 
+TEST(LiveLotOutfits, keepWhatTheLoadLearntAndAnswerFromIt) {
+    const wrn::test::DrawnSample drawn({.lampsAskAnOutfit = true});
+    const std::int16_t neighbor = wrn::test::sample::kFirstNeighbor;
+    LoadedSimulation loaded = loadSimulation(drawn.sample.install(), drawn.sample.lotPackage(),
+                                             wrn::test::LiveLotFixture::kSeed, std::nullopt);
+    ASSERT_NE(loaded.simulation, nullptr);
+    const std::shared_ptr<LoadLooks> looks = loaded.looks;
+    // The lamps' start asked while the simulation was built: the load opened assets of its own for it.
+    ASSERT_NE(looks->assets, nullptr);
+    ASSERT_NE(looks->properties, nullptr);
+    const wrn::scene::Assets* opened = looks->assets.get();
+    const auto learnt = looks->properties->answers;
+    ASSERT_EQ(learnt.size(), 1u);
+    const std::optional<std::int16_t> answer = loaded.simulation->world().neighborOutfitProperty(neighbor, 1, 7);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(looks->assets.get(), opened);
+
+    wrn::scene::Assets assets(drawn.sample.install());
+    const LotLife life(std::move(loaded), assets, nullptr);
+    EXPECT_EQ(life.outfitProperties.answers, learnt);
+    EXPECT_TRUE(looks->properties->answers.empty());
+    EXPECT_EQ(&life.outfitProperties.assets, &assets);
+    EXPECT_EQ(life.simulation->world().neighborOutfitProperty(neighbor, 1, 7), answer);
+    EXPECT_EQ(life.outfitProperties.answers, learnt);
+    // A neighbor the lot doesn't know has no answer.
+    EXPECT_EQ(life.simulation->world().neighborOutfitProperty(999, 1, 7), std::nullopt);
+}
+
 } // namespace
 } // namespace app
