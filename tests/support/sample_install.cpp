@@ -13,14 +13,19 @@
 #include "support/byte_builder.h"
 #include "support/code_package_builder.h"
 #include "support/lot_package_builder.h"
+#include "support/panel_scripts.h"
 #include "support/raw_package.h"
 #include "support/route_lot_builder.h"
 #include "support/temp_folder.h"
+#include "support/ui_package.h"
 
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace wrn::test {
 namespace {
@@ -492,6 +497,18 @@ objt::Entry typeEntry(std::uint16_t id, std::uint32_t guid, bool person) {
     return entry;
 }
 
+// The base pack's one UI package, which every screen's scripts and pictures join; two of them naming one key would
+// leave one unseen, so that stops the writer.
+void writeUiPackage(const fs::path& path) {
+    std::vector<RawEntry> entries = panels::resources();
+    std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> keys;
+    for (const RawEntry& entry : entries) {
+        if (!keys.emplace(entry.type, entry.group, entry.instance).second)
+            throw std::logic_error("sample install: a UI resource is written twice");
+    }
+    writePackage(path, std::move(entries));
+}
+
 } // namespace
 
 SampleInstall::SampleInstall(const fs::path& root, const SampleInstallOptions& options) : root_(root) {
@@ -586,6 +603,7 @@ void SampleInstall::writeInstall(bool lampsAskAnOutfit) const {
     addDoor(base);
     addStaircase(base);
     writeFile(install() / "Base/TZData/Res/Objects/objects.package", base.build());
+    writeUiPackage(install() / "Base/TZData/Res/UI/ui.package");
 }
 
 void SampleInstall::writeCharacters() const {

@@ -19,4 +19,18 @@ std::vector<std::uint8_t> tgaFile(const TgaHead& head, const std::vector<std::ui
     return out;
 }
 
+std::vector<std::uint8_t> rgbaTgaFile(std::uint16_t width, std::uint16_t height,
+                                      const std::vector<std::uint8_t>& rgba) {
+    TgaHead head;
+    head.width = width;
+    head.height = height;
+    head.depth = 32;
+    head.descriptor = 0x28; // rows from the top, 8 alpha bits
+    std::vector<std::uint8_t> data;
+    data.reserve(rgba.size());
+    for (std::size_t at = 0; at + 3 < rgba.size(); at += 4)
+        data.insert(data.end(), {rgba[at + 2], rgba[at + 1], rgba[at], rgba[at + 3]});
+    return tgaFile(head, data);
+}
+
 } // namespace wrn::test

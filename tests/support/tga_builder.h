@@ -19,4 +19,7 @@ struct TgaHead {
 // The 18-byte head, `idLength` identification bytes, then `data` as given.
 std::vector<std::uint8_t> tgaFile(const TgaHead& head, const std::vector<std::uint8_t>& data);
 
+// A 32-bit picture of pixels given as R, G, B, A, rows from the top.
+std::vector<std::uint8_t> rgbaTgaFile(std::uint16_t width, std::uint16_t height, const std::vector<std::uint8_t>& rgba);
+
 } // namespace wrn::test

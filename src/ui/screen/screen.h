@@ -180,6 +180,9 @@ public:
 
     Screen(content::UiData& ui, Fonts& fonts);
 
+    // The UI data the screen reads its scripts, pictures and texts from, for panels that read them too.
+    content::UiData& data() { return uiData; }
+
     // Textures. A slot lives while its picture has a width; released slots are reused last first.
     int texture(tga::Pixels picture);
     void replaceTexture(int slot, tga::Pixels picture);

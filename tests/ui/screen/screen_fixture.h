@@ -33,15 +33,7 @@ inline constexpr std::uint32_t kUiGroup = 0x7F001234;
 // A picture of 32-bit pixels given as R, G, B, A, rows from the top.
 inline std::vector<std::uint8_t> rgbaTga(std::uint16_t width, std::uint16_t height,
                                          const std::vector<std::uint8_t>& rgba) {
-    test::TgaHead head;
-    head.width = width;
-    head.height = height;
-    head.depth = 32;
-    head.descriptor = 0x28; // rows from the top, 8 alpha bits
-    std::vector<std::uint8_t> data;
-    for (std::size_t at = 0; at + 3 < rgba.size(); at += 4)
-        data.insert(data.end(), {rgba[at + 2], rgba[at + 1], rgba[at], rgba[at + 3]});
-    return test::tgaFile(head, data);
+    return test::rgbaTgaFile(width, height, rgba);
 }
 
 // A Screen over a synthetic install whose one UI package holds the given resources; no downloads.
