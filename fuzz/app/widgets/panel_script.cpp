@@ -1,19 +1,13 @@
 #include "app/widgets/options_list.h"
 #include "app/widgets/paint_fills.h"
 
-#include "content/downloads/downloads.h"
-#include "content/ui/ui_data.h"
 #include "support/font_files.h"
 #include "support/panel_scripts.h"
-#include "support/synthetic_install.h"
-#include "support/ui_package.h"
-#include "ui/script/parse.h"
 
 #include "fuzz_target.h"
+#include "ui_screen_setting.h"
 
 #include <algorithm>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 // A dialog script's windows go into a Screen whose UI data holds the panels' bar and row pictures: their fills are
@@ -21,22 +15,11 @@
 // window, and every window is freed again when the tree goes.
 namespace {
 
-struct Setting {
-    wrn::test::SyntheticInstall install;
-    wrn::ui::Fonts fonts{"[Font Styles]\ndefault = Noto Sans, 11\nOptionsText = Noto Sans, 11\n",
-                         {wrn::test::notoSansRegular()}};
-    std::unique_ptr<wrn::content::UiData> data;
-
-    Setting() {
-        wrn::test::writePackage(install.addRes("The Zora 2") / "UI" / "ui.package", wrn::test::panels::resources());
-        std::filesystem::create_directories(install.save());
-        wrn::content::loadDownloads(install.save(), {});
-        data = std::make_unique<wrn::content::UiData>(install.install());
-    }
-};
-
-Setting& setting() {
-    static Setting made;
+wrn::fuzz::UiScreenSetting& setting() {
+    static wrn::fuzz::UiScreenSetting made(
+        wrn::ui::Fonts{"[Font Styles]\ndefault = Noto Sans, 11\nOptionsText = Noto Sans, 11\n",
+                       {wrn::test::notoSansRegular()}},
+        wrn::test::panels::resources());
     return made;
 }
 
@@ -65,25 +48,18 @@ void exerciseList(wrn::ui::Screen& screen, int first, std::size_t windowCount) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<wrn::ui::Window> windows;
-    try {
-        windows = wrn::ui::parse(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const std::runtime_error&) {
-        return 0;
-    }
-    Setting& made = setting();
+    const std::optional<std::vector<wrn::ui::Window>> windows = wrn::fuzz::scriptOf(data, size);
+    if (!windows) return 0;
+    wrn::fuzz::UiScreenSetting& made = setting();
     wrn::ui::Screen screen(*made.data, made.fonts);
-    const int first = screen.addWindows(windows, 3, 4, -1);
-    app::paintFills(screen, first, windows);
+    const int first = screen.addWindows(*windows, 3, 4, -1);
+    app::paintFills(screen, first, *windows);
     for (int child : screen.children(first)) {
         const int slot = screen.windows[static_cast<std::size_t>(child)].image;
         if (slot >= 0 && screen.windows[static_cast<std::size_t>(child)].ownsImage)
             wrn::fuzz::require(screen.textures[static_cast<std::size_t>(slot)].width == 1, "a fill of one pixel");
     }
     if (first >= 0) exerciseList(screen, first, screen.windows.size());
-    for (int h : std::vector<int>(screen.topLevel))
-        screen.remove(h);
-    wrn::fuzz::require(screen.topLevel.empty() && screen.freeWindows.size() == screen.windows.size(),
-                       "a window left after its tree went");
+    wrn::fuzz::removeEveryWindow(screen);
     return 0;
 }

@@ -1,12 +1,9 @@
 #include "ui/screen/screen.h"
 
-#include "content/downloads/downloads.h"
-#include "content/ui/ui_data.h"
 #include "support/font_files.h"
-#include "support/synthetic_install.h"
-#include "ui/script/parse.h"
 
 #include "fuzz_target.h"
+#include "ui_screen_setting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,22 +15,11 @@
 // every window is freed again when the tree goes.
 namespace {
 
-struct Setting {
-    wrn::test::SyntheticInstall install;
-    wrn::ui::Fonts fonts{"[Font Styles]\ndefault = Noto Sans, 11\ncaption = Noto Sans, 13\n",
-                         {wrn::test::notoSansRegular()}};
-    std::unique_ptr<wrn::content::UiData> data;
-
-    Setting() {
-        install.addPack("The Zora 2");
-        std::filesystem::create_directories(install.save());
-        wrn::content::loadDownloads(install.save(), {});
-        data = std::make_unique<wrn::content::UiData>(install.install());
-    }
-};
-
-Setting& setting() {
-    static Setting made;
+wrn::fuzz::UiScreenSetting& setting() {
+    static wrn::fuzz::UiScreenSetting made(
+        wrn::ui::Fonts{"[Font Styles]\ndefault = Noto Sans, 11\ncaption = Noto Sans, 13\n",
+                       {wrn::test::notoSansRegular()}},
+        {});
     return made;
 }
 
@@ -72,15 +58,11 @@ void exercise(wrn::ui::Screen& screen, int h) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::vector<wrn::ui::Window> windows;
-    try {
-        windows = wrn::ui::parse(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const std::runtime_error&) {
-        return 0;
-    }
-    Setting& made = setting();
+    const std::optional<std::vector<wrn::ui::Window>> windows = wrn::fuzz::scriptOf(data, size);
+    if (!windows) return 0;
+    wrn::fuzz::UiScreenSetting& made = setting();
     wrn::ui::Screen screen(*made.data, made.fonts);
-    screen.addWindows(windows, 3, 4, -1);
+    screen.addWindows(*windows, 3, 4, -1);
     for (int h : std::vector<int>(screen.topLevel))
         exercise(screen, h);
     for (const wrn::ui::Quad& q : screen.quads(1))
@@ -93,9 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             wrn::fuzz::require(screen.windows[static_cast<std::size_t>(*clicked)].kind == wrn::ui::Screen::kButton,
                                "a click on no button");
     }
-    for (int h : std::vector<int>(screen.topLevel))
-        screen.remove(h);
-    wrn::fuzz::require(screen.topLevel.empty() && screen.freeWindows.size() == screen.windows.size(),
-                       "a window left after its tree went");
+    wrn::fuzz::removeEveryWindow(screen);
     return 0;
 }
