@@ -50,6 +50,10 @@ std::vector<RawEntry> barPictures() {
             pictureEntry(kPictureGroup, kThumbPicture, columnPicture(16, frames))};
 }
 
+std::vector<std::uint8_t> solidPicture(int width, int height, const Colour& colour) {
+    return columnPicture(height, {{width, colour}});
+}
+
 std::vector<std::uint8_t> bandedPicture(int width, const std::vector<std::pair<int, Colour>>& bands) {
     std::vector<std::uint8_t> rgba;
     int height = 0;

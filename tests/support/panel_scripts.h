@@ -48,6 +48,8 @@ inline constexpr std::array<Colour, 4> kThumbFrameColours{
     {{90, 90, 90, 255}, {230, 200, 40, 255}, {40, 200, 220, 255}, {220, 60, 200, 255}}};
 std::vector<RawEntry> barPictures();
 
+// A picture of one colour.
+std::vector<std::uint8_t> solidPicture(int width, int height, const Colour& colour);
 // A picture of horizontal bands, top to bottom: each band is (rows, colour) across the whole width.
 std::vector<std::uint8_t> bandedPicture(int width, const std::vector<std::pair<int, Colour>>& bands);
 // A picture of vertical bands, left to right: each band is (columns, colour) down the whole height.

@@ -22,9 +22,7 @@ constexpr std::uint32_t kMissing = 0x99;
 constexpr int kHolderX = 50;
 constexpr int kHolderY = 20;
 
-std::vector<std::uint8_t> plain(int width, int height) {
-    return panels::columnPicture(height, {{width, {1, 2, 3, 255}}});
-}
+std::vector<std::uint8_t> plain(int width, int height) { return panels::solidPicture(width, height, {1, 2, 3, 255}); }
 
 class GameScrollBarTest : public wrn::test::PanelScreen {
 protected:
