@@ -139,10 +139,32 @@ bool makeAndRelease(SDL_GPUDevice* device, hooks::Call call) {
         SDL_ReleaseGPUFence(device, fence);
         return fence != nullptr;
     }
+    case hooks::Call::RenderPass: {
+        SDL_GPUTextureCreateInfo info = plainTexture(4, 4);
+        info.usage = SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
+        SDL_GPUTexture* texture = SDL_CreateGPUTexture(device, &info);
+        SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device);
+        SDL_GPUColorTargetInfo target{};
+        target.texture = texture;
+        target.load_op = SDL_GPU_LOADOP_CLEAR;
+        target.store_op = SDL_GPU_STOREOP_STORE;
+        SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(commands, &target, 1, nullptr);
+        if (pass != nullptr) {
+            SDL_EndGPURenderPass(pass);
+        }
+        const std::string error = SDL_GetError();
+        SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
+        SDL_WaitForGPUFences(device, true, &fence, 1);
+        SDL_ReleaseGPUFence(device, fence);
+        SDL_ReleaseGPUTexture(device, texture);
+        SDL_SetError(error.c_str());
+        return pass != nullptr;
+    }
     case hooks::Call::Shader:
     case hooks::Call::Pipeline:
     case hooks::Call::Sampler:  // injected in the shader tests
     case hooks::Call::PngWrite: // and in the PNG tests
+    case hooks::Call::PngSync:
     case hooks::Call::Count:
         break;
     }
@@ -157,6 +179,7 @@ TEST_F(GpuTest, theInjectedNthCallFailsWithItsTextAndLeavesNothingBehind) {
         {hooks::Call::CommandBuffer, "command buffer"},
         {hooks::Call::Map, "map"},
         {hooks::Call::FencedSubmit, "fenced submit"},
+        {hooks::Call::RenderPass, "render pass"},
     };
     for (const auto& [call, name] : calls) {
         SCOPED_TRACE(name);

@@ -23,7 +23,7 @@ int liveHandles(Handle kind);
 int liveGlObjects(GlObject kind);
 
 // Calls that can be made to fail.
-// PngWrite: the file writes of SDL_SavePNG.
+// RenderPass: SDL_BeginGPURenderPass. PngWrite, PngSync: the file writes and the sync of SDL_SavePNG.
 enum class Call {
     Texture,
     Buffer,
@@ -34,7 +34,9 @@ enum class Call {
     Shader,
     Pipeline,
     Sampler,
+    RenderPass,
     PngWrite,
+    PngSync,
     Count
 };
 // The nth call of the kind from now (1: the next) fails with `text` as its error; 0 disarms it.

@@ -366,6 +366,9 @@ SDL_GPURenderPass* SDL_BeginGPURenderPass(SDL_GPUCommandBuffer* command_buffer,
         SDL_SetError("A pass is already open on this command buffer");
         return nullptr;
     }
+    if (gpu::failureInjected(gpu_test::Call::RenderPass)) {
+        return nullptr;
+    }
     if (num_color_targets > gpu::kColourTargets || (num_color_targets > 0 && color_target_infos == nullptr) ||
         (num_color_targets == 0 && depth_stencil_target_info == nullptr)) {
         SDL_SetError("A render pass has 1 to 4 colour targets, or a depth target");

@@ -146,19 +146,27 @@ std::unique_ptr<IRenderer::PicturesBase> SdlGpuRenderer::startPreparedImages(Pre
     preparedSerial = prepared->serial;
     SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(gpu);
     if (!commands) return nullptr;
-    for (SDL_GPUTexture* texture : prepared->pendingMipmaps)
+    // The prepared scene's levels, like the shown scene's, are given back when the buffer never runs.
+    std::vector<SDL_GPUTexture*> preparedLevels = std::exchange(prepared->pendingMipmaps, {});
+    for (SDL_GPUTexture* texture : preparedLevels)
         SDL_GenerateMipmapsForGPUTexture(commands, texture);
-    prepared->pendingMipmaps.clear();
     {
         const Lend lend(*this, *prepared);
         try {
             for (std::size_t i = 0; i < shots.size(); ++i)
                 if (shotFits(shots[i])) drawShot(commands, shots[i], result->entries[i]);
         } catch (...) {
-            SDL_CancelGPUCommandBuffer(commands);
+            cancelRecorded(commands);
+            prepared->pendingMipmaps = std::move(preparedLevels);
             throw;
         }
         result->fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
+    }
+    if (result->fence) {
+        recordedSubmitted();
+    } else {
+        cancelRecorded(nullptr);
+        prepared->pendingMipmaps = std::move(preparedLevels);
     }
     if (!result->fence) {
         SDL_WaitForGPUIdle(gpu);

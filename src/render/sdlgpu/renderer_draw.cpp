@@ -279,6 +279,7 @@ bool SdlGpuRenderer::draw(const Camera& camera) {
         if (drawn) blitWhole(commands, into, swapchain, width, height);
     }
     SDL_SubmitGPUCommandBuffer(commands);
+    recordedSubmitted();
     return drawn;
 }
 
@@ -340,6 +341,10 @@ bool SdlGpuRenderer::drawOffscreen(const Camera& camera, unsigned width, unsigne
         SDL_DownloadFromGPUTexture(copy, &from, &to);
         SDL_EndGPUCopyPass(copy);
         SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
+        if (fence)
+            recordedSubmitted();
+        else
+            cancelRecorded(nullptr);
         const auto* mapped = fence && SDL_WaitForGPUFences(gpu, true, &fence, 1)
                                  ? static_cast<const std::uint8_t*>(SDL_MapGPUTransferBuffer(gpu, read, false))
                                  : nullptr;
@@ -356,7 +361,7 @@ bool SdlGpuRenderer::drawOffscreen(const Camera& camera, unsigned width, unsigne
         }
         if (fence) SDL_ReleaseGPUFence(gpu, fence);
     } else if (commands) {
-        SDL_CancelGPUCommandBuffer(commands);
+        cancelRecorded(commands);
     }
     if (read) SDL_ReleaseGPUTransferBuffer(gpu, read);
     return done;
@@ -411,11 +416,15 @@ void SdlGpuRenderer::benchmark(const Camera& camera, unsigned width, unsigned he
         SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(gpu);
         if (!commands) break;
         if (!render(commands, target.get(), width, height, camera)) {
-            SDL_CancelGPUCommandBuffer(commands);
+            cancelRecorded(commands);
             break;
         }
         SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
-        if (!fence) break;
+        if (!fence) {
+            cancelRecorded(nullptr);
+            break;
+        }
+        recordedSubmitted();
         SDL_WaitForGPUFences(gpu, true, &fence, 1);
         SDL_ReleaseGPUFence(gpu, fence);
     }

@@ -93,6 +93,7 @@ SDL_GPUCommandBuffer* SdlGpuRenderer::commandsOrThrow() const {
 void SdlGpuRenderer::releaseShownTexture(SDL_GPUTexture* texture) {
     if (!texture) return;
     std::erase(pendingLevels, texture);
+    std::erase(levelsRecorded, texture);
     SDL_ReleaseGPUTexture(gpu, texture);
 }
 

@@ -250,6 +250,10 @@ IRenderer::Prepared SdlGpuRenderer::swap(Prepared scene) {
     generatePendingLevels(commands);
     if (uploadFence) SDL_ReleaseGPUFence(gpu, uploadFence);
     uploadFence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
+    if (uploadFence)
+        recordedSubmitted();
+    else
+        cancelRecorded(nullptr);
     return incoming;
 }
 
@@ -266,12 +270,28 @@ bool SdlGpuRenderer::uploaded() {
 void SdlGpuRenderer::generatePendingLevels(SDL_GPUCommandBuffer* commands) {
     for (SDL_GPUTexture* texture : pendingLevels)
         SDL_GenerateMipmapsForGPUTexture(commands, texture);
+    levelsRecorded.insert(levelsRecorded.end(), pendingLevels.begin(), pendingLevels.end());
     pendingLevels.clear();
+}
+
+void SdlGpuRenderer::recordedSubmitted() {
+    levelsRecorded.clear();
+    jointsRecorded = false;
+}
+
+void SdlGpuRenderer::cancelRecorded(SDL_GPUCommandBuffer* commands) {
+    if (commands) SDL_CancelGPUCommandBuffer(commands);
+    pendingLevels.insert(pendingLevels.begin(), levelsRecorded.begin(), levelsRecorded.end());
+    levelsRecorded.clear();
+    if (jointsRecorded) poolChanged = true;
+    jointsRecorded = false;
 }
 
 void SdlGpuRenderer::releaseUploads() {
     shown->release(gpu);
     pendingLevels.clear();
+    levelsRecorded.clear();
+    jointsRecorded = false;
     if (uploadFence) SDL_ReleaseGPUFence(gpu, uploadFence);
     uploadFence = nullptr;
     releaseStreams();

@@ -358,6 +358,10 @@ public:
     void releaseSprites();
     // scene_upload.cpp: generates the lower levels a swap could not, on the next command buffer acquired.
     void generatePendingLevels(SDL_GPUCommandBuffer* commands);
+    // The pending levels and the joint pool that a command buffer recorded stay owed until it is submitted: once
+    // submitted they are done, and a buffer cancelled (or lost to a failed submission) gives them back to the next.
+    void recordedSubmitted();
+    void cancelRecorded(SDL_GPUCommandBuffer* commands);
 
     void makePassPipelines(PassPipelines& set, int samples);
     void releasePassPipelines(PassPipelines& set);
@@ -514,9 +518,11 @@ private:
     FixedTargets targets{};
     SDL_GPUBuffer* placeholder = nullptr;
     int sampleCount = 1;
-    std::unique_ptr<SceneGpu> shown{};            // the drawn scene, from construction to destruction
-    SDL_GPUFence* uploadFence = nullptr;          // the last swap's mip generation
-    std::vector<SDL_GPUTexture*> pendingLevels{}; // of the shown scene, when its swap got no command buffer
+    std::unique_ptr<SceneGpu> shown{};             // the drawn scene, from construction to destruction
+    SDL_GPUFence* uploadFence = nullptr;           // the last swap's mip generation
+    std::vector<SDL_GPUTexture*> pendingLevels{};  // of the shown scene, when its swap got no command buffer
+    std::vector<SDL_GPUTexture*> levelsRecorded{}; // taken from pendingLevels by a buffer not yet submitted
+    bool jointsRecorded = false;                   // the same for the joint pool's upload
     SpriteSlots slots{};
     StreamBuffers jointBuffers{};
     StreamBuffers spriteBuffers{};

@@ -100,6 +100,7 @@ void SdlGpuRenderer::setSprites(const std::vector<std::pair<int, const scene::Im
     }
     generatePendingLevels(commands);
     SDL_SubmitGPUCommandBuffer(commands);
+    recordedSubmitted();
 }
 
 void SdlGpuRenderer::releaseSprites() {
@@ -147,6 +148,7 @@ void SdlGpuRenderer::uploadJoints(SDL_GPUCommandBuffer* commands) {
     std::memcpy(out, pool.data(), bytes);
     SDL_UnmapGPUTransferBuffer(gpu, jointBuffers.upload.buffer);
     poolChanged = false;
+    jointsRecorded = true;
     recordUpload(commands, jointBuffers, bytes, true);
 }
 

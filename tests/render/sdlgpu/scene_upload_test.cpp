@@ -267,6 +267,42 @@ TEST_F(SceneUpload, levelsASwapCouldNotGenerateWaitForTheNextCommandBuffer) {
     EXPECT_NEAR(last[0], sum / 16.0, 2);
 }
 
+// A frame cancelled after it recorded the owed levels and the joint pool leaves both for the next frame.
+TEST_F(SceneUpload, aFrameWhosePassFailsLeavesItsLevelsAndJointsToTheNext) {
+    scene::Scene scene;
+    scene.images = {test::rgbaPicture(4, 4, 3)};
+    IRenderer::Prepared prepared = renderer->prepare(scene);
+    test::hooks::failNth(Call::CommandBuffer, 1, "none left");
+    EXPECT_THROW(renderer->swap(std::move(prepared)), std::runtime_error);
+    ASSERT_EQ(renderer->pendingLevelCount(), 1u);
+    std::vector<float> joints(24);
+    for (std::size_t i = 0; i < joints.size(); ++i)
+        joints[i] = 0.5f * static_cast<float>(i);
+    renderer->pool = joints;
+    renderer->poolChanged = true;
+
+    const Camera camera{};
+    scene::Image picture;
+    test::hooks::failNth(Call::RenderPass, 1, "no pass");
+    EXPECT_FALSE(renderer->drawOffscreen(camera, 8, 8, picture));
+    EXPECT_EQ(renderer->pendingLevelCount(), 1u);
+    EXPECT_TRUE(renderer->poolChanged);
+
+    ASSERT_TRUE(renderer->drawOffscreen(camera, 8, 8, picture));
+    EXPECT_EQ(renderer->pendingLevelCount(), 0u);
+    EXPECT_FALSE(renderer->poolChanged);
+    SDL_WaitForGPUIdle(device);
+    const Bytes last = test::readLevel(device, renderer->shownScene().imageTextures[0], 2);
+    int sum = 0;
+    for (std::size_t i = 0; i < scene.images[0].pixels.size(); i += 4)
+        sum += scene.images[0].pixels[i];
+    EXPECT_NEAR(last[0], sum / 16.0, 2);
+    Bytes expected(joints.size() * sizeof(float));
+    std::memcpy(expected.data(), joints.data(), expected.size());
+    ASSERT_NE(renderer->jointStream().buffer, nullptr);
+    EXPECT_EQ(test::readBuffer(device, renderer->jointStream().buffer, 96), expected);
+}
+
 TEST_F(SceneUpload, aHeldSceneIsReleasedTextureByTextureThenWhole) {
     scene::Scene scene = fixture();
     scene.images[1] = test::rgbaPicture(4, 4, 77);
