@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <sys/stat.h>
@@ -62,20 +63,28 @@ std::optional<std::pair<std::string, Image>> readPicture(BinaryReader& reader) {
     return std::pair{std::move(name), std::move(picture)};
 }
 
-// The whole of a regular file; a FIFO or device planted at the name is refused rather than waited on.
+// The whole of a regular file no larger than a valid cache; a FIFO or device planted at the name is refused rather
+// than waited on, and a file too large for any cache before its bytes are allocated or read.
 std::optional<std::vector<std::uint8_t>> fileBytes(const fs::path& file) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<std::uint64_t>(info.st_size) > kMaxImposterCacheBytes) {
         ::close(fd);
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        bytes.emplace(static_cast<std::size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return std::nullopt;
+    }
     std::size_t filled = 0;
     bool failed = false;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    while (filled < bytes->size()) {
+        const ssize_t got = ::read(fd, bytes->data() + filled, bytes->size() - filled);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             failed = got < 0;
@@ -85,7 +94,7 @@ std::optional<std::vector<std::uint8_t>> fileBytes(const fs::path& file) {
     }
     ::close(fd);
     if (failed) return std::nullopt;
-    bytes.resize(filled); // a file cut while it was read is then refused by the reader
+    bytes->resize(filled); // a file cut while it was read is then refused by the reader
     return bytes;
 }
 
@@ -164,6 +173,8 @@ std::optional<std::map<std::string, Image>> readImposterCache(std::span<const st
         }
         return pictures;
     } catch (const std::runtime_error&) {
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
 }

@@ -30,6 +30,15 @@ inline constexpr int kImposterCacheFormat = 8; // DXT5
 // The bytes of one DXT5 level of a picture: 16 for each 4 x 4 block.
 std::size_t imposterCacheLevelBytes(std::uint32_t width, std::uint32_t height);
 
+// The largest file a valid cache can be: the file's head, then the most pictures, each of the longest name and the
+// largest side. A larger file is refused before anything is read.
+inline constexpr std::uint64_t kImposterCacheHeadBytes = 8 + 4 + 8 + 8 + 4;
+inline constexpr std::uint64_t kImposterCachePictureHeadBytes = 1 + kMaxImposterCacheName + 4 * 4;
+inline constexpr std::uint64_t kMaxImposterCacheBytes =
+    kImposterCacheHeadBytes +
+    kMaxImposterCachePictures *
+        (kImposterCachePictureHeadBytes + std::uint64_t(kMaxImposterPictureSide) * kMaxImposterPictureSide);
+
 // Nothing when the file's size or write time can't be read.
 std::optional<ImposterCacheKey> imposterCacheKey(const std::filesystem::path& lotFile);
 // `folder` / (the lot file's stem + ".zelimposter").

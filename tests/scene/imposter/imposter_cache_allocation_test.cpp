@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace wrn::scene::cachetest {
 namespace {
 
@@ -41,6 +43,45 @@ TEST(ImposterCacheAllocation, AFileAskingForMoreThanItHoldsIsRefusedWithoutReser
     watch::stop();
     EXPECT_FALSE(fromFile);
     EXPECT_LE(watch::largestRequest.load(), 600u); // the file's own bytes
+}
+
+// The largest valid cache, worked out apart from the reader: the 32-byte head, then 512 pictures of 2048 x 2048
+// (4 MiB each) under 64-byte names, each with its 81-byte head.
+constexpr std::uint64_t kLargestValidCache = 32 + 512 * (81 + (std::uint64_t(4) << 20));
+
+TEST(ImposterCacheAllocation, AFileLargerThanAnyValidCacheIsRefusedBeforeItsBytesAreAllocated) {
+    EXPECT_EQ(kMaxImposterCacheBytes, kLargestValidCache);
+    test::TempFolder folder;
+    const std::filesystem::path file = folder / "lot.zelimposter";
+    // Sparse: the files take no room on the disk, but a reader that sizes its buffer from them asks for it all.
+    for (const std::uint64_t size : {std::uint64_t(1) << 40, kLargestValidCache + 1}) {
+        SCOPED_TRACE(size);
+        test::writeFile(file, boastfulFile());
+        std::filesystem::resize_file(file, size);
+        watch::start();
+        const bool read = readImposterCache(file, kKey).has_value();
+        watch::stop();
+        EXPECT_FALSE(read);
+        EXPECT_LT(watch::largestRequest.load(), 4096u);
+    }
+}
+
+TEST(ImposterCacheAllocation, AFailedAllocationGivesNothing) {
+    const std::vector<std::uint8_t> bytes = cachetest::twoPages().bytes();
+    test::TempFolder folder;
+    const std::filesystem::path file = folder / "lot.zelimposter";
+    test::writeFile(file, bytes);
+    for (std::size_t failing = 1; failing <= 12; ++failing) {
+        SCOPED_TRACE(failing);
+        std::optional<std::map<std::string, Image>> read;
+        watch::start(failing);
+        EXPECT_NO_THROW(read = readImposterCache(file, kKey));
+        const bool failed = watch::requests.load() >= failing;
+        watch::stop();
+        if (failed) {
+            EXPECT_FALSE(read);
+        }
+    }
 }
 
 } // namespace
