@@ -41,8 +41,11 @@ struct FramePlan {
     static MirrorUniforms mirrorUniformsFor(const FrameView& view, const Draw& draw);
 
     // The skinned primitives each Zora shadow caster draws into its atlas cell, one list per caster in the
-    // state's order and at most 16 lists; a caster with nothing to draw keeps its (empty) list and its cell.
-    static std::vector<std::vector<Draw>> shadowCasters(const RendererState& state, const ResourceQuery& query);
+    // state's order and at most 16 lists; a caster with nothing to draw keeps its (empty) list and its cell. The
+    // lists are the first of `lists`, which the caller keeps between frames: it only grows, and every list keeps
+    // its capacity, so a warm frame allocates nothing.
+    static std::span<const std::vector<Draw>> shadowCasters(const RendererState& state, const ResourceQuery& query,
+                                                            std::vector<std::vector<Draw>>& lists);
     // The vertex block (the first 752 bytes) of one caster draw: the caster's shadow camera, the instance's
     // model and rows; everything else zero.
     static DrawUniforms shadowCasterUniforms(const RendererState& state, const Draw& draw, std::size_t caster);

@@ -54,8 +54,9 @@ std::array<float, 4> padded(const vec3::V& v) { return {v[0], v[1], v[2], 0}; }
 
 } // namespace
 
-std::vector<MirrorImage> planMirrors(std::span<const MirrorGlass> glasses, int slots, std::vector<int>& glassImage) {
-    std::vector<MirrorImage> images;
+void planMirrors(std::span<const MirrorGlass> glasses, int slots, std::vector<MirrorImage>& images,
+                 std::vector<int>& glassImage) {
+    images.clear();
     glassImage.assign(glasses.size(), -1);
     for (std::size_t g = 0; g < glasses.size(); ++g) {
         std::size_t image = 0;
@@ -75,7 +76,6 @@ std::vector<MirrorImage> planMirrors(std::span<const MirrorGlass> glasses, int s
     for (int& image : glassImage) {
         if (images[static_cast<std::size_t>(image)].slot < 0) image = -1;
     }
-    return images;
 }
 
 Mat4 planeMirror(const Mat4& viewProj, const std::array<float, 4>& plane, float margin) {

@@ -50,9 +50,11 @@ std::array<float, 4> poolMirrorArea(const FrameView& view, std::span<const Draw>
                                     unsigned height);
 // The pixels of a screen area on a width x height target; an area that is not finite covers the whole target.
 Scissor mirrorScissor(const std::array<float, 4>& area, unsigned width, unsigned height);
-// Merges glasses of one plane into images and shares `slots` targets among images whose areas don't overlap;
-// `glassImage` gets each glass's image, or -1 when that image has no slot.
-std::vector<MirrorImage> planMirrors(std::span<const MirrorGlass> glasses, int slots, std::vector<int>& glassImage);
+// Merges glasses of one plane into `images` and shares `slots` targets among images whose areas don't overlap;
+// `glassImage` gets each glass's image, or -1 when that image has no slot. Both lists are the caller's, kept
+// between frames: refilled, they keep their capacity.
+void planMirrors(std::span<const MirrorGlass> glasses, int slots, std::vector<MirrorImage>& images,
+                 std::vector<int>& glassImage);
 // The view through a plane mirror, clipping what lies more than `margin` behind it; triangles keep their winding.
 Mat4 planeMirror(const Mat4& viewProj, const std::array<float, 4>& plane, float margin);
 // The same for the pool surface z = height.

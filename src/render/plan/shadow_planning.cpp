@@ -37,10 +37,12 @@ std::array<Float4, 49> kernel7(int radius) {
 
 } // namespace
 
-std::vector<std::vector<Draw>> FramePlan::shadowCasters(const RendererState& state, const ResourceQuery& query) {
+std::span<const std::vector<Draw>> FramePlan::shadowCasters(const RendererState& state, const ResourceQuery& query,
+                                                            std::vector<std::vector<Draw>>& lists) {
     const std::size_t n = casterLimit(state, kMaxShadowCasters);
-    std::vector<std::vector<Draw>> lists(n);
-    for (std::size_t c = 0; c < n; ++c)
+    if (lists.size() < n) lists.resize(n);
+    for (std::size_t c = 0; c < n; ++c) {
+        lists[c].clear();
         for (const std::size_t i : state.shadows.casters[c].instances) {
             if (!casts(state, query, i)) continue;
             const scene::Instance& in = state.instances[i];
@@ -49,7 +51,8 @@ std::vector<std::vector<Draw>> FramePlan::shadowCasters(const RendererState& sta
                 lists[c].push_back({&p, &in, nullptr, 0, 0, 1});
             }
         }
-    return lists;
+    }
+    return std::span<const std::vector<Draw>>(lists).first(n);
 }
 
 DrawUniforms FramePlan::shadowCasterUniforms(const RendererState& state, const Draw& draw, std::size_t caster) {

@@ -77,7 +77,8 @@ SDL_GPUViewport shadowCell(std::size_t caster) {
 
 std::size_t SdlGpuRenderer::drawShadows(const Frame& frame) {
     if (!jointBuffers.buffer || !fixedPipelines.shadowCaster || !fixedPipelines.shadowBlur) return 0;
-    const std::vector<std::vector<Draw>> casters = FramePlan::shadowCasters(*this, *this);
+    thread_local std::vector<std::vector<Draw>> casterLists;
+    const std::span<const std::vector<Draw>> casters = FramePlan::shadowCasters(*this, *this, casterLists);
     if (casters.empty()) return 0;
 
     SDL_GPUColorTargetInfo atlas{};

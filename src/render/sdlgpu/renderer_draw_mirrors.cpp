@@ -18,6 +18,7 @@ struct MirrorLists {
     std::vector<Draw> glasses;
     std::vector<MirrorGlass> inView;
     std::vector<int> glassImage;
+    std::vector<MirrorImage> images;
 };
 
 MirrorLists& mirrorLists() {
@@ -207,7 +208,8 @@ void SdlGpuRenderer::drawMirrorImages(const Frame& frame, std::initializer_list<
                 m.inView.push_back(*glass);
             }
     if (m.glasses.empty()) return;
-    const std::vector<MirrorImage> planned = planMirrors(m.inView, kMirrorSlots, m.glassImage);
+    planMirrors(m.inView, kMirrorSlots, m.images, m.glassImage);
+    const std::vector<MirrorImage>& planned = m.images;
     std::array<bool, kMirrorSlots> used{}, ready{}, drawn{};
     for (const MirrorImage& image : planned)
         if (image.slot >= 0 && image.slot < kMirrorSlots) used[static_cast<std::size_t>(image.slot)] = true;

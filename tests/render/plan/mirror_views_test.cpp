@@ -98,11 +98,17 @@ TEST(NarrowedTo, theAreasCornersFillTheTarget) {
 
 MirrorGlass glass(std::array<float, 4> plane, std::array<float, 4> area) { return {plane, area}; }
 
+std::vector<MirrorImage> planned(std::span<const MirrorGlass> glasses, int slots, std::vector<int>& glassImage) {
+    std::vector<MirrorImage> images{{{9, 9, 9, 9}, {}, 5}}; // refilled, not added to
+    planMirrors(glasses, slots, images, glassImage);
+    return images;
+}
+
 TEST(PlanMirrors, glassesOnOnePlaneMakeOneImage) {
     const std::vector<MirrorGlass> glasses{glass({1, 0, 0, -3}, {-0.5f, 0, -0.5f, 0}),
                                            glass({1, 0, 0, -3.0005f}, {0.2f, 0.6f, 0, 0.4f})};
     std::vector<int> glassImage{7, 7, 7};
-    const auto images = planMirrors(glasses, 2, glassImage);
+    const auto images = planned(glasses, 2, glassImage);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].area, (std::array<float, 4>{-0.5f, 0.6f, -0.5f, 0.4f}));
     EXPECT_EQ(images[0].plane, glasses[0].plane);
@@ -111,7 +117,7 @@ TEST(PlanMirrors, glassesOnOnePlaneMakeOneImage) {
 
     const std::vector<MirrorGlass> apart{glass({1, 0, 0, -3}, {-0.5f, 0, -0.5f, 0}),
                                          glass({1, 0, 0, -3.002f}, {0.2f, 0.6f, 0, 0.4f})};
-    EXPECT_EQ(planMirrors(apart, 2, glassImage).size(), 2u);
+    EXPECT_EQ(planned(apart, 2, glassImage).size(), 2u);
     EXPECT_EQ(glassImage, (std::vector<int>{0, 1}));
 }
 
@@ -120,7 +126,7 @@ TEST(PlanMirrors, disjointImagesShareASlot) {
                                            glass({0, 1, 0, 0}, {-0.5f, 0, -1, 1}),
                                            glass({0, 0, 1, 0}, {0.2f, 1, -1, 1})};
     std::vector<int> glassImage;
-    const auto images = planMirrors(glasses, 1, glassImage);
+    const auto images = planned(glasses, 1, glassImage);
     ASSERT_EQ(images.size(), 3u);
     for (const MirrorImage& image : images)
         EXPECT_EQ(image.slot, 0);
@@ -132,16 +138,16 @@ TEST(PlanMirrors, anOverlappingImageWithoutAFreeSlotIsLeftOut) {
                                            glass({0, 1, 0, 0}, {-0.5f, 0.5f, -0.5f, 0.5f}),
                                            glass({0, 1, 0, 0}, {0.6f, 0.8f, 0.6f, 0.8f})};
     std::vector<int> glassImage;
-    auto images = planMirrors(glasses, 1, glassImage);
+    auto images = planned(glasses, 1, glassImage);
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(images[0].slot, 0);
     EXPECT_EQ(images[1].slot, -1);
     EXPECT_EQ(glassImage, (std::vector<int>{0, -1, -1}));
 
-    images = planMirrors(glasses, 2, glassImage);
+    images = planned(glasses, 2, glassImage);
     EXPECT_EQ(images[1].slot, 1);
     EXPECT_EQ(glassImage, (std::vector<int>{0, 1, 1}));
-    images = planMirrors(glasses, 0, glassImage);
+    images = planned(glasses, 0, glassImage);
     EXPECT_EQ(glassImage, (std::vector<int>{-1, -1, -1}));
 }
 

@@ -41,7 +41,8 @@ TEST(ShadowCasters, SeventeenCastersGiveSixteenListsOfTheSkinnedPrimitives) {
     CasterWorld w;
     for (int i = 0; i < 17; ++i)
         w.addCaster(float(i), 0);
-    const auto lists = FramePlan::shadowCasters(w.state, w.query);
+    std::vector<std::vector<Draw>> owned;
+    const auto lists = FramePlan::shadowCasters(w.state, w.query, owned);
     ASSERT_EQ(lists.size(), 16u);
     for (std::size_t c = 0; c < lists.size(); ++c) {
         ASSERT_EQ(lists[c].size(), 2u) << c;
@@ -99,7 +100,8 @@ TEST(ShadowCasters, LeftOutInstancesAndPrimitives) {
         w.addCaster(0, 0);
         w.addCaster(2, 0);
         c.change(w);
-        const auto lists = FramePlan::shadowCasters(w.state, w.query);
+        std::vector<std::vector<Draw>> owned;
+        const auto lists = FramePlan::shadowCasters(w.state, w.query, owned);
         ASSERT_EQ(lists.size(), 2u) << c.name;
         EXPECT_EQ(lists[1].size(), c.drawn) << c.name;
         if (c.drawn == 1) {
@@ -115,7 +117,8 @@ TEST(ShadowCasterUniforms, CameraModelAndRowsOnly) {
         w.addCaster(3, 4, indoors);
         w.state.shadows.sunDirection = {0.3f, 0.2f, 0.9f};
         w.state.morphRows[1] = 2;
-        const auto lists = FramePlan::shadowCasters(w.state, w.query);
+        std::vector<std::vector<Draw>> owned;
+        const auto lists = FramePlan::shadowCasters(w.state, w.query, owned);
         const DrawUniforms u = FramePlan::shadowCasterUniforms(w.state, lists[1][0], 1);
         const auto camera = indoors ? scene::zorahadows::indoorCamera({3, 4, 0}, {1, 0, 0})
                                     : scene::zorahadows::camera({0.3f, 0.2f, 0.9f}, {3, 4, 0});
