@@ -127,11 +127,11 @@ Manager::Instance* Manager::victim(Group group, bool groupOver) {
     return found;
 }
 
-std::vector<Manager::Output> Manager::update(double milliseconds) {
+const std::vector<Manager::Output>& Manager::update(double milliseconds) {
     stepDipping(milliseconds);
     removeStopping();
-    std::vector<Output> outputs;
-    outputs.reserve(instances_.size());
+    std::vector<Output>& outputs = outputs_;
+    outputs.clear();
     for (Instance& instance : instances_)
         outputs.push_back(output(instance, milliseconds));
     std::size_t kept = 0;

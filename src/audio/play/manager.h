@@ -77,7 +77,8 @@ public:
                                        std::span<const SampleKey> samples, Dropped* dropped = nullptr);
     // May mark one instance stopping to make the room.
     bool makeRoom(Group group, float priority);
-    std::vector<Output> update(double milliseconds);
+    // The frame's outputs, in a list the manager keeps for the next update: valid until then.
+    const std::vector<Output>& update(double milliseconds);
     Output output(Instance& instance, double milliseconds);
 
     void stop(std::uint32_t id);
@@ -130,6 +131,7 @@ private:
     void removeStopping();
 
     std::vector<Instance> instances_;
+    std::vector<Output> outputs_;
     Tuning tuning_{};
     Listener listener_;
     AudioRandom random_;

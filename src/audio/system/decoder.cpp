@@ -105,9 +105,13 @@ void System::Impl::takeDecoded() {
     }
 }
 
+bool System::Impl::playsNext(SampleKey key) const {
+    return std::find(nextSongs.begin(), nextSongs.end(), key) != nextSongs.end();
+}
+
 void System::Impl::trimCache() {
     for (auto it = cache.begin(); it != cache.end() && cachedBytes > kCacheBytes;) {
-        if (it->second.use_count() > 1 || nextSongs.contains(it->first)) {
+        if (it->second.use_count() > 1 || playsNext(it->first)) {
             ++it;
             continue;
         }

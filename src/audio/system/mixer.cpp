@@ -109,64 +109,77 @@ double stepOf(const Pcm& sample, float pitch) {
 } // namespace
 
 void System::Impl::syncMixer(const std::vector<Manager::Output>& outputs) {
-    std::unordered_map<std::uint32_t, const Manager::Output*> byId;
+    outputsById.clear();
     for (const Manager::Output& output : outputs)
-        byId.emplace(output.id, &output);
-    std::vector<std::pair<std::uint32_t, double>> played;
-    std::unordered_set<std::uint32_t> ended;
-    std::vector<std::shared_ptr<const Pcm>> released;
+        outputsById.emplace_back(output.id, &output);
+    std::sort(outputsById.begin(), outputsById.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto outputOf = [&](std::uint32_t id) -> const Manager::Output* {
+        const auto found = std::lower_bound(outputsById.begin(), outputsById.end(), id,
+                                            [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+        return found != outputsById.end() && found->first == id ? found->second : nullptr;
+    };
+    const auto hasEnded = [&](std::uint32_t id) {
+        return std::find(endedIds.begin(), endedIds.end(), id) != endedIds.end();
+    };
+    playedTimes.clear();
+    endedIds.clear();
     {
         std::lock_guard lock(mixerMutex);
         for (int number = 0; number < kVoices; ++number) {
             Voice& voice = voices[static_cast<std::size_t>(number)];
             if (voice.sample == nullptr) continue;
-            const auto found = byId.find(voice.id);
-            if (found != byId.end() && !voice.ended) {
-                const Manager::Output& output = *found->second;
+            const Manager::Output* found = outputOf(voice.id);
+            if (found != nullptr && !voice.ended) {
+                const Manager::Output& output = *found;
                 std::copy(output.gains.begin(), output.gains.end(), voice.target.begin());
                 voice.playing = output.playing;
                 voice.step = stepOf(*voice.sample, output.pitch);
                 if (voice.sample->rate != 0)
-                    played.emplace_back(voice.id, voice.position * 1000.0 / voice.sample->rate);
+                    playedTimes.emplace_back(voice.id, voice.position * 1000.0 / voice.sample->rate);
                 continue;
             }
-            if (voice.ended) ended.insert(voice.id);
-            freeVoice(number, released);
+            if (voice.ended && !hasEnded(voice.id)) endedIds.push_back(voice.id);
+            freeVoice(number, releasedSamples);
         }
         for (const Manager::Output& output : outputs) {
-            if (voiceMap.contains(output.id) || ended.contains(output.id)) continue;
-            const Manager::Instance* instance = manager.find(output.id);
-            if (instance == nullptr) continue;
-            const auto cached = cache.find(instance->sample);
-            if (cached == cache.end()) continue;
-            const auto free = std::find_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.sample; });
-            if (free == voices.end()) {
-                ended.insert(output.id);
-                continue;
-            }
-            const auto number = static_cast<std::size_t>(free - voices.begin());
-            holds[number] = cached->second;
-            Voice& voice = *free;
-            voice.sample = cached->second.get();
-            voice.id = output.id;
-            voice.loop = instance->settings.loops;
-            voice.filter = instance->request.lowpass > 0 || instance->request.highpass > 0;
-            const Biquad highpass = Biquad::highpass(instance->request.highpass, kOutputRate);
-            const Biquad lowpass = Biquad::lowpass(instance->request.lowpass, kOutputRate);
-            voice.filters = {highpass, lowpass, highpass, lowpass};
-            std::copy(output.gains.begin(), output.gains.end(), voice.target.begin());
-            voice.previous = voice.target;
-            voice.playing = output.playing;
-            voice.step = stepOf(*voice.sample, output.pitch);
-            voice.position = 0;
-            voiceMap[output.id] = static_cast<int>(number);
+            if (voiceMap.contains(output.id) || hasEnded(output.id)) continue;
+            startVoice(output);
         }
     }
-    for (const auto& [id, milliseconds] : played)
+    for (const auto& [id, milliseconds] : playedTimes)
         manager.setPlayed(id, milliseconds);
-    for (std::uint32_t id : ended)
+    for (std::uint32_t id : endedIds)
         manager.stop(id);
-    released.clear();
+    // The samples go outside the mixer's lock: the last hold of a sample frees it.
+    releasedSamples.clear();
+}
+
+void System::Impl::startVoice(const Manager::Output& output) {
+    const Manager::Instance* instance = manager.find(output.id);
+    if (instance == nullptr) return;
+    const auto cached = cache.find(instance->sample);
+    if (cached == cache.end()) return;
+    const auto free = std::find_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.sample; });
+    if (free == voices.end()) {
+        endedIds.push_back(output.id);
+        return;
+    }
+    const auto number = static_cast<std::size_t>(free - voices.begin());
+    holds[number] = cached->second;
+    Voice& voice = *free;
+    voice.sample = cached->second.get();
+    voice.id = output.id;
+    voice.loop = instance->settings.loops;
+    voice.filter = instance->request.lowpass > 0 || instance->request.highpass > 0;
+    const Biquad highpass = Biquad::highpass(instance->request.highpass, kOutputRate);
+    const Biquad lowpass = Biquad::lowpass(instance->request.lowpass, kOutputRate);
+    voice.filters = {highpass, lowpass, highpass, lowpass};
+    std::copy(output.gains.begin(), output.gains.end(), voice.target.begin());
+    voice.previous = voice.target;
+    voice.playing = output.playing;
+    voice.step = stepOf(*voice.sample, output.pitch);
+    voice.position = 0;
+    voiceMap[output.id] = static_cast<int>(number);
 }
 
 } // namespace wrn::audio

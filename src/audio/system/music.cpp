@@ -135,7 +135,7 @@ std::optional<std::uint32_t> System::Impl::startSong(const Request& request, con
     const SampleKey next = playlist.upcoming();
     askDecode(song);
     askDecode(next);
-    nextSongs.insert(next);
+    nextSongs.push_back(next);
     return id;
 }
 
@@ -145,7 +145,7 @@ void System::Impl::updateMusic() {
     for (auto& [name, state] : music) {
         if (state.instance != 0) {
             if (manager.playing(state.instance)) {
-                if (state.playlist && !state.playlist->empty()) nextSongs.insert(state.playlist->upcoming());
+                if (state.playlist && !state.playlist->empty()) nextSongs.push_back(state.playlist->upcoming());
                 continue;
             }
             state.instance = 0;
@@ -175,13 +175,13 @@ void System::Impl::updateStereos() {
     const double time = now();
     const TrackSettings settings = stereoSettings(manager.tuning());
     for (StereoPlay& play : stereos) {
-        const std::string object = std::to_string(play.request.object);
+        const auto object = [&play] { return std::to_string(play.request.object); };
         if (play.instance != 0) {
             if (manager.playing(play.instance)) {
-                if (!play.playlist.empty()) nextSongs.insert(play.playlist.upcoming());
+                if (!play.playlist.empty()) nextSongs.push_back(play.playlist.upcoming());
                 continue;
             }
-            diag::write(diag::Level::info, "audio: stereo on object " + object + " has stopped its song");
+            diag::write(diag::Level::info, "audio: stereo on object " + object() + " has stopped its song");
             play.instance = 0;
         }
         if (play.playlist.empty() || play.retry > time) continue;
@@ -191,7 +191,7 @@ void System::Impl::updateStereos() {
             continue;
         }
         play.instance = *id;
-        diag::write(diag::Level::info, "audio: stereo on object " + object + " plays a song" +
+        diag::write(diag::Level::info, "audio: stereo on object " + object() + " plays a song" +
                                            (play.request.lowpass > 0 ? " (cheap)" : ""));
     }
 }

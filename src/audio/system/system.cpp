@@ -7,8 +7,8 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <chrono>
-#include <set>
 #include <thread>
 
 namespace wrn::audio {
@@ -257,9 +257,12 @@ void System::setListener(Vec3 eye, Vec3 target, Vec3 up) {
 
 void System::updatePositions(const std::function<std::optional<Vec3>(std::int16_t)>& positionOf) {
     Manager& manager = impl_->manager;
-    std::set<std::int16_t> objects;
+    std::vector<std::int16_t>& objects = impl_->placedObjects;
+    objects.clear();
     for (const Manager::Instance& instance : manager.instances())
-        if (instance.request.object != 0 && instance.request.position) objects.insert(instance.request.object);
+        if (instance.request.object != 0 && instance.request.position) objects.push_back(instance.request.object);
+    std::sort(objects.begin(), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
     for (std::int16_t object : objects)
         if (const std::optional<Vec3> position = positionOf(object)) manager.moveObject(object, *position);
 }

@@ -112,6 +112,9 @@ struct System::Impl {
     void takeDecoded();
     void trimCache();
     void syncMixer(const std::vector<Manager::Output>& outputs);
+    // A voice for an output that has none, when its sample is cached; the sixty-fifth ends instead. Under the
+    // mixer's lock.
+    void startVoice(const Manager::Output& output);
     void freeVoice(int number, std::vector<std::shared_ptr<const Pcm>>& released);
 
     Bank bank;
@@ -142,7 +145,8 @@ struct System::Impl {
     std::filesystem::path musicFolder;                   // empty for none
     std::map<std::string, SongSettings> stationSettings; // by lower-cased station name
     std::vector<StereoPlay> stereos;                     // in start order
-    std::unordered_set<SampleKey> nextSongs;             // songs that play next stay cached
+    std::vector<SampleKey> nextSongs;                    // songs that play next stay cached
+    bool playsNext(SampleKey key) const;
 
     Clock clock;
     Sleep sleep;
@@ -154,6 +158,12 @@ struct System::Impl {
     bool deviceFailed = false;
     std::mutex mixerMutex;
     std::array<Voice, kVoices> voices{};
+    // syncMixer's and updatePositions' lists, kept between frames so that a steady frame allocates nothing.
+    std::vector<std::pair<std::uint32_t, const Manager::Output*>> outputsById;
+    std::vector<std::pair<std::uint32_t, double>> playedTimes;
+    std::vector<std::uint32_t> endedIds;
+    std::vector<std::shared_ptr<const Pcm>> releasedSamples;
+    std::vector<std::int16_t> placedObjects;
     std::array<float, 2 * kChunkFrames> mix{};
     std::array<std::int16_t, 2 * kChunkFrames> out{};
 };

@@ -73,7 +73,7 @@ TEST(SoundDecoding, trimmingDropsOnlyUnheldSamplesAndStopsAtTheBound) {
         impl.cachedBytes += 2 * values;
     }
     impl.holds[0] = impl.cache[1];
-    impl.nextSongs.insert(2);
+    impl.nextSongs.push_back(2);
     impl.trimCache();
     EXPECT_LE(impl.cachedBytes, kCacheBytes);
     EXPECT_EQ(impl.cachedBytes, 2 * 2 * values); // one of 3 and 4 went, the bound was then met

@@ -123,10 +123,10 @@ TEST_F(Music, aCategoryPlaysAShuffledSongAtTheTuningsMusicSettings) {
     Playlist expected(songs, static_cast<std::uint32_t>(nameHash("nhood")));
     EXPECT_EQ(instance->sample, expected.take());
     const SampleKey upcoming = expected.upcoming();
-    EXPECT_TRUE(impl.nextSongs.contains(upcoming));
+    EXPECT_TRUE(impl.playsNext(upcoming));
     EXPECT_TRUE(test::waitCached(*system, instance->sample));
     EXPECT_TRUE(test::waitCached(*system, upcoming));
-    EXPECT_TRUE(impl.nextSongs.contains(upcoming));
+    EXPECT_TRUE(impl.playsNext(upcoming));
 }
 
 TEST_F(Music, aRefusedStartIsTriedAgainAfterOneSecondAndNotBefore) {
