@@ -49,7 +49,7 @@ constexpr Corners kNightCorners{{
 }};
 
 // Grid point (r, g, b) of a grade: the corners blended by the point's place in the cube, rounded.
-constexpr std::uint8_t gradeAt(const Corners& corners, int red, int green, int blue, int channel) {
+std::uint8_t gradeAt(const Corners& corners, int red, int green, int blue, int channel) {
     int sum = 0;
     for (int corner = 0; corner < 8; ++corner) {
         const int wr = (corner & 1) ? red : 11 - red;
@@ -60,8 +60,8 @@ constexpr std::uint8_t gradeAt(const Corners& corners, int red, int green, int b
     return static_cast<std::uint8_t>((sum + 1331 / 2) / 1331);
 }
 
-constexpr std::array<std::uint8_t, 3 * kSkyTableBytes> buildTables() {
-    std::array<std::uint8_t, 3 * kSkyTableBytes> tables{};
+SkyTables buildTables() {
+    SkyTables tables{};
     const std::array<Corners, 3> grades{kNeighborhoodCorners, kDayCorners, kNightCorners};
     std::size_t at = 0;
     for (const Corners& corners : grades)
@@ -109,12 +109,15 @@ void recolourPixel(const std::uint8_t* table, std::uint8_t* pixel) {
 
 } // namespace
 
-constinit const std::array<std::uint8_t, 3 * kSkyTableBytes> skyColourTables = buildTables();
+const SkyTables& skyColourTables() {
+    static const SkyTables tables = buildTables();
+    return tables;
+}
 
 bool recolourRealisticSky(const std::string& name, std::vector<Image>& faces) {
     const std::optional<std::size_t> table = tableFor(name);
     if (!table) return false;
-    const std::uint8_t* grade = skyColourTables.data() + *table * kSkyTableBytes;
+    const std::uint8_t* grade = skyColourTables().data() + *table * kSkyTableBytes;
     for (Image& face : faces)
         for (std::size_t at = 0; at + 4 <= face.pixels.size(); at += 4)
             recolourPixel(grade, face.pixels.data() + at);

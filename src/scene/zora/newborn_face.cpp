@@ -87,8 +87,8 @@ void runBlend(Assets& assets, Blend& blend, scenegraph::Mesh& mesh) {
 MeshEdit newbornFaceEdit(Assets& assets, std::shared_ptr<NewbornFaceData> data, std::string key,
                          std::optional<faceshape::FaceShape> first, std::optional<faceshape::FaceShape> second,
                          FaceChoices choices) {
-    auto blend = std::make_shared<Blend>(std::move(first), std::move(second), std::move(choices),
-                                         data ? std::move(data) : std::make_shared<NewbornFaceData>());
+    auto blend = std::make_shared<Blend>(Blend{std::move(first), std::move(second), std::move(choices),
+                                               data ? std::move(data) : std::make_shared<NewbornFaceData>()});
     return {std::move(key), [&assets, blend](scenegraph::Mesh& mesh) { runBlend(assets, *blend, mesh); }};
 }
 

@@ -52,10 +52,10 @@ TEST(SkyRecolourTest, eachSkysCornerColoursTakeTheirGradeAndKeepTheirAlpha) {
 }
 
 TEST(SkyRecolourTest, tablesAreAddressedByBlueThenGreenThenRed) {
-    ASSERT_EQ(skyColourTables.size(), 15552u);
+    ASSERT_EQ(skyColourTables().size(), 15552u);
     const auto entry = [](std::size_t table, std::size_t red, std::size_t green, std::size_t blue) {
         const std::size_t at = table * 5184 + blue * 432 + green * 36 + red * 3;
-        return std::array<int, 3>{skyColourTables[at], skyColourTables[at + 1], skyColourTables[at + 2]};
+        return std::array<int, 3>{skyColourTables()[at], skyColourTables()[at + 1], skyColourTables()[at + 2]};
     };
     EXPECT_EQ(entry(0, 0, 0, 11), (std::array<int, 3>{52, 119, 194}));
     EXPECT_EQ(entry(1, 11, 0, 0), (std::array<int, 3>{179, 199, 212}));
@@ -69,7 +69,8 @@ TEST(SkyRecolourTest, aColourBetweenGridPointsBlendsTheNeighbouringEntries) {
     std::vector<Image> faces{faceOf({{35, 0, 0, 50}})};
     ASSERT_TRUE(recolourRealisticSky(kDay, faces));
     for (std::size_t channel = 0; channel < 3; ++channel) {
-        const float expected = (1 - t) * skyColourTables[red1 + channel] + t * skyColourTables[red2 + channel] + 0.5f;
+        const float expected =
+            (1 - t) * skyColourTables()[red1 + channel] + t * skyColourTables()[red2 + channel] + 0.5f;
         EXPECT_EQ(faces[0].pixels[channel], static_cast<std::uint8_t>(expected)) << channel;
     }
     EXPECT_EQ(faces[0].pixels[3], 50);
