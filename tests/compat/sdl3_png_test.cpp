@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,16 +91,17 @@ TEST_F(SdlPng, aRefusedSaveReturnsFalseAndLeavesTheEarlierFile) {
     struct Case {
         const char* name;
         SDL_PixelFormat format;
-        bool injectWrite;
+        std::optional<hooks::Call> inject;
     };
-    const Case cases[] = {{"another format", static_cast<SDL_PixelFormat>(0x16161804u), false},
-                          {"a failing write", SDL_PIXELFORMAT_RGBA32, true}};
+    const Case cases[] = {{"another format", static_cast<SDL_PixelFormat>(0x16161804u), {}},
+                          {"a failing write", SDL_PIXELFORMAT_RGBA32, hooks::Call::PngWrite},
+                          {"a failing sync", SDL_PIXELFORMAT_RGBA32, hooks::Call::PngSync}};
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.name);
         SDL_Surface* surface = SDL_CreateSurfaceFrom(3, 2, entry.format, pixels.data(), 12);
         ASSERT_NE(surface, nullptr) << SDL_GetError();
-        if (entry.injectWrite) {
-            hooks::failNth(hooks::Call::PngWrite, 1, "disk full");
+        if (entry.inject) {
+            hooks::failNth(*entry.inject, 1, "disk full");
         }
         SDL_SetError("");
         EXPECT_FALSE(SDL_SavePNG(surface, file.string().c_str()));
@@ -121,6 +123,24 @@ TEST_F(SdlPng, aRefusedSaveReturnsFalseAndLeavesTheEarlierFile) {
     EXPECT_NE(std::string(SDL_GetError()).find("missing"), std::string::npos) << SDL_GetError();
     fs::permissions(locked, fs::perms::owner_all);
     SDL_DestroySurface(surface);
+}
+
+// A file or link a stopped run left at the work name is replaced, never written through.
+TEST_F(SdlPng, aLinkAtTheWorkNameIsReplacedNotFollowed) {
+    Bytes pixels = paddedRows(3, 2, 12);
+    const fs::path outside = folder / "outside";
+    { std::ofstream(outside, std::ios::binary) << "outside"; }
+    const fs::path file = folder / "shot.png";
+    fs::create_symlink(outside, folder / "shot.png.partial");
+    SDL_Surface* surface = SDL_CreateSurfaceFrom(3, 2, SDL_PIXELFORMAT_RGBA32, pixels.data(), 12);
+    ASSERT_TRUE(SDL_SavePNG(surface, file.string().c_str())) << SDL_GetError();
+    SDL_DestroySurface(surface);
+    EXPECT_EQ(readFile(outside), Bytes({'o', 'u', 't', 's', 'i', 'd', 'e'}));
+    EXPECT_FALSE(fs::is_symlink(file));
+    const auto decoded = wrn::test::stbDecode(readFile(file));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->width, 3u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "shot.png.partial")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// PNG files of surfaces. stb encodes into memory; the file is written beside the target with every write and the
-// close checked, and renamed over the target only then, so a failed save never leaves a cut picture behind.
+// PNG files of surfaces. stb encodes into memory; the file is made afresh beside the target, written, synced and
+// closed with every step checked, and renamed over the target only then, so a failed save or a crash never leaves
+// a cut picture behind.
 
 #include "SDL3/SDL.h"
 #include "gpu_internal.h"
@@ -12,7 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace wrn::sdl3 {
@@ -47,20 +50,62 @@ bool rgbaRows(const SDL_Surface& surface, std::vector<std::uint8_t>& rgba) {
     return true;
 }
 
+// Made afresh: a file or link left at the name (by a run that stopped halfway) is removed, never written through.
+int openFresh(const std::string& path) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) {
+        fd = ::open(path.c_str(), flags, 0644);
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Written, synced and closed, each step checked, so the file takes the target's place only once it is whole on
+// the disk.
 bool writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    const int fd = openFresh(path);
+    if (fd < 0) {
         return SDL_SetError(("Can't write " + path + ": " + std::strerror(errno)).c_str());
     }
-    const bool injected = gpu::failureInjected(gpu_test::Call::PngWrite);
-    const bool written = !injected && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    bool injected = gpu::failureInjected(gpu_test::Call::PngWrite);
+    bool done = !injected && writeAll(fd, bytes);
+    if (done) {
+        injected = gpu::failureInjected(gpu_test::Call::PngSync);
+        done = !injected && ::fsync(fd) == 0;
+    }
     const std::string reason = injected ? SDL_GetError() : std::strerror(errno);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        std::remove(path.c_str());
+    const bool closed = ::close(fd) == 0;
+    if (!done || !closed) {
+        ::unlink(path.c_str());
         return SDL_SetError(("Can't write " + path + ": " + reason).c_str());
     }
     return true;
+}
+
+// The folder's entry for the renamed file, synced too; a folder that can't be opened is passed over.
+void syncFolderOf(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -85,9 +130,10 @@ bool SDL_SavePNG(SDL_Surface* surface, const char* file) {
     }
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
         return SDL_SetError(("Can't replace " + target + ": " + reason).c_str());
     }
+    syncFolderOf(target);
     return true;
 }
 

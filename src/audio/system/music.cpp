@@ -1,6 +1,8 @@
 // Music categories, radio stations on stereo objects, and the player's song choices per station.
 
 #include "audio/system/system_impl.h"
+#include "content/save/save_files.h"
+#include "content/save/save_writer.h"
 #include "diag/log.h"
 #include "formats/hash.h"
 
@@ -57,14 +59,6 @@ TrackSettings stereoSettings(const Tuning& tuning) {
     return settings;
 }
 
-bool writeWhole(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.flush();
-    return static_cast<bool>(file);
-}
-
 std::optional<std::vector<std::uint8_t>> readSmallFile(const fs::path& path) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return std::nullopt;
@@ -114,14 +108,11 @@ void System::Impl::saveSettings(std::string_view station) {
     const fs::path folder = musicFolder / name;
     std::error_code error;
     fs::create_directories(folder, error);
-    const fs::path work = folder / kWorkFileName;
-    bool saved = writeWhole(work, writeSongSettings(settings));
-    if (saved) {
-        fs::rename(work, folder / kSettingsFileName, error);
-        saved = !error;
-    }
-    if (!saved) {
-        fs::remove(work, error);
+    // Made afresh (whatever lies at the work name, a link included, is removed first) and synced before it takes
+    // the settings file's place, so a crash leaves the old choices or the new ones.
+    try {
+        content::replaceFileDurably(folder / kSettingsFileName, folder / kWorkFileName, writeSongSettings(settings));
+    } catch (const content::SaveError&) {
         WRN_WARN_ONCE("audio: the settings file of station " + name + " cannot be saved");
     }
 }

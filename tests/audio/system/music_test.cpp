@@ -1,11 +1,13 @@
 #include "audio/system/system_impl.h"
 #include "system_support.h"
 
+#include "content/save/save_files.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <string>
 
 namespace wrn::audio {
@@ -392,6 +394,27 @@ TEST_F(Music, switchingASongSavesTheWholeStationAndANewFolderReadsItAgain) {
     const std::vector<MusicSong> songs = reader->musicSongs("nhood");
     EXPECT_TRUE(songs[1].on);
     EXPECT_FALSE(songs[2].on);
+}
+
+TEST_F(Music, aSavedStationIsSyncedAndALinkAtTheWorkNameIsNotFollowed) {
+    auto system = readySystem();
+    const fs::path station = musicFolder / "nhood";
+    fs::create_directories(station);
+    const fs::path outside = temp / "outside";
+    test::writeFile(outside, "keep");
+    fs::create_symlink(outside, station / "settings.wrenhold-new");
+    int syncs = 0;
+    content::saveFileCalls().fsync = [&syncs](int fd) {
+        ++syncs;
+        return ::fsync(fd);
+    };
+    system->setSongOn("nhood", idOf("Day"), false);
+    content::useSystemFileCalls();
+    EXPECT_EQ(test::readFile(outside), test::bytesOf("keep"));
+    EXPECT_EQ(filesBelow(station), (std::vector<fs::path>{"settings"}));
+    const SongSettings all{{idOf("Night Song"), true}, {idOf("Day"), false}, {idOf("Dusk"), true}};
+    EXPECT_EQ(parseSongSettings(test::readFile(station / "settings")), all);
+    EXPECT_GE(syncs, 2) << "the file, then its folder";
 }
 
 TEST_F(Music, aStationThatCannotBeSavedWarnsOnceAndKeepsItsChoice) {
