@@ -9,11 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,19 @@ ProgramOutput start(const std::vector<std::string>& arguments, const std::vector
     return runCaptured("/bin/bash", all, kBuild, unset, set, 120000);
 }
 
-// The X servers' sockets, to tell whether the script left one of its own.
-std::set<std::string> xServers() {
-    std::set<std::string> found;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("/tmp/.X11-unix", error))
-        found.insert(entry.path().filename().string());
-    return found;
+// The private X server the script says it started: its display number and process id, or nothing.
+struct OwnServer {
+    int display = -1;
+    int pid = -1;
+};
+OwnServer ownServer(const std::string& err) {
+    const std::string said = "drawn on a private X server, display :";
+    const std::size_t at = err.find(said);
+    OwnServer server;
+    if (at == std::string::npos ||
+        std::sscanf(err.c_str() + at + said.size(), "%d (process %d)", &server.display, &server.pid) != 2)
+        return {};
+    return server;
 }
 
 using Colour = std::array<int, 3>;
@@ -131,11 +138,22 @@ TEST_F(StartScript, writesTheSampleLotsPictureUnderCi) {
     EXPECT_TRUE(fs::is_directory(kInstall));
 }
 
+// Only the script's own server is looked at: other programs may start and stop X servers meanwhile.
 TEST_F(StartScript, writesThePictureOnAnXServerOfItsOwnWithoutADisplayAndStopsIt) {
-    const std::set<std::string> before = xServers();
     const ProgramOutput output = start({}, {"CI", "DISPLAY", "WAYLAND_DISPLAY"});
     expectThePicture(output);
-    EXPECT_EQ(xServers(), before);
+    const OwnServer server = ownServer(output.err);
+    ASSERT_GT(server.pid, 0) << output.err;
+    ASSERT_GE(server.display, 0) << output.err;
+    errno = 0;
+    EXPECT_EQ(kill(server.pid, 0), -1) << "the server still runs";
+    EXPECT_EQ(errno, ESRCH);
+    // Another server may have taken the number since; a lock the script's server left would still name it.
+    std::ifstream lock("/tmp/.X" + std::to_string(server.display) + "-lock");
+    int holder = 0;
+    if (lock >> holder) {
+        EXPECT_NE(holder, server.pid) << "its lock is left";
+    }
 }
 
 TEST_F(StartScript, opensTheWindowOnTheSampleLotWithADisplay) {
