@@ -4,6 +4,7 @@
 #include "content/save/save_files.h"
 #include "formats/binary_reader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -123,8 +124,9 @@ bool writeContents(content::ExclusiveFile& out, const ImposterCacheKey& key,
     for (auto it = pictures.begin(); good && it != pictures.end(); ++it) {
         const auto& [name, picture] = *it;
         BinaryWriter head;
-        head.bytes.push_back(static_cast<std::uint8_t>(name.size()));
-        head.bytes.insert(head.bytes.end(), name.begin(), name.end());
+        head.bytes.resize(1 + name.size());
+        head.bytes[0] = static_cast<std::uint8_t>(name.size());
+        std::copy(name.begin(), name.end(), head.bytes.begin() + 1);
         head.u32(picture.width);
         head.u32(picture.height);
         head.u32(static_cast<std::uint32_t>(picture.format));

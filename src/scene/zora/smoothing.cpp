@@ -71,9 +71,13 @@ void appendBones(Primitive& p, std::uint32_t a, std::uint32_t b) {
             at->total += 0.5 * double(weight);
         }
     }
-    std::sort(totals, totals + count, [](const BoneTotal& x, const BoneTotal& y) { return x.bone < y.bone; });
-    // Equal totals keep ascending bone order.
-    std::stable_sort(totals, totals + count, [](const BoneTotal& x, const BoneTotal& y) { return x.total > y.total; });
+    // Largest total first, equal totals in ascending bone order: an insertion sort of at most eight entries.
+    const auto before = [](const BoneTotal& x, const BoneTotal& y) {
+        return x.total > y.total || (x.total == y.total && x.bone < y.bone);
+    };
+    for (std::size_t i = 1; i < count; ++i)
+        for (std::size_t j = i; j > 0 && before(totals[j], totals[j - 1]); --j)
+            std::swap(totals[j], totals[j - 1]);
     const std::size_t kept = std::min<std::size_t>(count, 4);
     double sum = 0;
     for (std::size_t j = 0; j < kept; ++j)
