@@ -1,4 +1,4 @@
-# The game's own sort of the catalog bins beside std::sort on the same keys; header only.
+# The game's own sort (of want candidates and the catalog bins) beside std::sort on the same keys; header only.
 wrn_benchmark(bench_game_sort
     SOURCES game_sort_bench.cpp
 )

@@ -1,4 +1,4 @@
-#include "scene/zora/catalog_bins.h"
+#include "sim/wants/game_sort.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +27,7 @@ const std::vector<std::uint32_t>& keys() {
 void gameSortKeys(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::uint32_t> values = keys();
-        wrn::scene::gameSort(values, [](std::uint32_t a, std::uint32_t b) { return a < b; });
+        wrn::sim::game_sort(values.begin(), values.end(), [](std::uint32_t a, std::uint32_t b) { return a < b; });
         benchmark::DoNotOptimize(values.data());
     }
 }

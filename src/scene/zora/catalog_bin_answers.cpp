@@ -1,5 +1,7 @@
 #include "scene/zora/catalog_bins.h"
 
+#include "sim/wants/game_sort.h"
+
 #include <algorithm>
 #include <set>
 #include <tuple>
@@ -74,7 +76,8 @@ std::vector<CatalogCollection> rankedCollections(const CatalogBins& bins) {
     std::sort(ranked.begin(), ranked.end(), [](const CatalogCollection& a, const CatalogCollection& b) {
         return std::tie(a.key.group, a.key.instance) < std::tie(b.key.group, b.key.instance);
     });
-    gameSort(ranked, [](const CatalogCollection& a, const CatalogCollection& b) { return a.sortIndex < b.sortIndex; });
+    sim::game_sort(ranked.begin(), ranked.end(),
+                   [](const CatalogCollection& a, const CatalogCollection& b) { return a.sortIndex < b.sortIndex; });
     return ranked;
 }
 

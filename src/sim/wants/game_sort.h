@@ -8,36 +8,26 @@
 #include <utility>
 #include <vector>
 
-// The game's own sort of want candidates: an introsort whose order of equal elements the game's choices depend on,
-// so each step is kept as the game takes it (median of three, unguarded partition, heap sort at the depth limit,
-// a final insertion sort of 16-element runs).
+// The game's own unstable sort, of want candidates and of the catalog bins' collections: an introsort whose order of
+// equal elements the game's choices and lists depend on, so each step is kept as the game takes it (median of
+// three, Hoare partition, heap sort at the depth limit, a final insertion sort). The scans stop at the range's
+// ends, which for a strict weak order they never reach: an ordering that isn't one can't read outside the range.
 namespace wrn::sim {
 namespace game_sort_steps {
 
 inline constexpr std::ptrdiff_t kThreshold = 16;
 inline constexpr std::ptrdiff_t kBlock = 64; // elements a partition judges at once
 
-template <typename It, typename Comp> void unguardedInsert(It position, Comp comp) {
-    auto value = std::move(*position);
-    It before = std::prev(position);
-    while (comp(value, *before)) {
-        *position = std::move(*before);
-        position = before;
-        --before;
-    }
-    *position = std::move(value);
-}
-
+// For a strict weak order this is the game's insertion of the first 16 elements and its unguarded insertion of the
+// rest: after the introsort the least element lies among the first 16, so no scan reaches the front.
 template <typename It, typename Comp> void insertionSort(It first, It last, Comp comp) {
     if (first == last) return;
     for (It at = std::next(first); at != last; ++at) {
-        if (comp(*at, *first)) {
-            auto value = std::move(*at);
-            std::move_backward(first, at, std::next(at));
-            *first = std::move(value);
-        } else {
-            unguardedInsert(at, comp);
-        }
+        auto value = std::move(*at);
+        It position = at;
+        for (; position != first && comp(value, *std::prev(position)); --position)
+            *position = std::move(*std::prev(position));
+        *position = std::move(value);
     }
 }
 
@@ -96,11 +86,13 @@ template <typename Stops> std::ptrdiff_t blockStops(std::array<std::uint8_t, kBl
     return count;
 }
 
-// No bounds checks: the pivot is an element of the range, which stops both scans. Each swap pairs the k-th element
-// from the left that may not stay left of the pivot with the k-th from the right that may not stay right of it.
-// While two blocks apart, those pairs are found a block at a time (the blocks hold only elements no swap has
-// touched, so the pairs are the same); the plain scans then go on from the last pair.
-template <typename It, typename T, typename Comp> It unguardedPartition(It first, It last, const T& pivot, Comp comp) {
+// Each swap pairs the k-th element from the left that may not stay left of the pivot with the k-th from the right
+// that may not stay right of it. While two blocks apart, those pairs are found a block at a time (the blocks hold
+// only elements no swap has touched, so the pairs are the same); the plain scans then go on from the last pair. The
+// pivot, an element of the range, stops both scans for a strict weak order; the range's ends stop them otherwise.
+template <typename It, typename T, typename Comp> It partition(It first, It last, const T& pivot, Comp comp) {
+    const It low = first;
+    const It high = last;
     std::array<std::uint8_t, kBlock> lefts{};
     std::array<std::uint8_t, kBlock> rights{};
     std::ptrdiff_t leftCount = 0;
@@ -131,10 +123,10 @@ template <typename It, typename T, typename Comp> It unguardedPartition(It first
         if (rightTaken == rightCount) rightBlock -= kBlock;
     }
     for (;;) {
-        while (comp(*first, pivot))
+        while (first != high && comp(*first, pivot))
             ++first;
         --last;
-        while (comp(pivot, *last))
+        while (last != low && comp(pivot, *last))
             --last;
         if (!(first < last)) return first;
         std::iter_swap(first, last);
@@ -149,7 +141,7 @@ template <typename It, typename Comp> void introsort(It first, It last, std::ptr
             return;
         }
         const auto pivot = *medianOfThree(first, first + (last - first) / 2, std::prev(last), comp);
-        It cut = unguardedPartition(first, last, pivot, comp);
+        It cut = partition(first, last, pivot, comp);
         --limit;
         introsort(cut, last, limit, comp);
         last = cut;
@@ -170,13 +162,7 @@ template <typename It, typename Comp> void game_sort(It first, It last, Comp com
     namespace steps = game_sort_steps;
     const std::ptrdiff_t n = last - first;
     if (n > 1) steps::introsort(first, last, steps::depthLimit(n), comp);
-    if (n > steps::kThreshold) {
-        steps::insertionSort(first, first + steps::kThreshold, comp);
-        for (It at = first + steps::kThreshold; at != last; ++at)
-            steps::unguardedInsert(at, comp);
-    } else {
-        steps::insertionSort(first, last, comp);
-    }
+    steps::insertionSort(first, last, comp);
 }
 
 // game_sort of records, best score first, by sorting small score and position pairs: the sort's steps depend only

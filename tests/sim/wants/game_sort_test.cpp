@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -237,6 +238,25 @@ TEST(GameSort, shortRangesAreLeftSortedAndUntouched) {
     std::vector<Scored> two{{1.0f, 0}, {2.0f, 1}};
     game_sort(two.begin(), two.end(), better);
     EXPECT_EQ(two, (std::vector<Scored>{{2.0f, 1}, {1.0f, 0}}));
+}
+
+// The catalog bins' sort takes any comparison the bins' data could give: one that isn't a strict weak order still
+// leaves the same elements, each scan stopped at the range's ends (the vectors are exactly as long as their
+// elements, so a read past them shows).
+TEST(GameSort, staysInsideTheRangeForAnOrderingThatIsntStrictWeak) {
+    std::vector<int> same(200, 4);
+    same.shrink_to_fit();
+    game_sort(same.begin(), same.end(), std::less_equal<int>());
+    EXPECT_EQ(same, std::vector<int>(200, 4));
+    std::vector<int> mixed;
+    for (int i = 0; i < 500; ++i)
+        mixed.push_back((i * 37) % 11);
+    mixed.shrink_to_fit();
+    std::vector<int> expected = mixed;
+    std::sort(expected.begin(), expected.end());
+    game_sort(mixed.begin(), mixed.end(), std::less_equal<int>());
+    std::sort(mixed.begin(), mixed.end());
+    EXPECT_EQ(mixed, expected) << "the same elements";
 }
 
 } // namespace
