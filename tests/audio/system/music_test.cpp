@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace wrn::audio {
 namespace {
