@@ -1,13 +1,67 @@
 #include "app/game/run_menu.h"
 
-#include <stdexcept>
+#include "app/game/game.h"
+#include "app/start/window_renderer.h"
+#include "content/ui/ui_data.h"
+#include "diag/log.h"
+#include "diag/timings.h"
+#include "ui/fonts/fonts.h"
+
+#include <fmt/format.h>
+
+#include <memory>
 
 namespace app {
 
-// The game's window and loop aren't built yet: the run ends through the start-up's failure path, with its closing
-// box and exit code 1.
-int runMenu(const std::filesystem::path&, const std::filesystem::path&, const MenuOptions&) {
-    throw std::runtime_error("the menu game's window isn't part of this version yet");
+wrn::platform::WindowOptions menuWindowOptions(const MenuOptions& options) {
+    wrn::platform::WindowOptions window;
+    window.title = kProgramName;
+    window.width = options.windowWidth;
+    window.height = options.windowHeight;
+    window.hidden = true;
+    window.fitToScreen = options.fitScreen && options.picturePath.empty();
+    return window;
+}
+
+void setUpMenuRenderer(wrn::render::IRenderer& renderer, const MenuOptions& options) {
+    renderer.setBumpMapping(options.bumpMapping);
+    renderer.setFloorAndWallNormalMapping(options.floorAndWallNormalMapping);
+    wrn::diag::write(wrn::diag::Level::info, fmt::format("drawing with {} in a {} x {} window", renderer.device(),
+                                                         options.windowWidth, options.windowHeight));
+    wrn::diag::setTimings(options.timings);
+    renderer.setClearColor(1.0f / 255.0f, 35.0f / 255.0f, 62.0f / 255.0f);
+}
+
+// The locals are declared so that they go in the fixed order: the Game, the options' copy, the renderer, the
+// window, the fonts, the UI data.
+int runMenu(const std::filesystem::path& install, const std::filesystem::path& shaderFolder,
+            const MenuOptions& options) {
+    using wrn::diag::Level;
+    wrn::diag::write(Level::info, "loading the game's UI");
+    wrn::content::UiData ui(install);
+    wrn::ui::Fonts fonts(install);
+    // This version knows no system fonts folder, so the cheat console's style isn't added.
+    wrn::diag::write(Level::info, fmt::format("{} UI and text packages, {} font faces",
+                                              ui.resources().localPackageCount(), fonts.faceCount()));
+
+    std::unique_ptr<wrn::platform::Window> window;
+    const std::unique_ptr<wrn::render::IRenderer> renderer =
+        openRenderer(window, options.renderer, menuWindowOptions(options), shaderFolder, !options.picturePath.empty());
+    MenuOptions copy = options;
+    int width = 0;
+    int height = 0;
+    wrn::platform::firstWindowSize(width, height);
+    if (width >= 1 && height >= 1) {
+        copy.windowWidth = width;
+        copy.windowHeight = height;
+    }
+    setUpMenuRenderer(*renderer, copy);
+
+    Game game(ui, fonts, *renderer, install, copy);
+    game.run();
+    window->hide();
+    if (wrn::diag::timingsOn()) wrn::diag::write(Level::info, "timings:\n" + wrn::diag::takeTimings());
+    return 0;
 }
 
 } // namespace app

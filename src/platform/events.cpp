@@ -42,6 +42,12 @@ bool translate(const SDL_Event& sdl, Event& event) {
     case SDL_EVENT_QUIT:
         event.kind = EventKind::Quit;
         return true;
+    case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
+        // Closing the program's first window ends it, whatever other windows SDL keeps.
+        if (liveWindows().empty() || sdl.window.windowID != SDL_GetWindowID(sdlWindow(*liveWindows().front())))
+            return false;
+        event.kind = EventKind::Quit;
+        return true;
     case SDL_EVENT_KEY_DOWN:
     case SDL_EVENT_KEY_UP:
         readKey(sdl.key, event);

@@ -1,5 +1,6 @@
 #include "support/sample_install.h"
 #include "support/sample_scene.h"
+#include "support/sample_ui.h"
 #include "support/sound_install.h"
 
 #include <cstdio>
@@ -11,8 +12,8 @@
 constexpr const char* kSampleSound = "sample-chime";
 
 // Writes the sample install and its save folder below DIR, for opening a lot that plays without the game's data, or
-// for the menu game, whose new save folder gets the install's shipped copy of the neighborhood; --furnished writes
-// the lot of 8 Zora and about a hundred objects.
+// for the menu game (its main menu and fonts), whose new save folder gets the install's shipped copy of the
+// neighborhood; --furnished writes the lot of 8 Zora and about a hundred objects.
 int main(int argc, char** argv) {
     const bool furnished = argc == 3 && std::strcmp(argv[1], "--furnished") == 0;
     if ((argc != 2 && !furnished) || argv[argc - 1][0] == '-') {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
         const wrn::test::SampleInstall sample(root, {.furnished = furnished});
         wrn::test::writeSampleScene(sample);
         wrn::test::shipSampleNeighborhoods(sample);
+        wrn::test::writeSampleUi(sample.install());
         wrn::test::writeFile(sample.install() / "Base/TZData/Res/Sound/Sample.package",
                              wrn::test::tracksPackage({{kSampleSound, wrn::test::xaSample(0.5, 22050)}}).build());
         std::printf("install: %s\nsave folder: %s\nlot: %s\nsound: %s\n", sample.install().c_str(),

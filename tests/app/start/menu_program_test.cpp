@@ -10,6 +10,7 @@
 #include "support/home_folder.h"
 #include "support/program_output.h"
 #include "support/sample_install.h"
+#include "support/sample_ui.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// This version's game run, which every start that reaches it ends with.
-const std::string kGameNotBuilt = "the menu game's window isn't part of this version yet";
+// The menu game's first line, which every start that reaches it logs; its picture run then ends with 0.
+const std::string kGameReached = "loading the game's UI";
 
 class MenuProgram : public testing::Test {
 protected:
@@ -59,6 +60,7 @@ protected:
     wrn::test::TempFolder temp;
     fs::path home = temp / "home";
     wrn::test::SampleInstall sample{temp / "sample"};
+    bool uiWritten = (wrn::test::writeSampleUi(sample.install()), true);
 };
 
 // The default folder is the original game's own: the start-up locks and indexes it once the game has made its
@@ -82,8 +84,8 @@ TEST_F(MenuProgram, withoutUserTheOriginalGamesFolderInTheDocumentsIsLockedAndIn
         if (row.publisherMade) fs::create_directories(publisher);
         if (row.folderMade) wrn::test::writeFile(folder / "Neighborhoods" / "N001" / "N001_Neighborhood.package", "");
         const wrn::test::ProgramOutput output = start({});
-        EXPECT_EQ(output.exitCode, 1) << row.name;
-        EXPECT_TRUE(wrn::test::hasLogLine(output.err, "error", kGameNotBuilt)) << row.name << output.err;
+        EXPECT_EQ(output.exitCode, 0) << row.name << output.err;
+        EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", kGameReached)) << row.name << output.out;
         EXPECT_EQ(fs::is_regular_file(lockFile), row.publisherMade) << row.name;
         EXPECT_EQ(fs::is_regular_file(indexFileOf(folder)), row.folderMade)
             << row.name << ": only a folder that exists has downloads";
@@ -109,8 +111,8 @@ TEST_F(MenuProgram, aNewSaveFolderIsFilledFromTheInstallOnce) {
     EXPECT_GT(twin.files, 0);
 
     const wrn::test::ProgramOutput first = start({"--user", folder.string()});
-    EXPECT_EQ(first.exitCode, 1);
-    EXPECT_TRUE(wrn::test::hasLogLine(first.err, "error", kGameNotBuilt)) << first.err;
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_TRUE(wrn::test::hasLogLine(first.out, "info", kGameReached)) << first.err;
     EXPECT_TRUE(wrn::test::hasLogLine(first.out, "info",
                                       "1 products in " + sample.install().string() +
                                           ": The Zora 2 (Base) (installed mask 0x1001)"))
@@ -125,8 +127,8 @@ TEST_F(MenuProgram, aNewSaveFolderIsFilledFromTheInstallOnce) {
     EXPECT_TRUE(fs::is_regular_file(indexFileOf(folder)));
 
     const wrn::test::ProgramOutput second = start({"--user", folder.string()});
-    EXPECT_EQ(second.exitCode, 1);
-    EXPECT_TRUE(wrn::test::hasLogLine(second.err, "error", kGameNotBuilt)) << second.err;
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_TRUE(wrn::test::hasLogLine(second.out, "info", kGameReached)) << second.err;
     EXPECT_EQ(second.out.find("Filled"), std::string::npos) << second.out;
     EXPECT_EQ(second.err.find("wasn't filled"), std::string::npos) << second.err;
 }
@@ -134,8 +136,8 @@ TEST_F(MenuProgram, aNewSaveFolderIsFilledFromTheInstallOnce) {
 TEST_F(MenuProgram, withoutADocumentsFolderNothingIsLockedFilledOrIndexedAndTheGameIsStillReached) {
     fs::create_directories(home);
     const wrn::test::ProgramOutput output = start({});
-    EXPECT_EQ(output.exitCode, 1);
-    EXPECT_TRUE(wrn::test::hasLogLine(output.err, "error", kGameNotBuilt)) << output.err;
+    EXPECT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", kGameReached)) << output.err;
     EXPECT_EQ(output.out.find("Filled"), std::string::npos) << output.out;
     EXPECT_TRUE(lockFiles().empty());
     EXPECT_FALSE(anyIndexFile());
@@ -151,7 +153,7 @@ TEST_F(MenuProgram, theInstallFolderItselfIsRefusedAsSaveFolder) {
                                       "Wrenhold can't use this save folder:\n\n" + shown + "\n\n" + refusal +
                                           "\n\nChoose another save folder, one in your Documents for example."))
         << output.err;
-    EXPECT_EQ(output.err.find(kGameNotBuilt), std::string::npos);
+    EXPECT_EQ(output.out.find(kGameReached), std::string::npos);
     EXPECT_TRUE(lockFiles().empty());
 }
 
@@ -170,7 +172,7 @@ TEST_F(MenuProgram, aFolderAnotherProcessHoldsEndsTheRunAndTheHolderKeepsIt) {
                                       "Another Wrenhold is already playing with this save folder:\n\n" +
                                           folder.string() + "\n\nClose it first, or choose another save folder."))
         << output.err;
-    EXPECT_EQ(output.err.find(kGameNotBuilt), std::string::npos);
+    EXPECT_EQ(output.out.find(kGameReached), std::string::npos);
     EXPECT_TRUE(wrn::paths::saveFolderBusy(folder)) << "the other holder still has it";
     holder.release();
     EXPECT_FALSE(wrn::paths::saveFolderBusy(folder));
@@ -181,8 +183,8 @@ TEST_F(MenuProgram, theOriginalGamesFolderWithoutItsParentIsNeitherMadeNorLocked
     ASSERT_TRUE(wrn::paths::isOriginalGamesFolder(folder));
     fs::create_directories(home);
     const wrn::test::ProgramOutput output = start({"--user", folder.string()});
-    EXPECT_EQ(output.exitCode, 1);
-    EXPECT_TRUE(wrn::test::hasLogLine(output.err, "error", kGameNotBuilt)) << output.err;
+    EXPECT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", kGameReached)) << output.err;
     EXPECT_FALSE(fs::exists(temp / "gone"));
     EXPECT_TRUE(lockFiles().empty());
     EXPECT_EQ(output.out.find("Filled"), std::string::npos) << output.out;

@@ -1,0 +1,132 @@
+#include "app/game/game.h"
+
+#include "app/game/ui_scale.h"
+#include "content/install/installed_packs.h"
+#include "content/settings/user_props.h"
+#include "scene/assets/assets.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+namespace app {
+namespace {
+
+constexpr std::uint32_t kMenuGroup = 0xA99D8A11;
+constexpr std::uint32_t kMainMenuScript = 0x49001017;
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+} // namespace
+
+Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRenderer& renderer,
+           const std::filesystem::path& install, const MenuOptions& options, GamePlatform platform)
+    : ui(ui), renderer(renderer), install(install), options(options), platform(std::move(platform)),
+      windowWidth(options.windowWidth), windowHeight(options.windowHeight), screen(ui, fonts) {
+    const UiScale scale = uiScaleFor(options.uiScale, windowWidth, windowHeight);
+    uiScale = scale.factor;
+    uiWidth = scale.width;
+    uiHeight = scale.height;
+
+    gameWide.emplace(options.saveFolder);
+    setUpMenu();
+    assets = std::async(std::launch::async, [folder = this->install] {
+                 return std::make_shared<wrn::scene::Assets>(folder);
+             }).share();
+    installedPacks = wrn::content::installedPacksMask(wrn::content::findProducts(this->install));
+    rotateCameraZora1Mode =
+        wrn::content::readUserProps(options.saveFolder).flag("rotateCameraZora1Mode").value_or(false);
+    uiScalePercent = options.uiScale;
+    poolStylePonds = options.poolStylePonds ? 1 : 0;
+    poolStyleSea = options.poolStyleSea ? 1 : 0;
+
+    ensureAudio();
+    if (audio && options.picturePath.empty()) audio->startMusic("splash");
+    playStartSound();
+    if (const std::vector<std::string> missing = missingParts(); !missing.empty())
+        wrn::diag::write(wrn::diag::Level::info, "not part of this version yet: " + joined(missing));
+}
+
+void Game::setUpMenu() {
+    screen.screenSize = {uiWidth, uiHeight};
+    menuWindow = screen.load(kMenuGroup, kMainMenuScript, 0, 0, -1);
+    if (menuWindow < 0) throw std::runtime_error("the main menu's UI script is missing");
+    menuX = (uiWidth - screen.width(menuWindow)) / 2;
+    menuY = (uiHeight - screen.height(menuWindow)) / 2;
+    screen.move(menuWindow, menuX, menuY);
+}
+
+void Game::ensureAudio() {
+    if (audio || options.noAudio) return;
+    audio = std::make_unique<wrn::audio::System>();
+    audio->addInstall(install);
+    audio->setMuted(options.mute);
+}
+
+void Game::playStartSound() {
+    if (!audio || options.soundToPlay.empty()) return;
+    const double seconds = audio->playName(options.soundToPlay);
+    if (seconds > 0)
+        wrn::diag::write(wrn::diag::Level::info,
+                         fmt::format("audio: played {} for {:.2f} s", options.soundToPlay, seconds));
+    else
+        wrn::diag::write(wrn::diag::Level::info, fmt::format("audio: {} did not play", options.soundToPlay));
+}
+
+std::vector<std::string> Game::missingParts() const {
+    const std::pair<const char*, bool> parts[] = {
+        {"preview description box", !previewDescription},
+        {"neighborhood effects", !hoodEffects},
+        {"free camera", !freeCamera},
+        {"camera height", !cameraHeight},
+        {"phone book", !phoneBook},
+        {"Change Appearance", !changeAppearance},
+        {"cheat console", !cheatConsole},
+        {"quit box", !quitBox},
+        {"game dialogs", !gameDialogs},
+        {"live lot", !lotLife},
+        {"TV stations", !tvStations},
+        {"lot effects", !lotEffects},
+        {"lot daylight", !lotDaylight},
+        {"neighbor houses", !neighborHouses},
+        {"imposter baker", !imposterBaker},
+        {"buy hand", !buyHand},
+        {"build tools", !buildTools},
+        {"lot UI", !lotUi},
+        {"pie menu UI", !pieMenuUi},
+        {"neighborhood UI", !hoodUi},
+        {"cursors", !cursors},
+    };
+    std::vector<std::string> names;
+    for (const auto& [name, empty] : parts)
+        if (empty) names.emplace_back(name);
+    return names;
+}
+
+wrn::render::Camera Game::menuCamera() {
+    wrn::render::Camera camera;
+    camera.eye = {10, -10, 10};
+    camera.target = {0, 0, 0};
+    camera.fovY = 0.7f;
+    camera.fovX = 0;
+    camera.far = 500;
+    camera.near = 0;
+    camera.up = {0, 0, 1};
+    return camera;
+}
+
+bool Game::dialogOpen() const {
+    const std::int32_t windows[] = {quitBoxWindow,     objectErrorWindow,      babyNameWindow,         phoneBookWindow,
+                                    typePickerWindow,  changeAppearanceWindow, behaviourMessageWindow, forSaleWindow,
+                                    savingPopupWindow, designDialogWindow};
+    for (const std::int32_t window : windows)
+        if (window >= 0) return true;
+    return false;
+}
+
+} // namespace app

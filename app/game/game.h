@@ -1,0 +1,325 @@
+#pragma once
+
+#include "app/camera/orbit.h"
+#include "app/start/menu_options.h"
+#include "audio/system/system.h"
+#include "content/nhood/neighborhood_folders.h"
+#include "content/ui/ui_data.h"
+#include "diag/log.h"
+#include "formats/picture/pixels.h"
+#include "formats/picture/reia.h"
+#include "platform/events.h"
+#include "platform/lifecycle.h"
+#include "platform/window.h"
+#include "render/interface/records.h"
+#include "render/interface/renderer.h"
+#include "scene/model/image.h"
+#include "scene/model/scene.h"
+#include "scene/posing/scene_pose.h"
+#include "sim/saving/game_wide_store.h"
+#include "ui/fonts/fonts.h"
+#include "ui/screen/quad.h"
+#include "ui/screen/screen.h"
+#include "ui/widgets/animated_bitmap.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wrn::scene {
+class Assets;
+}
+
+namespace app {
+
+// The parts of the game that come with their own screens and tools; a Game holds each through a PartOwner, empty
+// while this version has no such part, and the steps that use one skip it while it is empty.
+class LotUi;
+class PieMenuUi;
+class NeighborhoodUi;
+class Cursors;
+class DescriptionBox;
+class HoodEffects;
+class FreeCamera;
+class CameraHeight;
+class PhoneBookDialog;
+class ChangeAppearanceDialog;
+class CheatConsole;
+class QuitBox;
+class GameDialogs;
+class LotLife;
+class TvStations;
+class LotEffects;
+class LotDaylight;
+class NeighborHouses;
+class ImposterBaker;
+class BuyHand;
+class BuildTools;
+
+// A unique owner that needs its part's type only where the part is made: the deleter comes with the object.
+template <class T> using PartOwner = std::unique_ptr<T, void (*)(T*)>;
+
+template <class T> PartOwner<T> noPart() { return PartOwner<T>(nullptr, nullptr); }
+
+template <class T, class... Args> PartOwner<T> makePart(Args&&... args) {
+    return PartOwner<T>(new T(std::forward<Args>(args)...), [](T* part) { delete part; });
+}
+
+// What the Game asks of the platform each frame; the defaults are the platform's own, tests script them.
+struct GamePlatform {
+    std::function<bool(wrn::platform::Event&)> pollEvent = wrn::platform::pollEvent;
+    std::function<bool(int)> waitForEvent = wrn::platform::waitForEvent;
+    std::function<bool()> firstWindowMinimized = wrn::platform::firstWindowMinimized;
+    std::function<wrn::platform::Window*()> mouseFocus = wrn::platform::mouseFocus;
+    std::function<void()> showFirstWindow = wrn::platform::showFirstWindow;
+    std::function<void(std::uint32_t)> delayMs = wrn::platform::delayMs;
+    std::function<std::uint64_t()> ticksNs = wrn::platform::ticksNs;
+};
+
+// The game controller: one per run, made, used and destroyed on the main thread. It owns every screen, camera,
+// dialog and background task of the menu game. Its members are destroyed in reverse order of declaration, and
+// that order is the order in which destruction waits for the tasks still running: keep the declarations in it.
+class Game {
+public:
+    // Results of the background tasks; their fields come with the screens that show them.
+    struct Built {};
+    struct LotBuilt {};
+    struct SurroundingsBuilt {};
+    struct NeighborBuilt {};
+    struct LoadedSimulation {};
+    struct LotCameraState {};
+
+    // Throws what its steps throw; the members built so far are destroyed in order, waiting for their tasks.
+    Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRenderer& renderer,
+         const std::filesystem::path& install, const MenuOptions& options, GamePlatform platform = {});
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // The frame loop until the window is closed or the player quits; saves the game-wide inventory at the end.
+    void run();
+
+    // A finished task's value, leaving the future empty; nothing while there is no task or it still runs. A task
+    // that threw is logged as "couldn't load the <label>: <error>" and gives nothing, or is thrown on in a
+    // picture run.
+    template <class T> std::optional<T> finished(std::future<T>& task, const char* label);
+    template <class T> static bool loading(const std::future<T>& task);
+
+    // The slow-frame and timings lines at `now` (platform nanoseconds).
+    void reportFrame(std::uint64_t now);
+    // Lays the screen out at `seconds` and hands its textures and sprites to the renderer.
+    void showSprites(double seconds, bool overScene);
+    // Whether any of the game's ten dialog windows is open.
+    bool dialogOpen() const;
+    // One platform event.
+    void handleEvent(const wrn::platform::Event& event);
+    // The scripted-run options acted on once before the first frame.
+    void startFromOptions();
+
+    // The names of the parts this version leaves empty, in declaration order.
+    std::vector<std::string> missingParts() const;
+
+    // The menu's camera: a fixed view over the empty world.
+    static wrn::render::Camera menuCamera();
+
+    float uiScaleFactor() const { return uiScale; }
+    wrn::ui::Size uiSize() const { return {uiWidth, uiHeight}; }
+    wrn::ui::Point menuPosition() const { return {menuX, menuY}; }
+    bool hasAudio() const { return audio != nullptr; }
+
+private:
+    friend struct GameTestAccess; // tests put spy tasks into the futures
+
+    struct FirstClick {
+        std::int32_t neighborhood = -1;
+        bool waiting = false;
+        std::uint64_t at = 0; // ns
+    };
+    struct TileVideo {
+        wrn::reia::Video video{};
+        wrn::tga::Pixels picture{};
+        std::uint64_t frame = 0;
+        std::int32_t window = -1;
+    };
+    struct HouseWorker {
+        std::future<NeighborBuilt> build;
+    };
+
+    void ensureAudio();
+    void setUpMenu();
+    void playStartSound();
+    void frame();
+    void showDamagedFiles();
+    void takeResults();
+    void pictureOrDraw();
+    bool simInBackground() const;
+
+    // 6. The lot camera states, declared first since they go last.
+    std::array<LotCameraState, 3> lotCameraStates{};
+
+    // 1. Links and display.
+    wrn::content::UiData& ui;
+    wrn::render::IRenderer& renderer;
+    std::filesystem::path install;
+    const MenuOptions& options;
+    GamePlatform platform;
+    std::unique_ptr<wrn::audio::System> audio; // empty until first needed, and under "--no-audio"
+    std::int32_t windowWidth = 0;
+    std::int32_t windowHeight = 0;
+    float uiScale = 1;
+    std::int32_t uiScalePercent = 100;
+    std::uint8_t poolStylePonds = 0;
+    std::uint8_t poolStyleSea = 0;
+    std::uint8_t realisticSky = 0;
+    std::int32_t frameLimit = 0;
+    std::int32_t uiWidth = 0;
+    std::int32_t uiHeight = 0;
+
+    // 5. The rebuild of the shown neighborhood, which goes after the screen.
+    std::future<Built> hoodRefresh;
+    std::filesystem::path hoodRefreshFolder;
+
+    // 2. The one UI screen.
+    wrn::ui::Screen screen;
+
+    // 3. The main menu.
+    std::int32_t menuWindow = -1;
+    std::int32_t menuX = 0;
+    std::int32_t menuY = 0;
+    std::int32_t previewWindow = -1;
+    std::uint32_t installedPacks = 0;
+    std::vector<std::string> subHoodTips;
+    PartOwner<DescriptionBox> previewDescription = noPart<DescriptionBox>();
+    std::vector<wrn::content::NeighborhoodEntry> neighborhoods;
+    std::array<std::int32_t, 3> tileWindows{-1, -1, -1};
+    std::array<PartOwner<DescriptionBox>, 3> tileBoxes{noPart<DescriptionBox>(), noPart<DescriptionBox>(),
+                                                       noPart<DescriptionBox>()};
+    std::int32_t beaconWindow = -1;
+    std::optional<wrn::ui::AnimatedBitmap> beacon;
+    std::uint64_t beaconStartMs = 0;
+    std::vector<std::shared_future<std::vector<std::uint8_t>>> tilePictures;
+    std::array<TileVideo, 3> tileVideos{};
+    std::int32_t page = 0;
+    std::int32_t pageCount = 1;
+    std::uint64_t pageShownAt = 0; // ns
+    std::int32_t chosenNeighborhood = -1;
+    FirstClick firstClick{};
+    bool previewPending = false;
+    std::uint64_t previewAskedAt = 0; // ns
+    bool worldTakesMouse = true;
+
+    // 4. The scene assets, shared by every reader.
+    std::shared_future<std::shared_ptr<wrn::scene::Assets>> assets;
+
+    // 5. The neighborhood.
+    std::int32_t openNeighborhood = -1;
+    std::future<Built> hoodBuild;
+    bool hoodShown = false;
+    Built built{};
+    PartOwner<HoodEffects> hoodEffects = noPart<HoodEffects>();
+
+    // 6. The cameras.
+    Orbit orbit{};
+    PartOwner<FreeCamera> freeCamera = noPart<FreeCamera>();
+    PartOwner<CameraHeight> cameraHeight = noPart<CameraHeight>();
+    bool rotateCameraZora1Mode = false;
+
+    // 7. Dialogs, and the screen windows of the ten that count as open (-1: closed).
+    PartOwner<PhoneBookDialog> phoneBook = noPart<PhoneBookDialog>();
+    PartOwner<ChangeAppearanceDialog> changeAppearance = noPart<ChangeAppearanceDialog>();
+    PartOwner<CheatConsole> cheatConsole = noPart<CheatConsole>();
+    PartOwner<QuitBox> quitBox = noPart<QuitBox>();
+    std::int32_t hoodAfterQuit = -1;
+    PartOwner<GameDialogs> gameDialogs = noPart<GameDialogs>();
+    std::int32_t quitBoxWindow = -1;
+    std::int32_t objectErrorWindow = -1;
+    std::int32_t babyNameWindow = -1;
+    std::int32_t phoneBookWindow = -1;
+    std::int32_t typePickerWindow = -1;
+    std::int32_t changeAppearanceWindow = -1;
+    std::int32_t behaviourMessageWindow = -1;
+    std::int32_t forSaleWindow = -1;
+    std::int32_t savingPopupWindow = -1;
+    std::int32_t designDialogWindow = -1;
+
+    // 8. The played lot.
+    std::future<LotBuilt> lotBuild;
+    wrn::scene::Scene lotScene;
+    bool lotPlayed = false;
+    bool lotShown = false;
+    bool lotJustShown = false;
+    std::uint32_t playedLotNumber = 0;
+    std::future<LoadedSimulation> lotSimulation;
+    PartOwner<LotLife> lotLife = noPart<LotLife>();
+    std::optional<wrn::sim::GameWideStore> gameWide;
+    PartOwner<TvStations> tvStations = noPart<TvStations>();
+    PartOwner<LotEffects> lotEffects = noPart<LotEffects>();
+    PartOwner<LotDaylight> lotDaylight = noPart<LotDaylight>();
+    std::future<void> lotFreeing;
+    wrn::scene::ScenePose lotPose;
+    std::future<SurroundingsBuilt> surroundings;
+    PartOwner<NeighborHouses> neighborHouses = noPart<NeighborHouses>();
+    std::array<HouseWorker, 2> houseWorkers{};
+
+    // 9. The imposter baker and the freeing of old bakers.
+    PartOwner<ImposterBaker> imposterBaker = noPart<ImposterBaker>();
+    std::vector<std::future<void>> bakerFreeing;
+
+    // 10. Build and buy.
+    PartOwner<BuyHand> buyHand = noPart<BuyHand>();
+    PartOwner<BuildTools> buildTools = noPart<BuildTools>();
+
+    // 11. The lot's, pie menu's and neighborhood's screens and the cursors.
+    PartOwner<LotUi> lotUi = noPart<LotUi>();
+    PartOwner<PieMenuUi> pieMenuUi = noPart<PieMenuUi>();
+    PartOwner<NeighborhoodUi> hoodUi = noPart<NeighborhoodUi>();
+    PartOwner<Cursors> cursors = noPart<Cursors>();
+
+    // 12. The world mouse: a pending press, a drag and the window that marks them.
+    bool pressPending = false;
+    bool dragging = false;
+    std::int32_t pressWindow = -1;
+
+    // The frame loop's state.
+    bool running = false;
+    std::uint64_t lastFrame = 0;         // ns
+    std::uint64_t lastSlowReport = 0;    // ns, 0: never
+    std::uint64_t lastTimingsReport = 0; // ns
+    bool windowShown = false;
+    wrn::render::IRenderer::Prepared releasedPrepared;
+    std::set<int> pendingTextures;
+    std::vector<wrn::render::Sprite> spriteBuffer;
+    std::vector<wrn::ui::Quad> quadBuffer;
+    std::vector<int> uploads;
+    std::vector<wrn::scene::Image> uploadPictures;
+    std::vector<std::pair<int, const wrn::scene::Image*>> uploadSlots;
+};
+
+template <class T> std::optional<T> Game::finished(std::future<T>& task, const char* label) {
+    if (!task.valid()) return std::nullopt;
+    if (task.wait_until(std::chrono::steady_clock::now()) != std::future_status::ready) return std::nullopt;
+    std::future<T> taken = std::move(task);
+    try {
+        return taken.get();
+    } catch (const std::exception& error) {
+        wrn::diag::error(std::string("couldn't load the ") + label + ": " + error.what());
+        if (!options.picturePath.empty()) throw;
+        return std::nullopt;
+    }
+}
+
+template <class T> bool Game::loading(const std::future<T>& task) {
+    return task.valid() && task.wait_until(std::chrono::steady_clock::now()) != std::future_status::ready;
+}
+
+} // namespace app

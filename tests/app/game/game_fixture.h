@@ -1,0 +1,177 @@
+#pragma once
+
+#include "app/game/game.h"
+
+#include "content/ui/ui_data.h"
+#include "support/sample_ui.h"
+#include "support/stub_renderer.h"
+#include "support/synthetic_install.h"
+#include "support/temp_folder.h"
+#include "support/ui_package.h"
+#include "ui/fonts/fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// Reaches the Game's state the way only tests may.
+struct GameTestAccess {
+    static auto& assets(Game& game) { return game.assets; }
+    static auto& tilePictures(Game& game) { return game.tilePictures; }
+    static auto& hoodRefresh(Game& game) { return game.hoodRefresh; }
+    static auto& hoodBuild(Game& game) { return game.hoodBuild; }
+    static auto& lotBuild(Game& game) { return game.lotBuild; }
+    static auto& lotSimulation(Game& game) { return game.lotSimulation; }
+    static auto& lotFreeing(Game& game) { return game.lotFreeing; }
+    static auto& surroundings(Game& game) { return game.surroundings; }
+    static auto& houseBuild(Game& game, int worker) { return game.houseWorkers.at(worker).build; }
+    static auto& bakerFreeing(Game& game) { return game.bakerFreeing; }
+    static std::uint64_t& lastFrame(Game& game) { return game.lastFrame; }
+    static std::uint64_t& lastTimingsReport(Game& game) { return game.lastTimingsReport; }
+    static bool& lotShown(Game& game) { return game.lotShown; }
+    static bool& hoodShown(Game& game) { return game.hoodShown; }
+    static std::uint32_t& playedLotNumber(Game& game) { return game.playedLotNumber; }
+    static wrn::ui::Screen& screen(Game& game) { return game.screen; }
+    static std::vector<std::int32_t*> dialogWindows(Game& game) {
+        return {&game.quitBoxWindow,          &game.objectErrorWindow, &game.babyNameWindow,
+                &game.phoneBookWindow,        &game.typePickerWindow,  &game.changeAppearanceWindow,
+                &game.behaviourMessageWindow, &game.forSaleWindow,     &game.savingPopupWindow,
+                &game.designDialogWindow};
+    }
+};
+
+namespace gametest {
+
+// The stub renderer noting the calls a frame makes, in order, into a log the platform shares.
+class FrameRenderer : public wrn::test::StubRenderer {
+public:
+    explicit FrameRenderer(std::vector<std::string>& log) : log(log) {}
+
+    void setSprites(const std::vector<std::pair<int, const wrn::scene::Image*>>& pictures) override {
+        log.push_back("setSprites");
+        uploaded.clear();
+        for (const auto& [slot, image] : pictures)
+            uploaded.push_back(slot);
+    }
+    void showSprites(std::vector<wrn::render::Sprite>& sprites, bool worldShown) override {
+        log.push_back("showSprites");
+        spriteData.push_back(sprites.data());
+        lastSprites = sprites;
+        RendererState::showSprites(sprites, worldShown);
+    }
+    bool draw(const wrn::render::Camera& camera) override {
+        log.push_back("draw");
+        cameras.push_back(camera);
+        return draws;
+    }
+    bool drawToFile(const wrn::render::Camera& camera, unsigned width, unsigned height,
+                    const std::filesystem::path& path) override {
+        log.push_back("drawToFile");
+        cameras.push_back(camera);
+        pictureSize = {width, height};
+        picturePath = path;
+        return writes;
+    }
+
+    std::vector<std::string>& log;
+    bool draws = false;
+    bool writes = true;
+    std::vector<int> uploaded;
+    std::vector<const void*> spriteData;
+    std::vector<wrn::render::Sprite> lastSprites;
+    std::vector<wrn::render::Camera> cameras;
+    std::pair<unsigned, unsigned> pictureSize{};
+    std::filesystem::path picturePath;
+};
+
+// The frames' events, the clock and the window's state, scripted; every platform call noted in the log.
+struct ScriptedPlatform {
+    std::vector<std::string>& log;
+    std::deque<std::vector<wrn::platform::Event>> frames; // one list of events per frame; none once they are used up
+    std::vector<wrn::platform::Event> pending;
+    bool minimized = false;
+    std::uint64_t now = 1'000'000'000;
+    wrn::platform::Window* focus = nullptr;
+
+    GamePlatform platform() {
+        GamePlatform p;
+        p.pollEvent = [this](wrn::platform::Event& event) {
+            if (!inFrame) {
+                inFrame = true;
+                log.push_back("events");
+                if (!frames.empty()) {
+                    pending = frames.front();
+                    frames.pop_front();
+                }
+            }
+            if (pending.empty()) {
+                inFrame = false;
+                return false;
+            }
+            event = pending.front();
+            pending.erase(pending.begin());
+            return true;
+        };
+        p.waitForEvent = [this](int ms) {
+            log.push_back("wait " + std::to_string(ms));
+            return false;
+        };
+        p.firstWindowMinimized = [this] { return minimized; };
+        p.mouseFocus = [this] { return focus; };
+        p.showFirstWindow = [this] { log.push_back("show window"); };
+        p.delayMs = [this](std::uint32_t ms) { log.push_back("delay " + std::to_string(ms)); };
+        p.ticksNs = [this] { return now += 1'000'000; };
+        return p;
+    }
+
+    bool inFrame = false;
+};
+
+inline wrn::platform::Event quitEvent() {
+    wrn::platform::Event event;
+    event.kind = wrn::platform::EventKind::Quit;
+    return event;
+}
+
+// A synthetic install whose UI package holds the sample's main menu, a save folder, and the menu options of a run
+// without sound.
+class GameTest : public testing::Test {
+protected:
+    GameTest() {
+        options.noAudio = true;
+        options.saveFolder = install.save();
+        std::filesystem::create_directories(install.save());
+    }
+
+    void writeUi(std::vector<wrn::test::RawEntry> entries) {
+        wrn::test::writePackage(install.addRes("The Zora 2") / "UI" / "ui.package", std::move(entries));
+    }
+
+    Game& makeGame() {
+        if (!ui) {
+            if (!wroteUi) writeUi(wrn::test::sampleMenuEntries());
+            ui = std::make_unique<wrn::content::UiData>(install.install());
+        }
+        game = std::make_unique<Game>(*ui, fonts, renderer, install.install(), options, scripted.platform());
+        return *game;
+    }
+
+    wrn::test::SyntheticInstall install;
+    MenuOptions options;
+    std::vector<std::string> log;
+    FrameRenderer renderer{log};
+    ScriptedPlatform scripted{log};
+    wrn::ui::Fonts fonts{"[Font Styles]\n", {}};
+    std::unique_ptr<wrn::content::UiData> ui;
+    std::unique_ptr<Game> game;
+    bool wroteUi = false;
+};
+
+} // namespace gametest
+} // namespace app

@@ -1,0 +1,173 @@
+// The menu game on the X server: runMenu in this process with the real renderer, and the built program on the
+// sample writer's install, its picture and its window.
+#include "app/game/run_menu.h"
+
+#include "paths/save_folder_lock.h"
+#include "platform/platform_session.h"
+#include "support/program_output.h"
+#include "support/sample_install.h"
+#include "support/sample_ui.h"
+#include "support/stb_pictures.h"
+#include "support/temp_folder.h"
+#include "support/x_close.h"
+#include "support/x_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<wrn::tga::Pixels> readPicture(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    return wrn::test::stbDecode(bytes);
+}
+
+// How far a pixel's colour is from the expected one, the largest of its channels.
+int distance(const wrn::tga::Pixels& picture, std::uint32_t x, std::uint32_t y, const std::uint8_t (&rgb)[3]) {
+    const std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 4;
+    int most = 0;
+    for (int c = 0; c < 3; ++c)
+        most = std::max(most, std::abs(static_cast<int>(picture.rgba.at(at + c)) - rgb[c]));
+    return most;
+}
+
+constexpr std::uint8_t kClear[3] = {1, 35, 62};
+
+// The menu over the clear colour: its flat picture at the centre, the clear colour at the corners.
+void expectMenuPicture(const fs::path& path, std::uint32_t width, std::uint32_t height) {
+    const std::optional<wrn::tga::Pixels> picture = readPicture(path);
+    ASSERT_TRUE(picture) << path;
+    EXPECT_EQ(picture->width, width);
+    EXPECT_EQ(picture->height, height);
+    EXPECT_LE(distance(*picture, width / 2, height / 2, wrn::test::kMenuColour), 2);
+    EXPECT_LE(distance(*picture, 0, 0, kClear), 2);
+    EXPECT_LE(distance(*picture, width - 1, height - 1, kClear), 2);
+}
+
+bool hasLineWith(const std::string& stream, const std::string& start, const std::string& end) {
+    for (const std::string& line : wrn::test::linesOf(stream)) {
+        const std::size_t at = line.find(start);
+        if (at != std::string::npos && line.ends_with(end)) return true;
+    }
+    return false;
+}
+
+class RunMenuTest : public wrn::test::PlatformSession {
+protected:
+    void SetUp() override {
+        PlatformSession::SetUp();
+        wrn::test::writeSampleUi(sample.install());
+        fs::create_directories(temp / "Save");
+        options.saveFolder = temp / "Save";
+        options.picturePath = temp / "menu.png";
+        options.noAudio = true;
+    }
+
+    std::string run() {
+        testing::internal::CaptureStdout();
+        const int code = runMenu(sample.install(), WRN_SHADER_FOLDER, options);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, 0);
+        return out;
+    }
+
+    wrn::test::TempFolder temp;
+    wrn::test::SampleInstall sample{temp / "sample"};
+    MenuOptions options;
+};
+
+TEST_F(RunMenuTest, writesTheMenusPictureAtTheWindowsSize) {
+    const std::string out = run();
+    EXPECT_TRUE(wrn::test::hasLogLine(out, "info", "loading the game's UI")) << out;
+    EXPECT_TRUE(wrn::test::hasLogLine(out, "info", "1 UI and text packages, 1 font faces")) << out;
+    EXPECT_TRUE(hasLineWith(out, "info: drawing with ", " in a 1280 x 800 window")) << out;
+    EXPECT_TRUE(wrn::test::hasLogLine(out, "info", "wrote " + options.picturePath.string())) << out;
+    expectMenuPicture(options.picturePath, 1280, 800);
+
+    options.windowWidth = 640;
+    options.windowHeight = 400;
+    options.sizeGiven = true;
+    options.timings = true;
+    const std::string small = run();
+    EXPECT_TRUE(hasLineWith(small, "info: drawing with ", " in a 640 x 400 window")) << small;
+    EXPECT_NE(small.find("info: timings:\n"), std::string::npos) << "the run's timings at its end";
+    // The 800 x 600 menu is larger than the window and covers it.
+    const std::optional<wrn::tga::Pixels> picture = readPicture(options.picturePath);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 640u);
+    EXPECT_LE(distance(*picture, 320, 200, wrn::test::kMenuColour), 2);
+}
+
+TEST_F(RunMenuTest, aPictureInAMissingFolderEndsTheRun) {
+    options.picturePath = temp / "missing" / "menu.png";
+    testing::internal::CaptureStdout();
+    try {
+        runMenu(sample.install(), WRN_SHADER_FOLDER, options);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "couldn't save the picture");
+    }
+    testing::internal::GetCapturedStdout();
+}
+
+// The built program as a new player starts it, on what the sample writer wrote.
+class MenuGameProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(wrn::test::displayProblem(), "");
+        const wrn::test::ProgramOutput written =
+            wrn::test::runCaptured(WRN_SAMPLE_WRITER, {(temp / "sample").string()}, temp.path());
+        ASSERT_EQ(written.exitCode, 0) << written.err;
+        fs::create_directories(temp / "home");
+    }
+
+    fs::path install() const { return temp / "sample" / "Install"; }
+    fs::path save() const { return temp / "Save"; }
+
+    wrn::test::TempFolder temp;
+};
+
+TEST_F(MenuGameProgram, writesTheMenusPicture) {
+    const fs::path picture = temp / "menu.png";
+    const wrn::test::ProgramOutput output = wrn::test::runCaptured(
+        WRN_PROGRAM,
+        {install().string(), "--menu", "--user", save().string(), "--shot", picture.string(), "--no-audio"},
+        temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+    EXPECT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "wrote " + picture.string())) << output.out;
+    expectMenuPicture(picture, 1280, 800);
+}
+
+TEST_F(MenuGameProgram, opensAWindowThatClosesCleanly) {
+    const fs::path log = temp / "out.txt";
+    const std::string home = "HOME=" + (temp / "home").string();
+    const int pid = wrn::test::startProgram(
+        {"env", home, WRN_PROGRAM, install().string(), "--menu", "--user", save().string(), "--no-audio"}, log,
+        temp / "err.txt");
+    ASSERT_GT(pid, 0);
+    const std::string window = wrn::test::awaitWindow("Wrenhold", 60000);
+    ASSERT_FALSE(window.empty()) << "no window";
+    EXPECT_NE(window.find("Width: 1280"), std::string::npos) << window;
+    ASSERT_TRUE(wrn::test::askWindowToClose("Wrenhold"));
+    EXPECT_EQ(wrn::test::waitForExit(pid, 5000), 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(wrn::test::hasLogLine(text.str(), "step", "window closed")) << text.str();
+    EXPECT_FALSE(wrn::paths::saveFolderBusy(save()));
+}
+
+} // namespace
+} // namespace app
