@@ -1,16 +1,44 @@
 #include "app/game/ui_sprites.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace app {
 namespace {
 
 using wrn::ui::Quad;
 
+// Floor, ceiling and rounding half away from zero, exact for every float and inlined (the library's are calls on
+// this target): from 2^23 up a float is whole, and NaN falls through untouched.
+constexpr float kWhole = 8388608.0f;
+
+float truncated(float x) { return static_cast<float>(static_cast<std::int32_t>(x)); }
+
+float floorOf(float x) {
+    if (!(std::fabs(x) < kWhole)) return x;
+    const float t = truncated(x);
+    return t > x ? t - 1 : t;
+}
+
+float ceilOf(float x) {
+    if (!(std::fabs(x) < kWhole)) return x;
+    const float t = truncated(x);
+    return t < x ? t + 1 : t;
+}
+
+float roundOf(float x) {
+    if (!(std::fabs(x) < kWhole)) return x;
+    const float t = truncated(x);
+    const float rest = x - t; // exact below 2^23
+    if (rest >= 0.5f) return t + 1;
+    if (rest <= -0.5f) return t - 1;
+    return t;
+}
+
 // One axis of a quad: its scaled edges snapped, the texture span following them.
 void snapAxis(float& low, float& high, float& texLow, float& texHigh, bool roundLow, bool roundHigh) {
-    const float snappedLow = roundLow ? std::round(low) : std::floor(low);
-    const float snappedHigh = roundHigh ? std::round(high) : std::ceil(high);
+    const float snappedLow = roundLow ? roundOf(low) : floorOf(low);
+    const float snappedHigh = roundHigh ? roundOf(high) : ceilOf(high);
     if (high > low) {
         const float perPixel = (texHigh - texLow) / (high - low);
         texLow += (snappedLow - low) * perPixel;
@@ -20,8 +48,7 @@ void snapAxis(float& low, float& high, float& texLow, float& texHigh, bool round
     high = snappedHigh;
 }
 
-wrn::render::Sprite spriteOf(const Quad& quad, float scale) {
-    wrn::render::Sprite sprite;
+void spriteOf(const Quad& quad, float scale, wrn::render::Sprite& sprite) {
     sprite.x0 = quad.left * scale;
     sprite.y0 = quad.top * scale;
     sprite.x1 = quad.right * scale;
@@ -39,7 +66,6 @@ wrn::render::Sprite spriteOf(const Quad& quad, float scale) {
     sprite.green = quad.color[1];
     sprite.blue = quad.color[2];
     sprite.alpha = quad.color[3];
-    return sprite;
 }
 
 bool hasPixels(const std::vector<wrn::tga::Pixels>& textures, int slot) {
@@ -50,9 +76,9 @@ bool hasPixels(const std::vector<wrn::tga::Pixels>& textures, int slot) {
 } // namespace
 
 void spritesFromQuads(std::span<const Quad> quads, float scale, std::vector<wrn::render::Sprite>& sprites) {
-    sprites.clear();
-    for (const Quad& quad : quads)
-        sprites.push_back(spriteOf(quad, scale));
+    sprites.resize(quads.size());
+    for (std::size_t i = 0; i < quads.size(); ++i)
+        spriteOf(quads[i], scale, sprites[i]);
 }
 
 void takeUploads(std::set<int>& pending, std::span<const wrn::render::Sprite> sprites,

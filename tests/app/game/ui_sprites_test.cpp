@@ -40,6 +40,9 @@ TEST(UiSpritesTest, scalesAndSnapsEdgesMovingTheTextureInProportion) {
         {"leftAndRightRounded", 1.5f, quadOf(10.3f, 4.3f, 20.3f, 8.3f, Quad::kLeft | Quad::kRight), 15, 6, 30, 13},
         {"topAndBottomRounded", 1.5f, quadOf(10.3f, 4.3f, 20.3f, 8.3f, Quad::kTop | Quad::kBottom), 15, 6, 31, 12},
         {"onlyScaledAtOne", 1.0f, quadOf(10.3f, 4.3f, 20.3f, 8.3f, 0), 10.3f, 4.3f, 20.3f, 8.3f},
+        {"negativeWidened", 1.5f, quadOf(-20.3f, -8.3f, -10.3f, -4.3f, 0), -31, -13, -15, -6},
+        {"negativeRoundedHalfAway", 2.0f, quadOf(-10.25f, -4.75f, -2.25f, 0.75f, 15), -21, -10, -5, 2},
+        {"largeEdgesAreWhole", 2.0f, quadOf(1e7f, 2e7f, 3e7f, 4e7f, 0), 2e7f, 4e7f, 6e7f, 8e7f},
     };
     for (const SnapCase& c : cases) {
         SCOPED_TRACE(c.name);
