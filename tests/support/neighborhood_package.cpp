@@ -28,6 +28,14 @@ nhood::LotDescriptionRecord recordOf(const LotSpec& lot) {
     record.extraText = lot.groundTexture;
     record.apartmentBase = lot.apartmentBase;
     record.tenants = lot.tenants;
+    record.info.name = lot.name;
+    record.info.description = lot.description;
+    // The info tail: two words, then the apartment count and the two rent figures.
+    record.info.infoTail[8] = lot.apartments;
+    for (std::size_t i = 0; i < 4; ++i) {
+        record.info.infoTail[9 + i] = static_cast<std::uint8_t>(lot.firstRent >> (8 * i));
+        record.info.infoTail[13 + i] = static_cast<std::uint8_t>(lot.secondRent >> (8 * i));
+    }
     return record;
 }
 

@@ -49,6 +49,11 @@ struct LotSpec {
     std::string groundTexture{};
     std::uint32_t apartmentBase = 0;
     std::vector<nhood::LotDescription::Tenant> tenants{};
+    std::string name{};
+    std::string description{};
+    std::uint8_t apartments = 0; // the apartment count, then the two rent figures in record order
+    std::uint32_t firstRent = 0;
+    std::uint32_t secondRent = 0;
 };
 
 // A version-18 description through the record writer.

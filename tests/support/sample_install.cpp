@@ -1,5 +1,6 @@
 #include "support/sample_install.h"
 
+#include "formats/code/str.h"
 #include "formats/nhood/fami.h"
 #include "formats/nhood/nhood_lot.h"
 #include "formats/nhood/nhood_terrain.h"
@@ -664,6 +665,7 @@ void SampleInstall::writeNeighborhood() const {
     fami::Family family;
     family.currentLot = kLotNumber;
     family.value5 = 1;
+    family.funds = kHouseholdFunds;
     for (std::size_t n = 0; n < zora_.size(); ++n) {
         sdsc::Record zora;
         zora.neighborId = static_cast<std::int16_t>(kFirstNeighbor + static_cast<int>(n));
@@ -672,6 +674,8 @@ void SampleInstall::writeNeighborhood() const {
         family.members.push_back(zoraGuid(n));
     }
     hood.raw(fami::kResourceType, kFamily, fami::write(family));
+    hood.raw(codetype::kStr, kFamily,
+             str::writeRecord({.name = "", .entries = {{1, kHouseholdName, ""}, {1, "A family of the sample", ""}}}));
     nhood::TerrainRecord terrain;
     terrain.wordA = kHoodCells[0];
     terrain.wordB = kHoodCells[1];

@@ -25,6 +25,9 @@ inline constexpr std::uint32_t kStairTopGuid = 0x5A00001A;  // its head, on the 
 inline constexpr std::uint32_t kFirstZoraGuid = 0x5A001000; // Zora n has GUID kFirstZoraGuid + n
 
 inline constexpr std::uint32_t kFamily = 3;
+// The household's name (its string table's first language-1 text) and funds.
+inline constexpr const char* kHouseholdName = "Pleasant";
+inline constexpr std::int32_t kHouseholdFunds = 20000;
 inline constexpr std::uint32_t kLotNumber = 1;
 // The neighborhood: a flat terrain of 40 x 24 cells (ten world units each) below which the sea lies, the household's
 // lot at cell (4, 4), and the lot for sale, of 10 x 10 tiles, at cell (26, 6).
