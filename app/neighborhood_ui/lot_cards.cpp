@@ -264,8 +264,9 @@ bool isPlainFile(const fs::path& path) {
 
 std::optional<std::int32_t> lotValue(const fs::path& neighborhoodFolder, const wrn::nhood::LotDescription& description,
                                      std::int16_t* global21) {
-    const fs::path path = neighborhoodFolder / "Lots" /
-                          (folderName(neighborhoodFolder) + "_Lot" + std::to_string(description.lotNumber) + ".package");
+    const fs::path path =
+        neighborhoodFolder / "Lots" /
+        (folderName(neighborhoodFolder) + "_Lot" + std::to_string(description.lotNumber) + ".package");
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return std::nullopt;
     try {

@@ -39,7 +39,7 @@ TEST_F(NeighborhoodContent, familyPicturesAreTheHomelessFamiliesWithMembersInIns
     folder.raw(wrn::fami::kResourceType, 9, familyBytes({.members = {1}}));
     folder.raw(wrn::fami::kResourceType, 4, familyBytes({.members = {1}}));
     folder.raw(wrn::fami::kResourceType, 4, familyBytes({.members = {2}}));
-    folder.raw(wrn::fami::kResourceType, 6, familyBytes({}));                     // no members
+    folder.raw(wrn::fami::kResourceType, 6, familyBytes({}));                          // no members
     folder.raw(wrn::fami::kResourceType, 8, familyBytes({.home = 1, .members = {1}})); // has a home
     folder.raw(wrn::fami::kResourceType, 32736, familyBytes({.members = {1}}));
     folder.write();

@@ -78,8 +78,7 @@ inline void writeLotValue(const NeighborhoodFolder& folder, std::uint32_t lot, c
 // A character file whose definition carries the words and, when given, a portrait of that instance.
 inline std::filesystem::path writeCharacter(const NeighborhoodFolder& folder, const std::string& file,
                                             const std::vector<std::uint16_t>& words,
-                                            const wrn::tga::Pixels* portrait = nullptr,
-                                            std::uint32_t instance = 1) {
+                                            const wrn::tga::Pixels* portrait = nullptr, std::uint32_t instance = 1) {
     LotPackageBuilder package;
     package.raw(0x4F424A44, 0x80, objdResource("zora", words).bytes);
     if (portrait) package.raw(kPictureType, instance, stbPng(*portrait));
