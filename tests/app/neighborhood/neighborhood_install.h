@@ -4,6 +4,7 @@
 #include "content/catalog/nhood_catalog.h"
 #include "content/install/installed_packs.h"
 #include "scene/builder/model_fixture.h"
+#include "support/captured_warnings.h"
 #include "support/catalog_package.h"
 #include "support/neighborhood_package.h"
 #include "support/raw_package.h"
@@ -109,17 +110,9 @@ protected:
     }
 
     // What a call wrote to the standard error stream.
-    static std::string warned(const std::function<void()>& call) {
-        testing::internal::CaptureStderr();
-        call();
-        return testing::internal::GetCapturedStderr();
-    }
-
+    static std::string warned(const std::function<void()>& call) { return wrn::test::warned(call); }
     static std::size_t occurrences(const std::string& text, const std::string& part) {
-        std::size_t count = 0;
-        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-            ++count;
-        return count;
+        return wrn::test::occurrences(text, part);
     }
 
     std::unique_ptr<wrn::content::EffectsFiles> effects{};

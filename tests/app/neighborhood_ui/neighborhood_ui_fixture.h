@@ -6,6 +6,7 @@
 #include "formats/nhood/fami.h"
 #include "formats/nhood/sdsc.h"
 #include "formats/nhood/simi.h"
+#include "support/captured_warnings.h"
 #include "support/lot_package_builder.h"
 #include "support/neighborhood_package.h"
 #include "support/object_code_builder.h"
@@ -141,19 +142,6 @@ inline void writeThumbnails(const NeighborhoodFolder& folder,
         package.raw(app::neighborhood_ui_detail::kThumbnailType, instance, stbPng(picture));
     std::filesystem::create_directories(thumbnailsPath(folder).parent_path());
     package.write(thumbnailsPath(folder));
-}
-
-inline std::string warned(const std::function<void()>& call) {
-    testing::internal::CaptureStderr();
-    call();
-    return testing::internal::GetCapturedStderr();
-}
-
-inline std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
 }
 
 } // namespace app::test
