@@ -1,7 +1,7 @@
 #include "app/start/damage_scan.h"
 
-#include "app/start/install_checks.h"
 #include "diag/log.h"
+#include "paths/game_folders.h"
 #include "paths/path_text.h"
 
 #include <exception>
@@ -36,9 +36,9 @@ std::string DamageScan::message() {
 }
 
 void scanForDamage(const std::filesystem::path& install, DamageScan::State& state) {
-    DamagedPackages found;
+    wrn::paths::DamagedPackages found;
     try {
-        found = findDamagedPackages(install);
+        found = wrn::paths::findDamagedPackages(install);
     } catch (const std::exception&) {
         return; // "done" stays false, so the player is never told
     }

@@ -2,7 +2,6 @@
 
 #include "app/game/run_menu.h"
 #include "app/start/damage_scan.h"
-#include "app/start/install_checks.h"
 #include "app/start/modes.h"
 #include "app/start/shader_folder.h"
 #include "app/start/window_renderer.h"
@@ -10,6 +9,7 @@
 #include "content/save/new_save_folder.h"
 #include "diag/log.h"
 #include "formats/hash.h"
+#include "paths/game_folders.h"
 #include "paths/path_text.h"
 #include "paths/save_folder.h"
 #include "paths/save_folder_lock.h"
@@ -49,7 +49,7 @@ std::string packFolderText(const fs::path& install, const wrn::content::Product&
 bool listPacks(const fs::path& install) {
     try {
         wrn::diag::write(Level::info, packLine(install, wrn::content::findProducts(install)));
-        if (!checkInstall(install).downloading) return false;
+        if (!wrn::paths::checkInstall(install).downloading) return false;
         wrn::diag::write(Level::warning,
                          "some of the install's files are still downloading (_DiP_Staged), so their packs are missing");
         return true;

@@ -1,6 +1,8 @@
 #include "app/start/damage_scan.h"
 
 #include "support/program_output.h"
+#include "support/raw_package.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -73,18 +75,25 @@ TEST(DamagedFilesMessage, logsAndGivesTheCountAndExamplesBelowTheInstallOnceOnly
     EXPECT_TRUE(state->examples.empty()) << "the examples were moved out of the state";
 }
 
-// This version has no install walk: the scan fails, so the state is never done and the source never reports.
-TEST(DamageScanRun, aScanThatFailsLeavesTheMessageSourceSilent) {
-    State state;
-    scanForDamage("I", state);
-    EXPECT_FALSE(state.done);
+TEST(DamageScanRun, theScanOfAnInstallWithATruncatedPackageReportsItOnceTheRunHasEnded) {
+    wrn::test::TempFolder temp;
+    const std::filesystem::path install = temp / "Install";
+    wrn::test::writeFile(install / "Base" / "TZData" / "sound.package", wrn::test::RawPackageBuilder{}.build());
+    wrn::test::writeFile(install / "EP1" / "TZData" / "cut.package", "DBPF");
     std::function<std::string()> source;
     {
-        const DamageScanRun run("I");
+        const DamageScanRun run(install);
         source = run.messageSource();
     }
     ASSERT_TRUE(source);
-    EXPECT_EQ(source(), "") << "the thread has been joined, so the scan has ended";
+    testing::internal::CaptureStderr();
+    const std::string text = source();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        text.rfind("1 of the game's files are damaged or incomplete, for example:\n\nEP1/TZData/cut.package\n\n", 0),
+        0u)
+        << "the thread has been joined, so the scan's answer is in: " << text;
+    EXPECT_EQ(source(), "");
 }
 
 } // namespace

@@ -64,6 +64,27 @@ protected:
     wrn::test::HomeFolder home{temp / "home"};
     wrn::test::MessageRecorder boxes;
     wrn::test::FakeMenuRun run;
+
+    // One start with the save folder `folder`, silenced by "--shot" or not, recording only its own boxes and runs.
+    Streams startAfresh(const fs::path& install, const fs::path& folder, bool shot) {
+        std::vector<std::string> options = {"--user", folder.string()};
+        if (shot) options.insert(options.end(), {"--shot", (temp / "p.png").string()});
+        boxes.boxes.clear();
+        run.calls.clear();
+        return startMenu(install, options, run);
+    }
+
+    // The one warning box a start shows without a parent, or none when it ran with "--shot".
+    void expectOneWarningUnlessShot(bool shot, const std::string& text) const {
+        if (shot) {
+            EXPECT_TRUE(boxes.boxes.empty());
+            return;
+        }
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].kind, MessageKind::Warning);
+        EXPECT_EQ(boxes.boxes[0].text, text);
+        EXPECT_EQ(boxes.boxes[0].parent, nullptr);
+    }
 };
 
 TEST_F(MenuStart, aFailedRunIsLoggedAndClosedWithOneBoxOnceTheLockIsReleased) {
@@ -107,7 +128,7 @@ TEST_F(MenuStart, theGameGetsTheInstallTheShaderFolderTheHeldLockAndTheDamagedFi
     EXPECT_TRUE(call.lockHeld);
     EXPECT_TRUE(call.folderBusy);
     ASSERT_TRUE(call.options.damagedFilesMessage);
-    EXPECT_EQ(call.options.damagedFilesMessage(), "") << "this version's scan never reports";
+    EXPECT_EQ(call.options.damagedFilesMessage(), "") << "every package of this install is sound";
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_FALSE(wrn::paths::saveFolderBusy(folder)) << "released at the end of the run";
     EXPECT_TRUE(fs::is_directory(folder)) << "a new folder is made by its fill";
@@ -129,26 +150,57 @@ TEST_F(MenuStart, anInstallThatCantBeListedOrCopiedFromIsLoggedAndTheRunGoesOn) 
     ASSERT_NE(twin.error, "");
 
     for (const bool shot : {false, true}) {
-        std::vector<std::string> options = {"--user", folder.string()};
-        if (shot) options.insert(options.end(), {"--shot", (temp / "p.png").string()});
-        boxes.boxes.clear();
-        run.calls.clear();
-        const Streams streams = startMenu(install, options, run);
+        const Streams streams = startAfresh(install, folder, shot);
         EXPECT_EQ(streams.exitCode, 0) << shot;
         EXPECT_EQ(run.calls.size(), 1u) << "the run goes on";
         EXPECT_TRUE(wrn::test::hasLogLine(streams.err, "warning", "the install's packs can't be listed: " + listing))
             << streams.err;
         EXPECT_TRUE(wrn::test::hasLogLine(streams.err, "error", "The new save folder wasn't filled: " + twin.error))
             << streams.err;
-        if (shot) {
-            EXPECT_TRUE(boxes.boxes.empty());
-            continue;
-        }
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].kind, MessageKind::Warning);
-        EXPECT_EQ(boxes.boxes[0].text,
-                  "This save folder has no neighborhoods yet, and Wrenhold couldn't add them: " + twin.error);
+        expectOneWarningUnlessShot(shot, "This save folder has no neighborhoods yet, and Wrenhold couldn't add them: " +
+                                             twin.error);
     }
+}
+
+TEST_F(MenuStart, anInstallStillDownloadingIsLoggedAndShowsOneWarningBoxUnlessShot) {
+    wrn::test::SyntheticInstall install;
+    install.addPack("The Zora 2");
+    wrn::test::writeFile(install.install() / "The Zora 2" / "_DiP_Staged", "staged");
+    const fs::path folder = temp / "Saves" / "Mine";
+    for (const bool shot : {false, true}) {
+        const Streams streams = startAfresh(install.install(), folder, shot);
+        EXPECT_EQ(streams.exitCode, 0) << shot;
+        EXPECT_EQ(run.calls.size(), 1u) << "the run goes on";
+        EXPECT_TRUE(wrn::test::hasLogLine(
+            streams.err, "warning",
+            "some of the install's files are still downloading (_DiP_Staged), so their packs are missing"))
+            << streams.err;
+        expectOneWarningUnlessShot(shot, "Some of the game's files are still downloading. Let the download "
+                                         "finish, then start Wrenhold again.");
+    }
+}
+
+TEST_F(MenuStart, aRunOverAnInstallWithATruncatedPackageHandsTheGameTheDamagedFilesMessage) {
+    wrn::test::SyntheticInstall install;
+    install.addPack("The Zora 2");
+    wrn::test::writeFile(install.install() / "The Zora 2" / "TZData" / "Res" / "Sims" / "cut.package", "DBPF");
+    const Streams streams = startMenu(install.install(), {"--user", (temp / "Saves" / "Mine").string()}, run);
+    EXPECT_EQ(streams.exitCode, 0);
+    EXPECT_TRUE(boxes.boxes.empty()) << "the game shows the message, not the start-up";
+    ASSERT_EQ(run.calls.size(), 1u);
+    ASSERT_TRUE(run.calls[0].options.damagedFilesMessage);
+    // The scan's thread was joined when the run ended, so its answer is in.
+    testing::internal::CaptureStderr();
+    const std::string message = run.calls[0].options.damagedFilesMessage();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message, "1 of the game's files are damaged or incomplete, for example:\n\nThe Zora 2/TZData/Res/Sims/"
+                       "cut.package\n\nRepair or reinstall the game, then start Wrenhold again. Wrenhold goes on now, "
+                       "but some of the game may be missing.");
+    EXPECT_NE(logged.find("1 of the install's packages are damaged or incomplete:\nThe Zora 2/TZData/Res/Sims/"
+                          "cut.package"),
+              std::string::npos)
+        << logged;
+    EXPECT_EQ(run.calls[0].options.damagedFilesMessage(), "") << "told once";
 }
 
 TEST_F(MenuStart, addingTheShippedNeighborhoodsReportsEachOfItsOutcomes) {
