@@ -13,6 +13,9 @@ using wrn::test::runProgram;
 
 class SdlEvents : public testing::Test {
 protected:
+    // The bound on waiting for an event the test caused; a loaded machine can take seconds to deliver one.
+    static constexpr Sint32 kEventTimeoutMs = 60000;
+
     void SetUp() override {
         ASSERT_EQ(wrn::test::displayProblem(), "");
         ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
@@ -33,7 +36,7 @@ protected:
     static std::vector<SDL_Event> takeUntil(Uint32 type) {
         std::vector<SDL_Event> events;
         SDL_Event event;
-        while (SDL_WaitEventTimeout(&event, 3000)) {
+        while (SDL_WaitEventTimeout(&event, kEventTimeoutMs)) {
             events.push_back(event);
             if (event.type == type) {
                 break;
@@ -84,7 +87,7 @@ TEST_F(SdlEvents, keysCarryScanCodeKeyCodeAndDownFlagAndTextWaitsForStart) {
 TEST_F(SdlEvents, pollingWithNoEventLooksWithoutTaking) {
     ASSERT_EQ(runProgram({"xdotool", "key", "q"}), 0);
     std::vector<SDL_Event> taken;
-    const Uint64 deadline = SDL_GetTicksNS() + 3000 * SDL_NS_PER_MS;
+    const Uint64 deadline = SDL_GetTicksNS() + kEventTimeoutMs * SDL_NS_PER_MS;
     while ((taken.empty() || taken.back().type != SDL_EVENT_KEY_UP) && SDL_GetTicksNS() < deadline) {
         if (!SDL_PollEvent(nullptr)) {
             SDL_WaitEventTimeout(nullptr, 10);

@@ -1,4 +1,5 @@
 #include "compat/sdl3_gpu_window_support.h"
+#include "support/wait_until.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,8 +9,6 @@
 namespace {
 
 using namespace wrn::test::gpu;
-
-using Clock = std::chrono::steady_clock;
 
 class GpuSwapchain : public GpuWindowTest {};
 
@@ -207,10 +206,14 @@ TEST_F(GpuSwapchain, withOneFrameInFlightTheNextAcquisitionWaitsForThePreviousFr
     ASSERT_TRUE(SDL_SetGPUAllowedFramesInFlight(device, 2));
     hooks::holdReplay(device, true);
     submitFrame(SDL_AcquireGPUCommandBuffer(device));
-    const Clock::time_point start = Clock::now();
-    submitFrame(SDL_AcquireGPUCommandBuffer(device));
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    std::atomic<bool> second{false};
+    std::thread beside([&] {
+        submitFrame(SDL_AcquireGPUCommandBuffer(device));
+        second = true;
+    });
+    EXPECT_TRUE(wrn::test::waitUntil([&] { return second.load(); })) << "the second frame waited for the first";
     hooks::holdReplay(device, false);
+    beside.join();
 }
 
 TEST_F(GpuSwapchain, presentModesAndCompositions) {

@@ -3,6 +3,8 @@
 
 #include "platform_session.h"
 
+#include "support/wait_until.h"
+
 #include <SDL3/SDL.h>
 
 #include <X11/Xlib.h>
@@ -60,12 +62,17 @@ protected:
                   0);
     }
 
-    // Lets SDL see the pointer arrive and the server apply the cursor.
-    static void settle() {
-        for (int i = 0; i < 20; ++i) {
+    // The server's cursor once `shown` holds for its size, as SDL's requests reach the server in their own time; as
+    // it is when the wait's bound has passed otherwise.
+    template <typename Shown> static std::vector<std::uint32_t> cursorOnce(Shown shown, int& width, int& height) {
+        ServerCursor server;
+        std::vector<std::uint32_t> pixels;
+        test::waitUntil([&] {
             SDL_PumpEvents();
-            SDL_Delay(5);
-        }
+            pixels = server.pixels(width, height);
+            return shown(width, height);
+        });
+        return pixels;
     }
 
     std::unique_ptr<Window> window;
@@ -78,10 +85,9 @@ TEST_F(Cursors, colourCursorsTakeRedGreenBlueAlphaBytes) {
     ASSERT_TRUE(cursor) << SDL_GetError();
     setCursor(cursor.get());
     EXPECT_EQ(SDL_GetCursor(), cursor.get());
-    settle();
     int width = 0;
     int height = 0;
-    const std::vector<std::uint32_t> shown = ServerCursor().pixels(width, height);
+    const std::vector<std::uint32_t> shown = cursorOnce([](int w, int h) { return w == 2 && h == 2; }, width, height);
     ASSERT_EQ(width, 2);
     ASSERT_EQ(height, 2);
     EXPECT_EQ(shown[0], 0xFFFF0000u);
@@ -95,13 +101,15 @@ TEST_F(Cursors, nullRestoresTheDefaultCursor) {
     CursorOwner cursor = createCursor(rgba, 4, 4, 0, 0);
     ASSERT_TRUE(cursor);
     setCursor(cursor.get());
-    setCursor(nullptr);
-    EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
-    settle();
     int width = 0;
     int height = 0;
-    ServerCursor().pixels(width, height);
-    EXPECT_FALSE(width == 4 && height == 4);
+    const auto ours = [](int w, int h) { return w == 4 && h == 4; };
+    cursorOnce(ours, width, height);
+    ASSERT_TRUE(ours(width, height)) << "the server never showed the cursor";
+    setCursor(nullptr);
+    EXPECT_EQ(SDL_GetCursor(), SDL_GetDefaultCursor());
+    cursorOnce([&](int w, int h) { return !ours(w, h); }, width, height);
+    EXPECT_FALSE(ours(width, height));
 }
 
 TEST_F(Cursors, tooFewPixelsGiveNoCursor) {

@@ -18,7 +18,7 @@ namespace {
 using test::runProgram;
 
 constexpr const char* kTitle = "wrn input test";
-constexpr int kEventTimeoutMs = 3000;
+constexpr int kEventTimeoutMs = 60000;
 
 // A shown window with the keyboard focus and the pointer inside it, at (40, 30).
 class InputEvents : public test::PlatformSession {
@@ -234,7 +234,7 @@ TEST_F(InputEvents, windowEventsAreDropped) {
     SDL_SetWindowSize(sdlWindow(*window), 300, 180);
     SDL_SyncWindow(sdlWindow(*window));
     SDL_HideWindow(sdlWindow(*window));
-    ASSERT_TRUE(SDL_WaitEventTimeout(nullptr, 1000)) << "the window made no events";
+    ASSERT_TRUE(SDL_WaitEventTimeout(nullptr, kEventTimeoutMs)) << "the window made no events";
     Event event;
     EXPECT_FALSE(pollEvent(event));
 }

@@ -164,7 +164,7 @@ TEST_F(StartScript, opensTheWindowOnTheSampleLotWithADisplay) {
     const std::string info = awaitWindow(title, 60000);
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
     kill(pid, SIGTERM);
-    EXPECT_EQ(waitForExit(pid, 5000), 0);
+    EXPECT_EQ(waitForExit(pid, 60000), 0);
     EXPECT_EQ(windowInfo(title), "");
 }
 

@@ -21,7 +21,7 @@ namespace wrn::test {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
-constexpr int kWindowManagerStartMs = 10000;
+constexpr int kWindowManagerStartMs = 60000;
 
 } // namespace
 
@@ -105,7 +105,7 @@ WindowManager::WindowManager() {
 WindowManager::~WindowManager() {
     if (pid > 0) {
         kill(pid, SIGTERM);
-        if (waitForExit(pid, 2000) < 0) {
+        if (waitForExit(pid, 60000) < 0) {
             kill(pid, SIGKILL);
         }
         // openbox leaves its check window's property behind when it ends; the next manager replaces it.

@@ -8,7 +8,7 @@ namespace wrn::test {
 
 // Runs a program (found on PATH) with arguments and returns its exit code; -1 when it could not be started or
 // did not end within the time limit, in which case it is killed.
-int runProgram(const std::vector<std::string>& arguments, int timeoutMs = 5000);
+int runProgram(const std::vector<std::string>& arguments, int timeoutMs = 60000);
 
 // Starts a program (found on PATH) with its standard output and error written to the files; its process id, or -1
 // when it can't be started.

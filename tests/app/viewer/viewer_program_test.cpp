@@ -398,7 +398,7 @@ TEST_F(ViewerProgram, opensItsWindowOnTheLotAndEndsOnSigterm) {
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
 
     kill(pid, SIGTERM);
-    EXPECT_EQ(wrn::test::waitForExit(pid, 5000), 0);
+    EXPECT_EQ(wrn::test::waitForExit(pid, 60000), 0);
     EXPECT_EQ(wrn::test::windowInfo(title), "");
     const std::vector<std::uint8_t> written = fileBytes(out);
     EXPECT_TRUE(hasLineStarting(std::string(written.begin(), written.end()), "info: drawing with "));

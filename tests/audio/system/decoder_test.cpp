@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace wrn::audio {
@@ -92,10 +93,12 @@ TEST(SoundDecoding, anUndecodableSampleFailsItsInstancesAndIsNeverAskedAgain) {
     const std::optional<std::uint32_t> id = system.playUi("broken");
     ASSERT_TRUE(id);
     System::Impl& impl = system.impl();
-    for (int i = 0; i < 1000 && !impl.failed.contains(0xFF000100); ++i) {
-        system.update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    test::waitUntil(
+        [&] {
+            system.update();
+            return impl.failed.contains(0xFF000100);
+        },
+        std::chrono::milliseconds(2));
     system.update();
     system.update();
     const std::string logged = testing::internal::GetCapturedStdout();

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace wrn::audio {
 namespace {
@@ -64,11 +63,13 @@ TEST(SoundOnDisk, aUiSoundIsWrittenResampledAtItsGainsThenSilence) {
         ASSERT_TRUE(id);
         // Until the sound has ended and been stopped, then a little more silence.
         int after = 0;
-        for (int i = 0; i < 500 && after < 20; ++i) {
-            system.update();
-            if (system.impl().manager.find(*id) == nullptr) ++after;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        EXPECT_TRUE(test::waitUntil(
+            [&] {
+                system.update();
+                if (system.impl().manager.find(*id) == nullptr) ++after;
+                return after >= 20;
+            },
+            std::chrono::milliseconds(10)));
         EXPECT_EQ(system.impl().manager.find(*id), nullptr);
     }
 

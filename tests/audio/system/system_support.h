@@ -7,6 +7,7 @@
 #include "support/raw_package.h"
 #include "support/sound_install.h"
 #include "support/synthetic_install.h"
+#include "support/wait_until.h"
 
 #include <chrono>
 #include <cmath>
@@ -37,20 +38,18 @@ struct FakeTime {
 // Indexes the install and takes the first update that makes the system ready.
 inline void makeReady(audio::System& system, const std::filesystem::path& install) {
     system.addInstall(install);
-    for (int i = 0; i < 2000 && !system.ready(); ++i) {
+    waitUntil([&] {
         system.update();
-        if (!system.ready()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return system.ready();
+    });
 }
 
-// Updates until the instance's sample is cached, or gives up after a few seconds.
+// Updates until the instance's sample is cached, or gives up after a minute.
 inline bool waitCached(audio::System& system, audio::SampleKey key) {
-    for (int i = 0; i < 1000; ++i) {
+    return waitUntil([&] {
         system.update();
-        if (system.impl().cache.contains(key)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+        return system.impl().cache.contains(key);
+    });
 }
 
 } // namespace wrn::test

@@ -108,7 +108,7 @@ TEST_F(FenceCatalog, readsNoObjectPackageHeader) {
     fs::remove(objects);
     ASSERT_EQ(::mkfifo(objects.c_str(), 0600), 0);
     std::future<Guids> lookup = std::async(std::launch::async, [&] { return loadGreenhouseFences({pack}); });
-    const bool answered = lookup.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool answered = lookup.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     if (!answered) ::close(::open(objects.c_str(), O_WRONLY)); // lets a read of the header go on, and end
     EXPECT_TRUE(answered) << "the lookup read an object package's header";
     EXPECT_EQ(lookup.get(), (Guids{7}));

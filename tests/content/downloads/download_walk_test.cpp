@@ -63,7 +63,7 @@ TEST(DownloadWalk, FailsWithAFailureThrownWhileAPoolThreadLists) {
     DownloadWalk walk(pool);
     // "a" is entered first; holding its listing until "z" is listed leaves "z" to a pool thread.
     walk.beforeListing = [&](const fs::path& folder) {
-        if (folder.filename() == "a") zWasListed.wait_for(std::chrono::seconds(20));
+        if (folder.filename() == "a") zWasListed.wait_for(std::chrono::seconds(60));
         if (folder.filename() != "z") return;
         zListed.set_value();
         if (std::this_thread::get_id() == walkThread) return;

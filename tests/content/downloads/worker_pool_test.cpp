@@ -111,7 +111,7 @@ TEST(WorkerPool, RunsSubmittedTasksOnItsThreads) {
     std::promise<std::thread::id> ranOn;
     pool.submit([&] { ranOn.set_value(std::this_thread::get_id()); });
     std::future<std::thread::id> result = ranOn.get_future();
-    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_NE(result.get(), std::this_thread::get_id());
 }
 

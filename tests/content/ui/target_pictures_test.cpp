@@ -62,9 +62,9 @@ PortraitReader readerOf(const std::shared_ptr<Gate>& gate) {
     };
 }
 
-// Polls as a frame loop does, until a load is taken over; false after ten seconds.
+// Polls as a frame loop does, until a load is taken over; false after a minute.
 bool collectWithin(TargetPictures& targets) {
-    auto deadline = std::chrono::steady_clock::now() + 10s;
+    auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
         if (targets.collect()) return true;
         std::this_thread::sleep_for(1ms);

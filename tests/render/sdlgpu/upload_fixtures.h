@@ -6,6 +6,7 @@
 #include "formats/picture/dxt.h"
 #include "scene/model/image.h"
 #include "support/renderer_harness.h"
+#include "support/wait_until.h"
 
 #include <SDL3/SDL.h>
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,10 +121,8 @@ inline void keepPicture(scene::Image picture, const std::string& name) {
 
 // Polls for a prepared scene's pictures until they are there, as the baker does on later frames.
 inline std::vector<scene::Image> takenPictures(render::IRenderer& renderer, render::IRenderer::PicturesBase& pictures) {
-    for (int frame = 0; frame < 500; ++frame) {
-        if (auto images = renderer.takePreparedImages(pictures)) return *images;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    std::optional<std::vector<scene::Image>> images;
+    if (waitUntil([&] { return (images = renderer.takePreparedImages(pictures)).has_value(); })) return *images;
     ADD_FAILURE() << "the pictures never came";
     return {};
 }

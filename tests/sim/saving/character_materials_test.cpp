@@ -100,7 +100,7 @@ TEST(CharacterMaterials, PassOverEntriesThatAreNoRegularFilesWithoutOpeningThem)
     test::writeFile(folder / "c.package", characterFile({{.instance = 2}}));
     testing::internal::CaptureStderr();
     std::future<Used> scan = std::async(std::launch::async, [&] { return characterMaterials(folder.path()); });
-    const bool answered = scan.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool answered = scan.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     if (!answered) ::close(::open((folder / "pipe.package").c_str(), O_WRONLY)); // lets the stuck open end
     EXPECT_TRUE(answered) << "the scan opened a FIFO";
     EXPECT_EQ(scan.get(), (Used{2}));

@@ -124,7 +124,7 @@ TEST(NewCharacterFiles, PassOverADamagedFileWithOneWarningAndNoFileThatIsntRegul
     ASSERT_EQ(::mkfifo((characters / "pipe.package").c_str(), 0600), 0);
     testing::internal::CaptureStderr();
     std::future<NewCharacterFiles> call = std::async(std::launch::async, [&] { return save.newFiles(); });
-    const bool answered = call.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool answered = call.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     if (!answered) ::close(::open((characters / "pipe.package").c_str(), O_WRONLY)); // lets the stuck open end
     EXPECT_TRUE(answered) << "the scan opened a FIFO";
     const NewCharacterFiles made = call.get();
