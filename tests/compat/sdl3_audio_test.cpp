@@ -1,6 +1,7 @@
 #include <SDL3/SDL.h>
 
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -50,12 +51,6 @@ void countCall(void* userdata, SDL_AudioStream*, int additional, int total) {
     ++calls.count;
 }
 
-template <typename Done> bool waitFor(Done done) {
-    for (int i = 0; i < 300 && !done(); ++i)
-        std::this_thread::sleep_for(10ms);
-    return done();
-}
-
 TEST(SdlAudioStream, theCallbackRunsOnlyAfterResumingAndAsksForWholeFrames) {
     const AudioDriver driver("dummy");
     ASSERT_TRUE(driver.started) << SDL_GetError();
@@ -66,7 +61,7 @@ TEST(SdlAudioStream, theCallbackRunsOnlyAfterResumingAndAsksForWholeFrames) {
     EXPECT_EQ(calls.count.load(), 0);
 
     ASSERT_TRUE(SDL_ResumeAudioStreamDevice(stream));
-    EXPECT_TRUE(waitFor([&] { return calls.count.load() >= 2; }));
+    EXPECT_TRUE(wrn::test::waitUntil([&] { return calls.count.load() >= 2; }, 10ms));
     SDL_DestroyAudioStream(stream);
     EXPECT_TRUE(calls.wholeFrames.load());
     EXPECT_TRUE(calls.totalCovers.load());
@@ -89,7 +84,7 @@ TEST(SdlAudioStream, theDiskDriverWritesExactlyTheBytesPutThenSilence) {
         std::ifstream in(file, std::ios::binary | std::ios::ate);
         return in ? static_cast<std::size_t>(in.tellg()) : 0;
     };
-    EXPECT_TRUE(waitFor([&] { return size() >= put.size() + 8192; }));
+    EXPECT_TRUE(wrn::test::waitUntil([&] { return size() >= put.size() + 8192; }, 10ms));
     SDL_DestroyAudioStream(stream);
     unsetenv("SDL_DISKAUDIOFILE");
 
