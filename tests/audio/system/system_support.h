@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,14 +22,23 @@
 // Systems on a fake clock that each sleep advances (the sound installs are in support/sound_install.h).
 namespace wrn::test {
 
+// Whether the decoder thread has decoded every sample the system asked of it.
+inline bool decoderCaughtUp(audio::System& system) {
+    audio::System::Impl& impl = system.impl();
+    std::lock_guard lock(impl.decoderMutex);
+    return impl.results.size() >= impl.asked.size();
+}
+
 struct FakeTime {
     double now = 0;
+    audio::System* decoding = nullptr; // when set, a sleep first waits for its decoder to catch up
     audio::System::Clock clock() {
         return [this] { return now; };
     }
     audio::System::Sleep sleep() {
-        // A real millisecond too, so the decoder thread keeps up with the fake time.
+        // The fake time moves on only once the decoder thread has caught up, however slow the machine is.
         return [this](double milliseconds) {
+            if (decoding) waitUntil([&] { return decoderCaughtUp(*decoding); }, std::chrono::milliseconds(1));
             now += milliseconds;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };

@@ -285,6 +285,7 @@ TEST(SoundSystemPlayName, aLongSoundIsCutOffAfterTenSeconds) {
     test::addTracks(install, {{"long", test::xaSample(12, 1000)}, {"short", test::xaSample(2, 1000)}});
     test::FakeTime time;
     System system(time.clock(), time.sleep());
+    time.decoding = &system;
     test::makeReady(system, install.install());
     const double start = time.now;
     EXPECT_NEAR(system.playName("long"), 12, 0.01);
