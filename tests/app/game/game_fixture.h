@@ -93,8 +93,8 @@ public:
 // The frames' events, the clock and the window's state, scripted; every platform call noted in the log.
 struct ScriptedPlatform {
     std::vector<std::string>& log;
-    std::deque<std::vector<wrn::platform::Event>> frames; // one list of events per frame; none once they are used up
-    std::vector<wrn::platform::Event> pending;
+    std::deque<std::vector<wrn::platform::Event>> frames{}; // one list of events per frame; none once they are used up
+    std::vector<wrn::platform::Event> pending{};
     bool minimized = false;
     std::uint64_t now = 1'000'000'000;
     wrn::platform::Window* focus = nullptr;
