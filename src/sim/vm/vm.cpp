@@ -1,13 +1,17 @@
 #include "sim/vm/vm.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <string>
 
 #include "sim/core/code_source.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
+#include "sim/vm/opcodes.h"
 
+// The run loop: each step, the switch of the primitives and the branch it follows stay in this one unit, so that
+// the calls between them are inlined.
 namespace wrn::sim {
 
 namespace {
@@ -24,15 +28,114 @@ std::string missingTree(std::uint32_t group, std::uint16_t id) {
     return vm_detail::hex(group, 8) + " " + vm_detail::hex(id, 4);
 }
 
+// The stops the run loop can reach, out of line so that the loop's own functions stay small enough to inline.
+[[noreturn, gnu::cold, gnu::noinline]] void stopRun(Outcome outcome, const char* message) { stop(outcome, message); }
+
+[[noreturn, gnu::cold, gnu::noinline]] void stopRun(Outcome outcome, const char* message, std::uint64_t detail) {
+    stop(outcome, message, std::to_string(detail));
+}
+
 // The instruction a frame stands on; a frame that can't name one stops the run.
-const bhav::Instruction& currentInstruction(const Frame& frame) {
-    if (!frame.tree || frame.tree->instructions.empty()) stop(Outcome::error, "BHAV has no instructions");
-    if (frame.node >= frame.tree->instructions.size())
-        stop(Outcome::error, "jump to a missing instruction", std::to_string(frame.node));
+[[gnu::always_inline]] inline const bhav::Instruction& currentInstruction(const Frame& frame) {
+    if (!frame.tree || frame.tree->instructions.empty()) [[unlikely]]
+        stopRun(Outcome::error, "BHAV has no instructions");
+    if (frame.node >= frame.tree->instructions.size()) [[unlikely]]
+        stopRun(Outcome::error, "jump to a missing instruction", frame.node);
     return frame.tree->instructions[frame.node];
 }
 
 bool returned(Outcome outcome) { return outcome == Outcome::returnedTrue || outcome == Outcome::returnedFalse; }
+
+// Stops the sounds of the stack object when the operands name it and it exists, else of me.
+bool stopObjectSounds(vm_detail::Execution& execution, const bhav::Instruction& instruction) {
+    const SimObject* object = nullptr;
+    World* world = execution.worldOrNull;
+    if ((instruction.operands[0] != 0 || instruction.operands[1] != 0) && world && !execution.thread.frames.empty())
+        object = world->find(execution.thread.frames.back().stackObject);
+    if (!object) object = &execution.me();
+    if (world && world->stopObjectSounds) world->stopObjectSounds(object->id);
+    return true;
+}
+
+// The opcodes the switch hands to their members in VmHooks::primitives.
+constexpr bool hookedOpcode(std::uint16_t op) {
+    using namespace opcode;
+    switch (op) {
+    case kGenericZoraCall:
+    case kExpression:
+    case kFindBestInteraction:
+    case kRefresh:
+    case kRandomNumber:
+    case kGetDistanceTo:
+    case kGetDirectionTo:
+    case kPushInteraction:
+    case kFindBestObject:
+    case kBreakPoint:
+    case kFindLocationFor:
+    case kRemoveObject:
+    case kSoundEvent:
+    case kAlterBudget:
+    case kRelationship:
+    case kSetMotiveChange:
+    case kSetToNext:
+    case kTestObjectType:
+    case kFindWorstMotives:
+    case kTestZoraInteractingWith:
+    case kCreateObject:
+    case kSnap:
+    case kNotifyOutOfIdle:
+    case kActionString:
+    case kManageInventory:
+    case kAnimateObject:
+    case kAnimateOverlay:
+    case kAnimateStop:
+    case kChangeMaterial:
+    case kLookAt:
+    case kChangeLight:
+    case kEffectStopStart:
+    case kSnapInto:
+    case kAssignLocomotion:
+    case kAge:
+    case kArrayOperation:
+    case kMessage:
+    case kRayTrace:
+    case kChangeOutfit:
+    case kOnTimer:
+    case kCinematic:
+    case kWantSatisfy:
+    case kFollowZora:
+    case kLuaScript:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr std::array<bool, 256> kHookedOpcodes = [] {
+    std::array<bool, 256> hooked{};
+    for (std::uint16_t op = 0; op < hooked.size(); ++op)
+        hooked[op] = hookedOpcode(op);
+    return hooked;
+}();
+
+// The answers of the switch's own opcodes, and the stop for an opcode without a member. Out of line, so that the
+// hooked members are reached by a jump from a function that keeps no frame.
+[[gnu::noinline]] bool unhookedPrimitive(vm_detail::Execution& execution, const bhav::Instruction& instruction) {
+    switch (instruction.opcode) {
+    case opcode::kStopObjectSounds:
+        return stopObjectSounds(execution, instruction);
+    case opcode::kAnswerTrue:
+        return true;
+    default:
+        break;
+    }
+    stop(Outcome::unsupported, "primitive not implemented", vm_detail::hex(instruction.opcode, 4));
+}
+
+[[gnu::noinline]] bool heldPrimitive(const VmHooks::Primitive& member, vm_detail::Execution& execution,
+                                     const bhav::Instruction& instruction, Frame& frame) {
+    return member(execution, instruction, frame);
+}
 
 } // namespace
 
@@ -41,6 +144,16 @@ namespace vm_detail {
 void Execution::stopNoWorld() { stop(Outcome::unsupported, "run has no world"); }
 
 void Execution::stopNoMe() { stop(Outcome::unsupported, "run has no 'me' object"); }
+
+[[gnu::always_inline]] inline bool Execution::primitive(const bhav::Instruction& instruction, Frame& frame) {
+    const std::uint16_t op = instruction.opcode;
+    if (op < kHookedOpcodes.size() && kHookedOpcodes[op]) {
+        const VmHooks::Primitive& member = vm.hooks.primitives[op];
+        if (VmHooks::Primitive::Plain plain = member.plain()) return plain(*this, instruction, frame);
+        if (member) return heldPrimitive(member, *this, instruction, frame);
+    }
+    return unhookedPrimitive(*this, instruction);
+}
 
 SimObject& Execution::stack() {
     std::int16_t id = thread.frames.empty() ? std::int16_t{0} : thread.frames.back().stackObject;
@@ -155,7 +268,7 @@ int Vm::RunState::start(const std::uint16_t* tree, std::span<const std::int16_t>
     return 0;
 }
 
-int Vm::RunState::step() {
+[[gnu::always_inline]] inline int Vm::RunState::step() {
     countStep();
     Frame& frame = frames.back();
     const bhav::Instruction& instruction = currentInstruction(frame);
@@ -174,20 +287,47 @@ int Vm::RunState::callTree(const bhav::Instruction& instruction, Frame& caller) 
     return 0;
 }
 
-int Vm::RunState::followBranch(bool answer) {
-    for (;;) {
-        Frame& frame = frames.back();
-        const bhav::Instruction& instruction = frame.tree->instructions[frame.node];
-        std::uint16_t target = answer ? instruction.trueTarget : instruction.falseTarget;
-        if (target == bhav::kErrorExit) stop(Outcome::error, "reached an error exit");
-        if (target != bhav::kReturnTrue && target != bhav::kReturnFalse) {
-            frame.node = target;
-            return 0;
-        }
-        answer = target == bhav::kReturnTrue || frame.falseCountsTrue;
-        if (int next = returnFrame(answer); next >= 0) return next;
+[[gnu::always_inline]] inline int Vm::RunState::primitive(const bhav::Instruction& instruction, Frame& frame) {
+    using namespace opcode;
+    switch (instruction.opcode) {
+    case kAnswerTrue:
+        return followBranch(true);
+    case kSleep:
+        return sleep(instruction, frame);
+    case kGenericZoraCall:
+        if (instruction.operands[0] == kLoadCharacterCall) return followDecided(execution.loadCharacter(frame));
+        break;
+    case kIdleForInput:
+        return idleForInput(instruction, frame);
+    case kMakeNewCharacter:
+        return followDecided(execution.makeNewCharacter(instruction, frame));
+    case kFunctionalTree:
+        return runFunctionalTree(instruction, frame);
+    case kTurnBodyTowards:
+        return turn(execution.turnBodyTowards(instruction, frame));
+    case kGoToRelativePosition:
+        return walk(execution.goToRelativePosition(instruction, frame));
+    case kRunTreeByName:
+        return runTreeByName(instruction, frame);
+    case kGosubFoundAction:
+        return gosubFoundAction(instruction);
+    case kCameraControl:
+        return followDecided(execution.cameraControl(instruction, frame));
+    case kDialog:
+        return followDecided(execution.dialog(instruction, frame));
+    case kGoToRoutingSlot:
+        return walk(execution.goToRoutingSlot(instruction, frame, nullptr));
+    case kAnimateZora:
+        return followDecided(execution.animateZora(instruction, frame));
+    case kReachPut:
+        return reachPut(instruction, frame);
+    default:
+        break;
     }
+    return followBranch(execution.primitive(instruction, frame));
 }
+
+void Vm::RunState::stopAtErrorExit() { stop(Outcome::error, "reached an error exit"); }
 
 std::pair<std::uint32_t, std::shared_ptr<const bhav::Behavior>> Vm::RunState::resolve(std::uint16_t tree,
                                                                                       std::uint32_t codeGroup) {
@@ -242,7 +382,7 @@ void Vm::RunState::checkDepth() {
         stop(Outcome::depthLimit, "call depth limit reached", std::to_string(vm.limits().depth));
 }
 
-void Vm::RunState::countStep() {
+[[gnu::always_inline]] inline void Vm::RunState::countStep() {
     ++result.steps;
     ++vm.stepCount;
     const Limits& limits = vm.limits();
@@ -255,7 +395,8 @@ void Vm::RunState::countStep() {
         vm.stepLimit = limits.steps;
         vm.stepCount = thread.raisedFrom;
     }
-    if (vm.stepCount >= vm.stepLimit) stop(Outcome::stepLimit, "step limit reached", std::to_string(vm.stepLimit));
+    if (vm.stepCount >= vm.stepLimit) [[unlikely]]
+        stopRun(Outcome::stepLimit, "step limit reached", vm.stepLimit);
 }
 
 std::string callPath(const std::vector<Frame>& frames) {

@@ -773,7 +773,25 @@ private:
     int returnFrame(bool result);
     void releaseInteraction(const Frame& frame);
     void handToWaiting(bool value);
+    [[noreturn]] static void stopAtErrorExit();
 };
+
+// Every step ends here, so it stays inline.
+[[gnu::always_inline]] inline int Vm::RunState::followBranch(bool answer) {
+    for (;;) {
+        Frame& frame = frames.back();
+        const bhav::Instruction& instruction = frame.tree->instructions[frame.node];
+        std::uint16_t target = answer ? instruction.trueTarget : instruction.falseTarget;
+        if (target == bhav::kErrorExit) [[unlikely]]
+            stopAtErrorExit();
+        if (target != bhav::kReturnTrue && target != bhav::kReturnFalse) {
+            frame.node = target;
+            return 0;
+        }
+        answer = target == bhav::kReturnTrue || frame.falseCountsTrue;
+        if (int next = returnFrame(answer); next >= 0) return next;
+    }
+}
 
 // The frames bottom first as "name at node", the middle left out past 24 frames.
 std::string callPath(const std::vector<Frame>& frames);
