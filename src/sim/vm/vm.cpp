@@ -137,6 +137,18 @@ constexpr std::array<bool, 256> kHookedOpcodes = [] {
     return member(execution, instruction, frame);
 }
 
+// The hooked member of the opcode, else the switch's own answer; inline in the run loop's step.
+[[gnu::always_inline]] inline bool runPrimitive(vm_detail::Execution& execution, const bhav::Instruction& instruction,
+                                                Frame& frame) {
+    const std::uint16_t op = instruction.opcode;
+    if (op < kHookedOpcodes.size() && kHookedOpcodes[op]) {
+        const VmHooks::Primitive& member = execution.vm.hooks.primitives[op];
+        if (VmHooks::Primitive::Plain plain = member.plain()) return plain(execution, instruction, frame);
+        if (member) return heldPrimitive(member, execution, instruction, frame);
+    }
+    return unhookedPrimitive(execution, instruction);
+}
+
 } // namespace
 
 namespace vm_detail {
@@ -145,14 +157,8 @@ void Execution::stopNoWorld() { stop(Outcome::unsupported, "run has no world"); 
 
 void Execution::stopNoMe() { stop(Outcome::unsupported, "run has no 'me' object"); }
 
-[[gnu::always_inline]] inline bool Execution::primitive(const bhav::Instruction& instruction, Frame& frame) {
-    const std::uint16_t op = instruction.opcode;
-    if (op < kHookedOpcodes.size() && kHookedOpcodes[op]) {
-        const VmHooks::Primitive& member = vm.hooks.primitives[op];
-        if (VmHooks::Primitive::Plain plain = member.plain()) return plain(*this, instruction, frame);
-        if (member) return heldPrimitive(member, *this, instruction, frame);
-    }
-    return unhookedPrimitive(*this, instruction);
+bool Execution::primitive(const bhav::Instruction& instruction, Frame& frame) {
+    return runPrimitive(*this, instruction, frame);
 }
 
 SimObject& Execution::stack() {
@@ -324,7 +330,7 @@ int Vm::RunState::callTree(const bhav::Instruction& instruction, Frame& caller) 
     default:
         break;
     }
-    return followBranch(execution.primitive(instruction, frame));
+    return followBranch(runPrimitive(execution, instruction, frame));
 }
 
 void Vm::RunState::stopAtErrorExit() { stop(Outcome::error, "reached an error exit"); }
