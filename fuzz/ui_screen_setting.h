@@ -1,7 +1,8 @@
 #pragma once
 
 // What the targets that fill a Screen from one script share: an install whose UI data holds the given resources,
-// fonts, the script read from the input, and the check that removing the top windows frees every window.
+// fonts, the script read from the input and put into a Screen, and the check that removing the top windows frees
+// every window.
 
 #include "content/downloads/downloads.h"
 #include "content/ui/ui_data.h"
@@ -53,6 +54,19 @@ inline void removeEveryWindow(ui::Screen& screen) {
         screen.remove(h);
     require(screen.topLevel.empty() && screen.freeWindows.size() == screen.windows.size(),
             "a window left after its tree went");
+}
+
+// The input's windows in a Screen of the setting, added at (3, 4); the exercise gets the screen, the first window
+// added and the windows, and afterwards removing the top windows must free every window.
+template <class Exercise>
+int exerciseScript(UiScreenSetting& made, const std::uint8_t* bytes, std::size_t size, Exercise&& exercise) {
+    const std::optional<std::vector<ui::Window>> windows = scriptOf(bytes, size);
+    if (!windows) return 0;
+    ui::Screen screen(*made.data, made.fonts);
+    const int first = screen.addWindows(*windows, 3, 4, -1);
+    exercise(screen, first, *windows);
+    removeEveryWindow(screen);
+    return 0;
 }
 
 } // namespace wrn::fuzz

@@ -31,7 +31,7 @@ public:
         TearDown();
     }
 
-    // The screen's quads over no world, drawn off screen at the size (each side 64 to 1024), on a black clear.
+    // The screen's quads over no world, drawn off screen at the size (each side 64 to 1024), on the clear colour.
     scene::Image draw(ui::Screen& screen, unsigned width, unsigned height) {
         std::vector<ui::Quad> quads;
         screen.quads(0, quads);
@@ -39,7 +39,7 @@ public:
         const UiPictures pictures = changedUiPictures(screen);
         renderer->setSprites(pictures.slots);
         renderer->setSpriteScale(1);
-        renderer->setClearColor(0, 0, 0);
+        renderer->setClearColor(clear[0], clear[1], clear[2]);
         renderer->showSprites(sprites, false);
         scene::Image picture;
         EXPECT_TRUE(renderer->drawOffscreen(render::Camera{}, std::clamp(width, 64u, 1024u),
@@ -71,6 +71,7 @@ public:
     }
 
     std::unique_ptr<render::SdlGpuRenderer> renderer;
+    std::array<float, 3> clear{0, 0, 0};
 };
 
 } // namespace wrn::test

@@ -48,18 +48,15 @@ void exerciseList(wrn::ui::Screen& screen, int first, std::size_t windowCount) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::optional<std::vector<wrn::ui::Window>> windows = wrn::fuzz::scriptOf(data, size);
-    if (!windows) return 0;
-    wrn::fuzz::UiScreenSetting& made = setting();
-    wrn::ui::Screen screen(*made.data, made.fonts);
-    const int first = screen.addWindows(*windows, 3, 4, -1);
-    app::paintFills(screen, first, *windows);
-    for (int child : screen.children(first)) {
-        const int slot = screen.windows[static_cast<std::size_t>(child)].image;
-        if (slot >= 0 && screen.windows[static_cast<std::size_t>(child)].ownsImage)
-            wrn::fuzz::require(screen.textures[static_cast<std::size_t>(slot)].width == 1, "a fill of one pixel");
-    }
-    if (first >= 0) exerciseList(screen, first, screen.windows.size());
-    wrn::fuzz::removeEveryWindow(screen);
-    return 0;
+    return wrn::fuzz::exerciseScript(
+        setting(), data, size, [](wrn::ui::Screen& screen, int first, const std::vector<wrn::ui::Window>& windows) {
+            app::paintFills(screen, first, windows);
+            for (int child : screen.children(first)) {
+                const int slot = screen.windows[static_cast<std::size_t>(child)].image;
+                if (slot >= 0 && screen.windows[static_cast<std::size_t>(child)].ownsImage)
+                    wrn::fuzz::require(screen.textures[static_cast<std::size_t>(slot)].width == 1,
+                                       "a fill of one pixel");
+            }
+            if (first >= 0) exerciseList(screen, first, screen.windows.size());
+        });
 }

@@ -58,23 +58,18 @@ void exercise(wrn::ui::Screen& screen, int h) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::optional<std::vector<wrn::ui::Window>> windows = wrn::fuzz::scriptOf(data, size);
-    if (!windows) return 0;
-    wrn::fuzz::UiScreenSetting& made = setting();
-    wrn::ui::Screen screen(*made.data, made.fonts);
-    screen.addWindows(*windows, 3, 4, -1);
-    for (int h : std::vector<int>(screen.topLevel))
-        exercise(screen, h);
-    for (const wrn::ui::Quad& q : screen.quads(1))
-        wrn::fuzz::require(std::isfinite(q.texLeft + q.texTop + q.texRight + q.texBottom), "a quad's texture");
-    for (int step = 0; step < 8; ++step) {
-        const int x = step * 37 % 300;
-        const int y = step * 53 % 200;
-        screen.over(x, y);
-        if (std::optional<int> clicked = screen.mouse(x, y, step % 3 != 2, step))
-            wrn::fuzz::require(screen.windows[static_cast<std::size_t>(*clicked)].kind == wrn::ui::Screen::kButton,
-                               "a click on no button");
-    }
-    wrn::fuzz::removeEveryWindow(screen);
-    return 0;
+    return wrn::fuzz::exerciseScript(setting(), data, size, [](wrn::ui::Screen& screen, int, const auto&) {
+        for (int h : std::vector<int>(screen.topLevel))
+            exercise(screen, h);
+        for (const wrn::ui::Quad& q : screen.quads(1))
+            wrn::fuzz::require(std::isfinite(q.texLeft + q.texTop + q.texRight + q.texBottom), "a quad's texture");
+        for (int step = 0; step < 8; ++step) {
+            const int x = step * 37 % 300;
+            const int y = step * 53 % 200;
+            screen.over(x, y);
+            if (std::optional<int> clicked = screen.mouse(x, y, step % 3 != 2, step))
+                wrn::fuzz::require(screen.windows[static_cast<std::size_t>(*clicked)].kind == wrn::ui::Screen::kButton,
+                                   "a click on no button");
+        }
+    });
 }

@@ -53,6 +53,16 @@ protected:
     }
 
     SDL_GPUTextureCreateInfo info(SDL_GPUTexture* texture) { return test::hooks::describe(texture).info; }
+
+    // The shown scene's first 4 x 4 image has its 1 x 1 level generated: the picture's mean red, not what an
+    // ungenerated level holds.
+    void expectMeanLastLevel(const scene::Image& picture) {
+        const Bytes last = test::readLevel(device, renderer->shownScene().imageTextures[0], 2);
+        int sum = 0;
+        for (std::size_t i = 0; i < picture.pixels.size(); i += 4)
+            sum += picture.pixels[i];
+        EXPECT_NEAR(last[0], sum / 16.0, 2);
+    }
 };
 
 class Foreign : public IRenderer::PreparedBase {
@@ -259,12 +269,7 @@ TEST_F(SceneUpload, levelsASwapCouldNotGenerateWaitForTheNextCommandBuffer) {
     renderer->setSprites({{0, &sprite}});
     EXPECT_EQ(renderer->pendingLevelCount(), 0u);
     SDL_WaitForGPUIdle(device);
-    const Bytes last = test::readLevel(device, renderer->shownScene().imageTextures[0], 2);
-    // The 1 x 1 level is the picture's mean, not what an ungenerated level holds.
-    int sum = 0;
-    for (std::size_t i = 0; i < scene.images[0].pixels.size(); i += 4)
-        sum += scene.images[0].pixels[i];
-    EXPECT_NEAR(last[0], sum / 16.0, 2);
+    expectMeanLastLevel(scene.images[0]);
 }
 
 // A frame cancelled after it recorded the owed levels and the joint pool leaves both for the next frame.
@@ -292,11 +297,7 @@ TEST_F(SceneUpload, aFrameWhosePassFailsLeavesItsLevelsAndJointsToTheNext) {
     EXPECT_EQ(renderer->pendingLevelCount(), 0u);
     EXPECT_FALSE(renderer->poolChanged);
     SDL_WaitForGPUIdle(device);
-    const Bytes last = test::readLevel(device, renderer->shownScene().imageTextures[0], 2);
-    int sum = 0;
-    for (std::size_t i = 0; i < scene.images[0].pixels.size(); i += 4)
-        sum += scene.images[0].pixels[i];
-    EXPECT_NEAR(last[0], sum / 16.0, 2);
+    expectMeanLastLevel(scene.images[0]);
     Bytes expected(joints.size() * sizeof(float));
     std::memcpy(expected.data(), joints.data(), expected.size());
     ASSERT_NE(renderer->jointStream().buffer, nullptr);

@@ -2,18 +2,11 @@
 
 #include "ui/screen/screen.h"
 
-#include "content/downloads/downloads.h"
-#include "content/ui/ui_data.h"
 #include "support/font_files.h"
-#include "support/synthetic_install.h"
-#include "support/temp_folder.h"
+#include "support/package_screen.h"
 #include "support/tga_builder.h"
-#include "support/ui_package.h"
 #include "ui/script/parse.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,23 +29,11 @@ inline std::vector<std::uint8_t> rgbaTga(std::uint16_t width, std::uint16_t heig
     return test::rgbaTgaFile(width, height, rgba);
 }
 
-// A Screen over a synthetic install whose one UI package holds the given resources; no downloads.
-class ScreenTest : public testing::Test {
+// A package screen in the styles above.
+class ScreenTest : public test::PackageScreen {
 protected:
-    void SetUp() override { noDownloads(); }
-    void TearDown() override { noDownloads(); }
-
-    void noDownloads() {
-        std::filesystem::create_directories(emptySaves);
-        content::loadDownloads(emptySaves, {});
-    }
-
-    Screen& open(std::vector<test::RawEntry> resources = {}) {
-        test::writePackage(install.addRes("The Zora 2") / "UI" / "ui.package", std::move(resources));
-        data = std::make_unique<content::UiData>(install.install());
-        screen = std::make_unique<Screen>(*data, fonts);
-        return *screen;
-    }
+    ScreenTest()
+        : PackageScreen(Fonts{kScreenStyles, {test::notoSansRegular(), test::notoSansBold(), test::nimbusSans()}}) {}
 
     // The first window of the script, added at the top level.
     int addScript(std::string_view script, int parent = -1) {
@@ -69,18 +50,10 @@ protected:
         return area.size() == 4 ? static_cast<int>(area[1]) : 0;
     }
 
-    const Screen::Window& at(int h) const { return screen->windows.at(static_cast<std::size_t>(h)); }
     const tga::Pixels& textPicture(int h) const {
         return screen->textures.at(static_cast<std::size_t>(at(h).textTexture));
     }
     const FontStyle& style(std::string_view name) const { return fonts.style(name); }
-
-    test::SyntheticInstall install;
-    test::TempFolder scratch;
-    std::filesystem::path emptySaves = scratch / "NoDownloads";
-    Fonts fonts{kScreenStyles, {test::notoSansRegular(), test::notoSansBold(), test::nimbusSans()}};
-    std::unique_ptr<content::UiData> data;
-    std::unique_ptr<Screen> screen;
 };
 
 } // namespace wrn::ui

@@ -1,36 +1,18 @@
 #include "ui/screen/screen_fixture.h"
 
-#include "support/renderer_harness.h"
-#include "support/stb_pictures.h"
-#include "support/ui_sprites.h"
-
-#include <array>
-#include <fstream>
+#include "support/panel_pixels.h"
 
 namespace wrn::ui {
 namespace {
 
-using Rgba = std::array<std::uint8_t, 4>;
-
-// The renderer's hidden window, opened and checked around a Screen test as the renderer's own tests do.
-struct RendererWindow : test::RendererHarness {
-    void TestBody() override {}
-    void open() {
-        SetUp();
-        if (!testing::Test::HasFatalFailure()) renderer = make();
-    }
-    void close() {
-        renderer.reset();
-        TearDown();
-    }
-    std::unique_ptr<render::SdlGpuRenderer> renderer;
-};
+using Rgba = test::PanelPixels::Rgba;
 
 class ScreenPixels : public ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
         gpu.open();
+        gpu.clear = {0.2f, 0.4f, 0.6f};
     }
     void TearDown() override {
         gpu.close();
@@ -38,23 +20,10 @@ protected:
     }
 
     // The screen's quads at scale 1 over no world, drawn off screen at 64 x 64.
-    scene::Image drawn() {
-        std::vector<Quad> quads;
-        screen->quads(0, quads);
-        std::vector<render::Sprite> sprites = test::uiSprites(quads);
-        const test::UiPictures pictures = test::changedUiPictures(*screen);
-        gpu.renderer->setSprites(pictures.slots);
-        gpu.renderer->setSpriteScale(1);
-        gpu.renderer->setClearColor(0.2f, 0.4f, 0.6f);
-        gpu.renderer->showSprites(sprites, false);
-        scene::Image picture;
-        EXPECT_TRUE(gpu.renderer->drawOffscreen(render::Camera{}, 64, 64, picture));
-        return picture;
-    }
+    scene::Image drawn() { return gpu.draw(*screen, 64, 64); }
 
     static Rgba pixel(const scene::Image& picture, std::uint32_t x, std::uint32_t y) {
-        const std::size_t i = (std::size_t{y} * picture.width + x) * 4;
-        return {picture.pixels.at(i), picture.pixels.at(i + 1), picture.pixels.at(i + 2), picture.pixels.at(i + 3)};
+        return test::PanelPixels::pixel(picture, x, y);
     }
 
     static void expectNear(const Rgba& got, const Rgba& want) {
@@ -62,7 +31,7 @@ protected:
             EXPECT_NEAR(got[k], want[k], 1) << "channel " << k;
     }
 
-    RendererWindow gpu;
+    test::PanelPixels gpu;
 };
 
 // A four-frame button strip of 16 x 16 frames: disabled, normal, held, hovered.
@@ -99,12 +68,7 @@ TEST_F(ScreenPixels, aHoveredScriptButtonShowsItsHoveredFrameThroughTheRenderer)
                                std::pair{2u, 2u}, std::pair{60u, 60u}})
         expectNear(pixel(hovered, x, y), kClear);
 
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ui";
-    std::filesystem::create_directories(folder);
-    tga::Pixels kept{hovered.width, hovered.height, hovered.pixels};
-    const std::vector<std::uint8_t> png = test::stbPng(kept);
-    std::ofstream(folder / "hovered_button.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    test::PanelPixels::save(hovered, "hovered_button.png");
 
     // Moving off gives the normal frame, from the slot already uploaded.
     screen->mouse(2, 2, false, 0);
