@@ -5,7 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 // A loop of nine opcode-115 nodes and a call of a one-node tree, run to its step limit of a million steps. The
@@ -98,4 +101,38 @@ void PlainWalk(benchmark::State& state) {
 }
 BENCHMARK(PlainWalk)->Unit(benchmark::kMillisecond);
 
+// The console's lines, then how many times the plain walk's time the loop's step takes, from each run's CPU time
+// a step (repetitions pair up in order; aggregates are left out).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            secondsPerStep[run.run_name.function_name].push_back(run.cpu_accumulated_time /
+                                                                 static_cast<double>(run.iterations * kSteps));
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const std::vector<double>& loop = secondsPerStep["RunLoop"];
+        const std::vector<double>& plain = secondsPerStep["PlainWalk"];
+        for (std::size_t i = 0; i < loop.size() && i < plain.size(); ++i)
+            std::printf("run %zu: the loop %.1f M steps/s, %.2f x the plain walk\n", i + 1, 1e-6 / loop[i],
+                        loop[i] / plain[i]);
+    }
+
+private:
+    std::map<std::string, std::vector<double>> secondsPerStep;
+};
+
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
