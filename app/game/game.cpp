@@ -56,9 +56,15 @@ void Game::setUpMenu() {
     screen.screenSize = {uiWidth, uiHeight};
     menuWindow = screen.load(kMenuGroup, kMainMenuScript, 0, 0, -1);
     if (menuWindow < 0) throw std::runtime_error("the main menu's UI script is missing");
+    centreMenu();
+}
+
+// The menu and its description window keep to the middle of the UI; the division truncates toward zero.
+void Game::centreMenu() {
     menuX = (uiWidth - screen.width(menuWindow)) / 2;
     menuY = (uiHeight - screen.height(menuWindow)) / 2;
     screen.move(menuWindow, menuX, menuY);
+    screen.move(previewWindow, menuX, menuY);
 }
 
 void Game::ensureAudio() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/camera/orbit.h"
+#include "app/game/game_seams.h"
 #include "app/start/menu_options.h"
 #include "audio/system/system.h"
 #include "content/nhood/neighborhood_folders.h"
@@ -85,6 +86,8 @@ struct GamePlatform {
     std::function<void()> showFirstWindow = wrn::platform::showFirstWindow;
     std::function<void(std::uint32_t)> delayMs = wrn::platform::delayMs;
     std::function<std::uint64_t()> ticksNs = wrn::platform::ticksNs;
+    std::function<void(float&, float&)> mousePosition = wrn::platform::mousePosition; // window pixels
+    std::function<void(int&, int&)> firstWindowSize = wrn::platform::firstWindowSize;
 };
 
 // The game controller: one per run, made, used and destroyed on the main thread. It owns every screen, camera,
@@ -121,8 +124,18 @@ public:
     void showSprites(double seconds, bool overScene);
     // Whether any of the game's ten dialog windows is open.
     bool dialogOpen() const;
-    // One platform event.
+    // One platform event, given to the one part of the game that takes it, in a fixed order of precedence.
     void handleEvent(const wrn::platform::Event& event);
+    // Whether a button event is swallowed because something loads: a press while busy, and that press's release.
+    bool blockedWhileLoading(const wrn::platform::Event& event);
+    // A motion or button event that nothing before took: the camera drag, lot clicks, the UI screen or the lot.
+    void mouseEvent(const wrn::platform::Event& event);
+    // A click on a UI window outside the lot that the screen reported.
+    void windowClicked(std::int32_t window);
+    // Takes over the first window's size when it changed, or always when forced.
+    void takeWindowSize(bool force);
+    // Whether the in-game menu or the quit box covers the neighborhood or the lot.
+    bool neighborhoodCovered() const;
     // The scripted-run options acted on once before the first frame.
     void startFromOptions();
 
@@ -157,12 +170,22 @@ private:
 
     void ensureAudio();
     void setUpMenu();
+    void centreMenu();
     void playStartSound();
     void frame();
     void showDamagedFiles();
     void takeResults();
     void pictureOrDraw();
     bool simInBackground() const;
+    bool busy() const;
+    bool inNeighborhood() const;
+    void swapTurnKeys(wrn::platform::Event& event) const;
+    bool quitBoxKey(const wrn::platform::Event& event);
+    bool neighborhoodKey(const wrn::platform::Event& event);
+    void lotKeyDown(const wrn::platform::Event& event);
+    bool wheelEvent(const wrn::platform::Event& event);
+    bool lotClickAllowed(float x, float y) const;
+    void neighborhoodAction(int action);
 
     // 6. The lot camera states, declared first since they go last.
     std::array<LotCameraState, 3> lotCameraStates{};
@@ -173,6 +196,7 @@ private:
     std::filesystem::path install;
     const MenuOptions& options;
     GamePlatform platform;
+    GameSeams seams = laterSeams();
     std::unique_ptr<wrn::audio::System> audio; // empty until first needed, and under "--no-audio"
     std::int32_t windowWidth = 0;
     std::int32_t windowHeight = 0;
@@ -289,6 +313,14 @@ private:
     bool pressPending = false;
     bool dragging = false;
     std::int32_t pressWindow = -1;
+
+    // The mouse as the event dispatch sees it. Masks hold bit 1, 2, 4 for the left, middle and right button.
+    std::uint8_t heldButtons = 0;
+    std::uint8_t swallowedButtons = 0; // pressed while loading: their releases are swallowed too
+    bool leftButtonDown = false;
+    std::array<float, 2> pressPoint{};                    // window pixels of the last left press
+    std::optional<std::array<float, 2>> freeCameraLook{}; // window pixels the free camera turns towards
+    bool scriptedEvent = false;                           // a scripted mouse event carries its own position
 
     // The frame loop's state.
     bool running = false;

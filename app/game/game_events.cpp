@@ -1,12 +1,211 @@
 #include "app/game/game.h"
 
-namespace app {
+#include "app/game/ui_point.h"
 
-void Game::handleEvent(const wrn::platform::Event& event) {
-    if (event.kind == wrn::platform::EventKind::Quit) {
+#include <cmath>
+
+namespace app {
+namespace {
+
+using wrn::platform::Event;
+using wrn::platform::EventKind;
+using wrn::platform::Key;
+using wrn::platform::MouseButton;
+
+// The held-buttons bit of a button; "other" buttons are not tracked.
+std::uint8_t buttonBit(MouseButton button) {
+    switch (button) {
+    case MouseButton::Left:
+        return wrn::platform::kLeftHeld;
+    case MouseButton::Middle:
+        return wrn::platform::kMiddleHeld;
+    case MouseButton::Right:
+        return wrn::platform::kRightHeld;
+    case MouseButton::Other:
+        break;
+    }
+    return 0;
+}
+
+bool buttonEvent(const Event& event) {
+    return event.kind == EventKind::ButtonDown || event.kind == EventKind::ButtonUp;
+}
+
+bool turnKey(Key key) { return key == Key::Comma || key == Key::Period; }
+
+bool leftButton(const Event& event, EventKind kind) { return event.kind == kind && event.button == MouseButton::Left; }
+
+} // namespace
+
+void Game::handleEvent(const Event& platformEvent) {
+    if (buttonEvent(platformEvent)) {
+        const std::uint8_t bit = buttonBit(platformEvent.button);
+        if (platformEvent.kind == EventKind::ButtonDown)
+            heldButtons |= bit;
+        else
+            heldButtons &= static_cast<std::uint8_t>(~bit);
+    }
+    if (blockedWhileLoading(platformEvent)) return;
+    // The neighborhood's idle drift comes with its own part; until then it is never active and nothing interrupts it.
+    Event event = platformEvent;
+    swapTurnKeys(event);
+    if (event.kind == EventKind::KeyUp && turnKey(event.key)) orbit.rotationKeyDirection = 0;
+    // The cheat console, the list rows of the phone book and the type picker, the options panels, the description
+    // boxes, the baby-name dialog and the free camera's keys come with their own parts, each taking its events here
+    // in that order; until then none of them is open and every event goes on.
+    if (quitBoxKey(event)) return;
+    // The behaviour code's message box and the pie menu come with the lot's dialogs; until then neither is open.
+    if (neighborhoodKey(event)) return;
+    if (event.kind == EventKind::KeyDown && lotShown) return lotKeyDown(event);
+    switch (event.kind) {
+    case EventKind::Quit:
         wrn::diag::write(wrn::diag::Level::step, "window closed");
         running = false;
+        return;
+    case EventKind::Wheel:
+        wheelEvent(event);
+        return;
+    case EventKind::MouseMotion:
+    case EventKind::ButtonDown:
+    case EventKind::ButtonUp:
+        mouseEvent(event);
+        return;
+    case EventKind::KeyDown:
+    case EventKind::KeyUp:
+    case EventKind::TextInput:
+        return;
     }
+}
+
+bool Game::busy() const { return hoodBuild.valid() || lotBuild.valid() || loading(lotSimulation); }
+
+bool Game::blockedWhileLoading(const Event& event) {
+    if (!buttonEvent(event)) return false;
+    const std::uint8_t bit = buttonBit(event.button);
+    if (event.kind == EventKind::ButtonDown) {
+        if (!busy()) return false;
+        swallowedButtons |= bit;
+        return true;
+    }
+    if ((swallowedButtons & bit) == 0) return false;
+    swallowedButtons &= static_cast<std::uint8_t>(~bit);
+    return true;
+}
+
+// Under "rotateCameraZora1Mode" comma and period trade meanings for everything after this point.
+void Game::swapTurnKeys(Event& event) const {
+    if (!rotateCameraZora1Mode) return;
+    if (event.key == Key::Comma)
+        event.key = Key::Period;
+    else if (event.key == Key::Period)
+        event.key = Key::Comma;
+}
+
+bool Game::inNeighborhood() const { return hoodShown && !lotShown; }
+
+bool Game::neighborhoodCovered() const {
+    return ((hoodShown || lotShown) && screen.visible(menuWindow)) || quitBoxWindow >= 0;
+}
+
+// While the quit box is open it takes every key down; only a bare Escape with no button held closes it.
+bool Game::quitBoxKey(const Event& event) {
+    if (event.kind != EventKind::KeyDown || quitBoxWindow < 0) return false;
+    if (event.key == Key::Escape && !event.repeat && !event.shift && !event.ctrl && !event.alt && heldButtons == 0)
+        seams.closeQuitBox();
+    return true;
+}
+
+bool Game::neighborhoodKey(const Event& event) {
+    if (event.kind != EventKind::KeyDown || !inNeighborhood() || neighborhoodCovered()) return false;
+    switch (event.key) {
+    case Key::Q:
+        if (!event.repeat) seams.openQuitBox(false, false);
+        return true;
+    case Key::L:
+        if (!event.repeat) seams.toggleNight();
+        return true;
+    case Key::Comma:
+    case Key::Period:
+        if (event.repeat) return true;
+        [[fallthrough]];
+    case Key::X:
+    case Key::Z:
+        if (!dialogOpen()) seams.lotViewKey(event.key);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every key down on a lot ends here: the lot's key map first, then its hotkeys.
+void Game::lotKeyDown(const Event& event) {
+    if (const int action = seams.lotKey(event); action != 0) {
+        const bool pauseOrSpeed = action == 4 || (action >= 6 && action <= 8);
+        if (!pauseOrSpeed || (phoneBookWindow < 0 && behaviourMessageWindow < 0)) seams.lotAction(action);
+        return;
+    }
+    // The lot screen's modes and the buy hand come with their parts; until then the lot is in neither buy nor build
+    // mode and the hand holds nothing.
+    const LotKeyState state{.played = lotPlayed, .dialog = dialogOpen(), .mode = false, .holding = false};
+    switch (const LotHotkey hotkey = lotHotkey(event, state, [&] { return seams.wallKey(event); })) {
+    case LotHotkey::none:
+    case LotHotkey::wallKey:
+        return;
+    case LotHotkey::lotView:
+        seams.lotViewKey(event.key);
+        return;
+    default:
+        seams.lotHotkey(hotkey, event);
+        return;
+    }
+}
+
+bool Game::wheelEvent(const Event& event) {
+    const bool hood = inNeighborhood();
+    if (!lotShown && !(hood && !neighborhoodCovered())) return false;
+    if ((hood && freeCamera) || dialogOpen()) return false;
+    return orbitEvent(orbit, event);
+}
+
+void Game::mouseEvent(const Event& event) {
+    const bool hood = inNeighborhood();
+    // The free camera is on while the game holds one.
+    if (hood && freeCamera) {
+        if (event.kind == EventKind::MouseMotion) freeCameraLook = std::array<float, 2>{event.x, event.y};
+        return;
+    }
+    float x = event.x;
+    float y = event.y;
+    if (!scriptedEvent) platform.mousePosition(x, y);
+    if (leftButton(event, EventKind::ButtonDown)) {
+        leftButtonDown = true;
+        pressPoint = {x, y};
+    } else if (leftButton(event, EventKind::ButtonUp)) {
+        leftButtonDown = false;
+        if (hood && lotClickAllowed(x, y)) seams.lotClicked(x, y);
+    }
+    if (lotShown) {
+        if (freeCamera) {
+            if (event.kind == EventKind::MouseMotion) freeCameraLook = std::array<float, 2>{event.x, event.y};
+            return;
+        }
+        if (!dialogOpen()) seams.cameraDrag(event, x, y);
+        seams.lotMouse(event);
+        return;
+    }
+    if (hood && !screen.visible(menuWindow) && !dialogOpen()) seams.cameraDrag(event, x, y);
+    const wrn::ui::Point at = uiPoint(x, y, uiScale);
+    const double seconds = static_cast<double>(platform.ticksNs()) / 1e9;
+    if (const std::optional<int> clicked = screen.mouse(at.x, at.y, leftButtonDown, seconds)) windowClicked(*clicked);
+}
+
+// A left release clicks the lot under the mouse only when nothing else could want it and the mouse stayed put.
+bool Game::lotClickAllowed(float x, float y) const {
+    if (screen.visible(menuWindow) || quitBoxWindow >= 0 || forSaleWindow >= 0) return false;
+    if (lotBuild.valid() || loading(lotSimulation) || hoodRefresh.valid()) return false;
+    if (std::fabs(x - pressPoint[0]) >= 4 || std::fabs(y - pressPoint[1]) >= 4) return false;
+    const wrn::ui::Point at = uiPoint(x, y, uiScale);
+    return !screen.over(at.x, at.y);
 }
 
 } // namespace app

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -38,6 +39,24 @@ struct GameTestAccess {
     static bool& hoodShown(Game& game) { return game.hoodShown; }
     static std::uint32_t& playedLotNumber(Game& game) { return game.playedLotNumber; }
     static wrn::ui::Screen& screen(Game& game) { return game.screen; }
+    static GameSeams& seams(Game& game) { return game.seams; }
+    static Orbit& orbit(Game& game) { return game.orbit; }
+    static std::uint8_t heldButtons(const Game& game) { return game.heldButtons; }
+    static std::uint8_t swallowedButtons(const Game& game) { return game.swallowedButtons; }
+    static bool leftButtonDown(const Game& game) { return game.leftButtonDown; }
+    static bool& scriptedEvent(Game& game) { return game.scriptedEvent; }
+    static bool& lotPlayed(Game& game) { return game.lotPlayed; }
+    static bool& rotateCameraZora1Mode(Game& game) { return game.rotateCameraZora1Mode; }
+    static bool running(const Game& game) { return game.running; }
+    static void setRunning(Game& game) { game.running = true; }
+    static std::int32_t menuWindow(const Game& game) { return game.menuWindow; }
+    static std::int32_t& previewWindow(Game& game) { return game.previewWindow; }
+    static std::int32_t& quitBoxWindow(Game& game) { return game.quitBoxWindow; }
+    static std::int32_t& forSaleWindow(Game& game) { return game.forSaleWindow; }
+    static std::int32_t& phoneBookWindow(Game& game) { return game.phoneBookWindow; }
+    static std::pair<std::int32_t, std::int32_t> windowSize(const Game& game) {
+        return {game.windowWidth, game.windowHeight};
+    }
     static std::vector<std::int32_t*> dialogWindows(Game& game) {
         return {&game.quitBoxWindow,          &game.objectErrorWindow, &game.babyNameWindow,
                 &game.phoneBookWindow,        &game.typePickerWindow,  &game.changeAppearanceWindow,
@@ -98,6 +117,8 @@ struct ScriptedPlatform {
     bool minimized = false;
     std::uint64_t now = 1'000'000'000;
     wrn::platform::Window* focus = nullptr;
+    std::array<float, 2> mouse{};             // window pixels
+    std::array<int, 2> windowSize{1280, 800}; // what the first window reports
 
     GamePlatform platform() {
         GamePlatform p;
@@ -127,6 +148,14 @@ struct ScriptedPlatform {
         p.showFirstWindow = [this] { log.push_back("show window"); };
         p.delayMs = [this](std::uint32_t ms) { log.push_back("delay " + std::to_string(ms)); };
         p.ticksNs = [this] { return now += 1'000'000; };
+        p.mousePosition = [this](float& x, float& y) {
+            x = mouse[0];
+            y = mouse[1];
+        };
+        p.firstWindowSize = [this](int& width, int& height) {
+            width = windowSize[0];
+            height = windowSize[1];
+        };
         return p;
     }
 

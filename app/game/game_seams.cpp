@@ -1,0 +1,66 @@
+#include "app/game/game_seams.h"
+
+#include "diag/log.h"
+
+#include <string>
+
+namespace app {
+namespace {
+
+void notYet(const char* what) {
+    wrn::diag::write(wrn::diag::Level::info, std::string(what) + " part of this version yet");
+}
+
+bool pressOf(const wrn::platform::Event& event) { return event.kind == wrn::platform::EventKind::ButtonDown; }
+
+} // namespace
+
+GameSeams laterSeams() {
+    GameSeams seams;
+    seams.menuClicked = [](std::int32_t, std::uint32_t) { notYet("the main menu's buttons aren't"); };
+    seams.showChooser = [] { notYet("the neighborhood chooser over the game isn't"); };
+    seams.fitBackdrop = [] { notYet("the main menu's backdrop isn't"); };
+
+    seams.lotClicked = [](float, float) { notYet("clicking a lot isn't"); };
+    seams.toggleNight = [] { notYet("night in the neighborhood isn't"); };
+    seams.neighborhoodClicked = [](std::int32_t) {
+        notYet("the neighborhood's buttons aren't");
+        return 0;
+    };
+    seams.lotToEnter = [] {
+        notYet("the lot card isn't");
+        return std::uint32_t{0};
+    };
+    seams.hideCard = [] { notYet("the lot card isn't"); };
+    seams.enterLot = [](std::uint32_t) { notYet("entering a lot isn't"); };
+    seams.gameOptionsAccepted = [] { notYet("the game options aren't"); };
+    seams.graphicsOptionsAccepted = [] { notYet("the graphics options aren't"); };
+    seams.audioOptionsAccepted = [] { notYet("the audio options aren't"); };
+
+    // Drags and the lot's mouse say so once per press, not for every motion.
+    seams.cameraDrag = [](const wrn::platform::Event& event, float, float) {
+        if (pressOf(event)) notYet("dragging the camera isn't");
+    };
+    seams.lotViewKey = [](wrn::platform::Key) {
+        notYet("the lot view's keys aren't");
+        return false;
+    };
+
+    seams.lotMouse = [](const wrn::platform::Event& event) {
+        if (pressOf(event)) notYet("the lot's mouse isn't");
+    };
+    seams.lotKey = [](const wrn::platform::Event&) {
+        notYet("the lot's keys aren't");
+        return 0;
+    };
+    seams.lotAction = [](int) { notYet("the lot's actions aren't"); };
+    // The lot's keys have said it already: the walls tool just takes nothing.
+    seams.wallKey = [](const wrn::platform::Event&) { return false; };
+    seams.lotHotkey = [](LotHotkey, const wrn::platform::Event&) { notYet("the lot's hotkeys aren't"); };
+
+    seams.openQuitBox = [](bool, bool) { notYet("the quit box isn't"); };
+    seams.closeQuitBox = [] { notYet("the quit box isn't"); };
+    return seams;
+}
+
+} // namespace app

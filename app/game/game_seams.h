@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/game/lot_hotkeys.h"
+#include "platform/events.h"
+#include "platform/keys.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace app {
+
+// The takers of input and of a new window size that come with screens, cameras and tools this version doesn't
+// have yet. The Game reaches each of them only through here; until its part comes, the default logs that the part
+// isn't part of this version yet and takes nothing. The part's own change puts its real member in.
+struct GameSeams {
+    // The main menu: a click on one of its windows, the chooser shown over the game, the backdrop fitted to the UI.
+    std::function<void(std::int32_t window, std::uint32_t id)> menuClicked;
+    std::function<void()> showChooser;
+    std::function<void()> fitBackdrop;
+
+    // The neighborhood: a lot clicked at a window point, day and night, the screen's action for a clicked window
+    // (0 for none), the lot its card offers to enter, hiding that card, and entering a lot.
+    std::function<void(float x, float y)> lotClicked;
+    std::function<void()> toggleNight;
+    std::function<int(std::int32_t window)> neighborhoodClicked;
+    std::function<std::uint32_t()> lotToEnter;
+    std::function<void()> hideCard;
+    std::function<void(std::uint32_t lot)> enterLot;
+    // The options panels' settings accepted in the neighborhood and applied.
+    std::function<void()> gameOptionsAccepted;
+    std::function<void()> graphicsOptionsAccepted;
+    std::function<void()> audioOptionsAccepted;
+
+    // The cameras: a drag (x, y the mouse in window pixels) and the lot view's keys (true when used).
+    std::function<void(const wrn::platform::Event& event, float x, float y)> cameraDrag;
+    std::function<bool(wrn::platform::Key key)> lotViewKey;
+
+    // A lot: its mouse, the action a key asks for (0 for none), running that action with its key sound, the walls
+    // tool's keys (true when it took the key), and the effect of a lot hotkey.
+    std::function<void(const wrn::platform::Event& event)> lotMouse;
+    std::function<int(const wrn::platform::Event& event)> lotKey;
+    std::function<void(int action)> lotAction;
+    std::function<bool(const wrn::platform::Event& event)> wallKey;
+    std::function<void(LotHotkey hotkey, const wrn::platform::Event& event)> lotHotkey;
+
+    // The quit box.
+    std::function<void(bool offerSaving, bool leaving)> openQuitBox;
+    std::function<void()> closeQuitBox;
+};
+
+// The seams of this version: every one logs that its part isn't here yet.
+GameSeams laterSeams();
+
+} // namespace app

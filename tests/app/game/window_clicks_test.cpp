@@ -1,0 +1,106 @@
+#include "game_events_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace app::gametest {
+namespace {
+
+// A window of the neighborhood's screen: a top window standing for it, with the id its script gives.
+int neighborhoodWindow(Game& game) {
+    wrn::ui::Screen& screen = GameTestAccess::screen(game);
+    return screen.load(wrn::test::kMenuGroup, wrn::test::kMainMenuScript, 0, 0, -1);
+}
+
+TEST_F(GameEventsTest, logsTheClickedControlAndHandsItToTheMenu) {
+    const struct {
+        const char* name;
+        Place place;
+        bool menuShown;
+    } rows[] = {
+        {"in the menu", Place::menu, true},
+        {"in the neighborhood with the main menu shown", Place::neighborhood, true},
+        {"on a lot", Place::lot, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Game& made = gameIn(row.place);
+        wrn::ui::Screen& screen = GameTestAccess::screen(made);
+        const int menu = GameTestAccess::menuWindow(made);
+        screen.setVisible(menu, row.menuShown);
+        testing::internal::CaptureStdout();
+        made.windowClicked(menu);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("info: clicked 0x00000001\n"), std::string::npos) << out;
+        EXPECT_EQ(spy.calls, std::vector<std::string>{"menuClicked 0x1"});
+        game.reset();
+    }
+}
+
+TEST_F(GameEventsTest, runsTheNeighborhoodsActionForAClickedWindow) {
+    HeldTask<Game::LotBuilt> lot;
+    HeldTask<Game::LoadedSimulation> simulation;
+    HeldTask<Game::Built> refresh;
+    const auto lotTask = [&](Game& game) { GameTestAccess::lotBuild(game) = lot.start(); };
+    const auto simulationLoads = [&](Game& game) { GameTestAccess::lotSimulation(game) = simulation.start(); };
+    const auto refreshPending = [&](Game& game) { GameTestAccess::hoodRefresh(game) = refresh.start(); };
+    const struct {
+        const char* name;
+        int action;
+        std::function<void(Game&)> arrange;
+        std::vector<std::string> effect; // after "neighborhoodClicked"
+    } rows[] = {
+        {"the chooser", 1, {}, {"showChooser"}},
+        {"the chooser while a lot task runs", 1, lotTask, {}},
+        {"entering the card's lot", 2, {}, {"lotToEnter", "hideCard", "enterLot 7"}},
+        {"entering while a lot task runs", 2, lotTask, {}},
+        {"entering while the lot's simulation loads", 2, simulationLoads, {}},
+        {"entering while a refresh is pending", 2, refreshPending, {}},
+        {"the quit box", 3, {}, {"openQuitBox false false"}},
+        {"game options accepted", 4, {}, {"gameOptionsAccepted"}},
+        {"graphics options accepted", 5, {}, {"graphicsOptionsAccepted"}},
+        {"audio options accepted", 6, {}, {"audioOptionsAccepted"}},
+        {"night", 7, {}, {"toggleNight"}},
+        {"no action", 0, {}, {}},
+        {"an unknown action", 8, {}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        lot = {};
+        simulation = {};
+        refresh = {};
+        Game& made = gameIn(Place::neighborhood);
+        if (row.arrange) row.arrange(made);
+        spy.neighborhoodAction = row.action;
+        const int window = neighborhoodWindow(made);
+        testing::internal::CaptureStdout();
+        made.windowClicked(window);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find("info: clicked 0x00000001\n"), std::string::npos) << out;
+        std::vector<std::string> expected = {"neighborhoodClicked"};
+        expected.insert(expected.end(), row.effect.begin(), row.effect.end());
+        EXPECT_EQ(spy.calls, expected);
+        game.reset();
+    }
+}
+
+// Until the menu's and the neighborhood's buttons are part of the game, a click says so and does nothing more.
+TEST_F(GameTest, aClickWithoutItsTakerSaysItIsNotPartOfThisVersion) {
+    Game& made = makeGame();
+    wrn::ui::Screen& screen = GameTestAccess::screen(made);
+    testing::internal::CaptureStdout();
+    made.windowClicked(GameTestAccess::menuWindow(made));
+    screen.setVisible(GameTestAccess::menuWindow(made), false);
+    GameTestAccess::hoodShown(made) = true;
+    made.windowClicked(GameTestAccess::menuWindow(made));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("info: the main menu's buttons aren't part of this version yet\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("info: the neighborhood's buttons aren't part of this version yet\n"), std::string::npos) << out;
+    EXPECT_TRUE(GameTestAccess::hoodShown(made));
+}
+
+} // namespace
+} // namespace app::gametest
