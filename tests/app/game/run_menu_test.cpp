@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace app {
@@ -167,6 +169,39 @@ TEST_F(MenuGameProgram, opensAWindowThatClosesCleanly) {
     text << in.rdbuf();
     EXPECT_TRUE(wrn::test::hasLogLine(text.str(), "step", "window closed")) << text.str();
     EXPECT_FALSE(wrn::paths::saveFolderBusy(save()));
+}
+
+// The menu has no quit key and no use for the wheel: Escape, Q and a wheel turn on the shown window change nothing,
+// and the window's close still ends the game with 0.
+TEST_F(MenuGameProgram, leavesEscapeQAndTheWheelAloneInTheMenu) {
+    const fs::path log = temp / "out.txt";
+    const std::string home = "HOME=" + (temp / "home").string();
+    const int pid = wrn::test::startProgram(
+        {"env", home, WRN_PROGRAM, install().string(), "--menu", "--user", save().string(), "--no-audio"}, log,
+        temp / "err.txt");
+    ASSERT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (wrn::test::windowInfo("Wrenhold").find("IsViewable") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(wrn::test::windowInfo("Wrenhold").find("IsViewable"), std::string::npos) << "the window isn't shown";
+    // The keys go where the pointer is, over the menu in the middle of the window.
+    EXPECT_EQ(wrn::test::runProgram({"xdotool", "search", "--name", "^Wrenhold$", "mousemove", "--window", "%1", "640",
+                                     "400", "key", "Escape", "q", "click", "4", "click", "5"}),
+              0);
+    ASSERT_TRUE(wrn::test::askWindowToClose("Wrenhold"));
+    EXPECT_EQ(wrn::test::waitForExit(pid, 60000), 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string out = text.str();
+    EXPECT_TRUE(wrn::test::hasLogLine(out, "step", "window closed")) << out;
+    const std::size_t started = out.find("not part of this version yet: ");
+    ASSERT_NE(started, std::string::npos) << out;
+    const std::string afterStart = out.substr(out.find('\n', started) + 1);
+    EXPECT_EQ(afterStart.find("window closed"), afterStart.rfind("window closed")) << out;
+    for (const char* text : {"quit", "part of this version yet", "clicked"})
+        EXPECT_EQ(afterStart.find(text), std::string::npos) << text << " in\n" << out;
 }
 
 } // namespace
