@@ -17,17 +17,6 @@ using wrn::platform::EventKind;
 using wrn::platform::Key;
 using wrn::platform::MouseButton;
 
-Event withCtrlShift(Event event) {
-    event.ctrl = true;
-    event.shift = true;
-    return event;
-}
-
-Event withShift(Event event) {
-    event.shift = true;
-    return event;
-}
-
 std::string hotkey(LotHotkey row) { return fmt::format("lotHotkey {}", static_cast<int>(row)); }
 
 void zora1Mode(Game& game) { GameTestAccess::rotateCameraZora1Mode(game) = true; }
@@ -81,7 +70,7 @@ TEST_F(GameEventsTest, givesEachEventToTheOneTakerOfItsPlace) {
          {},
          {keyDown(Key::Escape), keyDown(Key::Q), keyDown(Key::L)},
          {}},
-        {"Ctrl+Shift+C in the menu", Place::menu, {}, {}, {withCtrlShift(keyDown(Key::C))}, {}},
+        {"Ctrl+Shift+C in the menu", Place::menu, {}, {}, {withCtrl(withShift(keyDown(Key::C)))}, {}},
 
         {"Escape with the quit box open",
          Place::neighborhood,
@@ -264,12 +253,8 @@ std::vector<std::string> lotClicks(const std::vector<std::string>& calls) {
     return clicks;
 }
 
-void lotTaskRuns(Game& game, HeldTask<Game::LotBuilt>& task) { GameTestAccess::lotBuild(game) = task.start(); }
-
 TEST_F(GameEventsTest, clicksTheLotUnderTheMouseOnlyWhenNothingElseWantsTheClick) {
-    HeldTask<Game::LotBuilt> lot;
-    HeldTask<Game::LoadedSimulation> simulation;
-    HeldTask<Game::Built> refresh;
+    BlockingTasks tasks;
     const struct {
         const char* name;
         std::array<float, 2> up;
@@ -284,28 +269,14 @@ TEST_F(GameEventsTest, clicksTheLotUnderTheMouseOnlyWhenNothingElseWantsTheClick
         {"the main menu window shown", {100, 100}, menuShown, false},
         {"the quit box open", {100, 100}, quitBoxOpen, false},
         {"the for-sale box open", {100, 100}, [](Game& game) { GameTestAccess::forSaleWindow(game) = 4; }, false},
-        {"a lot task started", {100, 100}, [&](Game& game) { lotTaskRuns(game, lot); }, false},
-        {"the lot's simulation loading",
-         {100, 100},
-         [&](Game& game) { GameTestAccess::lotSimulation(game) = simulation.start(); },
-         false},
-        {"a refresh pending",
-         {100, 100},
-         [&](Game& game) { GameTestAccess::hoodRefresh(game) = refresh.start(); },
-         false},
-        {"over a UI window",
-         {100, 100},
-         [](Game& game) {
-             wrn::ui::Screen& screen = GameTestAccess::screen(game);
-             screen.load(wrn::test::kMenuGroup, wrn::test::kMainMenuScript, 0, 0, -1);
-         },
-         false},
+        {"a lot task started", {100, 100}, [&](Game& game) { tasks.lotTask(game); }, false},
+        {"the lot's simulation loading", {100, 100}, [&](Game& game) { tasks.simulationLoads(game); }, false},
+        {"a refresh pending", {100, 100}, [&](Game& game) { tasks.refreshPending(game); }, false},
+        {"over a UI window", {100, 100}, [](Game& game) { addTopWindow(game); }, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        lot = {};
-        simulation = {};
-        refresh = {};
+        tasks = {};
         Game& made = gameIn(Place::neighborhood);
         handle(made, {press(100, 100)});
         if (row.beforeRelease) row.beforeRelease(made);

@@ -64,6 +64,26 @@ inline wrn::platform::Event text(std::string typed) {
     return event;
 }
 
+inline wrn::platform::Event withShift(wrn::platform::Event event) {
+    event.shift = true;
+    return event;
+}
+
+inline wrn::platform::Event withCtrl(wrn::platform::Event event) {
+    event.ctrl = true;
+    return event;
+}
+
+inline wrn::platform::Event withAlt(wrn::platform::Event event) {
+    event.alt = true;
+    return event;
+}
+
+// One more top window on the game's screen: the sample's main menu again, 800 x 600 at (0, 0), control id 1.
+inline int addTopWindow(Game& game) {
+    return GameTestAccess::screen(game).load(wrn::test::kMenuGroup, wrn::test::kMainMenuScript, 0, 0, -1);
+}
+
 enum class Place { menu, neighborhood, lot };
 
 // A game whose every seam is a spy, put in the menu, the neighborhood (the main menu window hidden) or on a lot.
@@ -102,6 +122,17 @@ template <class T> struct HeldTask {
         promise.set_value(T{});
         task = {};
     }
+};
+
+// The tasks that keep a lot click or a lot entry back: the lot task, the lot's simulation and a neighborhood refresh.
+struct BlockingTasks {
+    HeldTask<Game::LotBuilt> lot;
+    HeldTask<Game::LoadedSimulation> simulation;
+    HeldTask<Game::Built> refresh;
+
+    void lotTask(Game& game) { GameTestAccess::lotBuild(game) = lot.start(); }
+    void simulationLoads(Game& game) { GameTestAccess::lotSimulation(game) = simulation.start(); }
+    void refreshPending(Game& game) { GameTestAccess::hoodRefresh(game) = refresh.start(); }
 };
 
 } // namespace app::gametest

@@ -1,30 +1,18 @@
 #include "app/game/lot_hotkeys.h"
 
+#include "game_events_fixture.h"
+
 #include <gtest/gtest.h>
 
-namespace app {
+namespace app::gametest {
 namespace {
 
 using wrn::platform::Event;
 using wrn::platform::Key;
 
 Event key(Key code, bool repeat = false, bool ctrl = false) {
-    Event event;
-    event.kind = wrn::platform::EventKind::KeyDown;
-    event.key = code;
-    event.repeat = repeat;
-    event.ctrl = ctrl;
-    return event;
-}
-
-Event withShift(Event event) {
-    event.shift = true;
-    return event;
-}
-
-Event withAlt(Event event) {
-    event.alt = true;
-    return event;
+    const Event event = keyDown(code, repeat);
+    return ctrl ? withCtrl(event) : event;
 }
 
 TEST(LotHotkeys, takesTheFirstRowWhoseKeyAndConditionsMatch) {
@@ -98,4 +86,4 @@ TEST(LotHotkeys, endsWithTheWallsToolOnlyWhenItTookTheKey) {
 }
 
 } // namespace
-} // namespace app
+} // namespace app::gametest

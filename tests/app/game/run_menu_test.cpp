@@ -138,6 +138,20 @@ protected:
     fs::path install() const { return temp / "sample" / "Install"; }
     fs::path save() const { return temp / "Save"; }
 
+    // The menu game in a window, as a new player starts it; its process id, or -1.
+    int startMenuGame() {
+        const std::string home = "HOME=" + (temp / "home").string();
+        return wrn::test::startProgram(
+            {"env", home, WRN_PROGRAM, install().string(), "--menu", "--user", save().string(), "--no-audio"},
+            temp / "out.txt", temp / "err.txt");
+    }
+    std::string output() const {
+        std::ifstream in(temp / "out.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     wrn::test::TempFolder temp;
 };
 
@@ -153,32 +167,22 @@ TEST_F(MenuGameProgram, writesTheMenusPicture) {
 }
 
 TEST_F(MenuGameProgram, opensAWindowThatClosesCleanly) {
-    const fs::path log = temp / "out.txt";
-    const std::string home = "HOME=" + (temp / "home").string();
-    const int pid = wrn::test::startProgram(
-        {"env", home, WRN_PROGRAM, install().string(), "--menu", "--user", save().string(), "--no-audio"}, log,
-        temp / "err.txt");
+    const int pid = startMenuGame();
     ASSERT_GT(pid, 0);
     const std::string window = wrn::test::awaitWindow("Wrenhold", 60000);
     ASSERT_FALSE(window.empty()) << "no window";
     EXPECT_NE(window.find("Width: 1280"), std::string::npos) << window;
     ASSERT_TRUE(wrn::test::askWindowToClose("Wrenhold"));
     EXPECT_EQ(wrn::test::waitForExit(pid, 5000), 0);
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_TRUE(wrn::test::hasLogLine(text.str(), "step", "window closed")) << text.str();
+    const std::string out = output();
+    EXPECT_TRUE(wrn::test::hasLogLine(out, "step", "window closed")) << out;
     EXPECT_FALSE(wrn::paths::saveFolderBusy(save()));
 }
 
 // The menu has no quit key and no use for the wheel: Escape, Q and a wheel turn on the shown window change nothing,
 // and the window's close still ends the game with 0.
 TEST_F(MenuGameProgram, leavesEscapeQAndTheWheelAloneInTheMenu) {
-    const fs::path log = temp / "out.txt";
-    const std::string home = "HOME=" + (temp / "home").string();
-    const int pid = wrn::test::startProgram(
-        {"env", home, WRN_PROGRAM, install().string(), "--menu", "--user", save().string(), "--no-audio"}, log,
-        temp / "err.txt");
+    const int pid = startMenuGame();
     ASSERT_GT(pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (wrn::test::windowInfo("Wrenhold").find("IsViewable") == std::string::npos &&
@@ -191,10 +195,7 @@ TEST_F(MenuGameProgram, leavesEscapeQAndTheWheelAloneInTheMenu) {
               0);
     ASSERT_TRUE(wrn::test::askWindowToClose("Wrenhold"));
     EXPECT_EQ(wrn::test::waitForExit(pid, 60000), 0);
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string out = text.str();
+    const std::string out = output();
     EXPECT_TRUE(wrn::test::hasLogLine(out, "step", "window closed")) << out;
     const std::size_t started = out.find("not part of this version yet: ");
     ASSERT_NE(started, std::string::npos) << out;

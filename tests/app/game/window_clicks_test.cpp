@@ -9,12 +9,6 @@
 namespace app::gametest {
 namespace {
 
-// A window of the neighborhood's screen: a top window standing for it, with the id its script gives.
-int neighborhoodWindow(Game& game) {
-    wrn::ui::Screen& screen = GameTestAccess::screen(game);
-    return screen.load(wrn::test::kMenuGroup, wrn::test::kMainMenuScript, 0, 0, -1);
-}
-
 TEST_F(GameEventsTest, logsTheClickedControlAndHandsItToTheMenu) {
     const struct {
         const char* name;
@@ -41,12 +35,10 @@ TEST_F(GameEventsTest, logsTheClickedControlAndHandsItToTheMenu) {
 }
 
 TEST_F(GameEventsTest, runsTheNeighborhoodsActionForAClickedWindow) {
-    HeldTask<Game::LotBuilt> lot;
-    HeldTask<Game::LoadedSimulation> simulation;
-    HeldTask<Game::Built> refresh;
-    const auto lotTask = [&](Game& game) { GameTestAccess::lotBuild(game) = lot.start(); };
-    const auto simulationLoads = [&](Game& game) { GameTestAccess::lotSimulation(game) = simulation.start(); };
-    const auto refreshPending = [&](Game& game) { GameTestAccess::hoodRefresh(game) = refresh.start(); };
+    BlockingTasks tasks;
+    const auto lotTask = [&](Game& game) { tasks.lotTask(game); };
+    const auto simulationLoads = [&](Game& game) { tasks.simulationLoads(game); };
+    const auto refreshPending = [&](Game& game) { tasks.refreshPending(game); };
     const struct {
         const char* name;
         int action;
@@ -69,13 +61,11 @@ TEST_F(GameEventsTest, runsTheNeighborhoodsActionForAClickedWindow) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        lot = {};
-        simulation = {};
-        refresh = {};
+        tasks = {};
         Game& made = gameIn(Place::neighborhood);
         if (row.arrange) row.arrange(made);
         spy.neighborhoodAction = row.action;
-        const int window = neighborhoodWindow(made);
+        const int window = addTopWindow(made); // stands for a window of the neighborhood's screen
         testing::internal::CaptureStdout();
         made.windowClicked(window);
         const std::string out = testing::internal::GetCapturedStdout();

@@ -18,12 +18,7 @@ protected:
     }
 
     // The main menu's description window, which moves with the menu.
-    int addDescriptionWindow(Game& game) {
-        wrn::ui::Screen& screen = GameTestAccess::screen(game);
-        const int window = screen.load(wrn::test::kMenuGroup, wrn::test::kMainMenuScript, 0, 0, -1);
-        GameTestAccess::previewWindow(game) = window;
-        return window;
-    }
+    int addDescriptionWindow(Game& game) { return GameTestAccess::previewWindow(game) = addTopWindow(game); }
 };
 
 TEST_F(WindowSizeTest, takesANewWindowSizeIntoTheUiAndCentresTheMenu) {
