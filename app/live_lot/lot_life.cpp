@@ -1,5 +1,7 @@
 #include "app/live_lot/lot_life.h"
 
+#include "app/live_lot/route_sources.h"
+
 #include "diag/log.h"
 #include "scene/roofs/roof_surfaces.h"
 #include "sim/core/object_type.h"
@@ -79,8 +81,9 @@ std::optional<std::int16_t> outfitProperty(wrn::sim::LotSimulation& simulation,
 std::size_t catalogLoadsRunning() { return runningCatalogLoads.load(); }
 
 LotLife::LotLife(LoadedSimulation loaded, wrn::scene::Assets& assets,
-                 std::shared_ptr<const RouteModelTable> /*routeModels*/)
+                 std::shared_ptr<const RouteModelTable> routeModels)
     : assets(assets), simulation(std::move(loaded.simulation)), animations(assets), outfitProperties(assets) {
+    simulation->setRouteSources(routeSources(assets, std::move(routeModels)));
     startCatalogLoads();
     buildRouteGrid();
     noteDrawnGuids();
@@ -117,6 +120,7 @@ void LotLife::noteDrawnGuids() {
 
 // What the loading callback learnt stays: its answers move over before this lot's own callback replaces it.
 void LotLife::installCallbacks(LoadLooks* looks) {
+    installClipAnswers();
     if (looks && looks->properties) {
         outfitProperties.overlaysByFamily = std::move(looks->properties->overlaysByFamily);
         outfitProperties.overlaysRead = looks->properties->overlaysRead;
@@ -125,6 +129,9 @@ void LotLife::installCallbacks(LoadLooks* looks) {
     simulation->world().neighborOutfitProperty = [this](std::int16_t neighbor, std::int32_t outfit,
                                                         std::uint16_t property) {
         return outfitProperty(*simulation, outfitProperties, neighbor, static_cast<std::uint16_t>(outfit), property);
+    };
+    simulation->world().hasOutfit = [this](const wrn::sim::SimObject& zora, std::uint32_t category) {
+        return std::optional<bool>(hasOutfit(zora, category));
     };
 }
 

@@ -4,12 +4,16 @@
 #include "scene/assets/assets.h"
 #include "scene/model/scene.h"
 #include "scene/model/transform.h"
+#include "scene/posing/scene_pose.h"
+#include "scene/rays/scene_rays.h"
 #include "scene/zora/catalog_bins.h"
 #include "scene/zora/newborn_look.h"
 #include "scene/zora/outfit_catalog.h"
 #include "scene/zora/outfit_properties.h"
+#include "sim/core/clip_records.h"
 #include "sim/core/lot_simulation.h"
 #include "sim/core/tick_pacer.h"
+#include "sim/routing/ray_verdict.h"
 
 #include <array>
 #include <cstddef>
@@ -21,12 +25,12 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace app {
 
-// The route models the lot package names, read while the lot's scene is built.
 struct RouteModelTable;
 
 // What the loading simulation learnt of the Zora' outfits, shared between its outfit callback and the live lot
@@ -97,10 +101,31 @@ public:
     std::span<std::int16_t> globals();
     std::span<const std::int16_t> globals() const;
 
+    // Points the scene's answers (the rig stretch, rays, the camera's point) at the drawn scene and takes the lot's
+    // place from it; the scene, pose and filter must outlive the next call or the live lot.
+    void traceIn(wrn::scene::Scene& scene, const wrn::scene::ScenePose& pose, const std::vector<std::uint8_t>& shown);
+    // A simulation position (tiles, first then second) is drawn at lot-local (first, second): the scene point's
+    // lot position, and a lot direction's scene direction.
+    std::pair<float, float> routePoint(const std::array<float, 3>& point) const;
+    std::array<float, 3> sceneDirection(float x, float y) const;
+    // Where an object whose place the simulation holds is drawn, at a height.
+    wrn::scene::Transform scenePlacement(const wrn::sim::SimObject& object, float height) const;
+
+    // The animation's events by time, behaviour events ahead of sounds at equal times; the same list each time.
+    const std::vector<wrn::sim::AnimationEvent>& animationEventsOf(const std::string& animation);
+    // From the neighbor's character file when the Zora stands for one that has it, else its object's own group.
+    bool hasOutfit(const wrn::sim::SimObject& zora, std::uint32_t category);
+    // A ray between one or two end codes through the posed scene; always engaged once traced in.
+    wrn::sim::RayAnswer traceRay(std::span<const std::uint32_t> ends, const std::vector<std::uint8_t>& shown);
+
     wrn::scene::Assets& assets; // not owned; outlives the live lot
     std::unique_ptr<wrn::sim::LotSimulation> simulation;
     wrn::scene::AnimationLibrary animations;
+    std::map<std::string, std::vector<wrn::sim::AnimationEvent>> animationEvents{}; // answered lists by name
     wrn::scene::OutfitProperties outfitProperties;
+    std::unique_ptr<wrn::scene::SceneRays> rays{};   // over the scene traced in; none before
+    const wrn::scene::ScenePose* pose = nullptr;     // the pose traced in, not owned
+    wrn::scene::Transform lotTransform{};            // where the lot stands in the scene
     std::optional<std::array<float, 3>> cameraEye{}; // the drawn camera's eye, set every frame
     wrn::sim::TickPacer pacer{};
     double clockMs = 0;        // the real-time clock the pacer reads
@@ -123,6 +148,8 @@ private:
     void buildRouteGrid();
     void noteDrawnGuids();
     void installCallbacks(LoadLooks* looks);
+    void installClipAnswers();
+    void installSceneAnswers(const wrn::scene::Scene& scene, const std::vector<std::uint8_t>& shown);
 
     void clearChanges(double ms, wrn::scene::Scene& scene);
     void runTicks(double ms, wrn::scene::Scene& scene);

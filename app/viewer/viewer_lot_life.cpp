@@ -1,6 +1,10 @@
 #include "app/viewer/viewer_lot_life.h"
 
+#include "app/live_lot/route_sources.h"
 #include "diag/log.h"
+
+#include <exception>
+#include <string>
 
 #include <stdexcept>
 #include <type_traits>
@@ -24,9 +28,10 @@ std::span<std::int16_t> LoadedViewerSimulation::globals() { return loaded.simula
 LiveViewerLotLife::LiveViewerLotLife(std::unique_ptr<LotLife> life, std::filesystem::path lotPackage)
     : life_(std::move(life)), lotPackage_(std::move(lotPackage)) {}
 
-// The scene's answers to the simulation (rays, the rig stretch, the cursor) aren't handed over yet: behaviour
-// that asks for a ray stops with the simulation's own "RayTrace needs the lot's scene".
-void LiveViewerLotLife::traceIn(wrn::scene::Scene&, const wrn::scene::ScenePose&, const std::vector<std::uint8_t>&) {}
+void LiveViewerLotLife::traceIn(wrn::scene::Scene& scene, const wrn::scene::ScenePose& pose,
+                                const std::vector<std::uint8_t>& visibility) {
+    life_->traceIn(scene, pose, visibility);
+}
 
 void LiveViewerLotLife::setPaused(bool paused) { life_->setPaused(paused); }
 
@@ -79,7 +84,14 @@ std::unique_ptr<ViewerLotLife> makeViewerLotLife(std::unique_ptr<ViewerSimulatio
                                                  wrn::scene::Assets& assets) {
     auto* loaded = dynamic_cast<LoadedViewerSimulation*>(simulation.get());
     if (!loaded) throw std::invalid_argument("the live lot needs a simulation its own load made");
-    auto life = std::make_unique<LotLife>(std::move(loaded->loaded), assets, nullptr);
+    // The viewer has read the lot already; should its route models fail, they are read as routing asks for them.
+    std::shared_ptr<const RouteModelTable> routeModels;
+    try {
+        routeModels = readRouteModels(assets, loaded->lotPackage);
+    } catch (const std::exception& error) {
+        wrn::diag::error(std::string("the lot's route models could not be read: ") + error.what());
+    }
+    auto life = std::make_unique<LotLife>(std::move(loaded->loaded), assets, std::move(routeModels));
     return std::make_unique<LiveViewerLotLife>(std::move(life), loaded->lotPackage);
 }
 

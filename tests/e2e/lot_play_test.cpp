@@ -100,8 +100,7 @@ std::uint32_t roomOf(const World& world, const PortalEnd& end) {
 }
 
 TEST_F(LotPlay, ItsDoorsJoinTheRoomsTheirWallsPartAndItsStaircaseTheStoreys) {
-    const test::LiveLot live;
-    std::unique_ptr<LotSimulation> sim = test::startSampleLot(sample, sample.lotPackage(), live);
+    test::LiveSampleLot sim = test::startSampleLot(sample, sample.lotPackage());
     const World& world = sim->world();
     // Rooms by storey from 0, y and x: outside the front door, in the west room, in the east room, above the west
     // room.
@@ -126,8 +125,7 @@ TEST_F(LotPlay, ItsDoorsJoinTheRoomsTheirWallsPartAndItsStaircaseTheStoreys) {
 }
 
 TEST_F(LotPlay, ItsZoraChooseWalkAndRunInteractionsForTenThousandTicks) {
-    const test::LiveLot live;
-    std::unique_ptr<LotSimulation> sim = test::startSampleLot(sample, sample.lotPackage(), live);
+    test::LiveSampleLot sim = test::startSampleLot(sample, sample.lotPackage());
     ASSERT_EQ(sim->household(), sample.zora());
     Played played = play(*sim, sample, 10000);
 

@@ -51,8 +51,7 @@ void saveLot(LotSimulation& sim, const std::filesystem::path& saveFolder, const 
 TEST(LotReload, APlayedLotSavedAndStartedAgainHoldsWhatItSaved) {
     test::TempFolder folder;
     const test::SampleInstall sample(folder.path());
-    const test::LiveLot live;
-    std::unique_ptr<LotSimulation> played = test::startSampleLot(sample, sample.lotPackage(), live);
+    test::LiveSampleLot played = test::startSampleLot(sample, sample.lotPackage());
     // Far enough for the household to have walked, eaten and earned, and saved while a sleep has one tick left.
     for (int tick = 0; tick < 1500 || !oneTickLeft(*played); ++tick)
         played->tick();
@@ -67,7 +66,7 @@ TEST(LotReload, APlayedLotSavedAndStartedAgainHoldsWhatItSaved) {
         liveObjects += id > 0 && !object->removed ? 1 : 0;
     EXPECT_GT(liveObjects, sample.objects().size()) << "the planter's flowers are saved with the rest";
     EXPECT_EQ(content::loadLot(sample.lotPackage()).objects.size(), liveObjects);
-    std::unique_ptr<LotSimulation> loaded = test::startSampleLot(sample, sample.lotPackage(), live);
+    test::LiveSampleLot loaded = test::startSampleLot(sample, sample.lotPackage());
 
     EXPECT_EQ(test::differences(before, test::savedState(*loaded)), std::vector<std::string>{});
     EXPECT_EQ(portalPlaces(*loaded), portalsBefore) << "the doors' and the staircase's models are saved";

@@ -12,10 +12,8 @@ TEST(LotReplay, TwoRunsOfTheSameLotRepeatEachOtherTickForTick) {
     constexpr int kEvery = 100;
     test::TempFolder folder;
     const test::SampleInstall sample(folder.path());
-    const test::LiveLot firstLive;
-    const test::LiveLot secondLive;
-    std::unique_ptr<LotSimulation> first = test::startSampleLot(sample, sample.lotPackage(), firstLive);
-    std::unique_ptr<LotSimulation> second = test::startSampleLot(sample, sample.lotPackage(), secondLive);
+    test::LiveSampleLot first = test::startSampleLot(sample, sample.lotPackage());
+    test::LiveSampleLot second = test::startSampleLot(sample, sample.lotPackage());
 
     for (int tick = 0; tick <= kTicks; tick += kEvery) {
         const test::WorldState one = test::wholeState(*first);

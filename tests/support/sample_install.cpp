@@ -105,7 +105,7 @@ constexpr std::uint32_t kNoRoomCheck = 0x800; // a staircase's ends lie in rooms
 constexpr std::uint16_t kPriorityData = 33; // of the running interaction
 constexpr std::size_t kAutonomyLevelData = 36;
 constexpr std::size_t kLifeStageData = 58;
-constexpr std::int16_t kAdult = 30;
+constexpr std::int16_t kAdult = sample::kZoraAge;
 constexpr std::uint32_t kAdultFlag = 1u << 6; // an interaction grown-up persons may run
 constexpr std::size_t kFreeWillGlobal = 30;
 

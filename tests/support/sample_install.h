@@ -42,6 +42,8 @@ inline constexpr std::int16_t kWage = 25;          // what one shift at the mail
 inline constexpr int kLotSide = 16;                // tiles
 inline constexpr int kStoreys = 2;
 inline constexpr const char* kWatchClip = "a2o-watch-tv"; // the clip the TV plays on its watcher
+inline constexpr float kWatchClipMs = 4000.0f;
+inline constexpr std::int16_t kZoraAge = 30; // every Zora of the sample is a grown-up of this age
 
 // The models the door and the staircase are drawn with, named by their scene records, and the joints of each that
 // their routing slots stand at: (x, y) in the object's own frame, tiles, in the resting pose. A door's wall runs

@@ -6,10 +6,13 @@
 #include "formats/package/dbpf_package.h"
 #include "formats/package/package_writer.h"
 #include "formats/scene/cobject.h"
+#include "support/anim_builder.h"
 #include "support/effects_samples.h"
 #include "support/effects_writer.h"
+#include "support/footprint_masks.h"
 #include "support/imposter_package.h"
 #include "support/lot_package_builder.h"
+#include "support/lot_walk_clips.h"
 #include "support/rcol_builder.h"
 #include "support/route_lot_builder.h"
 #include "support/sample_zora.h"
@@ -131,12 +134,25 @@ ModelSpec withLampLight(ModelSpec spec) {
     return spec;
 }
 
+// The door's and the staircase's root also holds a named node at each joint their routing slots stand at, and the
+// door's model carries the footprint of its own tile.
+ModelSpec withRouteJoints(ModelSpec spec) {
+    for (const sample::ModelJoint& joint : sample::kModelJoints) {
+        if (spec.name != joint.model) continue;
+        spec.nodes[0].children.push_back(static_cast<std::uint32_t>(spec.nodes.size() + 1));
+        spec.nodes.push_back({.name = joint.joint, .position = {joint.x, joint.y, 0}});
+    }
+    if (spec.name == sample::kDoorModel)
+        spec.dataLists.push_back(dataGroup("footprint", {dataGroup("0", {maskTile("(0,0)", fullMask())})}));
+    return spec;
+}
+
 // The model "<model>": a root transform over one shape whose body is the box, made of the look's material.
 SceneResources boxModel(const SampleLook& look) {
     const std::string name = look.model;
     ModelMesh mesh{.name = name + "_gmdc",
                    .groups = {boxGroup({-kHalfSide, -kHalfSide, 0}, {kHalfSide, kHalfSide, look.height})}};
-    const ModelSpec spec{
+    ModelSpec spec{
         .name = name,
         .roots = {1},
         .nodes = {{.name = "root", .children = {2}, .joint = 0}, {.kind = ModelNode::Kind::shapeRef, .shapes = {0}}},
@@ -145,7 +161,8 @@ SceneResources boxModel(const SampleLook& look) {
                     .entries = {{.geometry = name + "_gmnd"}},
                     .parts = {{"body", materialName(look)}}}},
         .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
-    SceneResources resources = modelResources(look.guid == sample::kLampGuid ? withLampLight(spec) : spec);
+    spec = look.guid == sample::kLampGuid ? withLampLight(std::move(spec)) : withRouteJoints(std::move(spec));
+    SceneResources resources = modelResources(spec);
     resources.push_back(colourMaterial(materialName(look), look.colour));
     if (look.guid == sample::kLampGuid)
         resources.push_back(
@@ -163,6 +180,23 @@ void writePackage(const fs::path& path,
     writer.finish(0);
     const std::string text = out.str();
     writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+// An animation of the name whose header gives the clip's walking values.
+SceneResource clipAnimation(const std::string& name, float lengthMs, const sim::LocoClip& loco) {
+    AnimSpec spec{.name = name, .headerName = name, .length = static_cast<std::uint16_t>(lengthMs)};
+    spec.rawCode = loco.kind;
+    spec.headerFloats = {loco.distance, loco.foot, loco.reach, loco.speed, loco.turn, 1, 0};
+    return {sceneKey(anim::kResourceType, name + "_anim"), buildAnimation(spec)};
+}
+
+// The clips the Zora walk with and the one the TV plays on its watcher.
+SceneResources clipAnimations() {
+    SceneResources clips;
+    for (const auto& [name, loco] : lotWalkClips(sample::kZoraAge))
+        clips.push_back(clipAnimation(name, loco.durationMs, loco));
+    clips.push_back(clipAnimation(sample::kWatchClip, sample::kWatchClipMs, {}));
+    return clips;
 }
 
 void writeModels(const SampleInstall& sample) {
@@ -186,6 +220,8 @@ void writeModels(const SampleInstall& sample) {
     for (SceneResource& resource : textureResources(terrain))
         all.emplace_back(resource.key, std::move(resource.bytes));
     for (SceneResource& resource : sampleZoraModels())
+        all.emplace_back(resource.key, std::move(resource.bytes));
+    for (SceneResource& resource : clipAnimations())
         all.emplace_back(resource.key, std::move(resource.bytes));
     writePackage(sample.install() / "Base/TZData/Res/3D/sample_models.package", all);
 }

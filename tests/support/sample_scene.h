@@ -53,11 +53,13 @@ ModelGroup boxGroup(const std::array<float, 3>& low, const std::array<float, 3>&
 SceneResource colourMaterial(const std::string& name, const std::array<std::uint8_t, 3>& colour);
 
 // Adds to the sample install what the scene builders read of it: the lighting definitions, the terrain settings, a
-// box model for every object type, a material for each covering and the terrain texture, the Zora' skeleton,
-// idle and part models (`sample_zora.h`), to its lot the coverings, its terrain texture and a scene record naming
-// its model for every object, and to each character file the Zora's look. For the neighborhood: its terrain rules
-// and settings, the light-map pictures of its day and night lighting, the "Neighborhood" camera, the beacon effect,
-// and an imposter in each lot's package (the lot for sale has nothing else).
+// box model for every object type (the door's and the staircase's with a node at each of their `kModelJoints`, the
+// door's with the footprint of its tile), the Zora' walk clips and the TV's clip as animations, a material for each
+// covering and the terrain texture, the Zora' skeleton, idle and part models (`sample_zora.h`), to its lot the
+// coverings, its terrain texture and a scene record naming its model for every object, and to each character file the
+// Zora's look. For the neighborhood: its terrain rules and settings, the light-map pictures of its day and night
+// lighting, the "Neighborhood" camera, the beacon effect, and an imposter in each lot's package (the lot for sale has
+// nothing else).
 void writeSampleScene(const SampleInstall& sample);
 
 } // namespace wrn::test

@@ -18,6 +18,7 @@ namespace {
 constexpr std::uint32_t kTransformType = 0x65246462;
 constexpr std::uint32_t kShapeRefType = 0x65245517;
 constexpr std::uint32_t kLightRefType = 0x253D2018;
+constexpr std::uint32_t kDataListType = 0x6A836D56;
 
 // The class versions the game writes, which the lossless writer stores as given.
 rcol::Header header(std::string name, std::uint32_t version, std::uint32_t typeId = 0) {
@@ -71,6 +72,16 @@ rcol::Block nodeBlock(const ModelNode& node) {
     return shapeRef;
 }
 
+rcol::Value valueOf(const scenegraph::DataValue& value) {
+    rcol::Value out{
+        .type = value.type, .name = value.name, .number = value.number, .text = value.text, .bytes = value.bytes};
+    for (float f : value.floats)
+        out.floats.push_back(word(f));
+    for (const scenegraph::DataValue& child : value.children)
+        out.children.push_back(valueOf(child));
+    return out;
+}
+
 SceneResource cres(const ModelSpec& spec) {
     rcol::ResourceNode root;
     root.header = header("cResourceNode", 7, scenetype::kCres);
@@ -84,6 +95,11 @@ SceneResource cres(const ModelSpec& spec) {
         resource.blocks.push_back(nodeBlock(node));
         const std::uint32_t types[] = {kTransformType, kShapeRefType, kLightRefType};
         resource.blockTypes.push_back(types[static_cast<std::size_t>(node.kind)]);
+    }
+    for (const scenegraph::DataValue& value : spec.dataLists) {
+        resource.blocks.push_back(
+            rcol::DataList{header("cDataListExtension", 1, kDataListType), header("cExtension", 3), valueOf(value)});
+        resource.blockTypes.push_back(kDataListType);
     }
     for (const std::string& shape : spec.shapeLinks)
         resource.links.push_back(link(sceneKey(scenetype::kShpe, shape, spec.group)));

@@ -2,6 +2,7 @@
 
 #include "formats/code/namemap.h"
 #include "formats/package/dbpf_package.h"
+#include "formats/scenegraph/scenegraph_nodes.h"
 
 #include <array>
 #include <cstdint>
@@ -136,6 +137,7 @@ struct ModelSpec {
     std::vector<ModelShape> shapes{};
     std::vector<ModelGeometry> geometries{};
     std::uint32_t group = scenetype::kSceneGroup;
+    std::vector<scenegraph::DataValue> dataLists{}; // a data list block each, after the nodes' blocks
 };
 SceneResources modelResources(const ModelSpec& spec);
 
