@@ -174,9 +174,14 @@ TEST_F(ViewerProgram, drawsTheSampleLotLitAndAliveAndWritesItsPicture) {
 
 TEST_F(ViewerProgram, playsTheSampleHouseholdBeforeThePictureAndWritesNoPoses) {
     const wrn::test::ProgramOutput output = viewer({sample->install().string(), sample->lotPackage().string(), "--shot",
-                                                    "out.png", "--time", "20", "--seed", "1234"});
+                                                    "out.png", "--time", "30", "--seed", "1234"});
     ASSERT_EQ(output.exitCode, 0) << output.err;
     EXPECT_EQ(output.err.find(kNoLife), std::string::npos) << output.err;
+    // The Zora route and trace rays over the drawn lot's own answers.
+    for (const char* unanswered : {"routing needs the lot's route grid", "RayTrace needs the lot's scene"}) {
+        EXPECT_EQ(output.out.find(unanswered), std::string::npos) << output.out;
+        EXPECT_EQ(output.err.find(unanswered), std::string::npos) << output.err;
+    }
     std::size_t starts = 0;
     for (const std::int16_t zora : sample->zora())
         if (hasLineStarting(output.out, "info: simulation: Zora " + std::to_string(zora) + " starts \"")) ++starts;
