@@ -27,7 +27,6 @@ constexpr int kTicks = 1000;
 struct FurnishedLot {
     wrn::test::TempFolder folder;
     wrn::test::SampleInstall sample{folder.path(), {.furnished = true}};
-    wrn::test::LiveLot live;
 };
 
 FurnishedLot& furnished() {
@@ -37,8 +36,7 @@ FurnishedLot& furnished() {
 
 void tickLot(benchmark::State& state, bool zoraPlay) {
     FurnishedLot& lot = furnished();
-    std::unique_ptr<wrn::sim::LotSimulation> sim =
-        wrn::test::startSampleLot(lot.sample, lot.sample.lotPackage(), lot.live);
+    wrn::test::LiveSampleLot sim = wrn::test::startSampleLot(lot.sample, lot.sample.lotPackage());
     if (!zoraPlay)
         for (std::int16_t id : lot.sample.zora())
             sim->world().find(id)->thread.frames.clear();

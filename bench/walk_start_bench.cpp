@@ -39,11 +39,10 @@ constexpr int kMostTicksPerWalk = 2000;
 struct Lot {
     test::TempFolder folder;
     test::SampleInstall sample;
-    test::LiveLot live;
-    std::unique_ptr<sim::LotSimulation> sim;
+    test::LiveSampleLot sim;
 
     explicit Lot(const test::SampleInstallOptions& options) : sample(folder.path(), options) {
-        sim = test::startSampleLot(sample, sample.lotPackage(), live);
+        sim = test::startSampleLot(sample, sample.lotPackage());
         // Only the first Zora plays; the rest stand where they started.
         for (std::size_t n = 1; n < sample.zora().size(); ++n)
             sim->world().find(sample.zora()[n])->thread.frames.clear();

@@ -26,7 +26,7 @@ struct LiveSampleLot {
     std::unique_ptr<scene::Assets> assets;
     std::unique_ptr<scene::Scene> scene;
     std::unique_ptr<scene::ScenePose> pose;
-    std::vector<std::uint8_t> shown{};
+    std::unique_ptr<std::vector<std::uint8_t>> shown; // owned apart, so that the live lot's rays keep it when moved
     std::unique_ptr<app::LotLife> life;
 
     sim::LotSimulation* operator->() const { return life->simulation.get(); }
@@ -45,7 +45,8 @@ inline LiveSampleLot startSampleLot(const SampleInstall& sample, const std::file
     content::loadDownloads(sample.save(), {});
     LiveSampleLot lot{.assets = std::make_unique<scene::Assets>(sample.install()),
                       .scene = std::make_unique<scene::Scene>(),
-                      .pose = std::make_unique<scene::ScenePose>()};
+                      .pose = std::make_unique<scene::ScenePose>(),
+                      .shown = std::make_unique<std::vector<std::uint8_t>>()};
     scene::SceneBuilder builder{.assets = *lot.assets};
     scene::addLot(builder, content::loadLot(lotPackage), lotPackage, false);
     *lot.scene = std::move(builder.scene);
@@ -54,7 +55,7 @@ inline LiveSampleLot startSampleLot(const SampleInstall& sample, const std::file
     if (!loaded.simulation) throw std::runtime_error("the sample lot's simulation didn't load");
     lot.life =
         std::make_unique<app::LotLife>(std::move(loaded), *lot.assets, app::readRouteModels(*lot.assets, lotPackage));
-    lot.life->traceIn(*lot.scene, *lot.pose, lot.shown);
+    lot.life->traceIn(*lot.scene, *lot.pose, *lot.shown);
     return lot;
 }
 
