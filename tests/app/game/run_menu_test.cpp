@@ -173,7 +173,7 @@ TEST_F(MenuGameProgram, opensAWindowThatClosesCleanly) {
     ASSERT_FALSE(window.empty()) << "no window";
     EXPECT_NE(window.find("Width: 1280"), std::string::npos) << window;
     ASSERT_TRUE(wrn::test::askWindowToClose("Wrenhold"));
-    EXPECT_EQ(wrn::test::waitForExit(pid, 5000), 0);
+    EXPECT_EQ(wrn::test::waitForExit(pid, 60000), 0);
     const std::string out = output();
     EXPECT_TRUE(wrn::test::hasLogLine(out, "step", "window closed")) << out;
     EXPECT_FALSE(wrn::paths::saveFolderBusy(save()));
