@@ -12,9 +12,6 @@
 namespace app {
 namespace {
 
-constexpr std::uint32_t kMenuGroup = 0xA99D8A11;
-constexpr std::uint32_t kMainMenuScript = 0x49001017;
-
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names)
@@ -35,9 +32,17 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
 
     gameWide.emplace(options.saveFolder);
     setUpMenu();
+    // The menu's Zora differ from run to run.
+    std::mt19937 random(static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count()));
+    pickMenuZora(random);
+    setUpTiles();
+    showPage();
     assets = std::async(std::launch::async, [folder = this->install] {
                  return std::make_shared<wrn::scene::Assets>(folder);
              }).share();
+    setUpPreview();
     installedPacks = wrn::content::installedPacksMask(wrn::content::findProducts(this->install));
     rotateCameraZora1Mode =
         wrn::content::readUserProps(options.saveFolder).flag("rotateCameraZora1Mode").value_or(false);
@@ -50,13 +55,6 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     playStartSound();
     if (const std::vector<std::string> missing = missingParts(); !missing.empty())
         wrn::diag::write(wrn::diag::Level::info, "not part of this version yet: " + joined(missing));
-}
-
-void Game::setUpMenu() {
-    screen.screenSize = {uiWidth, uiHeight};
-    menuWindow = screen.load(kMenuGroup, kMainMenuScript, 0, 0, -1);
-    if (menuWindow < 0) throw std::runtime_error("the main menu's UI script is missing");
-    centreMenu();
 }
 
 // The menu and its description window keep to the middle of the UI; the division truncates toward zero.

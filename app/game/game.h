@@ -2,6 +2,7 @@
 
 #include "app/camera/orbit.h"
 #include "app/game/game_seams.h"
+#include "app/menu/tile_videos.h"
 #include "app/start/menu_options.h"
 #include "audio/system/system.h"
 #include "content/nhood/neighborhood_folders.h"
@@ -33,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -158,19 +160,40 @@ private:
         bool waiting = false;
         std::uint64_t at = 0; // ns
     };
-    struct TileVideo {
-        wrn::reia::Video video{};
-        wrn::tga::Pixels picture{};
-        std::uint64_t frame = 0;
-        std::int32_t window = -1;
-    };
     struct HouseWorker {
         std::future<NeighborBuilt> build;
     };
 
     void ensureAudio();
+
+    // The main menu: its set-up at construction, the backdrop fitted to the UI, the beacon, the two Zora, the
+    // tiles and their pages, the preview, the clicks and the chooser shown over a running game.
     void setUpMenu();
     void centreMenu();
+    void fitBackdrop();
+    void playBeacon();
+    void showBeacon();
+    void pickMenuZora(std::mt19937& random);
+    void setUpTiles();
+    void showPage();
+    void playVideos();
+    void showPreview();
+    // A first click older than 250 ms turns into the preview of its neighborhood.
+    void showPendingPreview(std::uint64_t now);
+    void menuClicked(std::int32_t window, std::uint32_t id);
+    void showChooser();
+    void closeChooser();
+    void setUpPreview();
+    // Text n of the menu's string table; empty when it is missing or can't be read.
+    std::string menuText(std::uint32_t number);
+
+    // The neighborhood: opening the chosen one starts its build, unless a build still runs.
+    void openNeighborhood();
+    std::future<Built> startNeighborhoodBuild(const std::filesystem::path& folder);
+
+    // Leaving a lot for another neighborhood.
+    void askToLeave(std::optional<unsigned long> neighborhood);
+
     void playStartSound();
     void frame();
     void showDamagedFiles();
@@ -238,15 +261,16 @@ private:
     std::uint64_t pageShownAt = 0; // ns
     std::int32_t chosenNeighborhood = -1;
     FirstClick firstClick{};
-    bool previewPending = false;
-    std::uint64_t previewAskedAt = 0; // ns
     bool worldTakesMouse = true;
 
     // 4. The scene assets, shared by every reader.
     std::shared_future<std::shared_ptr<wrn::scene::Assets>> assets;
 
     // 5. The neighborhood.
-    std::int32_t openNeighborhood = -1;
+    std::int32_t currentNeighborhood = -1;
+    std::filesystem::path hoodFolder;
+    std::string hoodName;
+    std::uint64_t hoodBuildStartedAt = 0; // ns
     std::future<Built> hoodBuild;
     bool hoodShown = false;
     Built built{};

@@ -41,7 +41,10 @@ void Game::frame() {
 
     const std::uint64_t now = platform.ticksNs();
     reportFrame(now);
+    showPendingPreview(now);
     // The menu's world is empty: nothing to step here until a neighborhood or a lot is shown.
+    if (!(lotShown || hoodShown) || screen.visible(menuWindow)) playVideos();
+    showBeacon();
     lastFrame = now;
     showSprites(static_cast<double>(platform.ticksNs()) / 1e9, lotShown || hoodShown);
     pictureOrDraw();
@@ -57,6 +60,9 @@ void Game::showDamagedFiles() {
 }
 
 void Game::takeResults() {
+    // A finished build is shown by the neighborhood's own screen once the game has one; until then every build
+    // ends in its error, which `finished` logs.
+    finished(hoodBuild, "neighborhood");
     if (releasedPrepared) releasedPrepared->releaseSome(32);
 }
 

@@ -7,6 +7,11 @@
 namespace app {
 
 void Game::startFromOptions() {
+    if (options.previewNeighborhood >= 0 &&
+        static_cast<std::size_t>(options.previewNeighborhood) < neighborhoods.size()) {
+        chosenNeighborhood = options.previewNeighborhood;
+        showPreview();
+    }
     const bool hover = options.hoverPoint.x >= 0;
     if (hover) {
         const wrn::ui::Point at = uiPoint(options.hoverPoint.x, options.hoverPoint.y, uiScale);

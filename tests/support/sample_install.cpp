@@ -662,6 +662,7 @@ void SampleInstall::writeLot() const {
 void SampleInstall::writeNeighborhood() const {
     LotPackageBuilder hood;
     hood.raw(nhoodid::kResourceType, 1, ByteBuilder{}.u32(3).text32("N001").u32(1).bytes);
+    hood.raw(codetype::kCtss, 1, str::writeRecord({.name = "", .entries = {{1, kHoodName, ""}, {1, kHoodStory, ""}}}));
     fami::Family family;
     family.currentLot = kLotNumber;
     family.value5 = 1;

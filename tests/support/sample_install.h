@@ -29,6 +29,9 @@ inline constexpr std::uint32_t kFamily = 3;
 inline constexpr const char* kHouseholdName = "Pleasant";
 inline constexpr std::int32_t kHouseholdFunds = 20000;
 inline constexpr std::uint32_t kLotNumber = 1;
+// The neighborhood's name and story, as its names table gives them to the menu.
+inline constexpr const char* kHoodName = "Sample Bay";
+inline constexpr const char* kHoodStory = "A quiet bay with one family and one lot for sale.";
 // The neighborhood: a flat terrain of 40 x 24 cells (ten world units each) below which the sea lies, the household's
 // lot at cell (4, 4), and the lot for sale, of 10 x 10 tiles, at cell (26, 6).
 inline constexpr std::uint32_t kForSaleLot = 2;

@@ -12,8 +12,8 @@
 constexpr const char* kSampleSound = "sample-chime";
 
 // Writes the sample install and its save folder below DIR, for opening a lot that plays without the game's data, or
-// for the menu game (its main menu and fonts), whose new save folder gets the install's shipped copy of the
-// neighborhood; --furnished writes the lot of 8 Zora and about a hundred objects.
+// for the menu game (its main menu with the neighborhood's tile and preview, and its fonts), whose new save folder gets
+// the install's shipped copy of the neighborhood; --furnished writes the lot of 8 Zora and about a hundred objects.
 int main(int argc, char** argv) {
     const bool furnished = argc == 3 && std::strcmp(argv[1], "--furnished") == 0;
     if ((argc != 2 && !furnished) || argv[argc - 1][0] == '-') {
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     try {
         const wrn::test::SampleInstall sample(root, {.furnished = furnished});
         wrn::test::writeSampleScene(sample);
+        wrn::test::writeSampleHoodPictures(sample.neighborhoodFolder());
         wrn::test::shipSampleNeighborhoods(sample);
         wrn::test::writeSampleUi(sample.install());
         wrn::test::writeFile(sample.install() / "Base/TZData/Res/Sound/Sample.package",

@@ -1,0 +1,87 @@
+#include "app/game/game.h"
+#include "app/menu/main_menu.h"
+
+namespace app {
+namespace {
+
+constexpr std::uint32_t kTileButton = 162;
+constexpr std::uint32_t kBackToGame = 163;
+constexpr std::uint32_t kQuitFromGame = 164;
+constexpr std::uint32_t kQuit = 165;
+constexpr std::uint32_t kOpenPreviewed = 178;
+constexpr std::uint32_t kClosePreview = 179;
+constexpr std::uint32_t kPreviewDescription = 0x2002;
+
+} // namespace
+
+void Game::menuClicked(std::int32_t window, std::uint32_t id) {
+    if (screen.visible(previewWindow)) {
+        if (id != kOpenPreviewed && id != kClosePreview) return;
+        // The description box is the preview's text until it can be edited; what it holds is kept in memory only.
+        if (chosenNeighborhood >= 0 && static_cast<std::size_t>(chosenNeighborhood) < neighborhoods.size()) {
+            const std::string typed = screen.text(screen.find(previewWindow, kPreviewDescription));
+            if (!typed.empty()) neighborhoods[static_cast<std::size_t>(chosenNeighborhood)].description = typed;
+        }
+        if (id == kClosePreview) {
+            screen.setVisible(previewWindow, false);
+            screen.modal = -1;
+        } else if (lotPlayed) {
+            screen.setVisible(previewWindow, false);
+            screen.modal = -1;
+            closeChooser();
+            askToLeave(static_cast<unsigned long>(chosenNeighborhood));
+        } else {
+            openNeighborhood();
+        }
+        return;
+    }
+
+    const bool overGame = (hoodShown || lotShown) && screen.visible(menuWindow);
+    switch (id) {
+    case kTileButton:
+        for (std::size_t i = 0; i < tileWindows.size(); ++i) {
+            if (!screen.inside(window, tileWindows[i])) continue;
+            const auto h = static_cast<std::int32_t>(static_cast<std::size_t>(page) * 3 + i);
+            const std::uint64_t now = platform.ticksNs();
+            if (firstClick.waiting && firstClick.neighborhood == h && now - firstClick.at <= kDoubleClickNs) {
+                firstClick = {};
+                if (lotPlayed) {
+                    closeChooser();
+                    askToLeave(static_cast<unsigned long>(h));
+                } else {
+                    chosenNeighborhood = h;
+                    openNeighborhood();
+                }
+            } else {
+                firstClick = {h, true, now};
+            }
+            return;
+        }
+        return;
+    case kBackToGame:
+        if (overGame) closeChooser();
+        return;
+    case kQuitFromGame:
+        if (!overGame) return;
+        closeChooser();
+        openQuitBox(false, false);
+        return;
+    case kQuit:
+        openQuitBox(false, false);
+        return;
+    case kPreviousPage:
+        if (page <= 0) return;
+        --page;
+        showPage();
+        return;
+    case kNextPage:
+        if (page + 1 >= pageCount) return;
+        ++page;
+        showPage();
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace app
