@@ -165,6 +165,14 @@ std::vector<Text> menuTexts() {
 
 } // namespace
 
+std::vector<RawEntry> bareMenuEntries() {
+    const std::string script =
+        fmt::format("<LEGACY iid=IGZWinGen id=0x1 area=(0,0,{},{}) {} imagerect=(0,0,8,8) winflag_visible=yes>",
+                    kMenuWidth, kMenuHeight, image(kBareMenuPicture));
+    return {scriptEntry(kMenuGroup, kMainMenuScript, script),
+            pictureEntry(kMenuGroup, kBareMenuPicture, flatPicture(8, 8, kMenuColour))};
+}
+
 std::vector<RawEntry> sampleMenuEntries() {
     std::vector<std::array<std::uint8_t, 3>> beacon;
     for (const auto& colour : kBeaconColours)

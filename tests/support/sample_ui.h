@@ -49,6 +49,11 @@ inline constexpr int kZoraLeft[2] = {24, 616};
 inline constexpr int kZoraTop = 360, kZoraWidth = 160, kZoraHeight = 220;
 inline constexpr std::uint8_t kTileBackColour[3] = {20, 40, 90};
 
+// A main menu of one top window 800 x 600 showing a picture of the menu colour, and nothing else: for tests of the
+// game's loop, which draw only it.
+inline constexpr std::uint32_t kBareMenuPicture = 0x49A01016;
+std::vector<RawEntry> bareMenuEntries();
+
 // The main menu: the backdrop, the beacon, the Zora and their windows, the tile container, the page buttons and
 // the quit and back-to-game buttons; the tile and the preview scripts; their pictures and texts.
 std::vector<RawEntry> sampleMenuEntries();

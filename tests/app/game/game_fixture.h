@@ -16,6 +16,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,30 @@ struct GameTestAccess {
     static std::pair<std::int32_t, std::int32_t> windowSize(const Game& game) {
         return {game.windowWidth, game.windowHeight};
     }
+    static void frame(Game& game) { game.frame(); }
+
+    // The main menu.
+    static std::int32_t beaconWindow(Game& game) { return game.beaconWindow; }
+    static auto& beacon(Game& game) { return game.beacon; }
+    static auto& neighborhoods(Game& game) { return game.neighborhoods; }
+    static const auto& tileWindows(Game& game) { return game.tileWindows; }
+    static const auto& tileVideos(Game& game) { return game.tileVideos; }
+    static std::int32_t& page(Game& game) { return game.page; }
+    static std::int32_t pageCount(Game& game) { return game.pageCount; }
+    static std::int32_t& chosenNeighborhood(Game& game) { return game.chosenNeighborhood; }
+    static bool firstClickWaits(Game& game) { return game.firstClick.waiting; }
+    static bool worldTakesMouse(Game& game) { return game.worldTakesMouse; }
+    static std::uint32_t& installedPacks(Game& game) { return game.installedPacks; }
+    static void fitBackdrop(Game& game) { game.fitBackdrop(); }
+    static void playBeacon(Game& game) { game.playBeacon(); }
+    static void showBeacon(Game& game) { game.showBeacon(); }
+    static void pickMenuZora(Game& game, std::mt19937& random) { game.pickMenuZora(random); }
+    static void showPage(Game& game) { game.showPage(); }
+    static void showPreview(Game& game) { game.showPreview(); }
+    static void menuClicked(Game& game, std::int32_t window, std::uint32_t id) { game.menuClicked(window, id); }
+    static void showChooser(Game& game) { game.showChooser(); }
+    static void closeChooser(Game& game) { game.closeChooser(); }
+    static void openNeighborhood(Game& game) { game.openNeighborhood(); }
     static std::vector<std::int32_t*> dialogWindows(Game& game) {
         return {&game.quitBoxWindow,          &game.objectErrorWindow, &game.babyNameWindow,
                 &game.phoneBookWindow,        &game.typePickerWindow,  &game.changeAppearanceWindow,
@@ -168,8 +193,8 @@ inline wrn::platform::Event quitEvent() {
     return event;
 }
 
-// A synthetic install whose UI package holds the sample's main menu, a save folder, and the menu options of a run
-// without sound.
+// A synthetic install whose UI package holds a bare main menu (or a test's own UI), a save folder, and the menu options
+// of a run without sound.
 class GameTest : public testing::Test {
 protected:
     GameTest() {
@@ -184,7 +209,7 @@ protected:
 
     Game& makeGame() {
         if (!ui) {
-            if (!wroteUi) writeUi(wrn::test::sampleMenuEntries());
+            if (!wroteUi) writeUi(wrn::test::bareMenuEntries());
             ui = std::make_unique<wrn::content::UiData>(install.install());
         }
         game = std::make_unique<Game>(*ui, fonts, renderer, install.install(), options, scripted.platform());
