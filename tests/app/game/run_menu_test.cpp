@@ -45,17 +45,25 @@ int distance(const wrn::tga::Pixels& picture, std::uint32_t x, std::uint32_t y, 
     return most;
 }
 
-constexpr std::uint8_t kClear[3] = {1, 35, 62};
-
-// The menu over the clear colour: its flat picture at the centre, the clear colour at the corners.
-void expectMenuPicture(const fs::path& path, std::uint32_t width, std::uint32_t height) {
-    const std::optional<wrn::tga::Pixels> picture = readPicture(path);
-    ASSERT_TRUE(picture) << path;
+// The menu: its backdrop covers the whole window, centre and corners (a few pixels in, where the filtered
+// picture's edge no longer reaches into the frame it leaves out).
+std::optional<wrn::tga::Pixels> expectMenuPicture(const fs::path& path, std::uint32_t width, std::uint32_t height) {
+    std::optional<wrn::tga::Pixels> picture = readPicture(path);
+    EXPECT_TRUE(picture) << path;
+    if (!picture) return picture;
     EXPECT_EQ(picture->width, width);
     EXPECT_EQ(picture->height, height);
     EXPECT_LE(distance(*picture, width / 2, height / 2, wrn::test::kMenuColour), 2);
-    EXPECT_LE(distance(*picture, 0, 0, kClear), 2);
-    EXPECT_LE(distance(*picture, width - 1, height - 1, kClear), 2);
+    EXPECT_LE(distance(*picture, 4, 4, wrn::test::kMenuColour), 2);
+    EXPECT_LE(distance(*picture, width - 5, height - 5, wrn::test::kMenuColour), 2);
+    return picture;
+}
+
+// The centre of a part of the menu, given relative to the menu, in a 1280 x 800 window (UI scale 1).
+std::pair<std::uint32_t, std::uint32_t> onMenu(int x, int y) {
+    const int menuX = (1280 - wrn::test::kMenuWidth) / 2;
+    const int menuY = (800 - wrn::test::kMenuHeight) / 2;
+    return {static_cast<std::uint32_t>(menuX + x), static_cast<std::uint32_t>(menuY + y)};
 }
 
 bool hasLineWith(const std::string& stream, const std::string& start, const std::string& end) {
@@ -155,15 +163,42 @@ protected:
     wrn::test::TempFolder temp;
 };
 
-TEST_F(MenuGameProgram, writesTheMenusPicture) {
-    const fs::path picture = temp / "menu.png";
+TEST_F(MenuGameProgram, writesTheMenusPictureWithTheNeighborhoodsTileAndTheZora) {
+    const fs::path path = temp / "menu.png";
     const wrn::test::ProgramOutput output = wrn::test::runCaptured(
-        WRN_PROGRAM,
-        {install().string(), "--menu", "--user", save().string(), "--shot", picture.string(), "--no-audio"},
+        WRN_PROGRAM, {install().string(), "--menu", "--user", save().string(), "--shot", path.string(), "--no-audio"},
         temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
     EXPECT_EQ(output.exitCode, 0) << output.err;
-    EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "wrote " + picture.string())) << output.out;
-    expectMenuPicture(picture, 1280, 800);
+    EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "1 neighborhoods")) << output.out;
+    EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "wrote " + path.string())) << output.out;
+    const std::optional<wrn::tga::Pixels> picture = expectMenuPicture(path, 1280, 800);
+    ASSERT_TRUE(picture);
+
+    using namespace wrn::test;
+    const int tileX = kTileContainerX + (kTileContainerWidth - 3 * kTileWidth - 8) / 2;
+    const int tileY = kTileContainerY + (kTileContainerHeight - kTileHeight) / 2;
+    const auto [x, y] =
+        onMenu(tileX + (kTilePictureLeft + kTilePictureRight) / 2, tileY + (kTilePictureTop + kTilePictureBottom) / 2);
+    EXPECT_LE(distance(*picture, x, y, kHoodVideoColours[0]), 2) << "the tile shows its video's first frame";
+    for (int k = 0; k < 2; ++k) {
+        const auto [zoraX, zoraY] = onMenu(kZoraLeft[k] + kZoraWidth / 2, kZoraTop + kZoraHeight / 2);
+        EXPECT_LE(distance(*picture, zoraX, zoraY, kZoraColours[k]), 2) << "Zora " << k;
+    }
+}
+
+TEST_F(MenuGameProgram, writesThePreviewOfTheFirstNeighborhood) {
+    const fs::path path = temp / "preview.png";
+    const wrn::test::ProgramOutput output =
+        wrn::test::runCaptured(WRN_PROGRAM,
+                               {install().string(), "--menu", "--user", save().string(), "--preview", "0", "--shot",
+                                path.string(), "--no-audio"},
+                               temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+    EXPECT_EQ(output.exitCode, 0) << output.err;
+    const std::optional<wrn::tga::Pixels> picture = readPicture(path);
+    ASSERT_TRUE(picture) << output.out << output.err;
+    // The preview's picture window, at (16, 44)-(208, 188) of its panel at (160, 120) of the menu.
+    const auto [x, y] = onMenu(160 + 112, 120 + 116);
+    EXPECT_LE(distance(*picture, x, y, wrn::test::kHoodPictureColour), 2) << "the neighborhood's picture file";
 }
 
 TEST_F(MenuGameProgram, opensAWindowThatClosesCleanly) {
