@@ -30,6 +30,10 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     uiWidth = scale.width;
     uiHeight = scale.height;
 
+    seams.menuClicked = [this](std::int32_t window, std::uint32_t id) { menuClicked(window, id); };
+    seams.showChooser = [this] { showChooser(); };
+    seams.fitBackdrop = [this] { fitBackdrop(); };
+
     gameWide.emplace(options.saveFolder);
     setUpMenu();
     // The menu's Zora differ from run to run.

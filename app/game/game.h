@@ -191,9 +191,6 @@ private:
     void openNeighborhood();
     std::future<Built> startNeighborhoodBuild(const std::filesystem::path& folder);
 
-    // Leaving a lot for another neighborhood.
-    void askToLeave(std::optional<unsigned long> neighborhood);
-
     void playStartSound();
     void frame();
     void showDamagedFiles();

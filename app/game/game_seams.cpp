@@ -17,10 +17,6 @@ bool pressOf(const wrn::platform::Event& event) { return event.kind == wrn::plat
 
 GameSeams laterSeams() {
     GameSeams seams;
-    seams.menuClicked = [](std::int32_t, std::uint32_t) { notYet("the main menu's buttons aren't"); };
-    seams.showChooser = [] { notYet("the neighborhood chooser over the game isn't"); };
-    seams.fitBackdrop = [] { notYet("the main menu's backdrop isn't"); };
-
     seams.lotClicked = [](float, float) { notYet("clicking a lot isn't"); };
     seams.toggleNight = [] { notYet("night in the neighborhood isn't"); };
     seams.neighborhoodClicked = [](std::int32_t) {
@@ -58,6 +54,7 @@ GameSeams laterSeams() {
     seams.wallKey = [](const wrn::platform::Event&) { return false; };
     seams.lotHotkey = [](LotHotkey, const wrn::platform::Event&) { notYet("the lot's hotkeys aren't"); };
 
+    seams.askToLeave = [](std::optional<unsigned long>) { notYet("leaving a lot isn't"); };
     seams.openQuitBox = [](bool, bool) { notYet("the quit box isn't"); };
     seams.closeQuitBox = [] { notYet("the quit box isn't"); };
     return seams;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace app {
 
@@ -14,6 +15,7 @@ namespace app {
 // isn't part of this version yet and takes nothing. The part's own change puts its real member in.
 struct GameSeams {
     // The main menu: a click on one of its windows, the chooser shown over the game, the backdrop fitted to the UI.
+    // The Game fills these three with its own members; tests put spies in their place to watch the dispatch.
     std::function<void(std::int32_t window, std::uint32_t id)> menuClicked;
     std::function<void()> showChooser;
     std::function<void()> fitBackdrop;
@@ -43,7 +45,8 @@ struct GameSeams {
     std::function<bool(const wrn::platform::Event& event)> wallKey;
     std::function<void(LotHotkey hotkey, const wrn::platform::Event& event)> lotHotkey;
 
-    // The quit box.
+    // Leaving a lot, for a neighborhood to open next when one is given, and the quit box.
+    std::function<void(std::optional<unsigned long> neighborhood)> askToLeave;
     std::function<void(bool offerSaving, bool leaving)> openQuitBox;
     std::function<void()> closeQuitBox;
 };

@@ -126,9 +126,7 @@ void Game::setUpMenu() {
     screen.screenSize = {uiWidth, uiHeight};
     menuWindow = screen.load(kMenuGroup, kMainMenuScript, 0, 0, -1);
     if (menuWindow < 0) throw std::runtime_error("the main menu's UI script is missing");
-    menuX = (uiWidth - screen.width(menuWindow)) / 2;
-    menuY = (uiHeight - screen.height(menuWindow)) / 2;
-    screen.move(menuWindow, menuX, menuY);
+    centreMenu();
 
     screen.setVisible(screen.find(menuWindow, kBackdrop), true);
     fitBackdrop();

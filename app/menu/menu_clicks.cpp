@@ -29,7 +29,7 @@ void Game::menuClicked(std::int32_t window, std::uint32_t id) {
             screen.setVisible(previewWindow, false);
             screen.modal = -1;
             closeChooser();
-            askToLeave(static_cast<unsigned long>(chosenNeighborhood));
+            seams.askToLeave(static_cast<unsigned long>(chosenNeighborhood));
         } else {
             openNeighborhood();
         }
@@ -47,7 +47,7 @@ void Game::menuClicked(std::int32_t window, std::uint32_t id) {
                 firstClick = {};
                 if (lotPlayed) {
                     closeChooser();
-                    askToLeave(static_cast<unsigned long>(h));
+                    seams.askToLeave(static_cast<unsigned long>(h));
                 } else {
                     chosenNeighborhood = h;
                     openNeighborhood();
@@ -64,10 +64,10 @@ void Game::menuClicked(std::int32_t window, std::uint32_t id) {
     case kQuitFromGame:
         if (!overGame) return;
         closeChooser();
-        openQuitBox(false, false);
+        seams.openQuitBox(false, false);
         return;
     case kQuit:
-        openQuitBox(false, false);
+        seams.openQuitBox(false, false);
         return;
     case kPreviousPage:
         if (page <= 0) return;

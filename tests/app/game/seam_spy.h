@@ -92,6 +92,9 @@ struct SeamSpy {
         seams.lotHotkey = [this](LotHotkey hotkey, const wrn::platform::Event&) {
             note(fmt::format("lotHotkey {}", static_cast<int>(hotkey)));
         };
+        seams.askToLeave = [this](std::optional<unsigned long> neighborhood) {
+            note(fmt::format("askToLeave {}", neighborhood ? static_cast<long>(*neighborhood) : -1L));
+        };
         seams.openQuitBox = [this](bool offerSaving, bool leaving) {
             note(fmt::format("openQuitBox {} {}", offerSaving, leaving));
         };

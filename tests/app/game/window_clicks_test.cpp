@@ -77,7 +77,8 @@ TEST_F(GameEventsTest, runsTheNeighborhoodsActionForAClickedWindow) {
     }
 }
 
-// Until the menu's and the neighborhood's buttons are part of the game, a click says so and does nothing more.
+// Until the neighborhood's buttons are part of the game, a click on them says so and does nothing more; the menu's
+// go to the menu itself.
 TEST_F(GameTest, aClickWithoutItsTakerSaysItIsNotPartOfThisVersion) {
     Game& made = makeGame();
     wrn::ui::Screen& screen = GameTestAccess::screen(made);
@@ -87,7 +88,7 @@ TEST_F(GameTest, aClickWithoutItsTakerSaysItIsNotPartOfThisVersion) {
     GameTestAccess::hoodShown(made) = true;
     made.windowClicked(GameTestAccess::menuWindow(made));
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("info: the main menu's buttons aren't part of this version yet\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("main menu's buttons"), std::string::npos) << out;
     EXPECT_NE(out.find("info: the neighborhood's buttons aren't part of this version yet\n"), std::string::npos) << out;
     EXPECT_TRUE(GameTestAccess::hoodShown(made));
 }

@@ -1,5 +1,6 @@
 #include "app/menu/main_menu.h"
 
+#include "../game/seam_spy.h"
 #include "menu_fixture.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,35 @@ TEST_F(MenuClicksTest, theQuitButtonsAskForTheQuitBox) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(wrn::test::hasLogLine(out, "info", "the quit box isn't part of this version yet")) << out;
     EXPECT_EQ(out.find("quit box", out.find("quit box") + 1), std::string::npos) << out;
+}
+
+} // namespace
+} // namespace app::gametest
+
+namespace app::gametest {
+namespace {
+
+TEST_F(MenuClicksTest, onALotTheMenusChoiceAsksToLeaveForIt) {
+    addHoods(2);
+    Game& made = makeGame();
+    SeamSpy spy;
+    spy.attach(GameTestAccess::seams(made));
+    GameTestAccess::lotPlayed(made) = true;
+    GameTestAccess::lotShown(made) = true;
+    GameTestAccess::showChooser(made);
+    click(inTile(1, 0xA2));
+    click(inTile(1, 0xA2));
+    EXPECT_EQ(spy.calls, std::vector<std::string>{"askToLeave 1"});
+    EXPECT_FALSE(screen().visible(menu())) << "the chooser closed";
+
+    GameTestAccess::showChooser(made);
+    GameTestAccess::chosenNeighborhood(made) = 0;
+    GameTestAccess::showPreview(made);
+    click(inPreview(178));
+    EXPECT_EQ(spy.calls, (std::vector<std::string>{"askToLeave 1", "askToLeave 0"}));
+    EXPECT_FALSE(screen().visible(preview()));
+    EXPECT_FALSE(screen().visible(menu()));
+    EXPECT_EQ(screen().modal, -1);
 }
 
 } // namespace
