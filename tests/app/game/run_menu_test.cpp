@@ -9,6 +9,7 @@
 #include "support/sample_ui.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 #include "support/x_close.h"
 #include "support/x_display.h"
 
@@ -238,6 +239,35 @@ TEST_F(MenuGameProgram, leavesEscapeQAndTheWheelAloneInTheMenu) {
     EXPECT_EQ(afterStart.find("window closed"), afterStart.rfind("window closed")) << out;
     for (const char* text : {"quit", "part of this version yet", "clicked"})
         EXPECT_EQ(afterStart.find(text), std::string::npos) << text << " in\n" << out;
+}
+
+// A double click on the first tile's picture of the shown window opens its neighborhood, whose build then ends in
+// its plain outcome.
+TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
+    const int pid = startMenuGame();
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(
+        wrn::test::waitUntil([] { return wrn::test::windowInfo("Wrenhold").find("IsViewable") != std::string::npos; },
+                             std::chrono::milliseconds(50)))
+        << "the window isn't shown";
+    using namespace wrn::test;
+    const int tileX = kTileContainerX + (kTileContainerWidth - 3 * kTileWidth - 8) / 2;
+    const int tileY = kTileContainerY + (kTileContainerHeight - kTileHeight) / 2;
+    const auto [x, y] =
+        onMenu(tileX + (kTilePictureLeft + kTilePictureRight) / 2, tileY + (kTilePictureTop + kTilePictureBottom) / 2);
+    EXPECT_EQ(runProgram({"xdotool", "search", "--name", "^Wrenhold$", "mousemove", "--window", "%1", std::to_string(x),
+                          std::to_string(y), "click", "--repeat", "2", "--delay", "60", "1"}),
+              0);
+    const std::string failed = "couldn't load the neighborhood: showing a neighborhood isn't part of this version yet";
+    const auto errors = [&] {
+        std::ifstream in(temp / "err.txt");
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    EXPECT_TRUE(waitUntil([&] { return errors().find(failed) != std::string::npos; }, std::chrono::milliseconds(50)))
+        << output() << errors();
+    EXPECT_TRUE(hasLogLine(output(), "step", "opening neighborhood N001")) << output();
+    ASSERT_TRUE(askWindowToClose("Wrenhold"));
+    EXPECT_EQ(waitForExit(pid, 60000), 0);
 }
 
 } // namespace
