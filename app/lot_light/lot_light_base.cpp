@@ -65,6 +65,24 @@ std::shared_ptr<wrn::content::CoveringColors> coveringCache(const std::filesyste
     return std::make_shared<wrn::content::CoveringColors>(save / "Thumbnails" / "BuildModeThumbnails.package");
 }
 
+// Asked here, on the thread that makes the base, so that no relight fills the cache while another reads it.
+std::map<std::pair<bool, std::string>, Colour> coveringColours(wrn::content::CoveringColors& cache,
+                                                               const wrn::content::Lot& lot) {
+    std::map<std::pair<bool, std::string>, Colour> colours;
+    const auto add = [&](bool floor, const std::string& name) {
+        if (name.empty() || colours.contains({floor, name})) return;
+        const auto kind = floor ? wrn::content::CoveringKind::floor : wrn::content::CoveringKind::wall;
+        if (const std::optional<wrn::content::Color> colour = cache.color(kind, name))
+            colours[{floor, name}] = {colour->red, colour->green, colour->blue};
+    };
+    for (const auto& [id, entry] : lot.floorPatterns)
+        add(true, entry.name);
+    for (const auto* patterns : {&lot.wallPatterns, &lot.stagePatterns})
+        for (const auto& [id, entry] : *patterns)
+            add(false, entry.name);
+    return colours;
+}
+
 void addSurfaceColours(LotLightBase& base, wrn::scene::Assets& assets) {
     for (const auto& [id, entry] : base.lot.floorPatterns) {
         if (entry.name.empty() || base.floorColours.contains(entry.name)) continue;
@@ -235,6 +253,7 @@ std::shared_ptr<LotLightBase> makeLotLightBase(wrn::scene::Assets& assets, const
     };
     base->roomMap = std::move(rooms);
     base->coveringColors = coveringCache(lotPath, old);
+    base->coveringColours = coveringColours(*base->coveringColors, lot);
     if (old) {
         base->floorColours = old->floorColours;
         base->wallColours = old->wallColours;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -32,10 +33,13 @@ struct LotLightBase {
     wrn::content::Lot groundLot{}; // grids from the ground storey, as light gathering reads them
     std::filesystem::path lotPath{};
     std::shared_ptr<const wrn::sim::RoomMap> roomMap{};
-    std::function<short(int level, float x, float y)> roomAt{}; // 0 outdoors and off the map
-    std::set<std::uint32_t> lightPassingStyles{};               // wall styles that let light through
-    wrn::nhood::LotDescription description{};                   // empty: every room fully lit
-    std::shared_ptr<wrn::content::CoveringColors> coveringColors{};
+    std::function<short(int level, float x, float y)> roomAt{};     // 0 outdoors and off the map
+    std::set<std::uint32_t> lightPassingStyles{};                   // wall styles that let light through
+    wrn::nhood::LotDescription description{};                       // empty: every room fully lit
+    std::shared_ptr<wrn::content::CoveringColors> coveringColors{}; // touched by makeBase alone
+    // The cache's colour of every floor and wall pattern the lot names, read when the base is made, so that the
+    // relights look only here: by (floor, name), absent when the cache has no colour for it.
+    std::map<std::pair<bool, std::string>, Colour> coveringColours{};
     wrn::scene::lotshadow::Inputs shadowInputs{};
     std::vector<std::uint8_t> openGround{}; // per ground tile, row by row: 1 when no floor covers it
     std::optional<Colour> terrainColour{};  // the base terrain texture's average

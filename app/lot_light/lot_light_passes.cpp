@@ -42,12 +42,11 @@ std::int16_t quarterRoom(const LotLightBase& base, int level, int x, int y, int 
 
 std::int32_t roomCount(const wrn::sim::RoomMap& map) { return map.rooms.empty() ? 0 : map.rooms.rbegin()->first + 1; }
 
+// What the cache answered when the base was made: the base is read on several threads at once.
 std::optional<Colour> coveringColour(const LotLightBase& base, bool floor, const std::string& name) {
-    if (!base.coveringColors) return std::nullopt;
-    const auto kind = floor ? wrn::content::CoveringKind::floor : wrn::content::CoveringKind::wall;
-    const std::optional<wrn::content::Color> colour = base.coveringColors->color(kind, name);
-    if (!colour) return std::nullopt;
-    return Colour{colour->red, colour->green, colour->blue};
+    const auto found = base.coveringColours.find({floor, name});
+    if (found == base.coveringColours.end()) return std::nullopt;
+    return found->second;
 }
 
 // The tile shows the drawn ground, with no floor over any quarter of it on the ground storey.

@@ -20,6 +20,7 @@
 #include "support/temp_folder.h"
 #include "support/ui_package.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -417,7 +418,7 @@ RouteLotBuilder routeLot(int side, int storeys, bool tower) {
     std::uint32_t id = 1;
     // Each wall names the rooms on its sides; the graph's first side lies toward (-dy, dx) in route axes, as its
     // points hold route y before route x.
-    auto wall = [&](int storey, RoutePoint from, RoutePoint to) {
+    auto piece = [&](int storey, RoutePoint from, RoutePoint to) {
         lot.wall(id++, storey, from, to);
         const float dx = to.x - from.x;
         const float dy = to.y - from.y;
@@ -426,6 +427,16 @@ RouteLotBuilder routeLot(int side, int storeys, bool tower) {
         wallgraph::Wall& made = lot.lot().wallGraph->walls.back();
         made.fromValue = roomAt(storey, middlePoint.x - dy / length / 2, middlePoint.y + dx / length / 2);
         made.toValue = roomAt(storey, middlePoint.x + dy / length / 2, middlePoint.y - dx / length / 2);
+    };
+    // As the game's own lots hold them, a straight wall is a row of walls a tile long each.
+    auto wall = [&](int storey, RoutePoint from, RoutePoint to) {
+        const int steps = static_cast<int>(std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)));
+        const float sx = to.x > from.x ? 1.0f : (to.x < from.x ? -1.0f : 0.0f);
+        const float sy = to.y > from.y ? 1.0f : (to.y < from.y ? -1.0f : 0.0f);
+        for (int step = 0; step < steps; ++step) {
+            const auto at = static_cast<float>(step);
+            piece(storey, {from.x + at * sx, from.y + at * sy}, {from.x + (at + 1) * sx, from.y + (at + 1) * sy});
+        }
     };
     // Upstairs only the west wing is walled, but for a tower.
     for (int storey = 0; storey < storeys; ++storey) {

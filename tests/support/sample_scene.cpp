@@ -38,22 +38,40 @@ namespace {
 // Every state the lot's saved hour can name, each environment a colour of its own times a strength. The day, which
 // the lot's objects are drawn in, is white, so it keeps their colours. Then the neighborhood's day and night, each
 // with its light-map picture.
-constexpr const char* kLightingText = "lightingState day\n"
+// Rooms take an ambient light of their own, more by day than by night, and daylight comes in through the doors:
+// a door's light spills into the room it opens on. A wall face shows half the light it gets, so walls get twice a
+// floor's. What stands in a room takes the light of its floor and walls.
+constexpr const char* kLightingText = "set doorOrArchDirectMultiplier 0.5\n"
+                                      "set roomOverallStrength 3\n"
+                                      "lightingState day\n"
                                       "  skylight (0.7 0.7 0.7) 1\n"
                                       "  light sun (0.3, -0.5, -1) \"(1 1 1)\" 1\n"
                                       "  environment (1 0.9 0.8) 1\n"
+                                      "  diffParam insideFloorAmbient 0.3\n"
+                                      "  diffParam insideWallAmbient 0.6\n"
+                                      "  modifiers insidePortals 1 1 1 1\n"
+                                      "  modifiers insidePortalSpills 1 1 1 1\n"
                                       "end\n"
                                       "lightingState evening\n"
                                       "  environment (1 0.6 0.4) 0.8\n"
+                                      "  diffParam insideFloorAmbient 0.2\n"
+                                      "  diffParam insideWallAmbient 0.4\n"
                                       "end\n"
                                       "lightingState night\n"
                                       "  environment (0.3 0.3 0.6) 0.5\n"
+                                      "  diffParam insideFloorAmbient 0.1\n"
+                                      "  diffParam insideWallAmbient 0.2\n"
                                       "end\n"
                                       "lightingState morning\n"
                                       "  environment (0.9 0.8 1) 0.9\n"
+                                      "  diffParam insideFloorAmbient 0.25\n"
+                                      "  diffParam insideWallAmbient 0.5\n"
                                       "end\n"
                                       "lightAttribOverride sampleLamp intensity 2\n"
                                       "lightAttribOverride sampleLamp diffusionSourceIntensity 1\n"
+                                      "lightAttribOverride sampleDoorLight diffusionSourceIntensity 1\n"
+                                      "lightAttribOverride sampleDoorLight diffusionSourceMin (-2 2)\n"
+                                      "lightAttribOverride sampleDoorLight diffusionSourceMax (2 2)\n"
                                       "lightingState neighbourhood\n"
                                       "  skylight (0.7 0.7 0.7) 1\n"
                                       "  light sun (0.3, -0.5, 1) \"(1 1 1)\" 1\n"
@@ -69,8 +87,17 @@ constexpr const char* kLightingText = "lightingState day\n"
 
 constexpr float kHalfSide = 0.5f; // the box covers its tile
 constexpr std::uint32_t kLightType = 0xC9C81B9B;
-constexpr const char* kLampLight = "sampleLamp"; // the lamp's light node, its light and their attributes
-constexpr float kLampLightHeight = 1.2f;
+// A model's light node above its box, with the light it links; the same name carries its attributes.
+struct SampleLight {
+    const char* name;
+    float height;
+    std::array<float, 4> rotation;
+    std::vector<float> values; // intensity, second value, colour, falloff, end value
+};
+const SampleLight kLampLight{"sampleLamp", 1.2f, {0, 0, 0, 1}, {1, 0, 1, 0.9f, 0.7f, 0.5f, 0}};
+// A quarter turn about (1, -1, 0) points the node along (1, 1, 0): across the wall a door stands in, whichever
+// way the door is turned, so that the lighting takes it as a way for light through its wall.
+const SampleLight kDoorLight{"sampleDoorLight", 1.0f, {0.5f, -0.5f, 0, 0.70710678f}, {1, 0, 1, 1, 1, 1, 0}};
 
 void writeText(const fs::path& path, const std::string& text) {
     writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -121,16 +148,23 @@ namespace {
 
 std::string materialName(const SampleLook& look) { return std::string(look.model) + "-colour"; }
 
-dbpf::ResourceKey lampLightKey() { return sceneKey(kLightType, std::string(kLampLight) + "_lght"); }
+dbpf::ResourceKey lightKey(const SampleLight& light) { return sceneKey(kLightType, std::string(light.name) + "_lght"); }
 
-// The lamp's root also holds a light node above the box, linking a warm point light.
-ModelSpec withLampLight(ModelSpec spec) {
+const SampleLight* lightOf(const SampleLook& look) {
+    if (look.guid == sample::kLampGuid) return &kLampLight;
+    if (look.guid == sample::kDoorGuid) return &kDoorLight;
+    return nullptr;
+}
+
+// The root also holds the light node, linking its light.
+ModelSpec withLight(ModelSpec spec, const SampleLight& light) {
     spec.nodes[0].children.push_back(static_cast<std::uint32_t>(spec.nodes.size() + 1));
     spec.nodes.push_back({.kind = ModelNode::Kind::lightRef,
-                          .name = kLampLight,
-                          .position = {0, 0, kLampLightHeight},
+                          .name = light.name,
+                          .position = {0, 0, light.height},
+                          .rotation = light.rotation,
                           .light = static_cast<std::uint32_t>(spec.shapeLinks.size())});
-    spec.lightLinks = {lampLightKey()};
+    spec.lightLinks = {lightKey(light)};
     return spec;
 }
 
@@ -161,13 +195,14 @@ SceneResources boxModel(const SampleLook& look) {
                     .entries = {{.geometry = name + "_gmnd"}},
                     .parts = {{"body", materialName(look)}}}},
         .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
-    spec = look.guid == sample::kLampGuid ? withLampLight(std::move(spec)) : withRouteJoints(std::move(spec));
+    spec = withRouteJoints(std::move(spec));
+    const SampleLight* light = lightOf(look);
+    if (light) spec = withLight(std::move(spec), *light);
     SceneResources resources = modelResources(spec);
     resources.push_back(colourMaterial(materialName(look), look.colour));
-    if (look.guid == sample::kLampGuid)
+    if (light)
         resources.push_back(
-            {lampLightKey(),
-             rcolResource({{0, lightBlock({.name = kLampLight, .values = {1, 0, 1, 0.9f, 0.7f, 0.5f, 0}})}})});
+            {lightKey(*light), rcolResource({{0, lightBlock({.name = light->name, .values = light->values})}})});
     return resources;
 }
 

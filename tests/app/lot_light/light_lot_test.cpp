@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,10 +133,20 @@ TEST_F(LightLot, resolvesTheShadowKindOfEveryObjectAndLeavesTheRestAlone) {
 
 TEST_F(LightLot, lampsGiveNoLightInTheFirstLighting) {
     wrn::scene::Scene scene = *unlit;
-    ASSERT_NE(light(scene), nullptr);
+    const std::shared_ptr<LotLightBase> base = light(scene);
+    ASSERT_NE(base, nullptr);
+    // The only lights with a place are the doors' daylight.
+    const std::shared_ptr<LotLight> gathered = gatherLotLight(*assets, base, "day", {}, {});
+    ASSERT_NE(gathered, nullptr);
+    std::vector<std::array<float, 3>> doors;
+    for (const wrn::scene::portalrecords::Built& door : gathered->portals)
+        doors.push_back({door.lightX, door.lightY, door.lightZ});
+    ASSERT_FALSE(doors.empty());
     for (const wrn::scene::ObjectLighting& lighting : scene.lightings)
-        for (const wrn::scene::ObjectLighting::Light& lamp : lighting.lights)
-            EXPECT_FALSE(lamp.point);
+        for (const wrn::scene::ObjectLighting::Light& lit : lighting.lights)
+            if (lit.point)
+                EXPECT_NE(std::find(doors.begin(), doors.end(), lit.position), doors.end())
+                    << lit.position[0] << " " << lit.position[1] << " " << lit.position[2];
 }
 
 TEST_F(LightLot, addsTheBounceLightAndTheObjectsOnesOnlyWhileBounceLightIsOn) {

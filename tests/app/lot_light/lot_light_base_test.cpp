@@ -1,10 +1,15 @@
 #include "app/lot_light/lot_light_base.h"
 
+#include "app/lot_light/lot_light_passes.h"
+#include "content/catalog/covering_colors.h"
 #include "content/lot/lot_reader.h"
 #include "formats/nhood/nhood_lot.h"
+#include "formats/picture/jpeg_alpha.h"
 #include "scene/bounce/lit_ground.h"
 #include "support/lot_builder.h"
+#include "support/raw_package.h"
 #include "support/sample_lot_scene.h"
+#include "support/sample_scene.h"
 #include "support/scene_install.h"
 #include "support/scene_resources.h"
 #include "support/temp_folder.h"
@@ -150,6 +155,48 @@ TEST_F(SampleLightBase, findsTheCoveringCacheInTheSaveFolderAndSharesItUntilTheF
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh->coveringColors, base->coveringColors);
     EXPECT_EQ(fresh->coveringColors->path, cache);
+}
+
+TEST_F(SampleLightBase, readsTheCoveringColoursWhenMadeSoThatARelightOnlyReadsThem) {
+    // The save's cache holds a picture of the ground floor's covering, none of the wall's.
+    const fs::path cache = shared->sample.save() / "Thumbnails" / "BuildModeThumbnails.package";
+    const std::string floor = test::kGroundCovering;
+    wrn::tga::Pixels picture{4, 4, {}};
+    for (int texel = 0; texel < 16; ++texel)
+        picture.rgba.insert(picture.rgba.end(), {200, 100, 50, 255});
+    test::RawPackageBuilder package;
+    package.indexMinorVersion = 2;
+    package.add({wrn::content::kFloorPictureType,
+                 wrn::content::kDrawnPictureGroup,
+                 wrn::content::nameHash32(floor),
+                 wrn::content::nameHash24(floor),
+                 wrn::image::encodeJpegWithAlpha(picture),
+                 {},
+                 {}});
+    test::writeFile(cache, package.build());
+    struct Removed {
+        fs::path path;
+        ~Removed() { fs::remove(path); }
+    } removed{cache};
+
+    const std::shared_ptr<LotLightBase> base = sampleBase();
+    ASSERT_NE(base, nullptr);
+    const auto colour = base->coveringColours.find({true, floor});
+    ASSERT_NE(colour, base->coveringColours.end());
+    const Colour expected{200 / 255.0f, 100 / 255.0f, 50 / 255.0f};
+    for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(colour->second[c], expected[c], 0.03f) << c;
+    EXPECT_FALSE(base->coveringColours.contains({false, std::string(test::kWallCovering)}));
+
+    // A relight asks only what the base holds: the shared cache is left as makeBase left it.
+    const auto colours = base->coveringColors->colours;
+    const auto misses = base->coveringColors->misses;
+    const std::shared_ptr<LotLight> light = gatherLotLight(*assets, base, "day", {}, {});
+    ASSERT_NE(light, nullptr);
+    workOutLotLight(*light);
+    EXPECT_TRUE(light->done);
+    EXPECT_EQ(base->coveringColors->colours, colours);
+    EXPECT_EQ(base->coveringColors->misses, misses);
 }
 
 TEST_F(SampleLightBase, aRebuildKeepsTheOldDescriptionColoursAndTheLightMapImagesOfTheSameSize) {

@@ -4,12 +4,14 @@
 #include "content/lot/storey_levels.h"
 #include "scene/bounce/lit_ground.h"
 #include "scene/lighting/lot_light_maps.h"
+#include "scene/lighting/wall_light.h"
 #include "scene/lot/lot_scene.h"
 #include "support/sample_lot_scene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -216,6 +218,61 @@ TEST_F(LotLightPasses, theSolveKeepsTheShownSceneAsItWas) {
     for (std::size_t i = 0; i < before.size(); ++i)
         changed |= light->scene.images[i].pixels != before[i].pixels;
     EXPECT_TRUE(changed);
+}
+
+// Red, green and blue of a floor light-map texel of the ground storey at a point, in tiles.
+int floorLight(const wrn::scene::Scene& scene, float x, float y) {
+    const wrn::scene::LightMaps& maps = *scene.lightMaps;
+    const wrn::scene::Image& image = scene.images.at(std::size_t(maps.floorImages.at(std::size_t(-maps.firstLevel))));
+    const std::size_t at = (std::size_t(8 * y) * image.width + std::size_t(8 * x)) * 4;
+    return image.pixels.at(at) + image.pixels.at(at + 1) + image.pixels.at(at + 2);
+}
+
+TEST_F(LotLightPasses, theSamplesDoorsLetTheDayInAndItsRoomsTakeTheStatesAmbient) {
+    const std::shared_ptr<LotLight> light = gather();
+    ASSERT_NE(light, nullptr);
+    // The front door and the inner one.
+    ASSERT_EQ(light->portals.size(), 2u);
+    workOutLotLight(*light);
+    ASSERT_EQ(light->result.portalLights.size(), 2u);
+    const int corner = floorLight(light->scene, 14.5f, 14.5f);
+    EXPECT_GT(corner, 3 * 40) << "a room's far corner";
+    EXPECT_GT(floorLight(light->scene, 7.5f, 2.5f), corner + 3 * 20) << "inside the front door";
+
+    const std::shared_ptr<LotLight> night = gather("night");
+    ASSERT_NE(night, nullptr);
+    workOutLotLight(*night);
+    EXPECT_LT(floorLight(night->scene, 14.5f, 14.5f), corner);
+}
+
+TEST_F(LotLightPasses, everyWallFaceTheSolveLightsHasItsCellWritten) {
+    const std::shared_ptr<LotLight> light = gather();
+    ASSERT_NE(light, nullptr);
+    workOutLotLight(*light);
+    const wrn::scene::LightMaps& maps = *light->scene.lightMaps;
+    ASSERT_GE(maps.wallImage, 0);
+    const wrn::scene::Image& lit = light->scene.images.at(std::size_t(maps.wallImage));
+    const wrn::scene::Image& flat = base->lightMapScene.images.at(std::size_t(maps.wallImage));
+    std::size_t faces = 0;
+    for (const wrn::scene::walllight::Run& run : light->result.walls.runs)
+        for (const wrn::scene::walllight::Segment& segment : run.segments) {
+            const wrn::scene::LightMaps::FaceKey key{run.level, int(std::lround(segment.x0)),
+                                                     int(std::lround(segment.y0)), int(std::lround(segment.x1)),
+                                                     int(std::lround(segment.y1))};
+            const auto cell = maps.wallRects.find(key);
+            ASSERT_NE(cell, maps.wallRects.end())
+                << key[0] << " " << key[1] << " " << key[2] << " " << key[3] << " " << key[4];
+            bool written = false;
+            for (int y = cell->second.y0; y < cell->second.y1; ++y)
+                for (int x = cell->second.x0; x < cell->second.x1; ++x)
+                    for (std::size_t c = 0; c < 3; ++c) {
+                        const std::size_t at = (std::size_t(y) * lit.width + std::size_t(x)) * 4 + c;
+                        written |= lit.pixels.at(at) != flat.pixels.at(at);
+                    }
+            EXPECT_TRUE(written) << key[0] << " " << key[1] << " " << key[2] << " " << key[3] << " " << key[4];
+            ++faces;
+        }
+    EXPECT_EQ(faces, maps.wallRects.size());
 }
 
 TEST_F(LotLightPasses, aSolveStoppedAtItsSafetyLimitIsWarnedOfAndStillUsed) {

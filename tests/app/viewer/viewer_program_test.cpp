@@ -241,7 +241,7 @@ TEST_F(ViewerProgram, drawsTheSampleNeighborhoodWithEachLotShownByItsImposter) {
 }
 
 // The colours and places of what is drawn, without the lot's light: a lighting state the sample doesn't know leaves
-// the lot unlit (in the sample's own states no daylight reaches its rooms, which are dark).
+// the lot unlit.
 constexpr const char* kUnlit = "unlit";
 
 TEST_F(ViewerProgram, drawsEachObjectOfTheGroundStoreyInItsColourFromAbove) {
@@ -386,6 +386,8 @@ TEST_F(ViewerProgram, lightsTheGroundBrighterThanARoomsFarCornerByDayAndDarkerAt
         if (std::string(state) == "day") {
             const float indoors = brightness(at(*picture, corner), wrn::test::kGroundColour);
             EXPECT_GT(outdoors, indoors) << "ground " << outdoors << ", corner " << indoors;
+            // Lit, not black: the room takes the day's ambient light.
+            EXPECT_GT(indoors, 0.3f) << "corner " << indoors;
         }
     }
     EXPECT_LT(groundLight[1], groundLight[0]) << "night " << groundLight[1] << ", day " << groundLight[0];
