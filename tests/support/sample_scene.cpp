@@ -37,25 +37,24 @@ namespace {
 
 // Every state the lot's saved hour can name, each environment a colour of its own times a strength. The day, which
 // the lot's objects are drawn in, is white, so it keeps their colours. Then the neighborhood's day and night, each
-// with its light-map picture.
-// Rooms take an ambient light of their own, more by day than by night, and daylight comes in through the doors:
-// a door's light spills into the room it opens on. A wall face shows half the light it gets, so walls get twice a
-// floor's. What stands in a room takes the light of its floor and walls.
+// with its light-map picture. Rooms take an ambient light of their own, more by day than by night, and daylight
+// comes in through the doors: a door's light spills into the room it opens on. A wall face shows half the light it
+// gets, so walls get twice a floor's. What stands in a room takes the light of its floor and walls.
 constexpr const char* kLightingText = "set doorOrArchDirectMultiplier 0.5\n"
-                                      "set roomOverallStrength 3\n"
+                                      "set roomOverallStrength 4\n"
                                       "lightingState day\n"
                                       "  skylight (0.7 0.7 0.7) 1\n"
                                       "  light sun (0.3, -0.5, -1) \"(1 1 1)\" 1\n"
                                       "  environment (1 0.9 0.8) 1\n"
-                                      "  diffParam insideFloorAmbient 0.3\n"
-                                      "  diffParam insideWallAmbient 0.6\n"
+                                      "  diffParam insideFloorAmbient 0.2\n"
+                                      "  diffParam insideWallAmbient 0.4\n"
                                       "  modifiers insidePortals 1 1 1 1\n"
                                       "  modifiers insidePortalSpills 1 1 1 1\n"
                                       "end\n"
                                       "lightingState evening\n"
                                       "  environment (1 0.6 0.4) 0.8\n"
-                                      "  diffParam insideFloorAmbient 0.2\n"
-                                      "  diffParam insideWallAmbient 0.4\n"
+                                      "  diffParam insideFloorAmbient 0.15\n"
+                                      "  diffParam insideWallAmbient 0.3\n"
                                       "end\n"
                                       "lightingState night\n"
                                       "  environment (0.3 0.3 0.6) 0.5\n"
@@ -64,8 +63,8 @@ constexpr const char* kLightingText = "set doorOrArchDirectMultiplier 0.5\n"
                                       "end\n"
                                       "lightingState morning\n"
                                       "  environment (0.9 0.8 1) 0.9\n"
-                                      "  diffParam insideFloorAmbient 0.25\n"
-                                      "  diffParam insideWallAmbient 0.5\n"
+                                      "  diffParam insideFloorAmbient 0.18\n"
+                                      "  diffParam insideWallAmbient 0.36\n"
                                       "end\n"
                                       "lightAttribOverride sampleLamp intensity 2\n"
                                       "lightAttribOverride sampleLamp diffusionSourceIntensity 1\n"
