@@ -90,11 +90,11 @@ NeighborhoodUi::Content NeighborhoodUi::read(const fs::path& neighborhoodFolder,
     Content content;
     {
         wrn::dbpf::Package package(wrn::content::neighborhoodPackage(neighborhoodFolder));
-        content.familyPictures = familyPictures(neighborhoodFolder, homelessFamilies(package));
+        content.familyPictures = app::familyPictures(neighborhoodFolder, homelessFamilies(package));
     }
     for (const fs::path& lot : catalogLots(saveFolder))
         content.catalogPictures.push_back(catalogPicture(lot));
-    content.livedInLots = livedInLots(neighborhoodFolder);
+    content.livedInLots = app::livedInLots(neighborhoodFolder);
     content.cards = lotCards(neighborhoodFolder);
     return content;
 }

@@ -1,20 +1,36 @@
 #pragma once
 
+#include "app/neighborhood_ui/neighborhood_options.h"
 #include "formats/nhood/nhood_lot.h"
 #include "formats/package/dbpf_package.h"
 #include "formats/picture/pixels.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+namespace wrn::content {
+class UiData;
+}
+
+namespace wrn::ui {
+class Screen;
+struct Window;
+} // namespace wrn::ui
 
 namespace app {
 
-// The neighborhood view's screen. What it shows of the save folder is gathered first, off the main thread, by
-// `read`, and handed over whole.
+// The neighborhood view's screen: the root window with its bottom bar, the families and lots bins, the options
+// box, the lot tag and the lot card with its glows, built from the game's UI scripts on the game's screen. What it
+// shows of the save folder is gathered first, off the main thread, by `read`, and handed over whole to `open`.
+// Main thread only, but for `read`.
 class NeighborhoodUi {
 public:
     enum class Bin { none = 0, families = 1, lots = 2 };
@@ -63,6 +79,122 @@ public:
     // Runs on any thread and touches no screen. Throws when the neighborhood package or a family record can't be
     // read, or an existing thumbnails package can't be opened.
     static Content read(const std::filesystem::path& neighborhoodFolder, const std::filesystem::path& saveFolder);
+
+    // What `clicked` asks of the game.
+    enum Action : std::int32_t {
+        kNothing = 0,
+        kChooseNeighborhood = 1,
+        kEnterLot = 2, // enter lotToEnter(), after hiding the card
+        kQuitBox = 3,
+        kGameOptionsChanged = 4,
+        kGraphicsOptionsChanged = 5,
+        kAudioOptionsChanged = 6,
+        kToggleNight = 7,
+    };
+
+    // Removes no window from the screen at its end.
+    NeighborhoodUi(wrn::ui::Screen& screen, wrn::content::UiData& ui, std::int32_t width, std::int32_t height);
+    // The same with the options pages and the family text reached through `options`.
+    NeighborhoodUi(wrn::ui::Screen& screen, wrn::content::UiData& ui, std::int32_t width, std::int32_t height,
+                   std::unique_ptr<NeighborhoodOptions> options);
+
+    void open(const std::filesystem::path& neighborhoodFolder, std::string_view name, Content content);
+    void close();
+    void setSize(std::int32_t newWidth, std::int32_t newHeight);
+    void showBin(Bin shown);
+    void showOptions(bool show);
+    // 1 and 2 turn the camera one way and the other, 3 and 4 zoom; 0 for none held.
+    std::int32_t heldCameraButton() const;
+    std::int32_t clicked(std::int32_t window);
+    // The lot (or apartment) the card's enter button enters; 0 for none.
+    std::uint32_t lotToEnter() const;
+    void chooseApartment(std::int32_t apartment);
+    // Hides every window of the screen, or brings back what the first hiding found.
+    void hideAll(bool hide);
+    bool clickable(std::uint32_t lot) const;
+    bool forSale(std::uint32_t lot) const;
+
+    // The tag over the lot under the mouse at (x, y); a lot without a card hides it.
+    void showTag(std::uint32_t lot, std::int32_t x, std::int32_t y);
+    // The lot's card beside (x, y), with its glow and the pointer glow towards (x, y).
+    void showCard(std::uint32_t lot, std::int32_t x, std::int32_t y);
+    // The pointer glow towards the lot's point, drawn again only when the point moved.
+    void setCardPoint(std::int32_t x, std::int32_t y);
+    void hideCard();
+
+    // One line slot of the tag: a text window in each of the two fonts and a bullet.
+    struct TagSlot {
+        std::int32_t text = -1;
+        std::int32_t priceText = -1;
+        std::int32_t bullet = -1;
+    };
+
+private:
+    void layoutStrip(Strip& strip, const std::vector<wrn::tga::Pixels>& pictures);
+    void openBins(const std::filesystem::path& neighborhoodFolder, Content& content);
+    void openOptionsBox();
+    void makeCardWindows();
+    void makeTag();
+    void buildTagLines(const LotCard& card);
+    void showForSale(const LotCard& card);
+    void showApartments(const LotCard& card);
+    void showApartmentRow(std::int32_t part, std::int32_t k, const LotCard& card);
+    void showGlow(std::int32_t window, wrn::tga::Pixels picture, std::int32_t x, std::int32_t y);
+    void showCardGlow();
+    void clearApartmentZora();
+    std::string text(std::uint32_t instance, std::uint32_t number);
+    void checkBarButtons(std::uint32_t id, bool checked);
+    bool inBar(std::int32_t window) const;
+    const LotCard* cardOf(std::uint32_t lot) const;
+
+    wrn::ui::Screen& screen;
+    wrn::content::UiData& ui;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t root = -1;
+    std::int32_t familiesBin = -1;
+    std::int32_t lotsBin = -1;
+    std::int32_t card = -1;
+    std::int32_t optionsBox = -1;
+    std::int32_t cardGlow = -1;
+    std::int32_t pointerGlow = -1;
+    std::int32_t cardFrame = -1;
+    std::array<float, 4> frameRect{}; // left, top, right, bottom of the card frame, screen units
+    wrn::tga::Pixels glowPicture;
+    std::array<std::int32_t, 2> glowOrigin{};
+    std::array<std::int32_t, 2> cardPoint{};
+
+public:
+    // The options panels and the card's family text, through their one door.
+    std::unique_ptr<NeighborhoodOptions> options;
+
+private:
+    std::vector<std::pair<std::int32_t, bool>> hiddenWindows; // (window, was shown)
+    std::int32_t tag = -1;
+    std::int32_t tagIcon = -1;
+    std::vector<TagSlot> tagLines;
+    std::uint32_t tagLot = 0;
+    std::int32_t bar = -1;
+    Strip familiesStrip;
+    Strip lotsStrip;
+    std::vector<wrn::tga::Pixels> familyPictures;
+    std::vector<wrn::tga::Pixels> catalogPictures;
+
+public:
+    Bin bin = Bin::none;
+    std::vector<std::uint32_t> livedInLots;
+
+private:
+    Cards cards;
+
+public:
+    std::uint32_t shownLot = 0;
+    bool familyTextShown = false; // the family part of the card is shown, so the game drives its text
+
+private:
+    std::int32_t chosenApartment = 0; // 1 to 4, 0 for none
+
+    friend struct NeighborhoodUiProbe;
 };
 
 namespace neighborhood_ui_detail {
@@ -90,6 +222,50 @@ NeighborhoodUi::Cards cardsFromPackage(wrn::dbpf::Package& package, const std::f
                                        std::map<std::uint32_t, std::uint32_t>* families = nullptr);
 // All cards of the neighborhood folder with their family pictures; never throws.
 NeighborhoodUi::Cards lotCards(const std::filesystem::path& neighborhoodFolder);
+
+// The sub-neighborhoods whose controls come in versions, by the file a neighborhood folder holds for each.
+inline constexpr std::array<std::pair<std::uint32_t, std::string_view>, 4> kSubNeighborhoods{{
+    {8, "Vacation"},
+    {0x10000003, "Suburb"},
+    {6, "Downtown"},
+    {4, "University"},
+}};
+
+// Keeps one version of each control the window holds several times: the first of a fixed id, else the shown copy
+// the neighborhood's sub-neighborhood files choose.
+void chooseVersions(wrn::ui::Screen& screen, std::int32_t window, const std::filesystem::path& neighborhoodFolder,
+                    const std::vector<std::uint32_t>& fixedIds);
+std::vector<std::int32_t> childrenWithId(const wrn::ui::Screen& screen, std::int32_t window, std::uint32_t id);
+// The first descendant, depth first, whose text ends with ":tl" or ":bl"; -1 for none.
+std::int32_t anchorMark(const wrn::ui::Screen& screen, std::int32_t window);
+// The window's place summed with all its ancestors'.
+std::array<std::int32_t, 2> absolutePlace(const wrn::ui::Screen& screen, std::int32_t window);
+// A window made in code: its kind, painted over (0, 0, 1, 1), shown, then the extra pairs.
+wrn::ui::Window tagWindow(std::string_view kind, std::vector<std::pair<std::string, std::string>> extra);
+// The first "%s" of the text takes `from`, the next one `to`.
+std::string rentText(std::string_view format, std::int64_t from, std::int64_t to);
+// The card's x beside the point: right of it in the screen's left half, left of it in the right half.
+std::int32_t cardX(std::int32_t x, std::int32_t cardWidth, std::int32_t screenWidth);
+
+// A glow picture and its screen place; an empty picture draws nothing.
+struct Glow {
+    wrn::tga::Pixels picture;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+inline constexpr int kGlowStrength = 112; // alpha of 255
+inline constexpr double kGlowFade = 24;
+inline constexpr double kGlowInset = 6;
+inline constexpr double kGlowRadiusLimit = 30;
+
+// The soft glow round the card frame (left, top, right, bottom), cut at the screen's edges.
+Glow cardGlowPicture(const std::array<float, 4>& frame, std::int32_t screenWidth, std::int32_t screenHeight);
+// The soft triangle from the point to where its lines touch the card glow's rounded rectangle, drawn so that over
+// the card glow (its picture at its origin) the two give the larger of their alphas.
+Glow pointerGlowPicture(const std::array<float, 4>& frame, std::int32_t x, std::int32_t y, const wrn::tga::Pixels& card,
+                        const std::array<std::int32_t, 2>& cardOrigin, std::int32_t screenWidth,
+                        std::int32_t screenHeight);
 
 } // namespace neighborhood_ui_detail
 
