@@ -47,10 +47,10 @@ inline constexpr int kOptionsAnchorY = 190;
 inline constexpr int kOptionsFrameX = 10;
 inline constexpr int kOptionsFrameWidth = 270;
 
-// The card: 400 × 300, each part's frame (part | 1) at (20, 20) and 360 × 260.
+// The card: 400 × 300, each part's frame (part | 1) at (4, 4) and 392 × 292, so its glow reaches past the card.
 inline constexpr int kCardWidth = 400;
 inline constexpr int kCardHeight = 300;
-inline constexpr int kCardFrameInset = 20;
+inline constexpr int kCardFrameInset = 4;
 
 // The tag picture is 64 × 64: its top-left 60 × 60 one colour, the rest another.
 inline constexpr std::uint32_t kTagPicture = 0x14416193;

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-// The sample install's user interface: its one UI package, which every screen's scripts join, and its fonts.
+// The sample install's user interface: its one UI package, which every screen's scripts join (the main menu's and the
+// neighborhood screen's), and its fonts.
 namespace wrn::test {
 
 inline constexpr std::uint32_t kMenuGroup = 0xA99D8A11;

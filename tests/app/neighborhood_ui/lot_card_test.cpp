@@ -53,7 +53,7 @@ TEST_F(HoodScreen, aShownCardSitsBesideItsLotInTheMiddleHeightAboveItsGlows) {
     EXPECT_EQ(p.cardFrame(), in(inCard(0xA000), 0xA001));
     const float left = 160 + hood_ui::kCardFrameInset;
     const float topEdge = 250 + hood_ui::kCardFrameInset;
-    EXPECT_EQ(p.frameRect(), (std::array<float, 4>{left, topEdge, left + 360, topEdge + 260}));
+    EXPECT_EQ(p.frameRect(), (std::array<float, 4>{left, topEdge, left + 392, topEdge + 292}));
     EXPECT_TRUE(screen->visible(p.cardGlow()));
     EXPECT_TRUE(screen->visible(p.pointerGlow()));
 }
