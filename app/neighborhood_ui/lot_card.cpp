@@ -16,14 +16,8 @@ using namespace neighborhood_ui_detail;
 
 namespace {
 
-constexpr std::uint32_t kScriptGroup = 0xA99D8A11;
 constexpr std::uint32_t kCardScript = 0x49001000;
 constexpr std::uint32_t kTextGroup = 0x7F3A262A;
-
-constexpr std::uint32_t kForSalePart = 0xD000;
-constexpr std::uint32_t kFamilyPart = 0xA000;
-constexpr std::uint32_t kCommunityPart = 0xE000;
-constexpr std::uint32_t kApartmentsPart = 0xD0000;
 constexpr std::uint32_t kFamilyText = 0xA009;
 constexpr std::int32_t kFamilyTextLimit = 1000;
 constexpr std::int32_t kCardGap = 60; // between the lot's point and the card

@@ -11,7 +11,6 @@ using namespace neighborhood_ui_detail;
 
 namespace {
 
-constexpr std::uint32_t kScriptGroup = 0xA99D8A11;
 constexpr std::uint32_t kSlotScript = 0x49001006;
 constexpr std::uint32_t kSlotPicture = 2;
 constexpr std::int32_t kSlotStep = 95; // a slot's width with its gap

@@ -15,11 +15,9 @@ using namespace neighborhood_ui_detail;
 
 namespace {
 
-constexpr std::uint32_t kScriptGroup = 0xA99D8A11;
 constexpr std::uint32_t kRootScript = 0x49000000;
 constexpr std::uint32_t kFamiliesBinScript = 0x49001004;
 constexpr std::uint32_t kLotsBinScript = 0x49001003;
-constexpr std::uint32_t kCardScript = 0x49001000;
 constexpr std::uint32_t kOptionsBoxScript = 0x49001028;
 
 constexpr std::uint32_t kBar = 0x4BE6ED7D;
@@ -40,10 +38,8 @@ constexpr std::int32_t kBinOffsetY = -33;
 constexpr std::int32_t kNameFramePadding = 25;
 
 // Card windows the clicks look at.
-constexpr std::uint32_t kForSalePart = 0xD000;
 constexpr std::uint32_t kForSaleEnter = 0xD005;
 constexpr std::uint32_t kForSaleClose = 0xD007;
-constexpr std::uint32_t kApartmentsPart = 0xD0000;
 constexpr std::uint32_t kFirstApartmentButton = 0xD0122;
 constexpr std::uint32_t kApartmentsEnter = 0xD0002;
 constexpr std::uint32_t kFamilyEnter = 0xA002;

@@ -223,6 +223,14 @@ NeighborhoodUi::Cards cardsFromPackage(wrn::dbpf::Package& package, const std::f
 // All cards of the neighborhood folder with their family pictures; never throws.
 NeighborhoodUi::Cards lotCards(const std::filesystem::path& neighborhoodFolder);
 
+inline constexpr std::uint32_t kScriptGroup = 0xA99D8A11; // the screen's UI scripts
+
+// The card's parts; a part's frame is its id | 1.
+inline constexpr std::uint32_t kForSalePart = 0xD000;
+inline constexpr std::uint32_t kFamilyPart = 0xA000;
+inline constexpr std::uint32_t kCommunityPart = 0xE000;
+inline constexpr std::uint32_t kApartmentsPart = 0xD0000; // rows 0xD0000 + 256 k, k = 1 to 4
+
 // The sub-neighborhoods whose controls come in versions, by the file a neighborhood folder holds for each.
 inline constexpr std::array<std::pair<std::uint32_t, std::string_view>, 4> kSubNeighborhoods{{
     {8, "Vacation"},
