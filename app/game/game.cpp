@@ -1,6 +1,7 @@
 #include "app/game/game.h"
 
 #include "app/game/ui_scale.h"
+#include "app/neighborhood_ui/neighborhood_ui.h"
 #include "content/install/installed_packs.h"
 #include "content/settings/user_props.h"
 #include "scene/assets/assets.h"
@@ -43,6 +44,7 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     pickMenuZora(random);
     setUpTiles();
     showPage();
+    setUpNeighborhoodUi();
     assets = std::async(std::launch::async, [folder = this->install] {
                  return std::make_shared<wrn::scene::Assets>(folder);
              }).share();
@@ -59,6 +61,14 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     playStartSound();
     if (const std::vector<std::string> missing = missingParts(); !missing.empty())
         wrn::diag::write(wrn::diag::Level::info, "not part of this version yet: " + joined(missing));
+}
+
+// The neighborhood's screen, with no window until a neighborhood is shown; its clicks, card and lot to enter.
+void Game::setUpNeighborhoodUi() {
+    hoodUi = makePart<NeighborhoodUi>(screen, ui, uiWidth, uiHeight);
+    seams.neighborhoodClicked = [this](std::int32_t window) { return hoodUi->clicked(window); };
+    seams.lotToEnter = [this] { return hoodUi->lotToEnter(); };
+    seams.hideCard = [this] { hoodUi->hideCard(); };
 }
 
 // The menu and its description window keep to the middle of the UI; the division truncates toward zero.

@@ -169,6 +169,7 @@ private:
     // The main menu: its set-up at construction, the backdrop fitted to the UI, the beacon, the two Zora, the
     // tiles and their pages, the preview, the clicks and the chooser shown over a running game.
     void setUpMenu();
+    void setUpNeighborhoodUi();
     void centreMenu();
     void fitBackdrop();
     void playBeacon();

@@ -19,15 +19,6 @@ GameSeams laterSeams() {
     GameSeams seams;
     seams.lotClicked = [](float, float) { notYet("clicking a lot isn't"); };
     seams.toggleNight = [] { notYet("night in the neighborhood isn't"); };
-    seams.neighborhoodClicked = [](std::int32_t) {
-        notYet("the neighborhood's buttons aren't");
-        return 0;
-    };
-    seams.lotToEnter = [] {
-        notYet("the lot card isn't");
-        return std::uint32_t{0};
-    };
-    seams.hideCard = [] { notYet("the lot card isn't"); };
     seams.enterLot = [](std::uint32_t) { notYet("entering a lot isn't"); };
     seams.gameOptionsAccepted = [] { notYet("the game options aren't"); };
     seams.graphicsOptionsAccepted = [] { notYet("the graphics options aren't"); };

@@ -21,7 +21,8 @@ struct GameSeams {
     std::function<void()> fitBackdrop;
 
     // The neighborhood: a lot clicked at a window point, day and night, the screen's action for a clicked window
-    // (0 for none), the lot its card offers to enter, hiding that card, and entering a lot.
+    // (0 for none), the lot its card offers to enter, hiding that card, and entering a lot. The screen's three are
+    // the Game's neighborhood screen, which puts them in.
     std::function<void(float x, float y)> lotClicked;
     std::function<void()> toggleNight;
     std::function<int(std::int32_t window)> neighborhoodClicked;
@@ -51,7 +52,8 @@ struct GameSeams {
     std::function<void()> closeQuitBox;
 };
 
-// The seams of this version: every one logs that its part isn't here yet.
+// The seams of this version: every one logs that its part isn't here yet, but for the neighborhood screen's three,
+// which it leaves empty for the Game's own screen.
 GameSeams laterSeams();
 
 } // namespace app

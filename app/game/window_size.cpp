@@ -1,6 +1,7 @@
 #include "app/game/game.h"
 
 #include "app/game/ui_scale.h"
+#include "app/neighborhood_ui/neighborhood_ui.h"
 
 namespace app {
 
@@ -17,8 +18,8 @@ void Game::takeWindowSize(bool force) {
     uiWidth = scale.width;
     uiHeight = scale.height;
     screen.screenSize = {uiWidth, uiHeight};
-    // The lot's and the neighborhood's screens and both graphics options panels take the new size once they are
-    // part of the game.
+    // The lot's screen and both graphics options panels take the new size once they are part of the game.
+    if (hoodUi) hoodUi->setSize(uiWidth, uiHeight);
     centreMenu();
     seams.fitBackdrop();
 }

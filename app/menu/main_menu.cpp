@@ -2,6 +2,7 @@
 
 #include "app/game/game.h"
 #include "app/menu/menu_zora.h"
+#include "app/neighborhood_ui/neighborhood_ui.h"
 #include "content/nhood/neighborhood_folders.h"
 #include "formats/picture/picture.h"
 
@@ -291,7 +292,8 @@ void Game::showChooser() {
     screen.setVisible(screen.find(menuWindow, kBackdrop), false);
     screen.setVisible(screen.find(menuWindow, kHiddenOverGame), false);
     screen.setVisible(screen.find(menuWindow, kBackPanel), true);
-    // The lot's and the neighborhood's screens, and the cursor, are hidden and set here once the game has them.
+    // The lot's screen and the cursor are hidden and set here once the game has them.
+    if (hoodUi) hoodUi->hideAll(true);
     worldTakesMouse = false;
 
     screen.setVisible(menuWindow, true);
@@ -305,7 +307,8 @@ void Game::closeChooser() {
     firstClick = {};
     screen.setVisible(menuWindow, false);
     screen.modal = -1;
-    // The lot's or the neighborhood's screen is given back here once the game has them.
+    // The lot's screen is given back here once the game has it.
+    if (hoodUi) hoodUi->hideAll(false);
     worldTakesMouse = true;
 }
 

@@ -1,7 +1,10 @@
 #include "game_events_fixture.h"
 
+#include "ui/script/parse.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,19 +80,32 @@ TEST_F(GameEventsTest, runsTheNeighborhoodsActionForAClickedWindow) {
     }
 }
 
-// Until the neighborhood's buttons are part of the game, a click on them says so and does nothing more; the menu's
-// go to the menu itself.
-TEST_F(GameTest, aClickWithoutItsTakerSaysItIsNotPartOfThisVersion) {
+// The menu's clicks go to the menu itself; a click in the neighborhood goes to its screen, whose answer the game
+// acts on: the chooser over the view for the screen's window 2, nothing for an enter button without a card.
+TEST_F(GameTest, theMenusAndTheNeighborhoodsClicksGoToTheirOwnScreens) {
     Game& made = makeGame();
+    const std::vector<std::string> missing = made.missingParts();
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "neighborhood UI"), 0);
     wrn::ui::Screen& screen = GameTestAccess::screen(made);
+    auto window = [&](std::uint32_t id) {
+        return screen.addWindows(
+            wrn::ui::parse("<LEGACY iid=IGZWinBtn id=" + std::to_string(id) + " area=(0,0,9,9) winflag_visible=yes>"),
+            0, 0, -1);
+    };
+    const int chooser = window(2);    // the screen's neighborhood chooser
+    const int enter = window(0xA002); // the card's enter button, with no card shown
     testing::internal::CaptureStdout();
     made.windowClicked(GameTestAccess::menuWindow(made));
     screen.setVisible(GameTestAccess::menuWindow(made), false);
     GameTestAccess::hoodShown(made) = true;
-    made.windowClicked(GameTestAccess::menuWindow(made));
+    made.windowClicked(enter);
+    EXPECT_FALSE(screen.visible(GameTestAccess::menuWindow(made)));
+    made.windowClicked(chooser);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("main menu's buttons"), std::string::npos) << out;
-    EXPECT_NE(out.find("info: the neighborhood's buttons aren't part of this version yet\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("neighborhood's buttons"), std::string::npos) << out;
+    EXPECT_EQ(out.find("entering a lot"), std::string::npos) << out;
+    EXPECT_TRUE(screen.visible(GameTestAccess::menuWindow(made))) << "the chooser over the neighborhood";
     EXPECT_TRUE(GameTestAccess::hoodShown(made));
 }
 
