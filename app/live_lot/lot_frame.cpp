@@ -56,12 +56,13 @@ void sortAndUnique(std::vector<std::uint64_t>& indexes) {
 }
 
 std::span<const LotLife::FrameStep> LotLife::frameSteps() {
-    static constexpr std::array<FrameStep, 5> kSteps{{
+    static constexpr std::array<FrameStep, 6> kSteps{{
         {"clear changes", &LotLife::clearChanges},
         {"ticks", &LotLife::runTicks},
         {"tell ahead", &LotLife::tellAhead},
         {"held instances", &LotLife::holdInstances},
         {"sort changes", &LotLife::settleChanges},
+        {"object materials", &LotLife::refreshMaterials},
     }};
     return kSteps;
 }
@@ -86,5 +87,8 @@ void LotLife::settleChanges(double, wrn::scene::Scene&) {
     sortAndUnique(changedInstances);
     sortAndUnique(relitInstances);
 }
+
+// After the objects are placed, so what was created this frame is seen with its materials.
+void LotLife::refreshMaterials(double, wrn::scene::Scene& scene) { materials.update(simulation->world(), scene); }
 
 } // namespace app

@@ -82,7 +82,8 @@ std::size_t catalogLoadsRunning() { return runningCatalogLoads.load(); }
 
 LotLife::LotLife(LoadedSimulation loaded, wrn::scene::Assets& assets,
                  std::shared_ptr<const RouteModelTable> routeModels)
-    : assets(assets), simulation(std::move(loaded.simulation)), animations(assets), outfitProperties(assets) {
+    : assets(assets), simulation(std::move(loaded.simulation)), animations(assets), outfitProperties(assets),
+      materials(assets) {
     simulation->setRouteSources(routeSources(assets, std::move(routeModels)));
     startCatalogLoads();
     buildRouteGrid();

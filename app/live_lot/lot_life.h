@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/live_lot/object_materials.h"
 #include "scene/actors/animation_library.h"
 #include "scene/assets/assets.h"
 #include "scene/model/scene.h"
@@ -123,6 +124,7 @@ public:
     wrn::scene::AnimationLibrary animations;
     std::map<std::string, std::vector<wrn::sim::AnimationEvent>> animationEvents{}; // answered lists by name
     wrn::scene::OutfitProperties outfitProperties;
+    ObjectMaterials materials;
     std::unique_ptr<wrn::scene::SceneRays> rays{};   // over the scene traced in; none before
     const wrn::scene::ScenePose* pose = nullptr;     // the pose traced in, not owned
     wrn::scene::Transform lotTransform{};            // where the lot stands in the scene
@@ -156,6 +158,7 @@ private:
     void tellAhead(double ms, wrn::scene::Scene& scene);
     void holdInstances(double ms, wrn::scene::Scene& scene);
     void settleChanges(double ms, wrn::scene::Scene& scene);
+    void refreshMaterials(double ms, wrn::scene::Scene& scene);
 };
 
 } // namespace app

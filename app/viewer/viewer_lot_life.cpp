@@ -59,11 +59,13 @@ LotChanges LiveViewerLotLife::takeChanges() {
     changes.relit = std::move(life_->relitInstances);
     changes.replacedMeshes = std::move(life_->changedMeshes);
     changes.recoloured = std::move(life_->recolouredInstances);
+    changes.materials = std::move(life_->materials.materialChanges);
     life_->changedInstances.clear();
     life_->movedInstances.clear();
     life_->relitInstances.clear();
     life_->changedMeshes.clear();
     life_->recolouredInstances.clear();
+    life_->materials.materialChanges.clear();
     return changes;
 }
 
