@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 
 namespace wrn::sim {
@@ -25,11 +26,13 @@ TEST(SampleInstallProgram, WritesAnInstallWhoseLotTheReaderAndTheStartAccept) {
         std::size_t zora;
         std::size_t objects; // Zora included
     };
-    for (const Case& row : {Case{"", 3, 17}, Case{"--furnished", 8, 108}}) {
+    for (const Case& row : {Case{"", 3, 17}, Case{"--furnished", 8, 108}, Case{"--lamps-recolour", 3, 17},
+                            Case{"--furnished --lamps-recolour", 8, 108}}) {
         test::TempFolder folder;
         const fs::path root = folder.path() / "sample";
         ASSERT_EQ(runProgram(std::string(row.option) + " " + root.string()), 0) << row.option;
-        const test::SampleInstall expected(folder.path() / "expected", {.furnished = row.option[0] != 0});
+        const bool furnished = std::string_view(row.option).find("--furnished") != std::string_view::npos;
+        const test::SampleInstall expected(folder.path() / "expected", {.furnished = furnished});
         const fs::path lotPackage = root / expected.lotPackage().lexically_relative(folder.path() / "expected");
 
         const content::Lot lot = content::loadLot(lotPackage);
@@ -47,6 +50,8 @@ TEST(SampleInstallProgram, RefusesAnythingButOneFolder) {
     EXPECT_EQ(runProgram(""), 2);
     EXPECT_EQ(runProgram("a b"), 2);
     EXPECT_EQ(runProgram("--furnished"), 2);
+    EXPECT_EQ(runProgram("--lamps-recolour --furnished"), 2);
+    EXPECT_EQ(runProgram("--colour a"), 2);
 }
 
 } // namespace

@@ -76,6 +76,9 @@ constexpr std::uint16_t kLuaScript = 126;
 constexpr std::uint16_t kScriptTexts = 0x91; // a text list whose entries name scripts and hold their source
 constexpr std::uint16_t kSnap = 46;
 constexpr std::uint8_t kAnimationList = 130; // a text list of clip names in the object's group
+constexpr std::uint16_t kChangeMaterial = 109;
+constexpr std::uint16_t kMaterialNames = 136; // a text list of material names in the object's group
+constexpr const char* kFridgeColour = "sample-fridge-colour";
 
 // Expression owners and operators.
 constexpr std::uint8_t kMyAttribute = 0;
@@ -177,10 +180,15 @@ BhavSpec askOutfitTree() {
 }
 
 // The lamp's timer: every 90 ticks it switches (attribute 0 counts the switches, odd while lit).
-BhavSpec lampMainTree() {
+BhavSpec lampMainTree(bool recolour) {
     BhavSpec tree;
     tree.name = "lamp: timer";
     sleepFor(tree, 90, 2);
+    if (recolour) {
+        // Material 0 of the lamp's own list on every part (subset 0 has no name) of the lamp itself (its own id).
+        tree.nodes.push_back(
+            node(kChangeMaterial, 3, 3, {0, 0, 0, 0, 0, kMyObjectData, static_cast<std::uint8_t>(kOwnIdData), 0}));
+    }
     tree.nodes.push_back(expression(kMyAttribute, 0, kAdd, kLiteral, 1, 0));
     return tree;
 }
@@ -525,7 +533,7 @@ void writeUiPackage(const fs::path& path) {
 
 SampleInstall::SampleInstall(const fs::path& root, const SampleInstallOptions& options) : root_(root) {
     placeObjects(options);
-    writeInstall(options.lampsAskAnOutfit);
+    writeInstall(options);
     writeCharacters();
     writeLot();
     writeNeighborhood();
@@ -594,22 +602,25 @@ void SampleInstall::placeObjects(const SampleInstallOptions& options) {
     }
 }
 
-void SampleInstall::writeInstall(bool lampsAskAnOutfit) const {
+void SampleInstall::writeInstall(const SampleInstallOptions& options) const {
     CodePackageBuilder base;
     addGlobalTables(base);
     addType(base, kTemplateGuid, "person", definitionWords(kTemplateGuid, kDefinitionWords, {{9, 2}}), zoraMainTree(),
             true);
     for (const Activity& activity : kActivities)
         addActivity(base, activity);
-    if (lampsAskAnOutfit) {
-        addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords), lampMainTree(), false,
-                Portal::None, askOutfitTree());
+    if (options.lampsRecolour)
+        base.strings(codetype::kStr, groupOf(kLampGuid), kMaterialNames, {{1, kFridgeColour, ""}});
+    if (options.lampsAskAnOutfit) {
+        addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords),
+                lampMainTree(options.lampsRecolour), false, Portal::None, askOutfitTree());
         const std::string source =
             "Asked = CachedNeighbor.new(" + std::to_string(kFirstNeighbor) + "):getOutfitProperty(1, 7)";
         base.strings(codetype::kStr, groupOf(kLampGuid), kScriptTexts, {{1, "lamp asks an outfit", source}});
         writeFile(install() / "Base/TZData/Res/ObjectScripts/objectscripts.package", RawPackageBuilder{}.build());
     } else {
-        addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords), lampMainTree(), false);
+        addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords),
+                lampMainTree(options.lampsRecolour), false);
     }
     addType(base, kFlowerGuid, "flower", definitionWords(kFlowerGuid, kDefinitionWords), answerTrue("main"), false);
     addDoor(base);

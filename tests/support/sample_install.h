@@ -78,6 +78,8 @@ struct SampleInstallOptions {
     // The lamps' start function asks, through a script, the first Zora's outfit answer to question 7 of outfit 1;
     // the install then holds an object scripts package (empty: the script's text is the behaviour's own).
     bool lampsAskAnOutfit = false;
+    // The lamps' timer, when it first runs out, puts the fridge's colour material on the whole lamp.
+    bool lampsRecolour = false;
 };
 
 // One placed object of the sample lot.
@@ -124,7 +126,7 @@ public:
 
 private:
     void placeObjects(const SampleInstallOptions& options);
-    void writeInstall(bool lampsAskAnOutfit) const;
+    void writeInstall(const SampleInstallOptions& options) const;
     void writeCharacters() const;
     void writeLot() const;
     void writeNeighborhood() const;

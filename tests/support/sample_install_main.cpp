@@ -13,16 +13,27 @@ constexpr const char* kSampleSound = "sample-chime";
 
 // Writes the sample install and its save folder below DIR, for opening a lot that plays without the game's data, or
 // for the menu game (its main menu with the neighborhood's tile and preview, and its fonts), whose new save folder gets
-// the install's shipped copy of the neighborhood; --furnished writes the lot of 8 Zora and about a hundred objects.
+// the install's shipped copy of the neighborhood; --furnished writes the lot of 8 Zora and about a hundred objects,
+// --lamps-recolour lamps that take the fridge's colour when their timer first runs out.
 int main(int argc, char** argv) {
-    const bool furnished = argc == 3 && std::strcmp(argv[1], "--furnished") == 0;
-    if ((argc != 2 && !furnished) || argv[argc - 1][0] == '-') {
-        std::fprintf(stderr, "usage: wrn_sample_install [--furnished] DIR\n");
+    wrn::test::SampleInstallOptions options;
+    int at = 1;
+    for (; at < argc - 1; ++at) {
+        if (std::strcmp(argv[at], "--furnished") == 0) {
+            options.furnished = true;
+        } else if (std::strcmp(argv[at], "--lamps-recolour") == 0) {
+            options.lampsRecolour = true;
+        } else {
+            break;
+        }
+    }
+    if (at != argc - 1 || argv[at][0] == '-') {
+        std::fprintf(stderr, "usage: wrn_sample_install [--furnished] [--lamps-recolour] DIR\n");
         return 2;
     }
-    const std::filesystem::path root = argv[argc - 1];
+    const std::filesystem::path root = argv[at];
     try {
-        const wrn::test::SampleInstall sample(root, {.furnished = furnished});
+        const wrn::test::SampleInstall sample(root, options);
         wrn::test::writeSampleScene(sample);
         wrn::test::writeSampleHoodPictures(sample.neighborhoodFolder());
         wrn::test::shipSampleNeighborhoods(sample);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -522,6 +523,34 @@ TEST(LiveLotMaterials, aMaterialChangeOnTheFridgeReachesTheRendererInTheNextFram
 
     life.update(16, sample.scene);
     EXPECT_TRUE(life.takeChanges().materials.empty());
+}
+
+TEST(LiveLotMaterials, theLampsOwnBehaviourRecoloursThemInTheScene) {
+    wrn::test::LiveLotFixture sample({.lampsRecolour = true});
+    std::set<std::size_t> lampInstances;
+    for (const wrn::test::SampleObject& object : sample.sample().objects()) {
+        if (object.guid != wrn::test::sample::kLampGuid) continue;
+        for (const wrn::scene::PlacedObject& placed : sample.scene.placedObjects)
+            if (placed.objectId == std::uint32_t(object.id)) lampInstances.insert(std::size_t(placed.instance));
+    }
+    ASSERT_EQ(lampInstances.size(), 2u);
+    int fridgeColour = -1;
+    for (std::size_t m = 0; m < sample.scene.materials.size(); ++m)
+        if (sample.scene.materials[m].name == "sample-fridge-colour") fridgeColour = static_cast<int>(m);
+    ASSERT_GE(fridgeColour, 0);
+
+    LiveViewerLotLife life(std::move(sample.life), sample.sample().lotPackage());
+    std::set<std::size_t> recoloured;
+    // The lamps' timer runs out after 90 ticks, a few seconds of the lot's time.
+    for (int frame = 0; frame < 600 && recoloured.size() < lampInstances.size(); ++frame) {
+        life.update(100, sample.scene);
+        for (const auto& [instance, materials] : life.takeChanges().materials) {
+            EXPECT_TRUE(lampInstances.contains(instance)) << instance;
+            EXPECT_EQ(materials, std::vector<int>{fridgeColour});
+            EXPECT_TRUE(recoloured.insert(instance).second) << "listed twice: " << instance;
+        }
+    }
+    EXPECT_EQ(recoloured, lampInstances);
 }
 
 } // namespace
