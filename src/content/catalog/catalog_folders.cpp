@@ -55,7 +55,9 @@ std::vector<fs::path> packageFiles(const fs::path& folder) {
     std::vector<fs::path> packages;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().extension() == ".package") packages.push_back(it->path());
+        // Regular files only (through links): a FIFO named like a package would block whatever opens it.
+        std::error_code type;
+        if (it->path().extension() == ".package" && it->is_regular_file(type)) packages.push_back(it->path());
     }
     return packages;
 }

@@ -23,8 +23,8 @@ std::vector<std::filesystem::path> catalogFolders(const std::vector<Product>& pr
 // The same folders as a set, for an answer that doesn't depend on their order: reads no package's header.
 std::set<std::filesystem::path> catalogFolderSet(const std::vector<Product>& products, std::string_view leaf);
 
-// The folder's entries whose extension is exactly ".package", in the file system's order. A missing or unreadable
-// folder lists nothing; a listing error ends the list quietly.
+// The folder's regular files (a link to one counts) whose extension is exactly ".package", in the file system's
+// order. A missing or unreadable folder lists nothing; a listing error ends the list quietly.
 std::vector<std::filesystem::path> packageFiles(const std::filesystem::path& folder);
 
 // The ".package" files of every pack's "Catalog"/`leaf` folder: folders as catalogFolders gives them, each

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -79,7 +78,7 @@ void readEntries(const std::uint8_t* index, std::size_t count, TypeFilter filter
 
 Package::Package(const std::filesystem::path& path) : path(path) {
     stream = openFile();
-    fileSize = std::filesystem::file_size(path);
+    fileSize = stream->size();
     load();
     close();
 }
@@ -95,7 +94,7 @@ Package::Package(std::vector<std::uint8_t>&& bytes)
 Package Package::withTypes(const std::filesystem::path& path, std::span<const std::uint32_t> types) {
     Package package(path, 0);
     package.stream = package.openFile();
-    package.fileSize = std::filesystem::file_size(path);
+    package.fileSize = package.stream->size();
     package.load(types);
     package.close();
     return package;
@@ -109,19 +108,13 @@ Package::Package(const std::filesystem::path& path, FileStamp indexed)
 Header Package::readHeaderOnly(const std::filesystem::path& path) {
     Package package(path, 0);
     package.stream = package.openFile();
-    package.fileSize = std::filesystem::file_size(path);
+    package.fileSize = package.stream->size();
     package.readHeader();
     return package.header;
 }
 
-std::unique_ptr<std::istream> Package::openFile() const {
-    auto file = std::make_unique<std::ifstream>();
-    // Unbuffered: every read is one seek and one read of exactly the bytes asked for.
-    file->rdbuf()->pubsetbuf(nullptr, 0);
-    file->open(path, std::ios::binary);
-    if (!file->is_open()) fail("cannot open " + path.string());
-    return file;
-}
+// Every read is one read of exactly the bytes asked for; a FIFO or device is refused as it opens.
+std::unique_ptr<PackageFile> Package::openFile() const { return std::make_unique<PackageFile>(path); }
 
 void Package::load(KeptTypes kept) {
     readHeader();
@@ -310,10 +303,7 @@ void Package::openIfClosed() {
 }
 
 void Package::readInto(std::uint64_t offset, std::span<std::uint8_t> bytes) {
-    stream->clear();
-    stream->seekg(static_cast<std::streamoff>(offset));
-    stream->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!*stream) fail(fmt::format("read failed at offset {}", offset));
+    if (!stream->readAt(offset, bytes)) fail(fmt::format("read failed at offset {}", offset));
 }
 
 // Returns false when the window can't be filled; the caller then reads the bytes on their own.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "formats/package/file_stamp.h"
+#include "formats/package/package_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <istream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -92,7 +92,7 @@ public:
 
     static Header readHeaderOnly(const std::filesystem::path& path);
 
-    std::unique_ptr<std::istream> openFile() const;
+    std::unique_ptr<PackageFile> openFile() const;
     void readHeader();
     void readIndex();
     void applyCompressionDirectory();
@@ -104,7 +104,7 @@ public:
     void close();
 
     std::filesystem::path path;           // empty for a package made from bytes
-    std::unique_ptr<std::istream> stream; // null while a file-backed package is closed, and for one made from bytes
+    std::unique_ptr<PackageFile> stream; // null while a file-backed package is closed, and for one made from bytes
     std::uint64_t fileSize = 0;           // every read is checked against it
     Header header;
     std::vector<IndexEntry> entries;  // in file order, duplicates kept, directory applied; only the kept types

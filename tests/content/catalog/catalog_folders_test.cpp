@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace wrn::content {
@@ -43,13 +45,18 @@ TEST(CatalogFolders, fallBackOnThePacksOrderWhenAnObjectsPackageCantBeRanked) {
                                      test::resOf(broken) / "Catalog" / "Materials"}));
 }
 
-TEST(CatalogFolders, listOnlyFilesEndingInExactlyDotPackage) {
+TEST(CatalogFolders, listOnlyRegularFilesEndingInExactlyDotPackage) {
     test::TempFolder temp;
     for (const char* name : {"a.package", "b.PACKAGE", "c.Package", "d.package.bak", "e.packages", "f.package"})
         test::writeFile(temp / "Skins" / name, "x");
+    // Only regular files, a link to one among them: a FIFO would block whatever opened it.
+    ASSERT_EQ(::mkfifo((temp / "Skins" / "g.package").c_str(), 0600), 0);
+    fs::create_directories(temp / "Skins" / "h.package");
+    fs::create_symlink(temp / "Skins" / "a.package", temp / "Skins" / "i.package");
     std::vector<fs::path> files = packageFiles(temp / "Skins");
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<fs::path>{temp / "Skins" / "a.package", temp / "Skins" / "f.package"}));
+    EXPECT_EQ(files, (std::vector<fs::path>{temp / "Skins" / "a.package", temp / "Skins" / "f.package",
+                                            temp / "Skins" / "i.package"}));
     EXPECT_TRUE(packageFiles(temp / "Missing").empty());
     EXPECT_TRUE(packageFiles(temp / "Skins" / "a.package").empty()); // a file is no folder
 }

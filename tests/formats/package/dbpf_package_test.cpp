@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <filesystem>
 #include <span>
@@ -267,6 +273,30 @@ TEST(DbpfPackage, missingFileCannotBeOpened) {
     test::TempFolder folder;
     std::filesystem::path missing = folder / "missing.package";
     EXPECT_EQ(failureOf([&] { Package package(missing); }), "DBPF: cannot open " + missing.string());
+}
+
+// Opened on a thread of its own: a reader stuck on the FIFO is let go by a writer after half a minute, so the test
+// fails instead of hanging.
+std::string refusalWithinBound(const std::function<void()>& open, const std::filesystem::path& fifo) {
+    std::future<std::string> opening = std::async(std::launch::async, [&] { return failureOf(open); });
+    if (opening.wait_for(std::chrono::seconds(30)) == std::future_status::ready) return opening.get();
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+    opening.wait();
+    return "still waiting for a writer after 30 s";
+}
+
+TEST(DbpfPackage, aFifoOrFolderIsRefusedAtOnce) {
+    test::TempFolder folder;
+    const std::filesystem::path fifo = folder / "named.package";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string refusal = "DBPF: cannot open " + fifo.string() + ": not a regular file";
+    EXPECT_EQ(refusalWithinBound([&] { Package package(fifo); }, fifo), refusal);
+    EXPECT_EQ(refusalWithinBound([&] { Package::withTypes(fifo, {}); }, fifo), refusal);
+    EXPECT_EQ(refusalWithinBound([&] { Package::readHeaderOnly(fifo); }, fifo), refusal);
+    EXPECT_EQ(refusalWithinBound([&] { Package(fifo, std::uint64_t{200}).readBytes(0, 4); }, fifo), refusal);
+    EXPECT_EQ(failureOf([&] { Package package(folder.path()); }),
+              "DBPF: cannot open " + folder.path().string() + ": not a regular file");
 }
 
 TEST(DbpfPackage, failedReadLeavesThePackageUsable) {
