@@ -103,9 +103,9 @@ public:
     std::vector<std::uint8_t> read(const IndexEntry& entry);
     void close();
 
-    std::filesystem::path path;           // empty for a package made from bytes
+    std::filesystem::path path;          // empty for a package made from bytes
     std::unique_ptr<PackageFile> stream; // null while a file-backed package is closed, and for one made from bytes
-    std::uint64_t fileSize = 0;           // every read is checked against it
+    std::uint64_t fileSize = 0;          // every read is checked against it
     Header header;
     std::vector<IndexEntry> entries;  // in file order, duplicates kept, directory applied; only the kept types
                                       // when opened withTypes

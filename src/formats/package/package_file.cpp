@@ -26,8 +26,8 @@ PackageFile::~PackageFile() { ::close(fd); }
 bool PackageFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
     std::size_t filled = 0;
     while (filled < into.size()) {
-        const ssize_t got = ::pread(fd, into.data() + filled, into.size() - filled,
-                                    static_cast<off_t>(offset + filled));
+        const ssize_t got =
+            ::pread(fd, into.data() + filled, into.size() - filled, static_cast<off_t>(offset + filled));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         filled += static_cast<std::size_t>(got);

@@ -8,17 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <future>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <array>
-#include <filesystem>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace wrn::dbpf {
