@@ -8,18 +8,21 @@
 set(WRN_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together as one translation unit (1: each alone)")
 
 # Appends to the caller's `entries` the names `path` declares at namespace scope, as NAME=OWNER: a header owns its
-# names, so two files including it share them; an alias or using-declaration is owned by its text, so the same one
-# may be repeated; anything else is owned by the file. Test headers it includes are read once (`seen`).
+# names, so two files including it share them; an alias is owned by its text, so the same one may be repeated; a
+# using-declaration, which takes a name from another namespace (often a header of src/), is owned by what it names
+# (using:QUALIFIED), so it may meet the same declaration, a test header's name or an alias, but not another file's
+# own name or a declaration of something else; anything else is owned by the file. Test headers it includes are read once
+# (`seen`).
 function(wrn_batch_names path)
     set(entries "${entries}")
     set(seen "${seen}")
     set(unqualified "${unqualified}")
     file(STRINGS "${path}" lines REGEX "^[A-Za-z]")
     foreach(line IN LISTS lines)
-        # A test namespace nested in a layer's hides GoogleTest's `testing` or the shared `wrn::test` from the files
-        # after it that name them unqualified.
-        if(line MATCHES "^namespace wrn::[a-z_]+::(test|testing) ")
-            list(APPEND entries "namespace_${CMAKE_MATCH_1}=${path}")
+        # A test namespace nested in a layer's (or the program's) hides GoogleTest's `testing` or the shared
+        # `wrn::test` from the files after it that name them unqualified.
+        if(line MATCHES "^namespace (wrn::[a-z_]+|app)::(test|testing) ")
+            list(APPEND entries "namespace_${CMAKE_MATCH_2}=${path}")
             continue()
         endif()
         # A namespace alias, like a type alias, may be repeated word for word.
@@ -34,8 +37,13 @@ function(wrn_batch_names path)
         string(MD5 text "${line}")
         if(line MATCHES "^using +([A-Za-z0-9_]+) *=")
             list(APPEND entries "${CMAKE_MATCH_1}=${text}")
-        elseif(line MATCHES "^using +[A-Za-z0-9_:]+::([A-Za-z0-9_]+)$")
-            list(APPEND entries "${CMAKE_MATCH_1}=using")
+        elseif(line MATCHES "^using +(([A-Za-z0-9_:]+::)?([A-Za-z0-9_]+)) *;")
+            # Named from the global namespace or from wrn, it names the same as without.
+            set(declared "${CMAKE_MATCH_3}")
+            set(named "${CMAKE_MATCH_1}")
+            string(REGEX REPLACE "^::" "" named "${named}")
+            string(REGEX REPLACE "^wrn::" "" named "${named}")
+            list(APPEND entries "${declared}=using:${named}")
         elseif(line MATCHES "^(struct|class|union|enum class|enum) +([A-Za-z0-9_]+)[^;]*[{:]")
             list(APPEND entries "${CMAKE_MATCH_2}=${path}")
         elseif(line MATCHES "^[^=({[]*[^A-Za-z0-9_]([A-Za-z0-9_]+) *[=({[]")
@@ -71,6 +79,10 @@ function(wrn_batch_names path)
     set(seen "${seen}" PARENT_SCOPE)
     set(unqualified "${unqualified}" PARENT_SCOPE)
 endfunction()
+
+# The owners a using-declaration may meet: a test header's name or an alias (owned by its text), which it most likely
+# names.
+set(wrn_using_meets "([.]h|^[0-9a-f]+)$")
 
 # Sets `out_var` to the batch files for `name`'s test sources (relative to the current source folder, or absolute). A
 # file that includes X11's headers, whose macros would reach the files after it, is compiled alone.
@@ -123,6 +135,8 @@ function(wrn_test_batches out_var name)
         foreach(entry IN LISTS entries_${source})
             string(REGEX MATCH "^[^=]+" declared "${entry}")
             set(others "${owners_${declared}}")
+            # Files that take a name by a using-declaration share it with its header: no clash to rank by.
+            list(FILTER others EXCLUDE REGEX "=using:")
             list(REMOVE_DUPLICATES others)
             list(LENGTH others count)
             math(EXPR clashes "${clashes} + ${count} - 1")
@@ -162,8 +176,9 @@ function(wrn_test_batches out_var name)
                 string(REGEX MATCH "^[^=]+" declared "${entry}")
                 string(REGEX REPLACE "^[^=]+=" "" owner "${entry}")
                 set(known "${batch_${batch}_${declared}}")
-                if(DEFINED batch_${batch}_${declared} AND NOT known STREQUAL owner AND NOT (known STREQUAL "using"
-                        AND owner MATCHES "[.]h$") AND NOT (owner STREQUAL "using" AND known MATCHES "[.]h$"))
+                if(DEFINED batch_${batch}_${declared} AND NOT known STREQUAL owner AND NOT (known MATCHES "^using:"
+                        AND owner MATCHES "${wrn_using_meets}") AND NOT (owner MATCHES "^using:" AND known MATCHES
+                        "${wrn_using_meets}"))
                     set(clash TRUE)
                     break()
                 endif()
@@ -183,9 +198,10 @@ function(wrn_test_batches out_var name)
             string(REGEX MATCH "^[^=]+" declared "${entry}")
             string(REGEX REPLACE "^[^=]+=" "" owner "${entry}")
             set(known "${batch_${chosen}_${declared}}")
-            if(NOT DEFINED batch_${chosen}_${declared} OR (known STREQUAL "using" AND owner MATCHES "[.]h$"))
+            if(NOT DEFINED batch_${chosen}_${declared} OR (known MATCHES "^using:" AND owner MATCHES
+                    "${wrn_using_meets}"))
                 set(batch_${chosen}_${declared} "${owner}")
-            elseif(NOT known STREQUAL owner AND NOT (owner STREQUAL "using" AND known MATCHES "[.]h$"))
+            elseif(NOT known STREQUAL owner AND NOT (owner MATCHES "^using:" AND known MATCHES "${wrn_using_meets}"))
                 # Declared by two owners already (a file overloading its header's name, say): no further file that
                 # declares it may join.
                 set(batch_${chosen}_${declared} "*")
@@ -276,6 +292,9 @@ function(wrn_declared_name out_var line)
     elseif(line MATCHES "^(struct|class|union|enum class|enum) +([A-Za-z0-9_]+)")
         set(name "${CMAKE_MATCH_2}")
     elseif(line MATCHES "^using +([A-Za-z0-9_]+) *=")
+        set(name "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^using +[A-Za-z0-9_:]*::([A-Za-z0-9_]+) *;")
+        # A header's using-declaration puts the name in the namespace of every file that includes it.
         set(name "${CMAKE_MATCH_1}")
     elseif(NOT line MATCHES "=" AND line MATCHES "^[^({[]*[^A-Za-z0-9_:]([A-Za-z0-9_]+) *[(]")
         set(name "${CMAKE_MATCH_1}")
@@ -375,6 +394,10 @@ function(wrn_source_batches out_var name)
         set(aliases_${source} "${aliases}")
         set(last_${source} ${last})
         list(APPEND kept ${own})
+        foreach(alias IN LISTS aliases)
+            string(REGEX MATCH "^[^=]+" declared "${alias}")
+            list(APPEND kept ${declared})
+        endforeach()
     endforeach()
     list(REMOVE_DUPLICATES kept)
 
@@ -425,9 +448,17 @@ function(wrn_source_batches out_var name)
                     break()
                 endif()
             endforeach()
+            # An alias meets only the same alias: another file's own name or a header's would clash with it.
             foreach(alias IN LISTS aliases)
                 string(REGEX MATCH "^[^=]+" declared "${alias}")
-                if(DEFINED batch_${batch}_alias_${declared} AND NOT batch_${batch}_alias_${declared} STREQUAL alias)
+                if((DEFINED batch_${batch}_alias_${declared} AND NOT batch_${batch}_alias_${declared} STREQUAL alias)
+                        OR DEFINED batch_${batch}_kept_${declared} OR DEFINED batch_${batch}_visible_${declared})
+                    set(clash TRUE)
+                    break()
+                endif()
+            endforeach()
+            foreach(declared IN LISTS own visible)
+                if(DEFINED batch_${batch}_alias_${declared})
                     set(clash TRUE)
                     break()
                 endif()
