@@ -39,7 +39,7 @@ struct DecalView {
     float rotationVariance() const { return std::bit_cast<float>(d.values[2]); }
 };
 
-struct ParticleView {
+struct ParticleBlockView {
     static constexpr std::uint64_t kRepeats = 1;             // over the repeat period
     static constexpr std::uint64_t kDrawsModel = 1ull << 22; // a model instead of a picture
     const effects::ParticleBlock& p;

@@ -38,7 +38,7 @@ bool finiteCurve(const effects::Curve& curve) {
 }
 
 // Exactly one particle for its whole life, which only a block of this kind gives.
-bool playable(const ParticleView& b) {
+bool playable(const ParticleBlockView& b) {
     const bool finiteNumbers = std::isfinite(b.startDelay()) && std::isfinite(b.repeatPeriod()) &&
                                std::isfinite(b.rotationScale()) && std::isfinite(b.rotationOffset()) &&
                                std::isfinite(b.lifeLower()) && finite(b.boxMin()) && finite(b.rotationAxis());
@@ -111,7 +111,7 @@ int spriteMesh(SceneBuilder& builder, int material) {
 }
 
 // The mesh the block draws, or -1 when its picture or model is missing.
-int meshOf(SceneBuilder& builder, const ParticleView& b) {
+int meshOf(SceneBuilder& builder, const ParticleBlockView& b) {
     const Vec3 colour = b.colours().empty() ? Vec3{1, 1, 1} : b.colours().front();
     const float alpha = b.alpha().at(0);
     if (b.drawsModel()) {
@@ -140,7 +140,7 @@ public:
             if (c.blockKind() != effects::kParticleKind || c.blockNumber() < 0 ||
                 static_cast<std::size_t>(c.blockNumber()) >= file.particles.size())
                 continue;
-            const ParticleView b{file.particles[static_cast<std::size_t>(c.blockNumber())]};
+            const ParticleBlockView b{file.particles[static_cast<std::size_t>(c.blockNumber())]};
             if (!playable(b)) {
                 WRN_WARN_ONCE("neighborhood beacons: a particle system of a kind not played yet is left out of " +
                               meta.baseEffect());
@@ -174,7 +174,7 @@ void setColumn(Transform& t, int column, const Vec3& v) {
 }
 
 // Turned about the block's axis and scaled by k, which a model part never takes past 1 either way.
-Transform modelPlacement(const ParticleView& b, const Vec3& point, float k, float r) {
+Transform modelPlacement(const ParticleBlockView& b, const Vec3& point, float k, float r) {
     const Vec3& axis = b.rotationAxis();
     const float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
     std::array<float, 4> turn{0, 0, 0, 1};
@@ -191,7 +191,7 @@ Transform modelPlacement(const ParticleView& b, const Vec3& point, float k, floa
 }
 
 // Facing the camera, turned r whole turns in the screen plane and stretched along its right.
-Transform picturePlacement(const ParticleView& b, const Vec3& point, float k, float r, float age,
+Transform picturePlacement(const ParticleBlockView& b, const Vec3& point, float k, float r, float age,
                            const std::array<Vec3, 3>& camera) {
     const auto& [right, up, back] = camera;
     const float s = b.stretch().at(age);
@@ -225,7 +225,7 @@ std::size_t NeighborhoodBeacons::add(SceneBuilder& builder, const effects::File&
     }
     for (const std::array<float, 3>& position : positions) {
         for (const Noted& part : reader.noted) {
-            const Vec3& corner = ParticleView{blocks[part.block]}.boxMin();
+            const Vec3& corner = ParticleBlockView{blocks[part.block]}.boxMin();
             Vec3 centre{};
             for (std::size_t i = 0; i < 3; ++i)
                 centre[i] = position[i] + part.baseShift[i] + corner[i] * part.scale;
@@ -246,7 +246,7 @@ void NeighborhoodBeacons::place(double seconds, std::array<float, 3> right, std:
     const std::array<Vec3, 3> camera{right, up, cross(right, up)};
     const Vec3& back = camera[2];
     for (const Part& part : parts) {
-        const ParticleView b{blocks[part.block]};
+        const ParticleBlockView b{blocks[part.block]};
         Vec3 point{};
         for (std::size_t i = 0; i < 3; ++i)
             point[i] = part.position[i] + part.offset[0] * back[i] + part.offset[1] * right[i] + part.offset[2] * up[i];
