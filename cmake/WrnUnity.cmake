@@ -243,9 +243,9 @@ set(WRN_SOURCE_BATCH_SIZE ${wrn_source_batch_default} CACHE STRING
 # What a batch of library sources may not merge: the names a file keeps to itself (in its anonymous namespace, static,
 # namespace-scope constants, and using-declarations, which reach the files after it) must differ from the names the
 # other files keep and from those declared by the headers they include, or one file's name could be ambiguous in
-# another, or silently win an overload there; two files' aliases of one name must be the same text. A file with compile properties of its own, or with
-# SKIP_UNITY_BUILD_INCLUSION, is compiled alone. A file with a using-directive or a macro would change the files
-# after it, so each batch takes at most one, last.
+# another, or silently win an overload there; two files' aliases of one name must be the same text. A file with
+# compile properties of its own, with SKIP_UNITY_BUILD_INCLUSION or including X11's headers is compiled alone. A file
+# with a using-directive or a macro would change the files after it, so each batch takes at most one, last.
 
 # Sets `own` to the names `path` keeps to itself, `aliases` to its aliases as NAME=TEXT, and `last` to TRUE when the
 # file must come last in its batch.
@@ -385,6 +385,12 @@ function(wrn_source_batches out_var name)
         get_source_file_property(definitions "${source}" COMPILE_DEFINITIONS)
         get_source_file_property(skip "${source}" SKIP_UNITY_BUILD_INCLUSION)
         if(options OR definitions OR skip OR NOT source MATCHES "[.]cpp$")
+            list(APPEND alone "${source}")
+            continue()
+        endif()
+        # X11's macros (None, Bool, ...) would reach the files after it.
+        file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/${source}" x11 REGEX "^#include <X11/")
+        if(x11)
             list(APPEND alone "${source}")
             continue()
         endif()

@@ -41,7 +41,7 @@
 #include <vector>
 
 namespace wrn::scene {
-class Assets;
+struct Assets;
 }
 
 namespace app {

@@ -12,7 +12,7 @@
 // decorations and bridge pieces, placed through the scene builder.
 namespace wrn::scene {
 
-class SceneBuilder;
+struct SceneBuilder;
 
 // An imposter object and the lot it stands on.
 struct LotObject {

@@ -12,7 +12,7 @@
 
 namespace wrn::scene {
 
-class SceneBuilder;
+struct SceneBuilder;
 
 // Builds the neighborhood in `folder` into the builder's scene: the painted terrain lit under `light`, its water,
 // sky and roads, a footprint per lot with its imposter (from its cache file in `imposterCacheFolder` while the lot

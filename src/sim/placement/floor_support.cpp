@@ -134,9 +134,10 @@ void FloorSupport::markWalls(const PartitionLookup& partition) {
             lastType = *type, asked = true;
             lastHolds = support && support->kind == 0 && support->holdsFloor;
         }
-        // One test for the four, as walls mostly pass.
-        if (!lastHolds || !(withinMarks(from->x) & withinMarks(from->y) & withinMarks(to->x) & withinMarks(to->y)))
-            continue;
+        // One test for the four, as walls mostly pass: the bits, not four branches.
+        const int within =
+            int(withinMarks(from->x)) & int(withinMarks(from->y)) & int(withinMarks(to->x)) & int(withinMarks(to->y));
+        if (!lastHolds || !within) continue;
         std::int64_t storeyLevel =
             offsetClamped ? content::gridIndex(*lot, from->level) : std::int64_t{from->level} + storeyZero;
         if (storeyLevel < 0 || storeyLevel >= levelCount) continue;
