@@ -46,17 +46,17 @@ struct AnimTargetSpec {
 struct AnimSpec {
     std::string name = "a2o_test_anim"; // after "cSGResource"
     std::string headerName = "a2o_test";
-    std::string extraText;
+    std::string extraText{};
     std::uint16_t length = 1000;
     std::uint8_t version = 7;
-    std::uint16_t rawCode = 0;                      // 12 bits
-    std::optional<std::uint32_t> constBlockVersion; // writes a "cAnimResourceConst" block of that version
+    std::uint16_t rawCode = 0;                        // 12 bits
+    std::optional<std::uint32_t> constBlockVersion{}; // writes a "cAnimResourceConst" block of that version
     float turn = 0;
     std::array<float, 7> headerFloats{0, 0, 0, 0, 0, 1, 0};
-    std::vector<AnimTargetSpec> targets;
-    std::optional<std::uint16_t> storedTargetCount; // else the number of targets
-    std::vector<anim::Event> events;
-    std::optional<std::uint16_t> storedEventCount; // else the number of events
+    std::vector<AnimTargetSpec> targets{};
+    std::optional<std::uint16_t> storedTargetCount{}; // else the number of targets
+    std::vector<anim::Event> events{};
+    std::optional<std::uint16_t> storedEventCount{}; // else the number of events
 };
 
 std::vector<std::uint8_t> buildAnimation(const AnimSpec& spec);
