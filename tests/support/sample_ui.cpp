@@ -2,6 +2,7 @@
 
 #include "support/byte_builder.h"
 #include "support/font_files.h"
+#include "support/lot_ui_scripts.h"
 #include "support/neighborhood_ui_scripts.h"
 #include "support/reia_builder.h"
 #include "support/stb_pictures.h"
@@ -196,6 +197,8 @@ std::vector<RawEntry> sampleMenuEntries() {
 std::vector<RawEntry> sampleUiEntries() {
     std::vector<RawEntry> entries = sampleMenuEntries();
     for (RawEntry& entry : hood_ui::resources())
+        entries.push_back(std::move(entry));
+    for (RawEntry& entry : lot_ui::entries())
         entries.push_back(std::move(entry));
     std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> keys;
     for (const RawEntry& entry : entries)

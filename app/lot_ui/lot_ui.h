@@ -1,0 +1,250 @@
+#pragma once
+
+#include "content/install/installed_packs.h"
+#include "content/ui/ui_data.h"
+#include "ui/screen/screen.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+class LotLife;
+
+// The screens over a played lot, built from the game's own UI scripts on the one UI screen: the control panel
+// with its mode buttons, the live, pet, options, buy, build and held-object panels, the neighborhood strip, the
+// wall-mode menu and the version label. The game controller owns one for the whole run, writes the state fields
+// below before it asks, and carries out the action a click returns. Main thread only.
+class LotUi {
+public:
+    enum Mode : std::int32_t { live = 0, buy = 1, build = 2, options = 3 };
+
+    enum Tool : std::int32_t {
+        hand = 0,
+        design = 1,
+        eyedropper = 2,
+        sledgehammer = 3,
+        walls = 4,
+        floors = 5,
+        wallPaint = 6,
+        stairs = 7,
+        platforms = 8,
+        levelling = 9,
+        sculpting = 10,
+    };
+
+    // What a click asks the game controller to do.
+    enum class Action : std::uint8_t {
+        none = 0,
+        toNeighborhood = 1,
+        quit = 2,
+        save = 3,
+        togglePause = 4,
+        unpause = 5,
+        speedNormal = 6,
+        speedHigh = 7,
+        speedUltra = 8,
+        leaveLive = 9,
+        backToLive = 10,
+        gameOptionsChanged = 11,
+        graphicsOptionsChanged = 12,
+        audioOptionsChanged = 13,
+        rewardsOpened = 14,
+        rewardsClosed = 15,
+        zoraClicked = 16,
+        trackZora = 17,
+        showSubject = 18,
+        closeNotification = 19,
+        sellHeld = 20,
+        handTool = 21,
+        buyTool1 = 22,
+        buyTool2 = 23,
+        buyTool3 = 24,
+        dayNight = 25,
+        cameraKind1 = 26,
+        cameraKind2 = 27,
+        undo = 28,
+        redo = 29,
+        storeyUp = 30,
+        storeyDown = 31,
+        setWallMode = 32,
+        toggleCeilings = 33,
+        chooser = 34,
+    };
+
+    // Script group and instances.
+    static constexpr std::uint32_t kScriptGroup = 0xA99D8A11;
+    static constexpr std::uint32_t kControlScript = 0x4905F85B;
+    static constexpr std::uint32_t kLiveScript = 0x49060005;
+    static constexpr std::uint32_t kPetScript = 0xFEED2000;
+    static constexpr std::uint32_t kOptionsScript = 0x49060001;
+    static constexpr std::uint32_t kBuyScript = 0x49060004;
+    static constexpr std::uint32_t kBuildScript = 0x49060003;
+    static constexpr std::uint32_t kHeldScript = 0x49060007;
+    static constexpr std::uint32_t kHoodScript = 0x0BB40010;
+    static constexpr std::uint32_t kTextGroup = 0x7FA7DC7C;
+    static constexpr std::uint32_t kHoodTips = 0xBB41; // STR#: 75 unfold the strip, 76 fold it
+
+    // Control ids.
+    static constexpr std::uint32_t kHoodStrip = 0x46BE0001;
+    static constexpr std::uint32_t kHoodToggle = 0x46BE0000;
+    static constexpr std::uint32_t kHoodToggleButton = 0x46000005;
+    static constexpr std::uint32_t kClock = 0x37D82A93;
+    static constexpr std::uint32_t kPause = 0x27D7258F;
+    static constexpr std::uint32_t kSpeedNormal = 0x57E01CC1;
+    static constexpr std::uint32_t kSpeedHigh = 0x37E01CC3;
+    static constexpr std::uint32_t kSpeedUltra = 0x47E01CC5;
+    static constexpr std::uint32_t kFunds = 0x3000;
+    static constexpr std::uint32_t kWallMenu = 0x4000;
+    static constexpr std::uint32_t kWallMenuArea = 5;
+    static constexpr std::array<std::uint32_t, 4> kCameraButtons{0x1001, 0x1000, 0x1002, 0x1003};
+    static constexpr std::uint32_t kLiveButton = 0x37D97B25;
+    static constexpr std::uint32_t kBuyButton = 0x67D97B2A;
+    static constexpr std::uint32_t kBuildButton = 0x77D97B28;
+    static constexpr std::uint32_t kOptionsButton = 0x67D97B2F;
+    static constexpr std::uint32_t kHouseholdButton = 0x27D97B2D;
+    static constexpr std::uint32_t kStoreyUp = 0x2001;
+    static constexpr std::uint32_t kStoreyDown = 0x2000;
+    static constexpr std::uint32_t kCeilings = 0x7000;
+    static constexpr std::uint32_t kWallModeButton = 0x1100; // to 0x1103, one per wall mode
+    static constexpr std::uint32_t kPortraitFrame = 0x4BDEFFA4;
+    static constexpr std::uint32_t kLiveExtra = 0x1320BD2F;
+    static constexpr std::uint32_t kPetsBackground = 0xA94E97E3;
+    static constexpr std::uint32_t kPeopleBackground = 0xA94E97E4;
+    static constexpr std::uint32_t kPetKept = 0x7235F4C7;
+    static constexpr std::uint32_t kOptionsNeighborhood = 0xA210;
+    static constexpr std::uint32_t kOptionsQuit = 0xA220;
+    static constexpr std::uint32_t kOptionsSave = 0xA230;
+    static constexpr std::uint32_t kOptionsHidden = 0xA211;
+    static constexpr std::uint32_t kHeldSell = 2;
+    static constexpr std::uint32_t kVersionLabel = 0x12345678;
+
+    LotUi(wrn::ui::Screen& screen, std::int32_t width, std::int32_t height);
+    LotUi(const LotUi&) = delete;
+    LotUi& operator=(const LotUi&) = delete;
+
+    void setFolders(wrn::content::UiData& uiData, std::filesystem::path installFolder,
+                    std::vector<wrn::content::Product> products, const std::filesystem::path& saveFolder);
+    void setObjectThumbnails(std::filesystem::path folder);
+
+    // One step of loading; nothing once loaded.
+    void load();
+    void open();
+    void close();
+    void setSize(std::int32_t newWidth, std::int32_t newHeight);
+    void setMode(std::int32_t m);
+    void setFamily(bool on);
+    void hideForFreeCamera(bool hide);
+    void showLivePanel(bool show);
+    void showPetsBackground(bool pets);
+    void showHoodPanel(bool show);
+    void showHoodStrip(bool show);
+    void setNeighborhood(std::string_view name);
+    void openWallMenu();
+    void closeWallMenu();
+    void showWallMode(std::int32_t wallMode);
+    void showStoreyLimits(bool canGoUp, bool canGoDown);
+    void showCeilings(bool on);
+    // 1 to 4 while the first to fourth camera button is held, else 0.
+    int heldCameraButton() const;
+    // The buy or build panel's tool buttons, slot by slot (hand, tools 1-3, day/night, camera kinds, undo, redo);
+    // empty outside those modes.
+    std::span<const std::uint32_t> sharedButtons() const;
+    int left(int handle) const;
+    int top(int handle) const;
+    // Moves the window so that its ":bl" marker lands on the control panel's control the marker names.
+    void anchor(int window);
+    // The version label, shown in a release build only while testing cheats are on.
+    void setUpVersion(bool release);
+
+    // Input.
+    Action clicked(int handle);
+    Action rightClicked(int handle, LotLife* lotLife, bool redraw);
+    void mouseMoved(int x, int y);
+    Action modeKey(std::int32_t m);
+
+    // Members in the order of their life: the screen first, what is found on it after.
+    wrn::ui::Screen& screen;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    bool testingCheats = false;
+    int controlPanel = -1;
+    int livePanel = -1;
+    int optionsPanel = -1;
+    int buyPanel = -1;
+    int buildPanel = -1;
+    int heldPanel = -1;
+    std::uint32_t heldObject = 0;
+    std::uint32_t shownHeld = 0;
+    bool shownHeldInBuild = false;
+    bool canUndo = false;
+    bool canRedo = false;
+    bool handBusy = false;
+    Tool tool = hand;
+    bool cameraKindOne = false;
+    bool cameraKindTwo = false;
+    std::int32_t mode = live;
+    int petPanel = -1;
+    bool petShown = false;
+    int versionLabel = -1;
+    std::int32_t loadStage = 0;
+    int fundsLabel = -1;
+    int wallMenu = -1;
+    int liveClock = -1;
+    int livePause = -1;
+    int liveSpeedNormal = -1;
+    int liveSpeedHigh = -1;
+    int liveSpeedUltra = -1;
+    int petClock = -1;
+    int petPause = -1;
+    int petSpeedNormal = -1;
+    int petSpeedHigh = -1;
+    int petSpeedUltra = -1;
+    std::array<int, 4> cameraButtons{-1, -1, -1, -1};
+    std::int32_t shownWallMode = 0;
+    std::int32_t pickedWallMode = 0;
+    int hoodPanel = -1;
+    int hoodStrip = -1;
+    int hoodToggle = -1;
+    std::string hoodTipTemplate;
+    bool hiddenForFreeCamera = false;
+    std::int32_t modeBeforeFreeCamera = live;
+    bool hasFamily = false;
+    std::int16_t clickedZora = 0;
+    std::int16_t clickedSubject = 0;
+    std::int16_t clickedNotification = 0;
+    bool notificationClosing = false;
+    std::filesystem::path installFolder;
+    std::vector<wrn::content::Product> products;
+    std::filesystem::path buildThumbnails;
+    std::filesystem::path objectThumbnails;
+
+private:
+    // Whether the three panels the lot UI can't do without were loaded.
+    bool ready() const;
+    // The first direct child of the window with the control id, or -1.
+    int child(int window, std::uint32_t id) const;
+    int loadScript(std::uint32_t instance, int y);
+    void loadScripts();
+    void finishLoading();
+    void keepOnly(int window, std::span<const int> kept);
+    void hideMainWindows();
+    Action modeButtonClicked(int handle);
+    std::optional<Action> sharedButtonClicked(int handle);
+    static Action speedOrOptionsAction(std::uint32_t id, bool inOptions);
+};
+
+// The control id a ":bl" marker text names: the text less its last three characters, 1 to 8 hexadecimal digits
+// (either case) after an optional "0x"; nothing for any other text.
+std::optional<std::uint32_t> anchorMarkerId(std::string_view text);
+
+// The text with its first "%s" replaced by the value, taken literally.
+std::string replaceFirstPlaceholder(std::string_view text, std::string_view value);
+
+} // namespace app

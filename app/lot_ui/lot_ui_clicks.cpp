@@ -1,0 +1,142 @@
+#include "app/lot_ui/lot_ui.h"
+
+#include <algorithm>
+#include <array>
+
+namespace app {
+
+namespace {
+
+using Action = LotUi::Action;
+
+// The tool buttons' actions, slot by slot after the hand.
+constexpr std::array<Action, 8> kToolActions{Action::buyTool1, Action::buyTool2,    Action::buyTool3,
+                                             Action::dayNight, Action::cameraKind1, Action::cameraKind2,
+                                             Action::undo,     Action::redo};
+
+} // namespace
+
+LotUi::Action LotUi::clicked(int handle) {
+    if (!ready() || handle < 0) return Action::none;
+    const std::uint32_t id = screen.id(handle);
+    const int parent = screen.parent(handle);
+
+    if (heldPanel >= 0 && id == kHeldSell && screen.parent(parent) == heldPanel && screen.visible(heldPanel))
+        return Action::sellHeld;
+
+    if (wallMenu >= 0 && parent == wallMenu) {
+        if (id < 1 || id > 4) return Action::none;
+        pickedWallMode = static_cast<std::int32_t>(id) - 1;
+        closeWallMenu();
+        return Action::setWallMode;
+    }
+
+    if (parent == controlPanel) {
+        if (id >= kWallModeButton && id <= kWallModeButton + 3) {
+            openWallMenu();
+            return Action::none;
+        }
+        if (id == kStoreyDown) return Action::storeyDown;
+        if (id == kStoreyUp) return Action::storeyUp;
+        if (id == kCeilings) return Action::toggleCeilings;
+    }
+
+    if (hoodToggle >= 0 && handle == screen.find(hoodToggle, kHoodToggleButton)) {
+        showHoodStrip(!screen.visible(hoodStrip));
+        return Action::none;
+    }
+
+    if (hoodStrip >= 0 && parent == hoodStrip) {
+        if (id == 5) return Action::toNeighborhood;
+        if (id == 2) return Action::chooser;
+        return Action::none;
+    }
+
+    if (parent == controlPanel && (id == kOptionsButton || id == kBuyButton || id == kBuildButton))
+        return modeButtonClicked(handle);
+
+    if (const std::optional<Action> tool = sharedButtonClicked(handle)) return *tool;
+
+    if (parent == controlPanel && id == kLiveButton && mode != live && hasFamily) {
+        setMode(live);
+        return Action::backToLive;
+    }
+
+    return speedOrOptionsAction(id, mode == options);
+}
+
+LotUi::Action LotUi::modeButtonClicked(int handle) {
+    const std::uint32_t id = screen.id(handle);
+    const std::int32_t before = mode;
+    if (id == kOptionsButton) {
+        setMode(before == options ? live : options);
+    } else {
+        const std::int32_t wanted = id == kBuyButton ? buy : build;
+        if (before == wanted) return Action::none;
+        setMode(wanted);
+    }
+    if (before == live) return Action::leaveLive;
+    if (mode == live) return Action::backToLive;
+    return Action::none;
+}
+
+std::optional<LotUi::Action> LotUi::sharedButtonClicked(int handle) {
+    const int panel = mode == buy ? buyPanel : mode == build ? buildPanel : -1;
+    if (panel < 0) return std::nullopt;
+    const std::span<const std::uint32_t> ids = sharedButtons();
+    const std::uint32_t id = screen.id(handle);
+    const auto slot = std::find(ids.begin(), ids.end(), id);
+    if (slot == ids.end() || screen.find(panel, id) != handle) return std::nullopt;
+    if (slot == ids.begin()) {
+        if (handBusy || tool != hand) return Action::handTool;
+        return std::nullopt;
+    }
+    return kToolActions[static_cast<std::size_t>(slot - ids.begin() - 1)];
+}
+
+LotUi::Action LotUi::speedOrOptionsAction(std::uint32_t id, bool inOptions) {
+    switch (id) {
+    case kPause:
+        return Action::togglePause;
+    case kSpeedNormal:
+        return Action::speedNormal;
+    case kSpeedHigh:
+        return Action::speedHigh;
+    case kSpeedUltra:
+        return Action::speedUltra;
+    case kOptionsNeighborhood:
+        return inOptions ? Action::toNeighborhood : Action::none;
+    case kOptionsQuit:
+        return inOptions ? Action::quit : Action::none;
+    case kOptionsSave:
+        return inOptions ? Action::save : Action::none;
+    default:
+        return Action::none;
+    }
+}
+
+LotUi::Action LotUi::rightClicked(int, LotLife*, bool) {
+    // The catalog grids, the wants panel and the skewer take right clicks; none of them is in this version.
+    return Action::none;
+}
+
+void LotUi::mouseMoved(int x, int y) {
+    if (wallMenu < 0 || !screen.visible(wallMenu)) return;
+    const int area = screen.find(wallMenu, kWallMenuArea);
+    if (area < 0) return;
+    const int areaLeft = left(area);
+    const int areaTop = top(area);
+    const bool inside =
+        x >= areaLeft && x < areaLeft + screen.width(area) && y >= areaTop && y < areaTop + screen.height(area);
+    if (!inside) closeWallMenu();
+}
+
+LotUi::Action LotUi::modeKey(std::int32_t m) {
+    static constexpr std::array<std::uint32_t, 3> kButtons{kLiveButton, kBuyButton, kBuildButton};
+    if (m < 0 || m > 2) return Action::none;
+    const int button = screen.find(controlPanel, kButtons[static_cast<std::size_t>(m)]);
+    if (button < 0) return Action::none;
+    return clicked(button);
+}
+
+} // namespace app
