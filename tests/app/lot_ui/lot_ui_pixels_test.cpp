@@ -1,0 +1,160 @@
+#include "app/camera/orbit.h"
+#include "app/lot_ui/lot_ui.h"
+#include "app/start/window_renderer.h"
+#include "app/viewer/viewer_options.h"
+#include "app/viewer/viewer_view.h"
+#include "content/downloads/downloads.h"
+#include "content/ui/ui_data.h"
+#include "platform/platform_session.h"
+#include "support/lot_ui_scripts.h"
+#include "support/sample_lot_scene.h"
+#include "support/sample_ui.h"
+#include "support/stb_pictures.h"
+#include "support/temp_folder.h"
+#include "support/ui_sprites.h"
+#include "ui/fonts/fonts.h"
+#include "ui/screen/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+namespace fixture = wrn::test::lot_ui;
+
+using LotUiPixels = wrn::test::PlatformSession;
+
+constexpr int kPictureWidth = 640;
+constexpr int kPictureHeight = 400;
+
+using UiRgb = std::array<int, 3>;
+
+UiRgb uiPixelAt(const wrn::tga::Pixels& picture, int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * picture.width + static_cast<std::size_t>(x)) * 4;
+    return {picture.rgba.at(at), picture.rgba.at(at + 1), picture.rgba.at(at + 2)};
+}
+
+bool nearColour(const UiRgb& got, const fixture::Colour& want) {
+    for (std::size_t c = 0; c < 3; ++c)
+        if (std::abs(got[c] - int{want[c]}) > 2) return false;
+    return true;
+}
+
+std::vector<std::uint8_t> pngBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The sample lot drawn as the viewer frames it, with the lot screens of the sample install over it.
+struct LotUnderUi {
+    wrn::test::DrawnSample drawn{};
+    wrn::test::TempFolder work{};
+    wrn::scene::Scene scene{};
+    std::unique_ptr<wrn::content::UiData> data;
+    std::unique_ptr<wrn::ui::Fonts> fonts;
+    std::unique_ptr<wrn::ui::Screen> screen;
+    std::unique_ptr<LotUi> lotUi;
+
+    LotUnderUi() {
+        wrn::test::writeSampleUi(drawn.sample.install());
+        fs::create_directories(work / "NoDownloads");
+        wrn::content::loadDownloads(work / "NoDownloads", {});
+        scene = wrn::test::sampleLotScene(drawn.sample);
+        data = std::make_unique<wrn::content::UiData>(drawn.sample.install());
+        fonts = std::make_unique<wrn::ui::Fonts>(drawn.sample.install());
+        screen = std::make_unique<wrn::ui::Screen>(*data, *fonts);
+        screen->screenSize = {kPictureWidth, kPictureHeight};
+        lotUi = std::make_unique<LotUi>(*screen, kPictureWidth, kPictureHeight);
+    }
+
+    // The scene with the screen's quads on top, handed over as the game hands them each frame.
+    std::optional<wrn::tga::Pixels> draw(wrn::render::IRenderer& renderer, const wrn::render::Camera& camera,
+                                         const std::string& name) {
+        std::vector<wrn::render::Sprite> sprites = wrn::test::uiSprites(screen->quads(0));
+        const wrn::test::UiPictures pictures = wrn::test::changedUiPictures(*screen);
+        renderer.setSprites(pictures.slots);
+        renderer.setSpriteScale(1);
+        renderer.showSprites(sprites, true);
+        const fs::path path = work / name;
+        EXPECT_TRUE(renderer.drawToFile(camera, kPictureWidth, kPictureHeight, path));
+        keep(path, name);
+        return wrn::test::stbDecode(pngBytes(path));
+    }
+
+    // Kept for a person to look at.
+    static void keep(const fs::path& path, const std::string& name) {
+        const char* temporary = std::getenv("TMPDIR");
+        const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / name;
+        fs::create_directories(kept.parent_path());
+        fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+    }
+};
+
+TEST_F(LotUiPixels, theControlPanelStandsOverTheDrawnLotAndTheBuyButtonBringsTheBuyPanel) {
+    LotUnderUi shown;
+    LotUi& ui = *shown.lotUi;
+    ui.open();
+    ui.hasFamily = true;
+    ui.setMode(LotUi::live);
+
+    std::unique_ptr<wrn::platform::Window> window;
+    wrn::platform::WindowOptions hidden;
+    hidden.title = "lot UI";
+    hidden.width = 64;
+    hidden.height = 48;
+    hidden.hidden = true;
+    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, WRN_SHADER_FOLDER, true);
+    ASSERT_TRUE(renderer);
+    renderer->setClearColor(1, 0, 1);
+    renderer->upload(renderer->prepare(shown.scene));
+    const wrn::render::Camera camera = pictureCamera(framingOrbit(shown.scene), ViewerOptions{});
+
+    const std::optional<wrn::tga::Pixels> live = shown.draw(*renderer, camera, "lot_ui_live.png");
+    ASSERT_TRUE(live.has_value());
+
+    // The buy button clicked through the screen's mouse, as the player clicks it.
+    const int x = fixture::kBuyButtonX;
+    const int y = kPictureHeight - fixture::kControl.height + fixture::kBuyButtonY;
+    shown.screen->mouse(x, y, false, 1);
+    shown.screen->mouse(x, y, true, 1.1);
+    const std::optional<int> clicked = shown.screen->mouse(x, y, false, 1.2);
+    ASSERT_TRUE(clicked.has_value());
+    EXPECT_EQ(ui.clicked(*clicked), LotUi::Action::leaveLive);
+    const std::optional<wrn::tga::Pixels> buy = shown.draw(*renderer, camera, "lot_ui_buy.png");
+    ASSERT_TRUE(buy.has_value());
+
+    // The control panel along the bottom edge of both, clear of its buttons' row.
+    for (const wrn::tga::Pixels* picture : {&*live, &*buy})
+        for (int at = 0; at < kPictureWidth; at += 16)
+            EXPECT_TRUE(nearColour(uiPixelAt(*picture, at, kPictureHeight - 1), fixture::kControl.colour)) << at;
+
+    // The buy panel stands on the control panel only after the click; right of it the live panel never reaches.
+    const int buyX = fixture::kLive.width + 40;
+    const int buyY = kPictureHeight - fixture::kControl.height - 20;
+    EXPECT_FALSE(nearColour(uiPixelAt(*live, buyX, buyY), fixture::kBuy.colour));
+    EXPECT_TRUE(nearColour(uiPixelAt(*buy, buyX, buyY), fixture::kBuy.colour));
+    EXPECT_TRUE(nearColour(uiPixelAt(*live, 20, buyY), fixture::kLive.colour));
+    EXPECT_TRUE(nearColour(uiPixelAt(*buy, 20, buyY), fixture::kBuy.colour));
+
+    // The lot shows above the panels: neither the clear colour nor a panel's.
+    const int aboveY = kPictureHeight - fixture::kControl.height - fixture::kBuy.height - 30;
+    for (const wrn::tga::Pixels* picture : {&*live, &*buy}) {
+        const UiRgb lot = uiPixelAt(*picture, kPictureWidth / 2, aboveY);
+        EXPECT_FALSE(nearColour(lot, fixture::Colour{255, 0, 255, 255}));
+        for (const fixture::Panel& panel : fixture::kPanels)
+            EXPECT_FALSE(nearColour(lot, panel.colour));
+    }
+}
+
+} // namespace
+} // namespace app
