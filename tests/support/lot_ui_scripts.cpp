@@ -32,13 +32,13 @@ std::string button(std::uint32_t id, int x, int y, int side = 32) {
 std::string children(const std::string& inside) { return "<CHILDREN>\n" + inside + "</CHILDREN>\n"; }
 
 // A panel's top window showing its picture, its children inside.
-std::string panelWindow(const Panel& panel, const std::string& inside) {
+std::string panelWindow(const LotPanel& panel, const std::string& inside) {
     const std::string picture =
-        fmt::format("image={{{:08X},{:08X}}} imagerect=(0,0,8,8)", kPictureGroup, panel.picture);
+        fmt::format("image={{{:08X},{:08X}}} imagerect=(0,0,8,8)", kLotPictureGroup, panel.picture);
     return line("IGZWinGen", 0x1, box(0, 0, panel.width, panel.height), picture) + children(inside);
 }
 
-std::string marker(const Panel& panel) {
+std::string marker(const LotPanel& panel) {
     return line("IGZWinText", 0x5001, box(0, panel.height, 1, 1), fmt::format("caption=\"{:X}:bl\"", kAnchorSpot),
                 true);
 }
@@ -92,7 +92,7 @@ std::string optionsScript() {
 }
 
 // A tool panel with its nine tool buttons in a row, and a second copy of the first tool further in.
-std::string toolScript(const Panel& panel, const std::array<std::uint32_t, 9>& ids) {
+std::string toolScript(const LotPanel& panel, const std::array<std::uint32_t, 9>& ids) {
     std::string inside = marker(panel);
     for (std::size_t slot = 0; slot < ids.size(); ++slot)
         inside += button(ids[slot], 8 + 40 * static_cast<int>(slot), 8);
@@ -142,12 +142,12 @@ std::string scriptText(std::uint32_t instance) {
     }
 }
 
-std::vector<RawEntry> entries(const std::vector<std::uint32_t>& without) {
+std::vector<RawEntry> lotUiEntries(const std::vector<std::uint32_t>& without) {
     std::vector<RawEntry> made;
-    for (const Panel& panel : kPanels) {
+    for (const LotPanel& panel : kPanels) {
         if (std::find(without.begin(), without.end(), panel.script) == without.end())
-            made.push_back(scriptEntry(kScriptGroup, panel.script, scriptText(panel.script)));
-        made.push_back(pictureEntry(kPictureGroup, panel.picture, panels::solidPicture(8, 8, panel.colour)));
+            made.push_back(scriptEntry(kLotScriptGroup, panel.script, scriptText(panel.script)));
+        made.push_back(pictureEntry(kLotPictureGroup, panel.picture, panels::solidPicture(8, 8, panel.colour)));
     }
     std::vector<Text> tips(76, Text{1, "-"});
     tips[74].text = kUnfoldTip;

@@ -19,33 +19,33 @@
 // second, hidden top window.
 namespace wrn::test::lot_ui {
 
-using Colour = std::array<std::uint8_t, 4>;
+using PanelColour = std::array<std::uint8_t, 4>;
 
-inline constexpr std::uint32_t kScriptGroup = 0xA99D8A11;
-inline constexpr std::uint32_t kPictureGroup = 0x499DB772;
+inline constexpr std::uint32_t kLotScriptGroup = 0xA99D8A11;
+inline constexpr std::uint32_t kLotPictureGroup = 0x499DB772;
 inline constexpr std::uint32_t kAnchorSpot = 0x5000;
 
 // The eight scripts, in the order the lot UI loads them.
-inline constexpr std::array<std::uint32_t, 8> kScripts{0x4905F85B, 0x49060005, 0xFEED2000, 0x49060001,
-                                                       0x49060004, 0x49060003, 0x49060007, 0x0BB40010};
+inline constexpr std::array<std::uint32_t, 8> kLotScripts{0x4905F85B, 0x49060005, 0xFEED2000, 0x49060001,
+                                                          0x49060004, 0x49060003, 0x49060007, 0x0BB40010};
 
-struct Panel {
+struct LotPanel {
     std::uint32_t script;
-    std::uint32_t picture; // in kPictureGroup, 8 × 8 of one colour
+    std::uint32_t picture; // in kLotPictureGroup, 8 × 8 of one colour
     int width;
     int height;
-    Colour colour;
+    PanelColour colour;
 };
 
-inline constexpr Panel kControl{0x4905F85B, 0x4905F001, 640, 96, {40, 90, 160, 255}};
-inline constexpr Panel kLive{0x49060005, 0x49060F05, 300, 120, {60, 160, 80, 255}};
-inline constexpr Panel kPet{0xFEED2000, 0x49060F20, 300, 120, {150, 110, 60, 255}};
-inline constexpr Panel kOptions{0x49060001, 0x49060F01, 400, 150, {120, 60, 150, 255}};
-inline constexpr Panel kBuy{0x49060004, 0x49060F04, 520, 140, {200, 60, 60, 255}};
-inline constexpr Panel kBuild{0x49060003, 0x49060F03, 520, 140, {200, 170, 40, 255}};
-inline constexpr Panel kHeld{0x49060007, 0x49060F07, 200, 60, {60, 170, 170, 255}};
-inline constexpr Panel kHood{0x0BB40010, 0x0BB40F10, 400, 40, {90, 90, 90, 255}};
-inline constexpr std::array<Panel, 8> kPanels{kControl, kLive, kPet, kOptions, kBuy, kBuild, kHeld, kHood};
+inline constexpr LotPanel kControl{0x4905F85B, 0x4905F001, 640, 96, {40, 90, 160, 255}};
+inline constexpr LotPanel kLive{0x49060005, 0x49060F05, 300, 120, {60, 160, 80, 255}};
+inline constexpr LotPanel kPet{0xFEED2000, 0x49060F20, 300, 120, {150, 110, 60, 255}};
+inline constexpr LotPanel kOptions{0x49060001, 0x49060F01, 400, 150, {120, 60, 150, 255}};
+inline constexpr LotPanel kBuy{0x49060004, 0x49060F04, 520, 140, {200, 60, 60, 255}};
+inline constexpr LotPanel kBuild{0x49060003, 0x49060F03, 520, 140, {200, 170, 40, 255}};
+inline constexpr LotPanel kHeld{0x49060007, 0x49060F07, 200, 60, {60, 170, 170, 255}};
+inline constexpr LotPanel kHood{0x0BB40010, 0x0BB40F10, 400, 40, {90, 90, 90, 255}};
+inline constexpr std::array<LotPanel, 8> kPanels{kControl, kLive, kPet, kOptions, kBuy, kBuild, kHeld, kHood};
 
 // Where the buy button's centre lies in the control panel.
 inline constexpr int kBuyButtonX = 64;
@@ -57,15 +57,15 @@ inline constexpr const char* kFoldTip = "Hide the neighborhood name";
 inline constexpr const char* kHoodTipTemplate = "Go to %s";
 
 // Font styles for the strip's three name controls (3 large, 179 middle, 163 small) beside the default.
-inline constexpr const char* kStyles = "[Font Styles]\n"
-                                       "Default = Noto Sans, 11\n"
-                                       "HoodNameLarge = Noto Sans, 24\n"
-                                       "HoodNameMiddle = Noto Sans, 14\n"
-                                       "HoodNameSmall = Noto Sans, 8\n";
+inline constexpr const char* kLotUiStyles = "[Font Styles]\n"
+                                            "Default = Noto Sans, 11\n"
+                                            "HoodNameLarge = Noto Sans, 24\n"
+                                            "HoodNameMiddle = Noto Sans, 14\n"
+                                            "HoodNameSmall = Noto Sans, 8\n";
 
 // The script text of one of the eight instances above; empty for any other.
 std::string scriptText(std::uint32_t instance);
 // The scripts, the panels' pictures and the tip table; `without` leaves those scripts out.
-std::vector<RawEntry> entries(const std::vector<std::uint32_t>& without = {});
+std::vector<RawEntry> lotUiEntries(const std::vector<std::uint32_t>& without = {});
 
 } // namespace wrn::test::lot_ui

@@ -198,7 +198,7 @@ std::vector<RawEntry> sampleUiEntries() {
     std::vector<RawEntry> entries = sampleMenuEntries();
     for (RawEntry& entry : hood_ui::resources())
         entries.push_back(std::move(entry));
-    for (RawEntry& entry : lot_ui::entries())
+    for (RawEntry& entry : lot_ui::lotUiEntries())
         entries.push_back(std::move(entry));
     std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> keys;
     for (const RawEntry& entry : entries)

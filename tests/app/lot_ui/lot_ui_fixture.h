@@ -21,10 +21,10 @@ class LotUiFixture : public wrn::test::PackageScreen {
 protected:
     using Action = LotUi::Action;
 
-    LotUiFixture() : PackageScreen(wrn::ui::Fonts{wrn::test::lot_ui::kStyles, {wrn::test::notoSansRegular()}}) {}
+    LotUiFixture() : PackageScreen(wrn::ui::Fonts{wrn::test::lot_ui::kLotUiStyles, {wrn::test::notoSansRegular()}}) {}
 
     LotUi& make(const std::vector<std::uint32_t>& without = {}, std::vector<wrn::test::RawEntry> extra = {}) {
-        std::vector<wrn::test::RawEntry> resources = wrn::test::lot_ui::entries(without);
+        std::vector<wrn::test::RawEntry> resources = wrn::test::lot_ui::lotUiEntries(without);
         for (wrn::test::RawEntry& entry : extra)
             resources.push_back(std::move(entry));
         lotUi.reset();

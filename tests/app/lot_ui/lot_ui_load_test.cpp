@@ -223,7 +223,7 @@ TEST_F(LotUiLoad, labelsAReleaseOnlyWhenTestingCheatsWereOnAtTheFirstLoad) {
     }
     {
         LotUi& ui = make({}, {wrn::test::scriptEntry(
-                                 fixture::kScriptGroup, fixture::kControl.script,
+                                 fixture::kLotScriptGroup, fixture::kControl.script,
                                  fixture::scriptText(fixture::kControl.script)
                                      .substr(0, fixture::scriptText(fixture::kControl.script).rfind("<LEGACY")))});
         ui.open();

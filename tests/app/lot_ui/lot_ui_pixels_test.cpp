@@ -44,7 +44,7 @@ UiRgb uiPixelAt(const wrn::tga::Pixels& picture, int x, int y) {
     return {picture.rgba.at(at), picture.rgba.at(at + 1), picture.rgba.at(at + 2)};
 }
 
-bool nearColour(const UiRgb& got, const fixture::Colour& want) {
+bool nearColour(const UiRgb& got, const fixture::PanelColour& want) {
     for (std::size_t c = 0; c < 3; ++c)
         if (std::abs(got[c] - int{want[c]}) > 2) return false;
     return true;
@@ -150,8 +150,8 @@ TEST_F(LotUiPixels, theControlPanelStandsOverTheDrawnLotAndTheBuyButtonBringsThe
     const int aboveY = kPictureHeight - fixture::kControl.height - fixture::kBuy.height - 30;
     for (const wrn::tga::Pixels* picture : {&*live, &*buy}) {
         const UiRgb lot = uiPixelAt(*picture, kPictureWidth / 2, aboveY);
-        EXPECT_FALSE(nearColour(lot, fixture::Colour{255, 0, 255, 255}));
-        for (const fixture::Panel& panel : fixture::kPanels)
+        EXPECT_FALSE(nearColour(lot, fixture::PanelColour{255, 0, 255, 255}));
+        for (const fixture::LotPanel& panel : fixture::kPanels)
             EXPECT_FALSE(nearColour(lot, panel.colour));
     }
 }
