@@ -1,6 +1,7 @@
 #include "app/game/game.h"
 
 #include "app/game/ui_scale.h"
+#include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
 #include "content/install/installed_packs.h"
 #include "content/settings/user_props.h"
@@ -49,7 +50,10 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
                  return std::make_shared<wrn::scene::Assets>(folder);
              }).share();
     setUpPreview();
-    installedPacks = wrn::content::installedPacksMask(wrn::content::findProducts(this->install));
+    std::vector<wrn::content::Product> products = wrn::content::findProducts(this->install);
+    installedPacks = wrn::content::installedPacksMask(products);
+    lotUi = makePart<LotUi>(screen, uiWidth, uiHeight);
+    lotUi->setFolders(ui, this->install, std::move(products), options.saveFolder);
     rotateCameraZora1Mode =
         wrn::content::readUserProps(options.saveFolder).flag("rotateCameraZora1Mode").value_or(false);
     uiScalePercent = options.uiScale;

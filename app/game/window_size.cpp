@@ -1,6 +1,7 @@
 #include "app/game/game.h"
 
 #include "app/game/ui_scale.h"
+#include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
 
 namespace app {
@@ -18,8 +19,9 @@ void Game::takeWindowSize(bool force) {
     uiWidth = scale.width;
     uiHeight = scale.height;
     screen.screenSize = {uiWidth, uiHeight};
-    // The lot's screen and both graphics options panels take the new size once they are part of the game.
+    if (lotUi) lotUi->setSize(uiWidth, uiHeight);
     if (hoodUi) hoodUi->setSize(uiWidth, uiHeight);
+    // Both graphics options panels take the new size once they are part of the game.
     centreMenu();
     seams.fitBackdrop();
 }

@@ -1,4 +1,5 @@
 #include "app/game/run_menu.h"
+#include "app/lot_ui/lot_ui.h"
 #include "diag/timings.h"
 
 #include "game_fixture.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +76,18 @@ TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
     const std::size_t at = out.find(line);
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.find("not part of this version yet", at + line.size()), std::string::npos);
+}
+
+TEST_F(GameTest, buildsItsLotUiAtTheUiSizeWithTheSaveFoldersThumbnails) {
+    Game& made = makeGame();
+    const LotUi* lotUi = GameTestAccess::lotUi(made);
+    ASSERT_NE(lotUi, nullptr);
+    const std::vector<std::string> missing = made.missingParts();
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "lot UI"), missing.end());
+    EXPECT_EQ(lotUi->width, made.uiSize().width);
+    EXPECT_EQ(lotUi->height, made.uiSize().height);
+    EXPECT_EQ(lotUi->loadStage, 0);
+    EXPECT_EQ(lotUi->buildThumbnails, options.saveFolder / "Thumbnails" / "BuildModeThumbnails.package");
 }
 
 TEST_F(GameTest, sharesOneAssetsBetweenEveryReader) {

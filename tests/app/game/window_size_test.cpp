@@ -1,3 +1,4 @@
+#include "app/lot_ui/lot_ui.h"
 #include "game_events_fixture.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@ TEST_F(WindowSizeTest, takesANewWindowSizeIntoTheUiAndCentresTheMenu) {
     EXPECT_EQ((wrn::ui::Point{screen.x(menu), screen.y(menu)}), (wrn::ui::Point{240, 100}));
     EXPECT_EQ((wrn::ui::Point{screen.x(description), screen.y(description)}), (wrn::ui::Point{240, 100}));
     EXPECT_EQ(spy.calls, std::vector<std::string>{"fitBackdrop"});
+    ASSERT_NE(GameTestAccess::lotUi(made), nullptr);
+    EXPECT_EQ(GameTestAccess::lotUi(made)->width, 1280);
+    EXPECT_EQ(GameTestAccess::lotUi(made)->height, 800);
 }
 
 TEST_F(WindowSizeTest, changesNothingForASideBelowOneOrTheSameSizeUnlessForced) {
