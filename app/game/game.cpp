@@ -2,6 +2,7 @@
 
 #include "app/game/ui_scale.h"
 #include "app/lot_ui/lot_ui.h"
+#include "app/neighborhood/neighborhood_life.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
 #include "content/install/installed_packs.h"
 #include "content/settings/user_props.h"
@@ -35,6 +36,15 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     seams.menuClicked = [this](std::int32_t window, std::uint32_t id) { menuClicked(window, id); };
     seams.showChooser = [this] { showChooser(); };
     seams.fitBackdrop = [this] { fitBackdrop(); };
+    seams.lotClicked = [this](float x, float y) { lotClicked(x, y); };
+    seams.toggleNight = [this] { toggleNight(); };
+    seams.fadeOutMusic = [this](const std::string& name, double milliseconds) {
+        if (audio) audio->fadeOutMusic(name, milliseconds);
+    };
+    seams.startMusic = [this](const std::string& name) {
+        if (audio) audio->startMusic(name);
+    };
+    hoodBuilder = buildNeighborhoodTask;
 
     gameWide.emplace(options.saveFolder);
     setUpMenu();

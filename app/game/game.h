@@ -3,9 +3,12 @@
 #include "app/camera/orbit.h"
 #include "app/game/game_seams.h"
 #include "app/menu/tile_videos.h"
+#include "app/neighborhood/neighborhood_times.h"
+#include "app/neighborhood_ui/neighborhood_ui.h"
 #include "app/start/menu_options.h"
 #include "audio/system/system.h"
 #include "content/nhood/neighborhood_folders.h"
+#include "content/settings/cameras.h"
 #include "content/ui/ui_data.h"
 #include "diag/log.h"
 #include "formats/picture/pixels.h"
@@ -17,6 +20,8 @@
 #include "render/interface/renderer.h"
 #include "scene/model/image.h"
 #include "scene/model/scene.h"
+#include "scene/nhood/neighborhood_beacons.h"
+#include "scene/nhood/painted_terrain.h"
 #include "scene/posing/scene_pose.h"
 #include "sim/saving/game_wide_store.h"
 #include "ui/fonts/fonts.h"
@@ -97,8 +102,36 @@ struct GamePlatform {
 // that order is the order in which destruction waits for the tasks still running: keep the declarations in it.
 class Game {
 public:
+    // The neighborhood build's result, made on its own thread and moved into the game on the main thread.
+    struct Built {
+        wrn::scene::Scene scene{};
+        wrn::scene::NeighborhoodSceneStats statistics{};
+        Orbit camera{};
+        std::optional<wrn::camera::Config> freeCameraConfig{}; // the game's "CameraManNH"
+        bool poolStyleSea = false;                             // the water it was built with
+        bool poolStylePonds = false;
+        wrn::scene::NeighborhoodBeacons beacons{};
+        NeighborhoodUi::Content uiContent{};
+        wrn::render::IRenderer::Prepared prepared{};
+        NeighborhoodTimes times{};
+        std::unique_ptr<wrn::content::EffectsFiles> effects{};
+        std::optional<std::uint32_t> identity{};
+    };
+    // What a neighborhood build is given: copies, the shared assets and the renderer for its const `prepare`.
+    struct BuildInputs {
+        std::shared_future<std::shared_ptr<wrn::scene::Assets>> assets;
+        std::filesystem::path install;
+        std::filesystem::path folder;
+        std::filesystem::path saveFolder;
+        std::optional<std::uint32_t> seed;
+        std::filesystem::path imposterCache; // empty: none
+        bool poolStyleSea = false;
+        bool poolStylePonds = false;
+        bool realisticSky = false;
+        const wrn::render::IRenderer* renderer = nullptr;
+    };
+    using NeighborhoodBuilder = std::function<Built(const BuildInputs&)>;
     // Results of the background tasks; their fields come with the screens that show them.
-    struct Built {};
     struct LotBuilt {};
     struct SurroundingsBuilt {};
     struct NeighborBuilt {};
@@ -188,9 +221,29 @@ private:
     // Text n of the menu's string table; empty when it is missing or can't be read.
     std::string menuText(std::uint32_t number);
 
-    // The neighborhood: opening the chosen one starts its build, unless a build still runs.
+    // The neighborhood: opening the chosen one starts its build, unless a build still runs; the finished build is
+    // shown, rebuilt for new water settings, lit by day or night, and answers the mouse.
     void openNeighborhood();
     std::future<Built> startNeighborhoodBuild(const std::filesystem::path& folder);
+    void showNeighborhood(Built shown);
+    void refreshNeighborhood();
+    void showRefreshedNeighborhood(Built rebuilt);
+    void applySeaWater();
+    void toggleNight();
+    void lightShownTime();
+    void placeBeacons(std::uint64_t nowNs);
+    void lotClicked(float x, float y);
+    void showLotCard(std::uint32_t lot);
+    void showPendingCard(std::uint64_t now);
+    void showForSaleMessage();
+    void showLotTag();
+    std::optional<wrn::ui::Point> lotCentreOnUi(std::uint32_t lot) const;
+    std::optional<std::array<float, 2>> lotCentreOnWindow(std::uint32_t lot) const;
+    std::uint32_t lotAt(float x, float y) const;
+    void stepNeighborhood(std::uint64_t now);
+    void applyBinOption();
+    void scriptedNeighborhoodStart();
+    bool takePicture();
 
     void playStartSound();
     void frame();
@@ -270,8 +323,21 @@ private:
     std::string hoodName;
     std::uint64_t hoodBuildStartedAt = 0; // ns
     std::future<Built> hoodBuild;
+    NeighborhoodBuilder hoodBuilder;
+    std::uint64_t hoodShownAt = 0; // ns, the beacons' clock
     bool hoodShown = false;
     Built built{};
+    std::uint16_t hoodIdentity = 0;
+    std::uint16_t previousHoodIdentity = 0;
+    bool shownPoolStyleSea = false; // the water the shown scene was built with
+    bool shownPoolStylePonds = false;
+    std::uint32_t pendingLot = 0;   // a first click waiting for its card; 0: none
+    std::uint64_t pendingLotAt = 0; // ns
+    std::vector<std::pair<unsigned long, wrn::scene::Transform>> beaconPlaces;
+    std::optional<wrn::camera::Config> freeCameraConfig;
+    std::int32_t hoodCursor = 1; // 45 over a lot, 1 elsewhere
+    std::uint32_t taggedLot = 0;
+    std::optional<std::array<float, 2>> tagPoint; // UI points, not truncated
     PartOwner<HoodEffects> hoodEffects = noPart<HoodEffects>();
 
     // 6. The cameras.
@@ -343,6 +409,10 @@ private:
     std::array<float, 2> pressPoint{};                    // window pixels of the last left press
     std::optional<std::array<float, 2>> freeCameraLook{}; // window pixels the free camera turns towards
     bool scriptedEvent = false;                           // a scripted mouse event carries its own position
+
+    // A scripted run's once-only steps.
+    bool uiClicksDone = false;
+    std::optional<std::uint64_t> runStartedAt; // ns
 
     // The frame loop's state.
     bool running = false;

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace app {
 namespace {
 
@@ -42,7 +44,7 @@ void Game::frame() {
     const std::uint64_t now = platform.ticksNs();
     reportFrame(now);
     showPendingPreview(now);
-    // The menu's world is empty: nothing to step here until a neighborhood or a lot is shown.
+    if (hoodShown && !lotShown) stepNeighborhood(now);
     if (!(lotShown || hoodShown) || screen.visible(menuWindow)) playVideos();
     showBeacon();
     lastFrame = now;
@@ -60,14 +62,35 @@ void Game::showDamagedFiles() {
 }
 
 void Game::takeResults() {
-    // A finished build is shown by the neighborhood's own screen once the game has one; until then every build
-    // ends in its error, which `finished` logs.
-    finished(hoodBuild, "neighborhood");
+    if (std::optional<Built> shown = finished(hoodBuild, "neighborhood")) showNeighborhood(std::move(*shown));
+    if (std::optional<Built> rebuilt = finished(hoodRefresh, "neighborhood"))
+        showRefreshedNeighborhood(std::move(*rebuilt));
     if (releasedPrepared) releasedPrepared->releaseSome(32);
 }
 
+// The neighborhood's world step: the orbit, the lot tag, a single click's card, the time and the beacons.
+void Game::stepNeighborhood(std::uint64_t now) {
+    // The held camera buttons come with the neighborhood's screen, the free camera with its own part.
+    orbit.zoomButtonDirection = 0;
+    orbit.rotateButtonDirection = 0;
+    orbit.keysBlocked = false;
+    orbit.uiBlocked = dialogOpen();
+    orbit.displayScale = wrn::platform::firstWindowDisplayScale();
+    const float dt = static_cast<float>(std::min(static_cast<double>(now - lastFrame) / 1e9, 0.1));
+    orbitStep(orbit, dt, windowWidth, windowHeight, [] {});
+    showLotTag();
+    showPendingCard(now);
+    renderer.setTime(static_cast<float>(static_cast<double>(now) / 1e9));
+    placeBeacons(now);
+}
+
 void Game::pictureOrDraw() {
-    if (!options.picturePath.empty()) return; // the picture of a shown neighborhood or lot is taken by their run
+    if (!options.picturePath.empty()) {
+        // A lot's picture waits for the lot, which its own part shows; the neighborhood's for the neighborhood.
+        const bool lotAsked = options.lotNumber > 0 || options.clickPoint.x >= 0;
+        if (!lotAsked && hoodShown && takePicture()) running = false;
+        return;
+    }
     const bool drew = renderer.draw(lotShown || hoodShown ? orbit.camera() : menuCamera());
     if (!windowShown) {
         platform.showFirstWindow();

@@ -19,7 +19,20 @@ GameSeams laterSeams() {
     GameSeams seams;
     seams.lotClicked = [](float, float) { notYet("clicking a lot isn't"); };
     seams.toggleNight = [] { notYet("night in the neighborhood isn't"); };
-    seams.enterLot = [](std::uint32_t) { notYet("entering a lot isn't"); };
+    seams.enterLot = [](std::uint32_t) {
+        wrn::diag::write(wrn::diag::Level::error, "entering a lot isn't part of this version yet");
+    };
+    seams.lotClickable = [](std::uint32_t) { return false; };
+    seams.lotForSale = [](std::uint32_t) { return false; };
+    seams.binOpen = [] { return false; };
+    seams.showCard = [](std::uint32_t, wrn::ui::Point) {};
+    seams.showTag = [](std::uint32_t, std::optional<std::array<float, 2>>) {};
+    seams.forSaleBox = [] {
+        wrn::diag::write(wrn::diag::Level::error, "the for-sale message isn't part of this version yet");
+    };
+    // The Game puts its audio system's music in; without one there is none.
+    seams.fadeOutMusic = [](const std::string&, double) {};
+    seams.startMusic = [](const std::string&) {};
     seams.gameOptionsAccepted = [] { notYet("the game options aren't"); };
     seams.graphicsOptionsAccepted = [] { notYet("the graphics options aren't"); };
     seams.audioOptionsAccepted = [] { notYet("the audio options aren't"); };

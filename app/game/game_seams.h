@@ -3,10 +3,14 @@
 #include "app/game/lot_hotkeys.h"
 #include "platform/events.h"
 #include "platform/keys.h"
+#include "ui/screen/screen.h"
+
+#include <array>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace app {
 
@@ -29,6 +33,18 @@ struct GameSeams {
     std::function<std::uint32_t()> lotToEnter;
     std::function<void()> hideCard;
     std::function<void(std::uint32_t lot)> enterLot;
+    // The neighborhood screen's answers about a lot and its bins, its lot card and tag at a UI point (the tag
+    // hidden without one), and the for-sale message box. Until the screen comes no lot is clickable or for sale,
+    // no bin is open and nothing is shown.
+    std::function<bool(std::uint32_t lot)> lotClickable;
+    std::function<bool(std::uint32_t lot)> lotForSale;
+    std::function<bool()> binOpen;
+    std::function<void(std::uint32_t lot, wrn::ui::Point at)> showCard;
+    std::function<void(std::uint32_t lot, std::optional<std::array<float, 2>> at)> showTag;
+    std::function<void()> forSaleBox;
+    // The music: a fade of the named piece over milliseconds, and a piece started.
+    std::function<void(const std::string& name, double milliseconds)> fadeOutMusic;
+    std::function<void(const std::string& name)> startMusic;
     // The options panels' settings accepted in the neighborhood and applied.
     std::function<void()> gameOptionsAccepted;
     std::function<void()> graphicsOptionsAccepted;

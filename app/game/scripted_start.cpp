@@ -7,6 +7,10 @@
 namespace app {
 
 void Game::startFromOptions() {
+    if (options.playNeighborhood >= 0 && static_cast<std::size_t>(options.playNeighborhood) < neighborhoods.size()) {
+        chosenNeighborhood = options.playNeighborhood;
+        openNeighborhood();
+    }
     if (options.previewNeighborhood >= 0 &&
         static_cast<std::size_t>(options.previewNeighborhood) < neighborhoods.size()) {
         chosenNeighborhood = options.previewNeighborhood;

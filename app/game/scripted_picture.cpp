@@ -1,0 +1,43 @@
+#include "app/game/game.h"
+
+#include "app/game/ui_point.h"
+
+#include <stdexcept>
+
+namespace app {
+
+// The picture of a shown neighborhood, once the scripted steps before it are done; true once it is written.
+bool Game::takePicture() {
+    const double now = static_cast<double>(platform.ticksNs()) / 1e9;
+    if (hoodShown && !lotShown && !uiClicksDone && !options.uiClicks.empty()) {
+        uiClicksDone = true;
+        for (const UiClick& click : options.uiClicks) {
+            const wrn::ui::Point at = uiPoint(click.x, click.y, uiScale);
+            screen.mouse(at.x, at.y, true, 0);
+            if (const std::optional<int> clicked = screen.mouse(at.x, at.y, false, 0)) windowClicked(*clicked);
+        }
+        showSprites(now, true);
+    }
+    if (hoodRefresh.valid()) return false;
+    if (options.view) {
+        orbit.yaw = options.view->yaw;
+        orbit.yawGoal = options.view->yaw;
+        orbit.pitch = options.view->pitch;
+        orbit.distance = options.view->distance;
+        orbit.rotationVelocity = 0;
+    }
+    if ((lotShown || hoodShown) && options.runSeconds > 0) {
+        const std::uint64_t ticks = platform.ticksNs();
+        if (!runStartedAt) runStartedAt = ticks;
+        if (static_cast<double>(ticks - *runStartedAt) / 1e9 < options.runSeconds) return false;
+    }
+    renderer.setTime(0);
+    if (hoodShown && !lotShown) placeBeacons(hoodShownAt);
+    if (!renderer.drawToFile(orbit.camera(), static_cast<unsigned>(windowWidth), static_cast<unsigned>(windowHeight),
+                             options.picturePath))
+        throw std::runtime_error("couldn't save the picture");
+    wrn::diag::write(wrn::diag::Level::info, "wrote " + wrn::diag::utf8(options.picturePath));
+    return true;
+}
+
+} // namespace app

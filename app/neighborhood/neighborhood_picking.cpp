@@ -1,0 +1,128 @@
+#include "app/camera/screen_ray.h"
+#include "app/game/ui_point.h"
+#include "app/neighborhood/neighborhood_life.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace app {
+namespace {
+
+constexpr std::uint64_t kDoubleClickNs = 250'000'000; // a second click at most this late is a double click
+constexpr float kTagBelowTop = 2;
+
+float uiUnclamped(float windowPixels, float scale) {
+    return static_cast<float>(std::clamp(static_cast<double>(windowPixels / scale), -1000000.0, 1000000.0));
+}
+
+} // namespace
+
+std::uint32_t pickLot(const std::vector<wrn::scene::LotFootprint>& boxes, const std::array<float, 3>& eye,
+                      const std::array<float, 3>& ray) {
+    if (boxes.empty() || std::abs(ray[2]) < 1e-6f) return 0;
+    std::uint32_t lot = 0;
+    float best = std::numeric_limits<float>::infinity();
+    for (const wrn::scene::LotFootprint& box : boxes) {
+        const float t = (box.topHeight - eye[2]) / ray[2];
+        const float x = eye[0] + ray[0] * t;
+        const float y = eye[1] + ray[1] * t;
+        if (t > 0 && box.fromX <= x && x < box.toX && box.fromY <= y && y < box.toY && t < best) {
+            best = t;
+            lot = box.lotId;
+        }
+    }
+    return lot;
+}
+
+std::uint32_t Game::lotAt(float x, float y) const {
+    const wrn::render::Camera camera = orbit.camera();
+    return pickLot(built.statistics.lotFootprints, camera.eye, screenRay(camera, windowWidth, windowHeight, x, y));
+}
+
+void Game::lotClicked(float x, float y) {
+    const std::uint32_t lot = lotAt(x, y);
+    if (!seams.lotClickable(lot)) {
+        pendingLot = 0;
+        seams.hideCard();
+        return;
+    }
+    const bool forSale = seams.lotForSale(lot);
+    if (forSale && !seams.binOpen()) {
+        pendingLot = 0;
+        showForSaleMessage();
+        return;
+    }
+    const std::uint64_t now = platform.ticksNs();
+    if (lot != pendingLot || now - pendingLotAt > kDoubleClickNs) {
+        pendingLot = lot;
+        pendingLotAt = now;
+        return;
+    }
+    const std::vector<std::uint32_t>& livedIn = built.uiContent.livedInLots;
+    if (!forSale && std::find(livedIn.begin(), livedIn.end(), lot) == livedIn.end()) {
+        pendingLotAt = now;
+        return;
+    }
+    pendingLot = 0;
+    seams.hideCard();
+    seams.enterLot(lot);
+}
+
+// A single click's card, once the double click's time is over.
+void Game::showPendingCard(std::uint64_t now) {
+    if (pendingLot == 0 || now - pendingLotAt <= kDoubleClickNs) return;
+    const std::uint32_t lot = pendingLot;
+    pendingLot = 0;
+    showLotCard(lot);
+}
+
+void Game::showLotCard(std::uint32_t lot) {
+    if (neighborhoodCovered()) return;
+    if (const std::optional<wrn::ui::Point> at = lotCentreOnUi(lot)) seams.showCard(lot, *at);
+}
+
+void Game::showForSaleMessage() {
+    pressPending = false;
+    dragging = false;
+    orbit.panVelocity = {0, 0};
+    seams.forSaleBox();
+}
+
+std::optional<std::array<float, 2>> Game::lotCentreOnWindow(std::uint32_t lot) const {
+    for (const wrn::scene::LotFootprint& box : built.statistics.lotFootprints) {
+        if (box.lotId != lot) continue;
+        const std::array<float, 3> centre{(box.fromX + box.toX) / 2, (box.fromY + box.toY) / 2,
+                                          box.topHeight - kTagBelowTop};
+        return screenPoint(orbit.camera(), windowWidth, windowHeight, centre);
+    }
+    return std::nullopt;
+}
+
+std::optional<wrn::ui::Point> Game::lotCentreOnUi(std::uint32_t lot) const {
+    const std::optional<std::array<float, 2>> at = lotCentreOnWindow(lot);
+    if (!at) return std::nullopt;
+    return uiPoint((*at)[0], (*at)[1], uiScale);
+}
+
+void Game::showLotTag() {
+    if (neighborhoodCovered()) return;
+    float x = 0;
+    float y = 0;
+    if (!options.timedMouseEvents.empty()) {
+        x = static_cast<float>(options.timedMouseEvents.back().x);
+        y = static_cast<float>(options.timedMouseEvents.back().y);
+    } else {
+        platform.mousePosition(x, y);
+    }
+    const wrn::ui::Point onUi = uiPoint(x, y, uiScale);
+    taggedLot = leftButtonDown || screen.over(onUi.x, onUi.y) ? 0 : lotAt(x, y);
+    tagPoint.reset();
+    if (taggedLot != 0)
+        if (const std::optional<std::array<float, 2>> at = lotCentreOnWindow(taggedLot))
+            tagPoint = std::array<float, 2>{uiUnclamped((*at)[0], uiScale), uiUnclamped((*at)[1], uiScale)};
+    hoodCursor = tagPoint ? 45 : 1;
+    seams.showTag(taggedLot, tagPoint);
+}
+
+} // namespace app
