@@ -1,4 +1,5 @@
 #include "support/x_close.h"
+#include "support/x_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -50,6 +51,34 @@ bool askWindowToClose(const std::string& title) {
     }
     XCloseDisplay(display);
     return window != 0;
+}
+
+std::optional<wrn::tga::Pixels> captureWindow(const std::string& title) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return std::nullopt;
+    std::optional<wrn::tga::Pixels> picture;
+    const Window window = findNamed(display, DefaultRootWindow(display), title, 3);
+    XWindowAttributes attributes{};
+    if (window != 0 && XGetWindowAttributes(display, window, &attributes) != 0) {
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (image != nullptr) {
+            wrn::tga::Pixels& pixels = picture.emplace();
+            pixels.width = static_cast<std::uint32_t>(attributes.width);
+            pixels.height = static_cast<std::uint32_t>(attributes.height);
+            pixels.rgba.reserve(std::size_t(pixels.width) * pixels.height * 4);
+            for (int y = 0; y < attributes.height; ++y)
+                for (int x = 0; x < attributes.width; ++x) {
+                    const unsigned long value = XGetPixel(image, x, y);
+                    pixels.rgba.insert(pixels.rgba.end(), {static_cast<std::uint8_t>((value & image->red_mask) >> 16),
+                                                           static_cast<std::uint8_t>((value & image->green_mask) >> 8),
+                                                           static_cast<std::uint8_t>(value & image->blue_mask), 255});
+                }
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return picture;
 }
 
 } // namespace wrn::test

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "formats/picture/pixels.h"
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,9 @@ int startProgram(const std::vector<std::string>& arguments, const std::filesyste
 std::string windowInfo(const std::string& title);
 // The same, once the window is there or the time is up.
 std::string awaitWindow(const std::string& title, int timeoutMs);
+
+// What the top-level window of that title shows now, read back with XGetImage as RGBA; none without the window.
+std::optional<wrn::tga::Pixels> captureWindow(const std::string& title);
 
 // The X display the test runs on, or a message saying why there is none, for a clear failure instead of a hang.
 std::string displayProblem();

@@ -83,6 +83,35 @@ struct GameTestAccess {
     static void showChooser(Game& game) { game.showChooser(); }
     static void closeChooser(Game& game) { game.closeChooser(); }
     static void openNeighborhood(Game& game) { game.openNeighborhood(); }
+
+    // The neighborhood.
+    static auto& hoodBuilder(Game& game) { return game.hoodBuilder; }
+    static Game::Built& built(Game& game) { return game.built; }
+    static std::filesystem::path& hoodFolder(Game& game) { return game.hoodFolder; }
+    static std::uint16_t& hoodIdentity(Game& game) { return game.hoodIdentity; }
+    static std::uint16_t& previousHoodIdentity(Game& game) { return game.previousHoodIdentity; }
+    static std::uint8_t& poolStyleSea(Game& game) { return game.poolStyleSea; }
+    static std::uint8_t& poolStylePonds(Game& game) { return game.poolStylePonds; }
+    static std::pair<bool, bool> shownWater(const Game& game) {
+        return {game.shownPoolStyleSea, game.shownPoolStylePonds};
+    }
+    static std::uint32_t pendingLot(const Game& game) { return game.pendingLot; }
+    static std::int32_t hoodCursor(const Game& game) { return game.hoodCursor; }
+    static const auto& tagPoint(const Game& game) { return game.tagPoint; }
+    static std::uint32_t taggedLot(const Game& game) { return game.taggedLot; }
+    static bool& heldLeftButton(Game& game) { return game.leftButtonDown; }
+    static float& uiScale(Game& game) { return game.uiScale; }
+    static void showNeighborhood(Game& game, Game::Built built) { game.showNeighborhood(std::move(built)); }
+    static void refreshNeighborhood(Game& game) { game.refreshNeighborhood(); }
+    static void applySeaWater(Game& game) { game.applySeaWater(); }
+    static void toggleNight(Game& game) { game.toggleNight(); }
+    static void placeBeacons(Game& game, std::uint64_t now) { game.placeBeacons(now); }
+    static void lotClicked(Game& game, float x, float y) { game.lotClicked(x, y); }
+    static void showLotTag(Game& game) { game.showLotTag(); }
+    static void startFromOptions(Game& game) { game.startFromOptions(); }
+    static std::optional<wrn::ui::Point> lotCentreOnUi(const Game& game, std::uint32_t lot) {
+        return game.lotCentreOnUi(lot);
+    }
     static std::vector<std::int32_t*> dialogWindows(Game& game) {
         return {&game.quitBoxWindow,          &game.objectErrorWindow, &game.babyNameWindow,
                 &game.phoneBookWindow,        &game.typePickerWindow,  &game.changeAppearanceWindow,
@@ -124,7 +153,29 @@ public:
         return writes;
     }
 
+    // The neighborhood's calls, noted apart from the frame's log.
+    Prepared prepare(const wrn::scene::Scene&) const override { return std::make_unique<wrn::test::StubPrepared>(); }
+    void setPlace(std::size_t instance, const wrn::scene::Transform& place) override {
+        places.push_back(instance);
+        RendererState::setPlace(instance, place);
+    }
+    void setImposterLight(const std::array<float, 3>& light) override {
+        imposterLights.push_back(light);
+        RendererState::setImposterLight(light);
+    }
+    void setSeaLight(float light) override {
+        calls.push_back("setSeaLight");
+        seaLight = light;
+    }
+    void setObjectLighting(std::optional<wrn::scene::ObjectLighting> lighting) override {
+        calls.push_back("setObjectLighting");
+        RendererState::setObjectLighting(std::move(lighting));
+    }
+
     std::vector<std::string>& log;
+    std::vector<std::size_t> places;
+    std::vector<std::array<float, 3>> imposterLights;
+    float seaLight = -1;
     bool draws = false;
     bool writes = true;
     std::vector<int> uploaded;

@@ -401,10 +401,11 @@ TEST_F(GameTest, destructionWaitsForTheTasksInTheirFixedOrder) {
     std::mutex lock;
     std::atomic<bool> release = false;
     const auto task = [&](const std::string& name, auto result) {
-        return std::async(std::launch::async, [spy = Spy(name, ended, lock), &release, result] {
+        using Result = decltype(result);
+        return std::async(std::launch::async, [spy = Spy(name, ended, lock), &release] {
             while (!release)
                 std::this_thread::yield();
-            return result;
+            return Result{};
         });
     };
     GameTestAccess::hoodRefresh(made) = task("neighborhood rebuild", Game::Built{});

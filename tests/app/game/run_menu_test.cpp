@@ -2,6 +2,7 @@
 // sample writer's install, its picture and its window.
 #include "app/game/run_menu.h"
 
+#include "app/viewer/sample_neighborhood.h"
 #include "paths/save_folder_lock.h"
 #include "platform/platform_session.h"
 #include "support/program_output.h"
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -241,8 +244,61 @@ TEST_F(MenuGameProgram, leavesEscapeQAndTheWheelAloneInTheMenu) {
         EXPECT_EQ(afterStart.find(text), std::string::npos) << text << " in\n" << out;
 }
 
-// A double click on the first tile's picture of the shown window opens its neighborhood, whose build then ends in
-// its plain outcome.
+// Where each sample lot's middle lands in a 1280 x 800 picture of the neighborhood's starting view, and its colour.
+struct LotInPicture {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::array<std::uint8_t, 3> colour{};
+};
+
+std::vector<LotInPicture> sampleLotsInPicture(const fs::path& folder) {
+    const wrn::test::SampleInstall sample(folder);
+    const wrn::render::Camera camera = test::sampleNeighborhoodCamera(sample);
+    const struct {
+        std::array<std::uint32_t, 2> cell;
+        float side;
+        std::array<std::uint8_t, 3> colour;
+    } lots[] = {
+        {wrn::test::sample::kLotCell, float(sample.side()), wrn::test::kLotImposterColour},
+        {wrn::test::sample::kForSaleCell, float(wrn::test::sample::kForSaleSide), wrn::test::kForSaleImposterColour}};
+    std::vector<LotInPicture> placed;
+    for (const auto& lot : lots) {
+        const std::array<float, 2> at = screenPoint(camera, 1280, 800, test::lotMiddle(lot.cell, lot.side));
+        EXPECT_TRUE(at[0] > 0 && at[0] < 1280 && at[1] > 0 && at[1] < 800) << at[0] << " " << at[1];
+        placed.push_back({static_cast<std::uint32_t>(std::clamp(at[0], 0.0f, 1279.0f)),
+                          static_cast<std::uint32_t>(std::clamp(at[1], 0.0f, 799.0f)), lot.colour});
+    }
+    return placed;
+}
+
+TEST_F(MenuGameProgram, playsTheFirstNeighborhoodAndWritesItsPictureTheSameEachRun) {
+    std::optional<wrn::tga::Pixels> pictures[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path path = temp / ("hood" + std::to_string(run) + ".png");
+        const wrn::test::ProgramOutput output =
+            wrn::test::runCaptured(WRN_PROGRAM,
+                                   {install().string(), "--menu", "--user", save().string(), "--play", "0", "--seed",
+                                    "1", "--no-audio", "--shot", path.string()},
+                                   temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+        EXPECT_EQ(output.exitCode, 0) << output.err;
+        EXPECT_TRUE(wrn::test::hasLogLine(output.out, "step", "opening neighborhood N001")) << output.out;
+        EXPECT_TRUE(hasLineWith(output.out, "info: neighborhood ", " s")) << output.out;
+        EXPECT_NE(output.out.find(" tiles, 2 lots, "), std::string::npos) << output.out;
+        EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "wrote " + path.string())) << output.out;
+        pictures[run] = readPicture(path);
+        ASSERT_TRUE(pictures[run]);
+        ASSERT_EQ(pictures[run]->width, 1280u);
+        ASSERT_EQ(pictures[run]->height, 800u);
+    }
+    for (const LotInPicture& lot : sampleLotsInPicture(temp / "reference")) {
+        const std::uint8_t rgb[3] = {lot.colour[0], lot.colour[1], lot.colour[2]};
+        EXPECT_LE(distance(*pictures[0], lot.x, lot.y, rgb), 40) << lot.x << " " << lot.y;
+    }
+    EXPECT_EQ(pictures[0]->rgba, pictures[1]->rgba) << "a second run gives the same pixels";
+}
+
+// A double click on the first tile's picture of the shown window opens its neighborhood, which is built and then
+// shown in the window in the menu's place.
 TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
     const int pid = startMenuGame();
     ASSERT_GT(pid, 0);
@@ -251,6 +307,15 @@ TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
                              std::chrono::milliseconds(50)))
         << "the window isn't shown";
     using namespace wrn::test;
+    const std::vector<LotInPicture> lots = sampleLotsInPicture(temp / "reference");
+    std::optional<wrn::tga::Pixels> menu;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            menu = captureWindow("Wrenhold");
+            return menu && distance(*menu, 640, 400, kMenuColour) <= 2;
+        },
+        std::chrono::milliseconds(50)))
+        << "the menu isn't drawn";
     const int tileX = kTileContainerX + (kTileContainerWidth - 3 * kTileWidth - 8) / 2;
     const int tileY = kTileContainerY + (kTileContainerHeight - kTileHeight) / 2;
     const auto [x, y] =
@@ -258,14 +323,21 @@ TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
     EXPECT_EQ(runProgram({"xdotool", "search", "--name", "^Wrenhold$", "mousemove", "--window", "%1", std::to_string(x),
                           std::to_string(y), "click", "--repeat", "2", "--delay", "60", "1"}),
               0);
-    const std::string failed = "couldn't load the neighborhood: showing a neighborhood isn't part of this version yet";
-    const auto errors = [&] {
-        std::ifstream in(temp / "err.txt");
-        return std::string{std::istreambuf_iterator<char>(in), {}};
-    };
-    EXPECT_TRUE(waitUntil([&] { return errors().find(failed) != std::string::npos; }, std::chrono::milliseconds(50)))
-        << output() << errors();
+    EXPECT_TRUE(
+        waitUntil([&] { return hasLineWith(output(), "info: neighborhood ", " s"); }, std::chrono::milliseconds(50)))
+        << output();
     EXPECT_TRUE(hasLogLine(output(), "step", "opening neighborhood N001")) << output();
+    const LotInPicture& lot = lots.front();
+    const std::uint8_t menuRgb[3] = {menu->rgba[(lot.y * 1280 + lot.x) * 4], menu->rgba[(lot.y * 1280 + lot.x) * 4 + 1],
+                                     menu->rgba[(lot.y * 1280 + lot.x) * 4 + 2]};
+    std::optional<wrn::tga::Pixels> shown;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            shown = captureWindow("Wrenhold");
+            return shown && shown->width == 1280 && distance(*shown, lot.x, lot.y, menuRgb) > 20;
+        },
+        std::chrono::milliseconds(50)))
+        << "the window still shows the menu at lot 1's middle";
     ASSERT_TRUE(askWindowToClose("Wrenhold"));
     EXPECT_EQ(waitForExit(pid, 60000), 0);
 }

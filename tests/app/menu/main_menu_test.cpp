@@ -323,21 +323,23 @@ TEST_F(MenuTest, opensTheChosenNeighborhoodOnceWhileItsBuildRuns) {
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("opening neighborhood"), std::string::npos);
     running.set_value({});
 
+    std::filesystem::path builtFolder;
+    GameTestAccess::hoodBuilder(made) = [&](const Game::BuildInputs& inputs) {
+        builtFolder = inputs.folder;
+        return Game::Built{};
+    };
     testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
     GameTestAccess::openNeighborhood(made);
     auto& build = GameTestAccess::hoodBuild(made);
     ASSERT_TRUE(build.valid());
     build.wait();
     GameTestAccess::frame(made);
-    const std::string errors = testing::internal::GetCapturedStderr();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(wrn::test::hasLogLine(out, "step", "opening neighborhood N002")) << out;
-    EXPECT_TRUE(wrn::test::hasLogLine(
-        errors, "error", "couldn't load the neighborhood: showing a neighborhood isn't part of this version yet"))
-        << errors;
+    EXPECT_EQ(builtFolder.filename(), "N002");
     EXPECT_FALSE(build.valid()) << "the loop took the finished build";
-    EXPECT_TRUE(screen().visible(menu())) << "the menu stays";
+    EXPECT_TRUE(GameTestAccess::hoodShown(made));
+    EXPECT_FALSE(screen().visible(menu())) << "the neighborhood replaces the menu";
 }
 
 TEST_F(MenuTest, theChooserCoversTheGameAndItsBackButtonGivesItBack) {
