@@ -7,6 +7,7 @@
 #include "platform/platform_session.h"
 #include "support/program_output.h"
 #include "support/sample_install.h"
+#include "support/sample_lot_scene.h"
 #include "support/sample_ui.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
@@ -251,8 +252,9 @@ struct LotInPicture {
     std::array<std::uint8_t, 3> colour{};
 };
 
-std::vector<LotInPicture> sampleLotsInPicture(const fs::path& folder) {
-    const wrn::test::SampleInstall sample(folder);
+std::vector<LotInPicture> sampleLotsInPicture() {
+    const wrn::test::DrawnSample drawn;
+    const wrn::test::SampleInstall& sample = drawn.sample;
     const wrn::render::Camera camera = test::sampleNeighborhoodCamera(sample);
     const struct {
         std::array<std::uint32_t, 2> cell;
@@ -290,7 +292,7 @@ TEST_F(MenuGameProgram, playsTheFirstNeighborhoodAndWritesItsPictureTheSameEachR
         ASSERT_EQ(pictures[run]->width, 1280u);
         ASSERT_EQ(pictures[run]->height, 800u);
     }
-    for (const LotInPicture& lot : sampleLotsInPicture(temp / "reference")) {
+    for (const LotInPicture& lot : sampleLotsInPicture()) {
         const std::uint8_t rgb[3] = {lot.colour[0], lot.colour[1], lot.colour[2]};
         EXPECT_LE(distance(*pictures[0], lot.x, lot.y, rgb), 40) << lot.x << " " << lot.y;
     }
@@ -307,7 +309,7 @@ TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
                              std::chrono::milliseconds(50)))
         << "the window isn't shown";
     using namespace wrn::test;
-    const std::vector<LotInPicture> lots = sampleLotsInPicture(temp / "reference");
+    const std::vector<LotInPicture> lots = sampleLotsInPicture();
     std::optional<wrn::tga::Pixels> menu;
     ASSERT_TRUE(waitUntil(
         [&] {
