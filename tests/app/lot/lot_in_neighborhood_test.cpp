@@ -14,10 +14,10 @@
 namespace app {
 namespace {
 
-using test::expectSameScene;
-using test::expectSameTransform;
-using test::image;
-using test::triangleMesh;
+using ::app::test::expectSameScene;
+using ::app::test::expectSameTransform;
+using ::app::test::image;
+using ::app::test::triangleMesh;
 using wrn::scene::Instance;
 using wrn::scene::PaintedTerrain;
 using wrn::scene::Scene;
@@ -57,7 +57,7 @@ Scene neighborhoodScene(bool painted) {
                        placed("neighborhood sea depth", 20, 20),
                        onLot(kLot, 20, 20, 4),
                        placed("neighborhood ponds", 500, 500)};
-    scene.lighting = test::lightingWith({1, 1, 1});
+    scene.lighting = ::app::test::lightingWith({1, 1, 1});
     if (painted) {
         scene.paintedTerrain = wrn::test::flatTerrainGrid(5, 4);
         scene.paintedTerrain->hasSea = true;
