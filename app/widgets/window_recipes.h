@@ -14,6 +14,7 @@
 // attribute lists.
 namespace app {
 
+inline constexpr std::uint32_t kPanelScripts = 0xA99D8A11;   // the UI script group of every panel
 inline constexpr std::uint32_t kPanelPictures = 0x499DB772;  // the UI picture group of every built window
 inline constexpr std::uint32_t kFirstOptionRow = 0x00A00000; // ids of code-built option rows, + row
 inline constexpr const char* kDefaultRowImage = "{499db772,ac76e165}";

@@ -55,6 +55,50 @@ std::vector<std::uint8_t> bandedPicture(int width, const std::vector<std::pair<i
 // A picture of vertical bands, left to right: each band is (columns, colour) down the whole height.
 std::vector<std::uint8_t> columnPicture(int height, const std::vector<std::pair<int, Colour>>& bands);
 
+// The pie menu's constants script: a hidden window holding the icon window, whose children's captions are the
+// given lines.
+inline constexpr std::uint32_t kPieScript = 0x090617B7;
+inline constexpr std::uint32_t kPieIconWindow = 0x0BD726B1;
+std::string pieScriptText(const std::vector<std::string>& captions);
+RawEntry pieScript(const std::vector<std::string>& captions);
+// The sample's icon constants: entries 0 to 2 name the three icon pictures.
+inline constexpr std::array<std::uint32_t, 3> kPieIconIds{0x99000001, 0x99000002, 0x99000004};
+inline constexpr int kPieIconWidth = 12;
+inline constexpr int kPieMarkedIconWidth = 10;
+std::vector<std::string> pieIconCaptions();
+// Every piece of every pie item base, each a colour of its own, and the icons.
+inline constexpr std::array<std::uint32_t, 3> kPieBases{0x98000000, 0x96000000, 0x76000000};
+inline constexpr std::array<std::uint32_t, 11> kPieParts{0x100, 0x10000, 0x200, 0x1, 0x2, 0x10,
+                                                         0x8,   0x40,    0x80,  0x4, 0x20};
+inline constexpr std::uint32_t kPieLitTwin = 0x100000;
+Colour piePieceColour(std::uint32_t id);
+std::vector<RawEntry> piePictures();
+// "More" as text 25 of the paging item's table.
+inline constexpr const char* kPieMoreText = "More";
+RawEntry pieMoreText();
+
+// The action queue's constants script (first window's children captions) and templates script: the row template
+// 0x100 at (0,0,51,52) and the column template 0x200 at (0,columnTop,51,columnTop + 52), each a frame picture with
+// children 1 to 7 (child 3 the 43 × 40 picture place whose image is the template's mask), and the sliding constants in
+// 0x300.
+inline constexpr std::uint32_t kQueueConstantsScript = 0xCCD02691;
+inline constexpr std::uint32_t kQueueTemplatesScript = 0x0609A1C0;
+inline constexpr std::uint32_t kQueueRowMask = 0x51000003;
+inline constexpr std::uint32_t kQueueColumnMask = 0x52000003;
+inline constexpr int kQueuePictureLeft = 4; // child 3's place in a template
+inline constexpr int kQueuePictureTop = 4;
+inline constexpr int kQueuePictureWidth = 43;
+inline constexpr int kQueuePictureHeight = 40;
+inline constexpr Colour kQueueRowFrameColour{230, 130, 30, 255};
+inline constexpr Colour kQueueColumnFrameColour{30, 130, 230, 255};
+std::string queueConstantsText(const std::vector<std::string>& captions);
+// Leaving out the column template or the sliding constants when asked.
+std::string queueTemplatesText(bool withColumn = true,
+                               const std::vector<std::string>& animation = {"kAnimationSteps=6", "kAnimationDelta=1"},
+                               int columnTop = 52);
+// The frame pictures, the child marks and the masks (opaque on the left half of the picture place).
+std::vector<RawEntry> queuePictures();
+
 // Every script and picture above, for one UI package.
 std::vector<RawEntry> resources();
 

@@ -53,6 +53,8 @@ struct InteractionIcon {
     std::int16_t object = 0;
     std::uint32_t guid = 0;
     std::uint32_t value = 0;
+
+    bool operator==(const InteractionIcon&) const = default;
 };
 
 // The object the queue pictures for an entry, what the save records and what forgetting an object compares;

@@ -22,9 +22,13 @@ struct PieChoice {
     std::uint32_t value = 0; // an offered action's value; 0 for a table's own choice
     std::int16_t order = 0;  // the sort key
     InteractionIcon icon;
-    std::uint16_t tree = 0; // the action tree of a choice without a table entry
-    bool sub = false;
+    std::uint16_t tree = 0;      // the action tree of a choice without a table entry
+    bool sub = false;            // marked: the table entry's flag bit 15
     std::int16_t checkValue = 0; // object data 101 as the check tree left it
+    std::uint32_t greyed = 0;    // nonzero shows the choice grey and unchoosable
+    std::uint16_t iconBits = 0;  // which of the menu's icons the choice shows
+
+    bool operator==(const PieChoice&) const = default;
 };
 
 struct PieMenu {
