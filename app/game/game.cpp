@@ -4,6 +4,7 @@
 #include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood/neighborhood_life.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
+#include "app/panels/pie_menu.h"
 #include "content/install/installed_packs.h"
 #include "content/settings/user_props.h"
 #include "scene/assets/assets.h"
@@ -56,6 +57,7 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     setUpTiles();
     showPage();
     setUpNeighborhoodUi();
+    pieMenuUi = makePart<PieMenuUi>(screen, ui);
     assets = std::async(std::launch::async, [folder = this->install] {
                  return std::make_shared<wrn::scene::Assets>(folder);
              }).share();

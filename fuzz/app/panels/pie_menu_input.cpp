@@ -36,7 +36,8 @@ void exerciseMenu(app::PieMenuUi& menu, std::vector<wrn::sim::PieChoice> choices
         const int x = step * 37 % 640;
         const int y = step * 53 % 480;
         if (step % 5 == 4) menu.tab();
-        if (step % 3 == 0 && !menu.shownItems.empty()) menu.choose(static_cast<std::size_t>(step) % menu.shownItems.size());
+        if (step % 3 == 0 && !menu.shownItems.empty())
+            menu.choose(static_cast<std::size_t>(step) % menu.shownItems.size());
         menu.mouse(x, y, static_cast<Mouse>(step % 3));
     }
     menu.close();

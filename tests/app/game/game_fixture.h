@@ -41,6 +41,7 @@ struct GameTestAccess {
     static std::uint32_t& playedLotNumber(Game& game) { return game.playedLotNumber; }
     static wrn::ui::Screen& screen(Game& game) { return game.screen; }
     static LotUi* lotUi(Game& game) { return game.lotUi.get(); }
+    static PieMenuUi* pieMenuUi(Game& game) { return game.pieMenuUi.get(); }
     static GameSeams& seams(Game& game) { return game.seams; }
     static Orbit& orbit(Game& game) { return game.orbit; }
     static std::uint8_t heldButtons(const Game& game) { return game.heldButtons; }

@@ -1,8 +1,10 @@
 #include "app/game/run_menu.h"
 #include "app/lot_ui/lot_ui.h"
+#include "app/panels/pie_menu.h"
 #include "diag/timings.h"
 
 #include "game_fixture.h"
+
 #include "support/message_sink.h"
 #include "support/sound_install.h"
 
@@ -88,6 +90,16 @@ TEST_F(GameTest, buildsItsLotUiAtTheUiSizeWithTheSaveFoldersThumbnails) {
     EXPECT_EQ(lotUi->height, made.uiSize().height);
     EXPECT_EQ(lotUi->loadStage, 0);
     EXPECT_EQ(lotUi->buildThumbnails, options.saveFolder / "Thumbnails" / "BuildModeThumbnails.package");
+}
+
+TEST_F(GameTest, makesItsPieMenuClosedOnItsOwnScreen) {
+    Game& made = makeGame();
+    const std::vector<std::string> missing = made.missingParts();
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "pie menu UI"), missing.end());
+    PieMenuUi* menu = GameTestAccess::pieMenuUi(made);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_EQ(&menu->screen, &GameTestAccess::screen(made));
 }
 
 TEST_F(GameTest, sharesOneAssetsBetweenEveryReader) {
