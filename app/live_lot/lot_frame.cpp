@@ -56,10 +56,11 @@ void sortAndUnique(std::vector<std::uint64_t>& indexes) {
 }
 
 std::span<const LotLife::FrameStep> LotLife::frameSteps() {
-    static constexpr std::array<FrameStep, 6> kSteps{{
+    static constexpr std::array<FrameStep, 7> kSteps{{
         {"clear changes", &LotLife::clearChanges},
         {"ticks", &LotLife::runTicks},
         {"tell ahead", &LotLife::tellAhead},
+        {"pose zora", &LotLife::poseAllZora},
         {"held instances", &LotLife::holdInstances},
         {"sort changes", &LotLife::settleChanges},
         {"object materials", &LotLife::refreshMaterials},

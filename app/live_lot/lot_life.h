@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/live_lot/object_materials.h"
+#include "app/live_lot/zora_posing.h"
 #include "scene/actors/animation_library.h"
 #include "scene/assets/assets.h"
 #include "scene/model/scene.h"
@@ -78,6 +79,7 @@ public:
         const char* name;
         void (LotLife::*run)(double ms, wrn::scene::Scene& scene);
     };
+    using OwnAnimations = app::OwnAnimations;
 
     LotLife(LoadedSimulation loaded, wrn::scene::Assets& assets, std::shared_ptr<const RouteModelTable> routeModels);
     ~LotLife();
@@ -118,6 +120,8 @@ public:
     bool hasOutfit(const wrn::sim::SimObject& zora, std::uint32_t category);
     // A ray between one or two end codes through the posed scene; always engaged once traced in.
     wrn::sim::RayAnswer traceRay(std::span<const std::uint32_t> ends, const std::vector<std::uint8_t>& shown);
+    // Brings the Zora's animation, walk and place into its actor for the frame.
+    void poseZora(wrn::scene::Actor& actor, const wrn::sim::SimObject& zora, wrn::scene::Scene& scene);
 
     wrn::scene::Assets& assets; // not owned; outlives the live lot
     std::unique_ptr<wrn::sim::LotSimulation> simulation;
@@ -130,10 +134,13 @@ public:
     wrn::scene::Transform lotTransform{};            // where the lot stands in the scene
     std::optional<std::array<float, 3>> cameraEye{}; // the drawn camera's eye, set every frame
     wrn::sim::TickPacer pacer{};
-    double clockMs = 0;        // the real-time clock the pacer reads
-    double lastTickWorkMs = 0; // what the previous frame's ticking took
-    bool wasPaused = false;    // the previous frame found the lot paused
-    double aheadMs = 0;        // how far the drawn scene runs ahead of the last tick, game ms
+    double clockMs = 0;                                // the real-time clock the pacer reads
+    double lastTickWorkMs = 0;                         // what the previous frame's ticking took
+    bool wasPaused = false;                            // the previous frame found the lot paused
+    double aheadMs = 0;                                // how far the drawn scene runs ahead of the last tick, game ms
+    std::vector<wrn::sim::WalkPose> walkPoses{};       // scratch, reused by every Zora every frame
+    std::vector<wrn::sim::WalkPose> fadingWalkPoses{}; // likewise, for a walk fading out
+    std::map<std::uint32_t, OwnAnimations> ownAnimations{}; // by the actor's object id
     std::set<std::uint64_t> held{};
     std::vector<std::pair<std::uint64_t, wrn::scene::Transform>> movedInstances{};
     std::map<std::int16_t, std::uint32_t> drawnGuids{}; // every drawn object's GUID by id
@@ -156,6 +163,9 @@ private:
     void clearChanges(double ms, wrn::scene::Scene& scene);
     void runTicks(double ms, wrn::scene::Scene& scene);
     void tellAhead(double ms, wrn::scene::Scene& scene);
+    void poseAllZora(double ms, wrn::scene::Scene& scene);
+    void drawClips(wrn::scene::Actor& actor, const wrn::sim::SimObject& zora, OwnAnimations& rec,
+                   const ZoraFrame& frame, bool walking, double now);
     void holdInstances(double ms, wrn::scene::Scene& scene);
     void settleChanges(double ms, wrn::scene::Scene& scene);
     void refreshMaterials(double ms, wrn::scene::Scene& scene);

@@ -35,8 +35,9 @@ std::shared_ptr<const anim::Animation> AnimationLibrary::find(const std::string&
 std::shared_ptr<const RigAnimation> AnimationLibrary::bound(const std::shared_ptr<const Rig>& rig,
                                                             const std::string& name, bool mirrored) {
     if (!rig) return nullptr;
+    const BindingOrder::View look{rig.get(), name, mirrored};
+    if (auto known = bindings.find(look); known != bindings.end()) return known->second.animation;
     BindingKey key{rig.get(), name, mirrored};
-    if (auto known = bindings.find(key); known != bindings.end()) return known->second.animation;
     std::shared_ptr<const RigAnimation> binding;
     if (std::shared_ptr<const anim::Animation> animation = find(name))
         binding = std::make_shared<const RigAnimation>(bindAnimation(*rig, std::move(animation), mirrored));

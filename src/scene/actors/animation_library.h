@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,14 @@ struct AnimationLibrary {
         std::string name{};
         bool mirrored = false;
         auto operator<=>(const BindingKey&) const = default;
+    };
+    // Orders keys, and finds one from a name it doesn't copy.
+    struct BindingOrder {
+        using is_transparent = void;
+        using View = std::tuple<const Rig*, std::string_view, bool>;
+        static View view(const BindingKey& key) { return {key.rig, key.name, key.mirrored}; }
+        static const View& view(const View& key) { return key; }
+        template <typename A, typename B> bool operator()(const A& a, const B& b) const { return view(a) < view(b); }
     };
     struct Binding {
         std::shared_ptr<const Rig> rig{};
@@ -54,7 +64,7 @@ struct AnimationLibrary {
 
     Assets& assets;
     std::map<std::string, std::shared_ptr<const anim::Animation>> byName{};
-    std::map<BindingKey, Binding> bindings{};
+    std::map<BindingKey, Binding, BindingOrder> bindings{};
 
 private:
     Loader load;

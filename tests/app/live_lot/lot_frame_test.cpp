@@ -48,8 +48,8 @@ TEST_F(LotFrame, runsItsStepsInOrder) {
     std::vector<std::string> names;
     for (const LotLife::FrameStep& step : LotLife::frameSteps())
         names.emplace_back(step.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"clear changes", "ticks", "tell ahead", "held instances", "sort changes",
-                                               "object materials"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"clear changes", "ticks", "tell ahead", "pose zora", "held instances",
+                                               "sort changes", "object materials"}));
 }
 
 TEST_F(LotFrame, aPausedLotStepsOnlyWhatRunsWhilePausedAndTicksNothing) {
