@@ -78,12 +78,13 @@ float headingOf(const SimObject& zora) {
 }
 
 ZoraFrame frameOf(const SimObject& zora, bool walking, double now) {
-    ZoraFrame frame{float(zora.x) / kFixedOne, float(zora.y) / kFixedOne, headingOf(zora), 0};
+    ZoraFrame frame{float(zora.x) / kFixedOne, float(zora.y) / kFixedOne, headingOf(zora), 0, 0};
     if (zora.walking && zora.walking->turning) frame.heading = zora.walking->turnFrom;
     if (walking) {
         const wrn::sim::Walking& walk = *zora.walking;
         const float ms = float(std::max(now - walk.startedAt, 0.0));
-        const wrn::sim::PathPose at = walk.path.at(wrn::sim::walkedAt(walk.plan, ms));
+        frame.walked = wrn::sim::walkedAt(walk.plan, ms);
+        const wrn::sim::PathPose at = walk.path.at(frame.walked);
         frame.x = at.point.first;
         frame.y = at.point.second;
         std::optional<float> heading = at.heading;
@@ -391,7 +392,7 @@ void LotLife::drawClips(Actor& actor, const SimObject& zora, OwnAnimations& rec,
     if (walking) {
         const wrn::sim::Walking& walk = *zora.walking;
         const float ms = float(now - walk.startedAt);
-        wrn::sim::walkPoses(walk.plan, wrn::sim::walkedAt(walk.plan, std::max(ms, 0.0f)), walkPoses, true);
+        wrn::sim::walkPoses(walk.plan, frame.walked, walkPoses, true);
         scalePoses(walkPoses, wrn::sim::walkWeight(walk.plan, ms),
                    wrn::sim::wrapAngle(frame.heading - frame.drawnHeading));
         rec.lastWalkHeading = frame.heading;

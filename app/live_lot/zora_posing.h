@@ -56,6 +56,7 @@ struct ZoraFrame {
     float y = 0;
     float heading = 0;
     float drawnHeading = 0;
+    float walked = 0; // along a walk drawn this frame
 };
 
 // A placed object's slot as drawn in the scene, and the slot of an object not placed in it; none when unknown.

@@ -14,6 +14,7 @@
 #include "support/sample_install.h"
 #include "support/sample_lot_scene.h"
 #include "support/sample_scene.h"
+#include "support/sample_zora.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
 #include "support/x_display.h"
@@ -29,6 +30,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -312,6 +314,71 @@ TEST_F(ViewerProgram, drawsTheGroundAndEachStoreysFloorInTheirColoursFromAbove) 
             EXPECT_LT(hueDistance(references[row.expected], pixel), 40.0f) << row.name;
         }
     }
+}
+
+// Which reference colours a tile of a 256-pixel top-down picture of the 64-tile world shows, four pixels a tile.
+std::set<std::size_t> tileColours(const wrn::tga::Pixels& picture, const std::vector<Colour>& references, int x,
+                                  int y) {
+    std::set<std::size_t> shown;
+    for (int row = 4 * (63 - y); row < 4 * (64 - y); ++row)
+        for (int column = 4 * x; column < 4 * x + 4; ++column) {
+            const Colour pixel = pixelAt(picture, column, row);
+            const std::size_t kind = nearest(references, pixel);
+            if (hueDistance(references[kind], pixel) < 40.0f) shown.insert(kind);
+        }
+    return shown;
+}
+
+TEST_F(ViewerProgram, drawsTheHouseholdWalkingAwayFromWhereItStood) {
+    std::vector<Colour> references;
+    for (const wrn::test::SampleLook& look : wrn::test::sampleLooks())
+        references.push_back({look.colour[0], look.colour[1], look.colour[2]});
+    for (const auto& covering :
+         {wrn::test::kGroundColour, wrn::test::kUpperColour, wrn::test::kWallColour, wrn::test::kTerrainColour})
+        references.push_back({covering[0], covering[1], covering[2]});
+    std::set<std::size_t> zoraColours;
+    std::size_t body = 0;
+    for (const wrn::test::SampleZoraPart& part : wrn::test::sampleZoraParts()) {
+        if (part.partType == 8) body = references.size();
+        zoraColours.insert(references.size());
+        references.push_back({part.colour[0], part.colour[1], part.colour[2]});
+    }
+    // The sample's rooms get no daylight, so the pictures are taken unlit.
+    const std::vector<std::string> view{"--top-down", "--level", "1",      "--walls", "down",          "--size",
+                                        "256",        "256",     "--seed", "1234",    "--light-state", kUnlit};
+    const auto at = [&](const char* seconds) {
+        std::vector<std::string> options = view;
+        options.insert(options.end(), {"--time", seconds});
+        return shot(options);
+    };
+    const std::optional<wrn::tga::Pixels> a = at("0");
+    const std::optional<wrn::tga::Pixels> b = at("30");
+    ASSERT_TRUE(a.has_value() && b.has_value());
+    const char* temporary = std::getenv("TMPDIR");
+    const fs::path kept =
+        fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "sample_household_walked.png";
+    fs::create_directories(kept.parent_path());
+    fs::copy_file(work / "shot.png", kept, fs::copy_options::overwrite_existing);
+
+    std::set<std::pair<int, int>> starts;
+    for (const wrn::test::SampleObject& object : sample->objects())
+        if (std::find(sample->zora().begin(), sample->zora().end(), object.id) != sample->zora().end())
+            starts.emplace(object.x, object.y);
+    ASSERT_EQ(starts.size(), 3u);
+    std::size_t left = 0;
+    for (const auto& [x, y] : starts)
+        if (tileColours(*a, references, x, y).contains(body) && !tileColours(*b, references, x, y).contains(body))
+            ++left;
+    EXPECT_GE(left, 1u) << "no Zora left its start tile";
+    std::size_t arrived = 0;
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 16; ++y) {
+            if (starts.contains({x, y})) continue;
+            const std::set<std::size_t> shown = tileColours(*b, references, x, y);
+            if (std::any_of(shown.begin(), shown.end(), [&](std::size_t k) { return zoraColours.contains(k); }))
+                ++arrived;
+        }
+    EXPECT_GE(arrived, 1u) << "no Zora stands anywhere new";
 }
 
 TEST_F(ViewerProgram, drawsTheSamePictureAsTheRendererDrawsOfItsOwnBuild) {
