@@ -40,7 +40,8 @@ template <typename Actors> const Actor* actorOf(const Actors& actors, int id) {
 
 const wrn::scene::PlacedObject* placedOf(const wrn::scene::Scene& scene, int id) {
     for (const wrn::scene::PlacedObject& object : scene.placedObjects)
-        if (object.objectId == id && object.instance < scene.instances.size()) return &object;
+        if (int(object.objectId) == id && object.instance >= 0 && std::size_t(object.instance) < scene.instances.size())
+            return &object;
     return nullptr;
 }
 
