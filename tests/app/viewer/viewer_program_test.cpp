@@ -343,7 +343,7 @@ TEST_F(ViewerProgram, drawsTheHouseholdWalkingAwayFromWhereItStood) {
         zoraColours.insert(references.size());
         references.push_back({part.colour[0], part.colour[1], part.colour[2]});
     }
-    // The sample's rooms get no daylight, so the pictures are taken unlit.
+    // Taken unlit: the daylight through the door is lavender, near the body's colour once shading is set aside.
     const std::vector<std::string> view{"--top-down", "--level", "1",      "--walls", "down",          "--size",
                                         "256",        "256",     "--seed", "1234",    "--light-state", kUnlit};
     const auto at = [&](const char* seconds) {
