@@ -20,7 +20,8 @@ inline constexpr std::uint32_t kNextPage = 0x1005;
 inline constexpr std::uint32_t kHiddenOverGame = 0x8DC06B6A;
 inline constexpr std::uint32_t kBackPanel = 0x3000;
 
-// Two clicks on one tile at most this far apart open its neighborhood; a lone click turns into its preview.
+// Two clicks at most this far apart are a double click: on a menu tile it opens the neighborhood (a lone click
+// turns into its preview), on a lot in the neighborhood it enters the lot.
 inline constexpr std::uint64_t kDoubleClickNs = 250'000'000;
 
 // Files the menu reads whole: anything larger is no picture a menu shows, and is treated as unreadable.

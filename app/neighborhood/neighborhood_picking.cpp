@@ -1,5 +1,6 @@
 #include "app/camera/screen_ray.h"
 #include "app/game/ui_point.h"
+#include "app/menu/main_menu.h"
 #include "app/neighborhood/neighborhood_life.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 namespace app {
 namespace {
 
-constexpr std::uint64_t kDoubleClickNs = 250'000'000; // a second click at most this late is a double click
 constexpr float kTagBelowTop = 2;
 
 float uiUnclamped(float windowPixels, float scale) {
