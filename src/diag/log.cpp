@@ -167,12 +167,13 @@ void write(Level level, std::string_view text) {
 
 void error(std::string_view text) { write(Level::error, text); }
 
-bool WarnOnceSites::firstTime(const char* file, std::uint32_t line) {
+bool WarnOnceSites::firstTime(const char* file, std::uint32_t line, std::string_view key) {
     std::lock_guard lock(mutex);
-    auto known = std::find_if(sites.begin(), sites.begin() + used,
-                              [&](const Site& site) { return site.file == file && site.line == line; });
+    auto known = std::find_if(sites.begin(), sites.begin() + used, [&](const Site& site) {
+        return site.file == file && site.line == line && site.key == key;
+    });
     if (known != sites.begin() + used || used == kMaxSites) return false;
-    sites[used++] = Site{file, line};
+    sites[used++] = Site{file, line, key};
     return true;
 }
 
@@ -183,8 +184,8 @@ void WarnOnceSites::forget() {
 
 void forgetWarnedSites() { warnOnceSites().forget(); }
 
-void warnOnce(std::string_view text, const char* file, std::uint32_t line) {
-    if (!warnOnceSites().firstTime(file, line)) return;
+void warnOnce(std::string_view text, const char* file, std::uint32_t line, std::string_view key) {
+    if (!warnOnceSites().firstTime(file, line, key)) return;
     write(Level::warning, fmt::format("{} ({}:{})", text, baseName(file), line));
 }
 

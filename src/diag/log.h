@@ -34,8 +34,9 @@ void hideUser(User user);
 void write(Level level, std::string_view text);
 void error(std::string_view text);
 
-// Logs the text as a warning the first time this source site (the file text's address and the line) calls it.
-void warnOnce(std::string_view text, const char* file, std::uint32_t line);
+// Logs the text as a warning the first time this source site (the file text's address, the line and the key)
+// calls it. The key, a string literal, tells apart warnings written on one line, such as one per caller.
+void warnOnce(std::string_view text, const char* file, std::uint32_t line, std::string_view key = {});
 
 // Lets every source site warn once more, as in a new run; the test programs call it before each test.
 void forgetWarnedSites();
@@ -55,14 +56,16 @@ class WarnOnceSites {
 public:
     static constexpr std::size_t kMaxSites = 256;
 
-    // True exactly once per site, and never for a site first met when the table is full.
-    bool firstTime(const char* file, std::uint32_t line);
+    // True exactly once per site, and never for a site first met when the table is full. The key must outlive
+    // the table (a string literal).
+    bool firstTime(const char* file, std::uint32_t line, std::string_view key = {});
     void forget();
 
 private:
     struct Site {
         const char* file;
         std::uint32_t line;
+        std::string_view key;
     };
     std::mutex mutex;
     std::array<Site, kMaxSites> sites{};
@@ -73,3 +76,8 @@ private:
 
 // Warns once from the place where it is written.
 #define WRN_WARN_ONCE(text) ::wrn::diag::warnOnce((text), __FILE__, static_cast<std::uint32_t>(__LINE__))
+
+// Warns once from the place where it is written and the key (a string literal) given there, so that one line can
+// keep several warnings apart.
+#define WRN_WARN_ONCE_AT(key, text) \
+    ::wrn::diag::warnOnce((text), __FILE__, static_cast<std::uint32_t>(__LINE__), (key))

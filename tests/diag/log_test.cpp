@@ -273,7 +273,10 @@ TEST(WarnOnceSites, sitesAreComparedByAddressAndLineUpToTheLimit) {
     EXPECT_TRUE(sites.firstTime(first, 1));
     EXPECT_FALSE(sites.firstTime(first, 1));
     EXPECT_TRUE(sites.firstTime(second, 1)); // equal text, another address: another site
-    for (std::uint32_t line = 2; line < WarnOnceSites::kMaxSites; ++line)
+    EXPECT_TRUE(sites.firstTime(first, 1, "a")); // one line, keys of its own: sites of their own
+    EXPECT_TRUE(sites.firstTime(first, 1, "b"));
+    EXPECT_FALSE(sites.firstTime(first, 1, "a"));
+    for (std::uint32_t line = 2; line < WarnOnceSites::kMaxSites - 2; ++line)
         EXPECT_TRUE(sites.firstTime(first, line));
     // The table is full now: a new site never counts, however often it comes.
     EXPECT_FALSE(sites.firstTime(first, 1000));

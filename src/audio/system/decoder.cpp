@@ -22,19 +22,13 @@ bool isMp3(std::span<const std::uint8_t> bytes) {
     return startsWith(bytes, "ID3") || (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] >= 0xE0);
 }
 
-// Each decoder's failure warns from a place of its own.
+// Each decoder's failure warns once on its own: the site key names the decoder.
 template <typename Decode>
-std::shared_ptr<const Pcm> decodeWith(Decode decode, std::span<const std::uint8_t> bytes, int which) {
+std::shared_ptr<const Pcm> decodeWith(Decode decode, std::span<const std::uint8_t> bytes, std::string_view site) {
     try {
         return std::make_shared<const Pcm>(decode(bytes));
     } catch (const std::exception& error) {
-        const std::string text = std::string("sound sample: ") + error.what();
-        if (which == 0)
-            WRN_WARN_ONCE(text);
-        else if (which == 1)
-            WRN_WARN_ONCE(text);
-        else
-            WRN_WARN_ONCE(text);
+        WRN_WARN_ONCE_AT(site, std::string("sound sample: ") + error.what());
     }
     return nullptr;
 }
@@ -42,9 +36,9 @@ std::shared_ptr<const Pcm> decodeWith(Decode decode, std::span<const std::uint8_
 } // namespace
 
 std::shared_ptr<const Pcm> decodeSample(std::span<const std::uint8_t> bytes) {
-    if (startsWith(bytes, "XA")) return decodeWith(decodeXa, bytes, 0);
-    if (startsWith(bytes, "SPX1")) return decodeWith(decodeSpx, bytes, 1);
-    if (isMp3(bytes)) return decodeWith(decodeMp3, bytes, 2);
+    if (startsWith(bytes, "XA")) return decodeWith(decodeXa, bytes, "xa");
+    if (startsWith(bytes, "SPX1")) return decodeWith(decodeSpx, bytes, "spx");
+    if (isMp3(bytes)) return decodeWith(decodeMp3, bytes, "mp3");
     if (!bytes.empty()) WRN_WARN_ONCE("sound sample format not supported yet");
     return nullptr;
 }

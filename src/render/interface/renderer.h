@@ -33,6 +33,13 @@ namespace wrn::render {
 // The one drawing interface the game holds; nothing above it sees the GPU. Operations are declared in their
 // fixed slot order. The state half (RendererState) implements every setter that needs no GPU; the bodies here
 // serve back-ends that lack a feature.
+//
+// Threads: where capabilities().preparesOffThread holds, the const preparers `prepare`, `prepareAddition`,
+// `leaveOutPrepared` and `prepareImposterTextures` may run on worker threads, several at once and while the
+// owning thread draws; they touch no state of the renderer's but the prepared record they return or are given.
+// Every other call, `upload`, `swap`, `addPrepared`, `addImposters`, `makePreparedLevels`, the prepared pictures
+// (`startPreparedImages`, `takePreparedImages`, `releasePictureTargets`), drawing and every setter, runs only on
+// the thread that owns the window.
 class IRenderer {
 public:
     // A back-end's prepared scene, with the scene state the renderer lends and takes back.

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace wrn::audio {
 namespace {
@@ -47,6 +49,26 @@ TEST(SoundDecoding, theFirstBytesChooseTheDecoder) {
     const std::shared_ptr<const Pcm> good = decodeSample(test::xaSample(0.01, 22050));
     ASSERT_NE(good, nullptr);
     EXPECT_EQ(good->rate, 22050u);
+}
+
+TEST(SoundDecoding, eachDecodersFailureWarnsOnceAndApart) {
+    const std::vector<std::pair<std::vector<std::uint8_t>, std::string>> broken{
+        {bytesOf("XA", {1, 2, 3}), "warning: sound sample: XA: "},
+        {bytesOf("SPX1", {1, 2, 3}), "warning: sound sample: SPX: "},
+        {bytesOf("ID3", {1, 2, 3}), "warning: sound sample: MP3: "},
+    };
+    diag::forgetWarnedSites();
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [bytes, warning] : broken) {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(decodeSample(bytes), nullptr);
+            const std::string logged = testing::internal::GetCapturedStderr();
+            if (round == 0)
+                EXPECT_NE(logged.find(warning), std::string::npos) << logged;
+            else
+                EXPECT_EQ(logged, "") << warning;
+        }
+    }
 }
 
 TEST(SoundDecoding, aFullQueueDropsTheKeyToAskAgainLater) {
