@@ -79,5 +79,4 @@ private:
 
 // Warns once from the place where it is written and the key (a string literal) given there, so that one line can
 // keep several warnings apart.
-#define WRN_WARN_ONCE_AT(key, text) \
-    ::wrn::diag::warnOnce((text), __FILE__, static_cast<std::uint32_t>(__LINE__), (key))
+#define WRN_WARN_ONCE_AT(key, text) ::wrn::diag::warnOnce((text), __FILE__, static_cast<std::uint32_t>(__LINE__), (key))

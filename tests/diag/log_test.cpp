@@ -272,7 +272,7 @@ TEST(WarnOnceSites, sitesAreComparedByAddressAndLineUpToTheLimit) {
     const char second[] = "same.cpp";
     EXPECT_TRUE(sites.firstTime(first, 1));
     EXPECT_FALSE(sites.firstTime(first, 1));
-    EXPECT_TRUE(sites.firstTime(second, 1)); // equal text, another address: another site
+    EXPECT_TRUE(sites.firstTime(second, 1));     // equal text, another address: another site
     EXPECT_TRUE(sites.firstTime(first, 1, "a")); // one line, keys of its own: sites of their own
     EXPECT_TRUE(sites.firstTime(first, 1, "b"));
     EXPECT_FALSE(sites.firstTime(first, 1, "a"));

@@ -178,18 +178,9 @@ std::unique_ptr<IRenderer::PicturesBase> SdlGpuRenderer::startPreparedImages(Pre
 void SdlGpuRenderer::drawShot(SDL_GPUCommandBuffer* commands, const PreparedShot& shot, PictureEntry& entry) {
     const unsigned side = sideFor(shot);
     auto& [colour, depth] = pictures[side];
-    if (!colour) {
-        const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D,
-                                            colourFormat(),
-                                            SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET,
-                                            side,
-                                            side,
-                                            1,
-                                            1,
-                                            SDL_GPU_SAMPLECOUNT_1,
-                                            0};
-        colour = SDL_CreateGPUTexture(gpu, &info);
-    }
+    if (!colour)
+        colour = render_detail::makeTexture(
+            gpu, colourFormat(), SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET, side, side);
     const Camera camera = cornerCamera(shot, side);
     entry.side = side;
     entry.buffer = transfers->take(side);

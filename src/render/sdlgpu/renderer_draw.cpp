@@ -38,16 +38,9 @@ DrawLists& drawLists() {
 }
 
 // A colour target that can also be sampled and copied from.
-SDL_GPUTextureCreateInfo sampledTarget(SDL_GPUTextureFormat format, Uint32 width, Uint32 height) {
-    return {SDL_GPU_TEXTURETYPE_2D,
-            format,
-            SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET,
-            width,
-            height,
-            1,
-            1,
-            SDL_GPU_SAMPLECOUNT_1,
-            0};
+SDL_GPUTexture* sampledTarget(SDL_GPUDevice* gpu, SDL_GPUTextureFormat format, Uint32 width, Uint32 height) {
+    return render_detail::makeTexture(gpu, format, SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET,
+                                      width, height);
 }
 
 bool perspective(const Camera& camera) { return !(camera.left < camera.right); }
@@ -269,8 +262,8 @@ bool SdlGpuRenderer::draw(const Camera& camera) {
             kept = {};
         }
         if (!kept.texture) {
-            const SDL_GPUTextureCreateInfo info = sampledTarget(colourFormat(), width, height);
-            if ((kept.texture = SDL_CreateGPUTexture(gpu, &info))) kept = {kept.texture, width, height};
+            if ((kept.texture = sampledTarget(gpu, colourFormat(), width, height)))
+                kept = {kept.texture, width, height};
         }
         if (kept.texture) into = kept.texture;
     }
@@ -328,8 +321,7 @@ bool SdlGpuRenderer::drawOffscreen(const Camera& camera, unsigned width, unsigne
     const bool bgra = format == SDL_GPU_TEXTUREFORMAT_B8G8R8A8_UNORM;
     if (!sideFits(width) || !sideFits(height) || !(bgra || format == SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM))
         return false;
-    const SDL_GPUTextureCreateInfo info = sampledTarget(format, width, height);
-    render_detail::Filling<SDL_GPUTexture> target(gpu, SDL_CreateGPUTexture(gpu, &info));
+    render_detail::Filling<SDL_GPUTexture> target(gpu, sampledTarget(gpu, format, width, height));
     const std::uint32_t bytes = width * height * 4;
     const SDL_GPUTransferBufferCreateInfo readInfo{SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD, bytes, 0};
     SDL_GPUTransferBuffer* read = target.get() ? SDL_CreateGPUTransferBuffer(gpu, &readInfo) : nullptr;
@@ -406,8 +398,7 @@ std::optional<scene::Image> SdlGpuRenderer::drawInstancesToImage(const Camera& c
 
 void SdlGpuRenderer::benchmark(const Camera& camera, unsigned width, unsigned height, int frames) {
     if (!sideFits(width) || !sideFits(height)) return;
-    const SDL_GPUTextureCreateInfo info = sampledTarget(colourFormat(), width, height);
-    render_detail::Filling<SDL_GPUTexture> target(gpu, SDL_CreateGPUTexture(gpu, &info));
+    render_detail::Filling<SDL_GPUTexture> target(gpu, sampledTarget(gpu, colourFormat(), width, height));
     if (!target.get()) return;
     const bool timing = diag::timingsOn();
     constexpr int kWarmFrames = 10;

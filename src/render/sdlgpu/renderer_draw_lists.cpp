@@ -49,16 +49,8 @@ bool samePairs(const std::array<SDL_GPUTextureSamplerBinding, 16>& a,
 SDL_GPUTexture* SdlGpuRenderer::depthFor(DepthBuffer& buffer, unsigned width, unsigned height) {
     if (buffer.texture && buffer.width == width && buffer.height == height) return buffer.texture;
     if (buffer.texture) SDL_ReleaseGPUTexture(gpu, buffer.texture);
-    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D,
-                                        SDL_GPU_TEXTUREFORMAT_D32_FLOAT,
-                                        SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET,
-                                        width,
-                                        height,
-                                        1,
-                                        1,
-                                        SDL_GPU_SAMPLECOUNT_1,
-                                        0};
-    buffer.texture = SDL_CreateGPUTexture(gpu, &info);
+    buffer.texture = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT,
+                                                SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET, width, height);
     buffer.width = buffer.texture ? width : 0;
     buffer.height = buffer.texture ? height : 0;
     return buffer.texture;
@@ -68,17 +60,10 @@ SDL_GPUTexture* SdlGpuRenderer::smoothTarget(DepthBuffer& buffer, bool depth, un
     if (buffer.texture && buffer.width == width && buffer.height == height) return buffer.texture;
     if (buffer.texture) SDL_ReleaseGPUTexture(gpu, buffer.texture);
     const int samples = sampleCount >= 8 ? 8 : sampleCount < 4 ? 2 : 4;
-    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D,
-                                        depth ? SDL_GPU_TEXTUREFORMAT_D32_FLOAT : colourFormat(),
-                                        depth ? SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET
-                                              : SDL_GPU_TEXTUREUSAGE_COLOR_TARGET,
-                                        width,
-                                        height,
-                                        1,
-                                        1,
-                                        render_detail::gpuSampleCount(samples),
-                                        0};
-    buffer.texture = SDL_CreateGPUTexture(gpu, &info);
+    buffer.texture = render_detail::makeTexture(gpu, depth ? SDL_GPU_TEXTUREFORMAT_D32_FLOAT : colourFormat(),
+                                                depth ? SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET
+                                                      : SDL_GPU_TEXTUREUSAGE_COLOR_TARGET,
+                                                width, height, 1, render_detail::gpuSampleCount(samples));
     buffer.width = buffer.texture ? width : 0;
     buffer.height = buffer.texture ? height : 0;
     return buffer.texture;

@@ -81,13 +81,6 @@ struct SwappedFlags {
     std::vector<unsigned char>& other;
 };
 
-SDL_GPUTexture* made(SDL_GPUDevice* gpu, SDL_GPUTextureFormat format, SDL_GPUTextureUsageFlags usage, Uint32 width,
-                     Uint32 height) {
-    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D, format, usage, width, height, 1, 1,
-                                        SDL_GPU_SAMPLECOUNT_1,  0};
-    return SDL_CreateGPUTexture(gpu, &info);
-}
-
 } // namespace
 
 bool SdlGpuRenderer::mirrorReady(MirrorTarget& target, unsigned width, unsigned height) {
@@ -95,9 +88,10 @@ bool SdlGpuRenderer::mirrorReady(MirrorTarget& target, unsigned width, unsigned 
     for (SDL_GPUTexture* old : {target.colour, target.depth})
         if (old) SDL_ReleaseGPUTexture(gpu, old);
     target = {};
-    target.colour =
-        made(gpu, colourFormat(), SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET, width, height);
-    target.depth = made(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT, SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET, width, height);
+    target.colour = render_detail::makeTexture(
+        gpu, colourFormat(), SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET, width, height);
+    target.depth = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT,
+                                              SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET, width, height);
     if (!target.colour || !target.depth) return false;
     target.width = width;
     target.height = height;

@@ -103,8 +103,7 @@ bool uploadRegion(render_detail::UploadPass& pass, SDL_GPUTexture* texture, Uint
 // Replaces `buffer` with a storage buffer holding the bytes, uploaded in a copy pass of its own.
 bool uploadStorage(SDL_GPUDevice* device, SDL_GPUCommandBuffer* commands, SDL_GPUBuffer*& buffer, const void* bytes,
                    unsigned byteCount) {
-    if (buffer) SDL_ReleaseGPUBuffer(device, buffer);
-    buffer = nullptr;
+    render_detail::releaseInto(device, buffer);
     if (byteCount == 0 || byteCount > std::numeric_limits<unsigned>::max() - 15) return false;
     const SDL_GPUBufferCreateInfo info{SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ, (byteCount + 15) / 16 * 16, 0};
     buffer = SDL_CreateGPUBuffer(device, &info);
@@ -120,11 +119,6 @@ bool uploadStorage(SDL_GPUDevice* device, SDL_GPUCommandBuffer* commands, SDL_GP
     }
     pass.end();
     return staged.buffer != nullptr;
-}
-
-void releaseBuffer(SDL_GPUDevice* device, SDL_GPUBuffer*& buffer) {
-    if (buffer) SDL_ReleaseGPUBuffer(device, buffer);
-    buffer = nullptr;
 }
 
 // What the bounce shader relies on: whole level grids of equal length and wall slots for every tile corner.
@@ -299,7 +293,7 @@ void SdlGpuRenderer::updateLitGround(const Frame& frame) {
     if (shadows.litGround != lit.ground) {
         lit.litGround = {};
         lit.ground = shadows.litGround;
-        releaseBuffer(gpu, lit.litGroundBuffer);
+        render_detail::releaseInto(gpu, lit.litGroundBuffer);
         const LitGround* ground = lit.ground.get();
         if (ground && groundFits(*ground)) {
             std::vector<std::array<float, 4>> cells;
@@ -323,7 +317,7 @@ void SdlGpuRenderer::updateLitGround(const Frame& frame) {
     if (grid == lit.filledGrid) return;
     lit.filledLight = {};
     lit.filledGrid = grid;
-    releaseBuffer(gpu, lit.filledLightBuffer);
+    render_detail::releaseInto(gpu, lit.filledLightBuffer);
     if (!grid || !gridFits(*grid) || !fitsStorage(grid->values) ||
         !uploadStorage(gpu, frame.commands, lit.filledLightBuffer, grid->values.data(),
                        unsigned(grid->values.size() * sizeof(grid->values[0]))))
@@ -371,7 +365,7 @@ void SdlGpuRenderer::copyLightingValues(ShadowUniforms& shared) const {
 
 void SdlGpuRenderer::releaseLightingUploads() {
     for (SDL_GPUBuffer** buffer : {&lit.litGroundBuffer, &lit.filledLightBuffer, &lit.ballBuffer})
-        releaseBuffer(gpu, *buffer);
+        render_detail::releaseInto(gpu, *buffer);
     render_detail::releaseStream(gpu, lit.ballUpload);
     lit = LightingUploads{};
 }

@@ -43,13 +43,6 @@ constexpr SDL_GPUTextureUsageFlags kSampledTarget = SDL_GPU_TEXTUREUSAGE_SAMPLER
 constexpr SDL_GPUTextureUsageFlags kSampledDepth =
     SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET;
 
-SDL_GPUTexture* makeTexture(SDL_GPUDevice* gpu, SDL_GPUTextureFormat format, Uint32 width, Uint32 height,
-                            SDL_GPUTextureUsageFlags usage) {
-    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D, format, usage, width, height, 1, 1,
-                                        SDL_GPU_SAMPLECOUNT_1,  0};
-    return SDL_CreateGPUTexture(gpu, &info);
-}
-
 // Textured depth draws run the alpha test and the mask as the scene shader does; the others need no texels.
 bool texturedDepth(const DrawUniforms& u) { return u.alphaReference > 0 || u.hasMask > 0.5f || u.lampShading > 0.5f; }
 
@@ -125,18 +118,20 @@ bool SdlGpuRenderer::occlusionReady(unsigned width, unsigned height) {
     releaseOcclusionTargets();
     const Uint32 halfWidth = (width + 1) / 2;
     const Uint32 halfHeight = (height + 1) / 2;
-    t.depth = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT, width, height, kSampledDepth);
-    t.normals = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R10G10B10A2_UNORM, width, height, kSampledTarget);
-    t.raw = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R8_UNORM, half ? halfWidth : width, half ? halfHeight : height,
-                        kSampledTarget);
+    t.depth = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT, kSampledDepth, width, height);
+    t.normals = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R10G10B10A2_UNORM, kSampledTarget, width, height);
+    t.raw = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R8_UNORM, kSampledTarget, half ? halfWidth : width,
+                                       half ? halfHeight : height);
     if (half) {
-        t.scratch = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R8_UNORM, halfWidth, halfHeight, kSampledTarget);
-        t.halfDepth = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R32_FLOAT, halfWidth, halfHeight, kSampledTarget);
+        t.scratch =
+            render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R8_UNORM, kSampledTarget, halfWidth, halfHeight);
+        t.halfDepth =
+            render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R32_FLOAT, kSampledTarget, halfWidth, halfHeight);
     }
-    t.occlusion = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R8_UNORM, width, height, kSampledTarget);
-    t.quarterBounce =
-        makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT, (width + 3) / 4, (height + 3) / 4, kSampledTarget);
-    t.bounce = makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT, width, height, kSampledTarget);
+    t.occlusion = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R8_UNORM, kSampledTarget, width, height);
+    t.quarterBounce = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT, kSampledTarget,
+                                                 (width + 3) / 4, (height + 3) / 4);
+    t.bounce = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT, kSampledTarget, width, height);
     if (!t.depth || !t.normals || !t.raw || !t.occlusion || (half && (!t.scratch || !t.halfDepth))) {
         WRN_WARN_ONCE("ambient occlusion: no video memory for its targets, so it is left out");
         return false; // the size stays forgotten, so the next frame tries again

@@ -54,9 +54,7 @@ void SdlGpuRenderer::makeShadowSamplers() {
 
 SDL_GPUTexture* SdlGpuRenderer::makeTarget(SDL_GPUTextureFormat format, Uint32 width, Uint32 height,
                                            SDL_GPUTextureUsageFlags usage, const char* what) {
-    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D, format, usage, width, height, 1, 1,
-                                        SDL_GPU_SAMPLECOUNT_1,  0};
-    SDL_GPUTexture* texture = SDL_CreateGPUTexture(gpu, &info);
+    SDL_GPUTexture* texture = render_detail::makeTexture(gpu, format, usage, width, height);
     if (!texture) throw render_detail::sdlError(what);
     return texture;
 }

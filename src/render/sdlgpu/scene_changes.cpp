@@ -16,11 +16,6 @@ constexpr std::uint32_t kVertexBytes = MeshData::kVertexFloats * sizeof(float);
 
 template <typename List> std::size_t bytesOf(const List& list) { return list.size() * sizeof(list.front()); }
 
-void releaseBuffer(SDL_GPUDevice* device, SDL_GPUBuffer*& buffer) {
-    if (buffer) SDL_ReleaseGPUBuffer(device, buffer);
-    buffer = nullptr;
-}
-
 // A buffer with half as much again as `size` of room, so that a later replacement of similar size fits.
 SDL_GPUBuffer* roomyBuffer(SDL_GPUDevice* device, SDL_GPUBufferUsageFlags usage, std::uint32_t size,
                            std::uint32_t& capacity) {
@@ -77,7 +72,7 @@ void fillSlot(SDL_GPUDevice* device, UploadPass& pass, const MeshData& data, Sdl
 
 void releaseSlot(SDL_GPUDevice* device, SdlGpuRenderer::MeshBuffers& slot) {
     for (SDL_GPUBuffer** buffer : {&slot.vertices, &slot.indices, &slot.skin, &slot.morphs})
-        releaseBuffer(device, *buffer);
+        render_detail::releaseInto(device, *buffer);
     slot.vertexCapacity = 0;
     slot.indexCapacity = 0;
 }

@@ -69,16 +69,8 @@ void SdlGpuRenderer::setImagePixels(int image, const scene::Image& pixels) {
     SceneGpu::Streamed& stream = into.streams[image];
     const std::uint32_t bytes = pixels.width * pixels.height * 4;
     if (!stream.upload || stream.width != pixels.width || stream.height != pixels.height) {
-        const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D,
-                                            SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM,
-                                            SDL_GPU_TEXTUREUSAGE_SAMPLER,
-                                            pixels.width,
-                                            pixels.height,
-                                            1,
-                                            1,
-                                            SDL_GPU_SAMPLECOUNT_1,
-                                            0};
-        SDL_GPUTexture* texture = SDL_CreateGPUTexture(gpu, &info);
+        SDL_GPUTexture* texture = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM,
+                                                             SDL_GPU_TEXTUREUSAGE_SAMPLER, pixels.width, pixels.height);
         const SDL_GPUTransferBufferCreateInfo uploadInfo{SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD, bytes, 0};
         SDL_GPUTransferBuffer* upload = texture ? SDL_CreateGPUTransferBuffer(gpu, &uploadInfo) : nullptr;
         if (!texture || !upload) {

@@ -41,11 +41,6 @@ bool usable(const scene::PaintedTerrain& terrain) {
     return side != 0 && terrain.blendWeights.size() >= side * side && !terrain.paintTextures.empty();
 }
 
-template <typename Object> void releaseInto(SDL_GPUDevice* device, Object*& object) {
-    if (object) render_detail::releaseObject(device, object);
-    object = nullptr;
-}
-
 } // namespace
 
 SdlGpuRenderer::SceneGpu::Copy::Copy(SDL_GPUDevice* gpu, render_detail::UploadPass& uploads,
@@ -73,16 +68,9 @@ SDL_GPUTexture* SdlGpuRenderer::SceneGpu::Copy::plain(const scene::Image& image,
     const std::uint32_t levels = mipmapped ? render_detail::fullLevelCount(picture.width, picture.height) : 1;
     const SDL_GPUTextureUsageFlags usage =
         levels >= 2 ? SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET : SDL_GPU_TEXTUREUSAGE_SAMPLER;
-    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D,
-                                        SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM,
-                                        usage,
-                                        picture.width,
-                                        picture.height,
-                                        1,
-                                        levels,
-                                        SDL_GPU_SAMPLECOUNT_1,
-                                        0};
-    render_detail::Filling<SDL_GPUTexture> texture(device, SDL_CreateGPUTexture(device, &info));
+    render_detail::Filling<SDL_GPUTexture> texture(
+        device, render_detail::makeTexture(device, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, usage, picture.width,
+                                           picture.height, levels));
     if (!texture.get()) throw sdlError("GPU texture");
     render_detail::uploadLevel(pass, texture.get(), 0, 0, picture.width, picture.height, picture.pixels.data(),
                                picture.pixels.size());
@@ -170,28 +158,28 @@ void SdlGpuRenderer::SceneGpu::uploadMeshes(Copy& copy, const scene::Scene& scen
 void SdlGpuRenderer::SceneGpu::release(SDL_GPUDevice* device) {
     meshes.clear();
     for (SDL_GPUTexture*& texture : imageTextures)
-        releaseInto(device, texture);
+        render_detail::releaseInto(device, texture);
     imageTextures.clear();
     for (auto& [image, texture] : fadeFrom)
-        releaseInto(device, texture);
+        render_detail::releaseInto(device, texture);
     fadeFrom.clear();
     for (auto& [image, stream] : streams)
         if (stream.upload) SDL_ReleaseGPUTransferBuffer(device, stream.upload);
     streams.clear();
-    releaseInto(device, white);
+    render_detail::releaseInto(device, white);
     for (MeshBuffers& slot : slots)
         for (SDL_GPUBuffer** buffer : {&slot.vertices, &slot.indices, &slot.skin, &slot.morphs})
-            releaseInto(device, *buffer);
+            render_detail::releaseInto(device, *buffer);
     slots.clear();
     for (SDL_GPUBuffer** buffer : {&terrainVertices, &terrainIndices, &waterVertices, &waterIndices, &roadVertices,
                                    &roadIndices, &imposterVertices, &imposterIndices, &seaDepth})
-        releaseInto(device, *buffer);
+        render_detail::releaseInto(device, *buffer);
     for (SDL_GPUTexture** texture : {&paint, &weights, &secondWeights, &terrainLightMap, &gradient, &waterSky, &skybox,
                                      &blackCube, &waterPicture, &roadPictures})
-        releaseInto(device, *texture);
+        render_detail::releaseInto(device, *texture);
     releaseImposters(device);
     for (SDL_GPUTexture*& cube : envCubes)
-        releaseInto(device, cube);
+        render_detail::releaseInto(device, cube);
     envCubes.clear();
     terrainIndexCount = waterIndexCount = roadIndexCount = 0;
 }
@@ -199,7 +187,7 @@ void SdlGpuRenderer::SceneGpu::release(SDL_GPUDevice* device) {
 bool SdlGpuRenderer::SceneGpu::releaseTextures(SDL_GPUDevice* device, std::size_t count) {
     for (std::size_t taken = 0; taken < count && !(imageTextures.empty() && imposterTextures.empty()); ++taken) {
         std::vector<SDL_GPUTexture*>& from = imageTextures.empty() ? imposterTextures : imageTextures;
-        releaseInto(device, from.back());
+        render_detail::releaseInto(device, from.back());
         from.pop_back();
     }
     return imageTextures.empty() && imposterTextures.empty();

@@ -64,16 +64,8 @@ void fillSlot(SDL_GPUDevice* device, render_detail::UploadPass& pass, SdlGpuRend
     const std::array<std::uint32_t, 2> size{picture.width, picture.height};
     if (!texture || slots.sizes[number] != size) {
         if (texture) SDL_ReleaseGPUTexture(device, texture);
-        const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D,
-                                            SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM,
-                                            SDL_GPU_TEXTUREUSAGE_SAMPLER,
-                                            picture.width,
-                                            picture.height,
-                                            1,
-                                            1,
-                                            SDL_GPU_SAMPLECOUNT_1,
-                                            0};
-        texture = SDL_CreateGPUTexture(device, &info);
+        texture = render_detail::makeTexture(device, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, SDL_GPU_TEXTUREUSAGE_SAMPLER,
+                                             picture.width, picture.height);
         slots.sizes[number] = texture ? size : std::array<std::uint32_t, 2>{0, 0};
         if (!texture) return;
     }

@@ -18,11 +18,6 @@ SDL_GPUBuffer* filled(SDL_GPUDevice* device, render_detail::UploadPass& pass, SD
     return render_detail::filledBuffer(device, pass, usage, list.data(), list.size() * sizeof(list.front()));
 }
 
-template <typename Object> void releaseInto(SDL_GPUDevice* device, Object*& object) {
-    if (object) render_detail::releaseObject(device, object);
-    object = nullptr;
-}
-
 float waterStyle(const scene::PaintedTerrain& terrain) { return terrain.hasSea ? 1.0f : terrain.secondMode ? 2.0f : 0; }
 
 // The first picture's size, or 1 x 1 when there is none with pixels; each layer that has pixels of that size is
@@ -228,10 +223,10 @@ void SdlGpuRenderer::SceneGpu::uploadImposters(Copy& copy, const scene::PaintedT
 }
 
 void SdlGpuRenderer::SceneGpu::releaseImposters(SDL_GPUDevice* device) {
-    releaseInto(device, imposterVertices);
-    releaseInto(device, imposterIndices);
+    render_detail::releaseInto(device, imposterVertices);
+    render_detail::releaseInto(device, imposterIndices);
     for (SDL_GPUTexture*& texture : imposterTextures)
-        releaseInto(device, texture);
+        render_detail::releaseInto(device, texture);
     imposterTextures.clear();
     imposterDraws.clear();
 }

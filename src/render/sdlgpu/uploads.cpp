@@ -52,13 +52,22 @@ bool completeChain(const scene::Image& image) {
 
 std::size_t blockBytes(int storedFormat) { return storedFormat == 4 ? 8 : 16; }
 
-SDL_GPUTexture* makeTexture(SDL_GPUDevice* device, SDL_GPUTextureType type, SDL_GPUTextureFormat format,
-                            SDL_GPUTextureUsageFlags usage, std::uint32_t width, std::uint32_t height,
-                            std::uint32_t layers, std::uint32_t levels) {
-    const SDL_GPUTextureCreateInfo info{type, format, usage, width, height, layers, levels, SDL_GPU_SAMPLECOUNT_1, 0};
-    SDL_GPUTexture* texture = SDL_CreateGPUTexture(device, &info);
+SDL_GPUTexture* made(SDL_GPUTexture* texture) {
     if (!texture) throw sdlError("GPU texture");
     return texture;
+}
+
+SDL_GPUTexture* makeCube(SDL_GPUDevice* device, std::uint32_t side) {
+    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_CUBE,
+                                        SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM,
+                                        SDL_GPU_TEXTUREUSAGE_SAMPLER,
+                                        side,
+                                        side,
+                                        6,
+                                        1,
+                                        SDL_GPU_SAMPLECOUNT_1,
+                                        0};
+    return made(SDL_CreateGPUTexture(device, &info));
 }
 
 constexpr SDL_GPUTextureUsageFlags kDrawnInto = SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
@@ -212,9 +221,8 @@ SDL_GPUTexture* uploadTexture(SDL_GPUDevice* device, UploadPass& pass, const sce
     const scene::Image& rgba = withPixels(image, scratch);
     if (!hasPixels(rgba)) return nullptr;
     const std::uint32_t levels = mipmapped ? fullLevelCount(rgba.width, rgba.height) : 1;
-    Filling<SDL_GPUTexture> texture(device,
-                                    makeTexture(device, SDL_GPU_TEXTURETYPE_2D, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM,
-                                                kDrawnInto, rgba.width, rgba.height, 1, levels));
+    Filling<SDL_GPUTexture> texture(device, made(makeTexture(device, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, kDrawnInto,
+                                                             rgba.width, rgba.height, levels)));
     uploadLevel(pass, texture.get(), 0, 0, rgba.width, rgba.height, rgba.pixels.data(), rgba.pixels.size());
     const bool complete = mipmapped && completeChain(rgba);
     if (complete) {
@@ -229,9 +237,8 @@ SDL_GPUTexture* uploadTexture(SDL_GPUDevice* device, UploadPass& pass, const sce
 SDL_GPUTexture* uploadBlocks(SDL_GPUDevice* device, UploadPass& pass, const scene::Image& image,
                              SDL_GPUTextureFormat format) {
     const auto levels = static_cast<std::uint32_t>(image.stored.size());
-    Filling<SDL_GPUTexture> texture(device,
-                                    makeTexture(device, SDL_GPU_TEXTURETYPE_2D, format, SDL_GPU_TEXTUREUSAGE_SAMPLER,
-                                                image.width, image.height, 1, levels));
+    Filling<SDL_GPUTexture> texture(
+        device, made(makeTexture(device, format, SDL_GPU_TEXTUREUSAGE_SAMPLER, image.width, image.height, levels)));
     for (std::uint32_t level = 0; level < levels; ++level)
         uploadLevel(pass, texture.get(), level, 0, levelSide(image.width, level), levelSide(image.height, level),
                     image.stored[level].data(), image.stored[level].size());
@@ -244,12 +251,17 @@ SDL_GPUTexture* uploadCube(SDL_GPUDevice* device, UploadPass& pass, const std::v
     const std::uint32_t side = images.front().width;
     for (const scene::Image& face : images)
         if (face.width != side || face.height != side || face.pixels.size() != rgbaBytes(side, side)) return nullptr;
-    Filling<SDL_GPUTexture> cube(device,
-                                 makeTexture(device, SDL_GPU_TEXTURETYPE_CUBE, SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM,
-                                             SDL_GPU_TEXTUREUSAGE_SAMPLER, side, side, 6, 1));
+    Filling<SDL_GPUTexture> cube(device, makeCube(device, side));
     for (std::uint32_t layer = 0; layer < 6; ++layer)
         uploadLevel(pass, cube.get(), 0, layer, side, side, images[layer].pixels.data(), images[layer].pixels.size());
     return cube.take();
+}
+
+SDL_GPUTexture* makeTexture(SDL_GPUDevice* device, SDL_GPUTextureFormat format, SDL_GPUTextureUsageFlags usage,
+                            std::uint32_t width, std::uint32_t height, std::uint32_t levels,
+                            SDL_GPUSampleCount samples) {
+    const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D, format, usage, width, height, 1, levels, samples, 0};
+    return SDL_CreateGPUTexture(device, &info);
 }
 
 } // namespace render_detail

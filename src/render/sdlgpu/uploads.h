@@ -63,6 +63,17 @@ struct UploadPass {
 inline void releaseObject(SDL_GPUDevice* device, SDL_GPUBuffer* buffer) { SDL_ReleaseGPUBuffer(device, buffer); }
 inline void releaseObject(SDL_GPUDevice* device, SDL_GPUTexture* texture) { SDL_ReleaseGPUTexture(device, texture); }
 
+// Releases the buffer or texture if there is one and leaves the pointer null.
+template <typename Object> void releaseInto(SDL_GPUDevice* device, Object*& object) {
+    if (object) releaseObject(device, object);
+    object = nullptr;
+}
+
+// A plain 2-D texture of one layer; none when the device can't make it.
+SDL_GPUTexture* makeTexture(SDL_GPUDevice* device, SDL_GPUTextureFormat format, SDL_GPUTextureUsageFlags usage,
+                            std::uint32_t width, std::uint32_t height, std::uint32_t levels = 1,
+                            SDL_GPUSampleCount samples = SDL_GPU_SAMPLECOUNT_1);
+
 // Holds a buffer or texture while its uploads are recorded, releasing it if they fail half-way.
 template <typename Object> class Filling {
 public:
