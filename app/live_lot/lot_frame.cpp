@@ -56,12 +56,14 @@ void sortAndUnique(std::vector<std::uint64_t>& indexes) {
 }
 
 std::span<const LotLife::FrameStep> LotLife::frameSteps() {
-    static constexpr std::array<FrameStep, 7> kSteps{{
+    static constexpr std::array<FrameStep, 9> kSteps{{
         {"clear changes", &LotLife::clearChanges},
         {"ticks", &LotLife::runTicks},
         {"tell ahead", &LotLife::tellAhead},
         {"pose zora", &LotLife::poseAllZora},
         {"held instances", &LotLife::holdInstances},
+        {"shade held", &LotLife::shadeHeldStep},
+        {"shape colours", &LotLife::shapeColorsStep},
         {"sort changes", &LotLife::settleChanges},
         {"object materials", &LotLife::refreshMaterials},
     }};
@@ -82,6 +84,8 @@ void LotLife::clearChanges(double, wrn::scene::Scene&) {
 }
 
 void LotLife::holdInstances(double, wrn::scene::Scene& scene) { heldInstances(scene, held); }
+void LotLife::shadeHeldStep(double, wrn::scene::Scene& scene) { shadeHeld(scene); }
+void LotLife::shapeColorsStep(double, wrn::scene::Scene& scene) { shapeColors(scene); }
 
 // Many steps append to these two lists; the renderer gets each instance once.
 void LotLife::settleChanges(double, wrn::scene::Scene&) {

@@ -80,6 +80,19 @@ public:
         void (LotLife::*run)(double ms, wrn::scene::Scene& scene);
     };
     using OwnAnimations = app::OwnAnimations;
+    // Where an object was last drawn from: the simulation's place (16.16 lot position, level from 1, 8-way facing)
+    // and the container slot it sat in.
+    struct KnownPlace {
+        std::int32_t u = 0;
+        std::int32_t v = 0;
+        std::int32_t level = 0;
+        std::int16_t direction = 0;
+        std::int16_t container = 0; // 0 or less for none
+        std::int16_t slot = 0;
+        bool gone = false; // missing or hidden
+        bool valid = false;
+        bool operator==(const KnownPlace&) const = default;
+    };
 
     LotLife(LoadedSimulation loaded, wrn::scene::Assets& assets, std::shared_ptr<const RouteModelTable> routeModels);
     ~LotLife();
@@ -123,6 +136,35 @@ public:
     // Brings the Zora's animation, walk and place into its actor for the frame.
     void poseZora(wrn::scene::Actor& actor, const wrn::sim::SimObject& zora, wrn::scene::Scene& scene);
 
+    // Moves the drawn objects whose simulation place, container or slot changed, passes enough for containers
+    // nested eight deep; what a Zora holds goes onto its actor's held list instead.
+    void placeObjects(wrn::scene::Scene& scene);
+    void placeObjectsOnce(wrn::scene::Scene& scene, const std::set<std::uint32_t>& movedBefore, bool firstPass,
+                          std::set<std::uint32_t>& movedNow);
+    // Where a slot of a placed object is drawn; none for a slot the model doesn't place.
+    std::optional<wrn::scene::Transform> slotPlace(const wrn::scene::PlacedObject& object, std::uint64_t slot,
+                                                   const wrn::scene::Scene& scene);
+    // Where the object stands, though its own animation may move its instance.
+    const wrn::scene::Transform& standingPlace(const wrn::scene::PlacedObject& object,
+                                               const wrn::scene::Scene& scene) const;
+    // A slot of a tile drawn as part of its lead's model.
+    std::optional<wrn::scene::Transform> partSlot(std::int16_t objectId, std::uint64_t slot,
+                                                  const wrn::scene::Scene& scene);
+    // Hides the instances whose objects the simulation hides.
+    void hideModels(wrn::scene::Scene& scene);
+
+    // Works the instance's sun samples and object lights out at a lot placement and storey (0 at the ground).
+    void relight(wrn::scene::Scene& scene, std::uint64_t instance, const wrn::scene::Transform& placement, int storey);
+    // Relights every drawn object and Zora where it stands.
+    void relightAll(wrn::scene::Scene& scene);
+    // Gives a created object its shadow once its place is known.
+    void shadeCreated(wrn::scene::Scene& scene, std::uint64_t instance, const wrn::scene::Transform& placement,
+                      std::int16_t direction);
+    // Held objects cast no shadow picture; let go, they get their own back.
+    void shadeHeld(wrn::scene::Scene& scene);
+    // The simulation's shape colours and the buy tool's grey and red tints.
+    void shapeColors(wrn::scene::Scene& scene);
+
     wrn::scene::Assets& assets; // not owned; outlives the live lot
     std::unique_ptr<wrn::sim::LotSimulation> simulation;
     wrn::scene::AnimationLibrary animations;
@@ -140,8 +182,14 @@ public:
     double aheadMs = 0;                                // how far the drawn scene runs ahead of the last tick, game ms
     std::vector<wrn::sim::WalkPose> walkPoses{};       // scratch, reused by every Zora every frame
     std::vector<wrn::sim::WalkPose> fadingWalkPoses{}; // likewise, for a walk fading out
-    std::map<std::uint32_t, OwnAnimations> ownAnimations{}; // by the actor's object id
+    std::map<std::uint32_t, OwnAnimations> ownAnimations{};          // by the actor's object id
+    std::vector<KnownPlace> knownPlaces{};                           // by object id
+    std::map<std::uint64_t, wrn::scene::Transform> standingPlaces{}; // by instance, while its animation moves it
+    // A tile's slot in its lead's rig at rest, by (tile id, slot); none cached for one that can't be found.
+    std::map<std::pair<std::int16_t, std::uint64_t>, std::optional<wrn::scene::Transform>> partSlotPlaces{};
     std::set<std::uint64_t> held{};
+    std::set<std::uint64_t> toShade{};                   // created objects shaded when first placed
+    std::map<std::uint64_t, std::uint8_t> heldShadows{}; // a held instance's shadow kind before it was picked up
     std::vector<std::pair<std::uint64_t, wrn::scene::Transform>> movedInstances{};
     std::map<std::int16_t, std::uint32_t> drawnGuids{}; // every drawn object's GUID by id
     std::future<wrn::scene::BabyCatalog> babyCatalog{};
@@ -150,6 +198,9 @@ public:
     std::vector<std::uint64_t> changedInstances{};
     std::vector<std::uint64_t> relitInstances{};
     std::vector<std::uint64_t> recolouredInstances{};
+    std::set<std::int16_t> handRefused{}; // the buy hand's held group, when it may not be placed
+    std::int16_t hovered = 0;             // the object under the buy or design tool, 0 none
+    std::set<std::int16_t> keptByHand{};  // objects the buy hand keeps aside
     std::vector<std::uint64_t> changedMeshes{};
 
 private:
@@ -167,6 +218,9 @@ private:
     void drawClips(wrn::scene::Actor& actor, const wrn::sim::SimObject& zora, OwnAnimations& rec,
                    const ZoraFrame& frame, bool walking, double now);
     void holdInstances(double ms, wrn::scene::Scene& scene);
+    void shadeHeldStep(double ms, wrn::scene::Scene& scene);
+    void shapeColorsStep(double ms, wrn::scene::Scene& scene);
+    void relightZora(const wrn::scene::Actor& actor, const wrn::sim::SimObject& zora, wrn::scene::Scene& scene);
     void settleChanges(double ms, wrn::scene::Scene& scene);
     void refreshMaterials(double ms, wrn::scene::Scene& scene);
 };

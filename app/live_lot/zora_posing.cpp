@@ -377,6 +377,20 @@ void LotLife::poseZora(Actor& actor, const SimObject& zora, wrn::scene::Scene& s
                          actorOf(scene.objectActors, containerOf(zora)) != nullptr;
     rec.noteStarts(zora, actor.world, walking, seat, sitsInSlot(zora) && onActor, {containerOf(zora), slotOf(zora)});
     setLevels(actor, zora, scene);
+    relightZora(actor, zora, scene);
+}
+
+// Relighting is costly, so a Zora is relit only when its placement or level changed.
+void LotLife::relightZora(const Actor& actor, const SimObject& zora, wrn::scene::Scene& scene) {
+    OwnAnimations& rec = ownAnimations.at(static_cast<std::uint32_t>(actor.id));
+    if (actor.world.m == rec.lastRelitPlace.m && zora.level == rec.lastRelitLevel) return;
+    rec.lastRelitPlace = actor.world;
+    rec.lastRelitLevel = zora.level;
+    const Transform place = actor.root.rigidInverse() * actor.world;
+    for (const Actor::Skinned& part : actor.skinned)
+        relight(scene, part.instance, place, zora.level - 1);
+    for (const Actor::Held& part : actor.held)
+        relight(scene, part.instance, place, zora.level - 1);
 }
 
 void LotLife::drawClips(Actor& actor, const SimObject& zora, OwnAnimations& rec, const ZoraFrame& frame, bool walking,

@@ -49,7 +49,7 @@ TEST_F(LotFrame, runsItsStepsInOrder) {
     for (const LotLife::FrameStep& step : LotLife::frameSteps())
         names.emplace_back(step.name);
     EXPECT_EQ(names, (std::vector<std::string>{"clear changes", "ticks", "tell ahead", "pose zora", "held instances",
-                                               "sort changes", "object materials"}));
+                                               "shade held", "shape colours", "sort changes", "object materials"}));
 }
 
 TEST_F(LotFrame, aPausedLotStepsOnlyWhatRunsWhilePausedAndTicksNothing) {
