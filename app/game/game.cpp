@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace app {
@@ -79,12 +80,22 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
         wrn::diag::write(wrn::diag::Level::info, "not part of this version yet: " + joined(missing));
 }
 
-// The neighborhood's screen, with no window until a neighborhood is shown; its clicks, card and lot to enter.
+// The neighborhood's screen, with no window until a neighborhood is shown; its clicks, lots, bins, card and tag.
 void Game::setUpNeighborhoodUi() {
     hoodUi = makePart<NeighborhoodUi>(screen, ui, uiWidth, uiHeight);
     seams.neighborhoodClicked = [this](std::int32_t window) { return hoodUi->clicked(window); };
     seams.lotToEnter = [this] { return hoodUi->lotToEnter(); };
     seams.hideCard = [this] { hoodUi->hideCard(); };
+    seams.lotClickable = [this](std::uint32_t lot) { return hoodUi->clickable(lot); };
+    seams.lotForSale = [this](std::uint32_t lot) { return hoodUi->forSale(lot); };
+    seams.binOpen = [this] { return hoodUi->bin != NeighborhoodUi::Bin::none; };
+    seams.showCard = [this](std::uint32_t lot, wrn::ui::Point at) { hoodUi->showCard(lot, at.x, at.y); };
+    seams.showTag = [this](std::uint32_t lot, std::optional<std::array<float, 2>> at) {
+        // The screen places in whole units: the tag's point is rounded, where a card's is truncated.
+        if (!at) return hoodUi->showTag(0, 0, 0);
+        hoodUi->showTag(lot, static_cast<std::int32_t>(std::lround((*at)[0])),
+                        static_cast<std::int32_t>(std::lround((*at)[1])));
+    };
 }
 
 // The menu and its description window keep to the middle of the UI; the division truncates toward zero.

@@ -235,6 +235,7 @@ private:
     void lotClicked(float x, float y);
     void showLotCard(std::uint32_t lot);
     void showPendingCard(std::uint64_t now);
+    void followCardLot();
     void showForSaleMessage();
     void showLotTag();
     std::optional<wrn::ui::Point> lotCentreOnUi(std::uint32_t lot) const;

@@ -46,6 +46,7 @@ void Game::frame() {
     showPendingPreview(now);
     if (hoodShown && !lotShown) stepNeighborhood(now);
     if (!(lotShown || hoodShown) || screen.visible(menuWindow)) playVideos();
+    if (hoodShown && !lotShown && hoodUi->shownLot != 0) followCardLot();
     showBeacon();
     lastFrame = now;
     showSprites(static_cast<double>(platform.ticksNs()) / 1e9, lotShown || hoodShown);
@@ -68,11 +69,13 @@ void Game::takeResults() {
     if (releasedPrepared) releasedPrepared->releaseSome(32);
 }
 
-// The neighborhood's world step: the orbit, the lot tag, a single click's card, the time and the beacons.
+// The neighborhood's world step: the orbit under the screen's held camera button, the lot tag, a single click's
+// card, the time and the beacons. The free camera and the camera buttons' sounds come with their own parts.
 void Game::stepNeighborhood(std::uint64_t now) {
-    // The held camera buttons come with the neighborhood's screen, the free camera with its own part.
-    orbit.zoomButtonDirection = 0;
-    orbit.rotateButtonDirection = 0;
+    const std::int32_t button = hoodUi->heldCameraButton();
+    orbit.zoomButtonDirection = button == 3 ? -1 : button == 4 ? 1 : 0;
+    const int turn = button == 1 ? -1 : button == 2 ? 1 : 0;
+    orbit.rotateButtonDirection = rotateCameraZora1Mode ? -turn : turn;
     orbit.keysBlocked = false;
     orbit.uiBlocked = dialogOpen();
     orbit.displayScale = wrn::platform::firstWindowDisplayScale();

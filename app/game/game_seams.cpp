@@ -22,17 +22,15 @@ GameSeams laterSeams() {
     seams.enterLot = [](std::uint32_t) {
         wrn::diag::write(wrn::diag::Level::error, "entering a lot isn't part of this version yet");
     };
-    seams.lotClickable = [](std::uint32_t) { return false; };
-    seams.lotForSale = [](std::uint32_t) { return false; };
-    seams.binOpen = [] { return false; };
-    seams.showCard = [](std::uint32_t, wrn::ui::Point) {};
-    seams.showTag = [](std::uint32_t, std::optional<std::array<float, 2>>) {};
     seams.forSaleBox = [] {
         wrn::diag::write(wrn::diag::Level::error, "the for-sale message isn't part of this version yet");
     };
     // The Game puts its audio system's music in; without one there is none.
     seams.fadeOutMusic = [](const std::string&, double) {};
     seams.startMusic = [](const std::string&) {};
+    seams.openOptionsPage = [](const std::string& page) {
+        wrn::diag::write(wrn::diag::Level::info, "the options' " + page + " page isn't part of this version yet");
+    };
     seams.gameOptionsAccepted = [] { notYet("the game options aren't"); };
     seams.graphicsOptionsAccepted = [] { notYet("the graphics options aren't"); };
     seams.audioOptionsAccepted = [] { notYet("the audio options aren't"); };

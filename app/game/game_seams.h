@@ -34,8 +34,7 @@ struct GameSeams {
     std::function<void()> hideCard;
     std::function<void(std::uint32_t lot)> enterLot;
     // The neighborhood screen's answers about a lot and its bins, its lot card and tag at a UI point (the tag
-    // hidden without one), and the for-sale message box. Until the screen comes no lot is clickable or for sale,
-    // no bin is open and nothing is shown.
+    // hidden without one), all the Game's neighborhood screen's; and the for-sale message box.
     std::function<bool(std::uint32_t lot)> lotClickable;
     std::function<bool(std::uint32_t lot)> lotForSale;
     std::function<bool()> binOpen;
@@ -45,6 +44,8 @@ struct GameSeams {
     // The music: a fade of the named piece over milliseconds, and a piece started.
     std::function<void(const std::string& name, double milliseconds)> fadeOutMusic;
     std::function<void(const std::string& name)> startMusic;
+    // A page of the neighborhood's options box opened by name ("Game Options", "Audio", "Graphics").
+    std::function<void(const std::string& page)> openOptionsPage;
     // The options panels' settings accepted in the neighborhood and applied.
     std::function<void()> gameOptionsAccepted;
     std::function<void()> graphicsOptionsAccepted;
@@ -68,8 +69,8 @@ struct GameSeams {
     std::function<void()> closeQuitBox;
 };
 
-// The seams of this version: every one logs that its part isn't here yet, but for the neighborhood screen's three,
-// which it leaves empty for the Game's own screen.
+// The seams of this version: every one logs that its part isn't here yet, but for the neighborhood screen's, which
+// it leaves empty for the Game's own screen.
 GameSeams laterSeams();
 
 } // namespace app

@@ -73,6 +73,7 @@ void Game::showNeighborhood(Built shown) {
     freeCameraConfig = built.freeCameraConfig;
     shownPoolStyleSea = built.poolStyleSea;
     shownPoolStylePonds = built.poolStylePonds;
+    hoodUi->open(hoodFolder, hoodName, std::move(built.uiContent));
     applyBinOption();
     if (menuWindow >= 0) screen.setVisible(menuWindow, false);
     if (previewWindow >= 0) screen.setVisible(previewWindow, false);
@@ -87,8 +88,22 @@ void Game::showNeighborhood(Built shown) {
     scriptedNeighborhoodStart();
 }
 
-// The bins and option pages belong to the neighborhood's own screen; until it comes they stay closed.
-void Game::applyBinOption() {}
+// "--bin": a bin or the options box open from the start, the options with one of their pages.
+void Game::applyBinOption() {
+    const std::string& bin = options.bin;
+    if (bin == "families") return hoodUi->showBin(NeighborhoodUi::Bin::families);
+    if (bin == "lots") return hoodUi->showBin(NeighborhoodUi::Bin::lots);
+    const std::pair<const char*, const char*> pages[] = {{"options", nullptr},
+                                                         {"gameoptions", "Game Options"},
+                                                         {"audiooptions", "Audio"},
+                                                         {"graphicsoptions", "Graphics"}};
+    for (const auto& [name, page] : pages) {
+        if (bin != name) continue;
+        hoodUi->showOptions(true);
+        if (page) seams.openOptionsPage(page);
+        return;
+    }
+}
 
 void Game::scriptedNeighborhoodStart() {
     if (options.lotNumber >= 1) {

@@ -2,6 +2,7 @@
 #include "app/game/ui_point.h"
 #include "app/menu/main_menu.h"
 #include "app/neighborhood/neighborhood_life.h"
+#include "app/neighborhood_ui/neighborhood_ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +60,7 @@ void Game::lotClicked(float x, float y) {
         pendingLotAt = now;
         return;
     }
-    const std::vector<std::uint32_t>& livedIn = built.uiContent.livedInLots;
+    const std::vector<std::uint32_t>& livedIn = hoodUi->livedInLots;
     if (!forSale && std::find(livedIn.begin(), livedIn.end(), lot) == livedIn.end()) {
         pendingLotAt = now;
         return;
@@ -75,6 +76,11 @@ void Game::showPendingCard(std::uint64_t now) {
     const std::uint32_t lot = pendingLot;
     pendingLot = 0;
     showLotCard(lot);
+}
+
+// A shown card's pointer glow follows its lot as the camera moves.
+void Game::followCardLot() {
+    if (const std::optional<wrn::ui::Point> at = lotCentreOnUi(hoodUi->shownLot)) hoodUi->setCardPoint(at->x, at->y);
 }
 
 void Game::showLotCard(std::uint32_t lot) {

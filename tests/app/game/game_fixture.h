@@ -101,6 +101,7 @@ struct GameTestAccess {
     static const auto& tagPoint(const Game& game) { return game.tagPoint; }
     static std::uint32_t taggedLot(const Game& game) { return game.taggedLot; }
     static bool& heldLeftButton(Game& game) { return game.leftButtonDown; }
+    static NeighborhoodUi& hoodUi(Game& game) { return *game.hoodUi; }
     static float& uiScale(Game& game) { return game.uiScale; }
     static void showNeighborhood(Game& game, Game::Built built) { game.showNeighborhood(std::move(built)); }
     static void refreshNeighborhood(Game& game) { game.refreshNeighborhood(); }

@@ -2,9 +2,11 @@
 // sample writer's install, its picture and its window.
 #include "app/game/run_menu.h"
 
+#include "app/neighborhood_ui/neighborhood_ui.h"
 #include "app/viewer/sample_neighborhood.h"
 #include "paths/save_folder_lock.h"
 #include "platform/platform_session.h"
+#include "support/neighborhood_ui_scripts.h"
 #include "support/program_output.h"
 #include "support/sample_install.h"
 #include "support/sample_lot_scene.h"
@@ -16,6 +18,8 @@
 #include "support/x_display.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
@@ -158,11 +162,37 @@ protected:
             {"env", home, WRN_PROGRAM, install().string(), "--menu", "--user", save().string(), "--no-audio"},
             temp / "out.txt", temp / "err.txt");
     }
-    std::string output() const {
-        std::ifstream in(temp / "out.txt");
+    std::string output() const { return fileText(temp / "out.txt"); }
+    std::string errors() const { return fileText(temp / "err.txt"); }
+    static std::string fileText(const fs::path& path) {
+        std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
+    }
+
+    // Two clicks at a window point, taken by the game in one frame: it is held still while they are sent, so that no
+    // slow frame between them can push the second past the double click's 250 ms.
+    static void doubleClick(int pid, std::uint32_t x, std::uint32_t y) {
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
+        EXPECT_EQ(wrn::test::runProgram({"xdotool", "search", "--name", "^Wrenhold$", "mousemove", "--window", "%1",
+                                         std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay",
+                                         "60", "1"}),
+                  0);
+        ASSERT_EQ(kill(pid, SIGCONT), 0);
+    }
+
+    // A picture run of the first neighborhood with the extra arguments; its output, the picture read.
+    wrn::test::ProgramOutput playFirst(const fs::path& path, std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments{install().string(), "--menu", "--user",    save().string(), "--play", "0",
+                                           "--seed",           "1",      "--no-audio"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.insert(arguments.end(), {"--shot", path.string()});
+        const wrn::test::ProgramOutput output = wrn::test::runCaptured(
+            WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+        EXPECT_EQ(output.exitCode, 0) << output.err;
+        EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "wrote " + path.string())) << output.out;
+        return output;
     }
 
     wrn::test::TempFolder temp;
@@ -277,16 +307,10 @@ TEST_F(MenuGameProgram, playsTheFirstNeighborhoodAndWritesItsPictureTheSameEachR
     std::optional<wrn::tga::Pixels> pictures[2];
     for (int run = 0; run < 2; ++run) {
         const fs::path path = temp / ("hood" + std::to_string(run) + ".png");
-        const wrn::test::ProgramOutput output =
-            wrn::test::runCaptured(WRN_PROGRAM,
-                                   {install().string(), "--menu", "--user", save().string(), "--play", "0", "--seed",
-                                    "1", "--no-audio", "--shot", path.string()},
-                                   temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
-        EXPECT_EQ(output.exitCode, 0) << output.err;
+        const wrn::test::ProgramOutput output = playFirst(path);
         EXPECT_TRUE(wrn::test::hasLogLine(output.out, "step", "opening neighborhood N001")) << output.out;
         EXPECT_TRUE(hasLineWith(output.out, "info: neighborhood ", " s")) << output.out;
         EXPECT_NE(output.out.find(" tiles, 2 lots, "), std::string::npos) << output.out;
-        EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "wrote " + path.string())) << output.out;
         pictures[run] = readPicture(path);
         ASSERT_TRUE(pictures[run]);
         ASSERT_EQ(pictures[run]->width, 1280u);
@@ -296,7 +320,48 @@ TEST_F(MenuGameProgram, playsTheFirstNeighborhoodAndWritesItsPictureTheSameEachR
         const std::uint8_t rgb[3] = {lot.colour[0], lot.colour[1], lot.colour[2]};
         EXPECT_LE(distance(*pictures[0], lot.x, lot.y, rgb), 40) << lot.x << " " << lot.y;
     }
+    const std::uint8_t bar[3] = {wrn::test::hood_ui::kBarColour[0], wrn::test::hood_ui::kBarColour[1],
+                                 wrn::test::hood_ui::kBarColour[2]};
+    EXPECT_LE(distance(*pictures[0], 4, 795, bar), 2) << "the neighborhood screen's bar along the bottom";
     EXPECT_EQ(pictures[0]->rgba, pictures[1]->rgba) << "a second run gives the same pixels";
+}
+
+std::array<std::uint8_t, 3> rgbOf(const wrn::test::hood_ui::Colour& colour) {
+    return {colour[0], colour[1], colour[2]};
+}
+
+// A scripted click on the bar's lots button opens the lots bin, and a scripted card point opens the lived-in lot's
+// card beside it, both drawn in the picture over the neighborhood.
+TEST_F(MenuGameProgram, aScriptedUiClickOpensTheLotsBinAndTheCardPointTheLotsCard) {
+    namespace hood_ui = wrn::test::hood_ui;
+    const LotInPicture lot = sampleLotsInPicture().front();
+    const fs::path path = temp / "bin.png";
+    const int buttonY = 800 - hood_ui::kBarHeight + 50; // the lots button, 40 wide, at (60, 50) in the bar
+    const wrn::test::ProgramOutput output = playFirst(path, {"--ui-click", "65", std::to_string(buttonY + 5), "--card",
+                                                             std::to_string(lot.x), std::to_string(lot.y)});
+    EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "clicked 0x4be6f571")) << output.out;
+    const std::optional<wrn::tga::Pixels> picture = readPicture(path);
+    ASSERT_TRUE(picture);
+    const struct {
+        const char* what;
+        std::uint32_t x;
+        std::uint32_t y;
+        std::array<std::uint8_t, 3> colour;
+    } spots[] = {
+        {"the lots button, checked", 95, static_cast<std::uint32_t>(buttonY + 35), rgbOf(hood_ui::kCheckedColour)},
+        {"the families button, not", 45, static_cast<std::uint32_t>(buttonY + 35), rgbOf(hood_ui::kButtonColour)},
+        // The bin stands 33 above the bar, 112 right of it; its right end is past the strip.
+        {"the open lots bin", 112 + 680, 800 - hood_ui::kBarHeight - 33 + 55, rgbOf(hood_ui::kBinColour)},
+        // The card is vertically centred, right of the lot's centre in the window's left half.
+        {"the lot's card",
+         static_cast<std::uint32_t>(
+             app::neighborhood_ui_detail::cardX(static_cast<std::int32_t>(lot.x), hood_ui::kCardWidth, 1280) + 150),
+         460, rgbOf(hood_ui::kFrameColour)},
+    };
+    for (const auto& spot : spots) {
+        const std::uint8_t rgb[3] = {spot.colour[0], spot.colour[1], spot.colour[2]};
+        EXPECT_LE(distance(*picture, spot.x, spot.y, rgb), 2) << spot.what << " at " << spot.x << " " << spot.y;
+    }
 }
 
 // A double click on the first tile's picture of the shown window opens its neighborhood, which is built and then
@@ -322,9 +387,7 @@ TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
     const int tileY = kTileContainerY + (kTileContainerHeight - kTileHeight) / 2;
     const auto [x, y] =
         onMenu(tileX + (kTilePictureLeft + kTilePictureRight) / 2, tileY + (kTilePictureTop + kTilePictureBottom) / 2);
-    EXPECT_EQ(runProgram({"xdotool", "search", "--name", "^Wrenhold$", "mousemove", "--window", "%1", std::to_string(x),
-                          std::to_string(y), "click", "--repeat", "2", "--delay", "60", "1"}),
-              0);
+    doubleClick(pid, x, y);
     EXPECT_TRUE(
         waitUntil([&] { return hasLineWith(output(), "info: neighborhood ", " s"); }, std::chrono::milliseconds(50)))
         << output();
@@ -340,6 +403,13 @@ TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
         },
         std::chrono::milliseconds(50)))
         << "the window still shows the menu at lot 1's middle";
+
+    // The household's lot, double-clicked, is entered: this version says that it can't.
+    doubleClick(pid, lot.x, lot.y);
+    EXPECT_TRUE(
+        waitUntil([&] { return errors().find("entering a lot isn't part of this version yet") != std::string::npos; },
+                  std::chrono::milliseconds(50)))
+        << errors();
     ASSERT_TRUE(askWindowToClose("Wrenhold"));
     EXPECT_EQ(waitForExit(pid, 60000), 0);
 }

@@ -1,8 +1,12 @@
 #include "../menu/menu_fixture.h"
+#include "../neighborhood_ui/neighborhood_screen_fixture.h"
+#include "support/captured_warnings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fmt/format.h>
+
 #include <future>
 
 namespace app::gametest {
@@ -91,6 +95,37 @@ TEST_F(ScriptedPictureTest, aPendingRefreshAndARunDelayThePicture) {
     GameTestAccess::frame(made);
     EXPECT_EQ(std::count(log.begin(), log.end(), "drawToFile"), 1);
     EXPECT_FALSE(GameTestAccess::running(made));
+}
+
+// With the neighborhood's screen: a scripted UI click on the bar's lots button opens the lots bin, and the sprites
+// handed over just before the picture show it.
+TEST_F(ScriptedPictureTest, aUiClickInTheNeighborhoodIsPressedAndReleasedOnceBeforeThePicture) {
+    writeUi(wrn::test::sampleUiEntries());
+    namespace hood_ui = wrn::test::hood_ui;
+    options.playNeighborhood = 0;
+    // The lots button stands at (60, 50) in the bar along the bottom of the 1280 x 800 window.
+    const wrn::ui::Point lotsButton{65, 800 - hood_ui::kBarHeight + 55};
+    options.uiClicks = {{lotsButton.x, lotsButton.y, 0}};
+    Game& made = madeWithBuilder();
+    testing::internal::CaptureStdout();
+    made.run();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(wrn::test::hasLogLine(out, "info", fmt::format("clicked 0x{:08x}", hood_ui::kLotsButton))) << out;
+    EXPECT_EQ(wrn::test::occurrences(out, "clicked 0x"), 1u) << "once: " << out;
+    NeighborhoodUi& hoodUi = GameTestAccess::hoodUi(made);
+    EXPECT_EQ(hoodUi.bin, NeighborhoodUi::Bin::lots);
+    const NeighborhoodUiProbe probe{hoodUi};
+    wrn::ui::Screen& shown = screen();
+    EXPECT_TRUE(shown.visible(probe.lotsBin()));
+
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "showSprites");
+    EXPECT_EQ(log.back(), "drawToFile");
+    const auto binX = static_cast<float>(shown.x(probe.lotsBin()));
+    const auto binY = static_cast<float>(shown.y(probe.lotsBin()));
+    EXPECT_TRUE(std::any_of(renderer.lastSprites.begin(), renderer.lastSprites.end(),
+                            [&](const wrn::render::Sprite& sprite) { return sprite.x0 == binX && sprite.y0 == binY; }))
+        << "the open bin is in the picture's sprites";
 }
 
 } // namespace

@@ -277,7 +277,7 @@ TEST_F(HoodLifeTest, twoWaterChangesDuringARefreshEndWithTheFinalWaterAndKeepThe
     const Game::Built& now = GameTestAccess::built(made);
     EXPECT_TRUE(now.times.nightFlag);
     EXPECT_EQ(now.identity, 0x42u);
-    EXPECT_EQ(now.uiContent.livedInLots, std::vector<std::uint32_t>{1});
+    EXPECT_EQ(GameTestAccess::hoodUi(made).livedInLots, std::vector<std::uint32_t>{1}) << "the screen's content stays";
     EXPECT_EQ(now.statistics.lotFootprints.size(), 0u) << "the rebuilt statistics";
     EXPECT_EQ(GameTestAccess::orbit(made).distance, 77) << "the camera stays";
 }

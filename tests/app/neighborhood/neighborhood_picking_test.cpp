@@ -1,7 +1,9 @@
 #include "app/neighborhood/neighborhood_life.h"
 
 #include "../game/game_events_fixture.h"
+#include "../neighborhood_ui/neighborhood_screen_fixture.h"
 #include "app/camera/screen_ray.h"
+#include "support/program_output.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +64,21 @@ TEST(ScreenRay, meetsThePointItsScreenPointCameFrom) {
 }
 
 // A shown neighborhood whose orbit looks at the middle of lot 1 (from 0 to 10 both ways, top 0) from the window's
-// centre; lot 2 is east of it. The screen's answers about the lots are the test's.
+// centre; lot 2 is east of it. The game's own neighborhood screen, over the screen's scripts, holds the test's cards
+// and decides which lot is clickable or for sale; entering a lot and the for-sale message are noted.
 class LotClicksTest : public GameTest {
 protected:
+    LotClicksTest() {
+        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
+        for (wrn::test::RawEntry& entry : wrn::test::hood_ui::resources())
+            entries.push_back(std::move(entry));
+        writeUi(std::move(entries));
+        wroteUi = true;
+    }
+
     wrn::ui::Screen& screen() { return GameTestAccess::screen(*game); }
+    NeighborhoodUi& hoodUi() { return GameTestAccess::hoodUi(*game); }
+    NeighborhoodUiProbe probe() { return {hoodUi()}; }
     int menu() { return GameTestAccess::menuWindow(*game); }
 
     static constexpr float kCentreX = 640;
@@ -76,6 +89,7 @@ protected:
         Game::Built built;
         built.statistics.lotFootprints = {box(1, 0, 10, 0), box(2, 20, 30, 0)};
         built.uiContent.livedInLots = livedIn;
+        built.uiContent.cards = cards;
         GameTestAccess::showNeighborhood(*game, std::move(built));
         Orbit& orbit = GameTestAccess::orbit(*game);
         orbit.config.reset();
@@ -85,14 +99,8 @@ protected:
         orbit.pitch = 0.9f;
         orbit.hasSnapshot = false;
         GameSeams& seams = GameTestAccess::seams(*game);
-        seams.lotClickable = [this](std::uint32_t lot) { return lot != 0 && clickable; };
-        seams.lotForSale = [this](std::uint32_t) { return forSale; };
-        seams.binOpen = [this] { return binOpen; };
-        seams.hideCard = [this] { notes.push_back("hide card"); };
         seams.enterLot = [this](std::uint32_t lot) { notes.push_back("enter " + std::to_string(lot)); };
         seams.forSaleBox = [this] { notes.push_back("for sale"); };
-        seams.showCard = [this](std::uint32_t lot, wrn::ui::Point) { notes.push_back("card " + std::to_string(lot)); };
-        seams.showTag = [](std::uint32_t, std::optional<std::array<float, 2>>) {};
         return *game;
     }
     void clickAt(std::uint64_t ns) {
@@ -103,10 +111,13 @@ protected:
         scripted.now = ns;
         GameTestAccess::frame(*game);
     }
+    // The pointer glow's place and size: it spans from the card to the point it points at.
+    std::array<int, 4> pointerGlow() {
+        const int glow = probe().pointerGlow();
+        return {screen().x(glow), screen().y(glow), screen().width(glow), screen().height(glow)};
+    }
 
-    bool clickable = true;
-    bool forSale = false;
-    bool binOpen = false;
+    NeighborhoodUi::Cards cards;
     std::vector<std::uint32_t> livedIn;
     std::vector<std::string> notes;
 };
@@ -120,54 +131,101 @@ TEST_F(LotClicksTest, theWindowsCentrePicksTheLotTheOrbitLooksAt) {
     EXPECT_EQ(GameTestAccess::taggedLot(made), 1u);
 }
 
-TEST_F(LotClicksTest, clicksOpenCardsEnterLotsOrShowTheForSaleMessage) {
+TEST_F(LotClicksTest, theScreensCardsDecideWhetherClicksOpenCardsEnterLotsOrShowTheForSaleMessage) {
+    using Bin = NeighborhoodUi::Bin;
+    using ::app::test::communityCard;
+    using ::app::test::familyCard;
+    using ::app::test::forSaleCard;
+    const std::optional<NeighborhoodUi::LotCard> none;
     const struct {
         const char* what;
-        bool clickable;
-        bool forSale;
-        bool binOpen;
+        std::optional<NeighborhoodUi::LotCard> card; // lot 1's
+        Bin bin;
         bool livedIn;
         std::vector<std::uint64_t> clicks; // ns after the start
         std::vector<std::string> notes;
         std::uint32_t pending;
+        std::uint32_t cardAfter; // lot 2's card is shown before the clicks
     } rows[] = {
-        {"not clickable", false, false, false, true, {0}, {"hide card"}, 0},
-        {"for sale, no bin open", true, true, false, false, {0, 100'000'000}, {"for sale", "for sale"}, 0},
-        {"for sale with a bin open", true, true, true, false, {0, 100'000'000}, {"hide card", "enter 1"}, 0},
-        {"lived-in, 250 ms apart", true, false, false, true, {0, 250'000'000}, {"hide card", "enter 1"}, 0},
-        {"lived-in, too slow", true, false, false, true, {0, 250'000'001}, {}, 1},
-        {"neither: only a new pending click", true, false, false, false, {0, 200'000'000}, {}, 1},
+        {"no card: not clickable", none, Bin::none, true, {0}, {}, 0, 0},
+        {"a community lot with no lots bin", communityCard("Park", ""), Bin::families, false, {0}, {}, 0, 0},
+        {"for sale, no bin open",
+         forSaleCard("Lot", 1000, 900),
+         Bin::none,
+         false,
+         {0, 100'000'000},
+         {"for sale", "for sale"},
+         0,
+         2},
+        {"for sale with a bin open",
+         forSaleCard("Lot", 1000, 900),
+         Bin::families,
+         false,
+         {0, 100'000'000},
+         {"enter 1"},
+         0,
+         0},
+        {"lived-in, 250 ms apart",
+         familyCard("Pleasant", "Home", 20000, ""),
+         Bin::none,
+         true,
+         {0, 250'000'000},
+         {"enter 1"},
+         0,
+         0},
+        {"lived-in, too slow", familyCard("Pleasant", "Home", 20000, ""), Bin::none, true, {0, 250'000'001}, {}, 1, 2},
+        {"neither: only a new pending click", communityCard("Park", ""), Bin::lots, false, {0, 200'000'000}, {}, 1, 2},
     };
     for (const auto& row : rows) {
-        clickable = row.clickable;
-        forSale = row.forSale;
-        binOpen = row.binOpen;
+        cards.clear();
+        if (row.card) cards[1] = *row.card;
+        cards[2] = familyCard("Other", "Next door", 100, "");
         livedIn = row.livedIn ? std::vector<std::uint32_t>{1} : std::vector<std::uint32_t>{};
         notes.clear();
         shown();
+        hoodUi().showBin(row.bin);
+        hoodUi().showCard(2, 900, 400);
+        ASSERT_EQ(hoodUi().shownLot, 2u);
         for (const std::uint64_t at : row.clicks)
             clickAt(kStart + at);
         EXPECT_EQ(notes, row.notes) << row.what;
         EXPECT_EQ(GameTestAccess::pendingLot(*game), row.pending) << row.what;
+        EXPECT_EQ(hoodUi().shownLot, row.cardAfter) << row.what;
         game.reset();
     }
 }
 
-TEST_F(LotClicksTest, aSingleClicksCardOpens250MsAfterTheLastClick) {
-    shown();
+TEST_F(LotClicksTest, aSingleClicksCardOpens250MsAfterTheLastClickAndFollowsItsLot) {
+    cards[1] = ::app::test::familyCard("Pleasant", "Home", 20000, ""); // not in the lived-in list
+    Game& made = shown();
     clickAt(kStart);
     clickAt(kStart + 200'000'000); // neither lived-in nor for sale: the wait starts again
     frameAt(kStart + 450'000'000);
-    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(hoodUi().shownLot, 0u);
     frameAt(kStart + 450'000'001);
-    EXPECT_EQ(notes, std::vector<std::string>{"card 1"});
-    frameAt(kStart + 900'000'000);
-    EXPECT_EQ(notes.size(), 1u) << "shown once";
+    ASSERT_EQ(hoodUi().shownLot, 1u);
+    const int card = probe().card();
+    EXPECT_TRUE(screen().visible(card));
+    const std::optional<wrn::ui::Point> centre = GameTestAccess::lotCentreOnUi(made, 1);
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(screen().x(card), neighborhood_ui_detail::cardX(centre->x, screen().width(card), 1280))
+        << "beside the lot's centre";
+    EXPECT_EQ(GameTestAccess::pendingLot(made), 0u);
+
+    const std::array<int, 4> pointing = pointerGlow();
+    frameAt(kStart + 500'000'000);
+    EXPECT_EQ(pointerGlow(), pointing) << "the lot stayed where it was";
+    Orbit& orbit = GameTestAccess::orbit(made);
+    orbit.focus = {-5, 5, 0}; // the lot moves right on the screen
+    orbit.goal.reset();
+    frameAt(kStart + 550'000'000);
+    EXPECT_NE(pointerGlow(), pointing) << "the pointer glow follows its lot";
+    EXPECT_EQ(hoodUi().shownLot, 1u);
 }
 
 TEST_F(LotClicksTest, theCardWaitsWhileTheMenuIsVisibleOrTheQuitBoxIsOpen) {
+    cards[1] = ::app::test::familyCard("Pleasant", "Home", 20000, "");
     for (const bool menuShown : {true, false}) {
-        notes.clear();
         shown();
         clickAt(kStart);
         if (menuShown)
@@ -175,12 +233,13 @@ TEST_F(LotClicksTest, theCardWaitsWhileTheMenuIsVisibleOrTheQuitBoxIsOpen) {
         else
             GameTestAccess::quitBoxWindow(*game) = 7;
         frameAt(kStart + 300'000'000);
-        EXPECT_TRUE(notes.empty()) << menuShown;
+        EXPECT_EQ(hoodUi().shownLot, 0u) << menuShown;
         game.reset();
     }
 }
 
 TEST_F(LotClicksTest, theTagAndCursorFollowTheLotUnderTheMouse) {
+    cards[1] = ::app::test::familyCard("Pleasant", "Home", 20000, "");
     Game& made = shown();
     GameTestAccess::uiScale(made) = 2;
     scripted.mouse = {kCentreX, kCentreY};
@@ -191,11 +250,16 @@ TEST_F(LotClicksTest, theTagAndCursorFollowTheLotUnderTheMouse) {
     ASSERT_TRUE(GameTestAccess::tagPoint(made));
     EXPECT_FLOAT_EQ((*GameTestAccess::tagPoint(made))[0], centre[0] / 2) << "not truncated";
     EXPECT_FLOAT_EQ((*GameTestAccess::tagPoint(made))[1], centre[1] / 2);
+    const int tag = probe().tag();
+    EXPECT_TRUE(screen().visible(tag)) << "the screen's tag over lot 1";
+    EXPECT_EQ(probe().tagLot(), 1u);
+    EXPECT_EQ(screen().x(tag) + screen().width(tag) / 2, std::lround(centre[0] / 2)) << "centred on the point";
 
     scripted.mouse = {2, 2}; // the sky
     GameTestAccess::showLotTag(made);
     EXPECT_EQ(GameTestAccess::hoodCursor(made), 1);
     EXPECT_FALSE(GameTestAccess::tagPoint(made));
+    EXPECT_FALSE(screen().visible(tag));
 
     scripted.mouse = {kCentreX, kCentreY};
     GameTestAccess::heldLeftButton(made) = true;
@@ -216,6 +280,85 @@ TEST_F(LotClicksTest, scriptedMousePointsWinOverThePlatformsMouse) {
     scripted.mouse = {2, 2};
     GameTestAccess::showLotTag(made);
     EXPECT_EQ(GameTestAccess::taggedLot(made), 1u);
+}
+
+// The screen's held camera buttons drive the orbit each frame: 3 and 4 zoom in and out, 1 and 2 turn one way and
+// the other, the other way round under "rotateCameraZora1Mode".
+TEST_F(LotClicksTest, heldCameraButtonsZoomAndTurnTheOrbit) {
+    const struct {
+        std::size_t button;
+        bool swapped;
+        int zoom;
+        int turn;
+    } rows[] = {{2, false, -1, 0}, {3, false, 1, 0}, {0, false, 0, -1}, {1, false, 0, 1}, {0, true, 0, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "button " << row.button + 1 << (row.swapped ? " swapped" : ""));
+        Game& made = shown();
+        GameTestAccess::rotateCameraZora1Mode(made) = row.swapped;
+        Orbit& orbit = GameTestAccess::orbit(made);
+        orbit.goal = orbit.focus;
+        orbit.steppedZoomOnXZ = true;
+        orbit.zoomGoal = orbit.distance;
+        orbit.yawGoal = orbit.yaw;
+        const float zoom = orbit.zoomGoal;
+        const float yaw = orbit.yawGoal;
+        const int button = screen().find(probe().bar(), wrn::test::hood_ui::kCameraButtons[row.button]);
+        const std::array<std::int32_t, 2> at = neighborhood_ui_detail::absolutePlace(screen(), button);
+        screen().mouse(at[0] + 5, at[1] + 5, false, 0);
+        screen().mouse(at[0] + 5, at[1] + 5, true, 0.1);
+        ASSERT_EQ(hoodUi().heldCameraButton(), static_cast<std::int32_t>(row.button + 1));
+        for (int k = 1; k <= 3; ++k)
+            frameAt(kStart + k * 50'000'000ull);
+        EXPECT_EQ(orbit.zoomButtonDirection, row.zoom);
+        EXPECT_EQ(orbit.rotateButtonDirection, row.turn);
+        if (row.zoom != 0) {
+            EXPECT_EQ(orbit.zoomGoal > zoom, row.zoom > 0) << "zoomed out, or in";
+            EXPECT_NE(orbit.zoomGoal, zoom);
+        }
+        if (row.turn != 0) {
+            EXPECT_NE(orbit.yawGoal, yaw) << "turned";
+        }
+
+        screen().mouse(at[0] + 5, at[1] + 5, false, 0.2);
+        frameAt(kStart + 200'000'000);
+        EXPECT_EQ(orbit.zoomButtonDirection, 0) << "let go";
+        EXPECT_EQ(orbit.rotateButtonDirection, 0);
+        game.reset();
+    }
+}
+
+TEST_F(LotClicksTest, theBinOptionOpensABinOrTheOptionsBoxWhenTheNeighborhoodIsShown) {
+    using Bin = NeighborhoodUi::Bin;
+    const struct {
+        const char* bin;
+        Bin open;
+        bool options;
+        const char* page;
+    } rows[] = {{"", Bin::none, false, nullptr},
+                {"families", Bin::families, false, nullptr},
+                {"lots", Bin::lots, false, nullptr},
+                {"options", Bin::none, true, nullptr},
+                {"gameoptions", Bin::none, true, "Game Options"},
+                {"audiooptions", Bin::none, true, "Audio"},
+                {"graphicsoptions", Bin::none, true, "Graphics"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bin);
+        options.bin = row.bin;
+        testing::internal::CaptureStdout();
+        shown();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(hoodUi().bin, row.open);
+        EXPECT_EQ(screen().visible(probe().familiesBin()), row.open == Bin::families);
+        EXPECT_EQ(screen().visible(probe().lotsBin()), row.open == Bin::lots);
+        EXPECT_EQ(screen().visible(probe().optionsBox()), row.options);
+        EXPECT_EQ(out.find("page isn't part of this version yet") != std::string::npos, row.page != nullptr) << out;
+        if (row.page) {
+            EXPECT_TRUE(wrn::test::hasLogLine(
+                out, "info", std::string("the options' ") + row.page + " page isn't part of this version yet"))
+                << out;
+        }
+        game.reset();
+    }
 }
 
 } // namespace
