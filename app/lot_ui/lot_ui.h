@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/catalog/design_dialog.h"
 #include "content/install/installed_packs.h"
 #include "content/ui/ui_data.h"
 #include "ui/screen/screen.h"
@@ -189,6 +190,7 @@ public:
     Tool tool = hand;
     bool cameraKindOne = false;
     bool cameraKindTwo = false;
+    DesignDialog designDialog; // closed (window -1) until the player recolours an object
     std::int32_t mode = live;
     int petPanel = -1;
     bool petShown = false;

@@ -133,7 +133,7 @@ void LotUi::mouseMoved(int x, int y) {
 
 LotUi::Action LotUi::modeKey(std::int32_t m) {
     static constexpr std::array<std::uint32_t, 3> kButtons{kLiveButton, kBuyButton, kBuildButton};
-    if (m < 0 || m > 2) return Action::none;
+    if (designDialog.isOpen() || m < 0 || m > 2) return Action::none;
     const int button = screen.find(controlPanel, kButtons[static_cast<std::size_t>(m)]);
     if (button < 0) return Action::none;
     return clicked(button);

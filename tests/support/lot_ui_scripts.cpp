@@ -92,8 +92,8 @@ std::string optionsScript() {
 }
 
 // A tool panel with its nine tool buttons in a row, and a second copy of the first tool further in.
-std::string toolScript(const LotPanel& panel, const std::array<std::uint32_t, 9>& ids) {
-    std::string inside = marker(panel);
+std::string toolScript(const LotPanel& panel, const std::array<std::uint32_t, 9>& ids, const std::string& more = {}) {
+    std::string inside = marker(panel) + more;
     for (std::size_t slot = 0; slot < ids.size(); ++slot)
         inside += button(ids[slot], 8 + 40 * static_cast<int>(slot), 8);
     inside += line("IGZWinGen", 0x30, box(8, 60, 200, 40)) + children(button(ids[1], 0, 0));
@@ -116,7 +116,126 @@ std::string hoodScript() {
                                   line("IGZWinGen", 0x46BE0001, box(40, 0, 360, 40)) + children(strip));
 }
 
+std::string imageOf(std::uint32_t picture) {
+    return fmt::format("image={{{:08X},{:08X}}} imagerect=(0,0,8,8)", kLotPictureGroup, picture);
+}
+
+std::string buttonAt(std::uint32_t id, int x, int y, int width, int height) {
+    return line("IGZWinBtn", id, box(x, y, width, height));
+}
+
+// One half of the catalog window; `base` is 0x1000 for the small half, 0x2000 for the large one.
+std::string catalogHalf(std::uint32_t base, int areaHeight, bool shown) {
+    const int height = kAreaY + areaHeight + 24;
+    std::string inside = line("IGZWinGen", base + 0x2, box(kAreaX, kAreaY, kAreaWidth, areaHeight)) +
+                         line("IGZWinGen", base + 0x6, box(kAreaX, kAreaY, kAreaWidth, areaHeight), {}, true) +
+                         buttonAt(base + 0x4, 4, kAreaY, 20, 40) + buttonAt(base + 0x5, kNextX, kAreaY, 24, 40) +
+                         line("IGZWinGen", base + 0x7, box(kAreaX, 0, kAreaWidth, 4)) +
+                         line("IGZWinGen", base + 0x8, box(kAreaX, kAreaY + areaHeight + 4, kAreaWidth, 16)) +
+                         buttonAt(base + 0x9, kGrowX, 64, 20, 20) +
+                         line("IGZWinGen", base + 0xA, box(kGrowX, 88, 20, 20)) +
+                         children(line("IGZWinGen", 10, box(0, 0, 8, 8))) + line("IGZWinGen", 0x3001, box(0, 0, 8, 8));
+    if (base == 0x1000)
+        inside +=
+            line("IGZWinGen", 0x1001, box(0, height - 8, 8, 8)) + line("IGZWinGen", 0xB7, box(8, height - 8, 8, 8));
+    return line("IGZWinGen", base, box(0, 0, kHalfWidth, height), {}, !shown) + children(inside);
+}
+
+std::string cellScript() {
+    const std::string frame =
+        fmt::format("image={{{:08X},{:08X}}} imagerect=(44,0,88,44)", kLotPictureGroup, kCellFramePicture);
+    return line("IGZWinGen", 0x100, box(0, 0, 44, 44)) +
+           children(line("IGZWinBMP", 1, box(0, 0, 44, 44), frame) + line("IGZWinBMP", 2, box(2, 2, 40, 40)) +
+                    line("IGZWinBtn", 3, box(0, 0, 44, 44)));
+}
+
+// A strip window of the popup: its page buttons, the first swatch's spot and, in the second, the back first.
+std::string popupStrip(std::uint32_t id, int y, bool withBack) {
+    std::string inside =
+        withBack ? line("IGZWinBMP", 0x2323, box(kStripSpotX, 0, 346, 44), imageOf(kPopupBarPicture)) : "";
+    inside += buttonAt(0x1004, 0, 0, 12, 44) + line("IGZWinGen", 0x1006, box(kStripSpotX, 0, 44, 44)) +
+              buttonAt(0x1005, 388, 0, 12, 44);
+    return line("IGZWinGen", id, box(10, y, 400, 44)) + children(inside);
+}
+
+std::string popupScript() {
+    const std::string text = "forecolor=(20,20,20) caption=\"-\"";
+    const std::string inside =
+        line("IGZWinBMP", 1, box(0, 0, kPopupWidth, 170), imageOf(kPopupFramePicture)) +
+        line("IGZWinBMP", 2, box(kPopupBarMargin, 160, kPopupWidth - 2 * kPopupBarMargin, 20),
+             imageOf(kPopupBarPicture)) +
+        children(line("IGZWinGen", 1, box(kPopupBarInset, 0, 8, 8))) +
+        line("IGZWinText", 0x3000, box(10, 17, 280, 16), text) +
+        line("IGZWinText", 0x4000, box(10, 33, 280, 16), text) +
+        line("IGZWinText", 0x5000, box(10, 49, 280, 16), text) +
+        line("IGZWinGen", 0x7000, box(460, kPopupHeight - kPopupBottomMargin - 20, 40, 20)) +
+        line("IGZWinGen", 0x1000, box(460, 60, 40, 20)) + line("IGZWinGen", 0x2000, box(460, 60, 40, 20)) +
+        line("IGZWinGen", 0x6000, box(0, 0, 8, 8)) + line("IGZWinGen", 0x7122A8B5, box(0, 0, 8, 8)) +
+        line("IGZWinGen", 0x8003, box(0, 0, 8, 8)) + line("IGZWinGen", 0x8000, box(410, 20, 100, 100)) +
+        children(line("IGZWinBMP", 0x8001, box(0, 0, 100, 100))) + popupStrip(0x9000, 70, false) +
+        popupStrip(0xA000, 120, true);
+    return line("IGZWinGen", 0x100, box(0, 0, kPopupWidth, kPopupHeight)) + children(inside);
+}
+
+std::string swatchScript() {
+    return line("IGZWinGen", 0x100, box(0, 0, 44, 44)) +
+           children(line("IGZWinBMP", 2, box(2, 2, 40, 40)) + line("IGZWinBtn", 1, box(0, 0, 44, 44)) +
+                    line("IGZWinGen", 3, box(0, 0, 4, 4)));
+}
+
+std::string fill(const PanelColour& colour) {
+    return fmt::format("fillcolor=({},{},{}) transparentbkg=no", colour[0], colour[1], colour[2]);
+}
+
+std::string dialogStrip(std::uint32_t id, int y) {
+    return line("IGZWinGen", id, box(0, y, 250, 44)) +
+           children(line("IGZWinGen", 0x1006, box(0, 0, 44, 44)) + buttonAt(0x1004, 246, 0, 4, 20) +
+                    buttonAt(0x1005, 246, 24, 4, 20) + line("IGZWinGen", 10, box(0, 0, 4, 4)));
+}
+
+std::string designScript() {
+    const std::string bar = line("IGZWinText", 0xA6001, box(4, 4, 150, 16), "caption=\"-\"") +
+                            buttonAt(0xA6002, 160, 4, 32, 32) + buttonAt(0xA6003, 200, 4, 32, 32);
+    return line("IGZWinGen", 0x100, box(0, 0, 350, 250)) +
+           children(line("IGZWinBMP", 0xA1000, box(0, 0, 350, 250), fill(kTwoRowFill)) +
+                    line("IGZWinBMP", 0xA2000, box(0, 0, 250, 150), fill(kOneRowFill)) +
+                    line("IGZWinText", 0xA3000, box(10, 8, 230, 16), "caption=\"-\"") + dialogStrip(0xA4000, 30) +
+                    dialogStrip(0xA5000, 80) + line("IGZWinGen", 0xA6000, box(0, 100, 250, 40)) + children(bar));
+}
+
 } // namespace
+
+std::string catalogWindowText(std::uint32_t id, int smallAreaHeight, int largeAreaHeight, bool shown) {
+    const std::string inside = line("IGZWinGen", 0x4000, box(0, 0, 8, 8)) + line("IGZWinGen", 0x3300, box(0, 0, 8, 8)) +
+                               line("IGZWinGen", 0x5500, box(0, 0, 8, 8)) + catalogHalf(0x1000, smallAreaHeight, true) +
+                               catalogHalf(0x2000, largeAreaHeight, false);
+    const int height = kAreaY + std::max(smallAreaHeight, largeAreaHeight) + 24;
+    return line("IGZWinGen", id, box(kCatalogX, 0, kHalfWidth, height), {}, !shown) + children(inside);
+}
+
+std::vector<RawEntry> catalogEntries(const std::vector<std::uint32_t>& without) {
+    std::vector<RawEntry> made;
+    const std::pair<std::uint32_t, std::string> scripts[] = {{kCellScript, cellScript()},
+                                                             {kPopupScript, popupScript()},
+                                                             {kSwatchScript, swatchScript()},
+                                                             {kDesignScript, designScript()}};
+    for (const auto& [instance, text] : scripts)
+        if (std::find(without.begin(), without.end(), instance) == without.end())
+            made.push_back(scriptEntry(kLotScriptGroup, instance, text));
+    made.push_back(pictureEntry(kLotPictureGroup, kCellFramePicture,
+                                panels::columnPicture(44, {{44, kUnaffordableColour}, {44, kAffordableColour}})));
+    made.push_back(pictureEntry(kLotPictureGroup, kPopupFramePicture, panels::solidPicture(8, 8, kPopupFrameColour)));
+    made.push_back(pictureEntry(kLotPictureGroup, kPopupBarPicture, panels::solidPicture(8, 8, kPopupBarColour)));
+    made.push_back(pictureEntry(
+        kLotPictureGroup, kBarTrack,
+        panels::columnPicture(16, {{4, {200, 40, 40, 255}}, {8, {40, 160, 40, 255}}, {4, {40, 40, 200, 255}}})));
+    made.push_back(pictureEntry(kLotPictureGroup, kBarThumb,
+                                panels::bandedPicture(16, {{16, {90, 90, 90, 255}},
+                                                           {16, {230, 200, 40, 255}},
+                                                           {16, {40, 200, 220, 255}},
+                                                           {16, {220, 60, 200, 255}}})));
+    return made;
+}
 
 std::string scriptText(std::uint32_t instance) {
     switch (instance) {
@@ -129,8 +248,10 @@ std::string scriptText(std::uint32_t instance) {
     case kOptions.script:
         return optionsScript();
     case kBuy.script:
-        return toolScript(kBuy, {0xCC607031, 0xCC607030, 0xCC607032, 0xAE, 0xCC607035, 0xCC607036, 0xCC6070AF,
-                                 0xCC607033, 0xCC607034});
+        return toolScript(
+            kBuy,
+            {0xCC607031, 0xCC607030, 0xCC607032, 0xAE, 0xCC607035, 0xCC607036, 0xCC6070AF, 0xCC607033, 0xCC607034},
+            catalogWindowText());
     case kBuild.script:
         return toolScript(kBuild, {0xA5, 0xAB, 0xA4, 0xAE, 0xAA, 0xA3, 0xAF, 0xA1, 0xA2});
     case kHeld.script:
@@ -153,6 +274,8 @@ std::vector<RawEntry> lotUiEntries(const std::vector<std::uint32_t>& without) {
     tips[74].text = kUnfoldTip;
     tips[75].text = kFoldTip;
     made.push_back(tableEntry(kTextGroup, kHoodTips, tips));
+    for (RawEntry& entry : catalogEntries(without))
+        made.push_back(std::move(entry));
     return made;
 }
 

@@ -63,9 +63,73 @@ inline constexpr const char* kLotUiStyles = "[Font Styles]\n"
                                             "HoodNameMiddle = Noto Sans, 14\n"
                                             "HoodNameSmall = Noto Sans, 8\n";
 
+// The catalogs' widgets. The catalog window (a hidden child of the buy panel at (200, 0), control 0x898F42CD) holds
+// the small half and, at the same place, the hidden large half; each half has its cell area at (30, 20), 236 wide
+// (five cells), the previous-page button left of it, the next-page button, the grow (or shrink) button and the box
+// with child 10 right of it, the back 0x1002 (0x2002) over the area, the popup anchor along the half's top and the
+// scroll bar's holder (16 tall) under the area. Windows 0x4000, 0x3300 and 0x5500 of the catalog window, 0x3001 of
+// each half and child 10 of each box start shown, as do 0x1001 and 0xB7.
+inline constexpr std::uint32_t kCatalogWindow = 0x898F42CD;
+inline constexpr int kCatalogX = 200; // in the buy panel
+inline constexpr int kHalfWidth = 300;
+inline constexpr int kAreaX = 30;
+inline constexpr int kAreaY = 20;
+inline constexpr int kAreaWidth = 236;
+inline constexpr int kSmallAreaHeight = 92;  // two rows
+inline constexpr int kLargeAreaHeight = 140; // three rows
+inline constexpr int kNextX = 270;
+inline constexpr int kGrowX = 276;
+std::string catalogWindowText(std::uint32_t id = kCatalogWindow, int smallAreaHeight = kSmallAreaHeight,
+                              int largeAreaHeight = kLargeAreaHeight, bool shown = false);
+
+// A cell (0x49063002): the frame picture (child 1, 44 × 44 over a picture of the two looks side by side), the item
+// picture (child 2, 40 × 40 at (2, 2)) and the check button (child 3) over both.
+inline constexpr std::uint32_t kCellScript = 0x49063002;
+inline constexpr std::uint32_t kCellFramePicture = 0x49063F02;
+inline constexpr PanelColour kUnaffordableColour{190, 40, 40, 255}; // pixels 0 to 44
+inline constexpr PanelColour kAffordableColour{40, 170, 80, 255};   // pixels 44 to 88
+
+// The description popup (0x49063003), 520 × 180 as loaded: the top frame (1) and the bottom bar (2, at (10, 160),
+// 500 × 20, its child 1 at x 6) each show a picture of their own colour; the title, text and ratings at x 10, 280
+// wide; the marks 0x7000, 0x1000 and 0x2000 (40 × 20 at x 460, 0x7000 at y 130); 0x8000 (100 × 100 at (410, 20))
+// holding the item picture 0x8001; the two strip windows 0x9000 and 0xA000 (400 × 44 at x 10), the second holding
+// the back 0x2323 first; 0x6000, 0x7122A8B5 and 0x8003 start shown.
+inline constexpr std::uint32_t kPopupScript = 0x49063003;
+inline constexpr std::uint32_t kPopupFramePicture = 0x49063F03;
+inline constexpr std::uint32_t kPopupBarPicture = 0x49063F04;
+inline constexpr PanelColour kPopupFrameColour{230, 220, 190, 255};
+inline constexpr PanelColour kPopupBarColour{70, 70, 120, 255};
+inline constexpr int kPopupWidth = 520;
+inline constexpr int kPopupHeight = 180;
+inline constexpr int kPopupBarMargin = 10;
+inline constexpr int kPopupBarInset = 6;
+inline constexpr int kPopupBottomMargin = 30;
+
+// A swatch (0x3C605F86): the swatch picture (child 2, 40 × 40 at (2, 2)) under the check button (child 1, 44 × 44);
+// child 3 starts shown. A strip window has its previous-page button 0x1004 (12 wide at x 0), the first swatch's spot
+// 0x1006 at (14, 0) and its next-page button 0x1005 (12 wide at x 388).
+inline constexpr std::uint32_t kSwatchScript = 0x3C605F86;
+inline constexpr int kStripSpotX = 14;
+
+// The design dialog (0x3C605F85): the two-row frame 0xA1000 (350 × 250) and the one-row frame 0xA2000 (250 × 150),
+// both fill windows of their own colour, the title 0xA3000, the strip windows 0xA4000 (y 30) and 0xA5000 (y 80) each
+// with a child 10 shown, and the button bar 0xA6000 (250 × 40 at y 100) with the text 0xA6001, accept 0xA6002 and
+// cancel 0xA6003.
+inline constexpr std::uint32_t kDesignScript = 0x3C605F85;
+inline constexpr PanelColour kTwoRowFill{90, 120, 200, 255};
+inline constexpr PanelColour kOneRowFill{200, 120, 90, 255};
+
+// The catalog's scroll bar pictures: the track (16 × 16, bands across the bar) and the thumb (16 × 64, four frames
+// stacked).
+inline constexpr std::uint32_t kBarTrack = 0xA9200330;
+inline constexpr std::uint32_t kBarThumb = 0xA9200335;
+
+// The cell, popup, swatch and dialog scripts, their pictures and the bar's; `without` leaves those scripts out.
+std::vector<RawEntry> catalogEntries(const std::vector<std::uint32_t>& without = {});
+
 // The script text of one of the eight instances above; empty for any other.
 std::string scriptText(std::uint32_t instance);
-// The scripts, the panels' pictures and the tip table; `without` leaves those scripts out.
+// The scripts, the panels' pictures, the tip table and the catalog entries; `without` leaves those scripts out.
 std::vector<RawEntry> lotUiEntries(const std::vector<std::uint32_t>& without = {});
 
 } // namespace wrn::test::lot_ui

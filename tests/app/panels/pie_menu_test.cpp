@@ -9,7 +9,7 @@ namespace {
 
 namespace panels = wrn::test::panels;
 namespace pie = wrn::ui::pie;
-using Mouse = PieMenuUi::Mouse;
+using PieInput = PieMenuUi::Mouse; // not `Mouse`: app::Mouse is the window recipes'
 using Node = PieMenuUi::Node;
 
 class PieMenuTest : public PieMenuFixture {};
@@ -123,8 +123,8 @@ TEST_F(PieMenuTest, twelveEntriesShowOnOnePageAndThirteenPageByElevenWithTabAndT
 
     // A press and release on the paging item turns back to the first page.
     const wrn::ui::Point more = onItem(shown.layout.items[0]);
-    shown.mouse(more.x, more.y, Mouse::press);
-    EXPECT_EQ(shown.mouse(more.x, more.y, Mouse::release), std::nullopt);
+    shown.mouse(more.x, more.y, PieInput::press);
+    EXPECT_EQ(shown.mouse(more.x, more.y, PieInput::release), std::nullopt);
     ASSERT_TRUE(shown.isOpen());
     ASSERT_EQ(shown.shownItems.size(), 12u);
     EXPECT_EQ(screen->text(shown.shownItems[1].text), "Entry 0");
@@ -329,26 +329,26 @@ protected:
         menu().open(given, 400, 300, 800, 600);
     }
     wrn::ui::Point item(std::size_t k) const { return onItem(pie->layout.items.at(k)); }
-    std::optional<wrn::sim::PieChoice> mouse(wrn::ui::Point at, Mouse kind) { return pie->mouse(at.x, at.y, kind); }
+    std::optional<wrn::sim::PieChoice> mouse(wrn::ui::Point at, PieInput kind) { return pie->mouse(at.x, at.y, kind); }
 
     std::vector<wrn::sim::PieChoice> given;
 };
 
 TEST_F(PieMouseTest, movingOverAnItemLightsItAndMovingOffPutsItBackButADisabledItemNeverLights) {
     const PieMenuUi::Shown& one = pie->shownItems[1];
-    mouse(item(1), Mouse::move);
+    mouse(item(1), PieInput::move);
     EXPECT_FALSE(screen->visible(one.connector));
     EXPECT_TRUE(screen->visible(one.litConnector));
     EXPECT_EQ(at(one.text).textColor, kTextHighlighted);
     EXPECT_EQ(pie->highlighted, 1u);
 
-    mouse(item(3), Mouse::move);
+    mouse(item(3), PieInput::move);
     EXPECT_TRUE(screen->visible(one.connector));
     EXPECT_FALSE(screen->visible(one.litConnector));
     EXPECT_EQ(at(one.text).textColor, kTextNormal);
 
     const PieMenuUi::Shown& grey = pie->shownItems[2];
-    mouse(item(2), Mouse::move);
+    mouse(item(2), PieInput::move);
     EXPECT_EQ(pie->highlighted, 2u);
     EXPECT_TRUE(screen->visible(grey.connector));
     EXPECT_FALSE(screen->visible(grey.litConnector));
@@ -358,39 +358,39 @@ TEST_F(PieMouseTest, movingOverAnItemLightsItAndMovingOffPutsItBackButADisabledI
 TEST_F(PieMouseTest, aPressNearTheTopLevelsHeadClosesTheMenuAndOneJustOutsideDoesNot) {
     const int x = pie->layout.headX;
     const int y = pie->layout.headY;
-    pie->mouse(x + 35, y, Mouse::press); // squared distance 1225
+    pie->mouse(x + 35, y, PieInput::press); // squared distance 1225
     EXPECT_FALSE(pie->isOpen());
 
     pie->open(given, 400, 300, 800, 600);
-    pie->mouse(pie->layout.headX + 35, pie->layout.headY + 1, Mouse::press); // 1226
+    pie->mouse(pie->layout.headX + 35, pie->layout.headY + 1, PieInput::press); // 1226
     EXPECT_TRUE(pie->isOpen());
     EXPECT_TRUE(pie->pressed);
 }
 
 TEST_F(PieMouseTest, aPressOnOneItemAndAReleaseOnAnotherChoosesTheSecond) {
-    EXPECT_EQ(mouse(item(0), Mouse::press), std::nullopt);
-    const std::optional<wrn::sim::PieChoice> chosen = mouse(item(3), Mouse::release);
+    EXPECT_EQ(mouse(item(0), PieInput::press), std::nullopt);
+    const std::optional<wrn::sim::PieChoice> chosen = mouse(item(3), PieInput::release);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(*chosen, given[3]);
     EXPECT_FALSE(pie->isOpen());
 }
 
 TEST_F(PieMouseTest, releasesWithoutAPressOnADisabledItemOrFarOutsideAndTheCancel) {
-    EXPECT_EQ(mouse(item(1), Mouse::release), std::nullopt);
+    EXPECT_EQ(mouse(item(1), PieInput::release), std::nullopt);
     EXPECT_TRUE(pie->isOpen()) << "a release without a press does nothing";
 
-    mouse(item(1), Mouse::press);
-    EXPECT_EQ(mouse(item(2), Mouse::release), std::nullopt);
+    mouse(item(1), PieInput::press);
+    EXPECT_EQ(mouse(item(2), PieInput::release), std::nullopt);
     EXPECT_TRUE(pie->isOpen()) << "a release on a disabled item keeps the menu";
     EXPECT_FALSE(pie->pressed);
 
     const pie::Box& bounds = pie->layout.bounds;
-    mouse(item(1), Mouse::press);
-    pie->mouse(bounds.left + bounds.width + 31, bounds.top, Mouse::release);
+    mouse(item(1), PieInput::press);
+    pie->mouse(bounds.left + bounds.width + 31, bounds.top, PieInput::release);
     EXPECT_FALSE(pie->isOpen()) << "a release more than 30 units outside closes";
 
     pie->open(given, 400, 300, 800, 600);
-    mouse(item(1), Mouse::cancel);
+    mouse(item(1), PieInput::cancel);
     EXPECT_FALSE(pie->isOpen());
 }
 
@@ -416,9 +416,9 @@ TEST_F(PieMenuTest, aSubMenuShowsAroundItsItemsTextWithItsTitleAndTheTitleGoesBa
     EXPECT_EQ(pictureOf(all[all.size() - 4]), 0x98000100u) << "the title's left cap";
 
     const pie::Item title = *shown.centre;
-    shown.mouse(title.left + 2, title.top + 2, Mouse::press);
+    shown.mouse(title.left + 2, title.top + 2, PieInput::press);
     EXPECT_TRUE(shown.overCentre);
-    shown.mouse(title.left + 2, title.top + 2, Mouse::release);
+    shown.mouse(title.left + 2, title.top + 2, PieInput::release);
     ASSERT_EQ(shown.levels.size(), 1u);
     EXPECT_FALSE(shown.centre);
     EXPECT_EQ(screen->text(shown.shownItems[0].text), "Play");
