@@ -213,15 +213,26 @@ std::string catalogWindowText(std::uint32_t id, int smallAreaHeight, int largeAr
     return line("IGZWinGen", id, box(kCatalogX, 0, kHalfWidth, height), {}, !shown) + children(inside);
 }
 
+std::string catalogScriptText(std::uint32_t instance) {
+    switch (instance) {
+    case kCellScript:
+        return cellScript();
+    case kPopupScript:
+        return popupScript();
+    case kSwatchScript:
+        return swatchScript();
+    case kDesignScript:
+        return designScript();
+    default:
+        return {};
+    }
+}
+
 std::vector<RawEntry> catalogEntries(const std::vector<std::uint32_t>& without) {
     std::vector<RawEntry> made;
-    const std::pair<std::uint32_t, std::string> scripts[] = {{kCellScript, cellScript()},
-                                                             {kPopupScript, popupScript()},
-                                                             {kSwatchScript, swatchScript()},
-                                                             {kDesignScript, designScript()}};
-    for (const auto& [instance, text] : scripts)
+    for (const std::uint32_t instance : {kCellScript, kPopupScript, kSwatchScript, kDesignScript})
         if (std::find(without.begin(), without.end(), instance) == without.end())
-            made.push_back(scriptEntry(kLotScriptGroup, instance, text));
+            made.push_back(scriptEntry(kLotScriptGroup, instance, catalogScriptText(instance)));
     made.push_back(pictureEntry(kLotPictureGroup, kCellFramePicture,
                                 panels::columnPicture(44, {{44, kUnaffordableColour}, {44, kAffordableColour}})));
     made.push_back(pictureEntry(kLotPictureGroup, kPopupFramePicture, panels::solidPicture(8, 8, kPopupFrameColour)));

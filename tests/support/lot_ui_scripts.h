@@ -124,6 +124,8 @@ inline constexpr PanelColour kOneRowFill{200, 120, 90, 255};
 inline constexpr std::uint32_t kBarTrack = 0xA9200330;
 inline constexpr std::uint32_t kBarThumb = 0xA9200335;
 
+// The text of the cell, popup, swatch or dialog script; empty for any other instance.
+std::string catalogScriptText(std::uint32_t instance);
 // The cell, popup, swatch and dialog scripts, their pictures and the bar's; `without` leaves those scripts out.
 std::vector<RawEntry> catalogEntries(const std::vector<std::uint32_t>& without = {});
 

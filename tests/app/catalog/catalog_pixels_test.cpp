@@ -1,0 +1,132 @@
+#include "app/catalog/catalog_grid.h"
+#include "app/catalog/child_window.h"
+#include "app/lot_ui/lot_ui.h"
+
+#include "content/downloads/downloads.h"
+#include "content/ui/ui_data.h"
+#include "support/lot_ui_scripts.h"
+#include "support/panel_pixels.h"
+#include "support/sample_install.h"
+#include "support/sample_ui.h"
+#include "support/temp_folder.h"
+#include "ui/fonts/fonts.h"
+#include "ui/screen/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+
+namespace app {
+namespace {
+
+namespace fixture = wrn::test::lot_ui;
+using Rgba = wrn::test::PanelPixels::Rgba;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr std::uint32_t kRefused = 5; // the one item the household can't afford
+constexpr std::uint32_t kDescribed = 3;
+
+using Picture = std::shared_ptr<const wrn::tga::Pixels>;
+
+Picture plain(const Rgba& colour, std::uint32_t side) {
+    wrn::tga::Pixels picture{side, side, {}};
+    for (std::uint32_t i = 0; i < side * side; ++i)
+        picture.rgba.insert(picture.rgba.end(), colour.begin(), colour.end());
+    return std::make_shared<const wrn::tga::Pixels>(std::move(picture));
+}
+
+// Each item's picture has a blue of its own.
+Rgba itemColour(std::uint32_t item) { return {240, 230, static_cast<std::uint8_t>(item * 20), 255}; }
+
+SwatchStrip::Choices coloursOf(std::size_t count, std::uint8_t green) {
+    SwatchStrip::Choices row;
+    for (std::size_t k = 0; k < count; ++k) {
+        row.swatches.push_back(plain({static_cast<std::uint8_t>(40 + 30 * k), green, 160, 255}, 40));
+        row.previews.push_back(nullptr);
+    }
+    return row;
+}
+
+class CatalogPixels : public testing::Test {
+protected:
+    void SetUp() override {
+        gpu.open();
+        std::filesystem::create_directories(folder / "NoDownloads");
+        wrn::content::loadDownloads(folder / "NoDownloads", {});
+    }
+    void TearDown() override { gpu.close(); }
+
+    wrn::test::PanelPixels gpu;
+    wrn::test::TempFolder folder;
+};
+
+// The sample install's buy panel with its catalog grid of two rows: twelve items, one the household can't afford, a
+// picture in each cell and the description open on one item with two colour rows.
+TEST_F(CatalogPixels, theGridShowsEachCellsLookAndPictureUnderTheOpenDescription) {
+    ASSERT_NE(gpu.renderer, nullptr);
+    const wrn::test::SampleInstall sample(folder / "sample");
+    wrn::test::writeSampleUi(sample.install());
+    wrn::content::UiData data(sample.install());
+    wrn::ui::Fonts fonts(sample.install());
+    wrn::ui::Screen screen(data, fonts);
+    screen.screenSize = {kWidth, kHeight};
+    LotUi ui(screen, kWidth, kHeight);
+    ui.open();
+    ui.hasFamily = true;
+    ui.setMode(LotUi::buy);
+
+    const int catalog = screen.find(ui.buyPanel, fixture::kCatalogWindow);
+    ASSERT_GE(catalog, 0);
+    screen.setVisible(catalog, true);
+    CatalogGrid grid;
+    grid.attach(screen, catalog);
+    std::vector<std::uint32_t> items(12);
+    std::iota(items.begin(), items.end(), 1u);
+    grid.setItems(items, 1);
+    grid.fit();
+    ASSERT_EQ(grid.cells[0].size(), 12u);
+    std::vector<Picture> pictures;
+    for (const std::uint32_t item : items)
+        pictures.push_back(plain(itemColour(item), 40));
+    grid.showPictures([&](std::uint32_t item) { return pictures.at(item - 1).get(); });
+    grid.showAffordable([](std::uint32_t item) { return item != kRefused; });
+    grid.choose(kDescribed);
+    const Picture large = plain({250, 250, 250, 255}, 117);
+    grid.showDescription({"Kitchen chair",
+                          "§120",
+                          "A sturdy chair for the kitchen table.",
+                          "Comfort 3",
+                          large.get(),
+                          {coloursOf(4, 60), coloursOf(6, 200)},
+                          true});
+    ASSERT_TRUE(screen.visible(grid.popup));
+
+    const wrn::scene::Image picture = gpu.draw(screen, kWidth, kHeight);
+    gpu.save(picture, "catalog_grid.png");
+    auto pixel = [&](wrn::ui::Point at, int dx, int dy) {
+        return gpu.pixel(picture, static_cast<std::uint32_t>(at.x + dx), static_cast<std::uint32_t>(at.y + dy));
+    };
+    auto rgba = [](const fixture::PanelColour& c) { return Rgba{c[0], c[1], c[2], c[3]}; };
+
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const wrn::ui::Point cell = screen.origin(grid.cells[0][i]);
+        const Rgba look = items[i] == kRefused ? rgba(fixture::kUnaffordableColour) : rgba(fixture::kAffordableColour);
+        for (const auto& [dx, dy] : {std::pair{0, 22}, std::pair{22, 0}, std::pair{43, 22}, std::pair{22, 43}})
+            EXPECT_TRUE(gpu.near(pixel(cell, dx, dy), look, 2)) << "cell " << i << " at " << dx << ", " << dy;
+        EXPECT_TRUE(gpu.near(pixel(cell, 22, 22), itemColour(items[i]), 2)) << "cell " << i << "'s picture";
+    }
+
+    // The popup stands on the catalog's top edge, its frame and bar in their colours, over the lot UI's panels.
+    const wrn::ui::Point popup = screen.origin(grid.popup);
+    EXPECT_EQ(popup.y + screen.height(grid.popup), screen.origin(catalog).y + 1);
+    const int bar = childWindow(screen, grid.popup, CatalogGrid::kBottomBar);
+    EXPECT_TRUE(gpu.near(pixel(screen.origin(bar), 3, 10), rgba(fixture::kPopupBarColour), 2));
+    EXPECT_TRUE(gpu.near(pixel(popup, 3, 3), rgba(fixture::kPopupFrameColour), 2));
+    const int firstSwatch = childWindow(screen, grid.strips[1].cells[5], SwatchStrip::kPicture);
+    EXPECT_TRUE(gpu.near(pixel(screen.origin(firstSwatch), 20, 20), Rgba{190, 200, 160, 255}, 2));
+}
+
+} // namespace
+} // namespace app
