@@ -2,16 +2,13 @@
 #include "app/catalog/design_dialog.h"
 #include "app/widgets/window_recipes.h"
 
-#include "content/downloads/downloads.h"
 #include "content/ui/ui_data.h"
-#include "support/font_files.h"
 #include "support/lot_ui_scripts.h"
-#include "support/synthetic_install.h"
 #include "support/ui_package.h"
-#include "ui/fonts/fonts.h"
 #include "ui/screen/screen.h"
 
 #include "fuzz_target.h"
+#include "lot_screen_setting.h"
 
 #include <array>
 #include <memory>
@@ -31,22 +28,6 @@ constexpr std::uint32_t kCatalogWindowScript = 0x898F42CD;
 constexpr std::array<std::uint32_t, 5> kCatalogScripts{kCatalogWindowScript, catalogScripts::kCellScript,
                                                        catalogScripts::kPopupScript, catalogScripts::kSwatchScript,
                                                        catalogScripts::kDesignScript};
-
-struct CatalogFuzzSetting {
-    CatalogFuzzSetting() : fonts(catalogScripts::kLotUiStyles, {wrn::test::notoSansRegular()}) {
-        res = install.addRes("The Zora 2");
-        std::filesystem::create_directories(install.save());
-        wrn::content::loadDownloads(install.save(), {});
-    }
-    wrn::test::SyntheticInstall install;
-    std::filesystem::path res;
-    wrn::ui::Fonts fonts;
-};
-
-CatalogFuzzSetting& catalogFuzzSetting() {
-    static CatalogFuzzSetting made;
-    return made;
-}
 
 std::vector<app::SwatchStrip::Choices> fuzzColourRows(std::size_t rows, std::size_t each) {
     auto swatch = std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{2, 2, std::vector<std::uint8_t>(16, 9)});
@@ -117,7 +98,7 @@ void exerciseDesignDialog(wrn::ui::Screen& screen) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    CatalogFuzzSetting& made = catalogFuzzSetting();
+    wrn::fuzz::LotScreenSetting& made = wrn::fuzz::lotScreenSetting();
     const std::uint32_t replaced = kCatalogScripts[data[0] % kCatalogScripts.size()];
     std::vector<wrn::test::RawEntry> entries = catalogScripts::catalogEntries({replaced});
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -1,15 +1,12 @@
 #include "app/lot_ui/lot_ui.h"
 
-#include "content/downloads/downloads.h"
 #include "content/ui/ui_data.h"
-#include "support/font_files.h"
 #include "support/lot_ui_scripts.h"
-#include "support/synthetic_install.h"
 #include "support/ui_package.h"
-#include "ui/fonts/fonts.h"
 #include "ui/screen/screen.h"
 
 #include "fuzz_target.h"
+#include "lot_screen_setting.h"
 
 #include <memory>
 #include <string>
@@ -21,22 +18,6 @@
 namespace {
 
 namespace lotScripts = wrn::test::lot_ui;
-
-struct LotUiSetting {
-    LotUiSetting() : fonts(lotScripts::kLotUiStyles, {wrn::test::notoSansRegular()}) {
-        res = install.addRes("The Zora 2");
-        std::filesystem::create_directories(install.save());
-        wrn::content::loadDownloads(install.save(), {});
-    }
-    wrn::test::SyntheticInstall install;
-    std::filesystem::path res;
-    wrn::ui::Fonts fonts;
-};
-
-LotUiSetting& lotUiSetting() {
-    static LotUiSetting made;
-    return made;
-}
 
 void exerciseLotUi(app::LotUi& ui, wrn::ui::Screen& screen) {
     ui.load();
@@ -68,7 +49,7 @@ void exerciseLotUi(app::LotUi& ui, wrn::ui::Screen& screen) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    LotUiSetting& made = lotUiSetting();
+    wrn::fuzz::LotScreenSetting& made = wrn::fuzz::lotScreenSetting();
     const std::uint32_t replaced = lotScripts::kLotScripts[data[0] % lotScripts::kLotScripts.size()];
     std::vector<wrn::test::RawEntry> entries = lotScripts::lotUiEntries({replaced});
     entries.push_back(wrn::test::scriptEntry(lotScripts::kLotScriptGroup, replaced,
