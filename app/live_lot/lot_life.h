@@ -187,6 +187,7 @@ public:
     std::map<std::uint64_t, wrn::scene::Transform> standingPlaces{}; // by instance, while its animation moves it
     // A tile's slot in its lead's rig at rest, by (tile id, slot); none cached for one that can't be found.
     std::map<std::pair<std::int16_t, std::uint64_t>, std::optional<wrn::scene::Transform>> partSlotPlaces{};
+    std::vector<std::size_t> containedScratch{}; // placed objects in containers, reused by every placing
     std::set<std::uint64_t> held{};
     std::set<std::uint64_t> toShade{};                   // created objects shaded when first placed
     std::map<std::uint64_t, std::uint8_t> heldShadows{}; // a held instance's shadow kind before it was picked up
@@ -221,6 +222,20 @@ private:
     void shadeHeldStep(double ms, wrn::scene::Scene& scene);
     void shapeColorsStep(double ms, wrn::scene::Scene& scene);
     void relightZora(const wrn::scene::Actor& actor, const wrn::sim::SimObject& zora, wrn::scene::Scene& scene);
+    void placeObjectsStep(double ms, wrn::scene::Scene& scene);
+    void hideModelsStep(double ms, wrn::scene::Scene& scene);
+    void placeLaterPass(wrn::scene::Scene& scene, const std::vector<std::size_t>& indexes,
+                        const std::set<std::uint32_t>& movedBefore, std::set<std::uint32_t>& movedNow);
+    void placeIfMoved(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::World& world,
+                      const std::set<std::uint32_t>& movedBefore, bool firstPass, std::set<std::uint32_t>& movedNow);
+    void moveObject(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::SimObject* simulated);
+    std::optional<wrn::scene::Transform> standingOnLot(const wrn::scene::Scene& scene,
+                                                       const wrn::scene::PlacedObject& object, const KnownPlace& now,
+                                                       const wrn::sim::SimObject& simulated) const;
+    std::optional<wrn::scene::Transform> inContainer(wrn::scene::Scene& scene, const wrn::scene::PlacedObject& object,
+                                                     const KnownPlace& now);
+    std::optional<wrn::scene::Transform> restingSlot(const wrn::sim::SimObject& tile, std::uint64_t slot,
+                                                     const wrn::scene::PlacedObject& lead);
     void settleChanges(double ms, wrn::scene::Scene& scene);
     void refreshMaterials(double ms, wrn::scene::Scene& scene);
 };

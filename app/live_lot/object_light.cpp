@@ -1,5 +1,6 @@
 #include "app/live_lot/lot_life.h"
 
+#include "app/live_lot/drawn_instances.h"
 #include "scene/lighting/object_lights.h"
 #include "scene/shadows/object_shadow_kinds.h"
 #include "sim/core/sim_object.h"
@@ -28,14 +29,6 @@ constexpr std::size_t kShapeRed = 73;
 constexpr std::int16_t kColoured = 4;
 constexpr std::array<float, 4> kHoveredTint{0.5f, 0.5f, 0.5f, 0.9f};
 constexpr std::array<float, 4> kRefusedTint{1.0f, 0.1f, 0.1f, 0.9f};
-
-bool validInstance(const Scene& scene, std::int64_t instance) {
-    return instance >= 0 && std::uint64_t(instance) < scene.instances.size();
-}
-
-bool allZero(const Transform& transform) {
-    return std::all_of(transform.m.begin(), transform.m.end(), [](float value) { return value == 0; });
-}
 
 // The sun samples of the instance as if it stood at the placement.
 std::vector<float> sunAt(const Scene& scene, Instance& instance, const Transform& placement) {
@@ -112,7 +105,7 @@ void LotLife::relightAll(Scene& scene) {
         if (!validInstance(scene, object.instance)) continue;
         const auto instance = std::uint64_t(object.instance);
         const Transform& placement = scene.instances[instance].transform;
-        if (allZero(placement)) continue;
+        if (isCollapsed(placement)) continue;
         relight(scene, instance, object.transform.rigidInverse() * placement, storeyOf(scene, instance));
     }
     for (const wrn::scene::Actor& zora : scene.actors) {

@@ -126,6 +126,7 @@ void LotLife::traceIn(wrn::scene::Scene& scene, const wrn::scene::ScenePose& tra
         lotTransform = scene.actors.front().root;
     else if (!scene.placedObjects.empty())
         lotTransform = scene.placedObjects.front().transform;
+    placeObjects(scene);
 }
 
 void LotLife::installSceneAnswers(const wrn::scene::Scene& scene, const std::vector<std::uint8_t>& shown) {

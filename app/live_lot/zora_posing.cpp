@@ -281,7 +281,7 @@ std::optional<Transform> seatOf(const Actor& actor, const SimObject& zora, const
     }
     if (const wrn::scene::PlacedObject* placed = placedOf(scene, container))
         return slotPlace ? slotPlace(*placed, slot, scene) : std::nullopt;
-    if (partSlot) return partSlot(zora, slot);
+    if (partSlot) return partSlot(container, slot);
     return std::nullopt;
 }
 
@@ -361,10 +361,13 @@ void LotLife::poseZora(Actor& actor, const SimObject& zora, wrn::scene::Scene& s
     else
         followAnimation(rec, zora, now, simulationMs, animations);
     const ZoraFrame frame = frameOf(zora, walking, now);
-    // Slots of placed objects, and of objects not in the scene, are answered once objects are placed in the scene;
-    // until then a Zora sitting in one stands where the simulation puts it.
-    const SlotPlaceAt slotPlace{};
-    const PartSlotAt partSlot{};
+    const SlotPlaceAt slotPlace = [this](const wrn::scene::PlacedObject& object, int slot,
+                                         const wrn::scene::Scene& drawn) {
+        return slot < 0 ? std::nullopt : this->slotPlace(object, std::uint64_t(slot), drawn);
+    };
+    const PartSlotAt partSlot = [this, &scene](std::int16_t container, int slot) {
+        return slot < 0 ? std::nullopt : this->partSlot(container, std::uint64_t(slot), scene);
+    };
     const std::optional<Transform> seat = slotPlaceOf(actor, zora, scene, pose, slotPlace);
     if (seat)
         followSlot(rec, *seat, containerOf(zora), slotOf(zora));

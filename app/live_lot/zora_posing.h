@@ -62,7 +62,7 @@ struct ZoraFrame {
 // A placed object's slot as drawn in the scene, and the slot of an object not placed in it; none when unknown.
 using SlotPlaceAt = std::function<std::optional<wrn::scene::Transform>(const wrn::scene::PlacedObject& object, int slot,
                                                                        const wrn::scene::Scene& scene)>;
-using PartSlotAt = std::function<std::optional<wrn::scene::Transform>(const wrn::sim::SimObject& container, int slot)>;
+using PartSlotAt = std::function<std::optional<wrn::scene::Transform>(std::int16_t container, int slot)>;
 
 // The height a Zora stands at on a level at lot point (a, b): a swimming Zora at the water's surface.
 float standHeight(const wrn::scene::Actor& actor, const wrn::sim::World& world, const wrn::sim::SimObject& zora,

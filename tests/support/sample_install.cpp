@@ -77,6 +77,7 @@ constexpr std::uint16_t kScriptTexts = 0x91; // a text list whose entries name s
 constexpr std::uint16_t kSnap = 46;
 constexpr std::uint8_t kAnimationList = 130; // a text list of clip names in the object's group
 constexpr std::uint16_t kChangeMaterial = 109;
+constexpr std::uint16_t kSnapInto = 113;
 constexpr std::uint16_t kMaterialNames = 136; // a text list of material names in the object's group
 constexpr const char* kFridgeColour = "sample-fridge-colour";
 
@@ -294,11 +295,37 @@ void addType(CodePackageBuilder& code, std::uint32_t guid, const char* name, std
     if (zora) code.bhav(group, kRestartTree, answerTrue("restart"));
 }
 
+// Snap Into of me into the literal container's slot, then on to `next` whatever it answered.
+BhavNode snapMeInto(std::int16_t container, std::uint8_t slot, std::uint16_t next) {
+    const auto id = static_cast<std::uint16_t>(container);
+    return node(kSnapInto, next, next,
+                {kMyObjectData, static_cast<std::uint8_t>(kOwnIdData), 0, kLiteral, static_cast<std::uint8_t>(id),
+                 static_cast<std::uint8_t>(id >> 8), slot, 0, 0, 0, 0, 0});
+}
+
+// The phone's thread when a Zora carries it to the fridge: into the Zora's hand, then down on the counter.
+BhavSpec carriedPhoneTree(std::int16_t zora, std::int16_t fridge) {
+    BhavSpec tree;
+    tree.name = "phone: carried to the fridge";
+    sleepFor(tree, kPhoneTakenTick, 2);
+    tree.nodes.push_back(snapMeInto(zora, 0, 3));
+    sleepFor(tree, kPhonePutDownTicks, 5);
+    tree.nodes.push_back(snapMeInto(fridge, 0, kReturnTrue));
+    return tree;
+}
+
+// One container slot, of the kind objects are put into.
+SlotSpec oneContainerSlot() {
+    SlotEntrySpec slot;
+    slot.type = 0;
+    slot.bone = 0xFFFFFFFF; // no bone: the slot stands where its container stands
+    return {.entries = {slot}};
+}
+
 // An object offering one interaction: its table, the table's names and the action tree.
-void addActivity(CodePackageBuilder& code, const Activity& activity) {
+void addActivity(CodePackageBuilder& code, const Activity& activity, const BhavSpec& main = answerTrue("main")) {
     addType(code, activity.guid, activity.objectName,
-            definitionWords(activity.guid, kDefinitionWords, {{7, kInteractionTable}, {20, kSlotTable}}),
-            answerTrue("main"), false);
+            definitionWords(activity.guid, kDefinitionWords, {{7, kInteractionTable}, {20, kSlotTable}}), main, false);
     const std::uint32_t group = groupOf(activity.guid);
     if (activity.guid == kTvGuid) code.strings(codetype::kStr, group, kAnimationList, {{1, sample::kWatchClip, ""}});
     if (activity.guid == kBedGuid) {
@@ -336,7 +363,7 @@ BhavSpec climbTree() {
 
 // Routing slots at bone joints, the joint of slot n named by text n of the joint list.
 void addBoneSlots(CodePackageBuilder& code, std::uint32_t group, const std::vector<std::string>& joints,
-                  std::uint32_t routeFlags) {
+                  std::uint32_t routeFlags, bool shelf = false) {
     SlotSpec slots;
     std::vector<str::Entry> names;
     for (std::size_t index = 0; index < joints.size(); ++index) {
@@ -347,6 +374,12 @@ void addBoneSlots(CodePackageBuilder& code, std::uint32_t group, const std::vect
         entry.routeFlags = routeFlags;
         slots.entries.push_back(entry);
         names.push_back({1, joints[index], ""});
+    }
+    if (shelf) {
+        // A container slot on the first joint.
+        SlotEntrySpec held;
+        held.bone = 0;
+        slots.entries.push_back(held);
     }
     code.slot(group, kSlotTable, slots).strings(codetype::kStr, group, kJointNames, names);
 }
@@ -365,7 +398,7 @@ void addDoor(CodePackageBuilder& code) {
 
 // A staircase of two parts: its foot on the ground storey and its head above, in the foot's group. Each part's
 // end slot pairs with the other's by name, and either part's function 15 climbs.
-void addStaircase(CodePackageBuilder& code) {
+void addStaircase(CodePackageBuilder& code, bool headShelf) {
     const struct {
         std::uint32_t guid;
         const char* name;
@@ -375,7 +408,7 @@ void addStaircase(CodePackageBuilder& code) {
         addType(code, part.guid, part.name,
                 definitionWords(part.guid, kDefinitionWords, {{kKindWord, kStairKind}, {20, kSlotTable}}),
                 answerTrue("main"), false, Portal::Stairs);
-        addBoneSlots(code, groupOf(part.guid), {part.joint}, kNoRoomCheck);
+        addBoneSlots(code, groupOf(part.guid), {part.joint}, kNoRoomCheck, headShelf && part.guid == kStairTopGuid);
         code.bhav(groupOf(part.guid), kPassTree, climbTree());
     }
 }
@@ -539,6 +572,12 @@ SampleInstall::SampleInstall(const fs::path& root, const SampleInstallOptions& o
     writeNeighborhood();
 }
 
+std::int16_t SampleInstall::firstOf(std::uint32_t guid) const {
+    for (const SampleObject& object : objects_)
+        if (object.guid == guid) return object.id;
+    throw std::logic_error("the sample has no object of that type");
+}
+
 fs::path SampleInstall::characterFile(std::size_t zora) const {
     char name[32];
     std::snprintf(name, sizeof name, "N001_User%05zu.package", zora);
@@ -605,10 +644,20 @@ void SampleInstall::placeObjects(const SampleInstallOptions& options) {
 void SampleInstall::writeInstall(const SampleInstallOptions& options) const {
     CodePackageBuilder base;
     addGlobalTables(base);
-    addType(base, kTemplateGuid, "person", definitionWords(kTemplateGuid, kDefinitionWords, {{9, 2}}), zoraMainTree(),
+    const bool carried = options.phoneCarriedToTheFridge;
+    addType(base, kTemplateGuid, "person",
+            definitionWords(kTemplateGuid, kDefinitionWords, {{9, 2}, {20, carried ? kSlotTable : 0}}), zoraMainTree(),
             true);
-    for (const Activity& activity : kActivities)
-        addActivity(base, activity);
+    for (const Activity& activity : kActivities) {
+        if (carried && activity.guid == kPhoneGuid)
+            addActivity(base, activity, carriedPhoneTree(zora_.front(), firstOf(kFridgeGuid)));
+        else
+            addActivity(base, activity);
+    }
+    if (carried) {
+        base.slot(groupOf(kTemplateGuid), kSlotTable, oneContainerSlot());
+        base.slot(groupOf(kFridgeGuid), kSlotTable, oneContainerSlot());
+    }
     if (options.lampsRecolour)
         base.strings(codetype::kStr, groupOf(kLampGuid), kMaterialNames, {{1, kFridgeColour, ""}});
     if (options.lampsAskAnOutfit) {
@@ -624,7 +673,7 @@ void SampleInstall::writeInstall(const SampleInstallOptions& options) const {
     }
     addType(base, kFlowerGuid, "flower", definitionWords(kFlowerGuid, kDefinitionWords), answerTrue("main"), false);
     addDoor(base);
-    addStaircase(base);
+    addStaircase(base, options.stairHeadShelf);
     writeFile(install() / "Base/TZData/Res/Objects/objects.package", base.build());
     writeUiPackage(install() / "Base/TZData/Res/UI/ui.package");
 }

@@ -46,6 +46,8 @@ inline constexpr int kLotSide = 16;                // tiles
 inline constexpr int kStoreys = 2;
 inline constexpr const char* kWatchClip = "a2o-watch-tv"; // the clip the TV plays on its watcher
 inline constexpr float kWatchClipMs = 4000.0f;
+inline constexpr std::int16_t kPhoneTakenTick = 5;
+inline constexpr std::int16_t kPhonePutDownTicks = 10;
 inline constexpr std::int16_t kZoraAge = 30; // every Zora of the sample is a grown-up of this age
 
 // The models the door and the staircase are drawn with, named by their scene records, and the joints of each that
@@ -80,6 +82,12 @@ struct SampleInstallOptions {
     bool lampsAskAnOutfit = false;
     // The lamps' timer, when it first runs out, puts the fridge's colour material on the whole lamp.
     bool lampsRecolour = false;
+    // The phone's own thread snaps the phone into the first Zora's slot 0 after kPhoneTakenTick ticks and puts it
+    // down in the fridge's slot 0, the counter, kPhonePutDownTicks later; the fridge and the Zora' template then
+    // have one container slot each.
+    bool phoneCarriedToTheFridge = false;
+    // The staircase's head has a container slot on its stair_top joint, which its foot's model draws.
+    bool stairHeadShelf = false;
 };
 
 // One placed object of the sample lot.
@@ -123,6 +131,8 @@ public:
     std::int16_t stairFoot() const { return stairFoot_; }
     std::int16_t stairHead() const { return stairHead_; }
     static std::uint32_t zoraGuid(std::size_t n) { return sample::kFirstZoraGuid + static_cast<std::uint32_t>(n); }
+    // The id of the lot's first object of the type.
+    std::int16_t firstOf(std::uint32_t guid) const;
 
 private:
     void placeObjects(const SampleInstallOptions& options);

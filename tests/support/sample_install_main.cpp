@@ -14,7 +14,8 @@ constexpr const char* kSampleSound = "sample-chime";
 // Writes the sample install and its save folder below DIR, for opening a lot that plays without the game's data, or
 // for the menu game (its main menu with the neighborhood's tile and preview, and its fonts), whose new save folder gets
 // the install's shipped copy of the neighborhood; --furnished writes the lot of 8 Zora and about a hundred objects,
-// --lamps-recolour lamps that take the fridge's colour when their timer first runs out.
+// --lamps-recolour lamps that take the fridge's colour when their timer first runs out, --phone-carried a phone that
+// the first Zora holds for a moment and puts down on the fridge.
 int main(int argc, char** argv) {
     wrn::test::SampleInstallOptions options;
     int at = 1;
@@ -23,12 +24,14 @@ int main(int argc, char** argv) {
             options.furnished = true;
         } else if (std::strcmp(argv[at], "--lamps-recolour") == 0) {
             options.lampsRecolour = true;
+        } else if (std::strcmp(argv[at], "--phone-carried") == 0) {
+            options.phoneCarriedToTheFridge = true;
         } else {
             break;
         }
     }
     if (at != argc - 1 || argv[at][0] == '-') {
-        std::fprintf(stderr, "usage: wrn_sample_install [--furnished] [--lamps-recolour] DIR\n");
+        std::fprintf(stderr, "usage: wrn_sample_install [--furnished] [--lamps-recolour] [--phone-carried] DIR\n");
         return 2;
     }
     const std::filesystem::path root = argv[at];

@@ -48,8 +48,9 @@ TEST_F(LotFrame, runsItsStepsInOrder) {
     std::vector<std::string> names;
     for (const LotLife::FrameStep& step : LotLife::frameSteps())
         names.emplace_back(step.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"clear changes", "ticks", "tell ahead", "pose zora", "held instances",
-                                               "shade held", "shape colours", "sort changes", "object materials"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"clear changes", "ticks", "tell ahead", "place objects", "pose zora",
+                                               "place objects again", "hide models", "held instances", "shade held",
+                                               "shape colours", "sort changes", "object materials"}));
 }
 
 TEST_F(LotFrame, aPausedLotStepsOnlyWhatRunsWhilePausedAndTicksNothing) {

@@ -1,0 +1,326 @@
+#include "app/live_lot/lot_life.h"
+
+#include "app/live_lot/drawn_instances.h"
+#include "scene/posing/posing.h"
+#include "sim/core/model_names.h"
+#include "sim/core/object_type.h"
+#include "sim/core/sim_object.h"
+#include "sim/walking/headings.h"
+
+#include <algorithm>
+#include <array>
+
+namespace app {
+
+namespace {
+
+using wrn::scene::Actor;
+using wrn::scene::PlacedObject;
+using wrn::scene::Scene;
+using wrn::scene::Transform;
+using wrn::sim::SimObject;
+namespace data = wrn::sim::object_data;
+
+// Nine passes carry an object in a chain of containers nested eight deep in the same frame.
+constexpr int kPasses = 9;
+constexpr int kChainSteps = 9;
+constexpr std::int32_t kOutOfWorld = -65536;
+constexpr float kFixedOne = 65536.0f;
+constexpr std::uint32_t kLastSimulationId = 32767;
+constexpr std::size_t kPlacementWord = 42;
+constexpr std::size_t kPlacementFlags = 68;
+
+// The placed object drawing the id with a valid instance.
+PlacedObject* placedOf(Scene& scene, std::int16_t id) {
+    for (PlacedObject& object : scene.placedObjects)
+        if (object.objectId == std::uint32_t(id) && validInstance(scene, object.instance)) return &object;
+    return nullptr;
+}
+
+Actor* zoraActorOf(Scene& scene, std::int16_t id) {
+    for (Actor& actor : scene.actors)
+        if (actor.id == id) return &actor;
+    return nullptr;
+}
+
+void dropFromHeldLists(Scene& scene, std::uint64_t instance) {
+    for (Actor& zora : scene.actors)
+        std::erase_if(zora.held, [instance](const Actor::Held& held) { return held.instance == instance; });
+}
+
+// The simulation's state of a drawn object as a record; gone when it is missing, removed for good or kept aside by
+// the buy hand.
+LotLife::KnownPlace stateOf(const SimObject* object, bool keptByHand) {
+    LotLife::KnownPlace now{.valid = true};
+    if (!object || (object->removed && !object->kept) || keptByHand) {
+        now.gone = true;
+        return now;
+    }
+    now.u = object->x;
+    now.v = object->y;
+    now.level = object->level;
+    now.direction = object->objectData[data::kDirection];
+    now.container = object->objectData[data::kContainer];
+    now.slot = object->objectData[data::kContainerSlot];
+    return now;
+}
+
+// Whether the object is to move this pass; a new record is filled without moving it.
+bool decideMove(LotLife::KnownPlace& record, const LotLife::KnownPlace& now, bool firstPass, bool containerMoved) {
+    const bool inContainer = !now.gone && now.container >= 1;
+    if (!inContainer) {
+        if (!firstPass) return false;
+        if (!record.valid) {
+            record = now;
+            return false;
+        }
+        return !(record == now);
+    }
+    if (!firstPass) return containerMoved;
+    // No container has moved before the first pass, so only a changed record moves the object then.
+    if (!record.valid || record == now) {
+        record = now;
+        return false;
+    }
+    return true;
+}
+
+// Where a container chain ends: the Zora actor carrying it, if any, with the slot reached and the slot placements
+// composed on the way.
+struct ChainEnd {
+    Actor* zora = nullptr;
+    std::int16_t slot = 0;
+    Transform composed{};
+};
+
+// The slot placements are composed only for a chain that ends at a Zora: elsewhere the direct container places it.
+ChainEnd walkChain(Scene& scene, const wrn::sim::World& world, std::int16_t container, std::int16_t slot) {
+    std::array<std::pair<std::int16_t, std::int16_t>, kChainSteps> met{};
+    std::size_t steps = 0;
+    ChainEnd end{.slot = slot};
+    for (; steps < kChainSteps; ++steps) {
+        end.zora = zoraActorOf(scene, container);
+        if (end.zora) break;
+        const SimObject* holder = world.findIncludingRemoved(container);
+        if (!holder || holder->removed || wrn::sim::isPerson(*holder) || holder->objectData[data::kContainer] < 1)
+            return end;
+        met[steps] = {container, end.slot};
+        end.slot = holder->objectData[data::kContainerSlot];
+        container = holder->objectData[data::kContainer];
+    }
+    if (!end.zora) return end;
+    for (std::size_t step = 0; step < steps; ++step) {
+        const auto [holder, heldIn] = met[step];
+        const PlacedObject* placed = placedOf(scene, holder);
+        if (!placed || heldIn < 0 || std::size_t(heldIn) >= placed->slots.size()) continue;
+        if (const std::optional<Transform>& at = placed->slots[std::size_t(heldIn)].place)
+            end.composed = *at * end.composed;
+    }
+    return end;
+}
+
+int jointForSlot(const Actor& zora, std::int16_t slot) {
+    return slot >= 0 && std::size_t(slot) < zora.slots.size() ? zora.slots[std::size_t(slot)] : -1;
+}
+
+} // namespace
+
+void LotLife::placeObjects(Scene& scene) {
+    std::set<std::uint32_t> movedBefore;
+    std::set<std::uint32_t> movedNow;
+    placeObjectsOnce(scene, movedBefore, true, movedNow);
+    // Only what sits in a container can move after the first pass, which left every record as its object stands.
+    containedScratch.clear();
+    for (std::size_t index = 0; index < scene.placedObjects.size(); ++index) {
+        const std::uint32_t id = scene.placedObjects[index].objectId;
+        if (id < knownPlaces.size() && knownPlaces[id].valid && !knownPlaces[id].gone && knownPlaces[id].container >= 1)
+            containedScratch.push_back(index);
+    }
+    for (int pass = 1; pass < kPasses && !movedNow.empty(); ++pass) {
+        std::swap(movedBefore, movedNow);
+        movedNow.clear();
+        placeLaterPass(scene, containedScratch, movedBefore, movedNow);
+    }
+}
+
+void LotLife::placeObjectsOnce(Scene& scene, const std::set<std::uint32_t>& movedBefore, bool firstPass,
+                               std::set<std::uint32_t>& movedNow) {
+    if (!firstPass) {
+        std::vector<std::size_t> every(scene.placedObjects.size());
+        for (std::size_t index = 0; index < every.size(); ++index)
+            every[index] = index;
+        placeLaterPass(scene, every, movedBefore, movedNow);
+        return;
+    }
+    const wrn::sim::World& world = simulation->world();
+    for (std::size_t index = 0; index < scene.placedObjects.size(); ++index)
+        placeIfMoved(scene, index, world, movedBefore, true, movedNow);
+}
+
+void LotLife::placeLaterPass(Scene& scene, const std::vector<std::size_t>& indexes,
+                             const std::set<std::uint32_t>& movedBefore, std::set<std::uint32_t>& movedNow) {
+    const wrn::sim::World& world = simulation->world();
+    for (const std::size_t index : indexes)
+        placeIfMoved(scene, index, world, movedBefore, false, movedNow);
+}
+
+void LotLife::placeIfMoved(Scene& scene, std::size_t index, const wrn::sim::World& world,
+                           const std::set<std::uint32_t>& movedBefore, bool firstPass,
+                           std::set<std::uint32_t>& movedNow) {
+    const PlacedObject& object = scene.placedObjects[index];
+    if (object.objectId > kLastSimulationId || !validInstance(scene, object.instance)) return;
+    const auto id = std::int16_t(object.objectId);
+    const SimObject* simulated = world.findIncludingRemoved(id);
+    const KnownPlace now = stateOf(simulated, keptByHand.contains(id));
+    if (knownPlaces.size() <= std::size_t(id)) knownPlaces.resize(std::size_t(id) + 1);
+    KnownPlace& record = knownPlaces[std::size_t(id)];
+    const bool containerMoved = now.container >= 1 && movedBefore.contains(std::uint32_t(now.container));
+    if (!decideMove(record, now, firstPass, containerMoved)) return;
+    record = now;
+    movedNow.insert(object.objectId);
+    moveObject(scene, index, simulated);
+}
+
+// Finds where a moved object now stands and puts its instance there; an object a Zora carries goes onto the
+// Zora's held list instead.
+void LotLife::moveObject(Scene& scene, std::size_t index, const SimObject* simulated) {
+    const PlacedObject& object = scene.placedObjects[index];
+    const auto instance = std::uint64_t(object.instance);
+    const KnownPlace& now = knownPlaces[object.objectId];
+    dropFromHeldLists(scene, instance);
+    std::optional<Transform> place;
+    if (now.gone)
+        place = collapsedPlace();
+    else if (now.container < 1)
+        place = standingOnLot(scene, object, now, *simulated);
+    else
+        place = inContainer(scene, object, now);
+    if (!place) return;
+    if (!now.gone) scene.instances[instance].level = scene.groundLevel + now.level - 1;
+    scene.instances[instance].transform = *place;
+    standingPlaces.erase(instance);
+    movedInstances.emplace_back(instance, *place);
+    // A collapsed instance isn't drawn, so it keeps the light it had.
+    if (isCollapsed(*place)) return;
+    // An unlit scene has nothing to relight with.
+    const bool lit = scene.thingSun || scene.thingLights;
+    const bool shade = !now.gone && toShade.erase(instance) > 0;
+    if (!lit && !shade) return;
+    const Transform onLot = object.transform.rigidInverse() * *place;
+    if (lit) relight(scene, instance, onLot, now.level - 1);
+    if (shade) shadeCreated(scene, instance, onLot, now.direction);
+}
+
+std::optional<Transform> LotLife::standingOnLot(const Scene& scene, const PlacedObject& object, const KnownPlace& now,
+                                                const SimObject& simulated) const {
+    if (now.u == kOutOfWorld || now.v == kOutOfWorld) return collapsedPlace();
+    if (!scene.heightAt) return std::nullopt;
+    const float x = float(now.u) / kFixedOne;
+    const float y = float(now.v) / kFixedOne;
+    float height = 0;
+    if (simulated.elevationIndex >= 0)
+        height = simulated.elevation;
+    else if (scene.standHeight)
+        height = scene.standHeight(now.level, x, y, now.direction, simulated.objectData[kPlacementWord],
+                                   simulated.objectData[kPlacementFlags]);
+    else
+        height = scene.heightAt(now.level, x, y);
+    return object.transform * Transform::at(x, y, height, wrn::sim::compassHeading(now.direction));
+}
+
+std::optional<Transform> LotLife::inContainer(Scene& scene, const PlacedObject& object, const KnownPlace& now) {
+    const wrn::sim::World& world = simulation->world();
+    const auto instance = std::uint64_t(object.instance);
+    const ChainEnd end = walkChain(scene, world, now.container, now.slot);
+    if (end.zora) {
+        end.zora->held.push_back(
+            {.instance = instance, .joint = jointForSlot(*end.zora, end.slot), .place = end.composed});
+        const SimObject* zora = world.findIncludingRemoved(std::int16_t(end.zora->id));
+        const int storey = zora ? zora->level - 1 : 0;
+        relight(scene, instance, end.zora->root.rigidInverse() * end.zora->world, storey);
+        return std::nullopt;
+    }
+    const PlacedObject* container = placedOf(scene, now.container);
+    if (!container) {
+        if (now.slot < 0) return std::nullopt;
+        return partSlot(now.container, std::uint64_t(now.slot), scene);
+    }
+    if (std::optional<Transform> slot = slotPlace(*container, std::uint64_t(std::uint16_t(now.slot)), scene))
+        return slot;
+    return standingPlace(*container, scene);
+}
+
+std::optional<Transform> LotLife::slotPlace(const PlacedObject& object, std::uint64_t slot, const Scene& scene) {
+    if (slot >= object.slots.size() || !object.slots[slot].place) return std::nullopt;
+    const Transform& base = standingPlace(object, scene);
+    const SimObject* playing =
+        object.objectId <= kLastSimulationId ? simulation->world().find(std::int16_t(object.objectId)) : nullptr;
+    if (playing && playing->animation) {
+        const std::string bone = wrn::scene::lower(assets.slotBone(wrn::sim::guidOf(*playing), slot));
+        const std::vector<wrn::scene::HeldJoint>* joints = nullptr;
+        if (pose)
+            if (const auto held = pose->heldJoints.find(int(object.objectId)); held != pose->heldJoints.end())
+                joints = &held->second;
+        if (!bone.empty())
+            if (std::optional<Transform> joint =
+                    materials.jointPose(*playing, simulation->world().simulationTime + aheadMs, animations,
+                                        object.model, bone, nullptr, joints))
+                return base * *joint;
+    }
+    return base * *object.slots[slot].place;
+}
+
+const Transform& LotLife::standingPlace(const PlacedObject& object, const Scene& scene) const {
+    if (const auto standing = standingPlaces.find(std::uint64_t(object.instance)); standing != standingPlaces.end())
+        return standing->second;
+    return scene.instances[std::size_t(object.instance)].transform;
+}
+
+std::optional<Transform> LotLife::partSlot(std::int16_t objectId, std::uint64_t slot, const Scene& scene) {
+    const SimObject* tile = simulation->world().find(objectId);
+    if (!tile) return std::nullopt;
+    const std::int16_t leadId = tile->objectData[data::kGroup];
+    if (leadId == objectId || leadId < 1) return std::nullopt;
+    const auto drawsLead = [&](const PlacedObject& object) {
+        return object.objectId == std::uint32_t(leadId) && !object.model.empty() &&
+               validInstance(scene, object.instance);
+    };
+    const auto lead = std::find_if(scene.placedObjects.begin(), scene.placedObjects.end(), drawsLead);
+    if (lead == scene.placedObjects.end()) return std::nullopt;
+    const auto [entry, added] = partSlotPlaces.try_emplace({objectId, slot});
+    if (added) entry->second = restingSlot(*tile, slot, *lead);
+    if (!entry->second) return std::nullopt;
+    return standingPlace(*lead, scene) * *entry->second;
+}
+
+// The tile's slot bone in its lead's rig at rest.
+std::optional<Transform> LotLife::restingSlot(const SimObject& tile, std::uint64_t slot, const PlacedObject& lead) {
+    const std::string bone = wrn::scene::lower(assets.slotBone(wrn::sim::guidOf(tile), slot));
+    if (bone.empty()) return std::nullopt;
+    const std::shared_ptr<const wrn::scene::Rig> rig = materials.objectRig(lead.model, lead.savedJoints);
+    const int joint = rig ? rig->find(bone) : -1;
+    if (joint < 0) return std::nullopt;
+    std::vector<Transform> posed;
+    wrn::scene::poseRig(*rig, nullptr, 0, posed);
+    if (std::size_t(joint) >= posed.size()) return std::nullopt;
+    return posed[std::size_t(joint)];
+}
+
+void LotLife::hideModels(Scene& scene) {
+    const wrn::sim::World& world = simulation->world();
+    const auto hidden = [&world](std::int64_t id) {
+        const SimObject* object =
+            id > 0 && id <= std::int64_t(kLastSimulationId) ? world.find(std::int16_t(id)) : nullptr;
+        return object && wrn::sim::modelHidden(*object);
+    };
+    for (const PlacedObject& object : scene.placedObjects)
+        if (validInstance(scene, object.instance))
+            scene.instances[std::size_t(object.instance)].hidden = hidden(object.objectId);
+    for (const Actor& zora : scene.actors) {
+        const bool hide = hidden(zora.id);
+        for (const Actor::Skinned& part : zora.skinned)
+            if (part.instance < scene.instances.size()) scene.instances[part.instance].hidden = hide;
+    }
+}
+
+} // namespace app
