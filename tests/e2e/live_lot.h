@@ -46,7 +46,8 @@ inline LiveSampleLot startSampleLot(const SampleInstall& sample, const std::file
     LiveSampleLot lot{.assets = std::make_unique<scene::Assets>(sample.install()),
                       .scene = std::make_unique<scene::Scene>(),
                       .pose = std::make_unique<scene::ScenePose>(),
-                      .shown = std::make_unique<std::vector<std::uint8_t>>()};
+                      .shown = std::make_unique<std::vector<std::uint8_t>>(),
+                      .life = nullptr};
     scene::SceneBuilder builder{.assets = *lot.assets};
     scene::addLot(builder, content::loadLot(lotPackage), lotPackage, false);
     *lot.scene = std::move(builder.scene);
