@@ -16,25 +16,36 @@ inline std::atomic<std::size_t> requests{0};
 // While watching, the request with this number (counting from 1) throws std::bad_alloc; 0 fails none.
 inline std::atomic<std::size_t> failingRequest{0};
 
+// Whose requests count: a test whose code leaves worker threads running (a decoder, an indexer) watches only its
+// own thread, so the workers' unrelated allocations can't make it fail when the machine is slow.
+enum class Threads { all, caller };
+inline std::atomic<bool> everyThread{true};
+inline thread_local bool watchedThread = false;
+
 // Starts watching afresh; `stop` ends it.
-inline void start(std::size_t failing = 0) {
+inline void start(std::size_t failing = 0, Threads threads = Threads::all) {
     largestRequest = 0;
     totalRequested = 0;
     requests = 0;
     failingRequest = failing;
+    everyThread = threads == Threads::all;
+    watchedThread = true;
     watching = true;
 }
 
 inline void stop() {
     watching = false;
+    watchedThread = false;
     failingRequest = 0;
 }
+
+inline bool counts() { return watching.load() && (everyThread.load() || watchedThread); }
 
 } // namespace wrn::test::allocation
 
 void* operator new(std::size_t size) {
     namespace watch = wrn::test::allocation;
-    if (watch::watching.load()) {
+    if (watch::counts()) {
         watch::totalRequested += size;
         if (++watch::requests == watch::failingRequest.load()) throw std::bad_alloc();
         std::size_t largest = watch::largestRequest.load();

@@ -13,8 +13,8 @@ namespace {
 namespace allocation = test::allocation;
 
 // Two effects, one of them at an object, and a stereo's song, each playing and cached: the frames after that
-// allocate nothing. Without a device no audio thread mixes (its allocations would count here too), so the voices
-// stay where they are and nothing ends.
+// allocate nothing. Without a device no audio thread mixes, so the voices stay where they are and nothing ends; the
+// decoder and indexer threads may still be busy on a slow machine, so only this thread's requests count.
 TEST(SoundSystemAllocation, AWarmUpdateAllocatesNothing) {
     setenv("SDL_AUDIODRIVER", "nonesuch", 1);
     test::SyntheticInstall install;
@@ -45,8 +45,13 @@ TEST(SoundSystemAllocation, AWarmUpdateAllocatesNothing) {
     }
     ASSERT_EQ(impl.manager.instances().size(), 3u);
     ASSERT_EQ(impl.voiceMap.size(), 3u);
+    // The next song may still be decoding on a slow machine; taking it in would be a first-time cache entry.
+    ASSERT_TRUE(test::waitUntil([&] {
+        system.update();
+        return impl.asked.empty();
+    }));
 
-    allocation::start();
+    allocation::start(0, allocation::Threads::caller);
     for (int frame = 0; frame < 5; ++frame) {
         system.update();
         system.updatePositions(positionOf);
