@@ -40,6 +40,7 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     seams.fitBackdrop = [this] { fitBackdrop(); };
     seams.lotClicked = [this](float x, float y) { lotClicked(x, y); };
     seams.toggleNight = [this] { toggleNight(); };
+    seams.enterLot = [this](std::uint32_t lot) { enterLot(lot); };
     seams.fadeOutMusic = [this](const std::string& name, double milliseconds) {
         if (audio) audio->fadeOutMusic(name, milliseconds);
     };

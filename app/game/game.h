@@ -2,6 +2,9 @@
 
 #include "app/camera/orbit.h"
 #include "app/game/game_seams.h"
+#include "app/lot/lot_built.h"
+#include "app/lot/lot_task.h"
+#include "app/lot/lot_task_services.h"
 #include "app/menu/tile_videos.h"
 #include "app/neighborhood/neighborhood_times.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
@@ -131,11 +134,14 @@ public:
         const wrn::render::IRenderer* renderer = nullptr;
     };
     using NeighborhoodBuilder = std::function<Built(const BuildInputs&)>;
+    // The lot's background task and what it builds.
+    using LotBuilt = app::LotBuilt;
+    using SkirtSource = app::SkirtSource;
+    using LoadedSimulation = app::LoadedSimulation;
+    using LotTask = std::function<LotBuilt(const LotTaskInputs&, const LotTaskServices&)>;
     // Results of the background tasks; their fields come with the screens that show them.
-    struct LotBuilt {};
     struct SurroundingsBuilt {};
     struct NeighborBuilt {};
-    struct LoadedSimulation {};
     struct LotCameraState {};
 
     // Throws what its steps throw; the members built so far are destroyed in order, waiting for their tasks.
@@ -194,6 +200,8 @@ private:
         std::uint64_t at = 0; // ns
     };
     struct HouseWorker {
+        std::shared_ptr<wrn::scene::Assets> assets;
+        std::future<std::shared_ptr<wrn::scene::Assets>> assetsTask;
         std::future<NeighborBuilt> build;
     };
 
@@ -246,6 +254,11 @@ private:
     void scriptedNeighborhoodStart();
     bool takePicture();
 
+    // Entering a lot: its package, its simulation, the neighbours' assets and its scene, all in the background.
+    void enterLot(std::uint32_t lotNumber);
+    void startHouseAssets();
+    void showLot(LotBuilt shown);
+
     void playStartSound();
     void frame();
     void showDamagedFiles();
@@ -272,6 +285,8 @@ private:
     const MenuOptions& options;
     GamePlatform platform;
     GameSeams seams = laterSeams();
+    std::shared_ptr<const LotTaskServices> lotServices = landedLotTaskServices(); // outlives the lot's tasks
+    LotTask lotTask = buildLotScene;
     std::unique_ptr<wrn::audio::System> audio; // empty until first needed, and under "--no-audio"
     std::int32_t windowWidth = 0;
     std::int32_t windowHeight = 0;
@@ -366,6 +381,8 @@ private:
     std::int32_t designDialogWindow = -1;
 
     // 8. The played lot.
+    std::filesystem::path lotPackage;
+    std::uint64_t lotEnteredAt = 0; // ns
     std::future<LotBuilt> lotBuild;
     wrn::scene::Scene lotScene;
     bool lotPlayed = false;

@@ -67,6 +67,7 @@ void Game::takeResults() {
     if (std::optional<Built> rebuilt = finished(hoodRefresh, "neighborhood"))
         showRefreshedNeighborhood(std::move(*rebuilt));
     if (releasedPrepared) releasedPrepared->releaseSome(32);
+    if (std::optional<LotBuilt> lot = finished(lotBuild, "lot")) showLot(std::move(*lot));
 }
 
 // The neighborhood's world step: the orbit under the screen's held camera button, the lot tag, a single click's

@@ -19,9 +19,6 @@ GameSeams laterSeams() {
     GameSeams seams;
     seams.lotClicked = [](float, float) { notYet("clicking a lot isn't"); };
     seams.toggleNight = [] { notYet("night in the neighborhood isn't"); };
-    seams.enterLot = [](std::uint32_t) {
-        wrn::diag::write(wrn::diag::Level::error, "entering a lot isn't part of this version yet");
-    };
     seams.forSaleBox = [] {
         wrn::diag::write(wrn::diag::Level::error, "the for-sale message isn't part of this version yet");
     };

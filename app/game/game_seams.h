@@ -70,7 +70,7 @@ struct GameSeams {
 };
 
 // The seams of this version: every one logs that its part isn't here yet, but for the neighborhood screen's, which
-// it leaves empty for the Game's own screen.
+// it leaves empty for the Game's own screen, and entering a lot, which the Game fills.
 GameSeams laterSeams();
 
 } // namespace app

@@ -564,7 +564,8 @@ void writeUiPackage(const fs::path& path) {
 
 } // namespace
 
-SampleInstall::SampleInstall(const fs::path& root, const SampleInstallOptions& options) : root_(root) {
+SampleInstall::SampleInstall(const fs::path& root, const SampleInstallOptions& options)
+    : root_(root), hour_(options.hour) {
     placeObjects(options);
     writeInstall(options);
     writeCharacters();
@@ -723,7 +724,7 @@ void SampleInstall::writeLot() const {
     }
     simi::Record simulator;
     simulator.globals[kFreeWillGlobal] = 1;
-    simulator.globals[0] = 8; // eight in the morning
+    simulator.globals[0] = hour_; // eight in the morning unless the options say otherwise
     simulator.simulatorValue = 0x5A17;
     lot.objectTypes(types).objectMap(map).simulator(simulator);
     fs::create_directories(lotPackage().parent_path());

@@ -88,6 +88,8 @@ struct SampleInstallOptions {
     bool phoneCarriedToTheFridge = false;
     // The staircase's head has a container slot on its stair_top joint, which its foot's model draws.
     bool stairHeadShelf = false;
+    // The hour the lot was saved at, which picks its first lighting state.
+    std::int16_t hour = 8;
 };
 
 // One placed object of the sample lot.
@@ -146,6 +148,7 @@ private:
     std::vector<std::int16_t> zora_;
     int side_ = sample::kLotSide;
     int storeys_ = sample::kStoreys;
+    std::int16_t hour_ = 8;
     std::int16_t frontDoor_ = 0;
     std::int16_t innerDoor_ = 0;
     std::int16_t stairFoot_ = 0;

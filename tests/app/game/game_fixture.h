@@ -114,6 +114,15 @@ struct GameTestAccess {
     static std::optional<wrn::ui::Point> lotCentreOnUi(const Game& game, std::uint32_t lot) {
         return game.lotCentreOnUi(lot);
     }
+    // Entering a lot.
+    static void enterLot(Game& game, std::uint32_t lot) { game.enterLot(lot); }
+    static auto& lotServices(Game& game) { return game.lotServices; }
+    static auto& lotTask(Game& game) { return game.lotTask; }
+    static const std::filesystem::path& lotPackage(const Game& game) { return game.lotPackage; }
+    static std::uint64_t lotEnteredAt(const Game& game) { return game.lotEnteredAt; }
+    static auto& houseAssets(Game& game, int worker) { return game.houseWorkers.at(worker).assets; }
+    static auto& houseAssetsTask(Game& game, int worker) { return game.houseWorkers.at(worker).assetsTask; }
+
     static std::vector<std::int32_t*> dialogWindows(Game& game) {
         return {&game.quitBoxWindow,          &game.objectErrorWindow, &game.babyNameWindow,
                 &game.phoneBookWindow,        &game.typePickerWindow,  &game.changeAppearanceWindow,
