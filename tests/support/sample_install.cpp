@@ -759,8 +759,9 @@ void SampleInstall::writeNeighborhood() const {
     terrain.heights.assign(std::size_t(terrain.width) * terrain.height, floatBits(0));
     hood.raw(nhood::kTerrainType, 0, nhood::writeTerrainRecord(terrain));
     nhood::LotDescriptionRecord lot;
-    lot.info.width = static_cast<std::uint32_t>(side_);
-    lot.info.depth = static_cast<std::uint32_t>(side_);
+    // A description measures the lot in neighborhood cells of ten tiles; the lot's tiles fill the first of them.
+    lot.info.width = static_cast<std::uint32_t>((side_ + 9) / 10);
+    lot.info.depth = lot.info.width;
     lot.x = kLotCell[0];
     lot.y = kLotCell[1];
     lot.lotNumber = kLotNumber;

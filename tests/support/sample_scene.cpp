@@ -430,7 +430,7 @@ void writeNeighborhoodScene(const SampleInstall& sample) {
          textureResources({.name = "samplebeacon_txtr", .flat = std::array{1.0f, 1.0f, 0.6f, 1.0f}}))
         textures.push_back(std::move(resource));
     writePackage(data / "Res/3D/sample_neighborhood.package", resourcesOf(std::move(textures)));
-    addToPackage(sample.lotPackage(), imposterOf(sample::kLotNumber, float(sample.side()) * 10, kLotImposterColour));
+    addToPackage(sample.lotPackage(), imposterOf(sample::kLotNumber, float(sample.side()), kLotImposterColour));
     writePackage(sample.forSalePackage(), resourcesOf(imposterOf(sample::kForSaleLot, float(sample::kForSaleSide) * 10,
                                                                  kForSaleImposterColour)));
 }

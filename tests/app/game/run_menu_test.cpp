@@ -291,7 +291,7 @@ std::vector<LotInPicture> sampleLotsInPicture() {
         float side;
         std::array<std::uint8_t, 3> colour;
     } lots[] = {
-        {wrn::test::sample::kLotCell, float(sample.side()), wrn::test::kLotImposterColour},
+        {wrn::test::sample::kLotCell, float(sample.side()) / 10, wrn::test::kLotImposterColour},
         {wrn::test::sample::kForSaleCell, float(wrn::test::sample::kForSaleSide), wrn::test::kForSaleImposterColour}};
     std::vector<LotInPicture> placed;
     for (const auto& lot : lots) {
@@ -366,6 +366,23 @@ TEST_F(MenuGameProgram, aScriptedUiClickOpensTheLotsBinAndTheCardPointTheLotsCar
 
 // A double click on the first tile's picture of the shown window opens its neighborhood, which is built and then
 // shown in the window in the menu's place.
+// A scripted run into the first neighborhood's lived-in lot: the lot is entered, and its scene is built without a
+// failure. This version doesn't show a lot yet, so the run that waits for the lot's picture ends with that reason.
+TEST_F(MenuGameProgram, entersTheScriptedLotAndBuildsItsScene) {
+    const fs::path path = temp / "lot.png";
+    const wrn::test::ProgramOutput output =
+        wrn::test::runCaptured(WRN_PROGRAM,
+                               {install().string(), "--menu", "--user", save().string(), "--play", "0", "--lot", "1",
+                                "--no-audio", "--shot", path.string()},
+                               temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+    EXPECT_TRUE(wrn::test::hasLogLine(output.out, "step", "entering lot 1")) << output.out;
+    EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
+    EXPECT_EQ(output.err.find("won't come to life"), std::string::npos) << output.err;
+    EXPECT_NE(output.err.find("showing a lot isn't part of this version yet"), std::string::npos) << output.err;
+    EXPECT_EQ(output.exitCode, 1) << output.err;
+    EXPECT_FALSE(fs::exists(path));
+}
+
 TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
     const int pid = startMenuGame();
     ASSERT_GT(pid, 0);

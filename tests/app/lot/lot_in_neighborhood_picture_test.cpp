@@ -125,8 +125,8 @@ TEST_F(LotInNeighborhoodPicture, TheSampleLotStandsAtItsPlaceWithTheSkirtAroundI
     ASSERT_TRUE(picture.has_value());
     ASSERT_EQ(picture->width, kWidth);
     ASSERT_EQ(picture->height, kHeight);
-    // The skirt's ground fills the view in front of the lot. (Behind it lies the rest of the footprint, which the
-    // sample's neighborhood makes ten times the lot's 16 tiles, and no skirt covers.)
+    // The skirt's ground fills the view in front of the lot. (Behind it lies the rest of the footprint, two cells of
+    // ten units for the lot's 16 tiles, which no skirt covers.)
     EXPECT_EQ(inCorner(*picture, 0, kHeight - kCorner, clear), 0);
     EXPECT_EQ(inCorner(*picture, kWidth - kCorner, kHeight - kCorner, clear), 0);
     // The lot stands at its placement, in the middle of the view, drawn over neither skirt nor clear colour.

@@ -23,7 +23,7 @@ inline wrn::render::Camera sampleNeighborhoodCamera(const wrn::test::SampleInsta
     return orbit.camera();
 }
 
-// The middle of a lot's imposter square: lots are placed by their cells, ten world units each.
+// The middle of a lot's imposter square of `side` cells: lots are placed by their cells, ten world units each.
 inline std::array<float, 3> lotMiddle(const std::array<std::uint32_t, 2>& cell, float side) {
     return {float(cell[0]) * 10 + side * 5, float(cell[1]) * 10 + side * 5, wrn::test::kImposterHeight};
 }

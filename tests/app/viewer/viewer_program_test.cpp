@@ -226,7 +226,7 @@ TEST_F(ViewerProgram, drawsTheSampleNeighborhoodWithEachLotShownByItsImposter) {
         float side;
         std::array<std::uint8_t, 3> colour;
     } lots[] = {
-        {wrn::test::sample::kLotCell, float(sample->side()), wrn::test::kLotImposterColour},
+        {wrn::test::sample::kLotCell, float(sample->side()) / 10, wrn::test::kLotImposterColour},
         {wrn::test::sample::kForSaleCell, float(wrn::test::sample::kForSaleSide), wrn::test::kForSaleImposterColour}};
     for (const auto& lot : lots) {
         const Colour pixel = seen(test::lotMiddle(lot.cell, lot.side));
