@@ -1,5 +1,7 @@
 #include "app/lot/lot_in_neighborhood.h"
 
+#include "lot_picture.h"
+
 #include "app/camera/orbit.h"
 #include "app/lot_light/light_lot.h"
 #include "app/lot_light/saved_lighting_state.h"
@@ -66,17 +68,8 @@ struct PlayedSample {
     }
 };
 
-std::vector<std::uint8_t> fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-using Colour = std::array<std::uint8_t, 3>;
-
-Colour pixelAt(const wrn::tga::Pixels& picture, unsigned x, unsigned y) {
-    const std::size_t at = (std::size_t(y) * picture.width + x) * 4;
-    return {picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2]};
-}
+using lotpicture::Colour;
+using lotpicture::pixelAt;
 
 bool alike(const Colour& a, const Colour& b) {
     for (std::size_t c = 0; c < 3; ++c)
@@ -115,7 +108,7 @@ TEST_F(LotInNeighborhoodPicture, TheSampleLotStandsAtItsPlaceWithTheSkirtAroundI
         renderer->upload(renderer->prepare(scene));
         const fs::path path = work.path() / name;
         EXPECT_TRUE(renderer->drawToFile(camera, kWidth, kHeight, path.string()));
-        return wrn::test::stbDecode(fileBytes(path));
+        return lotpicture::readDrawn(path);
     };
     // Nothing drawn leaves the clear colour.
     const std::optional<wrn::tga::Pixels> empty = drawn(wrn::scene::Scene{}, "empty.png");

@@ -1,5 +1,7 @@
 #include "app/lot/lot_task.h"
 
+#include "lot_picture.h"
+
 #include "app/start/window_renderer.h"
 #include "platform/platform_session.h"
 #include "support/sample_lot_scene.h"
@@ -24,15 +26,7 @@ using LotTaskPicture = wrn::test::PlatformSession;
 constexpr unsigned kWidth = 640;
 constexpr unsigned kHeight = 400;
 
-std::vector<std::uint8_t> fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::array<std::uint8_t, 3> pixelAt(const wrn::tga::Pixels& picture, unsigned x, unsigned y) {
-    const std::size_t at = (std::size_t(y) * picture.width + x) * 4;
-    return {picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2]};
-}
+using lotpicture::pixelAt;
 
 // The lot task over the sample install prepares the lot's scene on its own thread with the real renderer; swapped
 // in, it draws the lot from the task's own camera.
@@ -62,8 +56,8 @@ TEST_F(LotTaskPicture, theSampleLotsPreparedSceneIsSwappedInAndDrawnFromItsCamer
     renderer->swap(std::move(built.prepared));
     const fs::path path = work.path() / "lot_task.png";
     ASSERT_TRUE(renderer->drawToFile(built.orbit.camera(), kWidth, kHeight, path.string()));
-    const std::optional<wrn::tga::Pixels> before = wrn::test::stbDecode(fileBytes(empty));
-    const std::optional<wrn::tga::Pixels> picture = wrn::test::stbDecode(fileBytes(path));
+    const std::optional<wrn::tga::Pixels> before = lotpicture::readDrawn(empty);
+    const std::optional<wrn::tga::Pixels> picture = lotpicture::readDrawn(path);
     ASSERT_TRUE(before && picture);
     ASSERT_EQ(picture->width, kWidth);
     // The orbit frames the lot: its middle is drawn where nothing was before the swap.
