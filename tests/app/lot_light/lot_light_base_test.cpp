@@ -88,7 +88,8 @@ TEST_F(SampleLightBase, readsTheLotsDescriptionFromItsNeighborhoodByLotNumber) {
     const std::shared_ptr<LotLightBase> base = sampleBase();
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(base->description.lotNumber, test::sample::kLotNumber);
-    EXPECT_EQ(base->description.width, static_cast<std::uint32_t>(test::sample::kLotSide));
+    // The description measures the lot in neighborhood cells of ten tiles.
+    EXPECT_EQ(base->description.width, static_cast<std::uint32_t>(test::sample::kLotSide + 9) / 10);
     EXPECT_EQ(base->lotPath, shared->sample.lotPackage());
 }
 
