@@ -421,12 +421,14 @@ TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
         std::chrono::milliseconds(50)))
         << "the window still shows the menu at lot 1's middle";
 
-    // The household's lot, double-clicked, is entered: this version says that it can't.
+    // The household's lot, double-clicked, is entered and built; this version says that it can't show it.
     doubleClick(pid, lot.x, lot.y);
     EXPECT_TRUE(
-        waitUntil([&] { return errors().find("entering a lot isn't part of this version yet") != std::string::npos; },
+        waitUntil([&] { return errors().find("showing a lot isn't part of this version yet") != std::string::npos; },
                   std::chrono::milliseconds(50)))
         << errors();
+    EXPECT_TRUE(hasLogLine(output(), "step", "entering lot 1")) << output();
+    EXPECT_EQ(errors().find("couldn't load the"), std::string::npos) << errors();
     ASSERT_TRUE(askWindowToClose("Wrenhold"));
     EXPECT_EQ(waitForExit(pid, 60000), 0);
 }

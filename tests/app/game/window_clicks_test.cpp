@@ -104,7 +104,7 @@ TEST_F(GameTest, theMenusAndTheNeighborhoodsClicksGoToTheirOwnScreens) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("main menu's buttons"), std::string::npos) << out;
     EXPECT_EQ(out.find("neighborhood's buttons"), std::string::npos) << out;
-    EXPECT_EQ(out.find("entering a lot"), std::string::npos) << out;
+    EXPECT_EQ(out.find("entering lot"), std::string::npos) << out;
     EXPECT_TRUE(screen.visible(GameTestAccess::menuWindow(made))) << "the chooser over the neighborhood";
     EXPECT_TRUE(GameTestAccess::hoodShown(made));
 }
