@@ -19,7 +19,7 @@ constexpr std::string_view kMarkerEnd = ":bl";
 // The panels that attach to the loaded scripts come with their own screens; until then loading says so.
 void panelsNotYet() {
     wrn::diag::write(wrn::diag::Level::info,
-                     "lot UI: the live, pet, options, buy and build panels' own pages, the household skewer, the "
+                     "lot UI: the live, pet, options and build panels' own pages, the household skewer, the "
                      "pause frame, the action queue and the notifications aren't part of this version yet");
 }
 
@@ -112,6 +112,7 @@ void LotUi::finishLoading() {
     screen.move(controlPanel, 0, height - screen.height(controlPanel));
     for (const int panel : {livePanel, petPanel, optionsPanel, buyPanel, buildPanel, heldPanel})
         anchor(panel);
+    buyModePanel.attach(screen, buyPanel);
     screen.raise(controlPanel);
 
     liveClock = screen.find(livePanel, kClock);

@@ -56,6 +56,7 @@ LotUi::Action LotUi::clicked(int handle) {
         return modeButtonClicked(handle);
 
     if (const std::optional<Action> tool = sharedButtonClicked(handle)) return *tool;
+    if (buyModePanel.clicked(handle)) return Action::none;
 
     if (parent == controlPanel && id == kLiveButton && mode != live && hasFamily) {
         setMode(live);
@@ -121,6 +122,7 @@ LotUi::Action LotUi::rightClicked(int, LotLife*, bool) {
 }
 
 void LotUi::mouseMoved(int x, int y) {
+    buyModePanel.grid.mouseAt(x, y);
     if (wallMenu < 0 || !screen.visible(wallMenu)) return;
     const int area = screen.find(wallMenu, kWallMenuArea);
     if (area < 0) return;

@@ -34,10 +34,13 @@ void LotUi::close() {
 
 void LotUi::setMode(std::int32_t m) {
     if (!ready()) return;
+    const bool enteringBuy = m == buy && mode != buy;
     mode = m;
     screen.setVisible(optionsPanel, m == options);
     screen.setVisible(buyPanel, m == buy);
     screen.setVisible(buildPanel, m == build);
+    if (m != buy) buyModePanel.grid.closeDescription();
+    if (enteringBuy) buyModePanel.open();
     if (hoodPanel >= 0) showHoodPanel(m == options && screen.visible(controlPanel));
     showLivePanel(m == live && hasFamily);
 

@@ -203,6 +203,36 @@ std::string designScript() {
                     dialogStrip(0xA5000, 80) + line("IGZWinGen", 0xA6000, box(0, 100, 250, 40)) + children(bar));
 }
 
+// A sub-panel of buy mode: its back button 0x10 and its sub-category buttons in a row, 40 pixels a button.
+std::string buySubPanel(std::uint32_t id, const std::vector<std::uint32_t>& buttons) {
+    std::string inside = button(id + 0x10, 4, 4);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        inside += button(buttons[i], 44 + 40 * static_cast<int>(i), 4);
+    return line("IGZWinGen", id, box(0, 0, 40 * static_cast<int>(buttons.size() + 1), kBuyAreaHeight)) +
+           children(inside);
+}
+
+std::string buyModeWindows() {
+    std::string categories;
+    for (int i = 0; i < 9; ++i)
+        categories += button(0xA100 + 0x100 * static_cast<std::uint32_t>(i), 4 + 40 * i, 4);
+    std::string area =
+        line("IGZWinGen", 0xA000, box(0, 0, kBuyCategoryFrameWidth, kBuyAreaHeight)) + children(categories);
+    for (std::size_t i = 0; i < kBuySubPanels.size(); ++i)
+        area += buySubPanel(0xB100 + 0x100 * static_cast<std::uint32_t>(i), kBuySubPanels[i]);
+    std::string hidden;
+    for (const std::uint32_t id :
+         {0x4CC48AA2u, 0x4CC48AA3u, 0x4CC48AA5u, 0x4CC48AA7u, 0x4CC48AA8u, 0x5CC48AA1u, 0x5CC48AA2u, 0x5CC48AA3u,
+          0x5CC48AA4u, 0x5CC48AA5u, 0x5CC48AA6u, 0x5CC48AA8u, 0xC00u, 0xE00u, 0xF00u, 0x0D87DCF9u})
+        hidden += line("IGZWinGen", id, box(0, 0, 4, 4));
+    return line("IGZWinGen", 0x4CC48AA1, box(0, kBuyAreaY, kBuyLeftPieceWidth, kBuyAreaHeight), {}, true) +
+           line("IGZWinGen", 0xA00, box(kBuyLeftPieceWidth, kBuyAreaY, 8, kBuyAreaHeight), {}, true) + children(area) +
+           line("IGZWinGen", 0x2C584E6C, box(kBuyLeftPieceWidth, kBuyAreaY - 6, 100, 4)) +
+           line("IGZWinGen", 0x4CC48AA6, box(0, kBuyAreaY, 8, kBuyAreaHeight)) +
+           line("IGZWinGen", 0x4CC48AA4, box(0, kBuyAreaY, kBuyEndCapWidth, kBuyAreaHeight)) + hidden +
+           catalogWindowText();
+}
+
 } // namespace
 
 std::string catalogWindowText(std::uint32_t id, int smallAreaHeight, int largeAreaHeight, bool shown) {
@@ -262,7 +292,7 @@ std::string scriptText(std::uint32_t instance) {
         return toolScript(
             kBuy,
             {0xCC607031, 0xCC607030, 0xCC607032, 0xAE, 0xCC607035, 0xCC607036, 0xCC6070AF, 0xCC607033, 0xCC607034},
-            catalogWindowText());
+            buyModeWindows());
     case kBuild.script:
         return toolScript(kBuild, {0xA5, 0xAB, 0xA4, 0xAE, 0xAA, 0xA3, 0xAF, 0xA1, 0xA2});
     case kHeld.script:

@@ -63,6 +63,28 @@ inline constexpr const char* kLotUiStyles = "[Font Styles]\n"
                                             "HoodNameMiddle = Noto Sans, 14\n"
                                             "HoodNameSmall = Noto Sans, 8\n";
 
+// Buy mode's windows in the buy panel, under the tool buttons: the left piece 0x4CC48AA1 (8 wide) and the area
+// 0xA00 beside it at y 48, 88 tall, both hidden; in the area the category frame 0xA000 (380 wide, the nine category
+// buttons 0xA100 … 0xA900 in a row) and the nine sub-panels 0xB100 … 0xB900, each with its back button (low byte
+// 0x10) and its sub-category buttons in a row, 40 pixels a button; the mark 0x2C584E6C, the filler 0x4CC48AA6, the
+// end cap 0x4CC48AA4 (16 wide), the sixteen windows the panel hides, all shown; and the catalog window.
+inline constexpr int kBuyAreaY = 48;
+inline constexpr int kBuyAreaHeight = 88;
+inline constexpr int kBuyLeftPieceWidth = 8;
+inline constexpr int kBuyCategoryFrameWidth = 380;
+inline constexpr int kBuyEndCapWidth = 16;
+inline const std::array<std::vector<std::uint32_t>, 9> kBuySubPanels{{
+    {0xB120, 0xB130, 0xB140, 0xB150, 0xB160, 0xB170, 0xB180},
+    {0xB220, 0xB230, 0xB240, 0xB250, 0xB260, 0xB270, 0xB280, 0xB290},
+    {0xB320, 0xB330, 0xB340, 0xB350, 0xB360, 0xB370},
+    {0xB420, 0xB430, 0xB440, 0xB450, 0xB460, 0xB470},
+    {0xB520, 0xB530, 0xB540, 0xB550, 0xB560, 0xB570},
+    {0xB620, 0xB630, 0xB640, 0xB650, 0xB660, 0xB670, 0xB680, 0xB690},
+    {0xB740, 0xB750, 0xB760, 0xB770, 0xB780, 0xB790, 0xB7A0},
+    {0xB820, 0xB830, 0xB840, 0xB850, 0xB860, 0xB870, 0xB880},
+    {0xB920, 0xB940, 0xB950, 0xB960, 0xB970, 0xB980},
+}};
+
 // The catalogs' widgets. The catalog window (a hidden child of the buy panel at (200, 0), control 0x898F42CD) holds
 // the small half and, at the same place, the hidden large half; each half has its cell area at (30, 20), 236 wide
 // (five cells), the previous-page button left of it, the next-page button, the grow (or shrink) button and the box

@@ -1,3 +1,4 @@
+#include "app/catalog/buy_panel.h"
 #include "app/catalog/catalog_grid.h"
 #include "app/catalog/child_window.h"
 #include "app/lot_ui/lot_ui.h"
@@ -126,6 +127,55 @@ TEST_F(CatalogPixels, theGridShowsEachCellsLookAndPictureUnderTheOpenDescription
     EXPECT_TRUE(gpu.near(pixel(popup, 3, 3), rgba(fixture::kPopupFrameColour), 2));
     const int firstSwatch = childWindow(screen, grid.strips[1].cells[5], SwatchStrip::kPicture);
     EXPECT_TRUE(gpu.near(pixel(screen.origin(firstSwatch), 20, 20), Rgba{190, 200, 160, 255}, 2));
+}
+
+// Buy mode of the sample install with category 0x1 chosen: its sub-panel, then the grid from the sub-panel's right
+// edge on, and the panel ending at the grid.
+TEST_F(CatalogPixels, buyModeShowsTheChosenCategorysGridFromItsSubPanelsRightEdge) {
+    ASSERT_NE(gpu.renderer, nullptr);
+    const wrn::test::SampleInstall sample(folder / "sample");
+    wrn::test::writeSampleUi(sample.install());
+    wrn::content::UiData data(sample.install());
+    wrn::ui::Fonts fonts(sample.install());
+    wrn::ui::Screen screen(data, fonts);
+    screen.screenSize = {kWidth, kHeight};
+    LotUi ui(screen, kWidth, kHeight);
+    ui.open();
+    ui.hasFamily = true;
+    BuyPanel& panel = ui.buyModePanel;
+    std::vector<BuyPanel::Entry> catalog;
+    for (std::uint32_t item = 1; item <= 9; ++item)
+        catalog.push_back({item, static_cast<std::uint16_t>(item % 3 == 0 ? 0x2 : 0x1), 0x1});
+    panel.setCatalog(catalog);
+    ui.setMode(LotUi::buy);
+    ASSERT_EQ(ui.clicked(screen.find(panel.categoryFrame, 0xA100)), LotUi::Action::none);
+    ASSERT_EQ(panel.grid.items, (std::vector<std::uint32_t>{1, 2, 4, 5, 7, 8}));
+    std::vector<Picture> pictures;
+    for (std::uint32_t item = 1; item <= 9; ++item)
+        pictures.push_back(plain(itemColour(item), 40));
+    panel.grid.showPictures([&](std::uint32_t item) { return pictures.at(item - 1).get(); });
+    panel.grid.showAffordable([](std::uint32_t) { return true; });
+
+    const wrn::scene::Image picture = gpu.draw(screen, kWidth, kHeight);
+    gpu.save(picture, "buy_mode.png");
+    const int subPanel = panel.subPanels[0];
+    const int edge = screen.origin(subPanel).x + screen.width(subPanel);
+    EXPECT_EQ(screen.origin(panel.grid.window).x, edge);
+    EXPECT_EQ(screen.width(ui.buyPanel), screen.x(panel.grid.window) + screen.width(panel.grid.window));
+    auto pixel = [&](int x, int y) {
+        return gpu.pixel(picture, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+    };
+    const Rgba buyColour{fixture::kBuy.colour[0], fixture::kBuy.colour[1], fixture::kBuy.colour[2], 255};
+    const wrn::ui::Point first = screen.origin(panel.grid.cells[0][0]);
+    EXPECT_EQ(first.x, edge + fixture::kAreaX);
+    // The panel's own colour from the sub-panel's edge to the first cell, then the cell's frame and picture.
+    for (int x = edge; x < first.x; x += 6)
+        EXPECT_TRUE(gpu.near(pixel(x, first.y + 22), buyColour, 2)) << x;
+    EXPECT_TRUE(gpu.near(pixel(first.x, first.y + 22), Rgba{40, 170, 80, 255}, 2));
+    EXPECT_TRUE(gpu.near(pixel(first.x + 22, first.y + 22), itemColour(1), 2));
+    // Past the panel's end the screen is clear.
+    const int end = screen.origin(ui.buyPanel).x + screen.width(ui.buyPanel);
+    EXPECT_TRUE(gpu.near(pixel(end + 4, first.y + 22), Rgba{0, 0, 0, 255}, 2));
 }
 
 } // namespace
