@@ -50,6 +50,26 @@ SwatchStrip::Choices coloursOf(std::size_t count, std::uint8_t green) {
     return row;
 }
 
+// The lot screens of the sample install, opened at the picture's size with a household.
+struct SampleLotUi {
+    explicit SampleLotUi(const std::filesystem::path& root) : sample(root) {
+        wrn::test::writeSampleUi(sample.install());
+        data = std::make_unique<wrn::content::UiData>(sample.install());
+        fonts = std::make_unique<wrn::ui::Fonts>(sample.install());
+        screenPointer = std::make_unique<wrn::ui::Screen>(*data, *fonts);
+        screenPointer->screenSize = {kWidth, kHeight};
+        uiPointer = std::make_unique<LotUi>(*screenPointer, kWidth, kHeight);
+        uiPointer->open();
+        uiPointer->hasFamily = true;
+    }
+
+    const wrn::test::SampleInstall sample;
+    std::unique_ptr<wrn::content::UiData> data;
+    std::unique_ptr<wrn::ui::Fonts> fonts;
+    std::unique_ptr<wrn::ui::Screen> screenPointer;
+    std::unique_ptr<LotUi> uiPointer;
+};
+
 class CatalogPixels : public testing::Test {
 protected:
     void SetUp() override {
@@ -67,15 +87,9 @@ protected:
 // picture in each cell and the description open on one item with two colour rows.
 TEST_F(CatalogPixels, theGridShowsEachCellsLookAndPictureUnderTheOpenDescription) {
     ASSERT_NE(gpu.renderer, nullptr);
-    const wrn::test::SampleInstall sample(folder / "sample");
-    wrn::test::writeSampleUi(sample.install());
-    wrn::content::UiData data(sample.install());
-    wrn::ui::Fonts fonts(sample.install());
-    wrn::ui::Screen screen(data, fonts);
-    screen.screenSize = {kWidth, kHeight};
-    LotUi ui(screen, kWidth, kHeight);
-    ui.open();
-    ui.hasFamily = true;
+    SampleLotUi shown(folder / "sample");
+    wrn::ui::Screen& screen = *shown.screenPointer;
+    LotUi& ui = *shown.uiPointer;
     ui.setMode(LotUi::buy);
 
     const int catalog = screen.find(ui.buyPanel, fixture::kCatalogWindow);
@@ -133,15 +147,9 @@ TEST_F(CatalogPixels, theGridShowsEachCellsLookAndPictureUnderTheOpenDescription
 // edge on, and the panel ending at the grid.
 TEST_F(CatalogPixels, buyModeShowsTheChosenCategorysGridFromItsSubPanelsRightEdge) {
     ASSERT_NE(gpu.renderer, nullptr);
-    const wrn::test::SampleInstall sample(folder / "sample");
-    wrn::test::writeSampleUi(sample.install());
-    wrn::content::UiData data(sample.install());
-    wrn::ui::Fonts fonts(sample.install());
-    wrn::ui::Screen screen(data, fonts);
-    screen.screenSize = {kWidth, kHeight};
-    LotUi ui(screen, kWidth, kHeight);
-    ui.open();
-    ui.hasFamily = true;
+    SampleLotUi shown(folder / "sample");
+    wrn::ui::Screen& screen = *shown.screenPointer;
+    LotUi& ui = *shown.uiPointer;
     BuyPanel& panel = ui.buyModePanel;
     std::vector<BuyPanel::Entry> catalog;
     for (std::uint32_t item = 1; item <= 9; ++item)
