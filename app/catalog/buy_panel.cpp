@@ -1,14 +1,10 @@
 #include "app/catalog/buy_panel.h"
 
+#include "app/catalog/panel_ends.h"
+
 #include <algorithm>
 
 namespace app {
-
-namespace {
-
-int rightOf(const wrn::ui::Screen& screen, int window) { return screen.x(window) + screen.width(window); }
-
-} // namespace
 
 void BuyPanel::attach(wrn::ui::Screen& onScreen, int panelWindow) {
     screen = &onScreen;
@@ -65,7 +61,7 @@ void BuyPanel::layout() {
     for (std::size_t i = 0; i < subPanels.size(); ++i)
         screen->setVisible(subPanels[i], static_cast<int>(i) == index);
     const int frame = withCategory ? subPanels[static_cast<std::size_t>(index)] : categoryFrame;
-    screen->resize(area, rightOf(*screen, frame), screen->height(area));
+    screen->resize(area, rightEdge(*screen, frame), screen->height(area));
 
     std::vector<std::uint32_t> listed;
     std::uint32_t chosen = 0;
@@ -80,7 +76,7 @@ void BuyPanel::layout() {
     if (withCategory) grid.fit();
     const int last = withCategory ? grid.window : screen->find(window, kEndCap);
     screen->setVisible(screen->find(window, kEndCap), !withCategory);
-    screen->resize(window, rightOf(*screen, last), screen->height(window));
+    screen->resize(window, rightEdge(*screen, last), screen->height(window));
 }
 
 void BuyPanel::showSubcategories(std::size_t index) {
@@ -97,17 +93,8 @@ void BuyPanel::showSubcategories(std::size_t index) {
 }
 
 void BuyPanel::layEnds(bool withCategory) {
-    const int right = rightOf(*screen, area);
-    const int filler = screen->find(window, kFiller);
-    const int endCap = screen->find(window, kEndCap);
-    const int fillerX = rightOf(*screen, screen->find(window, kLeftPiece));
-    screen->move(filler, fillerX, screen->y(filler));
-    const bool filled = fillerX < right;
-    screen->setVisible(filler, filled);
-    if (filled) screen->resize(filler, right - fillerX, screen->height(filler));
-    screen->move(endCap, filled ? rightOf(*screen, filler) : fillerX, screen->y(endCap));
-    screen->move(grid.window, right, screen->y(grid.window));
-    screen->setVisible(grid.window, withCategory);
+    layPanelEnds(*screen, screen->find(window, kLeftPiece), screen->find(window, kFiller),
+                 screen->find(window, kEndCap), grid.window, rightEdge(*screen, area), withCategory);
 }
 
 bool BuyPanel::clicked(int clickedWindow) {

@@ -19,7 +19,7 @@ constexpr std::string_view kMarkerEnd = ":bl";
 // The panels that attach to the loaded scripts come with their own screens; until then loading says so.
 void panelsNotYet() {
     wrn::diag::write(wrn::diag::Level::info,
-                     "lot UI: the live, pet, options and build panels' own pages, the household skewer, the "
+                     "lot UI: the live, pet and options panels' own pages, the household skewer, the "
                      "pause frame, the action queue and the notifications aren't part of this version yet");
 }
 
@@ -113,6 +113,7 @@ void LotUi::finishLoading() {
     for (const int panel : {livePanel, petPanel, optionsPanel, buyPanel, buildPanel, heldPanel})
         anchor(panel);
     buyModePanel.attach(screen, buyPanel);
+    buildModePanel.attach(screen, buildPanel);
     screen.raise(controlPanel);
 
     liveClock = screen.find(livePanel, kClock);

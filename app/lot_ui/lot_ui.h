@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/catalog/build_panel.h"
 #include "app/catalog/buy_panel.h"
 #include "app/catalog/design_dialog.h"
 #include "content/install/installed_packs.h"
@@ -216,7 +217,8 @@ public:
     int hoodStrip = -1;
     int hoodToggle = -1;
     std::string hoodTipTemplate;
-    BuyPanel buyModePanel; // buy mode's categories and catalog grid, on `buyPanel`
+    BuyPanel buyModePanel;     // buy mode's categories and catalog grid, on `buyPanel`
+    BuildPanel buildModePanel; // build mode's, on `buildPanel`
     bool hiddenForFreeCamera = false;
     std::int32_t modeBeforeFreeCamera = live;
     bool hasFamily = false;

@@ -56,7 +56,7 @@ LotUi::Action LotUi::clicked(int handle) {
         return modeButtonClicked(handle);
 
     if (const std::optional<Action> tool = sharedButtonClicked(handle)) return *tool;
-    if (buyModePanel.clicked(handle)) return Action::none;
+    if (buyModePanel.clicked(handle) || buildModePanel.clicked(handle)) return Action::none;
 
     if (parent == controlPanel && id == kLiveButton && mode != live && hasFamily) {
         setMode(live);
@@ -123,6 +123,7 @@ LotUi::Action LotUi::rightClicked(int, LotLife*, bool) {
 
 void LotUi::mouseMoved(int x, int y) {
     buyModePanel.grid.mouseAt(x, y);
+    buildModePanel.grid.mouseAt(x, y);
     if (wallMenu < 0 || !screen.visible(wallMenu)) return;
     const int area = screen.find(wallMenu, kWallMenuArea);
     if (area < 0) return;

@@ -35,12 +35,15 @@ void LotUi::close() {
 void LotUi::setMode(std::int32_t m) {
     if (!ready()) return;
     const bool enteringBuy = m == buy && mode != buy;
+    const bool enteringBuild = m == build && mode != build;
     mode = m;
     screen.setVisible(optionsPanel, m == options);
     screen.setVisible(buyPanel, m == buy);
     screen.setVisible(buildPanel, m == build);
     if (m != buy) buyModePanel.grid.closeDescription();
+    if (m != build) buildModePanel.grid.closeDescription();
     if (enteringBuy) buyModePanel.open();
+    if (enteringBuild) buildModePanel.open();
     if (hoodPanel >= 0) showHoodPanel(m == options && screen.visible(controlPanel));
     showLivePanel(m == live && hasFamily);
 

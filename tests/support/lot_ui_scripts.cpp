@@ -233,6 +233,34 @@ std::string buyModeWindows() {
            catalogWindowText();
 }
 
+std::string buildModeWindows() {
+    std::string categories;
+    for (int i = 0; i < 12; ++i)
+        categories += button(0xA100 + 0x100 * static_cast<std::uint32_t>(i), 4 + 30 * i, 4, 28);
+    std::string area =
+        line("IGZWinGen", 0xA000, box(0, 0, kBuildCategoryFrameWidth, kBuyAreaHeight)) + children(categories);
+    for (std::size_t i = 0; i < kBuildSubPanels.size(); ++i) {
+        const std::uint32_t id = 0xB100 + 0x100 * static_cast<std::uint32_t>(i);
+        area += buySubPanel(id, kBuildSubPanels[i]);
+        if (id == 0xB700) {
+            // The brush sizes sit in the elevation panel, after its button.
+            area.resize(area.size() - std::string("</CHILDREN>\n").size());
+            area += line("IGZWinGen", 0xB750, box(84, 4, 120, 32)) +
+                    children(button(0xB751, 0, 0) + button(0xB752, 40, 0) + button(0xB753, 80, 0)) + "</CHILDREN>\n";
+        }
+    }
+    std::string hidden;
+    for (const std::uint32_t id : {0xB3u, 0xF1u, 0xF2u, 0xF3u, 0xF4u, 0xF5u, 0xACu, 0xADu})
+        hidden += line("IGZWinGen", id, box(0, 0, 4, 4));
+    return button(0xA6, 480, 8, 32) +
+           line("IGZWinGen", 0xB1, box(0, kBuyAreaY, kBuyLeftPieceWidth, kBuyAreaHeight), {}, true) +
+           line("IGZWinGen", 0xB2, box(0, kBuyAreaY, 2 * kBuyLeftPieceWidth, kBuyAreaHeight)) +
+           line("IGZWinGen", 0xA8, box(kBuyLeftPieceWidth, kBuyAreaY, 8, kBuyAreaHeight)) + children(area) +
+           line("IGZWinGen", 0xB4, box(0, kBuyAreaY, 8, kBuyAreaHeight)) +
+           line("IGZWinGen", 0xB5, box(0, kBuyAreaY, kBuyEndCapWidth, kBuyAreaHeight)) + hidden +
+           catalogWindowText(kBuildCatalogWindow);
+}
+
 } // namespace
 
 std::string catalogWindowText(std::uint32_t id, int smallAreaHeight, int largeAreaHeight, bool shown) {
@@ -294,7 +322,7 @@ std::string scriptText(std::uint32_t instance) {
             {0xCC607031, 0xCC607030, 0xCC607032, 0xAE, 0xCC607035, 0xCC607036, 0xCC6070AF, 0xCC607033, 0xCC607034},
             buyModeWindows());
     case kBuild.script:
-        return toolScript(kBuild, {0xA5, 0xAB, 0xA4, 0xAE, 0xAA, 0xA3, 0xAF, 0xA1, 0xA2});
+        return toolScript(kBuild, {0xA5, 0xAB, 0xA4, 0xAE, 0xAA, 0xA3, 0xAF, 0xA1, 0xA2}, buildModeWindows());
     case kHeld.script:
         return heldScript();
     case kHood.script:

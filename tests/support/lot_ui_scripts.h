@@ -85,6 +85,28 @@ inline const std::array<std::vector<std::uint32_t>, 9> kBuySubPanels{{
     {0xB920, 0xB940, 0xB950, 0xB960, 0xB970, 0xB980},
 }};
 
+// Build mode's windows in the build panel, laid out as buy mode's: the home button 0xA6 (at x 480), the left pieces
+// 0xB1 (hidden) and 0xB2 (16 wide), the area 0xA8 with the category frame 0xA000 (364 wide, the twelve category
+// buttons 0xA100 … 0xAC00, 30 pixels apart) and the twelve sub-panels 0xB100 … 0xBC00 with their back buttons and
+// their rows' buttons (the elevation panel 0xB700 also holds the brush-size box 0xB750 with 0xB751 to 0xB753), the
+// filler 0xB4, the end cap 0xB5, the eight windows the panel hides, and the catalog window 0xAD502BBF.
+inline constexpr std::uint32_t kBuildCatalogWindow = 0xAD502BBF;
+inline constexpr int kBuildCategoryFrameWidth = 364;
+inline const std::array<std::vector<std::uint32_t>, 12> kBuildSubPanels{{
+    {0xB120, 0xB130},
+    {},
+    {0xB320, 0xB330, 0xB340, 0xB350, 0xB370, 0xB360},
+    {0xB420, 0xB430, 0xB440, 0xB450, 0xB460, 0xB470, 0xB480, 0xB490, 0xB4A0},
+    {0xB520, 0xB530, 0xB540, 0xB550, 0xB560, 0xB570, 0xB580, 0xB590, 0xB5A1, 0xB5A0},
+    {0xB630, 0xB640},
+    {0xB720},
+    {0xB820, 0xB830, 0xB840, 0xB850},
+    {},
+    {0xBA20, 0xBA30, 0xBA40, 0xBA50, 0xBA60, 0xBA70, 0xBA80, 0xBA90},
+    {},
+    {},
+}};
+
 // The catalogs' widgets. The catalog window (a hidden child of the buy panel at (200, 0), control 0x898F42CD) holds
 // the small half and, at the same place, the hidden large half; each half has its cell area at (30, 20), 236 wide
 // (five cells), the previous-page button left of it, the next-page button, the grow (or shrink) button and the box

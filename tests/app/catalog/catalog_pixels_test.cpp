@@ -1,3 +1,4 @@
+#include "app/catalog/build_panel.h"
 #include "app/catalog/buy_panel.h"
 #include "app/catalog/catalog_grid.h"
 #include "app/catalog/child_window.h"
@@ -184,6 +185,41 @@ TEST_F(CatalogPixels, buyModeShowsTheChosenCategorysGridFromItsSubPanelsRightEdg
     // Past the panel's end the screen is clear.
     const int end = screen.origin(ui.buyPanel).x + screen.width(ui.buyPanel);
     EXPECT_TRUE(gpu.near(pixel(end + 4, first.y + 22), Rgba{0, 0, 0, 255}, 2));
+}
+
+// Build mode of the sample install on panel 0: the wall tools in the grid from the sub-panel's right edge on.
+TEST_F(CatalogPixels, buildModeShowsTheWallToolsFromTheFirstPanelsRightEdge) {
+    ASSERT_NE(gpu.renderer, nullptr);
+    SampleLotUi shown(folder / "sample");
+    wrn::ui::Screen& screen = *shown.screenPointer;
+    LotUi& ui = *shown.uiPointer;
+    BuildPanel& panel = ui.buildModePanel;
+    panel.setTools({1, 2, 3});
+    ui.setMode(LotUi::build);
+    ASSERT_EQ(ui.clicked(screen.find(panel.categoryFrame, 0xA100)), LotUi::Action::none);
+    ASSERT_EQ(panel.grid.items, (std::vector<std::uint32_t>{1, 2, 3}));
+    std::vector<Picture> pictures;
+    for (std::uint32_t item = 1; item <= 3; ++item)
+        pictures.push_back(plain(itemColour(item), 40));
+    panel.grid.showPictures([&](std::uint32_t item) { return pictures.at(item - 1).get(); });
+    panel.grid.showAffordable([](std::uint32_t item) { return item != 2; });
+
+    const wrn::scene::Image picture = gpu.draw(screen, kWidth, kHeight);
+    gpu.save(picture, "build_mode.png");
+    const int subPanel = panel.subPanels[0];
+    const int edge = screen.origin(subPanel).x + screen.width(subPanel);
+    EXPECT_EQ(screen.origin(panel.grid.window).x, edge);
+    const Rgba buildColour{fixture::kBuild.colour[0], fixture::kBuild.colour[1], fixture::kBuild.colour[2], 255};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const wrn::ui::Point cell = screen.origin(panel.grid.cells[0][i]);
+        const Rgba look = i == 1 ? Rgba{190, 40, 40, 255} : Rgba{40, 170, 80, 255};
+        EXPECT_TRUE(gpu.near(
+            gpu.pixel(picture, static_cast<std::uint32_t>(cell.x), static_cast<std::uint32_t>(cell.y + 22)), look, 2))
+            << i;
+    }
+    const wrn::ui::Point first = screen.origin(panel.grid.cells[0][0]);
+    EXPECT_TRUE(gpu.near(gpu.pixel(picture, static_cast<std::uint32_t>(edge), static_cast<std::uint32_t>(first.y + 22)),
+                         buildColour, 2));
 }
 
 } // namespace
