@@ -128,7 +128,6 @@ std::vector<std::string> Game::missingParts() const {
     const std::pair<const char*, bool> parts[] = {
         {"preview description box", !previewDescription},
         {"neighborhood effects", !hoodEffects},
-        {"free camera", !freeCamera},
         {"camera height", !cameraHeight},
         {"phone book", !phoneBook},
         {"Change Appearance", !changeAppearance},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/camera/free_camera.h"
 #include "app/camera/orbit.h"
 #include "app/game/game_seams.h"
 #include "app/lot/lot_built.h"
@@ -16,11 +17,13 @@
 #include "diag/log.h"
 #include "formats/picture/pixels.h"
 #include "formats/picture/reia.h"
+#include "platform/cursor.h"
 #include "platform/events.h"
 #include "platform/lifecycle.h"
 #include "platform/window.h"
 #include "render/interface/records.h"
 #include "render/interface/renderer.h"
+#include "scene/effects/effect_models.h"
 #include "scene/model/image.h"
 #include "scene/model/scene.h"
 #include "scene/nhood/neighborhood_beacons.h"
@@ -97,6 +100,10 @@ struct GamePlatform {
     std::function<void(std::uint32_t)> delayMs = wrn::platform::delayMs;
     std::function<std::uint64_t()> ticksNs = wrn::platform::ticksNs;
     std::function<void(float&, float&)> mousePosition = wrn::platform::mousePosition; // window pixels
+    std::function<void(wrn::platform::Window&, float, float)> warpMouse = [](wrn::platform::Window& window, float x,
+                                                                             float y) { window.warpMouse(x, y); };
+    std::function<void()> showCursor = wrn::platform::showCursor;
+    std::function<void()> hideCursor = wrn::platform::hideCursor;
     std::function<void(int&, int&)> firstWindowSize = wrn::platform::firstWindowSize;
 };
 
@@ -250,6 +257,15 @@ private:
     std::optional<std::array<float, 2>> lotCentreOnWindow(std::uint32_t lot) const;
     std::uint32_t lotAt(float x, float y) const;
     void stepNeighborhood(std::uint64_t now);
+    void stepHoodOrbit(float dt);
+    // The free camera: switched on from the orbit's view and off again, turned by the mouse, over the
+    // neighborhood's ground and within its bounds.
+    void toggleFreeCamera();
+    void freeCameraMouse(const wrn::platform::Event& event);
+    void freeCameraLook();
+    FreeCamera::Ground hoodFreeGround() const;
+    FreeCamera::Bounds hoodFreeBounds() const;
+    bool freeCameraKey(const wrn::platform::Event& event);
     void applyBinOption();
     void scriptedNeighborhoodStart();
     bool takePicture();
@@ -359,6 +375,8 @@ private:
     // 6. The cameras.
     Orbit orbit{};
     PartOwner<FreeCamera> freeCamera = noPart<FreeCamera>();
+    std::optional<Orbit> orbitBeforeFreeCamera; // the neighborhood's orbit while the free camera is on
+    wrn::scene::EffectTerrain hoodTerrain{};    // the neighborhood's ground as its effects see it
     PartOwner<CameraHeight> cameraHeight = noPart<CameraHeight>();
     bool rotateCameraZora1Mode = false;
 
@@ -424,9 +442,9 @@ private:
     std::uint8_t heldButtons = 0;
     std::uint8_t swallowedButtons = 0; // pressed while loading: their releases are swallowed too
     bool leftButtonDown = false;
-    std::array<float, 2> pressPoint{};                    // window pixels of the last left press
-    std::optional<std::array<float, 2>> freeCameraLook{}; // window pixels the free camera turns towards
-    bool scriptedEvent = false;                           // a scripted mouse event carries its own position
+    std::array<float, 2> pressPoint{};                     // window pixels of the last left press
+    std::optional<std::array<float, 2>> freeCameraPoint{}; // window pixels the free camera turns towards
+    bool scriptedEvent = false;                            // a scripted mouse event carries its own position
 
     // A scripted run's once-only steps.
     bool uiClicksDone = false;

@@ -51,8 +51,9 @@ void Game::handleEvent(const Event& platformEvent) {
     swapTurnKeys(event);
     if (event.kind == EventKind::KeyUp && turnKey(event.key)) orbit.rotationKeyDirection = 0;
     // The cheat console, the list rows of the phone book and the type picker, the options panels, the description
-    // boxes, the baby-name dialog and the free camera's keys come with their own parts, each taking its events here
-    // in that order; until then none of them is open and every event goes on.
+    // boxes and the baby-name dialog come with their own parts, each taking its events here in that order; until
+    // then none of them is open and every event goes on.
+    if (freeCameraKey(event)) return;
     if (quitBoxKey(event)) return;
     // The behaviour code's message box and the pie menu come with the lot's dialogs; until then neither is open.
     if (neighborhoodKey(event)) return;
@@ -170,10 +171,7 @@ bool Game::wheelEvent(const Event& event) {
 void Game::mouseEvent(const Event& event) {
     const bool hood = inNeighborhood();
     // The free camera is on while the game holds one.
-    if (hood && freeCamera) {
-        if (event.kind == EventKind::MouseMotion) freeCameraLook = std::array<float, 2>{event.x, event.y};
-        return;
-    }
+    if (hood && freeCamera) return freeCameraMouse(event);
     float x = event.x;
     float y = event.y;
     if (!scriptedEvent) platform.mousePosition(x, y);
@@ -185,10 +183,7 @@ void Game::mouseEvent(const Event& event) {
         if (hood && lotClickAllowed(x, y)) seams.lotClicked(x, y);
     }
     if (lotShown) {
-        if (freeCamera) {
-            if (event.kind == EventKind::MouseMotion) freeCameraLook = std::array<float, 2>{event.x, event.y};
-            return;
-        }
+        if (freeCamera) return freeCameraMouse(event);
         if (!dialogOpen()) seams.cameraDrag(event, x, y);
         seams.lotMouse(event);
         return;

@@ -70,9 +70,24 @@ void Game::takeResults() {
     if (std::optional<LotBuilt> lot = finished(lotBuild, "lot")) showLot(std::move(*lot));
 }
 
-// The neighborhood's world step: the orbit under the screen's held camera button, the lot tag, a single click's
-// card, the time and the beacons. The free camera and the camera buttons' sounds come with their own parts.
+// The neighborhood's world step: the free camera, or the orbit and the lot tag; a single click's card, the time
+// and the beacons.
 void Game::stepNeighborhood(std::uint64_t now) {
+    const float dt = static_cast<float>(std::min(static_cast<double>(now - lastFrame) / 1e9, 0.1));
+    if (freeCamera) {
+        freeCameraLook();
+        stepFreeCamera(*freeCamera, dt, hoodFreeGround(), hoodFreeBounds());
+    } else {
+        stepHoodOrbit(dt);
+        showLotTag();
+    }
+    showPendingCard(now);
+    renderer.setTime(static_cast<float>(static_cast<double>(now) / 1e9));
+    placeBeacons(now);
+}
+
+// The orbit under the screen's held camera button; the buttons' sounds come with the game's sounds.
+void Game::stepHoodOrbit(float dt) {
     const std::int32_t button = hoodUi->heldCameraButton();
     orbit.zoomButtonDirection = button == 3 ? -1 : button == 4 ? 1 : 0;
     const int turn = button == 1 ? -1 : button == 2 ? 1 : 0;
@@ -80,12 +95,7 @@ void Game::stepNeighborhood(std::uint64_t now) {
     orbit.keysBlocked = false;
     orbit.uiBlocked = dialogOpen();
     orbit.displayScale = wrn::platform::firstWindowDisplayScale();
-    const float dt = static_cast<float>(std::min(static_cast<double>(now - lastFrame) / 1e9, 0.1));
     orbitStep(orbit, dt, windowWidth, windowHeight, [] {});
-    showLotTag();
-    showPendingCard(now);
-    renderer.setTime(static_cast<float>(static_cast<double>(now) / 1e9));
-    placeBeacons(now);
 }
 
 void Game::pictureOrDraw() {
@@ -95,7 +105,8 @@ void Game::pictureOrDraw() {
         if (!lotAsked && hoodShown && takePicture()) running = false;
         return;
     }
-    const bool drew = renderer.draw(lotShown || hoodShown ? orbit.camera() : menuCamera());
+    const bool world = lotShown || hoodShown;
+    const bool drew = renderer.draw(world ? (freeCamera ? freeCamera->camera() : orbit.camera()) : menuCamera());
     if (!windowShown) {
         platform.showFirstWindow();
         windowShown = true;

@@ -3,6 +3,7 @@
 #include "app/game/game.h"
 
 #include "content/ui/ui_data.h"
+#include "support/neighborhood_ui_scripts.h"
 #include "support/sample_ui.h"
 #include "support/stub_renderer.h"
 #include "support/synthetic_install.h"
@@ -102,6 +103,11 @@ struct GameTestAccess {
     static std::uint32_t taggedLot(const Game& game) { return game.taggedLot; }
     static bool& heldLeftButton(Game& game) { return game.leftButtonDown; }
     static NeighborhoodUi& hoodUi(Game& game) { return *game.hoodUi; }
+    static FreeCamera* freeCamera(Game& game) { return game.freeCamera.get(); }
+    static wrn::scene::EffectTerrain& hoodTerrain(Game& game) { return game.hoodTerrain; }
+    static FreeCamera::Ground hoodFreeGround(const Game& game) { return game.hoodFreeGround(); }
+    static FreeCamera::Bounds hoodFreeBounds(const Game& game) { return game.hoodFreeBounds(); }
+    static void stepNeighborhood(Game& game, std::uint64_t now) { game.stepNeighborhood(now); }
     static float& uiScale(Game& game) { return game.uiScale; }
     static void showNeighborhood(Game& game, Game::Built built) { game.showNeighborhood(std::move(built)); }
     static void refreshNeighborhood(Game& game) { game.refreshNeighborhood(); }
@@ -205,8 +211,9 @@ struct ScriptedPlatform {
     bool minimized = false;
     std::uint64_t now = 1'000'000'000;
     wrn::platform::Window* focus = nullptr;
-    std::array<float, 2> mouse{};             // window pixels
-    std::array<int, 2> windowSize{1280, 800}; // what the first window reports
+    std::array<float, 2> mouse{};              // window pixels
+    std::vector<std::array<float, 2>> warps{}; // where the mouse was moved to
+    std::array<int, 2> windowSize{1280, 800};  // what the first window reports
 
     GamePlatform platform() {
         GamePlatform p;
@@ -240,6 +247,9 @@ struct ScriptedPlatform {
             x = mouse[0];
             y = mouse[1];
         };
+        p.warpMouse = [this](wrn::platform::Window&, float x, float y) { warps.push_back({x, y}); };
+        p.showCursor = [this] { log.push_back("show cursor"); };
+        p.hideCursor = [this] { log.push_back("hide cursor"); };
         p.firstWindowSize = [this](int& width, int& height) {
             width = windowSize[0];
             height = windowSize[1];
@@ -268,6 +278,14 @@ protected:
 
     void writeUi(std::vector<wrn::test::RawEntry> entries) {
         wrn::test::writePackage(install.addRes("The Zora 2") / "UI" / "ui.package", std::move(entries));
+    }
+    // The bare main menu with the neighborhood screen's scripts, texts and pictures.
+    void writeMenuAndHoodUi() {
+        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
+        for (wrn::test::RawEntry& entry : wrn::test::hood_ui::resources())
+            entries.push_back(std::move(entry));
+        writeUi(std::move(entries));
+        wroteUi = true;
     }
 
     Game& makeGame() {

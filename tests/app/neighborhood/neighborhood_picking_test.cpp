@@ -68,13 +68,7 @@ TEST(ScreenRay, meetsThePointItsScreenPointCameFrom) {
 // and decides which lot is clickable or for sale; entering a lot and the for-sale message are noted.
 class LotClicksTest : public GameTest {
 protected:
-    LotClicksTest() {
-        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
-        for (wrn::test::RawEntry& entry : wrn::test::hood_ui::resources())
-            entries.push_back(std::move(entry));
-        writeUi(std::move(entries));
-        wroteUi = true;
-    }
+    LotClicksTest() { writeMenuAndHoodUi(); }
 
     wrn::ui::Screen& screen() { return GameTestAccess::screen(*game); }
     NeighborhoodUi& hoodUi() { return GameTestAccess::hoodUi(*game); }
