@@ -65,7 +65,7 @@ class NeighborhoodUi;
 class Cursors;
 class DescriptionBox;
 class HoodEffects;
-class FreeCamera;
+struct FreeCamera;
 class CameraHeight;
 class PhoneBookDialog;
 class ChangeAppearanceDialog;
