@@ -377,10 +377,14 @@ std::vector<std::uint8_t> lightPicture(std::uint8_t level) {
 }
 
 // Zoom levels from far to near with their fields of view, clips and pitches in degrees.
+// The neighborhood's orbit camera, and the free camera (Tab) with two fields of view.
 constexpr const char* kNeighborhoodCamera = "camera Neighborhood sample\n"
                                             "zoom 1 (900 600 300 150) (50 50 50 50) (5 5 5 5) (6000 6000 6000 6000) "
                                             "(55 50 45 40) (65 60 55 50)\n"
-                                            "constrain 0.1 0.1 0.1 0.1\n";
+                                            "constrain 0.1 0.1 0.1 0.1\n"
+                                            "camera CameraManNH sample\n"
+                                            "zoom 1 (0 0) (60 45) (0.5 0.5) (3000 3000) (0 0) (0 0)\n"
+                                            "setparam maxcameraheight 300\n";
 
 // "fxNeighborhoodBeacon": one meta-particle carrying a glowing picture.
 std::vector<std::uint8_t> beaconEffects() {

@@ -85,6 +85,8 @@ TEST_F(HoodLifeTest, theTaskBuildsTheSampleNeighborhoodAndTheGameShowsIt) {
     EXPECT_FALSE(built.poolStylePonds);
     EXPECT_EQ(built.identity, neighborhoodId(sample.neighborhoodFolder()));
     EXPECT_TRUE(built.prepared) << "prepared for the renderer on the build's thread";
+    ASSERT_TRUE(built.freeCameraConfig) << "the install's free camera";
+    EXPECT_EQ(built.freeCameraConfig->name, "CameraManNH");
     EXPECT_TRUE(built.scene.paintedTerrain);
     ASSERT_TRUE(built.effects);
 
