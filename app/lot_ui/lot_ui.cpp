@@ -19,8 +19,8 @@ constexpr std::string_view kMarkerEnd = ":bl";
 // The panels that attach to the loaded scripts come with their own screens; until then loading says so.
 void panelsNotYet() {
     wrn::diag::write(wrn::diag::Level::info,
-                     "lot UI: the live, pet and options panels' own pages, the household skewer, the "
-                     "pause frame, the action queue and the notifications aren't part of this version yet");
+                     "lot UI: the live, pet and options panels' own pages, the pause frame and the notifications "
+                     "aren't part of this version yet");
 }
 
 } // namespace
@@ -135,6 +135,10 @@ void LotUi::finishLoading() {
         screen.setVisible(screen.find(petPanel, kPortraitFrame), false);
     }
 
+    readPortraitFrame();
+    skewer.attach(screen, controlPanel);
+    queuePanel.attach(screen);
+
     screen.setVisible(screen.find(livePanel, kPortraitFrame), false);
     screen.setVisible(screen.find(livePanel, kLiveExtra), false);
     screen.setVisible(screen.find(livePanel, kPetsBackground), false);
@@ -150,6 +154,16 @@ void LotUi::finishLoading() {
 
     panelsNotYet();
     setUpVersion(releaseBuild());
+}
+
+void LotUi::readPortraitFrame() {
+    try {
+        if (const auto script = screen.data().script(kScriptGroup, kLiveScript))
+            portraitWindows = readPortraitWindows(*script, screen.data());
+    } catch (const std::runtime_error& error) {
+        wrn::diag::write(wrn::diag::Level::warning,
+                         fmt::format("lot UI: the live panel's portrait can't be read: {}", error.what()));
+    }
 }
 
 void LotUi::setSize(std::int32_t newWidth, std::int32_t newHeight) {

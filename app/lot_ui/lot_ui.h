@@ -3,13 +3,23 @@
 #include "app/catalog/build_panel.h"
 #include "app/catalog/buy_panel.h"
 #include "app/catalog/design_dialog.h"
+#include "app/lot_ui/lot_ui_seams.h"
+#include "app/lot_ui/portrait_set.h"
+#include "app/lot_ui/portrait_windows.h"
+#include "app/lot_ui/skewer.h"
+#include "app/panels/queue_panel.h"
 #include "content/install/installed_packs.h"
 #include "content/ui/ui_data.h"
+#include "sim/core/tick_pacer.h"
 #include "ui/screen/screen.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -126,6 +136,8 @@ public:
     static constexpr std::uint32_t kOptionsSave = 0xA230;
     static constexpr std::uint32_t kOptionsHidden = 0xA211;
     static constexpr std::uint32_t kHeldSell = 2;
+    static constexpr std::uint32_t kTrackedMarker = 0x4BDEFFAA; // in the portrait frame
+    static constexpr std::uint32_t kHeldText = 0x880005;        // STR# 0x88, text 5: the sale's "%s"
     static constexpr std::uint32_t kVersionLabel = 0x12345678;
 
     LotUi(wrn::ui::Screen& screen, std::int32_t width, std::int32_t height);
@@ -171,6 +183,26 @@ public:
     Action rightClicked(int handle, LotLife* lotLife, bool redraw);
     void mouseMoved(int x, int y);
     Action modeKey(std::int32_t m);
+    // A press or release; a release on the queue icon that was pressed cancels that interaction.
+    void mouseButton(int x, int y, bool down, LotLife& lotLife);
+
+    // Once a lot frame: the clock, money, panels, portrait, household and queue from the live lot.
+    void showLife(LotLife& lotLife);
+    void show(const std::string& clock, wrn::sim::Speed speed, bool paused, std::int32_t funds);
+    void showHeld(LotLife& lotLife);
+    void showBuyTools();
+    // The household the game controller sorted, with the portraits it drew.
+    void showHousehold(std::vector<Skewer::Member> members);
+    void setPortrait(std::int16_t zora, const wrn::tga::Pixels& pixels);
+    void showTracked(std::int16_t zora);
+    void showNames(LotLife& lotLife, std::int16_t selectedZora);
+    void showQueue(LotLife& lotLife, std::int16_t zora);
+    std::string fullName(LotLife& lotLife, std::int16_t zora);
+
+    // A neighbor's portrait from the first source that has one; null while loading, wanted or without any. The
+    // picture stays whole for as long as the caller holds it, whatever the sets do meanwhile.
+    std::shared_ptr<const wrn::tga::Pixels> targetPicture(PortraitSet& set, LotLife& lotLife, std::int16_t neighbor);
+    void setDrawnPortrait(std::int16_t neighbor, std::optional<wrn::tga::Pixels> picture);
 
     // Members in the order of their life: the screen first, what is found on it after.
     wrn::ui::Screen& screen;
@@ -226,6 +258,36 @@ public:
     std::int16_t clickedSubject = 0;
     std::int16_t clickedNotification = 0;
     bool notificationClosing = false;
+    // The household, the live controls and the portraits.
+    Skewer skewer;
+    QueuePanel queuePanel;
+    int pressedQueueItem = -1;
+    bool queueItemPressed = false;
+    bool rewardsPaused = false;
+    bool pauseBlinkOn = false;
+    bool wasPaused = false;
+    std::chrono::steady_clock::time_point lastBlink{};
+    std::function<std::chrono::steady_clock::time_point()> steadyClock = std::chrono::steady_clock::now;
+    std::map<std::int16_t, wrn::tga::Pixels> householdPortraits;
+    std::int32_t shownPortraitZora = -1;
+    PortraitWindows portraitWindows;
+    std::int16_t trackedZora = 0;
+    std::optional<bool> trackedMarker;
+    std::vector<std::int32_t> namesKey;
+    std::vector<std::int32_t> namesScratch;
+    PortraitSet balloonPortraits{128};
+    PortraitSet notificationPortraits{0};
+    PortraitSet notificationSmallPortraits{40};
+    PortraitSet wantPortraits{44};
+    PortraitSet relationshipPortraits{56};
+    PortraitSet memoryPortraits{64};
+    PortraitSet wantSmallPortraits{46};
+    PortraitSet queuePortraits{40};
+    PortraitSet phoneBookPortraits{46};
+    std::map<std::int16_t, std::optional<wrn::tga::Pixels>> neighborPortraits;
+    std::vector<std::int16_t> wantedPortraits;
+    std::vector<std::shared_ptr<const wrn::tga::Pixels>> queuePictures; // held while the queue panel shows them
+    LotUiSeams seams = laterLotUiSeams();
     std::filesystem::path installFolder;
     std::vector<wrn::content::Product> products;
     std::filesystem::path buildThumbnails;
@@ -239,9 +301,18 @@ private:
     int loadScript(std::uint32_t instance, int y);
     void loadScripts();
     void finishLoading();
+    void readPortraitFrame();
     void keepOnly(int window, std::span<const int> kept);
     void hideMainWindows();
     Action modeButtonClicked(int handle);
+    void showPanelPortrait();
+    void showAwayAndMoods(LotLife& lotLife);
+    void switchPetPanel(bool pet);
+    void blinkPause(bool paused);
+    int shownPanel() const;
+    bool isPet(LotLife& lotLife, std::int16_t zora) const;
+    std::shared_ptr<const wrn::tga::Pixels> answerFromSources(PortraitSet& set, LotLife& lotLife, std::int16_t id);
+    void clearPortraitSets();
     std::optional<Action> sharedButtonClicked(int handle);
     static Action speedOrOptionsAction(std::uint32_t id, bool inOptions);
 };

@@ -63,6 +63,11 @@ LotUi::Action LotUi::clicked(int handle) {
         return Action::backToLive;
     }
 
+    if (const std::optional<std::int16_t> zora = skewer.clicked(handle)) {
+        clickedZora = *zora;
+        return Action::zoraClicked;
+    }
+
     return speedOrOptionsAction(id, mode == options);
 }
 
@@ -116,9 +121,12 @@ LotUi::Action LotUi::speedOrOptionsAction(std::uint32_t id, bool inOptions) {
     }
 }
 
-LotUi::Action LotUi::rightClicked(int, LotLife*, bool) {
-    // The catalog grids, the wants panel and the skewer take right clicks; none of them is in this version.
-    return Action::none;
+LotUi::Action LotUi::rightClicked(int handle, LotLife*, bool) {
+    // The catalog grids and the wants panel take right clicks before the skewer; they aren't in this version.
+    const std::optional<std::int16_t> zora = skewer.clicked(handle);
+    if (!zora) return Action::none;
+    clickedZora = *zora;
+    return Action::trackZora;
 }
 
 void LotUi::mouseMoved(int x, int y) {

@@ -13,6 +13,8 @@ void LotUi::open() {
     screen.setVisible(livePanel, true);
     screen.setVisible(versionLabel, true);
     hasFamily = false;
+    skewer.setHousehold({});
+    queuePanel.show({});
     setMode(live);
 }
 
@@ -29,6 +31,10 @@ void LotUi::hideMainWindows() {
 
 void LotUi::close() {
     closeWallMenu();
+    seams.showPauseFrame(false, false);
+    queuePanel.setVisible(false);
+    // The household's column stands on its own; it must not stay over the next screen.
+    skewer.setHousehold({});
     hideMainWindows();
 }
 
@@ -37,6 +43,7 @@ void LotUi::setMode(std::int32_t m) {
     const bool enteringBuy = m == buy && mode != buy;
     const bool enteringBuild = m == build && mode != build;
     mode = m;
+    queuePanel.setVisible(m == live);
     screen.setVisible(optionsPanel, m == options);
     screen.setVisible(buyPanel, m == buy);
     screen.setVisible(buildPanel, m == build);
@@ -46,6 +53,7 @@ void LotUi::setMode(std::int32_t m) {
     if (enteringBuild) buildModePanel.open();
     if (hoodPanel >= 0) showHoodPanel(m == options && screen.visible(controlPanel));
     showLivePanel(m == live && hasFamily);
+    skewer.setLiveMode(m == live);
 
     screen.setChecked(child(controlPanel, kOptionsButton), m == options);
     screen.setChecked(child(controlPanel, kBuyButton), m == buy);
@@ -60,9 +68,11 @@ void LotUi::setFamily(bool on) { screen.setEnabled(child(controlPanel, kHousehol
 void LotUi::hideForFreeCamera(bool hide) {
     if (hiddenForFreeCamera == hide) return;
     hiddenForFreeCamera = hide;
+    skewer.setHidden(hide);
     if (hide) {
         modeBeforeFreeCamera = mode;
         closeWallMenu();
+        queuePanel.setVisible(false);
         hideMainWindows();
         return;
     }

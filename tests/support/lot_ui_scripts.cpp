@@ -1,6 +1,7 @@
 #include "support/lot_ui_scripts.h"
 
 #include "support/panel_scripts.h"
+#include "support/tga_builder.h"
 #include "support/ui_package.h"
 
 #include <fmt/format.h>
@@ -43,7 +44,46 @@ std::string marker(const LotPanel& panel) {
                 true);
 }
 
-std::string controlScript() {
+std::string picture(std::uint32_t instance) {
+    return fmt::format("image={{{:08X},{:08X}}}", kLotPictureGroup, instance);
+}
+
+constexpr std::uint32_t kSkewerPicture = 0x4BDEF001;
+constexpr std::uint32_t kTrackedPicture = 0x4BDEF002;
+
+// The column frame: its constants window and pieces, each piece shown in the column's colour.
+std::string skewerFrame(const std::vector<std::string>& constants) {
+    std::string inside;
+    if (!constants.empty()) {
+        std::string captions;
+        for (const std::string& caption : constants)
+            captions += line("IGZWinText", 0x1, box(0, 0, 1, 1), fmt::format("caption=\"{}\"", caption), true);
+        inside += line("IGZWinGen", 0x515D96DC, box(0, 0, 1, 1), {}, true) + children(captions);
+    }
+    const auto piece = [](std::uint32_t id, int x, int height) {
+        return line("IGZWinGen", id, box(x, 0, 48, height), picture(kSkewerPicture));
+    };
+    inside += piece(0xA001, 0, 4) + piece(0xA002, 0, 0) + piece(0xA003, 0, 4) + piece(0xA004, 0, 6) +
+              piece(0xA005, kSecondColumnX, 6) + piece(0xA006, kSecondColumnX, 4) + piece(0xA007, kSecondColumnX, 0);
+    return line("IGZWinGen", 0x4BDEFFAB, box(kSkewerAnchorX, 0, 48, 10)) + children(inside) +
+           line("IGZWinGen", 0x4BDEFFAC, box(kSkewerAnchorX, 0, 48, kSkewerAnchorHeight), {}, true);
+}
+
+std::string thumbnailScript(std::uint32_t id) {
+    const std::string inBox = line("IGZWinGen", 3, box(0, 0, kThumbSide, kThumbSide)) +
+                              line("IGZWinGen", 2, box(3, 3, 34, 34)) + line("IGZWinGen", 1, box(4, 4, 32, 32));
+    std::string inside = line("IGZWinGen", 0x1000, box(0, 0, kThumbSide, kThumbSide)) + children(inBox) +
+                         button(0x2000, 0, 0, kThumbSide) +
+                         line("IGZWinBtn", 0x3000, box(0, 0, kThumbSide, kThumbSide)) +
+                         line("IGZWinGen", 0x4000, box(30, 0, 10, 10), picture(kTrackedPicture), true) +
+                         line("IGZWinGen", 0x9000, box(0, 0, 4, 4));
+    for (const std::uint32_t icon :
+         {0x5000u, 0x6000u, 0x7000u, 0x8000u, 0xA000u, 0x900Au, 0xA00Au, 0xB00Au, 0xC00Au, 0xD00Au, 0xD00Bu})
+        inside += line("IGZWinGen", icon, box(0, 30, 10, 10), {}, true);
+    return line("IGZWinGen", id, box(0, 0, kThumbSide, kThumbSide)) + children(inside);
+}
+
+std::string controlScript(const std::vector<std::string>& skewerConstants) {
     std::string wallMenu = line("IGZWinGen", 5, box(0, 0, 140, 48), "winflag_ignoremouse=yes");
     for (std::uint32_t id = 1; id <= 4; ++id)
         wallMenu += button(id, 4 + 34 * static_cast<int>(id - 1), 8);
@@ -55,7 +95,7 @@ std::string controlScript() {
         inside += button(0x1100 + m, 340, 8);
     inside += button(0x2000, 380, 8) + button(0x2001, 420, 8) + button(0x7000, 460, 8) + button(0x1001, 500, 8) +
               button(0x1000, 540, 8) + button(0x1002, 500, 48) + button(0x1003, 540, 48) +
-              line("IGZWinGen", 0x4000, box(330, 44, 140, 48)) + children(wallMenu);
+              line("IGZWinGen", 0x4000, box(330, 44, 140, 48)) + children(wallMenu) + skewerFrame(skewerConstants);
     return panelWindow(kControl, inside) +
            line("IGZWinText", 0x12345678, box(0, 0, 40, 16), "caption=\"version\"", true);
 }
@@ -69,13 +109,22 @@ std::string speedControls() {
            line("IGZWinGen", 0x10, box(50, 30, 150, 32)) + children(speeds);
 }
 
-std::string portraitFrame() {
-    return line("IGZWinGen", 0x4BDEFFA4, box(210, 8, 80, 80)) +
-           children(line("IGZWinGen", 0x4BDEFFAA, box(0, 0, 8, 8)));
+std::string portraitFrame(bool withMasks = true,
+                          const std::vector<std::string>& constants = {"kShadowOffsetX=7", "kShadowOffsetY=3"}) {
+    std::string captions;
+    for (const std::string& caption : constants)
+        captions += line("IGZWinText", 0x1, box(0, 0, 1, 1), fmt::format("caption=\"{}\"", caption), true);
+    const std::string inside =
+        line("IGZWinGen", 2, box(4, 4, 64, 64), withMasks ? picture(kShadowMask) : std::string{}) +
+        line("IGZWinGen", 1, box(0, 0, 64, 64), withMasks ? picture(kPortraitMask) : std::string{}) +
+        line("IGZWinGen", 4, box(0, 0, 1, 1), {}, true) + children(captions) +
+        line("IGZWinGen", 0x4BDEFFAA, box(0, 0, 8, 8), picture(kTrackedPicture));
+    return line("IGZWinGen", 0x4BDEFFA4, box(210, 8, 80, 80)) + children(inside);
 }
 
-std::string liveScript() {
-    return panelWindow(kLive, marker(kLive) + speedControls() + portraitFrame() +
+std::string liveScript(bool withMasks = true,
+                       const std::vector<std::string>& constants = {"kShadowOffsetX=7", "kShadowOffsetY=3"}) {
+    return panelWindow(kLive, marker(kLive) + speedControls() + portraitFrame(withMasks, constants) +
                                   line("IGZWinGen", 0x1320BD2F, box(8, 70, 90, 40)) +
                                   line("IGZWinGen", 0x20, box(110, 70, 90, 40)));
 }
@@ -100,8 +149,30 @@ std::string toolScript(const LotPanel& panel, const std::array<std::uint32_t, 9>
     return panelWindow(panel, inside);
 }
 
+// The sell button's first copy, then the buy page 10 and the build page 11, each with its text 1, its own sell
+// button and its picture 3.
 std::string heldScript() {
-    return panelWindow(kHeld, marker(kHeld) + line("IGZWinGen", 0x30, box(8, 8, 100, 40)) + children(button(2, 0, 0)));
+    const auto page = [](std::uint32_t id) {
+        return line("IGZWinGen", id, box(8, 8, 180, 48), {}, true) +
+               children(line("IGZWinText", 1, box(0, 0, 140, 48)) + button(2, 144, 0) +
+                        line("IGZWinGen", 3, box(144, 34, 14, 14)));
+    };
+    return panelWindow(kHeld, marker(kHeld) + line("IGZWinGen", 0x30, box(8, 8, 100, 40)) + children(button(2, 0, 0)) +
+                                  page(10) + page(11));
+}
+
+// A circle's shape: opaque inside, transparent outside.
+std::vector<std::uint8_t> roundPicture(int side) {
+    std::vector<std::uint8_t> rgba;
+    const float centre = static_cast<float>(side) / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - centre;
+            const float dy = static_cast<float>(y) + 0.5f - centre;
+            const bool inside = dx * dx + dy * dy <= centre * centre;
+            rgba.insert(rgba.end(), {255, 255, 255, static_cast<std::uint8_t>(inside ? 255 : 0)});
+        }
+    return rgba;
 }
 
 std::string hoodScript() {
@@ -306,12 +377,24 @@ std::vector<RawEntry> catalogEntries(const std::vector<std::uint32_t>& without) 
     return made;
 }
 
+std::string controlScriptWith(const std::vector<std::string>& skewerConstants) {
+    return controlScript(skewerConstants);
+}
+
+std::string liveScriptWith(bool withMasks, const std::vector<std::string>& portraitConstants) {
+    return liveScript(withMasks, portraitConstants);
+}
+
 std::string scriptText(std::uint32_t instance) {
     switch (instance) {
     case kControl.script:
-        return controlScript();
+        return controlScript({});
     case kLive.script:
         return liveScript();
+    case kSkewerFirstScript:
+        return thumbnailScript(0x100);
+    case kSkewerSecondScript:
+        return thumbnailScript(0x200);
     case kPet.script:
         return petScript();
     case kOptions.script:
@@ -339,6 +422,20 @@ std::vector<RawEntry> lotUiEntries(const std::vector<std::uint32_t>& without) {
             made.push_back(scriptEntry(kLotScriptGroup, panel.script, scriptText(panel.script)));
         made.push_back(pictureEntry(kLotPictureGroup, panel.picture, panels::solidPicture(8, 8, panel.colour)));
     }
+    for (const std::uint32_t script : {kSkewerFirstScript, kSkewerSecondScript})
+        made.push_back(scriptEntry(kLotScriptGroup, script, scriptText(script)));
+    std::vector<std::uint8_t> moods;
+    for (const PanelColour& colour : kMoodRowColours)
+        moods.insert(moods.end(), colour.begin(), colour.end());
+    made.push_back(pictureEntry(kLotPictureGroup, kMoodColours, rgbaTgaFile(1, 5, moods)));
+    made.push_back(pictureEntry(kLotPictureGroup, kThumbnailMask, rgbaTgaFile(32, 32, roundPicture(32))));
+    made.push_back(pictureEntry(kLotPictureGroup, kPortraitMask, rgbaTgaFile(64, 64, roundPicture(64))));
+    made.push_back(pictureEntry(kLotPictureGroup, kShadowMask, rgbaTgaFile(48, 48, roundPicture(48))));
+    made.push_back(pictureEntry(kLotPictureGroup, kSkewerPicture, panels::solidPicture(8, 8, kSkewerColour)));
+    made.push_back(pictureEntry(kLotPictureGroup, kTrackedPicture, panels::solidPicture(8, 8, kTrackedColour)));
+    std::vector<Text> sale(5, Text{1, "-"});
+    sale[4].text = kSaleText;
+    made.push_back(tableEntry(kTextGroup, 0x88, sale));
     std::vector<Text> tips(76, Text{1, "-"});
     tips[74].text = kUnfoldTip;
     tips[75].text = kFoldTip;

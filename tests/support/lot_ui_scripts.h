@@ -173,7 +173,34 @@ std::string catalogScriptText(std::uint32_t instance);
 // The cell, popup, swatch and dialog scripts, their pictures and the bar's; `without` leaves those scripts out.
 std::vector<RawEntry> catalogEntries(const std::vector<std::uint32_t>& without = {});
 
-// The script text of one of the eight instances above; empty for any other.
+// The household column: the control panel holds its frame 0x4BDEFFAB (the pieces 0xA001 to 0xA007, group 1's
+// column at x 0 and group 2's at x 50, each 48 wide) and the anchor 0x4BDEFFAC at (310, 0, 48, 4), so the column
+// stands on the control panel's top edge at x 310. A member's thumbnail script is 40 × 40: the box 0x1000 with the
+// ring 3, the silhouette 2 and the portrait 1, the select buttons 0x2000 and 0x3000, the tracked marker 0x4000, the
+// unused 0x9000 and the eleven away icons, all hidden at first.
+inline constexpr std::uint32_t kSkewerFirstScript = 0x49060053;
+inline constexpr std::uint32_t kSkewerSecondScript = 0xFEED2002;
+inline constexpr std::uint32_t kMoodColours = 0xE9100002;   // 1 × 5, one colour a row
+inline constexpr std::uint32_t kThumbnailMask = 0xA9300115; // 32 × 32, opaque inside a circle
+inline constexpr std::uint32_t kPortraitMask = 0x4BDE0001;  // 64 × 64, the panel portrait's
+inline constexpr std::uint32_t kShadowMask = 0x4BDE0002;    // 48 × 48, its shadow's
+inline constexpr int kSkewerAnchorX = 310;
+inline constexpr int kSkewerAnchorHeight = 4;
+inline constexpr int kThumbSide = 40;
+inline constexpr int kSecondColumnX = 50;
+inline constexpr std::array<PanelColour, 5> kMoodRowColours{
+    {{40, 220, 40, 255}, {140, 220, 40, 255}, {220, 220, 40, 255}, {220, 140, 40, 255}, {220, 40, 40, 255}}};
+inline constexpr PanelColour kSkewerColour{30, 30, 60, 255};
+inline constexpr PanelColour kTrackedColour{250, 250, 0, 255};
+// The held panel's sale text: STR# 0x88 of group 0x7FA7DC7C, text 5.
+inline constexpr const char* kSaleText = "Sell for %s\r\nor keep %s\rit";
+
+// The control panel with the given captions in the skewer's constants window (none: no such window).
+std::string controlScriptWith(const std::vector<std::string>& skewerConstants);
+// The live panel; its portrait frame has the two masks only `withMasks`, and the given captions in window 4.
+std::string liveScriptWith(bool withMasks, const std::vector<std::string>& portraitConstants);
+
+// The script text of one of the eight instances above, or of the two thumbnail scripts; empty for any other.
 std::string scriptText(std::uint32_t instance);
 // The scripts, the panels' pictures, the tip table and the catalog entries; `without` leaves those scripts out.
 std::vector<RawEntry> lotUiEntries(const std::vector<std::uint32_t>& without = {});

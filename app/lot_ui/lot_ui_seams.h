@@ -1,0 +1,68 @@
+#pragma once
+
+#include "formats/picture/pixels.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+class LotLife;
+
+// What the lot UI asks of the live lot, the hand and the panels that come with later parts. The lot UI reaches each
+// only through here; until its part comes, the default says once that it isn't part of this version yet and answers
+// nothing. The part's own change puts its real member in and drops the seam.
+struct LotUiSeams {
+    // One row of the selected Zora's action queue.
+    struct QueuedAction {
+        std::uint32_t id = 0; // what cancelling takes
+        bool active = false;
+        bool cancelled = false;
+        bool queueMark = false;
+        std::uint32_t guid = 0; // the object whose picture stands for the action
+        std::uint32_t icon = 0;
+        std::int16_t neighbor = 0; // the neighbor whose portrait stands for it, 0 for none
+        std::string name;
+    };
+    struct ZoraName {
+        std::string first;
+        std::string last;
+        std::int16_t title = 0;
+    };
+    // A neighbor's character file and the portrait's instance in it.
+    struct PortraitFile {
+        std::filesystem::path path;
+        std::uint32_t instance = 0;
+    };
+    // The held object's catalog GUID and what selling it brings.
+    struct Sale {
+        std::uint32_t guid = 0;
+        std::int32_t price = 0;
+    };
+
+    // The live lot's answers.
+    std::function<std::vector<QueuedAction>(LotLife&, std::int16_t zora)> queue;
+    std::function<bool(LotLife&, std::int16_t zora, std::uint32_t interaction)> cancelInteraction;
+    std::function<std::int32_t(LotLife&, std::int16_t zora)> mood;
+    std::function<ZoraName(LotLife&, std::int16_t zora)> zoraName;
+    std::function<std::int16_t(LotLife&, std::int16_t zora)> neighborId;
+    std::function<std::optional<PortraitFile>(LotLife&, std::int16_t neighbor)> neighborPortrait;
+    std::function<std::optional<wrn::tga::Pixels>(LotLife&, std::int16_t neighbor)> npcPortrait;
+    std::function<std::string(LotLife&, std::uint32_t guid)> objectName;
+    // The hand's.
+    std::function<std::optional<Sale>(LotLife&, std::uint32_t object)> handSale;
+    std::function<std::optional<std::uint32_t>(LotLife&, std::uint32_t object)> eyedropGuid;
+    // The pause frame and the live panel's tab (5 is the rewards tab); setting the tab lays the panel out again.
+    std::function<void(bool shown, bool enabled)> showPauseFrame;
+    std::function<std::int32_t()> liveTab;
+    std::function<void(std::int32_t tab)> setLiveTab;
+};
+
+LotUiSeams laterLotUiSeams();
+
+} // namespace app
