@@ -300,11 +300,13 @@ TEST_F(SkewerTest, portraitsShowCroppedAndMaskedWithTheirSilhouetteUnder) {
     const wrn::tga::Pixels expected =
         wrn::content::masked(wrn::content::scaled(wrn::content::portraitCrop(portrait), 32, 32), skewer.thumbnailMask);
     EXPECT_EQ(skewer.thumbnailPicture(portrait).rgba, expected.rgba);
-    EXPECT_EQ(screen->textures.at(static_cast<std::size_t>(at(picture).image)).rgba, expected.rgba);
+    wrn::tga::Pixels kept = expected;
+    wrn::ui::colourClearTexels(kept); // as the screen keeps its pictures
+    EXPECT_EQ(screen->textures.at(static_cast<std::size_t>(at(picture).image)).rgba, kept.rgba);
 
     skewer.setPortrait(6, portrait);
     EXPECT_TRUE(shown(inMember(1, 2)));
-    EXPECT_EQ(screen->textures.at(static_cast<std::size_t>(at(inMember(1, 1)).image)).rgba, expected.rgba);
+    EXPECT_EQ(screen->textures.at(static_cast<std::size_t>(at(inMember(1, 1)).image)).rgba, kept.rgba);
 }
 
 TEST_F(SkewerTest, withoutTheThumbnailMaskTheCropItselfIsTheThumbnail) {
