@@ -1,4 +1,5 @@
 #include "app/camera/orbit.h"
+#include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/start/window_renderer.h"
 #include "app/viewer/viewer_options.h"
@@ -6,6 +7,8 @@
 #include "content/downloads/downloads.h"
 #include "content/ui/ui_data.h"
 #include "platform/platform_session.h"
+#include "sim/core/sim_globals.h"
+#include "support/live_lot_fixture.h"
 #include "support/lot_ui_scripts.h"
 #include "support/sample_lot_scene.h"
 #include "support/sample_ui.h"
@@ -154,6 +157,96 @@ TEST_F(LotUiPixels, theControlPanelStandsOverTheDrawnLotAndTheBuyButtonBringsThe
         for (const fixture::LotPanel& panel : fixture::kPanels)
             EXPECT_FALSE(nearColour(lot, panel.colour));
     }
+}
+
+// The sample lot's live lot with the lot screens of the sample install, refreshed from it as each lot frame does.
+struct LivingLotUnderUi {
+    wrn::test::LiveLotFixture lot{};
+    wrn::test::TempFolder work{};
+    std::unique_ptr<wrn::content::UiData> data;
+    std::unique_ptr<wrn::ui::Fonts> fonts;
+    std::unique_ptr<wrn::ui::Screen> screen;
+    std::unique_ptr<LotUi> lotUi;
+
+    LivingLotUnderUi() {
+        wrn::test::writeSampleUi(lot.sample().install());
+        fs::create_directories(work / "NoDownloads");
+        wrn::content::loadDownloads(work / "NoDownloads", {});
+        data = std::make_unique<wrn::content::UiData>(lot.sample().install());
+        fonts = std::make_unique<wrn::ui::Fonts>(lot.sample().install());
+        screen = std::make_unique<wrn::ui::Screen>(*data, *fonts);
+        screen->screenSize = {kPictureWidth, kPictureHeight};
+        lotUi = std::make_unique<LotUi>(*screen, kPictureWidth, kPictureHeight);
+    }
+};
+
+// Plain portraits of their own colours, standing in for the ones the game draws of each member.
+constexpr std::array<fixture::PanelColour, 3> kPortraitColours{
+    {{230, 180, 140, 255}, {120, 200, 230, 255}, {200, 120, 200, 255}}};
+
+TEST_F(LotUiPixels, theSampleHouseholdsColumnClockAndFundsStandOverTheLot) {
+    LivingLotUnderUi shown;
+    LotUi& ui = *shown.lotUi;
+    LotLife& life = *shown.lot.life;
+    ASSERT_TRUE(life.simulation);
+    const std::vector<std::int16_t> household = life.simulation->household();
+    ASSERT_EQ(household.size(), 3u);
+    ui.open();
+    std::vector<Skewer::Member> members;
+    for (std::size_t i = 0; i < household.size(); ++i) {
+        const fixture::PanelColour& colour = kPortraitColours[i];
+        wrn::tga::Pixels portrait{128, 128, {}};
+        for (int k = 0; k < 128 * 128; ++k)
+            portrait.rgba.insert(portrait.rgba.end(), colour.begin(), colour.end());
+        members.push_back({household[i], portrait, false, false});
+    }
+    ui.showHousehold(members);
+    life.select(household[0]);
+    life.globals()[wrn::sim::global::kFundsLow] = 4500;
+    life.globals()[wrn::sim::global::kFundsHigh] = 2;
+    ui.showLife(life);
+
+    const std::span<const std::int16_t> globals = std::as_const(life).globals();
+    EXPECT_EQ(shown.screen->text(ui.liveClock), wrn::sim::clockText(globals));
+    EXPECT_EQ(shown.screen->text(ui.fundsLabel), "\xC2\xA7"
+                                                 "24,500");
+
+    std::unique_ptr<wrn::platform::Window> window;
+    wrn::platform::WindowOptions hidden;
+    hidden.title = "lot UI";
+    hidden.width = 64;
+    hidden.height = 48;
+    hidden.hidden = true;
+    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, WRN_SHADER_FOLDER, true);
+    ASSERT_TRUE(renderer);
+    renderer->setClearColor(1, 0, 1);
+    renderer->upload(renderer->prepare(shown.lot.scene));
+    const wrn::render::Camera camera = pictureCamera(framingOrbit(shown.lot.scene), ViewerOptions{});
+    std::vector<wrn::render::Sprite> sprites = wrn::test::uiSprites(shown.screen->quads(0));
+    const wrn::test::UiPictures pictures = wrn::test::changedUiPictures(*shown.screen);
+    renderer->setSprites(pictures.slots);
+    renderer->setSpriteScale(1);
+    renderer->showSprites(sprites, true);
+    const fs::path path = shown.work / "lot_ui_household.png";
+    ASSERT_TRUE(renderer->drawToFile(camera, kPictureWidth, kPictureHeight, path));
+    LotUnderUi::keep(path, "lot_ui_household.png");
+    const std::optional<wrn::tga::Pixels> picture = wrn::test::stbDecode(pngBytes(path));
+    ASSERT_TRUE(picture.has_value());
+
+    // Three thumbnails 40 high, one step of 41 apart, the last member lowest, standing on the control panel's top
+    // edge at the column's place (worked out from the script's pieces by hand).
+    const int left = fixture::kSkewerAnchorX + 1;
+    const std::array<int, 3> tops{178, 219, 260};
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        EXPECT_EQ(shown.screen->origin(ui.skewer.entries[i].window), (wrn::ui::Point{left, tops[i]})) << i;
+        EXPECT_TRUE(nearColour(uiPixelAt(*picture, left + 20, tops[i] + 20), kPortraitColours[i])) << i;
+    }
+    // The column beside the thumbnails and its cap above them; the lot above the cap.
+    EXPECT_TRUE(nearColour(uiPixelAt(*picture, fixture::kSkewerAnchorX + 45, 200), fixture::kSkewerColour));
+    EXPECT_TRUE(nearColour(uiPixelAt(*picture, fixture::kSkewerAnchorX + 20, 175), fixture::kSkewerColour));
+    EXPECT_FALSE(nearColour(uiPixelAt(*picture, fixture::kSkewerAnchorX + 20, 165), fixture::kSkewerColour));
+    // The control panel along the bottom edge, in front of the column's foot.
+    EXPECT_TRUE(nearColour(uiPixelAt(*picture, fixture::kSkewerAnchorX + 20, kPictureHeight - 1), fixture::kControl.colour));
 }
 
 } // namespace
