@@ -267,6 +267,7 @@ public:
     bool pauseBlinkOn = false;
     bool wasPaused = false;
     std::chrono::steady_clock::time_point lastBlink{};
+    std::optional<std::int32_t> shownFunds; // what the funds control shows
     std::function<std::chrono::steady_clock::time_point()> steadyClock = std::chrono::steady_clock::now;
     std::map<std::int16_t, wrn::tga::Pixels> householdPortraits;
     std::int32_t shownPortraitZora = -1;
@@ -286,7 +287,8 @@ public:
     PortraitSet phoneBookPortraits{46};
     std::map<std::int16_t, std::optional<wrn::tga::Pixels>> neighborPortraits;
     std::vector<std::int16_t> wantedPortraits;
-    std::vector<std::shared_ptr<const wrn::tga::Pixels>> queuePictures; // held while the queue panel shows them
+    std::vector<LotUiSeams::QueuedAction> shownQueue;
+    std::vector<std::shared_ptr<const wrn::tga::Pixels>> queuePictures; // one per shown row, held while shown
     LotUiSeams seams = laterLotUiSeams();
     std::filesystem::path installFolder;
     std::vector<wrn::content::Product> products;
@@ -306,7 +308,8 @@ private:
     void hideMainWindows();
     Action modeButtonClicked(int handle);
     void showPanelPortrait();
-    void showAwayAndMoods(LotLife& lotLife);
+    void showAwayAndMoods(LotLife& lotLife, const std::vector<std::int16_t>& household);
+    void showNames(LotLife& lotLife, std::int16_t selectedZora, const std::vector<std::int16_t>& household);
     void switchPetPanel(bool pet);
     void blinkPause(bool paused);
     int shownPanel() const;

@@ -74,8 +74,9 @@ void LotUi::showLife(LotLife& lotLife) {
         shownPortraitZora = selected;
         showPanelPortrait();
     }
-    showAwayAndMoods(lotLife);
-    showNames(lotLife, selected);
+    const std::vector<std::int16_t>& household = householdOf(lotLife);
+    showAwayAndMoods(lotLife, household);
+    showNames(lotLife, selected, household);
     showQueue(lotLife, selected);
 }
 
@@ -83,7 +84,10 @@ void LotUi::show(const std::string& clock, wrn::sim::Speed speed, bool paused, s
     if (livePanel < 0) return;
     for (const int control : {liveClock, petClock})
         screen.setText(control, clock);
-    screen.setText(fundsLabel, fundsText(funds));
+    if (funds != shownFunds) {
+        shownFunds = funds;
+        screen.setText(fundsLabel, fundsText(funds));
+    }
     blinkPause(paused);
     const std::array<std::array<int, 4>, 2> panels{{{livePause, liveSpeedNormal, liveSpeedHigh, liveSpeedUltra},
                                                     {petPause, petSpeedNormal, petSpeedHigh, petSpeedUltra}}};
@@ -105,15 +109,17 @@ void LotUi::show(const std::string& clock, wrn::sim::Speed speed, bool paused, s
 }
 
 void LotUi::blinkPause(bool paused) {
+    const bool before = wasPaused;
+    wasPaused = paused;
+    if (!paused) return;
     const std::chrono::steady_clock::time_point now = steadyClock();
-    if (paused && !wasPaused) {
+    if (!before) {
         pauseBlinkOn = true;
         lastBlink = now;
-    } else if (paused && now - lastBlink >= std::chrono::milliseconds(500)) {
+    } else if (now - lastBlink >= std::chrono::milliseconds(500)) {
         pauseBlinkOn = !pauseBlinkOn;
         lastBlink = now;
     }
-    wasPaused = paused;
 }
 
 void LotUi::showHeld(LotLife& lotLife) {
@@ -212,8 +218,8 @@ void LotUi::showPanelPortrait() {
     showTracked(trackedZora);
 }
 
-void LotUi::showAwayAndMoods(LotLife& lotLife) {
-    for (const std::int16_t zora : householdOf(lotLife)) {
+void LotUi::showAwayAndMoods(LotLife& lotLife, const std::vector<std::int16_t>& household) {
+    for (const std::int16_t zora : household) {
         skewer.setMood(zora, seams.mood(lotLife, zora));
         const wrn::sim::SimObject* object = zoraOf(lotLife, zora);
         std::uint32_t bits = static_cast<std::uint16_t>(personValue(object, kAway));
@@ -266,7 +272,10 @@ void LotUi::showTracked(std::int16_t zora) {
 }
 
 void LotUi::showNames(LotLife& lotLife, std::int16_t selectedZora) {
-    const std::vector<std::int16_t>& household = householdOf(lotLife);
+    showNames(lotLife, selectedZora, householdOf(lotLife));
+}
+
+void LotUi::showNames(LotLife& lotLife, std::int16_t selectedZora, const std::vector<std::int16_t>& household) {
     namesScratch.clear();
     namesScratch.push_back(lotLife.simulation ? static_cast<std::int32_t>(lotLife.simulation->world().namesVersion)
                                               : 0);
@@ -296,16 +305,27 @@ std::string LotUi::fullName(LotLife& lotLife, std::int16_t zora) {
 }
 
 void LotUi::showQueue(LotLife& lotLife, std::int16_t zora) {
-    std::vector<QueuePanel::Item> items;
+    std::vector<LotUiSeams::QueuedAction> rows = seams.queue(lotLife, zora);
     std::vector<std::shared_ptr<const wrn::tga::Pixels>> pictures;
-    for (const LotUiSeams::QueuedAction& row : seams.queue(lotLife, zora)) {
-        // An entry with only an object's GUID gets its picture with the catalogs' pictures; until then none.
-        std::shared_ptr<const wrn::tga::Pixels> picture =
-            row.neighbor != 0 ? targetPicture(queuePortraits, lotLife, row.neighbor) : nullptr;
-        items.push_back({static_cast<int>(row.id), picture.get(), row.active, row.cancelled, row.queueMark, row.name});
-        if (picture) pictures.push_back(std::move(picture));
+    pictures.reserve(rows.size());
+    // An entry with only an object's GUID gets its picture with the catalogs' pictures; until then none.
+    for (const LotUiSeams::QueuedAction& row : rows)
+        pictures.push_back(row.neighbor != 0 ? targetPicture(queuePortraits, lotLife, row.neighbor) : nullptr);
+    const bool sliding =
+        std::any_of(queuePanel.icons.begin(), queuePanel.icons.end(), [](const QueuePanel::Icon& icon) {
+            return icon.inUse &&
+                   (icon.x != static_cast<float>(icon.target[0]) || icon.y != static_cast<float>(icon.target[1]));
+        });
+    if (!sliding && rows == shownQueue && pictures == queuePictures) return;
+    std::vector<QueuePanel::Item> items;
+    items.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const LotUiSeams::QueuedAction& row = rows[i];
+        items.push_back(
+            {static_cast<int>(row.id), pictures[i].get(), row.active, row.cancelled, row.queueMark, row.name});
     }
     queuePanel.show(items);
+    shownQueue = std::move(rows);
     queuePictures = std::move(pictures);
 }
 

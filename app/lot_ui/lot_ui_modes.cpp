@@ -15,6 +15,8 @@ void LotUi::open() {
     hasFamily = false;
     skewer.setHousehold({});
     queuePanel.show({});
+    shownQueue.clear();
+    queuePictures.clear();
     setMode(live);
 }
 

@@ -28,6 +28,7 @@ struct LotUiSeams {
         std::uint32_t icon = 0;
         std::int16_t neighbor = 0; // the neighbor whose portrait stands for it, 0 for none
         std::string name;
+        friend bool operator==(const QueuedAction&, const QueuedAction&) = default;
     };
     struct ZoraName {
         std::string first;

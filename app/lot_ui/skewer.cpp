@@ -91,7 +91,8 @@ void Skewer::setHousehold(const std::vector<Member>& members) {
                           error.what());
         }
         if (made < 0) break;
-        Entry entry{member.zora, member.secondGroup, member.pet, made, child(child(made, kBox), 3)};
+        Entry entry{member.zora,          member.secondGroup,      member.pet, made, child(child(made, kBox), 3),
+                    child(made, kSelect), child(made, kSelectAway)};
         screen->setVisible(screen->find(made, kUnused), false);
         screen->setVisible(screen->find(made, kTrackedMarker), member.zora == tracked);
         screen->setVisible(child(child(made, kBox), 2), member.portrait.has_value());
@@ -99,7 +100,7 @@ void Skewer::setHousehold(const std::vector<Member>& members) {
         entries.push_back(entry);
     }
     layout();
-    select(selected);
+    showSelection();
 }
 
 wrn::tga::Pixels Skewer::thumbnailPicture(const wrn::tga::Pixels& picture) const {
@@ -115,11 +116,17 @@ void Skewer::showPortrait(const Entry& entry, const wrn::tga::Pixels& picture) {
 }
 
 void Skewer::select(std::int16_t zora) {
+    // Asked every frame: the buttons change only with the selection.
+    if (zora == selected) return;
     selected = zora;
+    showSelection();
+}
+
+void Skewer::showSelection() {
     if (!screen) return;
     for (const Entry& entry : entries) {
-        screen->setChecked(child(entry.window, kSelect), entry.zora == zora);
-        screen->setChecked(child(entry.window, kSelectAway), entry.zora == zora);
+        screen->setChecked(entry.selectWindow, entry.zora == selected);
+        screen->setChecked(entry.selectAwayWindow, entry.zora == selected);
     }
 }
 
@@ -185,16 +192,16 @@ void Skewer::showAway(const Entry& entry, std::uint32_t bits, bool flag) {
         for (const auto& [icon, bit] : kPersonAwayIcons)
             show(icon, (bits & bit) != 0);
     }
-    show(kSelect, bits == 0);
-    show(kSelectAway, bits != 0);
+    screen->setVisible(entry.selectWindow, bits == 0);
+    screen->setVisible(entry.selectAwayWindow, bits != 0);
 }
 
 void Skewer::setPressable(std::int16_t zora, bool on) {
     if (!screen) return;
     for (const Entry& entry : entries) {
         if (entry.zora != zora) continue;
-        screen->setEnabled(child(entry.window, kSelect), on);
-        screen->setEnabled(child(entry.window, kSelectAway), on);
+        screen->setEnabled(entry.selectWindow, on);
+        screen->setEnabled(entry.selectAwayWindow, on);
     }
 }
 

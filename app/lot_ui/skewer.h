@@ -57,6 +57,8 @@ public:
         bool pet = false;
         int window = -1;
         int moodWindow = -1;
+        int selectWindow = -1; // 0x2000 and 0x3000, found once
+        int selectAwayWindow = -1;
         std::int32_t moodRow = -1;       // last shown
         std::uint32_t away = 0xFFFFFFFF; // last shown
     };
@@ -99,6 +101,7 @@ public:
 
 private:
     void readConstants();
+    void showSelection();
     int child(int parent, std::uint32_t id) const;
     void showPortrait(const Entry& entry, const wrn::tga::Pixels& picture);
     void showAway(const Entry& entry, std::uint32_t bits, bool flag);

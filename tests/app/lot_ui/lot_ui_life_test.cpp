@@ -544,10 +544,21 @@ TEST_F(LotUiLife, aQueueEntryShowsItsNeighborsPortrait) {
                                  {12, false, false, false, 0x55, 0, 0, "Eat"}};
     life->select(household[0]);
     ui.showLife(*life);
-    ASSERT_EQ(ui.queuePictures.size(), 1u);
+    ASSERT_EQ(ui.queuePictures.size(), 2u);
+    ASSERT_TRUE(ui.queuePictures[0]);
     EXPECT_EQ(ui.queuePictures[0]->width, 40u);
+    EXPECT_FALSE(ui.queuePictures[1]);
     EXPECT_EQ(ui.queuePanel.iconFor(11).picture, ui.queuePictures[0].get());
     EXPECT_EQ(ui.queuePanel.iconFor(12).picture, nullptr);
+
+    // A redrawn household portrait clears the queue's set: the entry shows a picture made anew.
+    const wrn::tga::Pixels* before = ui.queuePictures[0].get();
+    const std::shared_ptr<const wrn::tga::Pixels> kept = ui.queuePictures[0];
+    ui.setPortrait(household[1], portraitOf(128, 3));
+    ui.showLife(*life);
+    ASSERT_TRUE(ui.queuePictures[0]);
+    EXPECT_NE(ui.queuePictures[0].get(), before);
+    EXPECT_EQ(ui.queuePanel.iconFor(11).picture, ui.queuePictures[0].get());
 }
 
 TEST_F(LotUiLife, clicksOnTheSkewerSelectAndRightClicksTrack) {

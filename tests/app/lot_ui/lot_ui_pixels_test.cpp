@@ -246,7 +246,8 @@ TEST_F(LotUiPixels, theSampleHouseholdsColumnClockAndFundsStandOverTheLot) {
     EXPECT_TRUE(nearColour(uiPixelAt(*picture, fixture::kSkewerAnchorX + 20, 175), fixture::kSkewerColour));
     EXPECT_FALSE(nearColour(uiPixelAt(*picture, fixture::kSkewerAnchorX + 20, 165), fixture::kSkewerColour));
     // The control panel along the bottom edge, in front of the column's foot.
-    EXPECT_TRUE(nearColour(uiPixelAt(*picture, fixture::kSkewerAnchorX + 20, kPictureHeight - 1), fixture::kControl.colour));
+    EXPECT_TRUE(
+        nearColour(uiPixelAt(*picture, fixture::kSkewerAnchorX + 20, kPictureHeight - 1), fixture::kControl.colour));
 }
 
 } // namespace
