@@ -1,15 +1,12 @@
 #include "app/lot_ui/lot_ui.h"
 
-#include "content/downloads/downloads.h"
 #include "content/ui/ui_data.h"
-#include "support/font_files.h"
 #include "support/lot_ui_scripts.h"
-#include "support/synthetic_install.h"
 #include "support/ui_package.h"
-#include "ui/fonts/fonts.h"
 #include "ui/screen/screen.h"
 
 #include "fuzz_target.h"
+#include "lot_screen_setting.h"
 
 #include <array>
 #include <memory>
@@ -27,22 +24,6 @@ namespace skewerScripts = wrn::test::lot_ui;
 constexpr std::array<std::uint32_t, 4> kSkewerReplaced{skewerScripts::kControl.script,
                                                        skewerScripts::kSkewerFirstScript,
                                                        skewerScripts::kSkewerSecondScript, skewerScripts::kLive.script};
-
-struct SkewerFuzzSetting {
-    SkewerFuzzSetting() : fonts(skewerScripts::kLotUiStyles, {wrn::test::notoSansRegular()}) {
-        res = install.addRes("The Zora 2");
-        std::filesystem::create_directories(install.save());
-        wrn::content::loadDownloads(install.save(), {});
-    }
-    wrn::test::SyntheticInstall install;
-    std::filesystem::path res;
-    wrn::ui::Fonts fonts;
-};
-
-SkewerFuzzSetting& skewerFuzzSetting() {
-    static SkewerFuzzSetting made;
-    return made;
-}
 
 std::vector<app::Skewer::Member> fuzzHousehold() {
     const wrn::tga::Pixels small{16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 128)};
@@ -87,7 +68,7 @@ void exerciseSkewer(app::LotUi& ui, wrn::ui::Screen& screen) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    SkewerFuzzSetting& made = skewerFuzzSetting();
+    wrn::fuzz::LotScreenSetting& made = wrn::fuzz::lotScreenSetting();
     const std::uint32_t replaced = kSkewerReplaced[data[0] % kSkewerReplaced.size()];
     std::vector<wrn::test::RawEntry> entries;
     for (wrn::test::RawEntry& entry : skewerScripts::lotUiEntries())

@@ -2,7 +2,7 @@
 #include "app/lot_ui/funds_text.h"
 #include "app/lot_ui/lot_ui.h"
 #include "content/ui/ui_pictures.h"
-#include "lot_ui_fixture.h"
+#include "live_lot_ui_fixture.h"
 #include "sim/core/sim_globals.h"
 #include "support/fake_lot_ui_seams.h"
 #include "support/live_lot_fixture.h"
@@ -42,64 +42,14 @@ TEST(FundsText, groupsTheDigitsAfterTheSectionSign) {
         EXPECT_EQ(fundsText(funds), text) << funds;
 }
 
-// A coloured square whose colour changes across it, so scaling and placing show in the bytes.
-wrn::tga::Pixels portraitOf(std::uint32_t side, std::uint8_t tone) {
-    wrn::tga::Pixels made{side, side, {}};
-    for (std::uint32_t y = 0; y < side; ++y)
-        for (std::uint32_t x = 0; x < side; ++x)
-            made.rgba.insert(made.rgba.end(), {tone, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 255});
-    return made;
-}
-
 // A picture as the screen keeps it: its clear texels take their neighbours' colours.
 std::vector<std::uint8_t> asTexture(wrn::tga::Pixels picture) {
     wrn::ui::colourClearTexels(picture);
     return picture.rgba;
 }
 
-std::vector<wrn::test::RawEntry> queueResources() {
-    using namespace wrn::test::panels;
-    std::vector<wrn::test::RawEntry> made{
-        wrn::test::scriptEntry(scripts::kLotScriptGroup, kQueueConstantsScript, queueConstantsText({})),
-        wrn::test::scriptEntry(scripts::kLotScriptGroup, kQueueTemplatesScript, queueTemplatesText())};
-    for (wrn::test::RawEntry& entry : queuePictures())
-        made.push_back(std::move(entry));
-    return made;
-}
-
-// A lot UI over the lot scripts, with the sample lot's live lot (its household of three) and fake later parts.
-class LotUiLife : public LotUiFixture {
+class LotUiLife : public LiveLotUiFixture {
 protected:
-    static void SetUpTestSuite() { shared = std::make_unique<wrn::test::LiveLotFixture>(); }
-    static void TearDownTestSuite() { shared.reset(); }
-
-    void SetUp() override {
-        LotUiFixture::SetUp();
-        life = std::make_unique<LotLife>(shared->load(), *shared->assets, nullptr);
-        ASSERT_TRUE(life->simulation);
-        household = life->simulation->household();
-        ASSERT_EQ(household.size(), 3u);
-    }
-
-    // Loaded and opened in live mode, its later parts faked and the clock set by the test.
-    LotUi& ready(std::vector<std::uint32_t> without = {}, std::vector<wrn::test::RawEntry> extra = {}) {
-        for (wrn::test::RawEntry& entry : queueResources())
-            extra.push_back(std::move(entry));
-        LotUi& ui = make(without, std::move(extra));
-        ui.seams = fake.seams();
-        ui.steadyClock = [this] { return now; };
-        ui.open();
-        return ui;
-    }
-
-    // The sample household, each member with a portrait of its own tone.
-    std::vector<Skewer::Member> members(std::uint32_t side = 128) const {
-        std::vector<Skewer::Member> made;
-        for (std::size_t i = 0; i < household.size(); ++i)
-            made.push_back({household[i], portraitOf(side, static_cast<std::uint8_t>(40 * (i + 1))), false, false});
-        return made;
-    }
-
     wrn::sim::SimObject& zora(std::size_t member) { return *life->simulation->world().find(household.at(member)); }
     wrn::sim::PersonData& personData(std::size_t member) {
         wrn::sim::SimObject& object = zora(member);
@@ -113,15 +63,7 @@ protected:
         return screen->find(screen->find(panel, LotUi::kPortraitFrame), id);
     }
     const wrn::tga::Pixels& imageOf(int h) const { return screen->textures.at(static_cast<std::size_t>(at(h).image)); }
-
-    static std::unique_ptr<wrn::test::LiveLotFixture> shared;
-    std::unique_ptr<LotLife> life;
-    std::vector<std::int16_t> household;
-    wrn::test::FakeLotUiSeams fake;
-    std::chrono::steady_clock::time_point now{std::chrono::seconds(100)};
 };
-
-std::unique_ptr<wrn::test::LiveLotFixture> LotUiLife::shared;
 
 TEST_F(LotUiLife, theClocksAndTheFundsFollowTheGlobals) {
     LotUi& ui = ready();

@@ -58,6 +58,44 @@ std::vector<std::uint8_t> pngBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A picture kept for a person to look at.
+void keepPicture(const fs::path& path, const std::string& name) {
+    const char* temporary = std::getenv("TMPDIR");
+    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / name;
+    fs::create_directories(kept.parent_path());
+    fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+}
+
+// The scene with the screen's quads on top, handed over as the game hands them each frame, drawn into the folder.
+std::optional<wrn::tga::Pixels> drawWithUi(wrn::render::IRenderer& renderer, wrn::ui::Screen& screen,
+                                           const wrn::render::Camera& camera, const fs::path& folder,
+                                           const std::string& name) {
+    std::vector<wrn::render::Sprite> sprites = wrn::test::uiSprites(screen.quads(0));
+    const wrn::test::UiPictures pictures = wrn::test::changedUiPictures(screen);
+    renderer.setSprites(pictures.slots);
+    renderer.setSpriteScale(1);
+    renderer.showSprites(sprites, true);
+    const fs::path path = folder / name;
+    EXPECT_TRUE(renderer.drawToFile(camera, kPictureWidth, kPictureHeight, path));
+    keepPicture(path, name);
+    return wrn::test::stbDecode(pngBytes(path));
+}
+
+// The GPU renderer on a hidden window, clearing to magenta, with the scene uploaded.
+std::unique_ptr<wrn::render::IRenderer> sceneRenderer(std::unique_ptr<wrn::platform::Window>& window,
+                                                      const wrn::scene::Scene& scene) {
+    wrn::platform::WindowOptions hidden;
+    hidden.title = "lot UI";
+    hidden.width = 64;
+    hidden.height = 48;
+    hidden.hidden = true;
+    auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, WRN_SHADER_FOLDER, true);
+    if (!renderer) return renderer;
+    renderer->setClearColor(1, 0, 1);
+    renderer->upload(renderer->prepare(scene));
+    return renderer;
+}
+
 // The sample lot drawn as the viewer frames it, with the lot screens of the sample install over it.
 struct LotUnderUi {
     wrn::test::DrawnSample drawn{};
@@ -80,26 +118,9 @@ struct LotUnderUi {
         lotUi = std::make_unique<LotUi>(*screen, kPictureWidth, kPictureHeight);
     }
 
-    // The scene with the screen's quads on top, handed over as the game hands them each frame.
     std::optional<wrn::tga::Pixels> draw(wrn::render::IRenderer& renderer, const wrn::render::Camera& camera,
                                          const std::string& name) {
-        std::vector<wrn::render::Sprite> sprites = wrn::test::uiSprites(screen->quads(0));
-        const wrn::test::UiPictures pictures = wrn::test::changedUiPictures(*screen);
-        renderer.setSprites(pictures.slots);
-        renderer.setSpriteScale(1);
-        renderer.showSprites(sprites, true);
-        const fs::path path = work / name;
-        EXPECT_TRUE(renderer.drawToFile(camera, kPictureWidth, kPictureHeight, path));
-        keep(path, name);
-        return wrn::test::stbDecode(pngBytes(path));
-    }
-
-    // Kept for a person to look at.
-    static void keep(const fs::path& path, const std::string& name) {
-        const char* temporary = std::getenv("TMPDIR");
-        const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / name;
-        fs::create_directories(kept.parent_path());
-        fs::copy_file(path, kept, fs::copy_options::overwrite_existing);
+        return drawWithUi(renderer, *screen, camera, work.path(), name);
     }
 };
 
@@ -111,15 +132,8 @@ TEST_F(LotUiPixels, theControlPanelStandsOverTheDrawnLotAndTheBuyButtonBringsThe
     ui.setMode(LotUi::live);
 
     std::unique_ptr<wrn::platform::Window> window;
-    wrn::platform::WindowOptions hidden;
-    hidden.title = "lot UI";
-    hidden.width = 64;
-    hidden.height = 48;
-    hidden.hidden = true;
-    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, WRN_SHADER_FOLDER, true);
+    const auto renderer = sceneRenderer(window, shown.scene);
     ASSERT_TRUE(renderer);
-    renderer->setClearColor(1, 0, 1);
-    renderer->upload(renderer->prepare(shown.scene));
     const wrn::render::Camera camera = pictureCamera(framingOrbit(shown.scene), ViewerOptions{});
 
     const std::optional<wrn::tga::Pixels> live = shown.draw(*renderer, camera, "lot_ui_live.png");
@@ -212,25 +226,11 @@ TEST_F(LotUiPixels, theSampleHouseholdsColumnClockAndFundsStandOverTheLot) {
                                                  "24,500");
 
     std::unique_ptr<wrn::platform::Window> window;
-    wrn::platform::WindowOptions hidden;
-    hidden.title = "lot UI";
-    hidden.width = 64;
-    hidden.height = 48;
-    hidden.hidden = true;
-    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, WRN_SHADER_FOLDER, true);
+    const auto renderer = sceneRenderer(window, shown.lot.scene);
     ASSERT_TRUE(renderer);
-    renderer->setClearColor(1, 0, 1);
-    renderer->upload(renderer->prepare(shown.lot.scene));
     const wrn::render::Camera camera = pictureCamera(framingOrbit(shown.lot.scene), ViewerOptions{});
-    std::vector<wrn::render::Sprite> sprites = wrn::test::uiSprites(shown.screen->quads(0));
-    const wrn::test::UiPictures pictures = wrn::test::changedUiPictures(*shown.screen);
-    renderer->setSprites(pictures.slots);
-    renderer->setSpriteScale(1);
-    renderer->showSprites(sprites, true);
-    const fs::path path = shown.work / "lot_ui_household.png";
-    ASSERT_TRUE(renderer->drawToFile(camera, kPictureWidth, kPictureHeight, path));
-    LotUnderUi::keep(path, "lot_ui_household.png");
-    const std::optional<wrn::tga::Pixels> picture = wrn::test::stbDecode(pngBytes(path));
+    const std::optional<wrn::tga::Pixels> picture =
+        drawWithUi(*renderer, *shown.screen, camera, shown.work.path(), "lot_ui_household.png");
     ASSERT_TRUE(picture.has_value());
 
     // Three thumbnails 40 high, one step of 41 apart, the last member lowest, standing on the control panel's top

@@ -1,7 +1,7 @@
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
 #include "content/ui/target_pictures.h"
-#include "lot_ui_fixture.h"
+#include "live_lot_ui_fixture.h"
 #include "support/fake_lot_ui_seams.h"
 #include "support/live_lot_fixture.h"
 #include "support/tga_builder.h"
@@ -16,39 +16,15 @@
 namespace app {
 namespace {
 
-wrn::tga::Pixels squareOf(std::uint32_t side, std::uint8_t tone) {
-    wrn::tga::Pixels made{side, side, {}};
-    for (std::uint32_t y = 0; y < side; ++y)
-        for (std::uint32_t x = 0; x < side; ++x)
-            made.rgba.insert(made.rgba.end(), {tone, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 255});
-    return made;
-}
-
 wrn::tga::Pixels prepared(const wrn::tga::Pixels& picture, std::int32_t side) {
     return wrn::content::preparedPortrait(picture, side).value_or(wrn::tga::Pixels{});
 }
 
-class LotUiPortraits : public LotUiFixture {
+class LotUiPortraits : public LiveLotUiFixture {
 protected:
-    static void SetUpTestSuite() { shared = std::make_unique<wrn::test::LiveLotFixture>(); }
-    static void TearDownTestSuite() { shared.reset(); }
-
     void SetUp() override {
-        LotUiFixture::SetUp();
-        life = std::make_unique<LotLife>(shared->load(), *shared->assets, nullptr);
-        ASSERT_TRUE(life->simulation);
-        household = life->simulation->household();
-        ASSERT_EQ(household.size(), 3u);
-        LotUi& ui = make();
-        ui.seams = fake.seams();
-        ui.open();
-    }
-
-    std::vector<Skewer::Member> members() const {
-        std::vector<Skewer::Member> made;
-        for (std::size_t i = 0; i < household.size(); ++i)
-            made.push_back({household[i], squareOf(128, static_cast<std::uint8_t>(50 * (i + 1))), false, false});
-        return made;
+        LiveLotUiFixture::SetUp();
+        ready();
     }
 
     // The neighbor a person of the lot stands for.
@@ -62,14 +38,7 @@ protected:
     std::shared_ptr<const wrn::tga::Pixels> ask(PortraitSet& set, std::int16_t id) {
         return lotUi->targetPicture(set, *life, id);
     }
-
-    static std::unique_ptr<wrn::test::LiveLotFixture> shared;
-    std::unique_ptr<LotLife> life;
-    std::vector<std::int16_t> household;
-    wrn::test::FakeLotUiSeams fake;
 };
-
-std::unique_ptr<wrn::test::LiveLotFixture> LotUiPortraits::shared;
 
 TEST_F(LotUiPortraits, theSetsHaveTheirSizes) {
     const LotUi& ui = *lotUi;
@@ -93,7 +62,7 @@ TEST_F(LotUiPortraits, aHouseholdMembersNeighborIdGivesItsPortraitAtTheSetsSize)
 }
 
 TEST_F(LotUiPortraits, aNeighborWithACharacterFileGetsItsPortraitOnceTheLoadIsCollected) {
-    const wrn::tga::Pixels picture = squareOf(96, 77);
+    const wrn::tga::Pixels picture = portraitOf(96, 77);
     const std::filesystem::path file = scratch / "character.package";
     wrn::test::writePackage(file, {wrn::test::pictureEntry(0, 7, wrn::test::rgbaTgaFile(96, 96, picture.rgba))});
     fake.portraitFiles[30] = {file, 7};
@@ -109,7 +78,7 @@ TEST_F(LotUiPortraits, aNeighborWithACharacterFileGetsItsPortraitOnceTheLoadIsCo
 }
 
 TEST_F(LotUiPortraits, aServiceCharactersPortraitComesNext) {
-    fake.npcPortraits[40] = squareOf(64, 12);
+    fake.npcPortraits[40] = portraitOf(64, 12);
     const std::shared_ptr<const wrn::tga::Pixels> got = ask(lotUi->memoryPortraits, 40);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->rgba, prepared(fake.npcPortraits[40], 64).rgba);
@@ -123,7 +92,7 @@ TEST_F(LotUiPortraits, aNeighborOnTheLotIsWantedOnceThenAnsweredFromItsDrawnPort
     EXPECT_FALSE(ask(lotUi->wantPortraits, neighbor));
     EXPECT_EQ(lotUi->wantedPortraits, std::vector<std::int16_t>{neighbor});
 
-    const wrn::tga::Pixels drawn = squareOf(128, 200);
+    const wrn::tga::Pixels drawn = portraitOf(128, 200);
     lotUi->setDrawnPortrait(neighbor, drawn);
     EXPECT_TRUE(lotUi->wantedPortraits.empty());
     const std::shared_ptr<const wrn::tga::Pixels> got = ask(lotUi->queuePortraits, neighbor);
@@ -135,7 +104,7 @@ TEST_F(LotUiPortraits, aNeighborOnTheLotIsWantedOnceThenAnsweredFromItsDrawnPort
 TEST_F(LotUiPortraits, aNeighborWithoutAnySourceKeepsItsEmptyAnswer) {
     EXPECT_FALSE(ask(lotUi->wantPortraits, 999));
     EXPECT_TRUE(lotUi->wantedPortraits.empty());
-    lotUi->setDrawnPortrait(999, squareOf(64, 3));
+    lotUi->setDrawnPortrait(999, portraitOf(64, 3));
     EXPECT_FALSE(ask(lotUi->wantPortraits, 999));
 }
 
@@ -157,7 +126,7 @@ TEST_F(LotUiPortraits, aPortraitHandedOutStaysWholeWhenTheSetsAreCleared) {
     ASSERT_TRUE(held);
     const std::vector<std::uint8_t> bytes = held->rgba;
 
-    lotUi->setPortrait(household[0], squareOf(128, 9));
+    lotUi->setPortrait(household[0], portraitOf(128, 9));
     EXPECT_EQ(held->rgba, bytes);
     lotUi->showHousehold(members());
     EXPECT_EQ(held->rgba, bytes);
@@ -170,7 +139,7 @@ TEST_F(LotUiPortraits, aPortraitHandedOutStaysWholeWhenTheSetsAreCleared) {
 TEST_F(LotUiPortraits, anewHouseholdForgetsTheDrawnAndWantedPortraits) {
     const std::int16_t neighbor = neighborOnTheLot();
     ask(lotUi->wantPortraits, neighbor);
-    lotUi->setDrawnPortrait(77, squareOf(32, 1));
+    lotUi->setDrawnPortrait(77, portraitOf(32, 1));
     ASSERT_FALSE(lotUi->wantedPortraits.empty());
     lotUi->showHousehold(members());
     EXPECT_TRUE(lotUi->wantedPortraits.empty());
