@@ -15,6 +15,7 @@
 #include "sim/core/clip_records.h"
 #include "sim/core/lot_simulation.h"
 #include "sim/core/tick_pacer.h"
+#include "sim/routing/lot_routes.h"
 #include "sim/routing/ray_verdict.h"
 
 #include <array>
@@ -94,6 +95,30 @@ public:
         bool operator==(const KnownPlace&) const = default;
     };
 
+    // Where an object stands or would stand: tiles on the route plane (a tile centre is a whole number + 0.5),
+    // the storey from 1, the facing 0 to 7, and the container whose slot holds it (0 for none) with the slot (-1).
+    struct HandSpot {
+        float x = 0;
+        float y = 0;
+        int level = 1;
+        std::int16_t facing = 0;
+        std::int16_t container = 0;
+        std::int16_t slot = -1;
+        bool operator==(const HandSpot&) const = default;
+    };
+    // Why the hand may not pick an object up: code 0 is silent; `object` is the group's lead (0 when silent).
+    struct HandRefusal {
+        std::uint32_t code = 0;
+        std::uint32_t object = 0;
+        bool operator==(const HandRefusal&) const = default;
+    };
+    // What an object sells for, under the GUID of its group's master.
+    struct HandSale {
+        std::uint32_t guid = 0;
+        int value = 0;
+        bool operator==(const HandSale&) const = default;
+    };
+
     LotLife(LoadedSimulation loaded, wrn::scene::Assets& assets, std::shared_ptr<const RouteModelTable> routeModels);
     ~LotLife();
     LotLife(const LotLife&) = delete;
@@ -165,6 +190,52 @@ public:
     // The simulation's shape colours and the buy tool's grey and red tints.
     void shapeColors(wrn::scene::Scene& scene);
 
+    // The live object of the simulation; null for ids of 0, above 32767, removed and set-aside objects.
+    wrn::sim::SimObject* lotObject(std::uint32_t id) const;
+
+    // The hand's questions and steps, between ticks. Objects are 16-bit ids; a missing one answers calmly.
+    std::uint32_t handLead(std::uint32_t object) const;
+    std::vector<std::int16_t> handGroup(std::uint32_t object) const;
+    std::optional<HandRefusal> handRefusal(std::uint32_t object) const;
+    bool zoraInSlots(std::uint32_t object) const;
+    std::optional<HandSpot> handSpotOf(std::uint32_t object) const;
+    HandSpot handSpotAt(const std::array<float, 3>& point, int level, std::int16_t facing, bool snap) const;
+    std::optional<wrn::sim::PlacementRefusal> handPlaceRefusal(std::uint32_t object, const HandSpot& spot, bool flag);
+    std::optional<HandSpot> handSlotAt(std::uint32_t object, const HandSpot& spot);
+    void handMove(std::uint32_t object, const HandSpot& spot);
+    void handLeave(std::uint32_t object, bool placeFirst);
+    void handPut(std::uint32_t object, const HandSpot& spot);
+    void handSettle(std::uint32_t object);
+    void handPlacement(std::uint32_t object);
+    void handPickup(std::uint32_t object);
+    void handUserPickup(std::uint32_t object);
+    void handUserPlacement(std::uint32_t object);
+    void handUserDelete(std::uint32_t object);
+    bool handUserPlacementWhileCarried(std::uint32_t object) const;
+    // Sets the group aside with its slot contents, restorable until `handFinishSales`; money is paid in.
+    bool handKeep(std::uint32_t object, int money);
+    bool handRestore(std::uint32_t object, int money);
+    void handDrop(std::uint32_t object);
+    void handFinishSales();
+    std::optional<HandSale> handSale(std::uint32_t object) const;
+    std::optional<int> handSell(std::uint32_t object);
+    std::optional<std::uint32_t> handCreate(std::uint32_t guid);
+    int handPrice(std::uint32_t object) const;
+    std::int16_t handFacing(std::uint32_t object) const;
+    bool handAffords(std::uint32_t guid) const;
+    bool canPay(std::int64_t amount) const;
+    void handPay(int amount);
+    bool handRepeats(std::uint32_t object, std::uint32_t guid, bool shift);
+    bool handIsFireplace(std::uint32_t object);
+    bool handTurnsToWalls(std::uint32_t object) const;
+    bool toolTakes(std::uint32_t object, bool sledgehammer) const;
+    bool isDoorOrWindow(std::uint32_t guid) const;
+    std::uint32_t handPutDownSound(std::uint32_t object) const;
+    std::uint32_t handPlacementFlags(std::uint32_t object) const;
+    std::array<float, 3> scenePointAt(float x, float y, int level, const wrn::scene::Scene& scene) const;
+    std::optional<std::array<float, 3>> handScenePoint(std::uint32_t object, const wrn::scene::Scene& scene) const;
+    void setHandRefused(std::uint32_t object);
+
     wrn::scene::Assets& assets; // not owned; outlives the live lot
     std::unique_ptr<wrn::sim::LotSimulation> simulation;
     wrn::scene::AnimationLibrary animations;
@@ -203,6 +274,12 @@ public:
     std::int16_t hovered = 0;             // the object under the buy or design tool, 0 none
     std::set<std::int16_t> keptByHand{};  // objects the buy hand keeps aside
     std::vector<std::uint64_t> changedMeshes{};
+    std::uint32_t handObject = 0;                                   // the object the hand shows, 0 for none
+    bool handFits = false;                                          // whether it fits where it is shown
+    std::pair<std::int16_t, std::int16_t> slotTarget{-1, -1};       // slot and container `handSlotAt` chose last
+    std::set<std::int16_t>& refusedGroup = handRefused;             // drawn with the refused look
+    std::set<std::int16_t>& keptObjects = keptByHand;               // set aside and not yet back or gone, so not drawn
+    std::map<std::int16_t, std::vector<std::int16_t>> keptGroups{}; // every id set aside with each kept object
 
 private:
     void startCatalogLoads();
@@ -238,6 +315,12 @@ private:
                                                      const wrn::scene::PlacedObject& lead);
     void settleChanges(double ms, wrn::scene::Scene& scene);
     void refreshMaterials(double ms, wrn::scene::Scene& scene);
+
+    bool moneyMoves() const;
+    void addFunds(std::int64_t amount);
+    const wrn::objd::ObjectDefinition& saleDefinition(const wrn::sim::SimObject& object) const;
+    std::optional<std::uint16_t> slotAdmitting(std::uint32_t object, const wrn::sim::SimObject& container,
+                                               std::int16_t redirection) const;
 };
 
 } // namespace app

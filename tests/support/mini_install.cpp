@@ -185,6 +185,7 @@ void MiniInstall::writeInstall() {
     addType(base, kLampGroup, definitionWords(kLampGuid, kDefinitionWords), options, false);
     addType(base, kPartGroup, definitionWords(kPartGuid, kDefinitionWords, {{10, 1}, {11, 0}}), options, false);
     addType(base, kTemplateGroup, definitionWords(kTemplateGuid, kDefinitionWords, {{9, 2}}), options, true);
+    if (options.moreCode) options.moreCode(base);
     writeFile(install() / "Base/TZData/Res/Objects/objects.package", base.build());
     writeFile(install() / "Nightfall/TZData/Res/Objects/objects.package",
               CodePackageBuilder{}

@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace wrn::test {
+
+class CodePackageBuilder;
 
 // The mini install's object types and code.
 namespace mini {
@@ -69,6 +72,7 @@ struct MiniInstallOptions {
     // The Zora's go-to tree: the probe (node 0), Go To Relative Position with these operands, and the probe again
     // on its true branch (node 2, returning true) or its false one (node 3, returning false).
     std::array<std::uint8_t, 8> goTo = {0, 0, 8, 255, 0, 0, 0x02, 0};
+    std::function<void(CodePackageBuilder&)> moreCode{}; // adds resources to the base pack's objects package
 };
 
 // An install of two packs, "Base" and "Nightfall", whose object packages hold the lot's code, and a save folder

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/live_lot/lot_life.h"
+#include "scene/assets/assets.h"
+#include "sim/core/object_type.h"
+#include "sim/core/sim_object.h"
+#include "sim/core/world.h"
+#include "support/mini_install.h"
+#include "support/probe_primitive.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wrn::test {
+
+namespace hand_lot {
+inline constexpr std::uint32_t kGroup = 0x7F00E001;          // the code group of most of the lot's types
+inline constexpr std::uint32_t kFireplaceGroup = 0x7F00E002; // whose group holds the link data tree
+inline constexpr std::uint16_t kRecording = 0x90;   // function table: 9, 10, 11, 12 and 50 record their runs
+inline constexpr std::uint16_t kRefusingSlots = 0x91; // the same, with a slot test that refuses every object
+inline constexpr std::uint32_t kMasterGuid = 0x0000E100; // a multi-tile master of two parts, price 900
+inline constexpr std::uint32_t kLeadPartGuid = 0x0000E101;
+inline constexpr std::uint32_t kOtherPartGuid = 0x0000E102;
+inline constexpr std::uint32_t kPlainGuid = 0x0000E200; // a one-tile object of the recording functions
+inline constexpr std::int16_t kMasterPrice = 900;
+inline constexpr std::uint16_t kSecondSound = 0x0004; // the master's word 69
+} // namespace hand_lot
+
+struct HandLotOptions {
+    bool household = true;        // a family lives on the lot
+    bool globalFireplace = false; // the global group holds a link data tree too
+};
+
+// A live lot, made as the viewer makes one, over the mini install (its lamps and one Zora) whose objects package
+// also holds the hand's code: object functions 9 (placement), 10, 11, 12 and 50 whose trees record "run N ID
+// (x,y)" with the object's tile, a "Slot Redirection" tree answering `redirection`, a link data tree leaving
+// `link` in temporary 2, and a multi-tile master with two parts. Tests make further types and objects at will.
+class HandLot {
+public:
+    explicit HandLot(const HandLotOptions& options = {});
+
+    // A type made now, in the lot's code group (or the fireplace's), with the given definition words and
+    // container slots of the given kinds.
+    const sim::ObjectType& addType(std::uint32_t guid, std::initializer_list<std::pair<std::size_t, std::uint16_t>> words,
+                                   const std::vector<std::uint32_t>& slotKinds = {},
+                                   std::uint16_t functions = hand_lot::kRecording,
+                                   std::uint32_t group = hand_lot::kGroup, std::size_t wordCount = 110);
+    // An object of the type, standing at the tile point (off the tiles at x = -1).
+    sim::SimObject& make(const sim::ObjectType& type, float x = 2.5f, float y = 2.5f, int level = 1);
+    sim::SimObject& make(std::uint32_t guid, float x = 2.5f, float y = 2.5f, int level = 1);
+    // Puts the object into the container's slot as the simulation does.
+    void putIn(sim::SimObject& object, sim::SimObject& container, short slot);
+    // The lead part of a multi-tile group made now, with its parts.
+    sim::SimObject& makeGroup();
+
+    sim::World& world() { return life->simulation->world(); }
+    std::int16_t zora() const { return install.zoraId(0); }
+    std::int32_t funds() const;
+    std::array<std::int16_t, 2> fundsGlobals() const;
+    void setFunds(std::int64_t amount);
+
+    MiniInstall install;
+    std::unique_ptr<scene::Assets> assets;
+    std::unique_ptr<app::LotLife> life;
+    ProbePrimitive probe;
+    std::vector<std::string> calls;                            // each recorded run, in order
+    std::optional<std::array<std::int16_t, 2>> redirection{}; // the redirection tree's container and offset
+    std::vector<std::array<std::int16_t, 3>> redirectionsAsked{}; // its arguments, each time it runs
+    std::int16_t link = 4;
+};
+
+} // namespace wrn::test
