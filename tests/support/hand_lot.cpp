@@ -89,6 +89,7 @@ HandLot::HandLot(const HandLotOptions& options)
     app::LoadedSimulation loaded = app::loadSimulation(install.install(), install.lotPackage(), 1234, std::nullopt);
     if (!loaded.simulation) throw std::runtime_error("the hand lot's simulation didn't load");
     life = std::make_unique<app::LotLife>(std::move(loaded), *assets, nullptr);
+    addType(kPlainGuid, {});
     probe.install(life->simulation->vm(), mini::kProbeOpcode);
     probe.body = [this](sim::vm_detail::Execution& run, sim::Frame& frame) {
         if (frame.treeId == kLinkTree) {
@@ -133,16 +134,18 @@ const sim::ObjectType& HandLot::addType(std::uint32_t guid,
 
 sim::SimObject& HandLot::make(const sim::ObjectType& type, float x, float y, int level) {
     sim::SimObject& object = *world().create(type.group, type.definition, type.containerSlots.size());
-    if (x >= 0.0f) {
-        sim::SnapTarget target{.first = static_cast<std::int32_t>(std::lround(x * 65536.0f)),
-                               .second = static_cast<std::int32_t>(std::lround(y * 65536.0f)),
-                               .level = level,
-                               .facing = 0,
-                               .checkRoom = false,
-                               .checkWalls = false};
-        sim::snapTo(world(), object, target);
-    }
+    if (x >= 0.0f) place(object, x, y, level);
     return object;
+}
+
+void HandLot::place(sim::SimObject& object, float x, float y, int level) {
+    sim::snapTo(world(), object,
+                {.first = static_cast<std::int32_t>(std::lround(x * 65536.0f)),
+                 .second = static_cast<std::int32_t>(std::lround(y * 65536.0f)),
+                 .level = level,
+                 .facing = 0,
+                 .checkRoom = false,
+                 .checkWalls = false});
 }
 
 sim::SimObject& HandLot::make(std::uint32_t guid, float x, float y, int level) {
@@ -159,6 +162,7 @@ void HandLot::putIn(sim::SimObject& object, sim::SimObject& container, short slo
 sim::SimObject& HandLot::makeGroup() {
     sim::SimObject* lead = life->simulation->vm().createMultiTile(kMasterGuid);
     if (!lead) throw std::runtime_error("the multi-tile group wasn't made");
+    place(*lead, 2.5f, 2.5f);
     return *lead;
 }
 

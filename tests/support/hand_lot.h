@@ -55,9 +55,11 @@ public:
     // An object of the type, standing at the tile point (off the tiles at x = -1).
     sim::SimObject& make(const sim::ObjectType& type, float x = 2.5f, float y = 2.5f, int level = 1);
     sim::SimObject& make(std::uint32_t guid, float x = 2.5f, float y = 2.5f, int level = 1);
+    // Moves the object (with its parts) to the tile point, as the simulation snaps it.
+    void place(sim::SimObject& object, float x, float y, int level = 1);
     // Puts the object into the container's slot as the simulation does.
     void putIn(sim::SimObject& object, sim::SimObject& container, short slot);
-    // The lead part of a multi-tile group made now, with its parts.
+    // The lead part of a multi-tile group made now, with its parts, standing at the lot's usual spot.
     sim::SimObject& makeGroup();
 
     sim::World& world() { return life->simulation->world(); }
