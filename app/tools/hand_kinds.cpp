@@ -49,8 +49,7 @@ bool LotLife::handRepeats(std::uint32_t object, std::uint32_t guid, bool shift) 
     const wrn::sim::SimObject* lead = lotObject(handLead(object));
     if (!type || !lead) return false;
     const wrn::objd::ObjectDefinition& bought = type->definition;
-    if (wordOr0(bought, kTypeWord) == kNeverRepeatsType || (wordOr0(bought, kSaleWord) & kNeverSold) != 0)
-        return false;
+    if (wordOr0(bought, kTypeWord) == kNeverRepeatsType || (wordOr0(bought, kSaleWord) & kNeverSold) != 0) return false;
     if (wordOr0(lead->definition, kNoRepeatWord) != 0) return false;
     const bool fireplace = handIsFireplace(object);
     if (fireplace || shift) return !fireplace;

@@ -21,9 +21,7 @@ constexpr std::size_t kShortDefinition = 11; // a definition this short holds no
 
 } // namespace
 
-bool LotLife::moneyMoves() const {
-    return simulation->world().lotHousehold().has_value() || selected() != 0;
-}
+bool LotLife::moneyMoves() const { return simulation->world().lotHousehold().has_value() || selected() != 0; }
 
 void LotLife::addFunds(std::int64_t amount) {
     if (!moneyMoves()) return;

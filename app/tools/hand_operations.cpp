@@ -200,7 +200,8 @@ void LotLife::handPlacement(std::uint32_t object) {
 }
 
 void LotLife::handPickup(std::uint32_t object) {
-    if (handGroup(object).size() == 1) simulation->runObjectFunction(static_cast<std::int16_t>(object), kPickUpFunction);
+    if (handGroup(object).size() == 1)
+        simulation->runObjectFunction(static_cast<std::int16_t>(object), kPickUpFunction);
 }
 
 void LotLife::handUserPickup(std::uint32_t object) {

@@ -23,15 +23,19 @@ namespace wrn::test {
 namespace hand_lot {
 inline constexpr std::uint32_t kGroup = 0x7F00E001;          // the code group of most of the lot's types
 inline constexpr std::uint32_t kFireplaceGroup = 0x7F00E002; // whose group holds the link data tree
-inline constexpr std::uint16_t kRecording = 0x90;   // function table: 9, 10, 11, 12 and 50 record their runs
-inline constexpr std::uint16_t kRefusingSlots = 0x91; // the same, with a slot test that refuses every object
-inline constexpr std::uint32_t kMasterGuid = 0x0000E100; // a multi-tile master of two parts, price 900
+inline constexpr std::uint16_t kRecording = 0x90;            // function table: 9, 10, 11, 12 and 50 record their runs
+inline constexpr std::uint16_t kRefusingSlots = 0x91;        // the same, with a slot test that refuses every object
+inline constexpr std::uint32_t kMasterGuid = 0x0000E100;     // a multi-tile master of two parts, price 900
 inline constexpr std::uint32_t kLeadPartGuid = 0x0000E101;
 inline constexpr std::uint32_t kOtherPartGuid = 0x0000E102;
 inline constexpr std::uint32_t kPlainGuid = 0x0000E200; // a one-tile object of the recording functions
 inline constexpr std::int16_t kMasterPrice = 900;
 inline constexpr std::uint16_t kSecondSound = 0x0004; // the master's word 69
+inline constexpr std::size_t kHandFlags = 43;         // object data: bit 0x02 may be picked up
 } // namespace hand_lot
+
+// The id the hand addresses an object by.
+inline std::uint32_t idOf(const sim::SimObject& object) { return static_cast<std::uint32_t>(object.id); }
 
 struct HandLotOptions {
     bool household = true;        // a family lives on the lot
@@ -48,7 +52,8 @@ public:
 
     // A type made now, in the lot's code group (or the fireplace's), with the given definition words and
     // container slots of the given kinds.
-    const sim::ObjectType& addType(std::uint32_t guid, std::initializer_list<std::pair<std::size_t, std::uint16_t>> words,
+    const sim::ObjectType& addType(std::uint32_t guid,
+                                   std::initializer_list<std::pair<std::size_t, std::uint16_t>> words,
                                    const std::vector<std::uint32_t>& slotKinds = {},
                                    std::uint16_t functions = hand_lot::kRecording,
                                    std::uint32_t group = hand_lot::kGroup, std::size_t wordCount = 110);
@@ -72,8 +77,8 @@ public:
     std::unique_ptr<scene::Assets> assets;
     std::unique_ptr<app::LotLife> life;
     ProbePrimitive probe;
-    std::vector<std::string> calls;                            // each recorded run, in order
-    std::optional<std::array<std::int16_t, 2>> redirection{}; // the redirection tree's container and offset
+    std::vector<std::string> calls;                               // each recorded run, in order
+    std::optional<std::array<std::int16_t, 2>> redirection{};     // the redirection tree's container and offset
     std::vector<std::array<std::int16_t, 3>> redirectionsAsked{}; // its arguments, each time it runs
     std::int16_t link = 4;
 };

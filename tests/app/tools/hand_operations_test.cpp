@@ -16,12 +16,9 @@ using namespace hand_lot;
 using app::LotLife;
 
 constexpr std::size_t kLead = 19;
-constexpr std::size_t kHandFlags = 43;
 constexpr std::uint32_t kContainerGuid = 0x0000E300;
 constexpr std::uint32_t kPartGuid = 0x0000E301;
 constexpr std::uint32_t kMasterTypeGuid = 0x0000E302;
-
-std::uint32_t idOf(const sim::SimObject& object) { return static_cast<std::uint32_t>(object.id); }
 
 // A container of one slot that takes any height, made at the lot's usual spot.
 sim::SimObject& container(HandLot& lot) {
@@ -83,7 +80,7 @@ sim::SimObject& zoraAtDepth(HandLot& lot, int depth) {
 struct RefusalCase {
     const char* name;
     std::function<std::uint32_t(HandLot&)> asked; // sets the lot up and names the object picked up
-    std::optional<std::uint32_t> code;             // none: no refusal
+    std::optional<std::uint32_t> code;            // none: no refusal
     bool namesLead = true;
 };
 

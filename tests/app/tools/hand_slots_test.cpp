@@ -12,16 +12,14 @@ namespace {
 using namespace hand_lot;
 using app::LotLife;
 
-constexpr std::uint32_t kShelfGuid = 0x0000E400;    // four slots of any height
-constexpr std::uint32_t kMixedGuid = 0x0000E401;    // a slot of height 1 only, then one of any height
-constexpr std::uint32_t kRefusingGuid = 0x0000E402; // four slots, whose slot test refuses every object
-constexpr std::uint32_t kPairedGuid = 0x0000E403;   // a multi-tile part naming its slot holder (word 31 = 2)
-constexpr std::uint32_t kHolderGuid = 0x0000E404;   // the part holding the slots (word 31 = -2)
+constexpr std::uint32_t kShelfGuid = 0x0000E400;     // four slots of any height
+constexpr std::uint32_t kMixedGuid = 0x0000E401;     // a slot of height 1 only, then one of any height
+constexpr std::uint32_t kRefusingGuid = 0x0000E402;  // four slots, whose slot test refuses every object
+constexpr std::uint32_t kPairedGuid = 0x0000E403;    // a multi-tile part naming its slot holder (word 31 = 2)
+constexpr std::uint32_t kHolderGuid = 0x0000E404;    // the part holding the slots (word 31 = -2)
 constexpr std::uint32_t kHeightTwoGuid = 0x0000E405; // two slots of height 2 only
 constexpr std::size_t kHeights = 4;
 constexpr std::size_t kRedirects = 98;
-
-std::uint32_t idOf(const sim::SimObject& object) { return static_cast<std::uint32_t>(object.id); }
 
 struct Shelves {
     explicit Shelves(HandLot& lot) : lot(lot) {
@@ -166,8 +164,8 @@ TEST(HandSlotAt, takesTheFirstFittingSlotOfTheFirstContainerThatHasOne) {
         }
         const sim::SimObject& container = *lot.world().find(expected->first);
         EXPECT_EQ(*spot, (LotLife::HandSpot{static_cast<float>(container.x) / 65536.0f,
-                                           static_cast<float>(container.y) / 65536.0f, container.level,
-                                           container.objectData[1], expected->first, expected->second}));
+                                            static_cast<float>(container.y) / 65536.0f, container.level,
+                                            container.objectData[1], expected->first, expected->second}));
         EXPECT_EQ(lot.life->slotTarget, (std::pair{expected->second, expected->first}));
     }
 }
@@ -184,8 +182,8 @@ TEST(HandSlotAt, theRedirectionIsAskedWithTheSlotChosenLast) {
     EXPECT_FALSE(lot.life->handSlotAt(idOf(*shelves.held), {9.5f, 9.5f, 1, 0, 0, -1}));
     ASSERT_TRUE(lot.life->handSlotAt(idOf(*shelves.held), spot));
     const auto held = shelves.held->id;
-    EXPECT_EQ(lot.redirectionsAsked, (std::vector<std::array<std::int16_t, 3>>{
-                                         {held, -1, -1}, {held, 0, shelf.id}, {held, -1, -1}}));
+    EXPECT_EQ(lot.redirectionsAsked,
+              (std::vector<std::array<std::int16_t, 3>>{{held, -1, -1}, {held, 0, shelf.id}, {held, -1, -1}}));
     EXPECT_FALSE(lot.life->handSlotAt(300, spot));
     EXPECT_EQ(lot.life->slotTarget, (std::pair<std::int16_t, std::int16_t>{-1, -1}));
 }
