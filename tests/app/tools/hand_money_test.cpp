@@ -45,6 +45,7 @@ TEST(HandKeep, setsTheGroupAsideWithItsSlotContentsDepthFirst) {
     ASSERT_TRUE(lot.life->handKeep(idOf(*boxes.outer), 300));
     EXPECT_EQ(lot.life->keptGroups.at(boxes.outer->id), boxes.ids());
     EXPECT_EQ(lot.life->keptObjects, (std::set<std::int16_t>{boxes.outer->id, boxes.inner->id, boxes.item->id}));
+    EXPECT_EQ(lot.life->keptByHand, lot.life->keptObjects); // what the drawn lot no longer shows
     for (const std::int16_t id : boxes.ids()) {
         EXPECT_EQ(lot.life->lotObject(static_cast<std::uint32_t>(id)), nullptr);
         EXPECT_EQ(lot.world().find(id), nullptr);

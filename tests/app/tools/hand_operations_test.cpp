@@ -446,6 +446,7 @@ TEST(SetHandRefused, holdsTheRefusedGroupOrNothing) {
     const std::vector<std::int16_t> group = lot.life->handGroup(idOf(lead));
     lot.life->setHandRefused(idOf(lead));
     EXPECT_EQ(lot.life->refusedGroup, (std::set<std::int16_t>(group.begin(), group.end())));
+    EXPECT_EQ(lot.life->handRefused, lot.life->refusedGroup); // what the drawn lot tints as refused
     lot.life->setHandRefused(0);
     EXPECT_TRUE(lot.life->refusedGroup.empty());
 }
