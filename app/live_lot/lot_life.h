@@ -2,6 +2,7 @@
 
 #include "app/live_lot/object_materials.h"
 #include "app/live_lot/zora_posing.h"
+#include "content/catalog/recolour_catalog.h"
 #include "scene/actors/animation_library.h"
 #include "scene/assets/assets.h"
 #include "scene/model/scene.h"
@@ -22,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -113,6 +115,19 @@ public:
         bool operator==(const HandRefusal&) const = default;
     };
     // What an object sells for, under the GUID of its group's master.
+    // One group member's colours as `designKeep` found them.
+    struct KeptColours {
+        std::int16_t object = 0;
+        std::vector<wrn::sim::MaterialChange> materialChanges{};
+        std::vector<wrn::sim::ChosenRecolour> chosenRecolours{};
+        std::vector<std::string> materialNames{};
+        std::optional<std::vector<std::string>> savedMaterialNames{};
+    };
+    // A model a group member is drawn with, and that member's resource group.
+    struct DesignModel {
+        std::string model;
+        std::uint32_t group = 0;
+    };
     struct HandSale {
         std::uint32_t guid = 0;
         int value = 0;
@@ -236,6 +251,21 @@ public:
     std::optional<std::array<float, 3>> handScenePoint(std::uint32_t object, const wrn::scene::Scene& scene) const;
     void setHandRefused(std::uint32_t object);
 
+    // Recolours worn by placed objects, the Design tool's subsets and strips with the colours kept around its
+    // previews, and what the eyedropper would pick of an object.
+    void handRecolour(std::uint32_t object, std::span<const wrn::content::RecolourChoice> choices);
+    std::optional<std::pair<wrn::sim::ChosenRecolour, std::uint32_t>> handRecolourOf(std::uint32_t object) const;
+    bool designable(std::uint32_t object);
+    std::vector<DesignModel> designModels(std::uint32_t object) const;
+    std::vector<wrn::content::DesignSubset> designSubsetsOf(std::span<const std::string> models, std::uint32_t guid);
+    std::vector<wrn::content::DesignSubset> designSubsets(std::uint32_t object);
+    std::vector<wrn::content::RecolourStrip> designStrips(std::uint32_t object);
+    void designKeep(std::uint32_t object);
+    void designRestore();
+    std::optional<std::uint32_t> eyedropGuid(std::uint32_t object) const;
+    std::optional<std::uint32_t> otherVersion(std::uint32_t guid) const;
+    std::vector<wrn::content::RecolourChoice> eyedropColours(std::uint32_t object);
+
     wrn::scene::Assets& assets; // not owned; outlives the live lot
     std::unique_ptr<wrn::sim::LotSimulation> simulation;
     wrn::scene::AnimationLibrary animations;
@@ -280,6 +310,12 @@ public:
     std::set<std::int16_t>& refusedGroup = handRefused;             // drawn with the refused look
     std::set<std::int16_t>& keptObjects = keptByHand;               // set aside and not yet back or gone, so not drawn
     std::map<std::int16_t, std::vector<std::int16_t>> keptGroups{}; // every id set aside with each kept object
+    // The design subsets of each bare model name, read once for the live lot.
+    std::map<std::string, std::vector<wrn::scene::Assets::DesignSubset>> designCache{};
+    std::vector<KeptColours> keptColours{}; // the group's colours at the last `designKeep`
+    // Where a bare model's design subsets are read from: the assets.
+    std::function<std::vector<wrn::scene::Assets::DesignSubset>(const std::string&)> designSubsetSource =
+        [this](const std::string& model) { return assets.designSubsets(model); };
 
 private:
     void startCatalogLoads();
@@ -319,6 +355,9 @@ private:
     bool moneyMoves() const;
     void addFunds(std::int64_t amount);
     const wrn::objd::ObjectDefinition& saleDefinition(const wrn::sim::SimObject& object) const;
+    // The entry of the member's model names table its definition names; none without one.
+    std::optional<std::string> modelNameOf(const wrn::sim::SimObject& member) const;
+    bool recolourFits(const std::string& model, std::uint32_t guid, const wrn::content::RecolourChoice& choice);
     std::optional<std::uint16_t> slotAdmitting(std::uint32_t object, const wrn::sim::SimObject& container,
                                                std::int16_t redirection) const;
 };

@@ -1,5 +1,6 @@
 #include "support/hand_lot.h"
 
+#include "formats/code/str.h"
 #include "sim/core/code_source.h"
 #include "sim/core/sim_globals.h"
 #include "sim/placement/snap.h"
@@ -7,6 +8,7 @@
 #include "sim/vm/vm.h"
 #include "support/code_package_builder.h"
 #include "support/object_definition_builder.h"
+#include "support/temp_folder.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -62,7 +64,15 @@ void addHandCode(CodePackageBuilder& code, const HandLotOptions& options) {
                               {{10, kMultiTileId}, {11, 0xFFFF}, {18, kMasterPrice}, {69, kSecondSound}}))
         .objd(kGroup, kLeadPartInstance,
               definitionWords(kLeadPartGuid, 110, {{10, kMultiTileId}, {11, 0}, {kLeadPartWord, 1}}))
-        .objd(kGroup, kOtherPartInstance, definitionWords(kOtherPartGuid, 110, {{10, kMultiTileId}, {11, 1}}));
+        .objd(kGroup, kOtherPartInstance, definitionWords(kOtherPartGuid, 110, {{10, kMultiTileId}, {11, 1}, {72, 1}}));
+    auto table = [](std::initializer_list<const char*> texts) {
+        std::vector<str::Entry> entries;
+        for (const char* text : texts)
+            entries.push_back({.text = text});
+        return entries;
+    };
+    code.strings(codetype::kStr, kGroup, 133, table({"Chair_cres", "table", "", "Lamp_CRES", "lamp"}))
+        .strings(codetype::kStr, kGroup, 136, table({"Chair_cres"}));
     for (std::uint16_t instance : {kLeadPartInstance, kOtherPartInstance})
         code.objf(kGroup, instance, functionTable(false));
     if (options.globalFireplace) code.bhav(sim::kGlobalGroup, kLinkTree, probeTree("CT - Get Link Data"));
@@ -86,6 +96,9 @@ std::string tileOf(const sim::SimObject& object) {
 
 HandLot::HandLot(const HandLotOptions& options)
     : install(installOptions(options)), assets(std::make_unique<scene::Assets>(install.install())) {
+    if (!options.materials.empty())
+        writeFile(install.install() / "Base/TZData/Res/Catalog/Materials/materials.package",
+                  catalogPackage(options.materials));
     app::LoadedSimulation loaded = app::loadSimulation(install.install(), install.lotPackage(), 1234, std::nullopt);
     if (!loaded.simulation) throw std::runtime_error("the hand lot's simulation didn't load");
     life = std::make_unique<app::LotLife>(std::move(loaded), *assets, nullptr);

@@ -5,6 +5,7 @@
 #include "sim/core/object_type.h"
 #include "sim/core/sim_object.h"
 #include "sim/core/world.h"
+#include "support/catalog_package.h"
 #include "support/mini_install.h"
 #include "support/probe_primitive.h"
 
@@ -38,14 +39,17 @@ inline constexpr std::size_t kHandFlags = 43;         // object data: bit 0x02 m
 inline std::uint32_t idOf(const sim::SimObject& object) { return static_cast<std::uint32_t>(object.id); }
 
 struct HandLotOptions {
-    bool household = true;        // a family lives on the lot
-    bool globalFireplace = false; // the global group holds a link data tree too
+    bool household = true;                 // a family lives on the lot
+    bool globalFireplace = false;          // the global group holds a link data tree too
+    std::vector<CatalogEntry> materials{}; // the recolour catalog's material overrides
 };
 
 // A live lot, made as the viewer makes one, over the mini install (its lamps and one Zora) whose objects package
 // also holds the hand's code: object functions 9 (placement), 10, 11, 12 and 50 whose trees record "run N ID
 // (x,y)" with the object's tile, a "Slot Redirection" tree answering `redirection`, a link data tree leaving
-// `link` in temporary 2, and a multi-tile master with two parts. Tests make further types and objects at will.
+// `link` in temporary 2, and a multi-tile master with two parts (drawn with "Chair_cres" and "table"). The code
+// group's model names table (133) holds "Chair_cres", "table", "", "Lamp_CRES" and "lamp", its material table
+// (136) the one row "Chair_cres". Tests make further types and objects at will.
 class HandLot {
 public:
     explicit HandLot(const HandLotOptions& options = {});
