@@ -1,5 +1,6 @@
 #include "support/hand_lot.h"
 
+#include "content/catalog/recolour_catalog.h"
 #include "formats/code/str.h"
 #include "sim/core/code_source.h"
 #include "sim/core/sim_globals.h"
@@ -177,6 +178,17 @@ sim::SimObject& HandLot::makeGroup() {
     if (!lead) throw std::runtime_error("the multi-tile group wasn't made");
     place(*lead, 2.5f, 2.5f);
     return *lead;
+}
+
+CatalogEntry recolourMaterial(std::uint32_t instance, const std::string& model, const std::string& subset,
+                              const std::string& name, const std::string& family, std::uint32_t guid, bool isDefault) {
+    return {content::kMaterialOverrideType, instance,
+            TextValues{{"modelName", model},
+                       {"subsetName", subset},
+                       {"name", name},
+                       {"family", family},
+                       {"objectGUID", std::to_string(guid)},
+                       {"defaultMaterial", isDefault ? "true" : "false"}}};
 }
 
 std::int32_t HandLot::funds() const { return sim::funds(life->globals()); }

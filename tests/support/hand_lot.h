@@ -35,6 +35,11 @@ inline constexpr std::uint16_t kSecondSound = 0x0004; // the master's word 69
 inline constexpr std::size_t kHandFlags = 43;         // object data: bit 0x02 may be picked up
 } // namespace hand_lot
 
+// A material override of the recolour catalog, sold with the object of `guid` (0 for any).
+CatalogEntry recolourMaterial(std::uint32_t instance, const std::string& model, const std::string& subset,
+                              const std::string& name, const std::string& family, std::uint32_t guid = 0,
+                              bool isDefault = false);
+
 // The id the hand addresses an object by.
 inline std::uint32_t idOf(const sim::SimObject& object) { return static_cast<std::uint32_t>(object.id); }
 

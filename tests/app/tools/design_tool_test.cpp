@@ -19,20 +19,12 @@ constexpr std::uint32_t kBlankGuid = 0x0000E803; // its model names table entry 
 constexpr std::uint32_t kZoraGuid = 0x0000E804;
 
 HandLotOptions designLot() {
-    auto material = [](std::uint32_t instance, const char* subset, const char* name, const char* family,
-                       const char* isDefault = "false") {
-        return CatalogEntry{content::kMaterialOverrideType, instance,
-                            TextValues{{"modelName", "Chair_cres"},
-                                       {"subsetName", subset},
-                                       {"name", name},
-                                       {"family", family},
-                                       {"defaultMaterial", isDefault}}};
-    };
     HandLotOptions options;
-    options.materials = {
-        material(1, "seat", "chair_seat_red", "red", "true"), material(2, "seat", "chair_seat_blue", "blue"),
-        material(3, "seat", "chair_seat_green", "green"), material(4, "frame", "chair_frame_oak", "oak", "true"),
-        material(5, "frame", "chair_frame_ash", "ash")};
+    options.materials = {recolourMaterial(1, "Chair_cres", "seat", "chair_seat_red", "red", 0, true),
+                         recolourMaterial(2, "Chair_cres", "seat", "chair_seat_blue", "blue"),
+                         recolourMaterial(3, "Chair_cres", "seat", "chair_seat_green", "green"),
+                         recolourMaterial(4, "Chair_cres", "frame", "chair_frame_oak", "oak", 0, true),
+                         recolourMaterial(5, "Chair_cres", "frame", "chair_frame_ash", "ash")};
     return options;
 }
 

@@ -60,19 +60,11 @@ TEST(OtherVersion, isTheTypeTheDefinitionNamesAsItsOtherVersion) {
 }
 
 TEST(EyedropColours, carriesOnlyTheColoursThatDifferFromTheDefaults) {
-    auto material = [](std::uint32_t instance, const char* subset, const char* name, const char* family,
-                       const char* isDefault = "false") {
-        return CatalogEntry{content::kMaterialOverrideType, instance,
-                            TextValues{{"modelName", "Chair_cres"},
-                                       {"subsetName", subset},
-                                       {"name", name},
-                                       {"family", family},
-                                       {"defaultMaterial", isDefault}}};
-    };
     HandLotOptions options;
-    options.materials = {
-        material(1, "seat", "chair_seat_red", "red", "true"), material(2, "seat", "chair_seat_blue", "blue"),
-        material(3, "frame", "chair_frame_oak", "oak", "true"), material(4, "frame", "chair_frame_ash", "ash")};
+    options.materials = {recolourMaterial(1, "Chair_cres", "seat", "chair_seat_red", "red", 0, true),
+                         recolourMaterial(2, "Chair_cres", "seat", "chair_seat_blue", "blue"),
+                         recolourMaterial(3, "Chair_cres", "frame", "chair_frame_oak", "oak", 0, true),
+                         recolourMaterial(4, "Chair_cres", "frame", "chair_frame_ash", "ash")};
     HandLot lot(options);
     lot.life->designSubsetSource = [](const std::string&) {
         return std::vector<scene::Assets::DesignSubset>{{"seat", "Chair_cres"}, {"frame", "Chair_cres"}};

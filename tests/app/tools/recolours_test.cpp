@@ -27,21 +27,12 @@ const RecolourChoice kSilk{"shade_mat", "shade", "shade_silk", "silk"};
 // The recolour catalog: the chair's seat in two colours, the table's top, a fabric any seat may take and a shade
 // sold only with the table.
 HandLotOptions recolourLot() {
-    auto material = [](std::uint32_t instance, const char* model, const char* subset, const char* name,
-                       const char* family, std::uint32_t guid) {
-        return CatalogEntry{content::kMaterialOverrideType, instance,
-                            TextValues{{"modelName", model},
-                                       {"subsetName", subset},
-                                       {"name", name},
-                                       {"family", family},
-                                       {"objectGUID", std::to_string(guid)}}};
-    };
     HandLotOptions options;
-    options.materials = {material(1, "Chair_cres", "seat", "chair_seat_red", "red", kMasterGuid),
-                         material(2, "Chair_cres", "seat", "chair_seat_blue", "blue", kMasterGuid),
-                         material(3, "table", "top", "table_top_oak", "oak", kMasterGuid),
-                         material(4, "Fabric", "seat", "fabric_plaid", "plaid", 0),
-                         material(5, "shade_mat", "shade", "shade_silk", "silk", kTableGuid)};
+    options.materials = {recolourMaterial(1, "Chair_cres", "seat", "chair_seat_red", "red", kMasterGuid),
+                         recolourMaterial(2, "Chair_cres", "seat", "chair_seat_blue", "blue", kMasterGuid),
+                         recolourMaterial(3, "table", "top", "table_top_oak", "oak", kMasterGuid),
+                         recolourMaterial(4, "Fabric", "seat", "fabric_plaid", "plaid", 0),
+                         recolourMaterial(5, "shade_mat", "shade", "shade_silk", "silk", kTableGuid)};
     return options;
 }
 
