@@ -4,6 +4,7 @@
 #include "app/neighborhood/neighborhood_build.h"
 #include "app/neighborhood/neighborhood_camera.h"
 #include "app/viewer/viewer_lot_life.h"
+#include "app/viewer/viewer_lot_light.h"
 #include "diag/log.h"
 
 #include <stdexcept>
@@ -12,12 +13,6 @@
 namespace app {
 
 namespace {
-
-// The lot's light base as the viewer holds it.
-struct LitLotBase : ViewerLightBase {
-    explicit LitLotBase(std::shared_ptr<LotLightBase> base) : base(std::move(base)) {}
-    std::shared_ptr<LotLightBase> base;
-};
 
 class PendingViewerServices : public ViewerServices {
 public:
@@ -41,11 +36,10 @@ public:
         return std::make_shared<LitLotBase>(std::move(base));
     }
 
-    // The viewer then draws the first light and skips its daylight steps.
-    std::unique_ptr<ViewerDaylight> makeDaylight(std::shared_ptr<const ViewerLightBase>, const std::string&,
-                                                 const std::array<float, 3>&, const wrn::scene::Transform&) override {
-        WRN_WARN_ONCE("lot light: relighting as the day goes by isn't part of this version yet");
-        return nullptr;
+    std::unique_ptr<ViewerDaylight> makeDaylight(std::shared_ptr<const ViewerLightBase> base,
+                                                 const std::string& stateName, const std::array<float, 3>& environment,
+                                                 const wrn::scene::Transform& placement) override {
+        return makeViewerDaylight(base, stateName, environment, placement);
     }
 
     wrn::scene::NeighborhoodSceneStats buildNeighborhood(wrn::scene::SceneBuilder& builder,

@@ -118,8 +118,8 @@ public:
                                     const wrn::scene::NeighborhoodSceneStats& stats) = 0;
 };
 
-// The services of this version: the game's live lot, the lot lit once and the neighborhood built; no daylight,
-// which says so.
+// The services of this version: the game's live lot, the lot lit and relit by the game's daylight, and the
+// neighborhood built.
 std::unique_ptr<ViewerServices> pendingViewerServices();
 
 } // namespace app

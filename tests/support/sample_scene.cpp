@@ -38,11 +38,14 @@ namespace {
 // Every state the lot's saved hour can name, each environment a colour of its own times a strength. The day, which
 // the lot's objects are drawn in, is white, so it keeps their colours. Then the neighborhood's day and night, each
 // with its light-map picture. Rooms take an ambient light of their own, more by day than by night, and daylight
-// comes in through the doors: a door's light spills into the room it opens on. A wall face shows half the light it
-// gets, so walls get twice a floor's. What stands in a room takes the light of its floor and walls.
+// comes in through the doors: a door's light spills into the room it opens on. Lamps shine at the level behaviour
+// gives them, inside and out. A wall face shows half the light it gets, so walls get twice a floor's. What stands
+// in a room takes the light of its floor and walls.
 constexpr const char* kLightingText = "set doorOrArchDirectMultiplier 0.5\n"
                                       "set roomOverallStrength 4\n"
                                       "lightingState day\n"
+                                      "  modifiers insideObjects 1 1 1 1\n"
+                                      "  modifiers outsideObjects 1 1 1 1\n"
                                       "  skylight (0.7 0.7 0.7) 1\n"
                                       "  light sun (0.3, -0.5, -1) \"(1 1 1)\" 1\n"
                                       "  environment (1 0.9 0.8) 1\n"
@@ -52,16 +55,22 @@ constexpr const char* kLightingText = "set doorOrArchDirectMultiplier 0.5\n"
                                       "  modifiers insidePortalSpills 1 1 1 1\n"
                                       "end\n"
                                       "lightingState evening\n"
+                                      "  modifiers insideObjects 1 1 1 1\n"
+                                      "  modifiers outsideObjects 1 1 1 1\n"
                                       "  environment (1 0.6 0.4) 0.8\n"
                                       "  diffParam insideFloorAmbient 0.15\n"
                                       "  diffParam insideWallAmbient 0.3\n"
                                       "end\n"
                                       "lightingState night\n"
+                                      "  modifiers insideObjects 1 1 1 1\n"
+                                      "  modifiers outsideObjects 1 1 1 1\n"
                                       "  environment (0.3 0.3 0.6) 0.5\n"
                                       "  diffParam insideFloorAmbient 0.1\n"
                                       "  diffParam insideWallAmbient 0.2\n"
                                       "end\n"
                                       "lightingState morning\n"
+                                      "  modifiers insideObjects 1 1 1 1\n"
+                                      "  modifiers outsideObjects 1 1 1 1\n"
                                       "  environment (0.9 0.8 1) 0.9\n"
                                       "  diffParam insideFloorAmbient 0.18\n"
                                       "  diffParam insideWallAmbient 0.36\n"

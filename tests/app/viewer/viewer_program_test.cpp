@@ -151,9 +151,7 @@ TEST_F(ViewerProgram, drawsTheSampleLotLitAndAliveAndWritesItsPicture) {
     ASSERT_EQ(output.exitCode, 0) << output.err;
     EXPECT_EQ(output.err.find(kNoLife), std::string::npos) << output.err;
     EXPECT_EQ(output.err.find("so the lot is drawn without its light"), std::string::npos) << output.err;
-    EXPECT_TRUE(
-        hasLineStarting(output.err, "warning: lot light: relighting as the day goes by isn't part of this version yet"))
-        << output.err;
+    EXPECT_EQ(output.err.find("relighting as the day goes by isn't part"), std::string::npos) << output.err;
     EXPECT_TRUE(hasLineStarting(output.out, "info: lot light (day): ")) << output.out;
     EXPECT_TRUE(hasLine(output.out, "info: drawing with " + device)) << output.out;
     // Every Zora of the household stands on the lot in its idle.
@@ -431,17 +429,22 @@ void keepPicture(const fs::path& from, const std::string& name) {
     fs::copy_file(from, kept, fs::copy_options::overwrite_existing);
 }
 
+// A point of the lot in tiles.
+struct LotPlace {
+    float x, y;
+};
+
+// The pixel a 256-pixel top-down picture of the 64-tile world shows at a place of the lot.
+Colour lotPixel(const wrn::tga::Pixels& picture, const LotPlace& place) {
+    return pixelAt(picture, static_cast<int>(4 * place.x), static_cast<int>(4 * (64 - place.y)));
+}
+
 TEST_F(ViewerProgram, lightsTheGroundBrighterThanARoomsFarCornerByDayAndDarkerAtNight) {
-    struct Place {
-        float x, y;
-    };
     // The open ground west of the house, and the east room's corner farthest from both doors (the front door in
     // the south wall, the inner one in the wall between the rooms).
-    const Place ground{0.5f, 8.5f};
-    const Place corner{14.5f, 14.5f};
-    const auto at = [](const wrn::tga::Pixels& picture, const Place& place) {
-        return pixelAt(picture, static_cast<int>(4 * place.x), static_cast<int>(4 * (64 - place.y)));
-    };
+    const LotPlace ground{0.5f, 8.5f};
+    const LotPlace corner{14.5f, 14.5f};
+    const auto at = [](const wrn::tga::Pixels& picture, const LotPlace& place) { return lotPixel(picture, place); };
     std::array<float, 2> groundLight{};
     for (const char* state : {"day", "night"}) {
         const std::optional<wrn::tga::Pixels> picture =
@@ -458,6 +461,29 @@ TEST_F(ViewerProgram, lightsTheGroundBrighterThanARoomsFarCornerByDayAndDarkerAt
         }
     }
     EXPECT_LT(groundLight[1], groundLight[0]) << "night " << groundLight[1] << ", day " << groundLight[0];
+}
+
+TEST_F(ViewerProgram, showsItsLampsLitInTheLightOfItsClocksHourOnceTheDayHasRun) {
+    // The floor east of the east room's lamp, and that room's corner away from both lamps and both doors.
+    const LotPlace lamp{11.5f, 10.5f};
+    const LotPlace corner{14.5f, 14.5f};
+    const auto at = [](const wrn::tga::Pixels& picture, const LotPlace& place) {
+        return brightness(lotPixel(picture, place), wrn::test::kGroundColour);
+    };
+    const std::vector<std::string> view{"--top-down", "--level", "1", "--walls", "down", "--size", "256", "256"};
+    std::vector<std::string> relit{"--clock", "22", "0", "--time", "1"};
+    relit.insert(relit.end(), view.begin(), view.end());
+    const std::optional<wrn::tga::Pixels> lit = shot(relit);
+    ASSERT_TRUE(lit.has_value());
+    keepPicture(work / "shot.png", "lamp.png");
+    // Without a daylight update the lamps stay as the first lighting left them: dark.
+    std::vector<std::string> unrelit{"--clock", "22", "0"};
+    unrelit.insert(unrelit.end(), view.begin(), view.end());
+    const std::optional<wrn::tga::Pixels> dark = shot(unrelit);
+    ASSERT_TRUE(dark.has_value());
+    keepPicture(work / "shot.png", "lamp_dark.png");
+    EXPECT_GT(at(*lit, lamp), at(*lit, corner)) << "lamp " << at(*lit, lamp) << ", corner " << at(*lit, corner);
+    EXPECT_GT(at(*lit, lamp), at(*dark, lamp)) << "lit " << at(*lit, lamp) << ", dark " << at(*dark, lamp);
 }
 
 TEST_F(ViewerProgram, opensItsWindowOnTheLotAndEndsOnSigterm) {
