@@ -8,6 +8,7 @@
 #include "sim/walking/walk_rules.h"
 #include "support/lot_walk_clips.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -177,7 +178,9 @@ TEST(LotSimulation, PassesOnTheErrorOfALotThatCantBeReadWithoutLeavingACatalogLo
     test::writeFile(mini.lotPackage(), "not a package");
     const std::size_t threads = threadCount();
     EXPECT_THROW(startLot(mini), std::runtime_error);
-    EXPECT_EQ(threadCount(), threads);
+    // A joined thread may still be listed for a moment while the kernel finishes its exit, so the count may settle.
+    EXPECT_TRUE(test::waitUntil([&] { return threadCount() <= threads; }))
+        << threadCount() << " threads, " << threads << " before";
 }
 
 TEST(LotSimulation, SeedsTheInterpreterAndTheCharacterRandomsFromAGivenSeed) {
