@@ -99,6 +99,56 @@ std::string queueTemplatesText(bool withColumn = true,
 // The frame pictures, the child marks and the masks (opaque on the left half of the picture place).
 std::vector<RawEntry> queuePictures();
 
+// The personality page 0x10000000 (300 × 200): the five trait rows (the row's child 170 holding the second bar 3
+// comes before the trait bar 3, both 100 × 6), the vertical bar holder 0x1008 with its bar 3 (10 × 50), the marks
+// 0x1009 to 0x100B and the sign window 0x1006 showing kSignStartPicture.
+inline constexpr std::uint32_t kPersonalityPage = 0x10000000;
+inline constexpr std::uint32_t kSignStartPicture = 0xAB2025FF;
+inline constexpr Colour kTraitBarColour{220, 60, 60, 255};
+inline constexpr Colour kSecondBarColour{60, 60, 220, 255};
+// The vertical bar picture: its top half in kVerticalTopColour, its bottom half in kVerticalBottomColour.
+inline constexpr Colour kVerticalTopColour{240, 240, 40, 255};
+inline constexpr Colour kVerticalBottomColour{40, 200, 40, 255};
+std::string personalityScriptText();
+// Sign n's picture (8 × 8) in a colour of its own.
+Colour signColour(int sign);
+// The bar pictures and every sign picture but the one left out (0 for none), and the sign window's first picture.
+std::vector<RawEntry> personalityPictures(int withoutSign = 0);
+
+// The age meter under window 0x5000: the meter 0x2E9AF844 holding the tip window 0xAD8A9F10 and a 60 × 20 window
+// per stage id of the Zora's and the pet's meters, each with its direct children 2 and 3 (shown) and its holder 1
+// whose child 3 is the fill place.
+inline constexpr std::uint32_t kAgeMeterHolder = 0x5000;
+inline constexpr int kAgeFillWidth = 40;
+inline constexpr int kAgeFillHeight = 10;
+inline constexpr Colour kAgeFillColour{250, 150, 30, 255};
+std::string ageMeterScriptText();
+// The fill picture 0xB1180 and the tip texts (STR# 0x83 of the live texts): 1 "%s days to go", 2 "Grows up in %d
+// days".
+std::vector<RawEntry> ageMeterResources();
+
+// The job page 0x7000 (400 × 300). Under its skills sub-page 166, the seven skill rows 0x4BDEFF01 to 0x4BDEFF07
+// (kSkillRowWidth wide, 14 apart) each with the bar 3 (100 × 8) and the marker 5 (4 × 12 at y 2); the badges
+// sub-page 174 with 0xF0AEAB42, 0xF0AEAB43, 0x1004 and 0x1005; the switch buttons 0x506E0940 and 0x506E0941; the
+// performance meter 167 with its 40 × 8 child 3; window 168; the three expanded pairs; and the sub-pages 161 to
+// 165, 169 (193 to 197), 170 and 171 (0x2EA70169 holding 0x2EA70172, and the college windows the page hides),
+// with 163 holding 177 to 181. Every school and job part holds its texts, icon and days row: the days 20 wide at
+// x 20 × bit (0x0C1FC411 for bit 6) and the today mark 0x0C1FC421 10 wide.
+inline constexpr std::uint32_t kJobPage = 0x7000;
+inline constexpr int kSkillRowWidth = 100;
+inline constexpr int kDayWidth = 20;
+inline constexpr int kTodayMarkWidth = 10;
+inline constexpr Colour kSkillBarColour{60, 200, 90, 255};
+inline constexpr Colour kTodayMarkColour{250, 250, 250, 255};
+inline constexpr Colour kDayColour{70, 70, 160, 255};
+std::string jobPageScriptText();
+// The skill bar (100 × 8), the performance mask (40 × 8, opaque) and palette (a 10 × 1 strip of colour column n
+// = (25n, 0, 250 − 25n)), the day and today mark pictures, and the live texts: STR# 0x88 text 12 "Mood %s",
+// 0x89 texts 12 "%s to %s", 14 "Work %s-%s, up at %s", 18 "School %s-%s, up at %s", 0x8B texts 1-18 "Grade n",
+// 0xC8 texts 1-7 "Year n".
+std::vector<RawEntry> jobPageResources();
+Colour paletteColour(int column);
+
 // Every script and picture above, for one UI package.
 std::vector<RawEntry> resources();
 
