@@ -369,7 +369,7 @@ std::vector<RawEntry> jobPageResources() {
     mood[11].text = "Mood %s";
     return {pictureEntry(kPictureGroup, 0xAB201945, solidPicture(100, 8, kSkillBarColour)),
             pictureEntry(kPictureGroup, 0xAB201875, solidPicture(40, 8, {255, 255, 255, 255})),
-            pictureEntry(kPictureGroup, 0xAB201876, columnPicture(1, palette)),
+            pictureEntry(kPictureGroup, 0xAB201876, columnPicture(8, palette)),
             pictureEntry(kPictureGroup, 0x7A000001, solidPicture(kDayWidth, 10, kDayColour)),
             pictureEntry(kPictureGroup, 0x7A000002, solidPicture(kTodayMarkWidth, 6, kTodayMarkColour)),
             tableEntry(0x7F96C284, 0x88, mood),
