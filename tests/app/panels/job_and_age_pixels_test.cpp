@@ -70,7 +70,7 @@ TEST_F(JobAndAgePixels, theJobPageAndTheAgeMeterDrawTheirBarsAndMarks) {
     EXPECT_EQ(marker.x, bar.x + 90);
     EXPECT_TRUE(gpu.near(at(marker.x + 1, marker.y + 3), colour(panels::kTodayMarkColour))) << "the marker's picture";
 
-    const wrn::ui::Point day = screen->origin(in(0x47E74B6E, 0x0C1FC414));
+    const wrn::ui::Point day = screen->origin(screen->find(in(164, 0x47E74B6E), 0x0C1FC414));
     const int mark = day.x + (panels::kDayWidth - panels::kTodayMarkWidth) / 2;
     EXPECT_TRUE(gpu.near(at(mark - 1, day.y + 5), colour(panels::kDayColour)));
     EXPECT_TRUE(gpu.near(at(mark, day.y + 5), colour(panels::kTodayMarkColour)));
