@@ -142,9 +142,9 @@ inline constexpr Colour kSkillBarColour{60, 200, 90, 255};
 inline constexpr Colour kTodayMarkColour{250, 250, 250, 255};
 inline constexpr Colour kDayColour{70, 70, 160, 255};
 std::string jobPageScriptText();
-// The skill bar (100 × 8), the performance mask (40 × 8, opaque) and palette (a 10 × 8 strip, as tall as the mask, of colour column n
-// = (25n, 0, 250 − 25n)), the day and today mark pictures, and the live texts: STR# 0x88 text 12 "Mood %s",
-// 0x89 texts 12 "%s to %s", 14 "Work %s-%s, up at %s", 18 "School %s-%s, up at %s", 0x8B texts 1-18 "Grade n",
+// The skill bar (100 × 8), the performance mask (40 × 8, opaque) and palette (a 10 × 8 strip, as tall as the mask, of
+// colour column n = (25n, 0, 250 − 25n)), the day and today mark pictures, and the live texts: STR# 0x88 text 12 "Mood
+// %s", 0x89 texts 12 "%s to %s", 14 "Work %s-%s, up at %s", 18 "School %s-%s, up at %s", 0x8B texts 1-18 "Grade n",
 // 0xC8 texts 1-7 "Year n".
 std::vector<RawEntry> jobPageResources();
 Colour paletteColour(int column);
