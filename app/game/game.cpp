@@ -41,6 +41,8 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     seams.lotClicked = [this](float x, float y) { lotClicked(x, y); };
     seams.toggleNight = [this] { toggleNight(); };
     seams.enterLot = [this](std::uint32_t lot) { enterLot(lot); };
+    seams.lotMouse = [this](const wrn::platform::Event& event, float x, float y) { lotMouse(event, x, y); };
+    wireLotMouse();
     seams.fadeOutMusic = [this](const std::string& name, double milliseconds) {
         if (audio) audio->fadeOutMusic(name, milliseconds);
     };

@@ -4,6 +4,7 @@
 #include "app/camera/orbit.h"
 #include "app/game/game_seams.h"
 #include "app/lot/lot_built.h"
+#include "app/lot/lot_mouse.h"
 #include "app/lot/lot_task.h"
 #include "app/lot/lot_task_services.h"
 #include "app/menu/tile_videos.h"
@@ -200,6 +201,7 @@ public:
 
 private:
     friend struct GameTestAccess; // tests put spy tasks into the futures
+    friend struct LotMouseSteps;
 
     struct FirstClick {
         std::int32_t neighborhood = -1;
@@ -274,6 +276,11 @@ private:
     void enterLot(std::uint32_t lotNumber);
     void startHouseAssets();
     void showLot(LotBuilt shown);
+    // The lot's mouse: each event to one taker; the pie menu's cursor; the ground's pie menu at a window point.
+    void lotMouse(const wrn::platform::Event& event, float x, float y);
+    void showPieCursor();
+    bool openGroundMenu(float x, float y);
+    void wireLotMouse();
 
     void playStartSound();
     void frame();
@@ -445,6 +452,8 @@ private:
     std::array<float, 2> pressPoint{};                     // window pixels of the last left press
     std::optional<std::array<float, 2>> freeCameraPoint{}; // window pixels the free camera turns towards
     bool scriptedEvent = false;                            // a scripted mouse event carries its own position
+    LotMouse lotMouseState{};
+    LotMouseServices lotMouseServices = laterLotMouseServices();
 
     // A scripted run's once-only steps.
     bool uiClicksDone = false;

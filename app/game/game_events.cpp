@@ -185,7 +185,7 @@ void Game::mouseEvent(const Event& event) {
     if (lotShown) {
         if (freeCamera) return freeCameraMouse(event);
         if (!dialogOpen()) seams.cameraDrag(event, x, y);
-        seams.lotMouse(event);
+        seams.lotMouse(event, x, y);
         return;
     }
     if (hood && !screen.visible(menuWindow) && !dialogOpen()) seams.cameraDrag(event, x, y);

@@ -2,6 +2,7 @@
 
 #include "diag/log.h"
 
+#include <memory>
 #include <string>
 
 namespace app {
@@ -41,14 +42,19 @@ GameSeams laterSeams() {
         return false;
     };
 
-    seams.lotMouse = [](const wrn::platform::Event& event) {
+    seams.lotMouse = [](const wrn::platform::Event& event, float, float) {
         if (pressOf(event)) notYet("the lot's mouse isn't");
     };
     seams.lotKey = [](const wrn::platform::Event&) {
         notYet("the lot's keys aren't");
         return 0;
     };
-    seams.lotAction = [](int) { notYet("the lot's actions aren't"); };
+    // Said once: the lot UI gives its actions on many events.
+    seams.lotAction = [warned = std::make_shared<bool>(false)](int) {
+        if (*warned) return;
+        *warned = true;
+        wrn::diag::write(wrn::diag::Level::warning, "lot actions aren't part of this version yet");
+    };
     // The lot's keys have said it already: the walls tool just takes nothing.
     seams.wallKey = [](const wrn::platform::Event&) { return false; };
     seams.lotHotkey = [](LotHotkey, const wrn::platform::Event&) { notYet("the lot's hotkeys aren't"); };

@@ -57,7 +57,7 @@ struct GameSeams {
 
     // A lot: its mouse, the action a key asks for (0 for none), running that action with its key sound, the walls
     // tool's keys (true when it took the key), and the effect of a lot hotkey.
-    std::function<void(const wrn::platform::Event& event)> lotMouse;
+    std::function<void(const wrn::platform::Event& event, float x, float y)> lotMouse; // window pixels
     std::function<int(const wrn::platform::Event& event)> lotKey;
     std::function<void(int action)> lotAction;
     std::function<bool(const wrn::platform::Event& event)> wallKey;

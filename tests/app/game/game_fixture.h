@@ -129,6 +129,15 @@ struct GameTestAccess {
     static auto& houseAssets(Game& game, int worker) { return game.houseWorkers.at(worker).assets; }
     static auto& houseAssetsTask(Game& game, int worker) { return game.houseWorkers.at(worker).assetsTask; }
 
+    // The lot's mouse.
+    static LotMouse& lotMouse(Game& game) { return game.lotMouseState; }
+    static LotMouseServices& lotMouseServices(Game& game) { return game.lotMouseServices; }
+    static wrn::scene::Scene& lotScene(Game& game) { return game.lotScene; }
+    static bool openGroundMenu(Game& game, float x, float y) { return game.openGroundMenu(x, y); }
+    static void lotMouseEvent(Game& game, const wrn::platform::Event& event, float x, float y) {
+        game.lotMouse(event, x, y);
+    }
+
     static std::vector<std::int32_t*> dialogWindows(Game& game) {
         return {&game.quitBoxWindow,          &game.objectErrorWindow, &game.babyNameWindow,
                 &game.phoneBookWindow,        &game.typePickerWindow,  &game.changeAppearanceWindow,

@@ -79,7 +79,9 @@ struct SeamSpy {
             note("lotViewKey " + keyName(key));
             return true;
         };
-        seams.lotMouse = [this](const wrn::platform::Event& event) { note("lotMouse " + kindName(event)); };
+        seams.lotMouse = [this](const wrn::platform::Event& event, float, float) {
+            note("lotMouse " + kindName(event));
+        };
         seams.lotKey = [this](const wrn::platform::Event& event) {
             note("lotKey " + keyName(event.key));
             return keyAction;

@@ -1,0 +1,134 @@
+#include "app/lot/lot_mouse.h"
+
+#include "app/game/game.h"
+#include "app/live_lot/lot_life.h"
+
+#include "diag/log.h"
+
+#include <algorithm>
+#include <string>
+
+namespace app {
+namespace {
+
+void notYet(const std::string& what) { wrn::diag::write(wrn::diag::Level::info, what + " part of this version yet"); }
+
+} // namespace
+
+void answerPhoneBook(PhoneBookQueue& requests, std::optional<std::uint16_t> neighbour) {
+    using namespace wrn::sim::request_state;
+    auto& entries = requests.entries;
+    const auto shown = [](const PhoneBookQueue::Entry& entry) { return entry.state == kShown; };
+    const auto answered = std::find_if(entries.begin(), entries.end(), shown);
+    if (answered == entries.end()) return;
+    answered->state = kAnswered;
+    answered->answer = static_cast<short>(neighbour.value_or(0));
+    if (std::any_of(std::next(answered), entries.end(), shown)) return;
+    const auto waiting = std::find_if(entries.begin(), entries.end(),
+                                      [](const PhoneBookQueue::Entry& entry) { return entry.state == kWaiting; });
+    if (waiting != entries.end()) waiting->state = kShown;
+}
+
+LotMouseServices laterLotMouseServices() {
+    using Point3 = LotMouseServices::Point3;
+    using Hit = LotMouseServices::Hit;
+    LotMouseServices s;
+    s.played = [] { return false; };
+    s.designable = [](std::uint32_t) { return false; };
+    s.canPay = [](std::int64_t) { return false; };
+    s.designKeep = [](std::uint32_t) {};
+    s.handScenePoint = [](std::uint32_t) { return std::optional<Point3>{}; };
+    s.clearHighlight = [] {};
+    s.paused = [] { return false; };
+    s.setPaused = [](bool) {};
+    s.phoneBookRequests = []() -> PhoneBookQueue* { return nullptr; };
+    s.pieMenu = [](std::uint32_t, bool) {
+        notYet("the live lot's pie menus aren't");
+        return std::vector<wrn::sim::PieChoice>{};
+    };
+    s.choose = [](std::uint32_t, const wrn::sim::PieChoice&) { notYet("choosing from a pie menu isn't"); };
+    // Until multi-tile parts are told apart, the clicked tile is the part.
+    s.partAt = [](std::uint32_t object, const Point3&) { return object; };
+    s.groundPieMenu = [](const Point3&, int) {
+        notYet("the ground's pie menu isn't");
+        return GroundMenu{};
+    };
+    // Nothing builds staircases or arms the sledgehammer yet.
+    s.staircasePart = [](std::uint32_t) { return false; };
+    s.smashArmed = [] { return false; };
+    s.pick = [](const Point3&, const Point3&) { return std::optional<Hit>{}; };
+
+    s.babyNamesMouseDown = [](wrn::ui::Point) {};
+    s.babyNamesMouseMoved = [](wrn::ui::Point) {};
+    s.babyNamesReleased = [] {};
+    s.babyNamesClickedOk = [](int) { return false; };
+    s.answerBabyNames = [] { notYet("naming babies isn't"); };
+    s.phoneBookClicked = [](int, std::optional<std::uint16_t>&) { return false; };
+    s.closePhoneBook = [] {};
+    s.messageButtons = [] { return std::vector<std::uint32_t>{}; };
+    s.answerMessage = [](std::uint8_t) { notYet("answering the behaviour's message isn't"); };
+    s.answerDesign = [](bool) { notYet("answering the design dialog isn't"); };
+    s.previewDesign = [] { notYet("previewing a design isn't"); };
+    s.typePickerClicked = [](int, std::optional<std::uint32_t>&) { return false; };
+    s.answerTypePicker = [](std::optional<std::uint32_t>) { notYet("answering the type picker isn't"); };
+    s.appearanceTurning = [] { return false; };
+    s.overZoraView = [](wrn::ui::Point) { return false; };
+    s.startTurn = [](int) {};
+    s.turnTo = [](int) {};
+    s.endTurn = [] { return wrn::ui::Point{}; };
+    s.appearanceClicked = [](int) { return 0; };
+    s.answerChangeAppearance = [](bool) { notYet("changing a Zora's appearance isn't"); };
+
+    s.handHolding = [] { return false; };
+    s.handClick = [](std::uint32_t) { notYet("the buy hand isn't"); };
+    s.dragTurnHand = [](float, float) {};
+    s.toolButton = [](int, bool) { notYet("the build tools aren't"); };
+    s.eyedropCovering = [](const Hit&, const Point3&) { return std::optional<std::uint32_t>{}; };
+    s.fenceAt = [](const Hit&, const Point3&) { return std::optional<std::uint32_t>{}; };
+    s.smashBuilt = [](const Hit&, const Point3&) { notYet("smashing walls and floors isn't"); };
+    s.showEyedropTip = [](const Point3&) {};
+    s.eyedropFence = [](std::uint32_t) {};
+    s.pickCovering = [](std::uint32_t) {};
+    s.useBuyTool = [](std::uint32_t) { notYet("the eyedropper and the sledgehammer aren't"); };
+    s.smashObject = [](std::uint32_t) { notYet("the sledgehammer isn't"); };
+    s.showWorldTip = [](const Point3&, const std::string&) { notYet("tips over the lot aren't"); };
+    s.openDesign = [](std::uint32_t, wrn::ui::Point, int) {
+        notYet("the design dialog on a lot isn't");
+        return false;
+    };
+    // The game's cursors come with their own part; the lot keeps the number it asks for.
+    s.showCursor = [](int) {};
+    return s;
+}
+
+} // namespace app
+
+// The live lot's answers, while the lot is played, and the lot scene's picker.
+void Game::wireLotMouse() {
+    LotMouseServices& s = lotMouseServices;
+    s.played = [this] { return lotPlayed && lotLife != nullptr; };
+    s.designable = [this](std::uint32_t object) { return lotLife && lotLife->designable(object); };
+    s.canPay = [this](std::int64_t amount) { return lotLife && lotLife->canPay(amount); };
+    s.designKeep = [this](std::uint32_t object) {
+        if (lotLife) lotLife->designKeep(object);
+    };
+    s.handScenePoint = [this](std::uint32_t object) {
+        return lotLife ? lotLife->handScenePoint(object, lotScene) : std::nullopt;
+    };
+    s.clearHighlight = [this] {
+        if (lotLife) lotLife->hovered = 0;
+    };
+    s.paused = [this] { return lotLife && lotLife->paused(); };
+    s.setPaused = [this](bool paused) {
+        if (lotLife) lotLife->setPaused(paused);
+    };
+    s.phoneBookRequests = [this]() -> PhoneBookQueue* {
+        if (!lotLife || !lotLife->simulation) return nullptr;
+        return &lotLife->simulation->world().phoneBookRequests;
+    };
+    // Every instance may be hit until the lot's shown-instance mask comes with the shown lot.
+    s.pick = [this](const LotMouseServices::Point3& origin, const LotMouseServices::Point3& direction) {
+        lotMouseState.picker.prepare(lotScene);
+        return lotMouseState.picker.pick(lotScene, {}, origin, direction, &lotPose);
+    };
+}
