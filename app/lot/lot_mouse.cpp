@@ -86,9 +86,9 @@ struct LotMouseSteps {
     bool armedSledgehammer();
     bool leftDownOnLot();
     void everythingElse();
+    static LotPick pickAt(Game& g, float x, float y);
 };
 
-LotPick lotPickAt(Game& g, float x, float y);
 
 void Game::lotMouse(const Event& event, float x, float y) {
     LotMouseSteps steps{*this, event, x, y, lotMouseState, lotMouseServices};
@@ -276,7 +276,7 @@ bool LotMouseSteps::handPress() {
 
 bool LotMouseSteps::designTool() {
     if (tool() != LotUi::design || !buyOrBuild() || !s.played() || !(leftDown() || leftUp()) || overUi()) return false;
-    const LotPick pick = lotPickAt(g, x, y);
+    const LotPick pick = LotMouseSteps::pickAt(g, x, y);
     const std::uint32_t object = pick.hit ? pick.hit->id : 0;
     const bool designable = object != 0 && s.designable(object);
     if (leftDown()) {
@@ -304,7 +304,7 @@ bool LotMouseSteps::eyedropOrSmash() {
         !(leftDown() || leftUp()) || overUi())
         return false;
     if (leftDown()) return true;
-    const LotPick pick = lotPickAt(g, x, y);
+    const LotPick pick = LotMouseSteps::pickAt(g, x, y);
     std::optional<std::uint32_t> covering;
     if (active == LotUi::eyedropper && pick.hit) covering = s.eyedropCovering(*pick.hit, pick.point);
     const bool built = pick.hit && (pick.hit->id == 0 || s.staircasePart(pick.hit->id));
@@ -340,7 +340,7 @@ bool LotMouseSteps::leftDownOnLot() {
     if (!leftDown() || !s.played()) return false;
     const bool onUi = overUi();
     if (buyOrBuild() && !onUi) {
-        const LotPick pick = lotPickAt(g, x, y);
+        const LotPick pick = LotMouseSteps::pickAt(g, x, y);
         const std::uint32_t object = pick.hit ? pick.hit->id : 0;
         s.handClick(object);
         if (!s.handHolding()) {
@@ -409,7 +409,7 @@ void LotMouseSteps::everythingElse() {
         lotAction(g.lotUi->clicked(*clicked));
 }
 
-LotPick lotPickAt(Game& g, float x, float y) {
+LotPick LotMouseSteps::pickAt(Game& g, float x, float y) {
     LotPick pick;
     if (g.windowWidth < 1 || g.windowHeight < 1) return pick;
     const wrn::render::Camera camera = g.orbit.camera();
@@ -423,7 +423,7 @@ LotPick lotPickAt(Game& g, float x, float y) {
 
 bool Game::openGroundMenu(float x, float y) {
     if (!lotMouseServices.played()) return false;
-    const LotPick pick = lotPickAt(*this, x, y);
+    const LotPick pick = LotMouseSteps::pickAt(*this, x, y);
     if (!pick.hit || pick.hit->instance >= lotScene.instances.size()) return false;
     const wrn::scene::Instance& instance = lotScene.instances[pick.hit->instance];
     const bool terrain = instance.name == "terrain";

@@ -101,7 +101,6 @@ LotMouseServices laterLotMouseServices() {
     return s;
 }
 
-} // namespace app
 
 // The live lot's answers, while the lot is played, and the lot scene's picker.
 void Game::wireLotMouse() {
@@ -132,3 +131,5 @@ void Game::wireLotMouse() {
         return lotMouseState.picker.pick(lotScene, {}, origin, direction, &lotPose);
     };
 }
+
+} // namespace app
