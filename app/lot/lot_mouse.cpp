@@ -89,7 +89,6 @@ struct LotMouseSteps {
     static LotPick pickAt(Game& g, float x, float y);
 };
 
-
 void Game::lotMouse(const Event& event, float x, float y) {
     LotMouseSteps steps{*this, event, x, y, lotMouseState, lotMouseServices};
     steps.run();

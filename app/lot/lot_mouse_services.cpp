@@ -101,7 +101,6 @@ LotMouseServices laterLotMouseServices() {
     return s;
 }
 
-
 // The live lot's answers, while the lot is played, and the lot scene's picker.
 void Game::wireLotMouse() {
     LotMouseServices& s = lotMouseServices;

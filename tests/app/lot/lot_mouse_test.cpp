@@ -276,7 +276,7 @@ TEST_F(LotMouseTest, TheEyedropperAndSledgehammerActOnTheRelease) {
 TEST_F(LotMouseTest, ALiveClickOnAHoveredObjectAsksItsPartsMenuAndOnTheGroundTheGroundMenu) {
     Game& made = lotGame();
     mouse(made).hoverObject = 12;
-    handle(made, {gametest::withShift(motion(300, 200)), press(300, 200)});
+    handle(made, {motion(300, 200), gametest::withShift(press(300, 200))});
     // An empty menu opens nothing and the press goes on to the lot UI and the camera.
     EXPECT_EQ(takers.calls, (Calls{"partAt 12", "pieMenu 112 true"}));
 
