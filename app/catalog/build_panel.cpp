@@ -215,10 +215,7 @@ void BuildPanel::layEnds(bool joined, bool withRow) {
 }
 
 bool BuildPanel::clicked(int clickedWindow) {
-    if (!attached() || clickedWindow < 0) return false;
-    if (grid.clicked(clickedWindow)) return true;
-    if (!screen->inside(clickedWindow, window)) return false;
-    grid.closeDescription();
+    if (const std::optional<bool> handled = clickBeforeButtons(clickedWindow, grid)) return *handled;
     const int parent = screen->parent(clickedWindow);
     const std::uint32_t id = screen->id(clickedWindow);
     if (id == kHome && parent == window) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/catalog/catalog_grid.h"
+#include "app/catalog/panel_ends.h"
 #include "ui/screen/screen.h"
 
 #include <array>
@@ -17,7 +18,7 @@ namespace app {
 // catalog grid. A button's row lists build-catalog entries by category masks, floor or wall coverings of one
 // covering category, or one of the tool lists the lot UI hands over. The panel asks for the wall tool when a
 // wall-drawing list opens and keeps a three-button brush size. Inert until attached.
-class BuildPanel {
+class BuildPanel : public CatalogPanelWindows {
 public:
     // One entry of the build catalog.
     struct Entry {
@@ -101,11 +102,6 @@ public:
     void setWallTool(bool on);
     void layout();
 
-    wrn::ui::Screen* screen = nullptr;
-    int window = -1;
-    int area = -1;
-    int categoryFrame = -1;
-    std::vector<int> subPanels;
     int panel = -1; // the open panel, -1 for the category list
     std::vector<std::uint32_t> chosen = std::vector<std::uint32_t>(kPanels, 0); // each panel's chosen button
     std::vector<Entry> catalog;
@@ -124,7 +120,6 @@ public:
     CatalogGrid grid;
 
 private:
-    bool attached() const { return screen && window >= 0; }
     // The row of the open panel for its chosen button, else its row without a button.
     const CatalogButton* shownRow() const;
     bool rowOpen(int panelIndex, Kind kind) const;

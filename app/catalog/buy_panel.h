@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/catalog/catalog_grid.h"
+#include "app/catalog/panel_ends.h"
 #include "ui/screen/screen.h"
 
 #include <array>
@@ -12,13 +13,15 @@ namespace app {
 // Buy mode's catalog panel: nine category buttons and, for the chosen category, its sub-category buttons beside the
 // catalog grid, which lists the objects of that category and sub-category. Each category keeps its chosen
 // sub-category while the lot UI lives. Inert until attached.
-class BuyPanel {
+class BuyPanel : public CatalogPanelWindows {
 public:
     // One object of the buy catalog.
     struct Entry {
         std::uint32_t item = 0; // the id the grid lists
         std::uint16_t categories = 0;
         std::uint16_t subcategories = 0;
+        std::uint16_t rooms = 0;
+        std::int32_t price = 0;
     };
     struct Category {
         std::uint32_t button; // in the category frame
@@ -76,18 +79,12 @@ public:
     bool showItem(std::uint32_t item);
     void layout();
 
-    wrn::ui::Screen* screen = nullptr;
-    int window = -1;
-    int area = -1;
-    int categoryFrame = -1;
-    std::vector<int> subPanels;
     std::int32_t category = -1; // the chosen category bit, -1 for the category list
     std::vector<std::uint32_t> subcategory = std::vector<std::uint32_t>(9, 0); // per category; 0 is all
     std::vector<Entry> catalog;
     CatalogGrid grid;
 
 private:
-    bool attached() const { return screen && window >= 0; }
     // The row of kCategoryList with the chosen bit, or -1.
     int categoryIndex() const;
     void showSubcategories(std::size_t index);

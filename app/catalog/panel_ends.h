@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/catalog/catalog_grid.h"
 #include "ui/screen/screen.h"
+
+#include <optional>
+#include <vector>
 
 namespace app {
 
@@ -20,5 +24,27 @@ inline void layPanelEnds(wrn::ui::Screen& screen, int leftPiece, int filler, int
     screen.move(gridWindow, right, screen.y(gridWindow));
     screen.setVisible(gridWindow, withList);
 }
+
+// The windows a buy or build panel keeps: its own, the area of its buttons, the category list and the sub-panels.
+struct CatalogPanelWindows {
+    wrn::ui::Screen* screen = nullptr;
+    int window = -1;
+    int area = -1;
+    int categoryFrame = -1;
+    std::vector<int> subPanels;
+
+protected:
+    bool attached() const { return screen && window >= 0; }
+
+    // The answer to a click that ends before the panel's own buttons: false when it isn't the panel's, true when
+    // its grid took it; none for a click elsewhere in the panel, once the grid's description is closed.
+    std::optional<bool> clickBeforeButtons(int clickedWindow, CatalogGrid& grid) const {
+        if (!attached() || clickedWindow < 0) return false;
+        if (grid.clicked(clickedWindow)) return true;
+        if (!screen->inside(clickedWindow, window)) return false;
+        grid.closeDescription();
+        return std::nullopt;
+    }
+};
 
 } // namespace app

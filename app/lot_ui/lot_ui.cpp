@@ -57,7 +57,12 @@ void LotUi::setFolders(wrn::content::UiData&, std::filesystem::path installFolde
     buildThumbnails = saveFolder / "Thumbnails" / "BuildModeThumbnails.package";
 }
 
-void LotUi::setObjectThumbnails(std::filesystem::path folder) { objectThumbnails = std::move(folder); }
+void LotUi::setObjectThumbnails(std::filesystem::path folder) {
+    objectThumbnailsPath = std::move(folder);
+    objectThumbnails.reset();
+    objectPictures.clear();
+    careerIcons.clear();
+}
 
 bool LotUi::ready() const { return controlPanel >= 0 && livePanel >= 0 && optionsPanel >= 0; }
 

@@ -8,6 +8,7 @@
 #include "app/lot_ui/portrait_windows.h"
 #include "app/lot_ui/skewer.h"
 #include "app/panels/queue_panel.h"
+#include "content/catalog/object_thumbnails.h"
 #include "content/install/installed_packs.h"
 #include "content/ui/ui_data.h"
 #include "sim/core/tick_pacer.h"
@@ -21,10 +22,17 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
+
+namespace wrn::sim {
+class CodeSource;
+}
 
 namespace app {
 
@@ -90,6 +98,21 @@ public:
         toggleCeilings = 33,
         chooser = 34,
     };
+
+    // A picture the game controller draws for the lot UI and hands back with `setDrawnPicture`.
+    struct PictureToDraw {
+        std::uint32_t guid = 0; // the object whose catalog thumbnail is wanted; 0 for a recoloured object
+        std::string model;      // the model and part to recolour, empty for a thumbnail
+        std::string subset;
+        std::string material;
+        std::uint32_t cacheGroup = 0; // the keys the drawing is kept under in a thumbnails file
+        std::uint32_t cacheKey = 0;
+        std::vector<std::pair<std::string, std::string>> overrides; // (material, subset) pairs to draw with
+        bool forDescription = false; // the large picture of a catalog description
+    };
+    // Whether the household can pay for an object, by GUID.
+    using Affords = std::function<bool(std::uint32_t)>;
+    using SharedPicture = std::shared_ptr<const wrn::tga::Pixels>;
 
     // Script group and instances.
     static constexpr std::uint32_t kScriptGroup = 0xA99D8A11;
@@ -199,6 +222,32 @@ public:
     void showQueue(LotLife& lotLife, std::int16_t zora);
     std::string fullName(LotLife& lotLife, std::int16_t zora);
 
+    // Once a lot frame: fills the buy and build catalogs when first needed and runs the open grid. The overloads
+    // over a code source are the same steps without a live lot.
+    void showCatalogs(LotLife& lotLife);
+    void showCatalogs(wrn::sim::CodeSource& source, const Affords& affords);
+    void showCatalog(LotLife& lotLife, CatalogGrid& grid);
+    void showCatalog(wrn::sim::CodeSource& source, CatalogGrid& grid, const Affords& affords);
+
+    // An object's picture fitted into width × height (height 0: square), cached, a missing one too; null for none.
+    // The picture stays whole for as long as the caller holds it, whatever the cache drops meanwhile.
+    SharedPicture objectPicture(LotLife& lotLife, std::uint32_t guid, std::uint32_t pictureWidth,
+                                std::uint32_t pictureHeight = 0, std::uint32_t graphic = 0);
+    SharedPicture objectPicture(wrn::sim::CodeSource& source, std::uint32_t guid, std::uint32_t pictureWidth,
+                                std::uint32_t pictureHeight = 0, std::uint32_t graphic = 0);
+    // From the game's files, the thumbnails file or an earlier drawing; else a drawing is asked for and none given.
+    std::optional<wrn::tga::Pixels> objectImage(LotLife& lotLife, std::uint32_t guid, std::uint32_t graphic);
+    std::optional<wrn::tga::Pixels> objectImage(wrn::sim::CodeSource& source, std::uint32_t guid,
+                                                std::uint32_t graphic);
+    // A career object's icon at 24 × 24, cached; null for none.
+    SharedPicture careerIcon(LotLife& lotLife, std::uint32_t guid);
+    SharedPicture careerIcon(wrn::sim::CodeSource& source, std::uint32_t guid);
+    // Forgets the object's pictures and asks for it to be drawn anew, whatever the thumbnails file holds.
+    void redrawPicture(std::uint32_t guid);
+    // The next picture the game controller should draw, one at a time.
+    std::optional<PictureToDraw> pictureToDraw();
+    void setDrawnPicture(PictureToDraw request, std::optional<wrn::tga::Pixels> picture);
+
     // A neighbor's portrait from the first source that has one; null while loading, wanted or without any. The
     // picture stays whole for as long as the caller holds it, whatever the sets do meanwhile.
     std::shared_ptr<const wrn::tga::Pixels> targetPicture(PortraitSet& set, LotLife& lotLife, std::int16_t neighbor);
@@ -293,7 +342,25 @@ public:
     std::filesystem::path installFolder;
     std::vector<wrn::content::Product> products;
     std::filesystem::path buildThumbnails;
-    std::filesystem::path objectThumbnails;
+    std::filesystem::path objectThumbnailsPath;
+    // The catalogs: what the player took from a grid, what each grid describes, and the pictures they show.
+    std::optional<std::uint32_t> pickedObject;
+    CatalogGrid* pickedFrom = nullptr;
+    std::map<const CatalogGrid*, std::uint32_t> describedItems;
+    std::uint32_t itemToShow = 0; // 0 for none
+    bool staircaseEyedropped = false;
+    bool colourPicturesChanged = false;
+    std::set<std::uint32_t> changedGuids; // pictures drawn since the catalogs last looked
+    // Fitted pictures by (GUID, width << 16 | height, graphic); null for none.
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, SharedPicture> objectPictures;
+    std::map<std::uint32_t, PictureToDraw> objectQueue;
+    std::set<std::uint32_t> redrawGuids;
+    std::map<std::uint32_t, std::optional<wrn::tga::Pixels>> drawnObjectPictures;
+    std::map<std::uint32_t, SharedPicture> careerIcons;
+    std::optional<wrn::content::ObjectThumbnails> objectThumbnails; // opened on first use
+    std::optional<PictureToDraw> urgentPicture;
+    CatalogGrid* descriptionGrid = nullptr; // not owned
+    std::optional<wrn::tga::Pixels> descriptionPicture;
 
 private:
     // Whether the three panels the lot UI can't do without were loaded.
@@ -317,12 +384,24 @@ private:
     std::shared_ptr<const wrn::tga::Pixels> answerFromSources(PortraitSet& set, LotLife& lotLife, std::int16_t id);
     void clearPortraitSets();
     std::optional<Action> sharedButtonClicked(int handle);
+    void choosePicked(CatalogGrid& grid, std::uint32_t guid);
+    void describe(wrn::sim::CodeSource& source, CatalogGrid& grid, std::uint32_t guid);
+    void showGridPictures(wrn::sim::CodeSource& source, CatalogGrid& grid);
+    bool cachedAt40(std::uint32_t guid) const;
+    void dropPictures(std::uint32_t guid);
     static Action speedOrOptionsAction(std::uint32_t id, bool inOptions);
 };
 
 // The control id a ":bl" marker text names: the text less its last three characters, 1 to 8 hexadecimal digits
 // (either case) after an optional "0x"; nothing for any other text.
 std::optional<std::uint32_t> anchorMarkerId(std::string_view text);
+
+// The buy catalog: every listed object by price, cheapest first, equal prices in the code source's order.
+std::vector<BuyPanel::Entry> buyCatalog(wrn::sim::CodeSource& source);
+// The build catalog's object entries, likewise.
+std::vector<BuildPanel::Entry> buildCatalog(wrn::sim::CodeSource& source);
+// The picture scaled to width × height when it is larger either way, else centred on a clear canvas of that size.
+wrn::tga::Pixels fittedPicture(const wrn::tga::Pixels& picture, std::uint32_t width, std::uint32_t height);
 
 // The text with its first "%s" replaced by the value, taken literally.
 std::string replaceFirstPlaceholder(std::string_view text, std::string_view value);

@@ -121,8 +121,17 @@ LotUi::Action LotUi::speedOrOptionsAction(std::uint32_t id, bool inOptions) {
     }
 }
 
-LotUi::Action LotUi::rightClicked(int handle, LotLife*, bool) {
-    // The catalog grids and the wants panel take right clicks before the skewer; they aren't in this version.
+LotUi::Action LotUi::rightClicked(int handle, LotLife*, bool redraw) {
+    // A control-right-click on a catalog item draws its picture anew. The wants panel takes right clicks before the
+    // skewer; it isn't in this version.
+    if (redraw) {
+        for (const CatalogGrid* grid : {&buyModePanel.grid, &buildModePanel.grid}) {
+            if (const std::optional<std::uint32_t> item = grid->itemAt(handle)) {
+                redrawPicture(*item);
+                return Action::none;
+            }
+        }
+    }
     const std::optional<std::int16_t> zora = skewer.clicked(handle);
     if (!zora) return Action::none;
     clickedZora = *zora;

@@ -64,6 +64,7 @@ void LotUi::showLife(LotLife& lotLife) {
     show(wrn::sim::clockText(globals), lotLife.speed(), lotLife.paused(), wrn::sim::funds(globals));
     const std::int16_t selected = lotLife.selected();
     skewer.select(selected);
+    showCatalogs(lotLife);
     showHeld(lotLife);
     showBuyTools();
     switchPetPanel(isPet(lotLife, selected));

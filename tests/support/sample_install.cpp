@@ -18,6 +18,7 @@
 #include "support/raw_package.h"
 #include "support/route_lot_builder.h"
 #include "support/temp_folder.h"
+#include "support/tga_builder.h"
 #include "support/ui_package.h"
 
 #include <algorithm>
@@ -281,10 +282,31 @@ ObjfSpec functions(bool zora, Portal portal) {
     return spec;
 }
 
+// The type's catalog facts put into its definition words, with its catalog texts and picture beside its code.
+void addCatalogFacts(CodePackageBuilder& code, std::uint32_t guid, std::vector<std::uint16_t>& words) {
+    const auto facts = std::find_if(std::begin(kCatalog), std::end(kCatalog),
+                                    [&](const CatalogFacts& listed) { return listed.guid == guid; });
+    if (facts == std::end(kCatalog)) return;
+    for (const auto& [index, value] : {std::pair<std::size_t, std::uint16_t>{18, facts->price},
+                                       {39, facts->rooms},
+                                       {40, facts->functions},
+                                       {41, kCatalogTexts},
+                                       {69, facts->buildCategories},
+                                       {74, facts->buildSubcategories}})
+        words.at(index) = value;
+    const std::uint32_t group = groupOf(guid);
+    code.strings(codetype::kCtss, group, kCatalogTexts, {{1, facts->name, ""}, {1, facts->description, ""}});
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < kCatalogPictureSide * kCatalogPictureSide; ++i)
+        rgba.insert(rgba.end(), {facts->colour[0], facts->colour[1], facts->colour[2], 255});
+    code.picture(group, 1, rgbaTgaFile(kCatalogPictureSide, kCatalogPictureSide, rgba));
+}
+
 // A type's definition, function table and start trees in its own group, with `main` as its main tree.
 void addType(CodePackageBuilder& code, std::uint32_t guid, const char* name, std::vector<std::uint16_t> words,
              const BhavSpec& main, bool zora, Portal portal = Portal::None,
              const BhavSpec& start = answerTrue("start")) {
+    addCatalogFacts(code, guid, words);
     const std::uint32_t group = groupOf(guid);
     code.objd(group, kDefinitionInstance, words, name)
         .objf(group, kDefinitionInstance, functions(zora, portal))

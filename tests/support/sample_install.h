@@ -50,6 +50,34 @@ inline constexpr std::int16_t kPhoneTakenTick = 5;
 inline constexpr std::int16_t kPhonePutDownTicks = 10;
 inline constexpr std::int16_t kZoraAge = 30; // every Zora of the sample is a grown-up of this age
 
+// What the buy and build catalogs list of the sample's types: the buy types' room and function bits, the build
+// types' category bits, the price, the catalog texts (id 1 of the type's group: its name and description) and a
+// plain picture of its own colour, instance 1 of its group. Types left out are never listed.
+struct CatalogFacts {
+    std::uint32_t guid;
+    std::uint16_t rooms;
+    std::uint16_t functions;
+    std::uint16_t buildCategories;
+    std::uint16_t buildSubcategories;
+    std::uint16_t price;
+    const char* name;
+    const char* description;
+    std::array<std::uint8_t, 3> colour;
+};
+inline constexpr std::uint16_t kCatalogTexts = 1;
+inline constexpr std::uint16_t kCatalogPictureSide = 32;
+inline constexpr CatalogFacts kCatalog[] = {
+    {kFridgeGuid, 0x1, 0x4, 0, 0, 600, "Sample fridge", "Keeps the household's food cold.", {230, 240, 250}},
+    {kBedGuid, 0x2, 0x1, 0, 0, 300, "Sample bed", "A bed for a night's sleep.", {40, 60, 200}},
+    {kTvGuid, 0x4, 0x8, 0, 0, 500, "Sample TV", "Shows what the stations send.", {60, 200, 220}},
+    {kPhoneGuid, 0x4, 0x8, 0, 0, 50, "Sample phone", "Calls a friend.", {200, 30, 30}},
+    {kLampGuid, 0x4, 0x80, 0, 0, 40, "Sample lamp", "Lights a room.", {250, 220, 60}},
+    {kMailboxGuid, 0x40, 0x40, 0, 0, 25, "Sample mailbox", "Letters come and go.", {90, 90, 160}},
+    {kPlanterGuid, 0x40, 0x20, 0, 0, 120, "Sample planter", "Grows a flower.", {60, 160, 60}},
+    {kDoorGuid, 0, 0, 0x8, 0x1, 200, "Sample door", "Lets the Zora through a wall.", {150, 100, 50}},
+    {kStairGuid, 0, 0, 0x1, 0x20, 900, "Sample staircase", "Climbs to the next storey.", {120, 80, 40}},
+};
+
 // The models the door and the staircase are drawn with, named by their scene records, and the joints of each that
 // their routing slots stand at: (x, y) in the object's own frame, tiles, in the resting pose. A door's wall runs
 // half a tile from its place towards door_s, whose side lies 0.75 tiles beyond the wall and door_n's 0.75 before

@@ -1,0 +1,185 @@
+#include "app/live_lot/lot_life.h"
+#include "app/lot_ui/catalog_ratings.h"
+#include "app/lot_ui/funds_text.h"
+#include "app/lot_ui/lot_ui.h"
+#include "sim/core/code_source.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace app {
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr std::size_t kSubIndex = 11;
+constexpr std::size_t kNotForSale = 16;
+constexpr std::size_t kPrice = 18;
+constexpr std::size_t kRooms = 39;
+constexpr std::size_t kFunctions = 40;
+constexpr std::size_t kCatalogTexts = 41;
+constexpr std::size_t kBuildCategories = 69;
+constexpr std::size_t kBuildSubcategories = 74;
+constexpr std::size_t kFunctionSubcategories = 94;
+constexpr std::uint32_t kGridSide = 40;
+constexpr std::uint32_t kDescriptionSide = 117;
+constexpr milliseconds kPictureBudget{12};
+constexpr milliseconds kPrefetchBudget{2};
+
+std::uint16_t word(const wrn::objd::ObjectDefinition& definition, std::size_t index) {
+    return wrn::sim::definitionWord(definition, index);
+}
+
+bool present(const wrn::objd::ObjectDefinition& definition, std::size_t index) {
+    return index < definition.words.size();
+}
+
+// A part of a multi-tile object other than its lead.
+bool otherPart(const wrn::objd::ObjectDefinition& definition) {
+    return word(definition, wrn::sim::kMultiTileWord) != 0 &&
+           (!present(definition, kSubIndex) || word(definition, kSubIndex) != 0xFFFF);
+}
+
+// The object types the catalogs may list, each with its definition, in the code source's order.
+template <class Take>
+void forEachListedType(wrn::sim::CodeSource& source, Take take) {
+    for (const std::uint32_t guid : source.objectTypeGuids()) {
+        const wrn::sim::ObjectType* type = source.objectType(guid);
+        if (!type || otherPart(type->definition) || word(type->definition, kNotForSale) != 0) continue;
+        take(guid, type->definition);
+    }
+}
+
+std::int32_t priceOf(const wrn::objd::ObjectDefinition& definition) { return word(definition, kPrice); }
+
+} // namespace
+
+std::vector<BuyPanel::Entry> buyCatalog(wrn::sim::CodeSource& source) {
+    std::vector<BuyPanel::Entry> entries;
+    forEachListedType(source, [&](std::uint32_t guid, const wrn::objd::ObjectDefinition& definition) {
+        const std::uint16_t rooms = word(definition, kRooms);
+        const std::uint16_t functions = word(definition, kFunctions);
+        if (rooms == 0 || functions == 0) return;
+        entries.push_back({guid, functions, word(definition, kFunctionSubcategories), rooms, priceOf(definition)});
+    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const BuyPanel::Entry& a, const BuyPanel::Entry& b) { return a.price < b.price; });
+    return entries;
+}
+
+std::vector<BuildPanel::Entry> buildCatalog(wrn::sim::CodeSource& source) {
+    std::vector<std::pair<BuildPanel::Entry, std::int32_t>> priced;
+    forEachListedType(source, [&](std::uint32_t guid, const wrn::objd::ObjectDefinition& definition) {
+        const std::uint16_t categories = word(definition, kBuildCategories);
+        if (categories == 0) return;
+        priced.push_back({{guid, categories, word(definition, kBuildSubcategories)}, priceOf(definition)});
+    });
+    std::stable_sort(priced.begin(), priced.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::vector<BuildPanel::Entry> entries;
+    entries.reserve(priced.size());
+    for (const auto& [entry, price] : priced)
+        entries.push_back(entry);
+    return entries;
+}
+
+void LotUi::showCatalogs(LotLife& lotLife) {
+    if (!lotLife.simulation) return;
+    showCatalogs(lotLife.simulation->code(), [&](std::uint32_t guid) { return lotLife.handAffords(guid); });
+}
+
+void LotUi::showCatalogs(wrn::sim::CodeSource& source, const Affords& affords) {
+    if (mode == buy && buyModePanel.catalog.empty()) buyModePanel.setCatalog(buyCatalog(source));
+    if (mode == build && buildModePanel.catalog.empty()) buildModePanel.setCatalog(buildCatalog(source));
+
+    bool gridsRun = false;
+    if (itemToShow != 0) {
+        if (mode == buy && buyModePanel.catalog.empty()) {
+            // The item waits for a catalog to show it in.
+            showCatalog(source, buyModePanel.grid, affords);
+            gridsRun = true;
+        } else if (mode == build && buildModePanel.catalog.empty()) {
+            // Likewise; the open grid still runs.
+        } else {
+            if (mode == buy) buyModePanel.showItem(itemToShow);
+            // A staircase is found in the build catalog only once staircases are listed.
+            if (mode == build) buildModePanel.showItem(itemToShow);
+            itemToShow = 0;
+            staircaseEyedropped = false;
+        }
+    }
+    if (!gridsRun) {
+        if (mode == buy) showCatalog(source, buyModePanel.grid, affords);
+        if (mode == build && buildModePanel.shownList == BuildPanel::catalogEntries)
+            showCatalog(source, buildModePanel.grid, affords);
+    }
+    colourPicturesChanged = false;
+    changedGuids.clear();
+}
+
+void LotUi::showCatalog(LotLife& lotLife, CatalogGrid& grid) {
+    if (!lotLife.simulation) return;
+    showCatalog(lotLife.simulation->code(), grid, [&](std::uint32_t guid) { return lotLife.handAffords(guid); });
+}
+
+void LotUi::showCatalog(wrn::sim::CodeSource& source, CatalogGrid& grid, const Affords& affords) {
+    if (const std::optional<std::uint32_t> picked = std::exchange(grid.pickedItem, std::nullopt))
+        choosePicked(grid, *picked);
+    if (const std::optional<std::uint32_t> clicked = std::exchange(grid.clickedItem, std::nullopt)) {
+        choosePicked(grid, *clicked);
+        describe(source, grid, *clicked);
+    }
+    if (const auto described = describedItems.find(&grid);
+        described != describedItems.end() && changedGuids.contains(described->second))
+        grid.showDescriptionPicture(objectPicture(source, described->second, kDescriptionSide).get());
+    for (const std::uint32_t guid : changedGuids)
+        grid.pictureChanged(guid);
+    showGridPictures(source, grid);
+    grid.showAffordable(affords);
+}
+
+void LotUi::choosePicked(CatalogGrid& grid, std::uint32_t guid) {
+    pickedObject = guid;
+    pickedFrom = &grid;
+}
+
+void LotUi::describe(wrn::sim::CodeSource& source, CatalogGrid& grid, std::uint32_t guid) {
+    const wrn::sim::ObjectType* type = source.objectType(guid);
+    if (!type) return;
+    describedItems[&grid] = guid;
+    const wrn::objd::ObjectDefinition& definition = type->definition;
+    const std::uint16_t texts = word(definition, kCatalogTexts);
+    const SharedPicture picture = objectPicture(source, guid, kDescriptionSide);
+    CatalogGrid::Description description;
+    description.name = source.catalogString(type->group, texts, 0).value_or("");
+    description.text = source.catalogString(type->group, texts, 1).value_or("");
+    description.price = fundsText(priceOf(definition));
+    description.ratings = catalogRatings(screen.data(), definition);
+    description.picture = picture.get();
+    description.buyable = true;
+    grid.showDescription(description);
+}
+
+bool LotUi::cachedAt40(std::uint32_t guid) const {
+    return objectPictures.contains({guid, kGridSide << 16 | kGridSide, 0});
+}
+
+void LotUi::showGridPictures(wrn::sim::CodeSource& source, CatalogGrid& grid) {
+    // Every picture made this frame is held until the grid has copied it.
+    std::vector<SharedPicture> made;
+    const auto began = steadyClock();
+    grid.showPictures([&](std::uint32_t guid) -> const wrn::tga::Pixels* {
+        if (!cachedAt40(guid) && steadyClock() - began >= kPictureBudget) return nullptr;
+        made.push_back(objectPicture(source, guid, kGridSide));
+        return made.back().get();
+    });
+    const auto ended = steadyClock();
+    for (const std::uint32_t guid : grid.items) {
+        if (guid == 0 || cachedAt40(guid)) continue;
+        if (steadyClock() - ended >= kPrefetchBudget) break;
+        objectPicture(source, guid, kGridSide);
+    }
+}
+
+} // namespace app
