@@ -108,7 +108,7 @@ public:
         std::uint32_t cacheGroup = 0; // the keys the drawing is kept under in a thumbnails file
         std::uint32_t cacheKey = 0;
         std::vector<std::pair<std::string, std::string>> overrides; // (material, subset) pairs to draw with
-        bool forDescription = false; // the large picture of a catalog description
+        bool forDescription = false;                                // the large picture of a catalog description
     };
     // Whether the household can pay for an object, by GUID.
     using Affords = std::function<bool(std::uint32_t)>;

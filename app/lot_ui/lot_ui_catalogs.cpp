@@ -43,8 +43,7 @@ bool otherPart(const wrn::objd::ObjectDefinition& definition) {
 }
 
 // The object types the catalogs may list, each with its definition, in the code source's order.
-template <class Take>
-void forEachListedType(wrn::sim::CodeSource& source, Take take) {
+template <class Take> void forEachListedType(wrn::sim::CodeSource& source, Take take) {
     for (const std::uint32_t guid : source.objectTypeGuids()) {
         const wrn::sim::ObjectType* type = source.objectType(guid);
         if (!type || otherPart(type->definition) || word(type->definition, kNotForSale) != 0) continue;

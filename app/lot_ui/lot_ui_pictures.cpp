@@ -30,8 +30,7 @@ std::uint32_t pairedWords(const wrn::objd::ObjectDefinition& definition, std::si
 
 wrn::sim::CodeSource* codeOf(LotLife& lotLife) { return lotLife.simulation ? &lotLife.simulation->code() : nullptr; }
 
-LotUi::SharedPicture shared(const std::optional<wrn::tga::Pixels>& picture, std::uint32_t width,
-                            std::uint32_t height) {
+LotUi::SharedPicture shared(const std::optional<wrn::tga::Pixels>& picture, std::uint32_t width, std::uint32_t height) {
     if (!picture) return nullptr;
     return std::make_shared<const wrn::tga::Pixels>(fittedPicture(*picture, width, height));
 }
@@ -50,9 +49,8 @@ LotUi::SharedPicture LotUi::objectPicture(LotLife& lotLife, std::uint32_t guid, 
     return source ? objectPicture(*source, guid, pictureWidth, pictureHeight, graphic) : nullptr;
 }
 
-LotUi::SharedPicture LotUi::objectPicture(wrn::sim::CodeSource& source, std::uint32_t guid,
-                                          std::uint32_t pictureWidth, std::uint32_t pictureHeight,
-                                          std::uint32_t graphic) {
+LotUi::SharedPicture LotUi::objectPicture(wrn::sim::CodeSource& source, std::uint32_t guid, std::uint32_t pictureWidth,
+                                          std::uint32_t pictureHeight, std::uint32_t graphic) {
     if (pictureHeight == 0) pictureHeight = pictureWidth;
     const std::tuple key{guid, pictureWidth << 16 | (pictureHeight & 0xFFFFu), graphic};
     if (const auto found = objectPictures.find(key); found != objectPictures.end()) return found->second;

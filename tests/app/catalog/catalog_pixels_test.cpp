@@ -6,6 +6,7 @@
 
 #include "content/downloads/downloads.h"
 #include "content/ui/ui_data.h"
+#include "support/live_lot_fixture.h"
 #include "support/lot_ui_scripts.h"
 #include "support/panel_pixels.h"
 #include "support/sample_install.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numeric>
 
@@ -220,6 +222,42 @@ TEST_F(CatalogPixels, buildModeShowsTheWallToolsFromTheFirstPanelsRightEdge) {
     const wrn::ui::Point first = screen.origin(panel.grid.cells[0][0]);
     EXPECT_TRUE(gpu.near(gpu.pixel(picture, static_cast<std::uint32_t>(edge), static_cast<std::uint32_t>(first.y + 22)),
                          buildColour, 2));
+}
+
+// Buy mode on the sample lot, its catalog made from the live lot's object types: category 0x8 lists the phone and
+// the TV, cheapest first, each cell showing the object's own picture from the game's files.
+TEST_F(CatalogPixels, buyModeOnTheSampleLotShowsTheObjectsPicturesCheapestFirst) {
+    using namespace wrn::test::sample;
+    ASSERT_NE(gpu.renderer, nullptr);
+    wrn::test::LiveLotFixture lot;
+    wrn::test::writeSampleUi(lot.sample().install());
+    wrn::content::UiData data(lot.sample().install());
+    wrn::ui::Fonts fonts(lot.sample().install());
+    wrn::ui::Screen screen(data, fonts);
+    screen.screenSize = {kWidth, kHeight};
+    LotUi ui(screen, kWidth, kHeight);
+    ui.open();
+    ui.hasFamily = true;
+    ui.setMode(LotUi::buy);
+    ui.showCatalogs(*lot.life);
+    BuyPanel& panel = ui.buyModePanel;
+    ASSERT_EQ(ui.clicked(screen.find(panel.categoryFrame, 0xA400)), LotUi::Action::none);
+    ASSERT_EQ(panel.grid.items, (std::vector<std::uint32_t>{kPhoneGuid, kTvGuid}));
+    ui.showCatalogs(*lot.life);
+
+    const wrn::scene::Image picture = gpu.draw(screen, kWidth, kHeight);
+    gpu.save(picture, "buy_catalog.png");
+    for (std::size_t i = 0; i < panel.grid.items.size(); ++i) {
+        const auto facts = std::find_if(std::begin(kCatalog), std::end(kCatalog),
+                                        [&](const CatalogFacts& f) { return f.guid == panel.grid.items[i]; });
+        ASSERT_NE(facts, std::end(kCatalog));
+        const wrn::ui::Point cell = screen.origin(panel.grid.cells[0][i]);
+        for (const auto& [dx, dy] : {std::pair{14, 14}, std::pair{22, 22}, std::pair{30, 30}})
+            EXPECT_TRUE(gpu.near(
+                gpu.pixel(picture, static_cast<std::uint32_t>(cell.x + dx), static_cast<std::uint32_t>(cell.y + dy)),
+                Rgba{facts->colour[0], facts->colour[1], facts->colour[2], 255}, 2))
+                << facts->name << " at " << dx << ", " << dy;
+    }
 }
 
 } // namespace
