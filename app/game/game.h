@@ -5,6 +5,7 @@
 #include "app/game/game_seams.h"
 #include "app/lot/lot_built.h"
 #include "app/lot/lot_mouse.h"
+#include "app/lot/lot_frame.h"
 #include "app/lot/lot_task.h"
 #include "app/lot/lot_task_services.h"
 #include "app/menu/tile_videos.h"
@@ -16,6 +17,7 @@
 #include "content/settings/cameras.h"
 #include "content/ui/ui_data.h"
 #include "diag/log.h"
+#include "formats/objects/xobj.h"
 #include "formats/picture/pixels.h"
 #include "formats/picture/reia.h"
 #include "platform/cursor.h"
@@ -30,6 +32,7 @@
 #include "scene/nhood/neighborhood_beacons.h"
 #include "scene/nhood/painted_terrain.h"
 #include "scene/posing/scene_pose.h"
+#include "scene/view/picking.h"
 #include "sim/saving/game_wide_store.h"
 #include "ui/fonts/fonts.h"
 #include "ui/screen/quad.h"
@@ -275,12 +278,27 @@ private:
     // Entering a lot: its package, its simulation, the neighbours' assets and its scene, all in the background.
     void enterLot(std::uint32_t lotNumber);
     void startHouseAssets();
+    // Showing the built lot, bringing it to life once its simulation is loaded, and one frame of it.
     void showLot(LotBuilt shown);
     // The lot's mouse: each event to one taker; the pie menu's cursor; the ground's pie menu at a window point.
     void lotMouse(const wrn::platform::Event& event, float x, float y);
     void showPieCursor();
     bool openGroundMenu(float x, float y);
     void wireLotMouse();
+    void takeLotImageKeys(const std::vector<std::string>& keys, std::uint64_t firstImage);
+    void setLotCameras(LotBuilt& shown);
+    void makeLotDaylight(const LotBuilt& shown);
+    void keepSurroundings(const LotBuilt& shown);
+    void leaveNeighborhoodScreen();
+    void startLotLife();
+    void wireLotLife();
+    void sendLotChanges();
+    std::function<std::vector<wrn::xobj::Effect>(std::int16_t)> runningEffectsOf() const;
+    void updateLot(std::uint64_t now);
+    void stepLotCamera(float dt);
+    void showLotView();
+    void liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera);
+    LotConstraint keepNearLot(float margin) const;
 
     void playStartSound();
     void frame();
@@ -423,6 +441,27 @@ private:
     std::future<void> lotFreeing;
     wrn::scene::ScenePose lotPose;
     std::future<SurroundingsBuilt> surroundings;
+    std::map<std::string, std::uint64_t> lotImageKeys; // the lot's own images by key, as scene indexes
+    std::shared_ptr<const RouteModelTable> lotRouteModels;
+    std::shared_ptr<wrn::content::Lot> lotRecord;
+    wrn::scene::Transform lotPlacement{}; // lot to neighborhood coordinates
+    std::shared_ptr<SkirtSource> lotSkirtSource;
+    std::map<std::int32_t, std::pair<std::uint64_t, std::uint64_t>> surroundingsRecords; // key: first lot, kept
+    std::int32_t surroundingsKey = 0;
+    LotView lotView{};
+    bool lotCeilings = false;
+    std::array<float, 2> lotViewDirection{};
+    std::optional<Orbit> hoodOrbit; // the neighborhood's, to return to
+    std::optional<wrn::savedcamera::ViewState> viewToRestore;
+    Orbit::Point restoreFocus{};
+    float restoreYaw = 0;
+    std::uint64_t lotShownAt = 0; // ns
+    double lotRunningTime = 0;    // seconds, while not paused
+    std::vector<std::uint8_t> shownInstances;
+    std::vector<std::int16_t> zoraInView; // scratch, refilled every frame
+    bool householdDrawn = false;
+    bool lotUnsaved = false;
+    wrn::scene::Picker lotPicker;
     PartOwner<NeighborHouses> neighborHouses = noPart<NeighborHouses>();
     std::array<HouseWorker, 2> houseWorkers{};
 

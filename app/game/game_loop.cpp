@@ -44,6 +44,7 @@ void Game::frame() {
     const std::uint64_t now = platform.ticksNs();
     reportFrame(now);
     showPendingPreview(now);
+    if (lotShown) updateLot(now);
     if (hoodShown && !lotShown) stepNeighborhood(now);
     if (!(lotShown || hoodShown) || screen.visible(menuWindow)) playVideos();
     if (hoodShown && !lotShown && hoodUi->shownLot != 0) followCardLot();
@@ -67,6 +68,8 @@ void Game::takeResults() {
     if (std::optional<Built> rebuilt = finished(hoodRefresh, "neighborhood"))
         showRefreshedNeighborhood(std::move(*rebuilt));
     if (releasedPrepared) releasedPrepared->releaseSome(32);
+    // The lot screen loads a stage a frame while its lot is built, so that it is ready when the lot is.
+    if (loading(lotBuild)) lotUi->load();
     if (std::optional<LotBuilt> lot = finished(lotBuild, "lot")) showLot(std::move(*lot));
 }
 
@@ -100,9 +103,12 @@ void Game::stepHoodOrbit(float dt) {
 
 void Game::pictureOrDraw() {
     if (!options.picturePath.empty()) {
-        // A lot's picture waits for the lot, which its own part shows; the neighborhood's for the neighborhood.
+        // A lot's picture waits for the lot, and for its life while the simulation still loads; the
+        // neighborhood's for the neighborhood.
         const bool lotAsked = options.lotNumber > 0 || options.clickPoint.x >= 0;
-        if (!lotAsked && hoodShown && takePicture()) running = false;
+        const bool lotReady =
+            lotShown && !loading(lotSimulation) && (options.uiClicks.empty() || householdDrawn);
+        if ((lotAsked ? lotReady : hoodShown) && takePicture()) running = false;
         return;
     }
     const bool world = lotShown || hoodShown;

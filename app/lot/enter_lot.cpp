@@ -27,7 +27,7 @@ template <class T> void replaceTask(std::future<T>& task, std::future<T> started
 } // namespace
 
 void Game::enterLot(std::uint32_t lotNumber) {
-    // The free camera comes with its own part; until then it is never on, and there is nothing to switch off.
+    if (freeCamera) toggleFreeCamera();
     playedLotNumber = lotNumber;
     lotPackage = wrn::scene::lotPackagePath(hoodFolder, lotNumber);
     wrn::diag::write(wrn::diag::Level::step, fmt::format("entering lot {}", lotNumber));

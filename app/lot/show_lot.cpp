@@ -1,17 +1,131 @@
 #include "app/game/game.h"
 
+#include "app/lot_light/lot_daylight.h"
+#include "app/lot_ui/lot_ui.h"
+#include "app/neighborhood_ui/neighborhood_ui.h"
+#include "content/settings/lighting.h"
 #include "diag/log.h"
+#include "scene/assets/assets.h"
 
-#include <stdexcept>
+#include <fmt/format.h>
+
+#include <utility>
 
 namespace app {
+namespace {
 
-// The built lot isn't shown by this version: it is dropped, and a picture run, whose picture waits for the lot,
-// ends with the reason instead of waiting for ever.
-void Game::showLot(LotBuilt) {
-    const char* text = "showing a lot isn't part of this version yet";
-    wrn::diag::write(wrn::diag::Level::error, text);
-    if (!options.picturePath.empty()) throw std::runtime_error(text);
+constexpr const char* kConstraintWidth = "constraintwidth";
+constexpr double kMusicFadeMs = 6000;
+
+} // namespace
+
+// The build tools, the buy hand and its undo toggles come with their own parts, and so do the drags of the camera,
+// the neighbour houses, the lot view options, the camera height and the hover: their steps wait for them.
+void Game::showLot(LotBuilt shown) {
+    lotScene = std::move(shown.scene);
+    takeLotImageKeys(shown.imageKeys, shown.firstLotImage);
+    lotRouteModels = std::move(shown.routeModels);
+    lotRecord = std::move(shown.lot);
+    makeLotDaylight(shown);
+    keepSurroundings(shown);
+    setLotCameras(shown);
+
+    freeCamera.reset();
+    orbitBeforeFreeCamera.reset();
+    freeCameraConfig = std::move(shown.freeCameraConfig);
+    householdDrawn = false;
+    lotJustShown = true;
+
+    releasedPrepared.reset();
+    releasedPrepared = renderer.swap(std::move(shown.prepared));
+    lotPicker.prepare(lotScene);
+    screen.setSpotTip("");
+
+    lotShownAt = platform.ticksNs();
+    lotRunningTime = 0;
+    wrn::diag::write(wrn::diag::Level::info,
+                     fmt::format("lot {} shown after {:.1f} s", playedLotNumber,
+                                 static_cast<double>(lotShownAt - lotEnteredAt) / 1e9));
+    if (audio) seams.fadeOutMusic("nhood", kMusicFadeMs);
+    leaveNeighborhoodScreen();
+
+    // The staged load has had the lot task's frames; a lot built quicker than that finishes it here.
+    lotUi->load();
+    lotUi->load();
+    lotUi->open();
+    if (options.bin == "audiooptions") lotUi->setMode(LotUi::options);
+    lotUi->setNeighborhood(hoodName);
+    lotShown = true;
+}
+
+// The first of a repeated key wins; keys past the scene's images are left out.
+void Game::takeLotImageKeys(const std::vector<std::string>& keys, std::uint64_t firstImage) {
+    lotImageKeys.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::uint64_t index = firstImage + i;
+        if (keys[i].empty() || index >= lotScene.images.size()) continue;
+        lotImageKeys.emplace(keys[i], index);
+    }
+}
+
+// The imposters take the lit state's environment colour, white without the state; the daylight comes with the
+// lot's light inputs.
+void Game::makeLotDaylight(const LotBuilt& shown) {
+    Colour environment{1, 1, 1};
+    if (const wrn::content::Lighting::State* state =
+            wrn::content::findState(assets.get()->lighting, shown.lightingState))
+        environment = state->environment;
+    renderer.setImposterLight(environment);
+    lotDaylight.reset();
+    if (shown.lightInputs)
+        lotDaylight = makePart<LotDaylight>(shown.lightInputs, shown.lightingState, environment, shown.placement);
+}
+
+// The ground already built around the lot is kept under its margin's key for the lot view options to reuse.
+void Game::keepSurroundings(const LotBuilt& shown) {
+    surroundingsRecords.clear();
+    lotSkirtSource = shown.skirtSource;
+    surroundingsKey = shown.skirtMargin * 2 + (lotSkirtSource && lotSkirtSource->poolStyleSea ? 1 : 0);
+    if (lotSkirtSource)
+        surroundingsRecords.try_emplace(surroundingsKey, shown.firstLotInstance, shown.neighborhoodInstances);
+}
+
+void Game::setLotCameras(LotBuilt& shown) {
+    hoodOrbit = orbit;
+    const bool ceilings = lotCeilings;
+    lotView = shown.lotView;
+    lotCeilings = ceilings;
+    orbit = std::move(shown.orbit);
+    lotCameraStates = {};
+    orbit.followTightly = options.smoothFollow;
+    orbit.goal = orbit.focus;
+    orbit.useRigEasing();
+    lotPlacement = shown.placement;
+
+    if (orbit.config) {
+        const auto found = orbit.config->params.find(kConstraintWidth);
+        orbit.constraint = keepNearLot(found != orbit.config->params.end() ? found->second : 0.0f);
+        if (orbit.constraint && shown.savedView) {
+            orbit.constraint(*orbit.goal);
+            orbit.focus = *orbit.goal;
+        }
+    }
+    viewToRestore = shown.savedView;
+    if (viewToRestore) {
+        restoreFocus = orbit.focus;
+        restoreYaw = orbit.yaw;
+    }
+}
+
+void Game::leaveNeighborhoodScreen() {
+    if (hoodUi->root >= 0) screen.setVisible(hoodUi->root, false);
+    hoodUi->showOptions(false);
+    hoodUi->showBin(NeighborhoodUi::Bin::none);
+    hoodUi->showTag(0, 0, 0);
+}
+
+LotConstraint Game::keepNearLot(float margin) const {
+    return app::keepNearLot(lotScene.lotSize, lotPlacement, margin);
 }
 
 } // namespace app

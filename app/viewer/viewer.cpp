@@ -258,29 +258,6 @@ void applyViewerSettings(wrn::render::IRenderer& renderer, const ViewerOptions& 
     renderer.setFloorAndWallNormalMapping(options.floorAndWallNormalMapping);
 }
 
-void sendLotChanges(const LotChanges& changes, const wrn::scene::Scene& scene, wrn::render::IRenderer& renderer) {
-    if (!changes.added.empty()) {
-        renderer.addMaterials(scene);
-        renderer.addMeshes(scene);
-        if (!changes.replacedMeshes.empty()) renderer.replaceMeshes(scene, changes.replacedMeshes);
-        for (const std::size_t instance : changes.added)
-            renderer.setInstance(scene, instance);
-    }
-    for (const auto& [instance, place] : changes.moved)
-        renderer.setPlace(instance, place);
-    for (const std::size_t instance : changes.relit)
-        renderer.setLights(scene, instance);
-    for (const std::size_t instance : changes.recoloured) {
-        if (instance >= scene.instances.size()) continue;
-        renderer.setShapeColor(instance, scene.instances[instance].shapeColor);
-        renderer.setRefusedLook(instance, scene.instances[instance].refusedLook);
-    }
-    if (changes.materials.empty()) return;
-    renderer.addMaterials(scene);
-    for (const auto& [instance, materials] : changes.materials)
-        renderer.setMaterials(instance, materials);
-}
-
 int runViewer(std::span<const char* const> arguments, ViewerServices& services, const RendererOpener& open) {
     if (arguments.size() < 3) return usage();
     const std::optional<ViewerOptions> options = parseViewerOptions(arguments.subspan(3));

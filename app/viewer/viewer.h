@@ -19,11 +19,6 @@ void applyViewerSettings(wrn::render::IRenderer& renderer, const ViewerOptions& 
 // The viewer's window: "Wrenhold", 1280 x 800, resizable, of high pixel density, hidden when a picture is asked for.
 wrn::platform::WindowOptions viewerWindow(const ViewerOptions& options);
 
-// Hands the live lot's scene changes of one step to the renderer: added instances (after the new materials and
-// meshes, and the replaced meshes), moved ones, relit ones, recoloured ones (shape colour, then refused look), then
-// those whose materials changed.
-void sendLotChanges(const LotChanges& changes, const wrn::scene::Scene& scene, wrn::render::IRenderer& renderer);
-
 // Opens the window and its renderer, as openRenderer does.
 using RendererOpener = std::function<std::unique_ptr<wrn::render::IRenderer>(
     std::unique_ptr<wrn::platform::Window>& window, wrn::render::Backend backend, wrn::platform::WindowOptions options,

@@ -7,14 +7,11 @@
 #include <string>
 
 #include <stdexcept>
-#include <type_traits>
 #include <utility>
 
 namespace app {
 
 namespace {
-
-static_assert(std::is_same_v<std::size_t, std::uint64_t>, "the change lists hand over as they are");
 
 void noPieMenus() { WRN_WARN_ONCE("live lot: pie menus aren't part of this version yet"); }
 
@@ -52,22 +49,7 @@ void LiveViewerLotLife::setCameraEye(const std::array<float, 3>& eye) { life_->c
 
 std::span<std::int16_t> LiveViewerLotLife::globals() { return life_->globals(); }
 
-LotChanges LiveViewerLotLife::takeChanges() {
-    LotChanges changes;
-    changes.added = std::move(life_->changedInstances);
-    changes.moved = std::move(life_->movedInstances);
-    changes.relit = std::move(life_->relitInstances);
-    changes.replacedMeshes = std::move(life_->changedMeshes);
-    changes.recoloured = std::move(life_->recolouredInstances);
-    changes.materials = std::move(life_->materials.materialChanges);
-    life_->changedInstances.clear();
-    life_->movedInstances.clear();
-    life_->relitInstances.clear();
-    life_->changedMeshes.clear();
-    life_->recolouredInstances.clear();
-    life_->materials.materialChanges.clear();
-    return changes;
-}
+LotChanges LiveViewerLotLife::takeChanges() { return takeLotChanges(*life_); }
 
 // No pose dump yet: the viewer reports that nothing was written.
 bool LiveViewerLotLife::writePoseNumbers(const wrn::scene::Scene&, double, const std::filesystem::path&) {

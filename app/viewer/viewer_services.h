@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/camera/orbit.h"
+#include "app/lot/lot_changes.h"
 #include "content/lot/lot.h"
 #include "content/settings/cameras.h"
 #include "render/interface/renderer.h"
@@ -26,16 +27,6 @@ namespace app {
 
 // The lighting times a neighborhood build fills; the viewer asks for none.
 struct NeighborhoodTimes;
-
-// One step's scene changes of the live lot, in the order the viewer hands them on.
-struct LotChanges {
-    std::vector<std::size_t> added{};
-    std::vector<std::pair<std::size_t, wrn::scene::Transform>> moved{};
-    std::vector<std::size_t> relit{};
-    std::vector<std::pair<std::size_t, std::vector<int>>> materials{};
-    std::vector<std::size_t> replacedMeshes{}; // handed on only beside added instances
-    std::vector<std::size_t> recoloured{};     // shape colour or refused look
-};
 
 // A loaded lot simulation before its live lot is made from it.
 class ViewerSimulation {

@@ -128,6 +128,18 @@ struct GameTestAccess {
     static std::uint64_t lotEnteredAt(const Game& game) { return game.lotEnteredAt; }
     static auto& houseAssets(Game& game, int worker) { return game.houseWorkers.at(worker).assets; }
     static auto& houseAssetsTask(Game& game, int worker) { return game.houseWorkers.at(worker).assetsTask; }
+    // Showing a lot and its frame.
+    static void showLot(Game& game, LotBuilt shown) { game.showLot(std::move(shown)); }
+    static void updateLot(Game& game, std::uint64_t now) { game.updateLot(now); }
+    static const auto& lotImageKeys(const Game& game) { return game.lotImageKeys; }
+    static const auto& hoodOrbit(const Game& game) { return game.hoodOrbit; }
+    static const auto& lotPicker(const Game& game) { return game.lotPicker; }
+    static const wrn::scene::Scene& lotScene(const Game& game) { return game.lotScene; }
+    static double lotRunningTime(const Game& game) { return game.lotRunningTime; }
+    static bool lotJustShown(const Game& game) { return game.lotJustShown; }
+    static bool hasLotLife(const Game& game) { return game.lotLife != nullptr; }
+    static bool hasLotDaylight(const Game& game) { return game.lotDaylight != nullptr; }
+    static const auto& releasedPrepared(const Game& game) { return game.releasedPrepared; }
 
     // The lot's mouse.
     static LotMouse& lotMouse(Game& game) { return game.lotMouseState; }

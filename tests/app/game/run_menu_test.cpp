@@ -366,21 +366,22 @@ TEST_F(MenuGameProgram, aScriptedUiClickOpensTheLotsBinAndTheCardPointTheLotsCar
 
 // A double click on the first tile's picture of the shown window opens its neighborhood, which is built and then
 // shown in the window in the menu's place.
-// A scripted run into the first neighborhood's lived-in lot: the lot is entered, and its scene is built without a
-// failure. This version doesn't show a lot yet, so the run that waits for the lot's picture ends with that reason.
-TEST_F(MenuGameProgram, entersTheScriptedLotAndBuildsItsScene) {
+// A scripted run into the first neighborhood's lived-in lot: the lot is entered, built, shown and brought to life,
+// and its picture is written.
+TEST_F(MenuGameProgram, entersTheScriptedLotShowsItAndWritesItsPicture) {
     const fs::path path = temp / "lot.png";
     const wrn::test::ProgramOutput output =
         wrn::test::runCaptured(WRN_PROGRAM,
                                {install().string(), "--menu", "--user", save().string(), "--play", "0", "--lot", "1",
                                 "--no-audio", "--shot", path.string()},
                                temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+    EXPECT_EQ(output.exitCode, 0) << output.err;
     EXPECT_TRUE(wrn::test::hasLogLine(output.out, "step", "entering lot 1")) << output.out;
+    EXPECT_TRUE(hasLineWith(output.out, "info: lot 1 shown after ", " s")) << output.out;
+    EXPECT_TRUE(hasLineWith(output.out, "step: the lot's simulation is ready after ", " s")) << output.out;
     EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
     EXPECT_EQ(output.err.find("won't come to life"), std::string::npos) << output.err;
-    EXPECT_NE(output.err.find("showing a lot isn't part of this version yet"), std::string::npos) << output.err;
-    EXPECT_EQ(output.exitCode, 1) << output.err;
-    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(fs::exists(path));
 }
 
 TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
@@ -421,12 +422,11 @@ TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
         std::chrono::milliseconds(50)))
         << "the window still shows the menu at lot 1's middle";
 
-    // The household's lot, double-clicked, is entered and built; this version says that it can't show it.
+    // The household's lot, double-clicked, is entered, built and shown.
     doubleClick(pid, lot.x, lot.y);
-    EXPECT_TRUE(
-        waitUntil([&] { return errors().find("showing a lot isn't part of this version yet") != std::string::npos; },
-                  std::chrono::milliseconds(50)))
-        << errors();
+    EXPECT_TRUE(waitUntil([&] { return hasLineWith(output(), "info: lot 1 shown after ", " s"); },
+                          std::chrono::milliseconds(50)))
+        << output();
     EXPECT_TRUE(hasLogLine(output(), "step", "entering lot 1")) << output();
     EXPECT_EQ(errors().find("couldn't load the"), std::string::npos) << errors();
     ASSERT_TRUE(askWindowToClose("Wrenhold"));

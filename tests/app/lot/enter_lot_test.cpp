@@ -261,17 +261,21 @@ TEST_F(EnterLotTest, aLotThatCantBeReadIsLoggedByTheLoopAndNothingIsShown) {
     waitForTasks();
 }
 
-TEST_F(EnterLotTest, aBuiltLotIsTakenAndSaysItCantBeShownYet) {
+TEST_F(EnterLotTest, aBuiltLotIsTakenOnceAndShown) {
     testing::internal::CaptureStdout();
     GameTestAccess::enterLot(*game, 12);
     testing::internal::GetCapturedStdout();
     waitForTasks();
-    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     GameTestAccess::frame(*game);
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(wrn::test::hasLogLine(errors, "error", "showing a lot isn't part of this version yet")) << errors;
+    GameTestAccess::frame(*game);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string shown = "info: lot 12 shown after ";
+    const std::size_t first = out.find(shown);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(shown, first + 1), std::string::npos) << "taken once: " << out;
     EXPECT_FALSE(GameTestAccess::lotBuild(*game).valid());
-    EXPECT_FALSE(GameTestAccess::lotShown(*game));
+    EXPECT_TRUE(GameTestAccess::lotShown(*game));
 }
 
 } // namespace

@@ -1,0 +1,158 @@
+#include "app/lot/lot_frame.h"
+
+#include "app/game/game.h"
+#include "app/live_lot/lot_life.h"
+#include "app/lot_light/lot_daylight.h"
+#include "app/lot_ui/lot_ui.h"
+#include "app/posing/animate_actors.h"
+#include "scene/assets/assets.h"
+#include "scene/view/levels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+namespace {
+
+using Vec3 = std::array<float, 3>;
+
+constexpr float kZoraMarkHeight = 0.8f;
+
+Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+Vec3 cross(const Vec3& a, const Vec3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+Vec3 unit(const Vec3& v) {
+    const float length = std::sqrt(dot(v, v));
+    if (length <= 0) return {};
+    return {v[0] / length, v[1] / length, v[2] / length};
+}
+
+// The camera's view frame and the tangents of its half fields of view.
+struct ViewFrame {
+    Vec3 forward{};
+    Vec3 right{};
+    Vec3 up{};
+    float across = 0; // horizontal
+    float upward = 0; // vertical
+};
+
+ViewFrame viewFrame(const wrn::render::Camera& camera, int width, int height) {
+    ViewFrame frame;
+    frame.forward = unit(minus(camera.target, camera.eye));
+    frame.right = unit(cross(frame.forward, camera.up));
+    frame.up = cross(frame.right, frame.forward);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    frame.across = camera.fovX > 0 ? std::tan(camera.fovX / 2) : aspect * std::tan(camera.fovY / 2);
+    frame.upward = frame.across / aspect;
+    return frame;
+}
+
+bool inView(const ViewFrame& frame, const Vec3& eye, const Vec3& point) {
+    const Vec3 offset = minus(point, eye);
+    const float depth = dot(offset, frame.forward);
+    if (!(depth > 0)) return false;
+    return std::abs(dot(offset, frame.right)) <= frame.across * depth &&
+           std::abs(dot(offset, frame.up)) <= frame.upward * depth;
+}
+
+} // namespace
+
+double frameMilliseconds(std::uint64_t now, std::uint64_t previous) {
+    return std::min(static_cast<double>(now - previous) / 1e6, 100.0);
+}
+
+void zoraOnScreen(const wrn::scene::Scene& scene, const wrn::render::Camera& camera, int width, int height,
+                  std::vector<std::int16_t>& ids) {
+    ids.clear();
+    if (width < 1 || height < 1) return;
+    const ViewFrame frame = viewFrame(camera, width, height);
+    for (const wrn::scene::Actor& actor : scene.actors) {
+        const std::array<float, 12>& m = actor.world.m;
+        if (inView(frame, camera.eye, {m[3], m[7], m[11] + kZoraMarkHeight}))
+            ids.push_back(static_cast<std::int16_t>(actor.id));
+    }
+}
+
+LotConstraint keepNearLot(std::array<float, 2> size, const wrn::scene::Transform& placement, float margin) {
+    if (!(size[0] > 0 && size[1] > 0)) return {};
+    return [size, placement, toLot = placement.rigidInverse(), margin](std::array<float, 3>& point) {
+        toLot.apply(point.data(), true);
+        for (std::size_t axis = 0; axis < 2; ++axis)
+            point[axis] = std::min(std::max(point[axis], margin), size[axis] - margin);
+        placement.apply(point.data(), true);
+    };
+}
+
+// One frame of the shown lot. The pointer, the hand and the tools, the props' fade, the walls' recut, the money
+// texts, the pictures, the notifications, the dialogs, the effects and the TV stations come with their own parts.
+void Game::updateLot(std::uint64_t now) {
+    const double seconds = static_cast<double>(now - lastFrame) / 1e9;
+    const float dt = static_cast<float>(std::min(seconds, 0.1));
+    stepLotCamera(dt);
+    const wrn::render::Camera camera = freeCamera ? freeCamera->camera() : orbit.camera();
+    std::array<float, 3> eye = camera.eye;
+    lotPlacement.rigidInverse().apply(eye.data(), true);
+    lotView.eyeHeight = eye[2];
+    showLotView();
+
+    if (!lotLife && (!lotJustShown || !options.picturePath.empty())) startLotLife();
+    if (lotLife) liveLotFrame(now, camera);
+
+    const double poseSeconds = lotLife ? (lotLife->simulation->world().simulationTime + lotLife->aheadMs) / 1000
+                                       : static_cast<double>(now - lotShownAt) / 1e9;
+    animateActors(lotScene, poseSeconds, renderer, lotPose);
+    if (!(lotLife && lotLife->paused())) lotRunningTime += dt;
+    renderer.setTime(static_cast<float>(lotRunningTime));
+    if (lotLife) sendLotChanges();
+}
+
+// The orbit under the lot screen's held camera button; the camera height over the lot comes with its own part,
+// so the orbit's fixed steps have nothing to do before they ease. Nothing turns the free camera on over a lot yet.
+void Game::stepLotCamera(float dt) {
+    const std::int32_t button = lotUi->heldCameraButton();
+    orbit.zoomButtonDirection = button == 3 ? -1 : button == 4 ? 1 : 0;
+    const int turn = button == 1 ? -1 : button == 2 ? 1 : 0;
+    orbit.rotateButtonDirection = rotateCameraZora1Mode ? -turn : turn;
+    orbit.keysBlocked = false;
+    orbit.uiBlocked = dialogOpen();
+    orbit.displayScale = wrn::platform::firstWindowDisplayScale();
+    orbitStep(orbit, dt, windowWidth, windowHeight, [] {});
+    lotViewDirection = {-std::cos(orbit.yaw), -std::sin(orbit.yaw)};
+    lotUi->showTracked(0);
+}
+
+// What the storey and wall mode show, handed to the renderer and the lot screen.
+void Game::showLotView() {
+    wrn::scene::View view;
+    view.walls = static_cast<int>(lotView.wallMode);
+    view.level = lotView.storey;
+    view.direction = lotViewDirection;
+    view.roofs = lotView.roofsShown;
+    view.eyeHeight = lotView.eyeHeight;
+    shownInstances = wrn::scene::visibleInstances(lotScene, view);
+    renderer.show(shownInstances);
+    lotUi->showWallMode(lotView.wallViewIndex());
+    lotUi->showStoreyLimits(lotView.storey < lotView.highestStorey, lotView.storey > lotView.lowestStorey);
+    lotUi->showCeilings(lotCeilings);
+}
+
+// The live lot's part of the frame: the household's portraits once the lot is drawn, the Zora in view, the
+// simulation's ticks, the daylight and the lot screen.
+void Game::liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera) {
+    // The portraits come with their own part; this marks when the household is first due.
+    if (!householdDrawn && ((renderer.uploaded() && !lotJustShown) || !options.picturePath.empty()))
+        householdDrawn = true;
+    zoraOnScreen(lotScene, camera, windowWidth, windowHeight, zoraInView);
+    lotLife->simulation->markOnScreen(zoraInView);
+    lotLife->cameraEye = camera.eye;
+    lotLife->update(frameMilliseconds(now, lastFrame), lotScene);
+    if (!lotLife->paused()) lotUnsaved = true;
+    if (lotDaylight)
+        lotDaylight->update(static_cast<double>(now - lastFrame) / 1e9, lotLife->globals(), *assets.get(), lotScene,
+                            renderer, lotLife.get());
+    lotUi->showLife(*lotLife);
+}
+
+} // namespace app

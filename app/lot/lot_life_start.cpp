@@ -1,0 +1,89 @@
+#include "app/game/game.h"
+
+#include "app/live_lot/lot_life.h"
+#include "app/lot/lot_changes.h"
+#include "app/lot_ui/lot_ui.h"
+#include "diag/log.h"
+#include "scene/assets/assets.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <map>
+
+namespace app {
+namespace {
+
+constexpr std::uint32_t kSimulationTexts = 0x7F96C284;
+constexpr std::uint16_t kNewbornNames = 149;
+constexpr std::array<std::uint16_t, 8> kNameTables{150, 151, 152, 204, 234, 235, 236, 237};
+constexpr std::uint8_t kLanguage = 1;
+constexpr int kStartTicks = 10;
+
+// The world's switches of the dialogs the game shows for behaviour.
+void showDialogsInGame(wrn::sim::World& world) {
+    world.babyNameDialogs = 1;
+    world.phoneBookDialogs = 1;
+    world.typePickerDialogs = 1;
+    world.messageDialogs = 1;
+    world.changeAppearanceDialogs = 1;
+}
+
+void giveNameTables(wrn::content::UiData& ui, wrn::sim::World& world) {
+    world.newbornFirstNames = {ui.text(kSimulationTexts, kNewbornNames << 16 | 1, kLanguage),
+                               ui.text(kSimulationTexts, kNewbornNames << 16 | 2, kLanguage)};
+    for (const std::uint16_t table : kNameTables) {
+        world.nameLists[table] = ui.texts(kSimulationTexts, table, kLanguage);
+        world.languageNameLists[table] = ui.languageTexts(kSimulationTexts, table);
+    }
+}
+
+} // namespace
+
+// The lot's looks loading in the background, the free will shown on the game options, the game tips switch, the
+// fence and post-joint questions, the sound events, the TV stations and the lot's effects come with their own
+// parts; until then the lot lives without them.
+void Game::startLotLife() {
+    std::optional<LoadedSimulation> loaded = finished(lotSimulation, "lot's simulation");
+    if (!loaded || !loaded->simulation) return;
+    lotJustShown = true;
+    lotLife.reset();
+    lotLife = makePart<LotLife>(std::move(*loaded), *assets.get(), lotRouteModels);
+    wireLotLife();
+
+    for (int tick = 0; tick < kStartTicks; ++tick)
+        lotLife->simulation->tick();
+    lotLife->setPaused(!options.unpaused);
+    if (options.speed) lotLife->setSpeed(wrn::sim::speedOf(static_cast<std::int16_t>(*options.speed)));
+    // The action of the mode key comes with the lot's actions; pressing it already switches the mode.
+    if (lotLife->selected() == 0 && lotUi->mode == LotUi::live) lotUi->modeKey(LotUi::buy);
+    lotUi->setFamily(lotLife->simulation->world().lotHousehold().has_value());
+    lotUnsaved = false;
+    lotPlayed = true;
+    wrn::diag::write(wrn::diag::Level::step,
+                     fmt::format("the lot's simulation is ready after {:.1f} s",
+                                 static_cast<double>(platform.ticksNs() - lotEnteredAt) / 1e9));
+}
+
+void Game::wireLotLife() {
+    wrn::sim::LotSimulation& simulation = *lotLife->simulation;
+    wrn::sim::World& world = simulation.world();
+    showDialogsInGame(world);
+    simulation.setTextTables([&ui = ui](std::uint32_t group, std::uint16_t table) {
+        return ui.texts(group, table, kLanguage);
+    });
+    if (gameWide) world.gameWideInventory = gameWide->inventory;
+    giveNameTables(ui, world);
+    ensureAudio();
+    world.stopObjectSounds = [this](std::int16_t object) {
+        if (audio) audio->stopObject(object);
+    };
+    lotLife->traceIn(lotScene, lotPose, shownInstances);
+}
+
+void Game::sendLotChanges() { app::sendLotChanges(takeLotChanges(*lotLife), lotScene, renderer, &lotPicker); }
+
+// The lot's effects come with their own part: until then no object runs any.
+std::function<std::vector<wrn::xobj::Effect>(std::int16_t)> Game::runningEffectsOf() const { return {}; }
+
+} // namespace app
