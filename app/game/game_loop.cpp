@@ -106,8 +106,7 @@ void Game::pictureOrDraw() {
         // A lot's picture waits for the lot, and for its life while the simulation still loads; the
         // neighborhood's for the neighborhood.
         const bool lotAsked = options.lotNumber > 0 || options.clickPoint.x >= 0;
-        const bool lotReady =
-            lotShown && !loading(lotSimulation) && (options.uiClicks.empty() || householdDrawn);
+        const bool lotReady = lotShown && !loading(lotSimulation) && (options.uiClicks.empty() || householdDrawn);
         if ((lotAsked ? lotReady : hoodShown) && takePicture()) running = false;
         return;
     }

@@ -134,7 +134,7 @@ void Game::showLotView() {
     shownInstances = wrn::scene::visibleInstances(lotScene, view);
     renderer.show(shownInstances);
     lotUi->showWallMode(lotView.wallViewIndex());
-    lotUi->showStoreyLimits(lotView.storey < lotView.highestStorey, lotView.storey > lotView.lowestStorey);
+    lotUi->showStoreyLimits(lotView.storey<lotView.highestStorey, lotView.storey> lotView.lowestStorey);
     lotUi->showCeilings(lotCeilings);
 }
 

@@ -60,18 +60,16 @@ void Game::startLotLife() {
     lotUi->setFamily(lotLife->simulation->world().lotHousehold().has_value());
     lotUnsaved = false;
     lotPlayed = true;
-    wrn::diag::write(wrn::diag::Level::step,
-                     fmt::format("the lot's simulation is ready after {:.1f} s",
-                                 static_cast<double>(platform.ticksNs() - lotEnteredAt) / 1e9));
+    wrn::diag::write(wrn::diag::Level::step, fmt::format("the lot's simulation is ready after {:.1f} s",
+                                                         static_cast<double>(platform.ticksNs() - lotEnteredAt) / 1e9));
 }
 
 void Game::wireLotLife() {
     wrn::sim::LotSimulation& simulation = *lotLife->simulation;
     wrn::sim::World& world = simulation.world();
     showDialogsInGame(world);
-    simulation.setTextTables([&ui = ui](std::uint32_t group, std::uint16_t table) {
-        return ui.texts(group, table, kLanguage);
-    });
+    simulation.setTextTables(
+        [&ui = ui](std::uint32_t group, std::uint16_t table) { return ui.texts(group, table, kLanguage); });
     if (gameWide) world.gameWideInventory = gameWide->inventory;
     giveNameTables(ui, world);
     ensureAudio();

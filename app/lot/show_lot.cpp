@@ -43,9 +43,8 @@ void Game::showLot(LotBuilt shown) {
 
     lotShownAt = platform.ticksNs();
     lotRunningTime = 0;
-    wrn::diag::write(wrn::diag::Level::info,
-                     fmt::format("lot {} shown after {:.1f} s", playedLotNumber,
-                                 static_cast<double>(lotShownAt - lotEnteredAt) / 1e9));
+    wrn::diag::write(wrn::diag::Level::info, fmt::format("lot {} shown after {:.1f} s", playedLotNumber,
+                                                         static_cast<double>(lotShownAt - lotEnteredAt) / 1e9));
     if (audio) seams.fadeOutMusic("nhood", kMusicFadeMs);
     leaveNeighborhoodScreen();
 
@@ -124,8 +123,6 @@ void Game::leaveNeighborhoodScreen() {
     hoodUi->showTag(0, 0, 0);
 }
 
-LotConstraint Game::keepNearLot(float margin) const {
-    return app::keepNearLot(lotScene.lotSize, lotPlacement, margin);
-}
+LotConstraint Game::keepNearLot(float margin) const { return app::keepNearLot(lotScene.lotSize, lotPlacement, margin); }
 
 } // namespace app

@@ -71,8 +71,8 @@ TEST(SendLotChanges, handsEveryKindOfChangeOnInItsOrder) {
     sendLotChanges(changes, scene, renderer, &picker);
 
     const std::vector<std::string> expected = {
-        "addMaterials", "addMeshes",       "replaceMeshes",   "setInstance 1",    "setInstance 2",
-        "setPlace 2",   "setPlace 0",      "setLights 1",     "setShapeColor 3",  "setRefusedLook 3 refused",
+        "addMaterials", "addMeshes",     "replaceMeshes", "setInstance 1",   "setInstance 2",
+        "setPlace 2",   "setPlace 0",    "setLights 1",   "setShapeColor 3", "setRefusedLook 3 refused",
         "addMaterials", "setMaterials 2"};
     EXPECT_EQ(renderer.calls, expected);
     ASSERT_EQ(renderer.places.size(), 2u);
