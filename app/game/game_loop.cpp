@@ -1,6 +1,7 @@
 #include "app/game/game.h"
 
 #include "app/game/ui_sprites.h"
+#include "app/lot_ui/lot_ui.h"
 #include "app/start/window_renderer.h"
 #include "diag/timings.h"
 

@@ -116,11 +116,12 @@ void Game::setLotCameras(LotBuilt& shown) {
     }
 }
 
+// The screen's root goes with the rest of what it shows.
 void Game::leaveNeighborhoodScreen() {
-    if (hoodUi->root >= 0) screen.setVisible(hoodUi->root, false);
     hoodUi->showOptions(false);
     hoodUi->showBin(NeighborhoodUi::Bin::none);
     hoodUi->showTag(0, 0, 0);
+    hoodUi->hideAll(true);
 }
 
 LotConstraint Game::keepNearLot(float margin) const { return app::keepNearLot(lotScene.lotSize, lotPlacement, margin); }

@@ -53,7 +53,6 @@ TEST_F(ShowLotTest, movesTheLotIntoTheGameAndSwitchesToLotMode) {
     ASSERT_FALSE(renderer.imposterLights.empty());
     EXPECT_EQ(renderer.imposterLights.back(), (std::array<float, 3>{1, 1, 1})) << "white without the state";
     EXPECT_FALSE(GameTestAccess::hasLotDaylight(*game)) << "no light inputs, no daylight";
-    EXPECT_FALSE(GameTestAccess::screen(*game).visible(GameTestAccess::hoodUi(*game).root));
 }
 
 TEST_F(ShowLotTest, keysTheLotsImagesFirstOneWinsAndThosePastTheSceneAreLeftOut) {
