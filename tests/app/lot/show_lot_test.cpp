@@ -2,6 +2,7 @@
 
 #include "app/lot_ui/lot_ui.h"
 #include "support/fake_lot_task_services.h"
+#include "support/lot_ui_scripts.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,16 @@
 namespace app::gametest {
 namespace {
 
-// A game showing a neighborhood whose lot 1 the test's own task builds; the services load no simulation.
+// A game with the lot screens' scripts, showing a neighborhood; the test builds its lot, the services load no
+// simulation.
 class ShowLotTest : public GameTest {
 protected:
     ShowLotTest() {
+        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
+        for (wrn::test::RawEntry& entry : wrn::test::lot_ui::lotUiEntries())
+            entries.push_back(std::move(entry));
+        writeUi(std::move(entries));
+        wroteUi = true;
         makeGame();
         GameTestAccess::lotServices(*game) = std::make_shared<wrn::test::RecordingLotTaskServices>();
         GameTestAccess::hoodShown(*game) = true;
