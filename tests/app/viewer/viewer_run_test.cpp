@@ -363,6 +363,7 @@ TEST_F(ViewerRun, handsEachStepsSceneChangesToTheRendererInOrder) {
                                                "addMeshes",
                                                "replaceMeshes 2 5",
                                                "setInstance 7",
+                                               "setPlace 7",
                                                "setShapeColor 1",
                                                "setRefusedLook 1 false",
                                                "update 100",
@@ -379,8 +380,9 @@ TEST_F(ViewerRun, handsEachStepsSceneChangesToTheRendererInOrder) {
                                                "setLights 8",
                                                "setLights 9",
                                                "setLotTime"}));
-    ASSERT_FALSE(drawn.places.empty());
-    EXPECT_EQ(drawn.places[0].m, wrn::scene::Transform::at(1, 2, 3, 0).m);
+    // Instance 7 is a placed object of the sample's: its own place goes again after its instance, then the move.
+    ASSERT_GE(drawn.places.size(), 2u);
+    EXPECT_EQ(drawn.places[1].m, wrn::scene::Transform::at(1, 2, 3, 0).m);
     EXPECT_EQ(drawn.materials, (std::vector<std::vector<int>>{{1, 2}, {3}}));
 }
 
