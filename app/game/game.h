@@ -263,6 +263,7 @@ private:
     std::uint32_t lotAt(float x, float y) const;
     void stepNeighborhood(std::uint64_t now);
     void stepHoodOrbit(float dt);
+    void stepOrbit(std::int32_t heldButton, float dt);
     // The free camera: switched on from the orbit's view and off again, turned by the mouse, over the
     // neighborhood's ground and within its bounds.
     void toggleFreeCamera();

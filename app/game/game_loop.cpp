@@ -90,9 +90,11 @@ void Game::stepNeighborhood(std::uint64_t now) {
     placeBeacons(now);
 }
 
-// The orbit under the screen's held camera button; the buttons' sounds come with the game's sounds.
-void Game::stepHoodOrbit(float dt) {
-    const std::int32_t button = hoodUi->heldCameraButton();
+void Game::stepHoodOrbit(float dt) { stepOrbit(hoodUi->heldCameraButton(), dt); }
+
+// The orbit under a screen's held camera button; the buttons' sounds come with the game's sounds, the camera's
+// height over a lot with its own part.
+void Game::stepOrbit(std::int32_t button, float dt) {
     orbit.zoomButtonDirection = button == 3 ? -1 : button == 4 ? 1 : 0;
     const int turn = button == 1 ? -1 : button == 2 ? 1 : 0;
     orbit.rotateButtonDirection = rotateCameraZora1Mode ? -turn : turn;

@@ -108,17 +108,9 @@ void Game::updateLot(std::uint64_t now) {
     if (lotLife) sendLotChanges();
 }
 
-// The orbit under the lot screen's held camera button; the camera height over the lot comes with its own part,
-// so the orbit's fixed steps have nothing to do before they ease. Nothing turns the free camera on over a lot yet.
+// Nothing turns the free camera on over a lot yet: the orbit steps.
 void Game::stepLotCamera(float dt) {
-    const std::int32_t button = lotUi->heldCameraButton();
-    orbit.zoomButtonDirection = button == 3 ? -1 : button == 4 ? 1 : 0;
-    const int turn = button == 1 ? -1 : button == 2 ? 1 : 0;
-    orbit.rotateButtonDirection = rotateCameraZora1Mode ? -turn : turn;
-    orbit.keysBlocked = false;
-    orbit.uiBlocked = dialogOpen();
-    orbit.displayScale = wrn::platform::firstWindowDisplayScale();
-    orbitStep(orbit, dt, windowWidth, windowHeight, [] {});
+    stepOrbit(lotUi->heldCameraButton(), dt);
     lotViewDirection = {-std::cos(orbit.yaw), -std::sin(orbit.yaw)};
     lotUi->showTracked(0);
 }
