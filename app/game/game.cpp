@@ -70,6 +70,12 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     installedPacks = wrn::content::installedPacksMask(products);
     lotUi = makePart<LotUi>(screen, uiWidth, uiHeight);
     lotUi->setFolders(ui, this->install, std::move(products), options.saveFolder);
+    setUpPortraitServices();
+    seams.storeyLimits = [this] {
+        return std::optional<std::array<bool, 2>>(
+            {lotView.storey<lotView.highestStorey, lotView.storey> lotView.lowestStorey});
+    };
+    seams.ceilingsShown = [this] { return std::optional<bool>(lotCeilings); };
     rotateCameraZora1Mode =
         wrn::content::readUserProps(options.saveFolder).flag("rotateCameraZora1Mode").value_or(false);
     uiScalePercent = options.uiScale;

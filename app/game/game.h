@@ -4,13 +4,14 @@
 #include "app/camera/orbit.h"
 #include "app/game/game_seams.h"
 #include "app/lot/lot_built.h"
-#include "app/lot/lot_mouse.h"
 #include "app/lot/lot_frame.h"
+#include "app/lot/lot_mouse.h"
 #include "app/lot/lot_task.h"
 #include "app/lot/lot_task_services.h"
 #include "app/menu/tile_videos.h"
 #include "app/neighborhood/neighborhood_times.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
+#include "app/pictures/portraits.h"
 #include "app/start/menu_options.h"
 #include "audio/system/system.h"
 #include "content/nhood/neighborhood_folders.h"
@@ -20,6 +21,7 @@
 #include "formats/objects/xobj.h"
 #include "formats/picture/pixels.h"
 #include "formats/picture/reia.h"
+#include "formats/scene/cobject.h"
 #include "platform/cursor.h"
 #include "platform/events.h"
 #include "platform/lifecycle.h"
@@ -301,6 +303,27 @@ private:
     void liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera);
     LotConstraint keepNearLot(float margin) const;
 
+    // The played lot's portraits: the household's for the skewer, a redraw after a new look, one waited-for
+    // neighbour's a call, each posed with a generator seeded from the seed's low 32 bits; and, for saving, where a
+    // drawn Zora stands (position and rotation as float bit patterns) and how its joints are posed.
+    void setUpPortraitServices();
+    void drawHousehold(std::uint64_t seed);
+    void redrawPortrait(std::uint64_t seed);
+    void drawNeighborPortrait(std::uint64_t seed);
+    std::optional<wrn::tga::Pixels> drawZoraPortrait(std::int16_t zora, std::mt19937& generator);
+    void showLotInstances();
+    std::optional<std::array<std::uint32_t, 7>> drawnZoraPlace(std::int16_t zora) const;
+    std::optional<std::vector<wrn::cobject::PosedJoint>> drawnZoraJoints(std::int16_t zora) const;
+
+    // A scripted run's steps on a lot: the once-only steps (false while they wait), the timed clicks and mouse
+    // events, the final steps, and the UI click list performed on the lot's panels.
+    bool scriptedLotSteps(double now);
+    void timedLotInput(double elapsed);
+    void finalLotSteps();
+    void clickPanels();
+    void leftClickPanel(int x, int y);
+    void updateLotUiAfterClick();
+
     void playStartSound();
     void frame();
     void showDamagedFiles();
@@ -465,6 +488,9 @@ private:
     wrn::scene::Picker lotPicker;
     PartOwner<NeighborHouses> neighborHouses = noPart<NeighborHouses>();
     std::array<HouseWorker, 2> houseWorkers{};
+    std::vector<std::int16_t> household;       // as last drawn, in the simulation's household order
+    std::optional<std::int16_t> pendingRedraw; // a Zora whose portrait is drawn again once its new look is worn
+    PortraitServices portraitServices{};
 
     // 9. The imposter baker and the freeing of old bakers.
     PartOwner<ImposterBaker> imposterBaker = noPart<ImposterBaker>();
@@ -497,6 +523,12 @@ private:
 
     // A scripted run's once-only steps.
     bool uiClicksDone = false;
+    bool hoverDone = false;
+    bool groundClickDone = false;
+    bool choiceDone = false;
+    bool saveDone = false;
+    std::size_t nextTimedUiClick = 0;
+    std::size_t nextTimedMouseEvent = 0;
     std::optional<std::uint64_t> runStartedAt; // ns
 
     // The frame loop's state.

@@ -3,13 +3,21 @@
 #include "diag/log.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 namespace {
 
 void notYet(const char* what) {
     wrn::diag::write(wrn::diag::Level::info, std::string(what) + " part of this version yet");
+}
+
+// A scripted run's step whose taker isn't here: said as an error, so a picture run still ends but shows why.
+void scriptedStepNotYet(const char* step) {
+    wrn::diag::write(wrn::diag::Level::error,
+                     std::string("the scripted ") + step + " step isn't part of this version yet");
 }
 
 bool pressOf(const wrn::platform::Event& event) { return event.kind == wrn::platform::EventKind::ButtonDown; }
@@ -58,6 +66,25 @@ GameSeams laterSeams() {
     // The lot's keys have said it already: the walls tool just takes nothing.
     seams.wallKey = [](const wrn::platform::Event&) { return false; };
     seams.lotHotkey = [](LotHotkey, const wrn::platform::Event&) { notYet("the lot's hotkeys aren't"); };
+
+    seams.setLotPickPoint = [](float, float) { notYet("the lot's pick point isn't"); };
+    seams.openGroundMenu = [](int, int) {
+        scriptedStepNotYet("ground click");
+        return std::optional<std::int16_t>{};
+    };
+    seams.pieMenu = [](std::int16_t) {
+        scriptedStepNotYet("choice");
+        return std::vector<wrn::sim::PieChoice>{};
+    };
+    seams.choose = [](std::int16_t, const wrn::sim::PieChoice&) { scriptedStepNotYet("choice"); };
+    seams.saveLot = [] {
+        scriptedStepNotYet("save");
+        return std::string();
+    };
+    // Change Appearance is never open in this version, and the lot view can't tell its storeys or ceilings yet.
+    seams.changeAppearanceClicked = [](std::int32_t) { return false; };
+    seams.storeyLimits = [] { return std::optional<std::array<bool, 2>>{}; };
+    seams.ceilingsShown = [] { return std::optional<bool>{}; };
 
     seams.askToLeave = [](std::optional<unsigned long>) { notYet("leaving a lot isn't"); };
     seams.openQuitBox = [](bool, bool) { notYet("the quit box isn't"); };

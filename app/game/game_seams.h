@@ -3,6 +3,7 @@
 #include "app/game/lot_hotkeys.h"
 #include "platform/events.h"
 #include "platform/keys.h"
+#include "sim/primitives/interactions/pie_menu.h"
 #include "ui/screen/screen.h"
 
 #include <array>
@@ -62,6 +63,19 @@ struct GameSeams {
     std::function<void(int action)> lotAction;
     std::function<bool(const wrn::platform::Event& event)> wallKey;
     std::function<void(LotHotkey hotkey, const wrn::platform::Event& event)> lotHotkey;
+
+    // A scripted run on a lot: the lot's pick point (window pixels), the ground menu opened at a window pixel (the
+    // pie menu's object when one opened), an object's pie menu and a choice run from it, saving the lot (its error,
+    // empty on success), Change Appearance taking a clicked window (true when it was open and took it), and the
+    // lot view's storey limits (up, down allowed) and ceiling switch.
+    std::function<void(float x, float y)> setLotPickPoint;
+    std::function<std::optional<std::int16_t>(int x, int y)> openGroundMenu;
+    std::function<std::vector<wrn::sim::PieChoice>(std::int16_t object)> pieMenu;
+    std::function<void(std::int16_t object, const wrn::sim::PieChoice& choice)> choose;
+    std::function<std::string()> saveLot;
+    std::function<bool(std::int32_t window)> changeAppearanceClicked;
+    std::function<std::optional<std::array<bool, 2>>()> storeyLimits;
+    std::function<std::optional<bool>()> ceilingsShown;
 
     // Leaving a lot, for a neighborhood to open next when one is given, and the quit box.
     std::function<void(std::optional<unsigned long> neighborhood)> askToLeave;

@@ -6,7 +6,7 @@
 
 namespace app {
 
-// The picture of a shown neighborhood, once the scripted steps before it are done; true once it is written.
+// The picture of a shown neighborhood or lot, once the scripted steps before it are done; true once it is written.
 bool Game::takePicture() {
     const double now = static_cast<double>(platform.ticksNs()) / 1e9;
     if (hoodShown && !lotShown && !uiClicksDone && !options.uiClicks.empty()) {
@@ -19,6 +19,7 @@ bool Game::takePicture() {
         showSprites(now, true);
     }
     if (hoodRefresh.valid()) return false;
+    if (lotShown && !scriptedLotSteps(now)) return false;
     if (options.view) {
         orbit.yaw = options.view->yaw;
         orbit.yawGoal = options.view->yaw;
@@ -29,12 +30,15 @@ bool Game::takePicture() {
     if ((lotShown || hoodShown) && options.runSeconds > 0) {
         const std::uint64_t ticks = platform.ticksNs();
         if (!runStartedAt) runStartedAt = ticks;
-        if (static_cast<double>(ticks - *runStartedAt) / 1e9 < options.runSeconds) return false;
+        const double elapsed = static_cast<double>(ticks - *runStartedAt) / 1e9;
+        if (lotShown) timedLotInput(elapsed);
+        if (elapsed < options.runSeconds) return false;
     }
+    if (lotShown) finalLotSteps();
     renderer.setTime(0);
     if (hoodShown && !lotShown) placeBeacons(hoodShownAt);
-    if (!renderer.drawToFile(orbit.camera(), static_cast<unsigned>(windowWidth), static_cast<unsigned>(windowHeight),
-                             options.picturePath))
+    if (!renderer.drawToFile(freeCamera ? freeCamera->camera() : orbit.camera(), static_cast<unsigned>(windowWidth),
+                             static_cast<unsigned>(windowHeight), options.picturePath))
         throw std::runtime_error("couldn't save the picture");
     wrn::diag::write(wrn::diag::Level::info, "wrote " + wrn::diag::utf8(options.picturePath));
     return true;

@@ -133,9 +133,14 @@ void Game::showLotView() {
 // The live lot's part of the frame: the household's portraits once the lot is drawn, the Zora in view, the
 // simulation's ticks, the daylight and the lot screen.
 void Game::liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera) {
-    // The portraits come with their own part; this marks when the household is first due.
-    if (!householdDrawn && ((renderer.uploaded() && !lotJustShown) || !options.picturePath.empty()))
-        householdDrawn = true;
+    // The portraits are drawn once the lot is drawn, the household again whenever it changes; "--seed" fixes
+    // their poses.
+    if ((renderer.uploaded() && !lotJustShown) || !options.picturePath.empty()) {
+        const std::uint64_t seed = options.seed.value_or(0);
+        if (!householdDrawn || household != portraitServices.household()) drawHousehold(seed);
+        redrawPortrait(seed);
+        drawNeighborPortrait(seed);
+    }
     zoraOnScreen(lotScene, camera, windowWidth, windowHeight, zoraInView);
     lotLife->simulation->markOnScreen(zoraInView);
     lotLife->cameraEye = camera.eye;

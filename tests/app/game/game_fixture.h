@@ -149,6 +149,25 @@ struct GameTestAccess {
     static void lotMouseEvent(Game& game, const wrn::platform::Event& event, float x, float y) {
         game.lotMouse(event, x, y);
     }
+    // The played lot's portraits and a scripted run on a lot.
+    static PortraitServices& portraitServices(Game& game) { return game.portraitServices; }
+    static wrn::scene::Scene& lotScene(Game& game) { return game.lotScene; }
+    static wrn::scene::ScenePose& lotPose(Game& game) { return game.lotPose; }
+    static std::vector<std::int16_t>& household(Game& game) { return game.household; }
+    static bool& householdDrawn(Game& game) { return game.householdDrawn; }
+    static std::optional<std::int16_t>& pendingRedraw(Game& game) { return game.pendingRedraw; }
+    static void drawHousehold(Game& game, std::uint64_t seed) { game.drawHousehold(seed); }
+    static void redrawPortrait(Game& game, std::uint64_t seed) { game.redrawPortrait(seed); }
+    static void drawNeighborPortrait(Game& game, std::uint64_t seed) { game.drawNeighborPortrait(seed); }
+    static std::optional<wrn::tga::Pixels> drawZoraPortrait(Game& game, std::int16_t zora, std::mt19937& generator) {
+        return game.drawZoraPortrait(zora, generator);
+    }
+    static auto drawnZoraPlace(const Game& game, std::int16_t zora) { return game.drawnZoraPlace(zora); }
+    static auto drawnZoraJoints(const Game& game, std::int16_t zora) { return game.drawnZoraJoints(zora); }
+    static bool takePicture(Game& game) { return game.takePicture(); }
+    static void clickPanels(Game& game) { game.clickPanels(); }
+    static void leftClickPanel(Game& game, int x, int y) { game.leftClickPanel(x, y); }
+    static std::int32_t& changeAppearanceWindow(Game& game) { return game.changeAppearanceWindow; }
 
     static std::vector<std::int32_t*> dialogWindows(Game& game) {
         return {&game.quitBoxWindow,          &game.objectErrorWindow, &game.babyNameWindow,
