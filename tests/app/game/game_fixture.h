@@ -151,7 +151,6 @@ struct GameTestAccess {
     }
     // The played lot's portraits and a scripted run on a lot.
     static PortraitServices& portraitServices(Game& game) { return game.portraitServices; }
-    static wrn::scene::Scene& lotScene(Game& game) { return game.lotScene; }
     static wrn::scene::ScenePose& lotPose(Game& game) { return game.lotPose; }
     static std::vector<std::int16_t>& household(Game& game) { return game.household; }
     static bool& householdDrawn(Game& game) { return game.householdDrawn; }
