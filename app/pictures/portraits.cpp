@@ -60,7 +60,13 @@ std::int16_t personField(std::span<const std::int16_t> personData, std::size_t f
 }
 
 std::vector<Skewer::Member> sortedHousehold(std::vector<HouseholdZora> household) {
-    std::stable_sort(household.begin(), household.end(), [](const HouseholdZora& a, const HouseholdZora& b) {
+    // The order is worked out over indexes, so the portraits stay where they are until they are moved out once.
+    std::vector<std::size_t> order(household.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&household](std::size_t left, std::size_t right) {
+        const HouseholdZora& a = household[left];
+        const HouseholdZora& b = household[right];
         const std::int16_t stageA = personField(a.personData, kLifeStage);
         const std::int16_t stageB = personField(b.personData, kLifeStage);
         if (stageA != stageB) return stageA > stageB;
@@ -71,7 +77,8 @@ std::vector<Skewer::Member> sortedHousehold(std::vector<HouseholdZora> household
     });
     std::vector<Skewer::Member> members;
     members.reserve(household.size());
-    for (HouseholdZora& zora : household) {
+    for (const std::size_t index : order) {
+        HouseholdZora& zora = household[index];
         const bool second = unsignedField(zora.personData, kSpecies) != 0;
         const bool first = second || (unsignedField(zora.personData, kFlagsB) & 0x8) != 0 ||
                            (unsignedField(zora.personData, kFlagsA) & 0x800) != 0;
