@@ -64,6 +64,8 @@ void LotUi::showLife(LotLife& lotLife) {
     show(wrn::sim::clockText(globals), lotLife.speed(), lotLife.paused(), wrn::sim::funds(globals));
     const std::int16_t selected = lotLife.selected();
     skewer.select(selected);
+    buyModePanel.grid.tick();
+    buildModePanel.grid.tick();
     showCatalogs(lotLife);
     showHeld(lotLife);
     showBuyTools();
@@ -172,6 +174,7 @@ void LotUi::showBuyTools() {
     screen.setChecked(slot(6), cameraKindTwo);
     screen.setEnabled(slot(7), canUndo);
     screen.setEnabled(slot(8), canRedo);
+    if (mode == build) buildModePanel.setWallTool(tool == walls);
 }
 
 bool LotUi::isPet(LotLife& lotLife, std::int16_t zora) const {
@@ -331,6 +334,8 @@ void LotUi::showQueue(LotLife& lotLife, std::int16_t zora) {
 }
 
 void LotUi::mouseButton(int x, int y, bool down, LotLife& lotLife) {
+    buyModePanel.grid.mouseButton(x, y, down);
+    buildModePanel.grid.mouseButton(x, y, down);
     const std::optional<int> item = queuePanel.itemAt(x, y);
     if (down) {
         queueItemPressed = item.has_value();

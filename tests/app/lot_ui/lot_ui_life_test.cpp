@@ -445,6 +445,74 @@ TEST_F(LotUiLife, theToolButtonsShowTheToolAndTheUndoState) {
     EXPECT_TRUE(screen->checked(slot(0)));
 }
 
+TEST_F(LotUiLife, theBuildPanelsWallToolShowsActiveOnlyWithTheWallToolInBuildMode) {
+    LotUi& ui = ready();
+    ui.setMode(LotUi::build);
+    ASSERT_EQ(ui.clicked(screen->find(ui.buildModePanel.categoryFrame, 0xA100)), LotUi::Action::none);
+    const int wallTools = screen->find(ui.buildModePanel.subPanels.at(0), 0xB120);
+    for (const LotUi::Tool tool : {LotUi::walls, LotUi::hand, LotUi::floors, LotUi::walls}) {
+        ui.tool = tool;
+        ui.showLife(*life);
+        EXPECT_EQ(screen->checked(wallTools), tool == LotUi::walls) << tool;
+    }
+    // Outside build mode the build panel is left as it was.
+    ui.setMode(LotUi::buy);
+    ui.tool = LotUi::hand;
+    ui.showLife(*life);
+    EXPECT_TRUE(screen->checked(wallTools));
+}
+
+TEST_F(LotUiLife, theShownCatalogGridPagesOnAPressAndRepeatsEachFrameWhileHeld) {
+    LotUi& ui = ready();
+    std::vector<BuyPanel::Entry> catalog;
+    std::vector<std::uint32_t> tools;
+    for (std::uint32_t item = 1; item <= 60; ++item) {
+        catalog.push_back({item, 0x1, 0x3});
+        tools.push_back(item);
+    }
+    ui.buyModePanel.setCatalog(catalog);
+    ui.buildModePanel.setTools(tools);
+    unsigned long long ms = 1000;
+    ui.buyModePanel.grid.clock = [&] { return ms; };
+    ui.buildModePanel.grid.clock = [&] { return ms; };
+
+    struct Case {
+        LotUi::Mode mode;
+        CatalogGrid& grid;
+        CatalogGrid& other;
+        int categoryFrame;
+    };
+    for (const Case& c :
+         {Case{LotUi::buy, ui.buyModePanel.grid, ui.buildModePanel.grid, ui.buyModePanel.categoryFrame},
+          Case{LotUi::build, ui.buildModePanel.grid, ui.buyModePanel.grid, ui.buildModePanel.categoryFrame}}) {
+        SCOPED_TRACE(c.mode);
+        ui.setMode(c.mode);
+        ASSERT_EQ(ui.clicked(screen->find(c.categoryFrame, 0xA100)), LotUi::Action::none);
+        ASSERT_GE(c.grid.items.size(), 60u);
+        const GameScrollBar& bar = screen->shown(c.grid.bars[0].holder) ? c.grid.bars[0] : c.grid.bars[1];
+        ASSERT_TRUE(screen->shown(bar.holder));
+        const wrn::ui::Point origin = screen->origin(bar.holder);
+        const wrn::ui::Point end{origin.x + screen->width(bar.holder) - 12, origin.y + 8};
+        const int otherPage = c.other.page;
+
+        ui.mouseMoved(end.x, end.y);
+        ui.mouseButton(end.x, end.y, true, *life);
+        EXPECT_EQ(c.grid.page, 1);
+        ms += 299;
+        ui.showLife(*life);
+        EXPECT_EQ(c.grid.page, 1);
+        ms += 1;
+        ui.showLife(*life);
+        EXPECT_EQ(c.grid.page, 2);
+        ui.mouseButton(end.x, end.y, false, *life);
+        EXPECT_EQ(bar.pressed, GameScrollBar::kNone);
+        ms += 600;
+        ui.showLife(*life);
+        EXPECT_EQ(c.grid.page, 2) << "released";
+        EXPECT_EQ(c.other.page, otherPage) << "the hidden grid takes no press";
+    }
+}
+
 TEST_F(LotUiLife, aPressAndReleaseOnOneQueueIconCancelsItsInteraction) {
     LotUi& ui = ready();
     ui.showHousehold(members());
