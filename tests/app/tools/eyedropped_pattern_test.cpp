@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,10 +35,13 @@ protected:
         lot.wallPattern(std::uint16_t(kBrick), "brick").wallPattern(std::uint16_t(kPlaster), "plaster");
         lot.wall(kWallId, 0, {2, 2}, {6, 2}, kPlainStyle, kBrick, kPlaster);
         lot.floorPattern(kTile, "tile").floor(0, 3, 3, 2, std::int16_t(kTile));
+        install.scenePackage("The Zora 2", "lot.package", {});
         install.loadDownloads();
         assets = std::make_unique<wrn::scene::Assets>(install.install());
         wrn::scene::SceneBuilder builder{.assets = *assets};
-        wrn::scene::addLot(builder, lot.lot(), "", false);
+        const std::filesystem::path package = install / "lot.package";
+        lot.package().write(package);
+        wrn::scene::addLot(builder, lot.lot(), package, false);
         scene = std::move(builder.scene);
         for (std::size_t i = 0; i < scene.instances.size(); ++i)
             if (scene.instances[i].part == wrn::scene::Part::kWall && !scene.instances[i].cutVersion) wall = i;
