@@ -89,8 +89,13 @@ void LotUi::showCatalogs(LotLife& lotLife) {
 }
 
 void LotUi::showCatalogs(wrn::sim::CodeSource& source, const Affords& affords) {
-    if (mode == buy && buyModePanel.catalog.empty()) buyModePanel.setCatalog(buyCatalog(source));
-    if (mode == build && buildModePanel.catalog.empty()) buildModePanel.setCatalog(buildCatalog(source));
+    // An empty catalog is made again next frame; handing it over would lay the shown list out afresh each frame.
+    if (mode == buy && buyModePanel.catalog.empty())
+        if (std::vector<BuyPanel::Entry> made = buyCatalog(source); !made.empty())
+            buyModePanel.setCatalog(std::move(made));
+    if (mode == build && buildModePanel.catalog.empty())
+        if (std::vector<BuildPanel::Entry> made = buildCatalog(source); !made.empty())
+            buildModePanel.setCatalog(std::move(made));
 
     bool gridsRun = false;
     if (itemToShow != 0) {

@@ -242,5 +242,26 @@ TEST_F(LotUiCatalogsTest, aControlRightClickOnACatalogItemDrawsItsPictureAnew) {
     EXPECT_TRUE(ui.redrawGuids.contains(kPhoneGuid));
 }
 
+TEST_F(CatalogBudgetTest, aLotWithoutBuildObjectsLeavesTheShownToolListWhereItWasPaged) {
+    wrn::test::MemoryCodeSource source; // nothing for the build catalog
+    LotUi& ui = make();
+    ui.load();
+    ui.load();
+    ui.open();
+    ui.hasFamily = true;
+    ui.setMode(LotUi::build);
+    std::vector<std::uint32_t> tools(60);
+    for (std::uint32_t n = 0; n < tools.size(); ++n)
+        tools[n] = n + 1;
+    ui.buildModePanel.setTools(tools);
+    ASSERT_EQ(ui.clicked(screen->find(ui.buildModePanel.categoryFrame, 0xA100)), LotUi::Action::none);
+    ASSERT_EQ(ui.buildModePanel.shownList, BuildPanel::wallToolList);
+    ui.buildModePanel.grid.page = 1;
+    for (int frame = 0; frame < 2; ++frame)
+        ui.showCatalogs(source, [](std::uint32_t) { return true; });
+    EXPECT_TRUE(ui.buildModePanel.catalog.empty());
+    EXPECT_EQ(ui.buildModePanel.grid.page, 1) << "an empty catalog handed over each frame would lay the list out again";
+}
+
 } // namespace
 } // namespace app

@@ -488,6 +488,7 @@ TEST_F(LotUiLife, theShownCatalogGridPagesOnAPressAndRepeatsEachFrameWhileHeld) 
         SCOPED_TRACE(c.mode);
         ui.setMode(c.mode);
         ASSERT_EQ(ui.clicked(screen->find(c.categoryFrame, 0xA100)), LotUi::Action::none);
+        ui.showLife(*life); // the lot's own catalog is handed over on the mode's first frame
         ASSERT_GE(c.grid.items.size(), 60u);
         const GameScrollBar& bar = screen->shown(c.grid.bars[0].holder) ? c.grid.bars[0] : c.grid.bars[1];
         ASSERT_TRUE(screen->shown(bar.holder));
