@@ -3,6 +3,7 @@
 #include "../game/game_events_fixture.h"
 #include "../neighborhood_ui/neighborhood_screen_fixture.h"
 
+#include "support/fake_lot_task_services.h"
 #include "support/neighborhood_ui_scripts.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,22 @@ TEST_F(FreeCameraGameTest, theNeighborhoodsGroundAndBoundsHoldTheCamera) {
         terrain.height = [&row](float, float) { return row.height; };
         EXPECT_EQ(groundAt(), row.ground) << row.height << " over " << row.base;
     }
+}
+
+TEST_F(FreeCameraGameTest, enteringALotSwitchesItOffFirst) {
+    Game& made = shown();
+    const Orbit before = GameTestAccess::orbit(made);
+    GameTestAccess::lotServices(made) = std::make_shared<wrn::test::RecordingLotTaskServices>();
+    GameTestAccess::lotTask(made) = [](const LotTaskInputs&, const LotTaskServices&) { return LotBuilt{}; };
+    key(Key::Tab);
+    ASSERT_TRUE(GameTestAccess::freeCamera(made));
+
+    GameTestAccess::enterLot(made, 1);
+    EXPECT_FALSE(GameTestAccess::freeCamera(made));
+    EXPECT_EQ(GameTestAccess::orbit(made).camera().eye, before.camera().eye) << "the orbit is back as it was";
+    EXPECT_EQ(logged("show cursor"), 1u);
+    if (GameTestAccess::lotBuild(made).valid()) GameTestAccess::lotBuild(made).wait();
+    if (GameTestAccess::lotSimulation(made).valid()) GameTestAccess::lotSimulation(made).wait();
 }
 
 } // namespace
