@@ -1,15 +1,24 @@
-// scripts/start on the test build's programs: the sample lot's picture under CI or without a display, its window on
-// a display, and the arguments passed through.
+// scripts/start on the test build's programs: the menu game's three pictures under CI or without a display, its
+// window on a display, the viewer kept behind "--viewer", and the arguments passed through.
+#include "app/camera/orbit.h"
+#include "app/viewer/sample_neighborhood.h"
 #include "support/program_output.h"
+#include "support/sample_lot_scene.h"
 #include "support/sample_scene.h"
+#include "support/sample_ui.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
+#include "support/x_close.h"
 #include "support/x_display.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -26,20 +35,24 @@ namespace fs = std::filesystem;
 const fs::path kBuild = WRN_BUILD_DIR;
 const fs::path kStart = fs::path(WRN_SOURCE_DIR) / "scripts" / "start";
 const fs::path kSample = kBuild / "sample";
-const fs::path kPicture = kSample / "lot.png";
 const fs::path kInstall = kSample / "Install";
 const fs::path kLot = kSample / "Save" / "Neighborhoods" / "N001" / "Lots" / "N001_Lot1.package";
+const char* const kPictures[] = {"menu.png", "hood.png", "lot.png"};
+constexpr unsigned kWidth = 1280;
+constexpr unsigned kHeight = 800;
 
 std::vector<std::uint8_t> fileBytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-ProgramOutput start(const std::vector<std::string>& arguments, const std::vector<std::string>& unset = {},
-                    const std::vector<std::string>& set = {}) {
-    std::vector<std::string> all = {kStart.string(), kBuild.string()};
+std::optional<tga::Pixels> readPicture(const fs::path& path) { return stbDecode(fileBytes(path)); }
+
+ProgramOutput start(const fs::path& build, const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& unset = {}, const std::vector<std::string>& set = {}) {
+    std::vector<std::string> all = {kStart.string(), build.string()};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return runCaptured("/bin/bash", all, kBuild, unset, set, 120000);
+    return runCaptured("/bin/bash", all, build, unset, set, 180000);
 }
 
 // The private X server the script says it started: its display number and process id, or nothing.
@@ -58,6 +71,18 @@ OwnServer ownServer(const std::string& err) {
 }
 
 using Colour = std::array<int, 3>;
+
+Colour pixelAt(const tga::Pixels& picture, unsigned x, unsigned y) {
+    const std::size_t at = (std::size_t(y) * picture.width + x) * 4;
+    return {picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2]};
+}
+
+int largestChannelDifference(const Colour& a, const std::array<std::uint8_t, 3>& b) {
+    int largest = 0;
+    for (std::size_t k = 0; k < 3; ++k)
+        largest = std::max(largest, std::abs(a[k] - int(b[k])));
+    return largest;
+}
 
 // The share of the picture's pixels each reference colour is nearest to, after both are scaled to the same sum of
 // channels; pixels of no colour (the background) count for none.
@@ -103,45 +128,90 @@ int largestDifference(const tga::Pixels& a, const tga::Pixels& b) {
     return largest;
 }
 
+void makeExecutable(const fs::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+}
+
 class StartScript : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(displayProblem(), ""); }
 
-    // The script's picture: written, its path printed, and the same as the program's own run draws.
-    void expectThePicture(const ProgramOutput& output) {
-        ASSERT_EQ(output.exitCode, 0) << output.err;
-        EXPECT_EQ(output.out.substr(output.out.rfind('\n', output.out.size() - 2) + 1), kPicture.string() + "\n")
-            << output.out;
-        const std::optional<tga::Pixels> picture = stbDecode(fileBytes(kPicture));
-        ASSERT_TRUE(picture.has_value());
-        const ProgramOutput direct =
-            runCaptured(fs::path(kBuild) / "app" / "wrenhold",
-                        {kInstall.string(), kLot.string(), "--shot", "direct.png"}, work.path(), {}, {}, 120000);
-        ASSERT_EQ(direct.exitCode, 0) << direct.err;
-        const std::optional<tga::Pixels> reference = stbDecode(fileBytes(work / "direct.png"));
-        ASSERT_TRUE(reference.has_value());
-        ASSERT_EQ(picture->width, reference->width);
-        ASSERT_EQ(picture->height, reference->height);
-        EXPECT_LE(largestDifference(*picture, *reference), 1);
-        std::size_t shown = 0;
-        for (const double share : colourShares(*picture, referenceColours()))
-            if (share >= 0.01) ++shown;
-        EXPECT_GE(shown, 3u);
+    // The three picture paths, the script's last lines; each picture 1280 x 800.
+    std::vector<tga::Pixels> expectThreePictures(const ProgramOutput& output, const fs::path& build = kBuild) {
+        EXPECT_EQ(output.exitCode, 0) << output.err;
+        std::string said;
+        for (const char* name : kPictures)
+            said += (build / "sample" / name).string() + "\n";
+        EXPECT_TRUE(output.out.ends_with(said)) << output.out;
+        std::vector<tga::Pixels> pictures;
+        for (const char* name : kPictures) {
+            std::optional<tga::Pixels> picture = readPicture(build / "sample" / name);
+            EXPECT_TRUE(picture.has_value()) << name;
+            if (!picture) return {};
+            EXPECT_EQ(picture->width, kWidth) << name;
+            EXPECT_EQ(picture->height, kHeight) << name;
+            pictures.push_back(std::move(*picture));
+        }
+        return pictures;
+    }
+
+    // A build folder of its own whose program and sample writer are the test build's, run through the wrappers'
+    // lines first (each given "$@", the arguments it was run with).
+    fs::path wrappedBuild(const std::string& programLines, const std::string& writerLines) {
+        const fs::path build = work / "build";
+        fs::create_directories(build / "app");
+        fs::create_directories(build / "tests" / "support");
+        makeExecutable(build / "app" / "wrenhold", "#!/bin/bash\n" + programLines + "\nexec '" +
+                                                       (kBuild / "app" / "wrenhold").string() + "' \"$@\"\n");
+        makeExecutable(build / "tests" / "support" / "wrn_sample_install",
+                       "#!/bin/bash\n" + writerLines + "\nexec '" +
+                           (kBuild / "tests" / "support" / "wrn_sample_install").string() + "' \"$@\"\n");
+        return build;
     }
 
     TempFolder work;
 };
 
-TEST_F(StartScript, writesTheSampleLotsPictureUnderCi) {
-    const ProgramOutput output = start({}, {"CI"}, {"CI=true"});
-    expectThePicture(output);
+void expectTheMenu(const tga::Pixels& menu) {
+    const std::array<std::uint8_t, 3> window{kMenuColour[0], kMenuColour[1], kMenuColour[2]};
+    EXPECT_LE(largestChannelDifference(pixelAt(menu, kWidth / 2, kHeight / 2), window), 2)
+        << "the main menu's windows in the middle";
+}
+
+void expectBothLotsImposters(const tga::Pixels& hood) {
+    const DrawnSample drawn;
+    const render::Camera camera = app::test::sampleNeighborhoodCamera(drawn.sample);
+    const struct {
+        std::array<std::uint32_t, 2> cell;
+        float side;
+        std::array<std::uint8_t, 3> colour;
+    } lots[] = {{sample::kLotCell, float(drawn.sample.side()) / 10, kLotImposterColour},
+                {sample::kForSaleCell, float(sample::kForSaleSide), kForSaleImposterColour}};
+    for (const auto& lot : lots) {
+        const std::array<float, 2> at =
+            app::screenPoint(camera, kWidth, kHeight, app::test::lotMiddle(lot.cell, lot.side));
+        ASSERT_TRUE(at[0] > 0 && at[0] < kWidth && at[1] > 0 && at[1] < kHeight) << at[0] << " " << at[1];
+        EXPECT_LE(largestChannelDifference(pixelAt(hood, unsigned(at[0]), unsigned(at[1])), lot.colour), 40)
+            << "the imposter at " << at[0] << " " << at[1];
+    }
+}
+
+TEST_F(StartScript, writesTheMenusTheNeighborhoodsAndTheLotsPicturesUnderCi) {
+    const ProgramOutput output = start(kBuild, {}, {"CI"}, {"CI=true"});
+    const std::vector<tga::Pixels> pictures = expectThreePictures(output);
+    ASSERT_EQ(pictures.size(), 3u);
+    expectTheMenu(pictures[0]);
+    expectBothLotsImposters(pictures[1]);
     EXPECT_TRUE(fs::is_directory(kInstall));
 }
 
 // Only the script's own server is looked at: other programs may start and stop X servers meanwhile.
-TEST_F(StartScript, writesThePictureOnAnXServerOfItsOwnWithoutADisplayAndStopsIt) {
-    const ProgramOutput output = start({}, {"CI", "DISPLAY", "WAYLAND_DISPLAY"});
-    expectThePicture(output);
+TEST_F(StartScript, drawsThePicturesOnAnXServerOfItsOwnWithoutADisplayAndStopsIt) {
+    const ProgramOutput output = start(kBuild, {}, {"CI", "DISPLAY", "WAYLAND_DISPLAY"});
+    const std::vector<tga::Pixels> pictures = expectThreePictures(output);
+    ASSERT_EQ(pictures.size(), 3u);
+    expectTheMenu(pictures[0]);
     const OwnServer server = ownServer(output.err);
     ASSERT_GT(server.pid, 0) << output.err;
     ASSERT_GE(server.display, 0) << output.err;
@@ -156,9 +226,57 @@ TEST_F(StartScript, writesThePictureOnAnXServerOfItsOwnWithoutADisplayAndStopsIt
     }
 }
 
-TEST_F(StartScript, opensTheWindowOnTheSampleLotWithADisplay) {
+TEST_F(StartScript, aFailingPictureRunEndsTheScriptWithItsCodeAndItsLogsLastLines) {
+    // The neighborhood's run fails; the menu's has been written by then, the lot's is never tried.
+    const fs::path build =
+        wrappedBuild("case \" $* \" in *' --play '*) echo 'the first line'; echo 'the last line'; exit 3;; esac", "");
+    const ProgramOutput output = start(build, {}, {"CI"}, {"CI=true"});
+    EXPECT_EQ(output.exitCode, 3);
+    EXPECT_EQ(output.out, (build / "sample" / "menu.png").string() + "\n");
+    EXPECT_NE(output.err.find("the first line\nthe last line\n"), std::string::npos) << output.err;
+    EXPECT_NE(output.err.find((build / "sample" / "hood.png").string()), std::string::npos) << output.err;
+    EXPECT_FALSE(fs::exists(build / "sample" / "lot.png"));
+}
+
+TEST_F(StartScript, theViewerWritesTheSampleLotsPictureUnderCi) {
+    const ProgramOutput output = start(kBuild, {"--viewer"}, {"CI"}, {"CI=true"});
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    const fs::path path = kSample / "lot.png";
+    EXPECT_EQ(output.out.substr(output.out.rfind('\n', output.out.size() - 2) + 1), path.string() + "\n") << output.out;
+    const std::optional<tga::Pixels> picture = readPicture(path);
+    ASSERT_TRUE(picture.has_value());
+    const ProgramOutput direct =
+        runCaptured(kBuild / "app" / "wrenhold", {kInstall.string(), kLot.string(), "--shot", "direct.png"},
+                    work.path(), {}, {}, 120000);
+    ASSERT_EQ(direct.exitCode, 0) << direct.err;
+    const std::optional<tga::Pixels> reference = readPicture(work / "direct.png");
+    ASSERT_TRUE(reference.has_value());
+    ASSERT_EQ(picture->width, reference->width);
+    ASSERT_EQ(picture->height, reference->height);
+    EXPECT_LE(largestDifference(*picture, *reference), 1);
+    std::size_t shown = 0;
+    for (const double share : colourShares(*picture, referenceColours()))
+        if (share >= 0.01) ++shown;
+    EXPECT_GE(shown, 3u);
+}
+
+TEST_F(StartScript, opensTheMenuGamesWindowWithADisplayAndEndsWithZeroWhenItIsClosed) {
     unsetenv("CI");
     const int pid = startProgram({"bash", kStart.string(), kBuild.string()}, work / "out.txt", work / "err.txt");
+    ASSERT_GT(pid, 0);
+    // The window may be made a moment before it is mapped.
+    ASSERT_TRUE(waitUntil([] { return windowInfo("Wrenhold").find("Map State: IsViewable") != std::string::npos; },
+                          std::chrono::milliseconds(50)))
+        << "the window isn't shown";
+    EXPECT_TRUE(askWindowToClose("Wrenhold"));
+    EXPECT_EQ(waitForExit(pid, 60000), 0);
+    EXPECT_EQ(windowInfo("Wrenhold"), "");
+}
+
+TEST_F(StartScript, opensTheViewersWindowOnTheSampleLotWithADisplay) {
+    unsetenv("CI");
+    const int pid =
+        startProgram({"bash", kStart.string(), kBuild.string(), "--viewer"}, work / "out.txt", work / "err.txt");
     ASSERT_GT(pid, 0);
     const std::string title = "Wrenhold - walls up, storey 2 of 2";
     const std::string info = awaitWindow(title, 60000);
@@ -180,34 +298,34 @@ TEST_F(StartScript, passesItsArgumentsToTheProgram) {
     struct Row {
         const char* name;
         std::vector<std::string> arguments;
-        std::string errorStart;
+        std::string errorStart; // none: what the program itself says to the same arguments
     };
     // "--shot" keeps the menu game's closing box away; the home folder keeps it off the user's save folders.
-    const std::vector<std::string> menuGame = {"install", "--menu", "--shot", "p.png"};
     const std::vector<std::string> home = {"HOME=" + work.path().string()};
     const std::vector<Row> rows = {
         {"one argument", {"install"}, "Usage: wrenhold <install folder> <lot.package>"},
-        {"the menu game", menuGame, ""},
+        {"the menu game", {"install", "--menu", "--shot", "p.png"}, ""},
+        {"the viewer's switch with more", {"--viewer", "install", "--shot", "p.png"}, ""},
     };
-    const ProgramOutput menu = runCaptured(kBuild / "app" / "wrenhold", menuGame, kBuild, {}, home);
-    EXPECT_EQ(menu.exitCode, 1);
-    EXPECT_FALSE(untimedLines(menu.err).empty());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const ProgramOutput output = start(row.arguments, {}, home);
+        const ProgramOutput output = start(kBuild, row.arguments, {}, home);
         EXPECT_EQ(output.exitCode, 1);
         if (!row.errorStart.empty()) {
             EXPECT_EQ(output.err.rfind(row.errorStart, 0), 0u) << output.err;
-        } else {
-            EXPECT_EQ(untimedLines(output.err), untimedLines(menu.err)) << output.err;
+            continue;
         }
+        const ProgramOutput direct = runCaptured(kBuild / "app" / "wrenhold", row.arguments, kBuild, {}, home);
+        EXPECT_EQ(direct.exitCode, 1);
+        EXPECT_FALSE(untimedLines(direct.err).empty());
+        EXPECT_EQ(untimedLines(output.err), untimedLines(direct.err)) << output.err;
     }
 }
 
 TEST_F(StartScript, endsWithTheWritersErrorWhenTheSampleCantBeWritten) {
     fs::remove_all(kSample);
     writeFile(kSample, std::vector<std::uint8_t>{'x'});
-    const ProgramOutput output = start({}, {"CI"}, {"CI=true"});
+    const ProgramOutput output = start(kBuild, {}, {"CI"}, {"CI=true"});
     fs::remove(kSample);
     EXPECT_EQ(output.exitCode, 1);
     EXPECT_EQ(output.err.rfind("wrn_sample_install: ", 0), 0u) << output.err;
