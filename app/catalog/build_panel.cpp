@@ -36,12 +36,7 @@ int shownListOf(BuildPanel::Kind kind) {
 } // namespace
 
 void BuildPanel::attach(wrn::ui::Screen& onScreen, int panelWindow) {
-    screen = &onScreen;
-    window = panelWindow;
-    if (window < 0) return;
-    area = screen->find(window, kArea);
-    categoryFrame = screen->find(area, kCategoryFrame);
-    subPanels.clear();
+    if (!attachWindows(onScreen, panelWindow, kArea, kCategoryFrame)) return;
     for (std::uint32_t i = 0; i < kPanels; ++i) {
         subPanels.push_back(screen->find(area, kFirstSubPanel + 0x100 * i));
         screen->setButtonGroup(screen->find(subPanels.back(), kFirstBack + 0x100 * i), 1);

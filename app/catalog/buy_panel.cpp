@@ -7,12 +7,7 @@
 namespace app {
 
 void BuyPanel::attach(wrn::ui::Screen& onScreen, int panelWindow) {
-    screen = &onScreen;
-    window = panelWindow;
-    if (window < 0) return;
-    area = screen->find(window, kArea);
-    categoryFrame = screen->find(area, kCategoryFrame);
-    subPanels.clear();
+    if (!attachWindows(onScreen, panelWindow, kArea, kCategoryFrame)) return;
     for (const Category& row : kCategoryList)
         subPanels.push_back(screen->find(area, row.subPanel));
     subcategory.assign(kCategoryList.size(), 0);

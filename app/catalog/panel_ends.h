@@ -3,6 +3,7 @@
 #include "app/catalog/catalog_grid.h"
 #include "ui/screen/screen.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,19 @@ struct CatalogPanelWindows {
 
 protected:
     bool attached() const { return screen && window >= 0; }
+
+    // Keeps the screen and the panel's window and finds the button area and the category list in it; false, with
+    // nothing found, when the panel has no window.
+    bool attachWindows(wrn::ui::Screen& onScreen, int panelWindow, std::uint32_t areaId,
+                       std::uint32_t categoryFrameId) {
+        screen = &onScreen;
+        window = panelWindow;
+        if (window < 0) return false;
+        area = screen->find(window, areaId);
+        categoryFrame = screen->find(area, categoryFrameId);
+        subPanels.clear();
+        return true;
+    }
 
     // The answer to a click that ends before the panel's own buttons: false when it isn't the panel's, true when
     // its grid took it; none for a click elsewhere in the panel, once the grid's description is closed.

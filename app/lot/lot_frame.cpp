@@ -1,5 +1,6 @@
 #include "app/lot/lot_frame.h"
 
+#include "app/camera/screen_ray.h"
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot_light/lot_daylight.h"
@@ -9,53 +10,11 @@
 #include "scene/view/levels.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace app {
 namespace {
 
-using Vec3 = std::array<float, 3>;
-
 constexpr float kZoraMarkHeight = 0.8f;
-
-Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-float dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec3 unit(const Vec3& v) {
-    const float length = std::sqrt(dot(v, v));
-    if (length <= 0) return {};
-    return {v[0] / length, v[1] / length, v[2] / length};
-}
-
-// The camera's view frame and the tangents of its half fields of view.
-struct ViewFrame {
-    Vec3 forward{};
-    Vec3 right{};
-    Vec3 up{};
-    float across = 0; // horizontal
-    float upward = 0; // vertical
-};
-
-ViewFrame viewFrame(const wrn::render::Camera& camera, int width, int height) {
-    ViewFrame frame;
-    frame.forward = unit(minus(camera.target, camera.eye));
-    frame.right = unit(cross(frame.forward, camera.up));
-    frame.up = cross(frame.right, frame.forward);
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    frame.across = camera.fovX > 0 ? std::tan(camera.fovX / 2) : aspect * std::tan(camera.fovY / 2);
-    frame.upward = frame.across / aspect;
-    return frame;
-}
-
-bool inView(const ViewFrame& frame, const Vec3& eye, const Vec3& point) {
-    const Vec3 offset = minus(point, eye);
-    const float depth = dot(offset, frame.forward);
-    if (!(depth > 0)) return false;
-    return std::abs(dot(offset, frame.right)) <= frame.across * depth &&
-           std::abs(dot(offset, frame.up)) <= frame.upward * depth;
-}
 
 } // namespace
 
@@ -67,10 +26,10 @@ void zoraOnScreen(const wrn::scene::Scene& scene, const wrn::render::Camera& cam
                   std::vector<std::int16_t>& ids) {
     ids.clear();
     if (width < 1 || height < 1) return;
-    const ViewFrame frame = viewFrame(camera, width, height);
     for (const wrn::scene::Actor& actor : scene.actors) {
         const std::array<float, 12>& m = actor.world.m;
-        if (inView(frame, camera.eye, {m[3], m[7], m[11] + kZoraMarkHeight}))
+        const auto pixel = screenPixel(camera, width, height, {m[3], m[7], m[11] + kZoraMarkHeight});
+        if (pixel && (*pixel)[0] >= 0 && (*pixel)[0] <= width && (*pixel)[1] >= 0 && (*pixel)[1] <= height)
             ids.push_back(static_cast<std::int16_t>(actor.id));
     }
 }
