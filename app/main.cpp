@@ -1,4 +1,4 @@
-#include "app/start/diagnostics_seam.h"
+#include "app/crash/diagnostics.h"
 #include "app/start/menu_start.h"
 #include "app/start/modes.h"
 #include "app/start/sound_test.h"

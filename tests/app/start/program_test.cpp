@@ -1,3 +1,4 @@
+#include "app/start/version.h"
 #include "app/viewer/viewer_options.h"
 
 #include "support/program_output.h"
@@ -34,7 +35,7 @@ TEST(GameProgram, answersABadCommandLineWithoutStartingThePlatform) {
         {{}, usage},
         {{"install"}, usage},
         {{"install", "lot.package", "--frobnicate"}, usage},
-        {{"install", "lot.package", "--log-folder", "logs"}, usage},
+        {{"install", "lot.package", "--frobnicate", "--log-folder", "logs"}, usage},
         {{"install", "--menu", "--user", "U", "--lot", "abc"}, "Bad command line: --lot needs a number, not \"abc\"\n"},
         {{"install", "--menu", "--view", "0", "inf", "1"}, "Bad command line: --view needs a number, not \"inf\"\n"},
         {{"install", "--menu", "--renderer", "gl2"}, "Unknown renderer: use sdlgpu\n"},
@@ -44,7 +45,11 @@ TEST(GameProgram, answersABadCommandLineWithoutStartingThePlatform) {
         const std::string line = row.arguments.empty() ? "(no arguments)" : row.arguments[0] + " ...";
         EXPECT_EQ(output.exitCode, 1) << line;
         EXPECT_EQ(output.err, row.err) << line;
-        EXPECT_EQ(output.out, "") << line;
+        // Only the log's own line, which names where the run logs.
+        const std::vector<std::string> out = wrn::test::linesOf(output.out);
+        ASSERT_EQ(out.size(), 1u) << output.out;
+        EXPECT_NE(out[0].find(" info: Wrenhold " + std::string(buildVersion()) + ", logging to "), std::string::npos)
+            << out[0];
     }
 }
 

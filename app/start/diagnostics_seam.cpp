@@ -1,7 +1,0 @@
-#include "app/start/diagnostics_seam.h"
-
-namespace app {
-
-void startDiagnostics(int&, char**&) {}
-
-} // namespace app
