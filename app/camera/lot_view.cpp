@@ -2,6 +2,7 @@
 
 #include "app/viewer/viewer_view.h"
 #include "diag/log.h"
+#include "formats/scene/camera.h"
 #include "scene/view/levels.h"
 
 #include <fmt/format.h>
@@ -29,6 +30,20 @@ constexpr std::array<WallView, 4> kWallViews{{
 constexpr float kStoreyHeight = 3;
 
 void step(const std::string& text) { wrn::diag::write(wrn::diag::Level::step, text); }
+
+// One zoom level nearer or farther from the level of the zoom goal. A wheel zoom since the last step has the zoom-in
+// key only take that zoom as the step.
+void stepZoomLevel(Orbit& orbit, bool in) {
+    if (!orbit.config || orbit.config->zoomLevels.empty()) return;
+    const bool zoomedMeanwhile = orbit.zoomChanged;
+    orbit.zoomChanged = false;
+    if (in && zoomedMeanwhile) return;
+    const auto& levels = orbit.config->zoomLevels;
+    const int last = static_cast<int>(levels.size()) - 1;
+    const int level = std::clamp(wrn::camera::zoomLevelAt(*orbit.config, orbit.zoomGoal) + (in ? 1 : -1), 0, last);
+    orbit.zoomGoal = std::clamp(levels[static_cast<std::size_t>(level)].distance, orbit.minDistance,
+                                std::max(orbit.minDistance, orbit.maxDistance));
+}
 
 } // namespace
 
@@ -61,6 +76,46 @@ void LotView::changeLevel(int delta, Orbit& orbit) {
     if (!orbit.goal) orbit.focus[2] += kStoreyHeight * static_cast<float>(shown - storey);
     if (shown != storey) step(fmt::format("view: storey {}", shown - lowestStorey + 1));
     storey = shown;
+}
+
+bool LotView::key(wrn::platform::Key key, Orbit& orbit) {
+    using wrn::platform::Key;
+    switch (key) {
+    case Key::R:
+        step(roofsShown ? "view: roofs off" : "view: roofs on");
+        roofsShown = !roofsShown;
+        return true;
+    case Key::Tab:
+    case Key::Home:
+        setWallMode((wallViewIndex() + 3) % 4);
+        return true;
+    case Key::End:
+        setWallMode((wallViewIndex() + 1) % 4);
+        return true;
+    case Key::PageUp:
+    case Key::PageDown: {
+        const std::int32_t before = storey;
+        changeLevel(key == Key::PageUp ? 1 : -1, orbit);
+        if (storey != before) orbit.subject = {};
+        return true;
+    }
+    case Key::Comma:
+    case Key::Period:
+        orbit.rotationKeyDirection = key == Key::Comma ? -1 : 1;
+        return true;
+    case Key::X:
+    case Key::Z:
+        if (!orbit.steppedZoomOnXZ) return false;
+        stepZoomLevel(orbit, key == Key::Z);
+        return true;
+    case Key::KeypadMinus:
+    case Key::KeypadPlus:
+        if (!orbit.steppedZoomOnKeypad) return false;
+        stepZoomLevel(orbit, key == Key::KeypadPlus);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/camera/orbit.h"
+#include "platform/keys.h"
 #include "scene/model/scene.h"
 
 #include <cstdint>
@@ -26,6 +27,8 @@ struct LotView {
     void changeLevel(int delta, Orbit& orbit);
     // The wall view shown now.
     int wallViewIndex() const;
+    // A key press: roofs, the wall views, storeys, the rotation keys and the zoom-level steps; true when used.
+    bool key(wrn::platform::Key key, Orbit& orbit);
 };
 
 } // namespace app

@@ -43,6 +43,11 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     seams.enterLot = [this](std::uint32_t lot) { enterLot(lot); };
     seams.lotMouse = [this](const wrn::platform::Event& event, float x, float y) { lotMouse(event, x, y); };
     wireLotMouse();
+    seams.lotKey = [this](const wrn::platform::Event& event) { return lotKey(event); };
+    seams.lotAction = [this](int action) { lotAction(action); };
+    wireLotActions();
+    seams.lotViewKey = [this](wrn::platform::Key key) { return lotView.key(key, orbit); };
+    seams.cameraDrag = [this](const wrn::platform::Event& event, float x, float y) { cameraDrag(event, x, y); };
     seams.fadeOutMusic = [this](const std::string& name, double milliseconds) {
         if (audio) audio->fadeOutMusic(name, milliseconds);
     };

@@ -3,6 +3,7 @@
 #include "app/camera/free_camera.h"
 #include "app/camera/orbit.h"
 #include "app/game/game_seams.h"
+#include "app/lot/lot_actions.h"
 #include "app/lot/lot_built.h"
 #include "app/lot/lot_frame.h"
 #include "app/lot/lot_mouse.h"
@@ -54,11 +55,15 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace wrn::scene {
 struct Assets;
+}
+namespace wrn::sim {
+struct SimObject;
 }
 
 namespace app {
@@ -302,6 +307,31 @@ private:
     void showLotView();
     void liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera);
     LotConstraint keepNearLot(float margin) const;
+    // The lot's keys and the lot screen's actions, with the live lot's part of them and its services.
+    int lotKey(const wrn::platform::Event& event);
+    void lotAction(int action);
+    void liveLotAction(int action);
+    void leaveLotAsked();
+    void saveLotAsked();
+    bool lotChanged() const;
+    void wireLotActions();
+    // The camera and the Zora: a joint of the Zora's posed actor, centring the view on it, tracking it, and showing
+    // its storey, once or, for the tracked Zora, every frame.
+    std::optional<Orbit::Point> zoraRoot(std::int16_t zora, std::string_view joint) const;
+    bool centreOnZora(std::int16_t zora);
+    void trackZora(std::int16_t zora);
+    void stopTracking();
+    void showZoraStorey(const wrn::sim::SimObject& zora);
+    void followZoraStorey();
+    // The camera drags of the neighborhood and a lot: the middle button turns, the right one pans.
+    void cameraDrag(const wrn::platform::Event& event, float x, float y);
+    void endCameraDrag();
+    void startRotation(const wrn::platform::Event& event, float x, float y);
+    void rotateBy(const wrn::platform::Event& event);
+    void endRotation();
+    void startPan(float x, float y);
+    void panTo(float x, float y);
+    void endPan(float x, float y);
 
     // The played lot's portraits: the household's for the skewer, a redraw after a new look, one waited-for
     // neighbour's a call, each posed with a generator seeded from the seed's low 32 bits; and, for saving, where a
@@ -428,6 +458,13 @@ private:
     wrn::scene::EffectTerrain hoodTerrain{};    // the neighborhood's ground as its effects see it
     PartOwner<CameraHeight> cameraHeight = noPart<CameraHeight>();
     bool rotateCameraZora1Mode = false;
+    // The camera drags: their flags, press points (window pixels) and marker windows (-1: none).
+    bool rotating = false;
+    std::array<float, 2> rotationPressPoint{};
+    std::int32_t rotationMarker = -1;
+    bool panning = false;
+    std::array<float, 2> panPressPoint{};
+    std::int32_t panMarker = -1;
 
     // 7. Dialogs, and the screen windows of the ten that count as open (-1: closed).
     PartOwner<PhoneBookDialog> phoneBook = noPart<PhoneBookDialog>();
@@ -485,6 +522,9 @@ private:
     std::vector<std::int16_t> zoraInView; // scratch, refilled every frame
     bool householdDrawn = false;
     bool lotUnsaved = false;
+    std::array<bool, 2> rememberedPause{}; // for the options page, and for the other callers
+    std::int16_t trackedZora = 0;          // kept when tracking stops; tracking is on while the orbit has a subject
+    LotActionServices lotActions = laterLotActionServices();
     wrn::scene::Picker lotPicker;
     PartOwner<NeighborHouses> neighborHouses = noPart<NeighborHouses>();
     std::array<HouseWorker, 2> houseWorkers{};

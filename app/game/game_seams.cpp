@@ -49,6 +49,13 @@ GameSeams laterSeams() {
         notYet("the lot view's keys aren't");
         return false;
     };
+    // The game's cursors only keep the number asked for; the drag arrow says so once, not for every motion.
+    seams.showCursor = [](int) {};
+    seams.showDragArrow = [warned = std::make_shared<bool>(false)](float) {
+        if (*warned) return;
+        *warned = true;
+        notYet("the drag arrow cursor isn't");
+    };
 
     seams.lotMouse = [](const wrn::platform::Event& event, float, float) {
         if (pressOf(event)) notYet("the lot's mouse isn't");

@@ -55,6 +55,9 @@ struct GameSeams {
     // The cameras: a drag (x, y the mouse in window pixels) and the lot view's keys (true when used).
     std::function<void(const wrn::platform::Event& event, float x, float y)> cameraDrag;
     std::function<bool(wrn::platform::Key key)> lotViewKey;
+    // The game's cursors: one by number, and the pan's drag arrow pointing at an angle (radians).
+    std::function<void(int cursor)> showCursor;
+    std::function<void(float angle)> showDragArrow;
 
     // A lot: its mouse, the action a key asks for (0 for none), running that action with its key sound, the walls
     // tool's keys (true when it took the key), and the effect of a lot hotkey.

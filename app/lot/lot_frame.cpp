@@ -71,7 +71,7 @@ void Game::updateLot(std::uint64_t now) {
 void Game::stepLotCamera(float dt) {
     stepOrbit(lotUi->heldCameraButton(), dt);
     lotViewDirection = {-std::cos(orbit.yaw), -std::sin(orbit.yaw)};
-    lotUi->showTracked(0);
+    lotUi->showTracked(orbit.subject ? trackedZora : std::int16_t{0});
 }
 
 // What the storey and wall mode show, handed to the renderer and the lot screen.
@@ -109,6 +109,7 @@ void Game::liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera) {
         lotDaylight->update(static_cast<double>(now - lastFrame) / 1e9, lotLife->globals(), *assets.get(), lotScene,
                             renderer, lotLife.get());
     lotUi->showLife(*lotLife);
+    followZoraStorey();
 }
 
 } // namespace app

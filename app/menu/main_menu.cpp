@@ -288,6 +288,7 @@ void Game::showChooser() {
     dragging = false;
     screen.remove(pressWindow);
     pressWindow = -1;
+    endCameraDrag();
 
     screen.setVisible(screen.find(menuWindow, kBackdrop), false);
     screen.setVisible(screen.find(menuWindow, kHiddenOverGame), false);

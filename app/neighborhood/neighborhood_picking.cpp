@@ -91,7 +91,7 @@ void Game::showLotCard(std::uint32_t lot) {
 void Game::showForSaleMessage() {
     pressPending = false;
     dragging = false;
-    orbit.panVelocity = {0, 0};
+    endCameraDrag();
     seams.forSaleBox();
 }
 

@@ -167,6 +167,29 @@ struct GameTestAccess {
     static void clickPanels(Game& game) { game.clickPanels(); }
     static void leftClickPanel(Game& game, int x, int y) { game.leftClickPanel(x, y); }
     static std::int32_t& changeAppearanceWindow(Game& game) { return game.changeAppearanceWindow; }
+    // The lot's keys and actions, the camera's Zora and the camera drags.
+    static int lotKey(Game& game, const wrn::platform::Event& event) { return game.lotKey(event); }
+    static void lotAction(Game& game, int action) { game.lotAction(action); }
+    static LotActionServices& lotActions(Game& game) { return game.lotActions; }
+    static LotView& lotView(Game& game) { return game.lotView; }
+    static bool& lotUnsaved(Game& game) { return game.lotUnsaved; }
+    static bool lotCeilings(const Game& game) { return game.lotCeilings; }
+    static std::int16_t& trackedZora(Game& game) { return game.trackedZora; }
+    static std::int32_t& hoodAfterQuit(Game& game) { return game.hoodAfterQuit; }
+    static std::int32_t& savingPopupWindow(Game& game) { return game.savingPopupWindow; }
+    static std::optional<Orbit::Point> zoraRoot(const Game& game, std::int16_t zora, std::string_view joint) {
+        return game.zoraRoot(zora, joint);
+    }
+    static bool centreOnZora(Game& game, std::int16_t zora) { return game.centreOnZora(zora); }
+    static void trackZora(Game& game, std::int16_t zora) { game.trackZora(zora); }
+    static void followZoraStorey(Game& game) { game.followZoraStorey(); }
+    static void cameraDrag(Game& game, const wrn::platform::Event& event, float x, float y) {
+        game.cameraDrag(event, x, y);
+    }
+    static void endCameraDrag(Game& game) { game.endCameraDrag(); }
+    static bool rotating(const Game& game) { return game.rotating; }
+    static bool panning(const Game& game) { return game.panning; }
+    static std::int32_t rotationMarker(const Game& game) { return game.rotationMarker; }
 
     static std::vector<std::int32_t*> dialogWindows(Game& game) {
         return {&game.quitBoxWindow,          &game.objectErrorWindow, &game.babyNameWindow,

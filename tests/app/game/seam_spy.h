@@ -79,6 +79,8 @@ struct SeamSpy {
             note("lotViewKey " + keyName(key));
             return true;
         };
+        seams.showCursor = [this](int cursor) { note(fmt::format("showCursor {}", cursor)); };
+        seams.showDragArrow = [this](float angle) { note(fmt::format("showDragArrow {:.4f}", angle)); };
         seams.lotMouse = [this](const wrn::platform::Event& event, float, float) {
             note("lotMouse " + kindName(event));
         };
