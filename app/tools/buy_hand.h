@@ -57,7 +57,7 @@ public:
         Choices oldRecolours{};
         Choices newRecolours{};
         std::uint32_t other = 0; // the object a swapped-in version replaced
-        bool operator==(const Change&) const = default;
+        bool operator==(const Change& o) const;
     };
 
     // What a click did, for the game to answer with sounds, money text and tips.

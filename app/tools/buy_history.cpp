@@ -1,5 +1,7 @@
 #include "app/tools/buy_hand.h"
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 // The one undo and redo history of buy and build mode, and the money each change moves again when it is undone or
@@ -29,7 +31,18 @@ void takeAway(LotLife& lot, std::uint32_t object) {
     lot.handUserDelete(object);
 }
 
+bool sameChoices(const BuyHand::Choices& a, const BuyHand::Choices& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return std::tie(x.model, x.subset, x.name, x.family) == std::tie(y.model, y.subset, y.name, y.family);
+    });
+}
+
 } // namespace
+
+bool BuyHand::Change::operator==(const Change& o) const {
+    return kind == o.kind && id == o.id && from == o.from && to == o.to && money == o.money && other == o.other &&
+           sameChoices(oldRecolours, o.oldRecolours) && sameChoices(newRecolours, o.newRecolours);
+}
 
 void BuyHand::record(Change change) {
     undoList.push_back(std::move(change));

@@ -4,11 +4,13 @@
 #include "formats/code/str.h"
 #include "sim/core/code_source.h"
 #include "sim/core/sim_globals.h"
+#include "sim/placement/placement_walls.h"
 #include "sim/placement/snap.h"
 #include "sim/slots/container_slots.h"
 #include "sim/vm/vm.h"
 #include "support/code_package_builder.h"
 #include "support/object_definition_builder.h"
+#include "support/route_lot_builder.h"
 #include "support/temp_folder.h"
 
 #include <cmath>
@@ -125,6 +127,13 @@ const sim::ObjectType& HandLot::addType(std::uint32_t guid,
                                         std::initializer_list<std::pair<std::size_t, std::uint16_t>> words,
                                         const std::vector<std::uint32_t>& slotKinds, std::uint16_t functions,
                                         std::uint32_t group, std::size_t wordCount) {
+    return addTypeWith(guid, {words.begin(), words.end()}, slotKinds, functions, group, wordCount);
+}
+
+const sim::ObjectType& HandLot::addTypeWith(std::uint32_t guid,
+                                            const std::vector<std::pair<std::size_t, std::uint16_t>>& words,
+                                            const std::vector<std::uint32_t>& slotKinds, std::uint16_t functions,
+                                            std::uint32_t group, std::size_t wordCount) {
     sim::ObjectType type;
     type.group = group;
     type.instance = functions;
@@ -144,6 +153,29 @@ const sim::ObjectType& HandLot::addType(std::uint32_t guid,
     const sim::ObjectType* added = life->simulation->code().addMadeObjectType(std::move(type));
     if (!added) throw std::runtime_error("the GUID is taken");
     return *added;
+}
+
+std::vector<std::pair<std::size_t, std::uint16_t>> standingWords() {
+    constexpr std::uint16_t kOnFloorGroundAndSlopes = 0x0103;
+    constexpr std::uint16_t kOnBeachAndShore = 0x01C0;
+    return {{12, 1}, {6, 1}, {106, kOnFloorGroundAndSlopes}, {107, kOnBeachAndShore}};
+}
+
+const sim::ObjectType& HandLot::addStandingType(std::uint32_t guid,
+                                                std::initializer_list<std::pair<std::size_t, std::uint16_t>> words,
+                                                const std::vector<std::uint32_t>& slotKinds, std::uint32_t group) {
+    std::vector<std::pair<std::size_t, std::uint16_t>> all = standingWords();
+    all.insert(all.end(), words.begin(), words.end());
+    return addTypeWith(guid, all, slotKinds, kRecording, group, 110);
+}
+
+sim::SimObject& HandLot::made(std::uint32_t guid, float x, float y, int level) {
+    const std::optional<std::uint32_t> id = life->handCreate(guid);
+    sim::SimObject* object = id ? life->lotObject(*id) : nullptr;
+    if (!object) throw std::runtime_error("the type wasn't made");
+    place(*object, x, y, level);
+    object->objectData[kHandFlags] |= 0x02;
+    return *object;
 }
 
 sim::SimObject& HandLot::make(const sim::ObjectType& type, float x, float y, int level) {
@@ -178,6 +210,16 @@ sim::SimObject& HandLot::makeGroup() {
     if (!lead) throw std::runtime_error("the multi-tile group wasn't made");
     place(*lead, 2.5f, 2.5f);
     return *lead;
+}
+
+void HandLot::wallTheRoom() {
+    constexpr int kLotSide = 16;
+    constexpr float kRoomSide = 8;
+    RouteLotBuilder route(kLotSide, kLotSide, 2);
+    const RoutePoint corners[] = {{0, 0}, {kRoomSide, 0}, {kRoomSide, kRoomSide}, {0, kRoomSide}};
+    for (std::uint32_t side = 0; side < 4; ++side)
+        route.wall(side + 1, 0, corners[side], corners[(side + 1) % 4]);
+    world().placementWalls = std::make_shared<const sim::PlacementWalls>(route.lot());
 }
 
 CatalogEntry recolourMaterial(std::uint32_t instance, const std::string& model, const std::string& subset,

@@ -35,6 +35,12 @@ inline constexpr std::uint16_t kSecondSound = 0x0004; // the master's word 69
 inline constexpr std::size_t kHandFlags = 43;         // object data: bit 0x02 may be picked up
 } // namespace hand_lot
 
+// Definition words by which an object made by the simulation stands on any open tile of the lot: its placement
+// data come from the words (word 12), it may stand where nothing is in its way (word 6, which also gives it slot
+// height 1), and its placement flags (words 106 and 107) take floors, the bare ground, its slopes and the beach
+// band along the lot's low-x side.
+std::vector<std::pair<std::size_t, std::uint16_t>> standingWords();
+
 // A material override of the recolour catalog, sold with the object of `guid` (0 for any).
 CatalogEntry recolourMaterial(std::uint32_t instance, const std::string& model, const std::string& subset,
                               const std::string& name, const std::string& family, std::uint32_t guid = 0,
@@ -66,6 +72,14 @@ public:
                                    const std::vector<std::uint32_t>& slotKinds = {},
                                    std::uint16_t functions = hand_lot::kRecording,
                                    std::uint32_t group = hand_lot::kGroup, std::size_t wordCount = 110);
+    // A type as `addType` makes it, with `standingWords` under the words given.
+    const sim::ObjectType& addStandingType(std::uint32_t guid,
+                                           std::initializer_list<std::pair<std::size_t, std::uint16_t>> words = {},
+                                           const std::vector<std::uint32_t>& slotKinds = {},
+                                           std::uint32_t group = hand_lot::kGroup);
+    // An object of the type made as the simulation makes one (its reset and init run), standing at the tile point
+    // and free to be picked up.
+    sim::SimObject& made(std::uint32_t guid, float x, float y, int level = 1);
     // An object of the type, standing at the tile point (off the tiles at x = -1).
     sim::SimObject& make(const sim::ObjectType& type, float x = 2.5f, float y = 2.5f, int level = 1);
     sim::SimObject& make(std::uint32_t guid, float x = 2.5f, float y = 2.5f, int level = 1);
@@ -75,6 +89,10 @@ public:
     void putIn(sim::SimObject& object, sim::SimObject& container, short slot);
     // The lead part of a multi-tile group made now, with its parts, standing at the lot's usual spot.
     sim::SimObject& makeGroup();
+
+    // Gives the placement rules the ground room's four walls (round tiles 0 to 7 on both axes) as plain walls: the
+    // saved lot keeps them without the coverings that make them count, so that nothing needs a wall to stand.
+    void wallTheRoom();
 
     sim::World& world() { return life->simulation->world(); }
     std::int16_t zora() const { return install.zoraId(0); }
@@ -90,6 +108,12 @@ public:
     std::optional<std::array<std::int16_t, 2>> redirection{};     // the redirection tree's container and offset
     std::vector<std::array<std::int16_t, 3>> redirectionsAsked{}; // its arguments, each time it runs
     std::int16_t link = 4;
+
+private:
+    const sim::ObjectType& addTypeWith(std::uint32_t guid,
+                                       const std::vector<std::pair<std::size_t, std::uint16_t>>& words,
+                                       const std::vector<std::uint32_t>& slotKinds, std::uint16_t functions,
+                                       std::uint32_t group, std::size_t wordCount);
 };
 
 } // namespace wrn::test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace wrn::test {
+namespace wrn::test::floor_point_test {
 namespace {
 
 using app::BuyHand;
@@ -272,4 +272,4 @@ TEST(FloorPoint, countsLevelsFromTheGroundStoreyAndPicksOnlyMarkedInstances) {
 }
 
 } // namespace
-} // namespace wrn::test
+} // namespace wrn::test::floor_point_test
