@@ -5,6 +5,7 @@
 #include "app/neighborhood/neighborhood_life.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
 #include "app/panels/pie_menu.h"
+#include "app/tools/buy_hand.h"
 #include "content/install/installed_packs.h"
 #include "content/settings/user_props.h"
 #include "scene/assets/assets.h"
@@ -74,6 +75,7 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     std::vector<wrn::content::Product> products = wrn::content::findProducts(this->install);
     installedPacks = wrn::content::installedPacksMask(products);
     lotUi = makePart<LotUi>(screen, uiWidth, uiHeight);
+    buyHand = makePart<BuyHand>();
     lotUi->setFolders(ui, this->install, std::move(products), options.saveFolder);
     setUpPortraitServices();
     seams.storeyLimits = [this] {

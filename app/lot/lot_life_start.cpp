@@ -3,6 +3,7 @@
 #include "app/live_lot/lot_life.h"
 #include "app/lot/lot_changes.h"
 #include "app/lot_ui/lot_ui.h"
+#include "app/tools/buy_hand.h"
 #include "diag/log.h"
 #include "scene/assets/assets.h"
 
@@ -49,6 +50,8 @@ void Game::startLotLife() {
     lotJustShown = true;
     lotLife.reset();
     lotLife = makePart<LotLife>(std::move(*loaded), *assets.get(), lotRouteModels);
+    // The hand holds ids of the lot it was used on: a new live lot starts it empty.
+    if (buyHand) *buyHand = BuyHand{};
     wireLotLife();
 
     for (int tick = 0; tick < kStartTicks; ++tick)

@@ -2,6 +2,7 @@
 
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
+#include "app/tools/buy_hand.h"
 
 #include "diag/log.h"
 
@@ -123,6 +124,14 @@ void Game::wireLotMouse() {
     s.phoneBookRequests = [this]() -> PhoneBookQueue* {
         if (!lotLife || !lotLife->simulation) return nullptr;
         return &lotLife->simulation->world().phoneBookRequests;
+    };
+    s.handHolding = [this] { return buyHand && buyHand->held != 0; };
+    s.handClick = [this](std::uint32_t object) {
+        if (!lotLife || !buyHand) return;
+        const BuyHand::Paid paid = buyHand->click(*lotLife, object);
+        if (paid.kind == BuyHand::Paid::bought || paid.kind == BuyHand::Paid::putDown) lotUnsaved = true;
+        if (paid.kind != BuyHand::Paid::nothing)
+            WRN_WARN_ONCE("the buy hand's sounds, money text and refusal tips aren't part of this version yet");
     };
     // Every instance may be hit until the lot's shown-instance mask comes with the shown lot.
     s.pick = [this](const LotMouseServices::Point3& origin, const LotMouseServices::Point3& direction) {

@@ -92,6 +92,13 @@ TEST_F(GameTest, buildsItsLotUiAtTheUiSizeWithTheSaveFoldersThumbnails) {
     EXPECT_EQ(lotUi->buildThumbnails, options.saveFolder / "Thumbnails" / "BuildModeThumbnails.package");
 }
 
+TEST_F(GameTest, holdsItsBuyHandFromTheStart) {
+    Game& made = makeGame();
+    const std::vector<std::string> missing = made.missingParts();
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "buy hand"), missing.end());
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "build tools"), missing.end());
+}
+
 TEST_F(GameTest, makesItsPieMenuClosedOnItsOwnScreen) {
     Game& made = makeGame();
     const std::vector<std::string> missing = made.missingParts();
