@@ -221,18 +221,19 @@ void BuyHand::moved(LotLife& lot, const FloorPoint& point) {
     cursorPoint = point;
     const std::int16_t facing = lot.handFacing(held);
     const HandSpot snapped = lot.handSpotAt(point.position, point.level, facing, true);
-    const HandSpot loose = lot.handSpotAt(point.position, point.level, facing, false);
     const std::array<int, 3> tile = tileOf(snapped);
+    // The cursor moves within a tile most of the time: the unsnapped spot is worked out only when it is needed.
+    auto loose = [&] { return lot.handSpotAt(point.position, point.level, facing, false); };
     if (cursorTile == tile) {
         // A refused object follows the cursor smoothly; a fitting one stays on its tile's centre.
-        if (refused) lot.handMove(held, loose);
+        if (refused) lot.handMove(held, loose());
         return;
     }
     cursorTile = tile;
     if (lot.handTurnsToWalls(held))
         retest(lot, facing, true);
     else
-        place(lot, snapped, loose);
+        place(lot, snapped, loose());
 }
 
 void BuyHand::face(LotLife& lot, std::int16_t facing) {
