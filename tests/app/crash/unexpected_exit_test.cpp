@@ -1,6 +1,7 @@
 #include "app/crash/unexpected_exit.h"
 
 #include "app/crash/run_markers.h"
+#include "diag/user_mask.h"
 #include "support/captured_warnings.h"
 #include "support/fake_crash_side.h"
 #include "support/home_folder.h"
