@@ -43,10 +43,12 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     seams.toggleNight = [this] { toggleNight(); };
     seams.enterLot = [this](std::uint32_t lot) { enterLot(lot); };
     seams.lotMouse = [this](const wrn::platform::Event& event, float x, float y) { lotMouse(event, x, y); };
+    seams.saveLot = [this] { return saveLot(); };
     wireLotMouse();
     seams.lotKey = [this](const wrn::platform::Event& event) { return lotKey(event); };
     seams.lotAction = [this](int action) { lotAction(action); };
     wireLotActions();
+    lotActions.saveLotShown = [this](LotActionServices::SaveDone done) { saveLotShown(std::move(done)); };
     seams.lotViewKey = [this](wrn::platform::Key key) { return lotView.key(key, orbit); };
     seams.cameraDrag = [this](const wrn::platform::Event& event, float x, float y) { cameraDrag(event, x, y); };
     seams.fadeOutMusic = [this](const std::string& name, double milliseconds) {

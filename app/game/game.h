@@ -2,6 +2,7 @@
 
 #include "app/camera/free_camera.h"
 #include "app/camera/orbit.h"
+#include "app/dialogs/saving_popup.h"
 #include "app/game/game_seams.h"
 #include "app/lot/lot_actions.h"
 #include "app/lot/lot_built.h"
@@ -204,6 +205,12 @@ public:
     // The menu's camera: a fixed view over the empty world.
     static wrn::render::Camera menuCamera();
 
+    // Saves the played lot at once: empty when saved, otherwise the one sentence that says why not.
+    std::string saveLot();
+    // A save the player sees: the saving popup opens now, the save runs in the next frame and `done` (may be empty)
+    // gets its text. A callback still pending is dropped uncalled.
+    void saveLotShown(std::function<void(const std::string&)> done);
+
     float uiScaleFactor() const { return uiScale; }
     wrn::ui::Size uiSize() const { return {uiWidth, uiHeight}; }
     wrn::ui::Point menuPosition() const { return {menuX, menuY}; }
@@ -354,6 +361,9 @@ private:
     void leftClickPanel(int x, int y);
     void updateLotUiAfterClick();
 
+    // Steps a shown save once a frame, right after the frame's events.
+    void runShownSave();
+
     void playStartSound();
     void frame();
     void showDamagedFiles();
@@ -483,6 +493,10 @@ private:
     std::int32_t forSaleWindow = -1;
     std::int32_t savingPopupWindow = -1;
     std::int32_t designDialogWindow = -1;
+    // A shown save: its popup, the frames until it runs (0: none pending) and who hears its text.
+    SavingPopup savingPopup;
+    std::int32_t saveCountdown = 0;
+    std::function<void(const std::string&)> saveCallback;
 
     // 8. The played lot.
     std::filesystem::path lotPackage;

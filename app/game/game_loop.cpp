@@ -34,6 +34,7 @@ void Game::frame() {
     wrn::platform::Event event;
     while (platform.pollEvent(event))
         handleEvent(event);
+    runShownSave();
 
     if (running && platform.firstWindowMinimized() && !simInBackground()) {
         platform.waitForEvent(100);

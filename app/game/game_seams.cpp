@@ -93,6 +93,8 @@ GameSeams laterSeams() {
     seams.storeyLimits = [] { return std::optional<std::array<bool, 2>>{}; };
     seams.ceilingsShown = [] { return std::optional<bool>{}; };
 
+    seams.settleHand = [](bool, bool) { notYet("settling the buy hand isn't"); };
+
     seams.askToLeave = [](std::optional<unsigned long>) { notYet("leaving a lot isn't"); };
     seams.openQuitBox = [](bool, bool) { notYet("the quit box isn't"); };
     seams.closeQuitBox = [] { notYet("the quit box isn't"); };

@@ -80,6 +80,9 @@ struct GameSeams {
     std::function<std::optional<std::array<bool, 2>>()> storeyLimits;
     std::function<std::optional<bool>()> ceilingsShown;
 
+    // The buy hand settled before a save: what it holds put down or given up, and its history cleared unless kept.
+    std::function<void(bool keepHistory, bool cancel)> settleHand;
+
     // Leaving a lot, for a neighborhood to open next when one is given, and the quit box.
     std::function<void(std::optional<unsigned long> neighborhood)> askToLeave;
     std::function<void(bool offerSaving, bool leaving)> openQuitBox;

@@ -1,10 +1,13 @@
 #include "app/lot/save_lot.h"
 
+#include "app/game/game.h"
+#include "app/live_lot/lot_life.h"
 #include "content/lot/build_records_writer.h"
 #include "content/save/save_files.h"
 #include "content/save/save_writer.h"
 #include "diag/log.h"
 #include "formats/package/package_image.h"
+#include "scene/assets/assets.h"
 #include "sim/saving/character_materials.h"
 #include "sim/saving/face_rebuild.h"
 #include "sim/saving/lot_save.h"
@@ -203,6 +206,52 @@ std::string saveLotFrom(LotSaveSources& sources) {
     } catch (const std::exception& error) {
         return error.what();
     }
+}
+
+// The made and born Zora's files, the changed looks and their picked faces, the family picture, the drawn morphs,
+// the build tools' kept changes and the buy hand's own mark come with their parts: until then the save counts none.
+std::string Game::saveLot() {
+    LotSaveSources sources;
+    sources.lotShown = lotShown;
+    sources.simulation = lotLife ? lotLife->simulation.get() : nullptr;
+    sources.lotPackage = lotPackage;
+    sources.neighborhoodFolder = hoodFolder;
+    sources.lotNumber = playedLotNumber;
+    sources.lock = options.saveFolderLock;
+    sources.settleHand = [this] { seams.settleHand(false, false); };
+    if (lotShown) {
+        std::optional<LoadedCamera> loaded;
+        if (viewToRestore) loaded = LoadedCamera{*viewToRestore, restoreFocus, restoreYaw};
+        sources.cameraView = savedCameraView(orbit, lotView, lotPlacement, loaded);
+    }
+    sources.drawnPlace = [this](std::int16_t zora) { return drawnZoraPlace(zora); };
+    sources.drawnJoints = [this](std::int16_t zora) { return drawnZoraJoints(zora); };
+    sources.runningEffects = runningEffectsOf();
+    sources.refreshCharacterFile = [this](const std::filesystem::path& file) {
+        if (assets.valid()) assets.get()->refreshCharacterFile(file);
+    };
+    sources.clearUnsavedMarks = [this] { lotUnsaved = false; };
+    return saveLotFrom(sources);
+}
+
+void Game::saveLotShown(std::function<void(const std::string&)> done) {
+    savingPopup.open(screen, uiWidth, uiHeight);
+    savingPopupWindow = savingPopup.window;
+    saveCallback = std::move(done);
+    saveCountdown = 2;
+}
+
+// The frame that asked for the save draws the popup; the next one saves and draws none.
+void Game::runShownSave() {
+    if (saveCountdown == 0) return;
+    if (saveCountdown-- > 1) return;
+    const std::string text = lotShown ? saveLot() : "not on a lot";
+    savingPopup.close(screen);
+    savingPopupWindow = -1;
+    // Taken out first, so that the callback may ask for another save.
+    std::function<void(const std::string&)> done = std::move(saveCallback);
+    saveCallback = nullptr;
+    if (done) done(text);
 }
 
 } // namespace app

@@ -191,6 +191,20 @@ struct GameTestAccess {
     static bool panning(const Game& game) { return game.panning; }
     static std::int32_t rotationMarker(const Game& game) { return game.rotationMarker; }
 
+    // Saving the played lot.
+    // A template, so that the live lot's type is needed only by the tests that put one in.
+    template <class Life> static void putLotLife(Game& game, std::unique_ptr<Life> life) {
+        game.lotLife = PartOwner<LotLife>(life.release(), [](LotLife* part) { delete static_cast<Life*>(part); });
+    }
+    static std::filesystem::path& lotPackageOf(Game& game) { return game.lotPackage; }
+    static wrn::scene::Transform& lotPlacement(Game& game) { return game.lotPlacement; }
+    static auto& viewToRestore(Game& game) { return game.viewToRestore; }
+    static Orbit::Point& restoreFocus(Game& game) { return game.restoreFocus; }
+    static float& restoreYaw(Game& game) { return game.restoreYaw; }
+    static const SavingPopup& savingPopup(const Game& game) { return game.savingPopup; }
+    static std::int32_t savingPopupWindow(const Game& game) { return game.savingPopupWindow; }
+    static void runShownSave(Game& game) { game.runShownSave(); }
+
     static std::vector<std::int32_t*> dialogWindows(Game& game) {
         return {&game.quitBoxWindow,          &game.objectErrorWindow, &game.babyNameWindow,
                 &game.phoneBookWindow,        &game.typePickerWindow,  &game.changeAppearanceWindow,

@@ -21,6 +21,7 @@
 #include "formats/package/package_image.h"
 #include "formats/scene/cobject.h"
 #include "formats/scene/saved_camera.h"
+#include "save_lot_checks.h"
 #include "support/character_file.h"
 #include "support/live_lot_fixture.h"
 #include "support/program_output.h"
@@ -41,35 +42,7 @@
 namespace app {
 namespace {
 
-namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-using Files = std::map<std::string, Bytes>;
-
-// What a call logged: the standard output (info lines) and error (warnings).
-struct Logged {
-    std::string out;
-    std::string err;
-};
-template <class Call> Logged logged(Call call) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    call();
-    Logged result;
-    result.out = testing::internal::GetCapturedStdout();
-    result.err = testing::internal::GetCapturedStderr();
-    return result;
-}
-
-// Every file below the folder with its bytes, the lock's own file left out.
-Files filesBelow(const fs::path& folder) {
-    Files files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = entry.path().lexically_relative(folder).generic_string();
-        if (entry.is_regular_file() && name.find("wrenhold-lock") == std::string::npos)
-            files[name] = wrn::test::readFile(entry.path());
-    }
-    return files;
-}
+using namespace savetest;
 
 // The resources of a package by key, their bytes as read.
 std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>, Bytes>
@@ -79,20 +52,6 @@ resourcesOf(const fs::path& file) {
     for (const wrn::dbpf::IndexEntry& entry : package.entries)
         resources[{entry.key.type, entry.key.group, entry.key.instance, entry.key.instanceHigh}] = package.read(entry);
     return resources;
-}
-
-// Saved camera view records under the camera's instance, first slot only, version 4.
-Bytes savedCameraRecord() {
-    wrn::savedcamera::Record record;
-    wrn::savedcamera::Slot slot;
-    slot.distance = 30;
-    slot.x = 8;
-    slot.y = 6;
-    slot.z = 0.5f;
-    slot.yaw = 1;
-    slot.value = 0.5f;
-    record.slots[0] = slot;
-    return wrn::savedcamera::writeRecord(record);
 }
 
 // The sample's played lot, made live as the game makes it, over the sample's save folder whose lock is held.
@@ -454,15 +413,7 @@ TEST_F(SavedCameraTest, anUntouchedCameraWritesBackWhatItReadThoughItsHeightEase
 TEST_F(SaveLotTest, theSavedCameraRecordHoldsTheLoadedViewOfAnUntouchedCamera) {
     std::optional<wrn::camera::Config> live = wrn::camera::Config{};
     live->name = "Live";
-    const std::uint16_t instance = wrn::savedcamera::instanceOf(live->name);
-    {
-        wrn::dbpf::PackageImage image = wrn::dbpf::readImage(wrn::test::readFile(lot.sample().lotPackage()));
-        const Bytes record = savedCameraRecord();
-        image.resources.push_back(
-            {{wrn::savedcamera::kType, 0, instance, 0}, record, false, static_cast<std::uint32_t>(record.size())});
-        image.dataOrder.push_back(image.resources.size() - 1);
-        wrn::test::writeFile(lot.sample().lotPackage(), wrn::dbpf::writeImage(image));
-    }
+    addSavedCamera(lot.sample().lotPackage(), live->name);
     Orbit orbit;
     orbit.config = live;
     orbit.focus = {20, 30, 1.4f};
@@ -478,16 +429,12 @@ TEST_F(SaveLotTest, theSavedCameraRecordHoldsTheLoadedViewOfAnUntouchedCamera) {
     const Logged log = logged([&] { text = saveLotFrom(saving); });
     ASSERT_EQ(text, "") << log.err;
 
-    wrn::dbpf::Package saved(lot.sample().lotPackage());
-    std::optional<wrn::savedcamera::Record> record;
-    for (const wrn::dbpf::IndexEntry& entry : saved.entries)
-        if (entry.key.type == wrn::savedcamera::kType && entry.key.instance == instance)
-            record = wrn::savedcamera::readRecord(saved.read(entry));
-    ASSERT_TRUE(record && record->slots[0]);
-    EXPECT_EQ(record->slots[0]->x, 6.5f);
-    EXPECT_EQ(record->slots[0]->y, 8.25f);
-    EXPECT_EQ(record->slots[0]->z, 0.5f);
-    EXPECT_EQ(record->slots[0]->yaw, 1.0f);
+    const std::optional<wrn::savedcamera::Slot> slot = savedCameraSlot(lot.sample().lotPackage(), live->name);
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->x, 6.5f);
+    EXPECT_EQ(slot->y, 8.25f);
+    EXPECT_EQ(slot->z, 0.5f);
+    EXPECT_EQ(slot->yaw, 1.0f);
 }
 
 } // namespace
