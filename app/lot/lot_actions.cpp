@@ -3,6 +3,7 @@
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
+#include "app/tools/buy_hand.h"
 #include "diag/log.h"
 
 #include <memory>
@@ -246,6 +247,12 @@ void Game::wireLotActions() {
     s.rooms = [this]() -> const wrn::sim::RoomMap* {
         if (!lotLife || !lotLife->simulation) return nullptr;
         return &lotLife->simulation->world().roomMap;
+    };
+    // The buy hand, once the game holds one.
+    s.handChanged = [this] { return buyHand && buyHand->changed; };
+    s.cancelPurchase = [this, notYet = s.cancelPurchase] {
+        if (!buyHand) return notYet();
+        if (lotLife) buyHand->cancel(*lotLife);
     };
 }
 

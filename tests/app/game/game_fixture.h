@@ -190,6 +190,7 @@ struct GameTestAccess {
     static bool rotating(const Game& game) { return game.rotating; }
     static bool panning(const Game& game) { return game.panning; }
     static std::int32_t rotationMarker(const Game& game) { return game.rotationMarker; }
+    static PartOwner<BuyHand>& buyHand(Game& game) { return game.buyHand; }
 
     // Saving the played lot.
     // A template, so that the live lot's type is needed only by the tests that put one in.

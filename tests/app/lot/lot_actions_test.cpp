@@ -2,6 +2,7 @@
 
 #include "../game/game_events_fixture.h"
 #include "app/lot_ui/lot_ui.h"
+#include "app/tools/buy_hand.h"
 #include "support/fake_lot_actions.h"
 #include "support/lot_ui_scripts.h"
 #include "support/program_output.h"
@@ -360,6 +361,16 @@ TEST_F(LotActionsTest, SavingWaitsForAnOpenPopupAndLogsAFailure) {
     lot.saveError = "the disk is full";
     out = act(made, {3});
     EXPECT_TRUE(wrn::test::hasLogLine(out, "error", "the lot could not be saved: the disk is full")) << out;
+}
+
+TEST_F(LotActionsTest, TheGamesBuyHandMarksTheLotChangedOnceItHoldsOne) {
+    Game& made = gameIn(Place::lot);
+    act(made, {2});
+    GameTestAccess::buyHand(made) = makePart<BuyHand>();
+    act(made, {2});
+    GameTestAccess::buyHand(made)->changed = true;
+    act(made, {2});
+    EXPECT_EQ(spy.calls, (Calls{"openQuitBox false false", "openQuitBox false false", "openQuitBox true false"}));
 }
 
 TEST(LaterLotActions, EachPartStillToComeSaysOnceThatItIsntHere) {
