@@ -32,6 +32,8 @@ void forgetDump(const std::filesystem::path& databaseFolder, std::string_view id
 
 // Aborts the process, as a stuck shutdown, when it still runs after that many seconds.
 void watchClosing(int seconds);
+// Calls off the watchdogs armed so far, for a test program that closes a game and goes on running.
+void callOffClosingWatch();
 
 // Crashes in the named way ("access", "thread", "abort", "throw", "terminate"); returns only for any other kind.
 void test(std::string_view kind);

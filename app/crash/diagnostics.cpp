@@ -14,7 +14,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -26,7 +25,6 @@ namespace {
 
 constexpr std::uint64_t kLogByteLimit = 16777216;
 constexpr std::size_t kReportsKept = 10;
-constexpr std::array<std::string_view, 5> kCrashKinds = {"access", "thread", "abort", "throw", "terminate"};
 
 bool canWriteIn(const std::filesystem::path& folder) {
     const std::filesystem::path probe = folder / ".write-test";
@@ -40,11 +38,10 @@ bool canWriteIn(const std::filesystem::path& folder) {
     return opened;
 }
 
+// Returns only when no kind matched.
 void runCrashTest(const std::string& kind) {
     test(kind);
-    // This version's catcher brings no crash tests yet, so a kind of the table still returns here.
-    const bool known = std::find(kCrashKinds.begin(), kCrashKinds.end(), kind) != kCrashKinds.end();
-    wrn::diag::error((known ? "crash tests aren't part of this version yet: " : "unknown crash test: ") + kind);
+    wrn::diag::error("unknown crash test: " + kind);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/game/run_menu.h"
 
+#include "app/crash/catcher.h"
 #include "app/game/game.h"
 #include "app/start/window_renderer.h"
 #include "content/ui/ui_data.h"
@@ -60,6 +61,8 @@ int runMenu(const std::filesystem::path& install, const std::filesystem::path& s
     Game game(ui, fonts, *renderer, install, copy);
     game.run();
     window->hide();
+    // Teardown waits for every background task; one that never ends is recorded as a crash.
+    crash::watchClosing(30);
     if (wrn::diag::timingsOn()) wrn::diag::write(Level::info, "timings:\n" + wrn::diag::takeTimings());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "child_run.h"
 #include "diag/crash_text.h"
 #include "diag/log.h"
+#include "support/minidump_reader.h"
 #include "support/program_output.h"
 #include "support/sound_install.h"
 #include "support/temp_folder.h"
@@ -95,6 +96,39 @@ TEST(DiagnosticsProgram, aKilledRunsMarkerIsDeletedByTheNextStartWithoutAReport)
     EXPECT_EQ(markersIn(logs), 0);
     for (const std::string& name : namesIn(logs))
         EXPECT_FALSE(name.starts_with("crash-")) << name;
+}
+
+// A crash in one run is a report at the next start, before the platform starts: no display is needed for either.
+TEST(DiagnosticsProgram, aCrashedRunIsReportedByTheNextStart) {
+    const wrn::test::TempFolder folder;
+    const std::filesystem::path logs = folder / "L";
+    const std::vector<std::string> menu = {"Install",      "--menu",      "--user",    (folder / "Save").string(),
+                                           "--log-folder", logs.string(), "--no-audio"};
+    std::vector<std::string> crashing = menu;
+    crashing.insert(crashing.end(), {"--crash-test", "access"});
+    const wrn::test::ProgramOutput crashed = wrn::test::runCaptured(WRN_PROGRAM, crashing, folder.path(), kNoDisplay);
+    EXPECT_EQ(crashed.exitCode, -1) << "ended by a signal: " << crashed.err;
+    EXPECT_EQ(markersIn(logs), 1);
+    int dumps = 0;
+    for (const std::string& name : namesIn(logs / "crashpad" / "pending"))
+        dumps += name.ends_with(".dmp") ? 1 : 0;
+    EXPECT_EQ(dumps, 1);
+
+    std::vector<std::string> next = menu;
+    next.insert(next.end(), {"--no-crash-dialog", "--shot", (folder / "x.png").string()});
+    const wrn::test::ProgramOutput reported = wrn::test::runCaptured(WRN_PROGRAM, next, folder.path(), kNoDisplay);
+    EXPECT_NE(reported.err.find(" warning: the run started "), std::string::npos) << reported.err;
+    std::filesystem::path report;
+    for (const std::string& name : namesIn(logs))
+        if (name.starts_with("crash-") && name.find("-unexpected-") != std::string::npos) report = logs / name;
+    ASSERT_FALSE(report.empty()) << reported.err;
+    EXPECT_NE(reported.err.find(" crashed; its report is in " + report.string()), std::string::npos) << reported.err;
+    const std::vector<std::uint8_t> text = wrn::test::readFile(report / "crash.txt");
+    const std::string crashText(text.begin(), text.end());
+    EXPECT_TRUE(crashText.starts_with("Wrenhold had to close")) << crashText;
+    EXPECT_NE(crashText.find("Version: " + std::string(buildVersion())), std::string::npos) << crashText;
+    EXPECT_EQ(wrn::test::readMinidump(wrn::test::readFile(report / "wrenhold.dmp")).signal, 11u);
+    EXPECT_TRUE(namesIn(logs / "crashpad" / "pending").empty()) << "the database is left empty";
 }
 
 } // namespace

@@ -157,13 +157,12 @@ TEST(StartDiagnostics, offersTheNewestReportUnlessTheDialogIsOff) {
     }
 }
 
-TEST(StartDiagnostics, namesACrashTestOfNoKindAndOneNotYetBuilt) {
+TEST(StartDiagnostics, namesACrashTestOfNoKind) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Abort", "unknown crash test: Abort"},
         {"abort ", "unknown crash test: abort "},
         {"x", "unknown crash test: x"},
         {"", "unknown crash test: "},
-        {"abort", "crash tests aren't part of this version yet: abort"},
     };
     for (const auto& [kind, line] : cases) {
         const wrn::test::TempFolder folder;

@@ -1,5 +1,6 @@
 // The menu game on the X server: runMenu in this process with the real renderer, and the built program on the
 // sample writer's install, its picture and its window.
+#include "app/crash/catcher.h"
 #include "app/game/run_menu.h"
 
 #include "app/neighborhood_ui/neighborhood_ui.h"
@@ -97,6 +98,7 @@ protected:
     std::string run() {
         testing::internal::CaptureStdout();
         const int code = runMenu(sample.install(), WRN_SHADER_FOLDER, options);
+        crash::callOffClosingWatch(); // this program goes on past the game's closing
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(code, 0);
         return out;
