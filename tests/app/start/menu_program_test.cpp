@@ -2,6 +2,7 @@
 // no box is shown and every text is read from its streams.
 
 #include "content/save/new_save_folder.h"
+#include "diag/user_mask.h"
 #include "formats/hash.h"
 #include "paths/path_text.h"
 #include "paths/save_folder.h"
@@ -70,10 +71,11 @@ TEST_F(MenuProgram, withoutUserTheOriginalGamesFolderInTheDocumentsIsLockedAndIn
     const fs::path publisher = documents / "Halcyon Games";
     const fs::path folder = publisher / "The Zora\xE2\x84\xA2 2 Grand Collection";
     const fs::path lockFile = publisher / (folder.filename().string() + ".wrenhold-lock");
-    const std::string refusedFill = "The new save folder wasn't filled: the save folder " +
-                                    wrn::paths::utf8Text(folder) +
-                                    " belongs to the original game. Start the original game once to make it, or "
-                                    "choose another folder.";
+    // The log masks the home folder.
+    const std::string refusedFill = wrn::diag::withoutUserFolder(
+        "The new save folder wasn't filled: the save folder " + wrn::paths::utf8Text(folder) +
+            " belongs to the original game. Start the original game once to make it, or choose another folder.",
+        home.string());
     struct Row {
         const char* name;
         bool publisherMade;
