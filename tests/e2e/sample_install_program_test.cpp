@@ -24,10 +24,12 @@ TEST(SampleInstallProgram, WritesAnInstallWhoseLotTheReaderAndTheStartAccept) {
     struct Case {
         const char* option;
         std::size_t zora;
-        std::size_t objects; // Zora included
+        std::size_t objects;   // Zora included
+        std::int16_t hour = 8; // the lot's saved hour, simulator global 0
     };
     for (const Case& row : {Case{"", 3, 17}, Case{"--furnished", 8, 108}, Case{"--lamps-recolour", 3, 17},
-                            Case{"--furnished --lamps-recolour", 8, 108}}) {
+                            Case{"--furnished --lamps-recolour", 8, 108}, Case{"--hour 22", 3, 17, 22},
+                            Case{"--hour 0 --furnished", 8, 108, 0}}) {
         test::TempFolder folder;
         const fs::path root = folder.path() / "sample";
         ASSERT_EQ(runProgram(std::string(row.option) + " " + root.string()), 0) << row.option;
@@ -38,6 +40,8 @@ TEST(SampleInstallProgram, WritesAnInstallWhoseLotTheReaderAndTheStartAccept) {
         const content::Lot lot = content::loadLot(lotPackage);
         EXPECT_EQ(lot.objects.size(), row.objects) << row.option;
         EXPECT_EQ(expected.objects().size(), row.objects) << row.option;
+        ASSERT_FALSE(lot.simulatorGlobals.empty()) << row.option;
+        EXPECT_EQ(lot.simulatorGlobals[0], row.hour) << row.option;
         content::loadDownloads(root / "Save", {});
         LotSimulation sim(root / "Install", lotPackage, nullptr, 1u, std::nullopt);
         EXPECT_EQ(sim.worldReport().restoredObjects, row.objects) << row.option;
@@ -52,6 +56,8 @@ TEST(SampleInstallProgram, RefusesAnythingButOneFolder) {
     EXPECT_EQ(runProgram("--furnished"), 2);
     EXPECT_EQ(runProgram("--lamps-recolour --furnished"), 2);
     EXPECT_EQ(runProgram("--colour a"), 2);
+    for (const char* hour : {"--hour 24 d", "--hour -1 d", "--hour 7x d", "--hour '' d", "--hour d"})
+        EXPECT_EQ(runProgram(hour), 2) << hour;
 }
 
 } // namespace

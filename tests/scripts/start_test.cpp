@@ -1,11 +1,14 @@
 // scripts/start on the test build's programs: the menu game's three pictures under CI or without a display, its
 // window on a display, the viewer kept behind "--viewer", and the arguments passed through.
 #include "app/camera/orbit.h"
+#include "app/lot/lot_task.h"
+#include "app/lot/lot_task_services.h"
 #include "app/viewer/sample_neighborhood.h"
 #include "support/program_output.h"
 #include "support/sample_lot_scene.h"
 #include "support/sample_scene.h"
 #include "support/sample_ui.h"
+#include "support/sample_zora.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -156,17 +160,19 @@ protected:
         return pictures;
     }
 
-    // A build folder of its own whose program and sample writer are the test build's, run through the wrappers'
-    // lines first (each given "$@", the arguments it was run with).
-    fs::path wrappedBuild(const std::string& programLines, const std::string& writerLines) {
+    // A build folder of its own whose program and sample writer are the test build's: the program run through the
+    // lines first (given "$@", the arguments it was run with), the writer with the arguments before its own.
+    fs::path wrappedBuild(const std::string& programLines, const std::string& writerArguments = "") {
         const fs::path build = work / "build";
         fs::create_directories(build / "app");
         fs::create_directories(build / "tests" / "support");
-        makeExecutable(build / "app" / "wrenhold", "#!/bin/bash\n" + programLines + "\nexec '" +
-                                                       (kBuild / "app" / "wrenhold").string() + "' \"$@\"\n");
+        const auto exec = [](const fs::path& program, const std::string& before) {
+            return "exec '" + program.string() + "' " + before + " \"$@\"\n";
+        };
+        makeExecutable(build / "app" / "wrenhold",
+                       "#!/bin/bash\n" + programLines + "\n" + exec(kBuild / "app" / "wrenhold", ""));
         makeExecutable(build / "tests" / "support" / "wrn_sample_install",
-                       "#!/bin/bash\n" + writerLines + "\nexec '" +
-                           (kBuild / "tests" / "support" / "wrn_sample_install").string() + "' \"$@\"\n");
+                       "#!/bin/bash\n" + exec(kBuild / "tests" / "support" / "wrn_sample_install", writerArguments));
         return build;
     }
 
@@ -197,13 +203,140 @@ void expectBothLotsImposters(const tga::Pixels& hood) {
     }
 }
 
+// The camera the game shows the sample's lot from once entered: the lot task's, placed at the lot's footprint.
+struct LotCamera {
+    render::Camera camera;
+    scene::Transform placement;
+};
+LotCamera sampleLotCamera(const fs::path& sample) {
+    const fs::path install = sample / "Install";
+    const fs::path hood = sample / "Save" / "Neighborhoods" / "N001";
+    scene::Assets assets(install);
+    scene::SceneBuilder builder{.assets = assets};
+    content::EffectsFiles effects(install);
+    const scene::NeighborhoodSceneStats stats = app::buildNeighborhood(builder, install, hood, effects, 1, nullptr, {});
+    app::LotTaskInputs inputs;
+    inputs.assets = std::async(std::launch::deferred, [&] { return std::make_shared<scene::Assets>(install); }).share();
+    inputs.lotPackage = hood / "Lots" / "N001_Lot1.package";
+    inputs.install = install;
+    for (const scene::LotFootprint& footprint : stats.lotFootprints)
+        if (footprint.lotId == sample::kLotNumber) inputs.footprint = footprint;
+    EXPECT_TRUE(inputs.footprint);
+    const app::LotBuilt built = app::buildLotScene(inputs, *app::landedLotTaskServices());
+    return {built.orbit.camera(), built.placement};
+}
+
+// Where a point of the lot, in tiles and at a height, lands in the picture.
+std::array<unsigned, 2> inPicture(const LotCamera& lot, float x, float y, float z) {
+    float point[3] = {x, y, z};
+    lot.placement.apply(point, true);
+    const std::array<float, 2> at = app::screenPoint(lot.camera, kWidth, kHeight, {point[0], point[1], point[2]});
+    EXPECT_TRUE(at[0] >= 0 && at[0] < kWidth && at[1] >= 0 && at[1] < kHeight) << x << " " << y;
+    return {unsigned(std::clamp(at[0], 0.0f, float(kWidth - 1))),
+            unsigned(std::clamp(at[1], 0.0f, float(kHeight - 1)))};
+}
+
+// Whether a colour's hue (its channels scaled to a sum of 320) lies within the distance of the reference's.
+bool hueNear(const Colour& pixel, const std::array<std::uint8_t, 3>& reference, double distance) {
+    const int sum = pixel[0] + pixel[1] + pixel[2];
+    const int referenceSum = reference[0] + reference[1] + reference[2];
+    if (sum == 0) return false;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (std::abs(pixel[k] * 320.0 / sum - reference[k] * 320.0 / referenceSum) > distance) return false;
+    return true;
+}
+
+// The share of a square of pixels around a point whose hue is near the colour.
+double shareNear(const tga::Pixels& picture, std::array<unsigned, 2> at, const std::array<std::uint8_t, 3>& colour) {
+    constexpr int kHalf = 6;
+    int near = 0, all = 0;
+    for (int dy = -kHalf; dy <= kHalf; ++dy)
+        for (int dx = -kHalf; dx <= kHalf; ++dx) {
+            const int x = int(at[0]) + dx, y = int(at[1]) + dy;
+            if (x < 0 || y < 0 || x >= int(kWidth) || y >= int(kHeight)) continue;
+            ++all;
+            near += hueNear(pixelAt(picture, unsigned(x), unsigned(y)), colour, 30);
+        }
+    return all > 0 ? double(near) / all : 0;
+}
+
+// The pieces of at least `least` pixels, touching side by side, of the Zora' body colour.
+int bodiesShown(const tga::Pixels& picture, int least) {
+    const std::array<std::uint8_t, 3> body = sampleZoraParts()[0].colour;
+    std::vector<std::uint8_t> seen(std::size_t(kWidth) * kHeight, 0);
+    const auto isBody = [&](unsigned x, unsigned y) {
+        const Colour pixel = pixelAt(picture, x, y);
+        return hueNear(pixel, body, 12) && !hueNear(pixel, kGroundColour, 12);
+    };
+    int pieces = 0;
+    for (unsigned y = 0; y < kHeight; ++y)
+        for (unsigned x = 0; x < kWidth; ++x) {
+            if (seen[y * kWidth + x] || !isBody(x, y)) continue;
+            int size = 0;
+            std::vector<std::array<unsigned, 2>> open{{x, y}};
+            seen[y * kWidth + x] = 1;
+            while (!open.empty()) {
+                const auto [px, py] = open.back();
+                open.pop_back();
+                ++size;
+                const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (const auto& step : steps) {
+                    const int nx = int(px) + step[0], ny = int(py) + step[1];
+                    if (nx < 0 || ny < 0 || nx >= int(kWidth) || ny >= int(kHeight)) continue;
+                    if (seen[unsigned(ny) * kWidth + unsigned(nx)] || !isBody(unsigned(nx), unsigned(ny))) continue;
+                    seen[unsigned(ny) * kWidth + unsigned(nx)] = 1;
+                    open.push_back({unsigned(nx), unsigned(ny)});
+                }
+            }
+            pieces += size >= least;
+        }
+    return pieces;
+}
+
+int brightness(const tga::Pixels& picture, std::array<unsigned, 2> at) {
+    int sum = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const Colour pixel = pixelAt(picture, at[0] + unsigned(dx), at[1] + unsigned(dy));
+            sum += pixel[0] + pixel[1] + pixel[2];
+        }
+    return sum;
+}
+
+// The rooms' middles on the ground storey (the wall between them runs along y = 8), clear of the furniture.
+constexpr std::array<std::array<float, 2>, 2> kRoomMiddles{{{8.5f, 4.5f}, {8.5f, 11.5f}}};
+constexpr float kFloorTop = 0.05f;
+
+// The lot's picture shows the ground storey's rooms with their floors, and the household.
+void expectTheHouse(const tga::Pixels& picture, const fs::path& sample) {
+    const LotCamera lot = sampleLotCamera(sample);
+    for (const auto& [x, y] : kRoomMiddles)
+        EXPECT_GE(shareNear(picture, inPicture(lot, x, y, kFloorTop), kGroundColour), 0.5)
+            << "the floor at the room's middle " << x << " " << y;
+    EXPECT_GE(bodiesShown(picture, 40), 2) << "the household's Zora";
+}
+
 TEST_F(StartScript, writesTheMenusTheNeighborhoodsAndTheLotsPicturesUnderCi) {
     const ProgramOutput output = start(kBuild, {}, {"CI"}, {"CI=true"});
     const std::vector<tga::Pixels> pictures = expectThreePictures(output);
     ASSERT_EQ(pictures.size(), 3u);
     expectTheMenu(pictures[0]);
     expectBothLotsImposters(pictures[1]);
+    expectTheHouse(pictures[2], kSample);
     EXPECT_TRUE(fs::is_directory(kInstall));
+}
+
+// On a sample saved at ten at night the lamps light the floor around them; the room's far corner stays dark.
+TEST_F(StartScript, theLotsPictureAtNightIsDarkerInTheRoomsFarCornerThanBesideTheLamp) {
+    const fs::path build = wrappedBuild("", "--hour 22");
+    const ProgramOutput output = start(build, {}, {"CI"}, {"CI=true"});
+    const std::vector<tga::Pixels> pictures = expectThreePictures(output, build);
+    ASSERT_EQ(pictures.size(), 3u);
+    const LotCamera lot = sampleLotCamera(build / "sample");
+    // The north room's lamp stands at tile (6, 10); its far corner from the south-east is the north-west one.
+    const std::array<unsigned, 2> besideTheLamp = inPicture(lot, 7.8f, 10.5f, kFloorTop);
+    const std::array<unsigned, 2> farCorner = inPicture(lot, 1.6f, 14.4f, kFloorTop);
+    EXPECT_LT(brightness(pictures[2], farCorner), brightness(pictures[2], besideTheLamp));
 }
 
 // Only the script's own server is looked at: other programs may start and stop X servers meanwhile.

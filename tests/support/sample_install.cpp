@@ -614,14 +614,14 @@ void SampleInstall::placeObjects(const SampleInstallOptions& options) {
         objects_.push_back({static_cast<std::int16_t>(objects_.size() + 1), guid, x, y, level, facing, lead});
         return objects_.back().id;
     };
-    // The mailbox and the planter stand outside, south of the front door; one bed is upstairs, the rest stand in
-    // the two rooms.
+    // The mailbox and the planter stand outside, south of the front door; one bed is upstairs, on the upper floor,
+    // the rest stand in the two rooms.
     const int middle = side_ / 2;
     add(kMailboxGuid, middle - 2, 0);
     add(kPlanterGuid, middle + 2, 0);
     add(kFridgeGuid, 2, 3);
     add(kBedGuid, 3, side_ - 4);
-    add(kBedGuid, 5, side_ - 4, 2);
+    add(kBedGuid, kUpstairsBed[0], kUpstairsBed[1], 2);
     add(kTvGuid, 3, middle - 1);
     add(kLampGuid, middle - 2, middle + 2);
     add(kTvGuid, side_ - 4, side_ - 4);

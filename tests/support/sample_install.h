@@ -49,6 +49,8 @@ inline constexpr float kWatchClipMs = 4000.0f;
 inline constexpr std::int16_t kPhoneTakenTick = 5;
 inline constexpr std::int16_t kPhonePutDownTicks = 10;
 inline constexpr std::int16_t kZoraAge = 30; // every Zora of the sample is a grown-up of this age
+// The upstairs bed's tile, on storey 2: on the upper floor whichever of the floor grid's two axes is taken first.
+inline constexpr std::array<int, 2> kUpstairsBed{4, 4};
 
 // What the buy and build catalogs list of the sample's types: the buy types' room and function bits, the build
 // types' category bits, the price, the catalog texts (id 1 of the type's group: its name and description) and a

@@ -3,6 +3,7 @@
 #include "support/sample_ui.h"
 #include "support/sound_install.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -11,11 +12,22 @@
 // The one sound of the sample install, for the sound test ("--play-sound sample-chime").
 constexpr const char* kSampleSound = "sample-chime";
 
+// An hour of the day, the whole text a number from 0 to 23.
+bool readHour(const char* text, std::int16_t& hour) {
+    const char* end = text + std::strlen(text);
+    std::int16_t read = 0;
+    const auto [stop, error] = std::from_chars(text, end, read);
+    if (error != std::errc{} || stop != end || read < 0 || read > 23) return false;
+    hour = read;
+    return true;
+}
+
 // Writes the sample install and its save folder below DIR, for opening a lot that plays without the game's data, or
 // for the menu game (its main menu with the neighborhood's tile and preview, and its fonts), whose new save folder gets
 // the install's shipped copy of the neighborhood; --furnished writes the lot of 8 Zora and about a hundred objects,
 // --lamps-recolour lamps that take the fridge's colour when their timer first runs out, --phone-carried a phone that
-// the first Zora holds for a moment and puts down on the fridge.
+// the first Zora holds for a moment and puts down on the fridge, --hour H the lot saved at hour H (0 to 23) instead
+// of eight in the morning.
 int main(int argc, char** argv) {
     wrn::test::SampleInstallOptions options;
     int at = 1;
@@ -26,12 +38,15 @@ int main(int argc, char** argv) {
             options.lampsRecolour = true;
         } else if (std::strcmp(argv[at], "--phone-carried") == 0) {
             options.phoneCarriedToTheFridge = true;
+        } else if (std::strcmp(argv[at], "--hour") == 0 && at + 2 < argc && readHour(argv[at + 1], options.hour)) {
+            ++at;
         } else {
             break;
         }
     }
     if (at != argc - 1 || argv[at][0] == '-') {
-        std::fprintf(stderr, "usage: wrn_sample_install [--furnished] [--lamps-recolour] [--phone-carried] DIR\n");
+        std::fprintf(stderr,
+                     "usage: wrn_sample_install [--furnished] [--lamps-recolour] [--phone-carried] [--hour H] DIR\n");
         return 2;
     }
     const std::filesystem::path root = argv[at];

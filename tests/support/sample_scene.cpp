@@ -6,6 +6,7 @@
 #include "formats/package/dbpf_package.h"
 #include "formats/package/package_writer.h"
 #include "formats/scene/cobject.h"
+#include "formats/scene/saved_camera.h"
 #include "support/anim_builder.h"
 #include "support/effects_samples.h"
 #include "support/effects_writer.h"
@@ -106,6 +107,29 @@ const SampleLight kLampLight{"sampleLamp", 1.2f, {0, 0, 0, 1}, {1, 0, 1, 0.9f, 0
 // A quarter turn about (1, -1, 0) points the node along (1, 1, 0): across the wall a door stands in, whichever
 // way the door is turned, so that the lighting takes it as a way for light through its wall.
 const SampleLight kDoorLight{"sampleDoorLight", 1.0f, {0.5f, -0.5f, 0, 0.70710678f}, {1, 0, 1, 1, 1, 1, 0}};
+
+// The lot's camera, zoom levels from far to near with their fields of view, clips and pitches in degrees; at the
+// saved distance half-way between its pitches it looks down at 45 degrees.
+constexpr const char* kLiveCamera = "camera Live sample\n"
+                                    "zoom 1 (60 40 25 12) (40 40 40 40) (1 1 1 1) (1500 1500 1500 1500) "
+                                    "(40 38 36 34) (55 52 50 48)\n";
+
+// The view the lot was saved with, in the game's axes (the orbit's swapped): from the south-east, far enough for
+// the whole house and its yard, the ground storey shown with its walls cut away. It looks a little south of the
+// house's middle, which lifts the house clear of the control panel in the window's bottom left.
+wrn::savedcamera::Slot savedLotView(int side) {
+    wrn::savedcamera::Slot view;
+    view.zoomLevel = 1;
+    view.distance = 44;
+    view.yaw = 3 * 3.1415927f / 4; // the orbit's -45 degrees: the eye towards +x, -y
+    view.value = 0.5f;
+    view.x = static_cast<float>(side) / 2 - 2; // the lot's y
+    view.y = static_cast<float>(side) / 2;     // its x
+    view.z = 0;
+    view.extra1 = 0; // the ground storey
+    view.extra2 = 1; // walls cut away
+    return view;
+}
 
 void writeText(const fs::path& path, const std::string& text) {
     writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
@@ -346,6 +370,9 @@ void addSceneRecords(const SampleInstall& sample) {
         .stringMap(kFloorPatterns, {{kGroundPattern, {kGroundCovering, 0}}, {kUpperPattern, {kUpperCovering, 0}}})
         .stringMap(kWallPatterns, {{kWallPattern, {kWallCovering, 0}}})
         .terrainTextures({.firstName = kTerrainTexture});
+    wrn::savedcamera::Record view;
+    view.slots[0] = savedLotView(sample.side());
+    made.raw(wrn::savedcamera::kType, wrn::savedcamera::instanceOf("Live"), wrn::savedcamera::writeRecord(view));
     for (const LotRecord& record : made.records)
         all.emplace_back(record.key, record.bytes);
     for (const SampleObject& object : sample.objects()) {
@@ -436,6 +463,7 @@ void writeNeighborhoodScene(const SampleInstall& sample) {
     writePackage(data / "Res/Lighting/lighting.package",
                  {{{0x856DDBAC, 0, 1, 0}, lightPicture(230)}, {{0x856DDBAC, 0, 2, 0}, lightPicture(90)}});
     writeText(data / "Res/UserData/Cameras/sample.txt", kNeighborhoodCamera);
+    writeText(data / "Res/UserData/Cameras/live.txt", kLiveCamera);
     writePackage(data / "Res/Effects/effects.package", {{{0xEA5118B0, 0, 1, 0}, beaconEffects()}});
     SceneResources textures =
         textureResources({.name = std::string(kHoodGroundTexture) + "_txtr", .flat = flatColour(kHoodGroundColour)});

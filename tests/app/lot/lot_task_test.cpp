@@ -48,7 +48,8 @@ wrn::test::RawEntry cameraEntry(std::uint32_t instance, std::vector<std::uint8_t
     return entry;
 }
 
-// Rewrites the package with one more resource after its own.
+// Rewrites the package with one more resource after its own, in place of any of its own of the same type and
+// instance (as the saved view is looked up).
 void addResource(const fs::path& path, wrn::test::RawEntry added) {
     wrn::test::RawPackageBuilder builder;
     builder.indexMinorVersion = 2;
@@ -56,6 +57,7 @@ void addResource(const fs::path& path, wrn::test::RawEntry added) {
         wrn::dbpf::Package package(path);
         for (const wrn::dbpf::IndexEntry& entry : package.entries) {
             if (entry.key.type == wrn::dbpf::kCompressionDirectoryType) continue;
+            if (entry.key.type == added.type && entry.key.instance == added.instance) continue;
             wrn::test::RawEntry kept;
             kept.type = entry.key.type;
             kept.group = entry.key.group;
@@ -143,6 +145,7 @@ HandBuiltLot buildByHand(wrn::scene::Assets& assets, const fs::path& package) {
 
 TEST_F(LotTaskTest, buildsTheSampleLotWithoutAFootprintAsItsOwnLitFramedAndPreparedScene) {
     wrn::test::writeFile(cameras() / "free.txt", kFreeCamera);
+    fs::remove(cameras() / "live.txt"); // the sample's own "Live" camera
     LotTaskInputs given = inputs();
     given.realisticSky = true;
     const LotBuilt built = build(given);
