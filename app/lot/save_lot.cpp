@@ -2,6 +2,7 @@
 
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
+#include "app/tools/buy_hand.h"
 #include "content/lot/build_records_writer.h"
 #include "content/save/save_files.h"
 #include "content/save/save_writer.h"
@@ -230,7 +231,10 @@ std::string Game::saveLot() {
     sources.refreshCharacterFile = [this](const std::filesystem::path& file) {
         if (assets.valid()) assets.get()->refreshCharacterFile(file);
     };
-    sources.clearUnsavedMarks = [this] { lotUnsaved = false; };
+    sources.clearUnsavedMarks = [this] {
+        lotUnsaved = false;
+        if (buyHand) buyHand->changed = false;
+    };
     return saveLotFrom(sources);
 }
 

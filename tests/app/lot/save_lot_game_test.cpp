@@ -1,6 +1,7 @@
 #include "../game/game_fixture.h"
 
 #include "app/live_lot/lot_life.h"
+#include "app/tools/buy_hand.h"
 #include "content/lot/lot_reader.h"
 #include "save_lot_checks.h"
 #include "support/live_lot_fixture.h"
@@ -143,6 +144,8 @@ TEST_F(GameSaveTest, anUntouchedLotSavesWithTheLoadedCameraAndLoadsAgain) {
         objects += id > 0 && !object->removed ? 1 : 0;
     play();
     loadCamera();
+    ASSERT_TRUE(GameTestAccess::buyHand(*game));
+    GameTestAccess::buyHand(*game)->changed = true;
     const Bytes before = wrn::test::readFile(lot.sample().lotPackage());
     std::string text = "not run";
     const Logged log = logged([&] { text = GameTestAccess::seams(*game).saveLot(); });
@@ -154,6 +157,7 @@ TEST_F(GameSaveTest, anUntouchedLotSavesWithTheLoadedCameraAndLoadsAgain) {
     EXPECT_TRUE(wrn::test::hasLogLine(log.out, "info", line)) << log.out;
     EXPECT_EQ(settles, (std::vector<std::pair<bool, bool>>{{false, false}})) << "both switches off, once";
     EXPECT_FALSE(GameTestAccess::lotUnsaved(*game));
+    EXPECT_FALSE(GameTestAccess::buyHand(*game)->changed) << "the hand's mark is cleared too";
     EXPECT_NE(wrn::test::readFile(lot.sample().lotPackage()), before);
 
     const std::optional<wrn::savedcamera::Slot> slot = savedCameraSlot(lot.sample().lotPackage(), "Live");
