@@ -7,7 +7,7 @@ namespace {
 constexpr std::uint32_t kTileButton = 162;
 constexpr std::uint32_t kBackToGame = 163;
 constexpr std::uint32_t kQuitFromGame = 164;
-constexpr std::uint32_t kQuit = 165;
+constexpr std::uint32_t kQuitButton = 165;
 constexpr std::uint32_t kOpenPreviewed = 178;
 constexpr std::uint32_t kClosePreview = 179;
 constexpr std::uint32_t kPreviewDescription = 0x2002;
@@ -66,7 +66,7 @@ void Game::menuClicked(std::int32_t window, std::uint32_t id) {
         closeChooser();
         seams.openQuitBox(false, false);
         return;
-    case kQuit:
+    case kQuitButton:
         seams.openQuitBox(false, false);
         return;
     case kPreviousPage:
