@@ -386,6 +386,36 @@ TEST_F(MenuGameProgram, entersTheScriptedLotShowsItAndWritesItsPicture) {
     EXPECT_TRUE(fs::exists(path));
 }
 
+// A scripted run that lives on the lot for a few frames and saves it; a second run on the same save folder shows the
+// saved lot and brings it to life.
+TEST_F(MenuGameProgram, savesThePlayedLotSoThatTheNextRunLoadsIt) {
+    const fs::path userFolder = temp / "sample" / "Save";
+    const fs::path lotPackage = userFolder / "Neighborhoods" / "N001" / "Lots" / "N001_Lot1.package";
+    const std::string before = fileText(lotPackage);
+    ASSERT_FALSE(before.empty());
+    const auto play = [&](std::vector<std::string> extra, const char* picture) {
+        std::vector<std::string> arguments{
+            install().string(), "--menu", "--user", userFolder.string(), "--play", "0", "--lot", "1", "--no-audio"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.insert(arguments.end(), {"--shot", (temp / picture).string()});
+        return wrn::test::runCaptured(WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"},
+                                      {"HOME=" + (temp / "home").string()});
+    };
+
+    const wrn::test::ProgramOutput saved = play({"--unpaused", "--run", "3", "--save-lot"}, "s.png");
+    EXPECT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_TRUE(hasLineWith(saved.out, "info: saved the lot: ", " faces")) << saved.out;
+    EXPECT_EQ((saved.out + saved.err).find("the lot could not be saved"), std::string::npos) << saved.err;
+    EXPECT_NE(fileText(lotPackage), before) << "the lot's package is written again";
+
+    const wrn::test::ProgramOutput loaded = play({}, "t.png");
+    EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
+    EXPECT_TRUE(hasLineWith(loaded.out, "info: lot 1 shown after ", " s")) << loaded.out;
+    EXPECT_TRUE(hasLineWith(loaded.out, "step: the lot's simulation is ready after ", " s")) << loaded.out;
+    EXPECT_EQ(loaded.err.find("couldn't load the"), std::string::npos) << loaded.err;
+    EXPECT_TRUE(fs::exists(temp / "t.png"));
+}
+
 TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
     const int pid = startMenuGame();
     ASSERT_GT(pid, 0);
