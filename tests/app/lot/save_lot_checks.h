@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/lot/save_lot.h"
 #include "formats/package/dbpf_package.h"
 #include "formats/package/package_image.h"
 #include "formats/scene/saved_camera.h"
@@ -34,6 +35,26 @@ template <class Call> Logged logged(Call call) {
     result.out = testing::internal::GetCapturedStdout();
     result.err = testing::internal::GetCapturedStderr();
     return result;
+}
+
+// An orbit with the "Live" camera over a lot whose saved view was read and applied, its height eased by 0.4 since.
+inline void liveOrbitEasedSinceLoading(Orbit& orbit) {
+    orbit.config = wrn::camera::Config{};
+    orbit.config->name = "Live";
+    orbit.focus = {20, 30, 1.4f};
+    orbit.yaw = 0.75f;
+}
+
+// The view read for that orbit, and the focus and yaw it gave the orbit.
+inline LoadedCamera viewLoadedForLiveOrbit() {
+    LoadedCamera loaded;
+    loaded.view.x = 6.5f;
+    loaded.view.y = 8.25f;
+    loaded.view.z = 0.5f;
+    loaded.view.yaw = 1.0f;
+    loaded.focus = {20, 30, 1.0f};
+    loaded.yaw = 0.75f;
+    return loaded;
 }
 
 // Every file below the folder with its bytes, the lock's own file left out.

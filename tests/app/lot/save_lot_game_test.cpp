@@ -67,19 +67,11 @@ protected:
     // The orbit with the "Live" camera over a lot whose saved view was read and applied, its height eased since.
     void loadCamera() {
         addSavedCamera(lot.sample().lotPackage(), "Live");
-        Orbit& orbit = GameTestAccess::orbit(*game);
-        orbit.config = wrn::camera::Config{};
-        orbit.config->name = "Live";
-        orbit.focus = {20, 30, 1.4f};
-        orbit.yaw = 0.75f;
-        wrn::savedcamera::ViewState read;
-        read.x = 6.5f;
-        read.y = 8.25f;
-        read.z = 0.5f;
-        read.yaw = 1.0f;
-        GameTestAccess::viewToRestore(*game) = read;
-        GameTestAccess::restoreFocus(*game) = {20, 30, 1.0f};
-        GameTestAccess::restoreYaw(*game) = 0.75f;
+        liveOrbitEasedSinceLoading(GameTestAccess::orbit(*game));
+        const LoadedCamera loaded = viewLoadedForLiveOrbit();
+        GameTestAccess::viewToRestore(*game) = loaded.view;
+        GameTestAccess::restoreFocus(*game) = loaded.focus;
+        GameTestAccess::restoreYaw(*game) = loaded.yaw;
     }
 
     Files saveFolder() const { return filesBelow(lot.sample().save()); }

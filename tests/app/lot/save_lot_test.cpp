@@ -411,25 +411,16 @@ TEST_F(SavedCameraTest, anUntouchedCameraWritesBackWhatItReadThoughItsHeightEase
 
 // Into the lot's own saved camera record.
 TEST_F(SaveLotTest, theSavedCameraRecordHoldsTheLoadedViewOfAnUntouchedCamera) {
-    std::optional<wrn::camera::Config> live = wrn::camera::Config{};
-    live->name = "Live";
-    addSavedCamera(lot.sample().lotPackage(), live->name);
+    addSavedCamera(lot.sample().lotPackage(), "Live");
     Orbit orbit;
-    orbit.config = live;
-    orbit.focus = {20, 30, 1.4f};
-    orbit.yaw = 0.75f;
-    wrn::savedcamera::ViewState read;
-    read.x = 6.5f;
-    read.y = 8.25f;
-    read.z = 0.5f;
-    read.yaw = 1.0f;
+    liveOrbitEasedSinceLoading(orbit);
     LotSaveSources saving = sources();
-    saving.cameraView = savedCameraView(orbit, LotView{}, {}, LoadedCamera{read, {20, 30, 1.0f}, 0.75f});
+    saving.cameraView = savedCameraView(orbit, LotView{}, {}, viewLoadedForLiveOrbit());
     std::string text = "not run";
     const Logged log = logged([&] { text = saveLotFrom(saving); });
     ASSERT_EQ(text, "") << log.err;
 
-    const std::optional<wrn::savedcamera::Slot> slot = savedCameraSlot(lot.sample().lotPackage(), live->name);
+    const std::optional<wrn::savedcamera::Slot> slot = savedCameraSlot(lot.sample().lotPackage(), "Live");
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->x, 6.5f);
     EXPECT_EQ(slot->y, 8.25f);
