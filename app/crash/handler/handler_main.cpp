@@ -5,6 +5,7 @@
 #include "app/crash/dump_folder.h"
 #include "app/crash/handler/minidump_writer.h"
 #include "app/crash/handler/process_reading.h"
+#include "app/crash/handler/thread_reading.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -67,7 +68,7 @@ void fileDump(const std::filesystem::path& database, const CrashMessage& crash,
     contents.auxv = handler::procFile(crash.pid, "auxv");
     const std::string maps = textOf(contents.maps);
     contents.modules = handler::modulesOf(maps);
-    contents.stack = handler::readStack(crash.pid, handler::stackPointerOf(crash.context), maps);
+    contents.threads = handler::threadsOf(crash, maps);
     contents.annotations = annotations;
     const std::vector<std::uint8_t> dump = handler::minidumpOf(contents);
 

@@ -124,21 +124,30 @@ Stream addException(Bytes& out, const CrashMessage& crash, std::uint32_t context
     return {kExceptionStream, out.at() - rva, rva};
 }
 
-Stream addThreads(Bytes& out, const DumpContents& contents, std::uint32_t context) {
-    out.align();
-    const std::uint32_t stack = out.at();
-    out.raw(contents.stack.bytes.data(), contents.stack.bytes.size());
+// Each thread's stack and context, then the list; `crashedContext` is where the first thread's context went.
+Stream addThreads(Bytes& out, const std::vector<ThreadState>& threads, std::uint32_t& crashedContext) {
+    std::vector<std::uint32_t> stacks;
+    std::vector<std::uint32_t> contexts;
+    for (const ThreadState& thread : threads) {
+        out.align();
+        stacks.push_back(out.at());
+        out.raw(thread.stack.bytes.data(), thread.stack.bytes.size());
+        contexts.push_back(addContext(out, thread.context));
+    }
+    crashedContext = contexts.empty() ? 0 : contexts[0];
     out.align();
     const std::uint32_t rva = out.at();
-    out.u32(1);
-    out.u32(static_cast<std::uint32_t>(contents.crash.thread));
-    out.zeros(12); // suspend count, priority class, priority
-    out.u64(0);    // thread environment block
-    out.u64(contents.stack.start);
-    out.u32(static_cast<std::uint32_t>(contents.stack.bytes.size()));
-    out.u32(stack);
-    out.u32(kContextBytes);
-    out.u32(context);
+    out.u32(static_cast<std::uint32_t>(threads.size()));
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        out.u32(static_cast<std::uint32_t>(threads[i].id));
+        out.zeros(12); // suspend count, priority class, priority
+        out.u64(0);    // thread environment block
+        out.u64(threads[i].stack.start);
+        out.u32(static_cast<std::uint32_t>(threads[i].stack.bytes.size()));
+        out.u32(stacks[i]);
+        out.u32(kContextBytes);
+        out.u32(contexts[i]);
+    }
     return {kThreadListStream, out.at() - rva, rva};
 }
 
@@ -194,17 +203,6 @@ Stream addAnnotations(Bytes& out, const std::vector<std::pair<std::string, std::
 
 } // namespace
 
-std::uint64_t stackPointerOf(const ucontext_t& context) {
-#if defined(__x86_64__)
-    return static_cast<std::uint64_t>(context.uc_mcontext.gregs[REG_RSP]);
-#elif defined(__aarch64__)
-    return context.uc_mcontext.sp;
-#else
-    (void)context;
-    return 0;
-#endif
-}
-
 std::vector<std::uint8_t> minidumpOf(const DumpContents& contents) {
     constexpr std::uint32_t kStreams = 9;
     Bytes out;
@@ -217,11 +215,12 @@ std::vector<std::uint8_t> minidumpOf(const DumpContents& contents) {
     out.u64(0); // flags
     out.zeros(kStreams * kDirectoryEntryBytes);
 
-    const std::uint32_t context = addContext(out, contents.crash.context);
+    std::uint32_t crashedContext = 0;
+    const Stream threads = addThreads(out, contents.threads, crashedContext);
     const Stream streams[kStreams] = {
         addSystemInfo(out),
-        addException(out, contents.crash, context),
-        addThreads(out, contents, context),
+        addException(out, contents.crash, crashedContext),
+        threads,
         addModules(out, contents.modules),
         addText(out, kLinuxMapsStream, contents.maps),
         addText(out, kLinuxStatusStream, contents.status),

@@ -2,6 +2,7 @@
 
 #include "app/crash/crash_message.h"
 #include "app/crash/handler/process_reading.h"
+#include "app/crash/handler/thread_reading.h"
 
 #include <cstdint>
 #include <string>
@@ -31,12 +32,9 @@ struct DumpContents {
     std::vector<std::uint8_t> cmdline;
     std::vector<std::uint8_t> auxv;
     std::vector<Module> modules;
-    StackBytes stack;
+    std::vector<ThreadState> threads; // the crashed one first
     std::vector<std::pair<std::string, std::string>> annotations;
 };
-
-// The stack pointer of the crashed thread's context.
-std::uint64_t stackPointerOf(const ucontext_t& context);
 
 // The whole dump file.
 std::vector<std::uint8_t> minidumpOf(const DumpContents& contents);

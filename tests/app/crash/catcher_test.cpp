@@ -81,6 +81,12 @@ bool holdsCanary(const std::vector<std::uint8_t>& stack) {
     return std::search(stack.begin(), stack.end(), canary, canary + 8) != stack.end();
 }
 
+const wrn::test::MinidumpThread* threadOf(const wrn::test::Minidump& dump, std::uint32_t id) {
+    for (const wrn::test::MinidumpThread& thread : dump.threads)
+        if (thread.id == id) return &thread;
+    return nullptr;
+}
+
 struct KindCase {
     std::string kind;
     int signal;
@@ -106,14 +112,17 @@ TEST(CrashTest, eachKindEndsWithItsSignalAndLeavesItsMarkerAndOneDump) {
 
         const wrn::test::Minidump dump = wrn::test::readMinidump(wrn::test::readFile(dumps[0].file));
         EXPECT_EQ(dump.signal, static_cast<std::uint32_t>(row.signal)) << row.kind;
-        ASSERT_EQ(dump.threads.size(), 1u);
-        EXPECT_EQ(dump.threads[0].id, dump.exceptionThread);
-        if (row.kind == "thread") {
+        const wrn::test::MinidumpThread* crashed = threadOf(dump, dump.exceptionThread);
+        ASSERT_NE(crashed, nullptr) << row.kind;
+        EXPECT_FALSE(crashed->stack.empty()) << row.kind;
+        if (row.kind == "thread")
             EXPECT_NE(dump.exceptionThread, static_cast<std::uint32_t>(child)) << "the crash is on another thread";
-        } else {
+        else
             EXPECT_EQ(dump.exceptionThread, static_cast<std::uint32_t>(child));
-            EXPECT_TRUE(holdsCanary(dump.threads[0].stack)) << row.kind << ": the crashing frame's stack is in it";
-        }
+        // For "thread" the canary's frame is the main thread's, which waits for the crashing one.
+        const wrn::test::MinidumpThread* main = threadOf(dump, static_cast<std::uint32_t>(child));
+        ASSERT_NE(main, nullptr) << row.kind << ": every thread is in the dump";
+        EXPECT_TRUE(holdsCanary(main->stack)) << row.kind << ": the canary's frame is in it";
         const std::string self = std::filesystem::canonical(WRN_CRASH_CHILD).string();
         EXPECT_NE(std::find(dump.modules.begin(), dump.modules.end(), self), dump.modules.end()) << row.kind;
         EXPECT_EQ(dump.annotations.at("product"), "Wrenhold");
@@ -205,15 +214,23 @@ TEST(Catcher, aKilledGameLeavesNoDumpAndItsHandlerEnds) {
     EXPECT_EQ(markersIn(logs), 1);
 }
 
+// The dump of a stuck closing holds the stuck main thread's stack, not only the watchdog's.
 TEST(Watchdog, ofZeroSecondsLogsAndAbortsWithADump) {
     const wrn::test::TempFolder folder;
-    const ChildEnd end = runChildProgram(folder / "logs", "watch0");
-    EXPECT_EQ(end.signal, SIGABRT) << end.output;
-    EXPECT_TRUE(wrn::test::hasLogLine(end.output, "error", "closing has taken more than 0 s: reported as stuck"))
-        << end.output;
-    const std::vector<CaughtDump> dumps = caughtDumps(folder / "logs" / "crashpad");
+    const std::filesystem::path logs = folder / "logs";
+    const pid_t child = startChild(logs, "watch0");
+    const ChildEnd end = waitForChild(child);
+    const std::string output = textOf(logs / "streams.txt");
+    EXPECT_EQ(end.signal, SIGABRT) << output;
+    EXPECT_TRUE(wrn::test::hasLogLine(output, "error", "closing has taken more than 0 s: reported as stuck")) << output;
+    const std::vector<CaughtDump> dumps = caughtDumps(logs / "crashpad");
     ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_EQ(wrn::test::readMinidump(wrn::test::readFile(dumps[0].file)).signal, static_cast<std::uint32_t>(SIGABRT));
+    const wrn::test::Minidump dump = wrn::test::readMinidump(wrn::test::readFile(dumps[0].file));
+    EXPECT_EQ(dump.signal, static_cast<std::uint32_t>(SIGABRT));
+    EXPECT_NE(dump.exceptionThread, static_cast<std::uint32_t>(child)) << "the watchdog's thread aborts";
+    const wrn::test::MinidumpThread* main = threadOf(dump, static_cast<std::uint32_t>(child));
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(main->stack.empty());
 }
 
 TEST(Watchdog, aProcessThatEndsInTimeEndsNormallyWithoutADump) {
