@@ -7,6 +7,7 @@
 #include "SDL3/SDL_keyboard.h"
 #include "SDL3/SDL_messagebox.h"
 #include "SDL3/SDL_mouse.h"
+#include "SDL3/SDL_process.h"
 #include "SDL3/SDL_properties.h"
 #include "SDL3/SDL_stdinc.h"
 #include "SDL3/SDL_surface.h"
