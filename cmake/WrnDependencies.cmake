@@ -25,6 +25,11 @@ wrn_require_pkg(SDL2 sdl2 libsdl2-dev)
 wrn_require_pkg(SPEEX speex libspeex-dev)
 wrn_require_pkg(MPG123 libmpg123 libmpg123-dev)
 wrn_require_pkg(LZ4 liblz4 liblz4-dev)
+# The crash reporter's one HTTPS post; the test fixtures' HTTPS server is OpenSSL's.
+wrn_require_pkg(CURL libcurl libcurl4-openssl-dev)
+if(WRN_TESTS OR WRN_BENCHMARKS OR WRN_FUZZ OR WRN_SAMPLE_INSTALL)
+    wrn_require_pkg(OPENSSL openssl libssl-dev)
+endif()
 # Only the test fixtures and the fuzz seeds encode MP3; the program itself never links it.
 if(WRN_TESTS OR WRN_FUZZ)
     wrn_require_pkg(LAME lame libmp3lame-dev)

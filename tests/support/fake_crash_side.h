@@ -2,6 +2,8 @@
 
 #include "app/crash/catcher.h"
 #include "app/crash/report_side.h"
+#include "app/crash/report_upload.h"
+#include "support/wait_until.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -35,6 +37,32 @@ public:
         sent.push_back(folder);
         return sendCode;
     }
+};
+
+// A prompter that answers the sending's questions from a script (-1 once it runs out) and records what it was asked,
+// how often the progress showed and what it was given to open.
+class RecordingPrompter final : public app::crash::ReportPrompter {
+public:
+    struct Asked {
+        std::string title;
+        std::string text;
+        std::vector<std::string> choices;
+    };
+    std::vector<int> answers;
+    std::vector<Asked> asked;
+    std::vector<std::string> opened; // "link " + link or "folder " + path
+    int progressShown = 0;
+
+    int choose(const std::string& title, const std::string& text, const std::vector<std::string>& choices) override {
+        asked.push_back({title, text, choices});
+        return asked.size() <= answers.size() ? answers[asked.size() - 1] : -1;
+    }
+    void showWhile(const std::string&, const std::string&, const std::atomic<bool>& done) override {
+        ++progressShown;
+        waitUntil([&] { return done.load(std::memory_order_acquire); });
+    }
+    void openLink(const std::string& link) override { opened.push_back("link " + link); }
+    void openFolder(const std::filesystem::path& folder) override { opened.push_back("folder " + folder.string()); }
 };
 
 } // namespace wrn::test

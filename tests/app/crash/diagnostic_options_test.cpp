@@ -129,8 +129,8 @@ TEST(DiagnosticOptions, sendReportEndsTheRunWithTheSendersCodeBeforeAnythingElse
     EXPECT_EQ(end.output.find("crash"), std::string::npos) << end.output;
 }
 
-// This version's sender says it isn't built and fails.
-TEST(DiagnosticOptions, sendReportWithoutASenderSaysSoAndEndsWithOne) {
+// A folder without a dump can't be sent; this version has no box to say so in yet.
+TEST(DiagnosticOptions, sendReportOfAFolderWithoutADumpEndsWithOne) {
     const ChildEnd end = runChild([] {
         Arguments arguments({"prog", "--send-report", "R"});
         char** argv = arguments.pointers.data();
@@ -139,7 +139,7 @@ TEST(DiagnosticOptions, sendReportWithoutASenderSaysSoAndEndsWithOne) {
     });
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.code, 1);
-    EXPECT_EQ(end.output, "Sending reports isn't part of this version of Wrenhold yet.\n");
+    EXPECT_EQ(end.output, "The crash reporter's message boxes aren't part of this version yet.\n");
 }
 
 } // namespace
