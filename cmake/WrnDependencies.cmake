@@ -30,6 +30,8 @@ wrn_require_pkg(CURL libcurl libcurl4-openssl-dev)
 if(WRN_TESTS OR WRN_BENCHMARKS OR WRN_FUZZ OR WRN_SAMPLE_INSTALL)
     wrn_require_pkg(OPENSSL openssl libssl-dev)
 endif()
+# The launcher's page: Debian's Dear ImGui 1.86, its truetype code from Debian's stb.
+wrn_require_pkg(IMGUI imgui libimgui-dev)
 # Only the test fixtures and the fuzz seeds encode MP3; the program itself never links it.
 if(WRN_TESTS OR WRN_FUZZ)
     wrn_require_pkg(LAME lame libmp3lame-dev)

@@ -4,6 +4,7 @@
 #include "paths/game_folders.h"
 
 #include <SDL3/SDL_process.h>
+#include <SDL3/SDL_video.h>
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
-// Everything the launcher knows while it runs, and the lists it fills from the saved choices.
+struct ImFont;
+
+// Everything the launcher knows while it runs, the lists it fills from the saved choices, and its one page.
 namespace wrn::launcher {
 
 using std::filesystem::path;
@@ -67,7 +70,28 @@ struct LauncherState {
     LauncherState& operator=(const LauncherState&) = delete;
 };
 
+// The page's two fonts, owned by ImGui's font atlas.
+struct LauncherFonts {
+    ImFont* regular = nullptr;  // all ordinary text
+    ImFont* semibold = nullptr; // section headings and the Play button
+};
+
 // Fills the lists and the choices from the loaded settings; called once at start-up. Rewrites nothing.
 void findInstalls(LauncherState& state, const settings::LauncherSettings& settings);
+
+// Draws the page into the current ImGui window, once a frame: takes over a picked folder, lays out the sections and
+// the footer, leaves its measures in the state and saves the choices in the frame they change. `window` is the
+// folder dialog's parent (may be null).
+void drawLauncher(LauncherState& state, SDL_Window* window, const LauncherFonts& fonts);
+// Both groups of the sections area; true when they stand in two columns.
+bool drawSections(LauncherState& state, SDL_Window* window, const LauncherFonts& fonts);
+// The right-hand group: the renderer and the five switches.
+void drawRenderer(LauncherState& state, const LauncherFonts& fonts);
+void drawChanges(LauncherState& state, const LauncherFonts& fonts);
+// Twice the current font size.
+float columnGap();
+
+// Whether The Zora 2's own program is running; this platform never tells, so it answers false.
+bool originalGameRunning();
 
 } // namespace wrn::launcher

@@ -40,6 +40,15 @@ TEST_F(SdlVideo, createdWindowReadsBackItsFlagsAndSize) {
     SDL_DestroyWindow(window);
 }
 
+TEST_F(SdlVideo, aWindowsTitleReadsBack) {
+    SDL_Window* window = makeWindow(SDL_WINDOW_HIDDEN);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "compat test");
+    EXPECT_TRUE(SDL_SetWindowTitle(window, "Wrenhold \xC3\x89t\xC3\xA9"));
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Wrenhold \xC3\x89t\xC3\xA9");
+    SDL_DestroyWindow(window);
+    EXPECT_STREQ(SDL_GetWindowTitle(nullptr), "");
+}
+
 TEST_F(SdlVideo, displayIdsCountFromOne) {
     SDL_Window* window = makeWindow(SDL_WINDOW_HIDDEN);
     const SDL_DisplayID display = SDL_GetDisplayForWindow(window);

@@ -42,6 +42,7 @@ void quitSubsystems(std::uint32_t subsystems) { SDL_QuitSubSystem(subsystems); }
 std::uint32_t startedSubsystems(std::uint32_t subsystems) { return SDL_WasInit(subsystems); }
 const char* error() { return SDL_GetError(); }
 void setError(const char* text) { SDL_SetError("%s", text); }
+void releaseThreadData() { SDL_TLSCleanup(); }
 bool setHint(const char* name, const char* value) { return SDL_SetHint(name, value) == SDL_TRUE; }
 const char* hint(const char* name) { return SDL_GetHint(name); }
 std::uint64_t counter() { return SDL_GetPerformanceCounter(); }
@@ -141,6 +142,7 @@ std::uint64_t windowBits(void* window) {
 }
 
 void setWindowTitle(void* window, const char* title) { SDL_SetWindowTitle(sdlWindow(window), title); }
+const char* windowTitle(void* window) { return SDL_GetWindowTitle(sdlWindow(window)); }
 void showWindow(void* window) { SDL_ShowWindow(sdlWindow(window)); }
 void hideWindow(void* window) { SDL_HideWindow(sdlWindow(window)); }
 void windowSize(void* window, int& w, int& h) { SDL_GetWindowSize(sdlWindow(window), &w, &h); }

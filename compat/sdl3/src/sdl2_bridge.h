@@ -72,6 +72,8 @@ void quitSubsystems(std::uint32_t subsystems);
 std::uint32_t startedSubsystems(std::uint32_t subsystems);
 const char* error();
 void setError(const char* text);
+// Frees what SDL2 keeps for the calling thread (its error text among it); for threads SDL2 didn't start.
+void releaseThreadData();
 bool setHint(const char* name, const char* value);
 const char* hint(const char* name);
 std::uint64_t counter();
@@ -86,6 +88,7 @@ void destroyWindow(void* window);
 std::uint32_t windowId(void* window);
 std::uint64_t windowBits(void* window);
 void setWindowTitle(void* window, const char* title);
+const char* windowTitle(void* window);
 void showWindow(void* window);
 void hideWindow(void* window);
 void windowSize(void* window, int& w, int& h);

@@ -127,6 +127,14 @@ void SDL_DestroyWindow(SDL_Window* window) {
 SDL_WindowID SDL_GetWindowID(SDL_Window* window) { return window ? sdl2::windowId(handle(window)) : 0; }
 SDL_WindowFlags SDL_GetWindowFlags(SDL_Window* window) { return window ? sdl2::windowBits(handle(window)) : 0; }
 
+const char* SDL_GetWindowTitle(SDL_Window* window) {
+    if (window == nullptr) {
+        SDL_SetError("Invalid window");
+        return "";
+    }
+    return sdl2::windowTitle(handle(window));
+}
+
 bool SDL_SetWindowTitle(SDL_Window* window, const char* title) {
     if (window == nullptr) {
         return SDL_SetError("Invalid window");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SDL3/SDL_audio.h"
+#include "SDL3/SDL_dialog.h"
 #include "SDL3/SDL_events.h"
 #include "SDL3/SDL_filesystem.h"
 #include "SDL3/SDL_gpu.h"

@@ -77,6 +77,8 @@ void SDL_DestroyWindow(SDL_Window* window);
 SDL_WindowID SDL_GetWindowID(SDL_Window* window);
 SDL_WindowFlags SDL_GetWindowFlags(SDL_Window* window);
 bool SDL_SetWindowTitle(SDL_Window* window, const char* title);
+// Owned by SDL until the title changes; empty for a null window, with SDL's error set.
+const char* SDL_GetWindowTitle(SDL_Window* window);
 bool SDL_ShowWindow(SDL_Window* window);
 bool SDL_HideWindow(SDL_Window* window);
 bool SDL_GetWindowSize(SDL_Window* window, int* w, int* h);
@@ -119,6 +121,7 @@ using wrn::sdl3::SDL_GetWindowID;
 using wrn::sdl3::SDL_GetWindowPosition;
 using wrn::sdl3::SDL_GetWindowSize;
 using wrn::sdl3::SDL_GetWindowSizeInPixels;
+using wrn::sdl3::SDL_GetWindowTitle;
 using wrn::sdl3::SDL_GL_GetAttribute;
 using wrn::sdl3::SDL_GL_SetAttribute;
 using wrn::sdl3::SDL_HideWindow;

@@ -1,0 +1,117 @@
+#include <SDL3/SDL.h>
+
+#include "support/temp_folder.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the dialog's one callback was given.
+struct Answer {
+    std::mutex mutex;
+    bool called = false;
+    bool nullList = false;
+    std::vector<std::string> folders; // the entries before the null one
+    std::string error;
+    std::thread::id thread;
+
+    static void take(void* userdata, const char* const* list, int filter) {
+        auto* answer = static_cast<Answer*>(userdata);
+        const std::lock_guard lock(answer->mutex);
+        answer->called = true;
+        answer->thread = std::this_thread::get_id();
+        answer->nullList = list == nullptr;
+        answer->error = SDL_GetError();
+        for (; list != nullptr && *list != nullptr; ++list)
+            answer->folders.emplace_back(*list);
+        EXPECT_EQ(filter, -1);
+    }
+    bool arrived() {
+        return wrn::test::waitUntil([&] {
+            const std::lock_guard lock(mutex);
+            return called;
+        });
+    }
+};
+
+// PATH for the test's length, restored afterwards.
+struct SearchPath {
+    std::string before = std::getenv("PATH") ? std::getenv("PATH") : "";
+    explicit SearchPath(const std::string& path) { setenv("PATH", path.c_str(), 1); }
+    ~SearchPath() { setenv("PATH", before.c_str(), 1); }
+};
+
+// A zenity that writes its arguments beside itself, prints `output` and exits with `status`.
+void fakeZenity(const fs::path& folder, const std::string& output, int status) {
+    wrn::test::writeFile(folder / "zenity", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
+                                            "printf '" +
+                                                output + "'\nexit " + std::to_string(status) + "\n");
+    fs::permissions(folder / "zenity", fs::perms::owner_all);
+}
+
+TEST(SdlFolderDialog, handsTheChosenFolderToTheCallbackOnAnotherThread) {
+    const wrn::test::TempFolder temp;
+    fakeZenity(temp.path(), "/home/p/The Zora 2 \\303\\211t\\303\\251\\n", 0);
+    const SearchPath path(temp.path().string() + ":/bin:/usr/bin");
+    Answer answer;
+    SDL_ShowOpenFolderDialog(Answer::take, &answer, nullptr, nullptr, false);
+    ASSERT_TRUE(answer.arrived());
+    const std::lock_guard lock(answer.mutex);
+    EXPECT_FALSE(answer.nullList);
+    EXPECT_EQ(answer.folders, std::vector<std::string>{"/home/p/The Zora 2 \xC3\x89t\xC3\xA9"})
+        << "one entry, its line end removed";
+    EXPECT_NE(answer.thread, std::this_thread::get_id());
+    std::ifstream arguments(temp / "arguments");
+    std::vector<std::string> given;
+    for (std::string line; std::getline(arguments, line);)
+        given.push_back(line);
+    EXPECT_EQ(given, (std::vector<std::string>{"--file-selection", "--directory"}));
+}
+
+TEST(SdlFolderDialog, givesAListStartingWithNullWhenCancelled) {
+    const wrn::test::TempFolder temp;
+    fakeZenity(temp.path(), "", 1);
+    const SearchPath path(temp.path().string() + ":/bin:/usr/bin");
+    Answer answer;
+    SDL_ShowOpenFolderDialog(Answer::take, &answer, nullptr, nullptr, false);
+    ASSERT_TRUE(answer.arrived());
+    const std::lock_guard lock(answer.mutex);
+    EXPECT_FALSE(answer.nullList);
+    EXPECT_TRUE(answer.folders.empty());
+}
+
+TEST(SdlFolderDialog, givesANullListAndTheErrorWhenItFails) {
+    const wrn::test::TempFolder temp;
+    const fs::path other = temp / "other";
+    fs::create_directories(other);
+    fakeZenity(other, "", 5);
+    struct Case {
+        std::string path;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{temp.path().string(), "SDL_ShowOpenFolderDialog: zenity isn't installed (it isn't on PATH)"},
+          Case{other.string() + ":/bin", "SDL_ShowOpenFolderDialog: zenity ended with status 5"}}) {
+        const SearchPath path(c.path);
+        Answer answer;
+        SDL_ShowOpenFolderDialog(Answer::take, &answer, nullptr, nullptr, false);
+        ASSERT_TRUE(answer.arrived()) << c.path;
+        const std::lock_guard lock(answer.mutex);
+        EXPECT_TRUE(answer.nullList) << c.path;
+        EXPECT_EQ(answer.error, c.error);
+    }
+}
+
+} // namespace
