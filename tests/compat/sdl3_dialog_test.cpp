@@ -1,4 +1,5 @@
 #include <SDL3/SDL.h>
+#include <dialog_layer_test.h>
 
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -111,6 +112,32 @@ TEST(SdlFolderDialog, givesANullListAndTheErrorWhenItFails) {
         const std::lock_guard lock(answer.mutex);
         EXPECT_TRUE(answer.nullList) << c.path;
         EXPECT_EQ(answer.error, c.error);
+    }
+}
+
+TEST(ZenityAnswer, isOneLineOfAFolderOrSaysWhyNot) {
+    using Kind = wrn::sdl3::ZenityAnswer::Kind;
+    struct Row {
+        const char* name;
+        std::string output;
+        int status;
+        Kind kind;
+        const char* text;
+    };
+    for (const Row& row : {
+             Row{"chosen", "/a b/\xC3\x89t\xC3\xA9\n", 0, Kind::folder, "/a b/\xC3\x89t\xC3\xA9"},
+             Row{"withoutLineEnd", "/a", 0, Kind::folder, "/a"},
+             Row{"oneLineEndOnly", "/a\n\n", 0, Kind::failed, "zenity gave no single folder"},
+             Row{"cancelled", "", 1, Kind::cancelled, ""},
+             Row{"killed", "/a\n", -1, Kind::failed, "zenity ended with status -1"},
+             Row{"otherStatus", "", 5, Kind::failed, "zenity ended with status 5"},
+             Row{"nothingPrinted", "\n", 0, Kind::failed, "zenity gave no single folder"},
+             Row{"twoLines", "/a\n/b\n", 0, Kind::failed, "zenity gave no single folder"},
+             Row{"nulByte", std::string("/a\0b\n", 5), 0, Kind::failed, "zenity gave no single folder"},
+         }) {
+        const wrn::sdl3::ZenityAnswer answer = wrn::sdl3::readZenityAnswer(row.output, row.status);
+        EXPECT_EQ(answer.kind, row.kind) << row.name;
+        EXPECT_EQ(answer.text, row.text) << row.name;
     }
 }
 

@@ -1,6 +1,7 @@
 // The folder dialog through zenity, run on a thread of its own.
 
 #include "SDL3/SDL.h"
+#include "dialog_layer_test.h"
 #include "sdl2_bridge.h"
 
 #include <cerrno>
@@ -104,24 +105,18 @@ Run runZenity(const std::string& program, const std::vector<std::string>& argume
 }
 
 void answer(SDL_DialogFileCallback callback, void* userdata, const Run& run) {
-    std::string folder = run.output;
-    if (!folder.empty() && folder.back() == '\n') folder.pop_back();
-    if (run.failure.empty() && run.status == 0 && !folder.empty() && folder.size() <= kMaxAnswerBytes &&
-        folder.find('\0') == std::string::npos && folder.find('\n') == std::string::npos) {
-        const char* list[] = {folder.c_str(), nullptr};
+    const ZenityAnswer read = run.failure.empty() ? readZenityAnswer(run.output, run.status)
+                                                  : ZenityAnswer{ZenityAnswer::Kind::failed, run.failure};
+    if (read.kind == ZenityAnswer::Kind::folder) {
+        const char* list[] = {read.text.c_str(), nullptr};
         callback(userdata, list, -1);
-        return;
-    }
-    if (run.failure.empty() && run.status == kCancelled) {
+    } else if (read.kind == ZenityAnswer::Kind::cancelled) {
         const char* list[] = {nullptr};
         callback(userdata, list, -1);
-        return;
+    } else {
+        SDL_SetError(("SDL_ShowOpenFolderDialog: " + read.text).c_str());
+        callback(userdata, nullptr, -1);
     }
-    const std::string why = !run.failure.empty() ? run.failure
-                            : run.status == 0    ? "zenity gave no single folder"
-                                                 : "zenity ended with status " + std::to_string(run.status);
-    SDL_SetError(("SDL_ShowOpenFolderDialog: " + why).c_str());
-    callback(userdata, nullptr, -1);
 }
 
 void pickFolder(SDL_DialogFileCallback callback, void* userdata, bool allowMany,
@@ -141,6 +136,18 @@ void pickFolder(SDL_DialogFileCallback callback, void* userdata, bool allowMany,
 }
 
 } // namespace
+
+ZenityAnswer readZenityAnswer(std::string_view output, int status) {
+    if (status == kCancelled) return {ZenityAnswer::Kind::cancelled, ""};
+    if (status != 0) return {ZenityAnswer::Kind::failed, "zenity ended with status " + std::to_string(status)};
+    if (output.ends_with('\n')) output.remove_suffix(1);
+    // One folder, one line: a path holds no NUL, and a second line would be a second answer.
+    if (output.empty() || output.size() > kMaxAnswerBytes || output.find('\0') != std::string_view::npos ||
+        output.find('\n') != std::string_view::npos) {
+        return {ZenityAnswer::Kind::failed, "zenity gave no single folder"};
+    }
+    return {ZenityAnswer::Kind::folder, std::string(output)};
+}
 
 void SDL_ShowOpenFolderDialog(SDL_DialogFileCallback callback, void* userdata, SDL_Window* window,
                               const char* default_location, bool allow_many) {
