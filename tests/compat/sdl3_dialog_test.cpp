@@ -62,19 +62,27 @@ void fakeZenity(const fs::path& folder, const std::string& output, int status) {
     fs::permissions(folder / "zenity", fs::perms::owner_all);
 }
 
-TEST(SdlFolderDialog, handsTheChosenFolderToTheCallbackOnAnotherThread) {
-    const wrn::test::TempFolder temp;
-    fakeZenity(temp.path(), "/home/p/The Zora 2 \\303\\211t\\303\\251\\n", 0);
-    const SearchPath path(temp.path().string() + ":/bin:/usr/bin");
+// The dialog shown once with a fake zenity first on PATH.
+struct FakeDialog {
+    wrn::test::TempFolder temp;
     Answer answer;
-    SDL_ShowOpenFolderDialog(Answer::take, &answer, nullptr, nullptr, false);
-    ASSERT_TRUE(answer.arrived());
-    const std::lock_guard lock(answer.mutex);
-    EXPECT_FALSE(answer.nullList);
-    EXPECT_EQ(answer.folders, std::vector<std::string>{"/home/p/The Zora 2 \xC3\x89t\xC3\xA9"})
+    FakeDialog(const std::string& output, int status) {
+        fakeZenity(temp.path(), output, status);
+        const SearchPath path(temp.path().string() + ":/bin:/usr/bin");
+        SDL_ShowOpenFolderDialog(Answer::take, &answer, nullptr, nullptr, false);
+        answer.arrived();
+    }
+};
+
+TEST(SdlFolderDialog, handsTheChosenFolderToTheCallbackOnAnotherThread) {
+    FakeDialog dialog("/home/p/The Zora 2 \\303\\211t\\303\\251\\n", 0);
+    const std::lock_guard lock(dialog.answer.mutex);
+    ASSERT_TRUE(dialog.answer.called);
+    EXPECT_FALSE(dialog.answer.nullList);
+    EXPECT_EQ(dialog.answer.folders, std::vector<std::string>{"/home/p/The Zora 2 \xC3\x89t\xC3\xA9"})
         << "one entry, its line end removed";
-    EXPECT_NE(answer.thread, std::this_thread::get_id());
-    std::ifstream arguments(temp / "arguments");
+    EXPECT_NE(dialog.answer.thread, std::this_thread::get_id());
+    std::ifstream arguments(dialog.temp / "arguments");
     std::vector<std::string> given;
     for (std::string line; std::getline(arguments, line);)
         given.push_back(line);
@@ -82,15 +90,11 @@ TEST(SdlFolderDialog, handsTheChosenFolderToTheCallbackOnAnotherThread) {
 }
 
 TEST(SdlFolderDialog, givesAListStartingWithNullWhenCancelled) {
-    const wrn::test::TempFolder temp;
-    fakeZenity(temp.path(), "", 1);
-    const SearchPath path(temp.path().string() + ":/bin:/usr/bin");
-    Answer answer;
-    SDL_ShowOpenFolderDialog(Answer::take, &answer, nullptr, nullptr, false);
-    ASSERT_TRUE(answer.arrived());
-    const std::lock_guard lock(answer.mutex);
-    EXPECT_FALSE(answer.nullList);
-    EXPECT_TRUE(answer.folders.empty());
+    FakeDialog dialog("", 1);
+    const std::lock_guard lock(dialog.answer.mutex);
+    ASSERT_TRUE(dialog.answer.called);
+    EXPECT_FALSE(dialog.answer.nullList);
+    EXPECT_TRUE(dialog.answer.folders.empty());
 }
 
 TEST(SdlFolderDialog, givesANullListAndTheErrorWhenItFails) {

@@ -43,14 +43,6 @@ struct HeldPipe {
     }
 };
 
-// A shell that writes its pid to `pidFile` and then becomes a reader of the pipe, ending once the test closes it.
-SDL_Process* startPipeReader(const HeldPipe& held, const std::filesystem::path& pidFile) {
-    const std::string script =
-        "echo $$ > '" + pidFile.string() + "'; exec cat /dev/fd/" + std::to_string(held.read) + " > /dev/null";
-    const char* args[] = {"/bin/sh", "-c", script.c_str(), nullptr};
-    return SDL_CreateProcess(args, false);
-}
-
 pid_t readPid(const std::filesystem::path& pidFile) {
     pid_t pid = -1;
     wrn::test::waitUntil([&] {
@@ -59,6 +51,22 @@ pid_t readPid(const std::filesystem::path& pidFile) {
     });
     return pid;
 }
+
+// A shell that writes its pid and then becomes a reader of a pipe the test holds, ending once the test closes it.
+struct PipeReader {
+    wrn::test::TempFolder temp;
+    HeldPipe held;
+    SDL_Process* process = nullptr;
+    pid_t pid = -1;
+
+    PipeReader() {
+        const std::string script = "echo $$ > '" + (temp / "pid").string() + "'; exec cat /dev/fd/" +
+                                   std::to_string(held.read) + " > /dev/null";
+        const char* args[] = {"/bin/sh", "-c", script.c_str(), nullptr};
+        if (held.read >= 0) process = SDL_CreateProcess(args, false);
+        if (process != nullptr) pid = readPid(temp / "pid");
+    }
+};
 
 TEST(SdlProcess, givesTheExitStatusAndKeepsItForLaterCalls) {
     const char* args[] = {"/bin/sh", "-c", "exit 3", nullptr};
@@ -73,20 +81,15 @@ TEST(SdlProcess, givesTheExitStatusAndKeepsItForLaterCalls) {
 }
 
 TEST(SdlProcess, neverWaitsForARunningChildAndGivesMinusTheSignalOnceKilled) {
-    const wrn::test::TempFolder temp;
-    HeldPipe held;
-    ASSERT_GE(held.read, 0);
-    SDL_Process* process = startPipeReader(held, temp / "pid");
-    ASSERT_NE(process, nullptr) << SDL_GetError();
-    const pid_t pid = readPid(temp / "pid");
-    ASSERT_GT(pid, 0);
-
+    PipeReader child;
+    ASSERT_NE(child.process, nullptr) << SDL_GetError();
+    ASSERT_GT(child.pid, 0);
     int code = 12345;
-    EXPECT_FALSE(SDL_WaitProcess(process, false, &code)) << "the child waits on the pipe the test holds open";
+    EXPECT_FALSE(SDL_WaitProcess(child.process, false, &code)) << "the child waits on the pipe the test holds open";
     EXPECT_EQ(code, 12345) << "a running process leaves the code alone";
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
-    EXPECT_EQ(endOf(process), -SIGKILL);
-    SDL_DestroyProcess(process);
+    ASSERT_EQ(kill(child.pid, SIGKILL), 0);
+    EXPECT_EQ(endOf(child.process), -SIGKILL);
+    SDL_DestroyProcess(child.process);
 }
 
 TEST(SdlProcess, aProgramThatCantStartIsNamedInTheError) {
@@ -114,21 +117,16 @@ TEST(SdlProcess, refusesRedirectedStreamsAndEmptyArguments) {
 }
 
 TEST(SdlProcess, destroyingTheHandleLeavesTheChildRunning) {
-    const wrn::test::TempFolder temp;
-    HeldPipe held;
-    ASSERT_GE(held.read, 0);
-    SDL_Process* process = startPipeReader(held, temp / "pid");
-    ASSERT_NE(process, nullptr) << SDL_GetError();
-    const pid_t pid = readPid(temp / "pid");
-    ASSERT_GT(pid, 0);
-
-    SDL_DestroyProcess(process);
-    EXPECT_EQ(kill(pid, 0), 0) << "the child is alive after its handle is gone";
+    PipeReader child;
+    ASSERT_NE(child.process, nullptr) << SDL_GetError();
+    ASSERT_GT(child.pid, 0);
+    SDL_DestroyProcess(child.process);
+    EXPECT_EQ(kill(child.pid, 0), 0) << "the child is alive after its handle is gone";
     int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "and still running, not ended unreaped";
+    EXPECT_EQ(waitpid(child.pid, &status, WNOHANG), 0) << "and still running, not ended unreaped";
     // It ends by itself once the pipe closes: neither stopped nor reaped by the destroyed handle.
-    held.closeWrite();
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    child.held.closeWrite();
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 

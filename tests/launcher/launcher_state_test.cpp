@@ -49,22 +49,19 @@ struct FindRow {
     const char* name;
     std::function<LauncherSettings(const Folders&)> settings;
     std::function<std::vector<fs::path>(const Folders&)> installs;
-    std::function<std::vector<fs::path>(const Folders&)> addedInstalls;
     std::int32_t chosenInstall;
     std::int32_t chosenSaveFolder;
 };
 
 const FindRow kFindRows[] = {
     {"noInstallsChooseNothing", [](const Folders&) { return LauncherSettings{}; },
-     [](const Folders&) { return std::vector<fs::path>{}; }, [](const Folders&) { return std::vector<fs::path>{}; }, -1,
-     -1},
+     [](const Folders&) { return std::vector<fs::path>{}; }, -1, -1},
     {"aLinkAndItsTargetAreOneInstall",
      [](const Folders& f) {
          LauncherSettings s;
          s.addedInstalls = {f.ready1, f.link};
          return s;
      },
-     [](const Folders& f) { return std::vector<fs::path>{f.ready1}; },
      [](const Folders& f) { return std::vector<fs::path>{f.ready1}; }, 0, -1},
     {"aStoredInstallNotAddedGivesTheFirstReadyOne",
      [](const Folders& f) {
@@ -72,9 +69,6 @@ const FindRow kFindRows[] = {
          s.addedInstalls = {f.bare, f.ready2, f.ready1};
          s.install = f.temp / "Elsewhere";
          return s;
-     },
-     [](const Folders& f) {
-         return std::vector<fs::path>{f.bare, f.ready2, f.ready1};
      },
      [](const Folders& f) {
          return std::vector<fs::path>{f.bare, f.ready2, f.ready1};
@@ -90,9 +84,6 @@ const FindRow kFindRows[] = {
      [](const Folders& f) {
          return std::vector<fs::path>{f.ready1, f.bare};
      },
-     [](const Folders& f) {
-         return std::vector<fs::path>{f.ready1, f.bare};
-     },
      1, -1},
     {"aStoredInstallIsFoundByAnotherSpelling",
      [](const Folders& f) {
@@ -100,9 +91,6 @@ const FindRow kFindRows[] = {
          s.addedInstalls = {f.ready2, f.ready1};
          s.install = f.link;
          return s;
-     },
-     [](const Folders& f) {
-         return std::vector<fs::path>{f.ready2, f.ready1};
      },
      [](const Folders& f) {
          return std::vector<fs::path>{f.ready2, f.ready1};
@@ -116,7 +104,6 @@ const FindRow kFindRows[] = {
          s.saveFolder = f.temp / "Gone";
          return s;
      },
-     [](const Folders& f) { return std::vector<fs::path>{f.ready1}; },
      [](const Folders& f) { return std::vector<fs::path>{f.ready1}; }, 0, 0},
     {"aStoredSaveFolderIsChosenByAnotherSpelling",
      [](const Folders& f) {
@@ -126,7 +113,6 @@ const FindRow kFindRows[] = {
          s.saveFolder = f.saveLink;
          return s;
      },
-     [](const Folders& f) { return std::vector<fs::path>{f.ready1}; },
      [](const Folders& f) { return std::vector<fs::path>{f.ready1}; }, 0, 1},
 };
 
@@ -138,7 +124,7 @@ TEST_P(FindInstalls, fillsTheListsAndChoicesFromTheSettings) {
     LauncherState state;
     findInstalls(state, row.settings(folders));
     EXPECT_EQ(installFolders(state), row.installs(folders));
-    EXPECT_EQ(state.addedInstalls, row.addedInstalls(folders));
+    EXPECT_EQ(state.addedInstalls, row.installs(folders)) << "every install here was added, each once";
     EXPECT_EQ(state.chosenInstall, row.chosenInstall);
     EXPECT_EQ(state.chosenSaveFolder, row.chosenSaveFolder);
     EXPECT_EQ(state.saved, detail::chosenSettings(state)) << "nothing is rewritten at start-up";

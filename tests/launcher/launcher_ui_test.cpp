@@ -1,3 +1,4 @@
+#include "launcher/imgui_compat.h"
 #include "launcher/launcher_detail.h"
 #include "launcher/launcher_page_detail.h"
 #include "launcher/launcher_ui.h"
@@ -181,6 +182,20 @@ TEST(LauncherPage, savesAChangedChoiceInTheFrameItChanges) {
     imgui.frame(page.state);
     const std::vector<std::uint8_t> bytes = test::readFile(page.state.settingsPath);
     EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("\nsmooth-follow=on\n"), std::string::npos);
+}
+
+TEST(CompatStyle, scalesTheSeparatorTextSizesAsImGuiScalesItsOwn) {
+    CompatStyle style;
+    EXPECT_EQ(style.separatorTextBorderSize, 2);
+    EXPECT_EQ(style.separatorTextPadding.y, 4);
+    style.scaleAllSizes(1.5f);
+    EXPECT_EQ(style.separatorTextBorderSize, 3);
+    EXPECT_EQ(style.separatorTextPadding.x, 0);
+    EXPECT_EQ(style.separatorTextPadding.y, 6);
+    CompatStyle rounded;
+    rounded.scaleAllSizes(1.3f);
+    EXPECT_EQ(rounded.separatorTextBorderSize, 2) << "rounded down, as ImGui's own sizes";
+    EXPECT_EQ(rounded.separatorTextPadding.y, 5);
 }
 
 } // namespace
