@@ -184,6 +184,31 @@ TEST(LauncherPage, savesAChangedChoiceInTheFrameItChanges) {
     EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("\nsmooth-follow=on\n"), std::string::npos);
 }
 
+// Whether ImGui shows a tooltip window in this frame.
+bool tooltipShown() {
+    for (const ImGuiWindow* window : GImGui->Windows) {
+        if ((window->Flags & ImGuiWindowFlags_Tooltip) && window->Active) return true;
+    }
+    return false;
+}
+
+TEST(ItemTooltip, showsWhileTheLastItemIsHovered) {
+    Headless imgui;
+    for (const auto& [mouse, shown] : {std::pair{ImVec2(-100, -100), false}, {ImVec2(20, 20), true}}) {
+        bool tipped = !shown;
+        for (int frame = 0; frame < 2; ++frame) { // hovering is known from the second frame on
+            ImGui::GetIO().MousePos = mouse;
+            imgui.frame([&] {
+                ImGui::SetCursorScreenPos(ImVec2(0, 0));
+                ImGui::Button("hover me", ImVec2(100, 100));
+                itemTooltip("the tip");
+                tipped = tooltipShown();
+            });
+        }
+        EXPECT_EQ(tipped, shown) << mouse.x;
+    }
+}
+
 TEST(CompatStyle, scalesTheSeparatorTextSizesAsImGuiScalesItsOwn) {
     CompatStyle style;
     EXPECT_EQ(style.separatorTextBorderSize, 2);
