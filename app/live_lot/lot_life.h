@@ -272,6 +272,9 @@ public:
     std::map<std::string, std::vector<wrn::sim::AnimationEvent>> animationEvents{}; // answered lists by name
     wrn::scene::OutfitProperties outfitProperties;
     ObjectMaterials materials;
+    // The pose and shown flags a pose dump traced the scene in with, kept while the live lot may still point at them.
+    std::unique_ptr<wrn::scene::ScenePose> dumpPose{};
+    std::vector<std::uint8_t> dumpShown{};
     std::unique_ptr<wrn::scene::SceneRays> rays{};   // over the scene traced in; none before
     const wrn::scene::ScenePose* pose = nullptr;     // the pose traced in, not owned
     wrn::scene::Transform lotTransform{};            // where the lot stands in the scene

@@ -1,5 +1,6 @@
 #include "app/viewer/viewer_lot_life.h"
 
+#include "app/live_lot/pose_dump.h"
 #include "app/live_lot/route_sources.h"
 #include "diag/log.h"
 
@@ -51,9 +52,8 @@ std::span<std::int16_t> LiveViewerLotLife::globals() { return life_->globals(); 
 
 LotChanges LiveViewerLotLife::takeChanges() { return takeLotChanges(*life_); }
 
-// No pose dump yet: the viewer reports that nothing was written.
-bool LiveViewerLotLife::writePoseNumbers(const wrn::scene::Scene&, double, const std::filesystem::path&) {
-    return false;
+bool LiveViewerLotLife::writePoseNumbers(wrn::scene::Scene& scene, double seconds, const std::filesystem::path& path) {
+    return app::writePoseNumbers(*life_, scene, seconds, path);
 }
 
 std::unique_ptr<ViewerSimulation> loadViewerSimulation(const std::filesystem::path& installFolder,

@@ -34,7 +34,7 @@ public:
     void setCameraEye(const std::array<float, 3>& eye) override;
     std::span<std::int16_t> globals() override;
     LotChanges takeChanges() override;
-    bool writePoseNumbers(const wrn::scene::Scene& scene, double seconds, const std::filesystem::path& path) override;
+    bool writePoseNumbers(wrn::scene::Scene& scene, double seconds, const std::filesystem::path& path) override;
 
     LotLife& life() { return *life_; }
 

@@ -56,8 +56,7 @@ public:
     // What the last update changed in the scene; taking them empties them.
     virtual LotChanges takeChanges() = 0;
     // Every Zora's and object's pose as text lines; false when nothing was written.
-    virtual bool writePoseNumbers(const wrn::scene::Scene& scene, double seconds,
-                                  const std::filesystem::path& path) = 0;
+    virtual bool writePoseNumbers(wrn::scene::Scene& scene, double seconds, const std::filesystem::path& path) = 0;
 };
 
 // The lot's light inputs as lighting the lot made them; only the services look inside.

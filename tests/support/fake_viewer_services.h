@@ -88,7 +88,7 @@ public:
         void setCameraEye(const std::array<float, 3>&) override { services.note("setCameraEye"); }
         std::span<std::int16_t> globals() override { return simulation->globals(); }
         app::LotChanges takeChanges() override { return std::exchange(changes, {}); }
-        bool writePoseNumbers(const scene::Scene&, double seconds, const std::filesystem::path& path) override {
+        bool writePoseNumbers(scene::Scene&, double seconds, const std::filesystem::path& path) override {
             services.note(fmt::format("writePoseNumbers {} {}", seconds, path.string()));
             return services.dumpSucceeds;
         }

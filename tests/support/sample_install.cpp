@@ -326,12 +326,12 @@ BhavNode snapMeInto(std::int16_t container, std::uint8_t slot, std::uint16_t nex
 }
 
 // The phone's thread when a Zora carries it to the fridge: into the Zora's hand, then down on the counter.
-BhavSpec carriedPhoneTree(std::int16_t zora, std::int16_t fridge) {
+BhavSpec carriedPhoneTree(std::int16_t zora, std::int16_t fridge, std::int16_t heldTicks) {
     BhavSpec tree;
     tree.name = "phone: carried to the fridge";
     sleepFor(tree, kPhoneTakenTick, 2);
     tree.nodes.push_back(snapMeInto(zora, 0, 3));
-    sleepFor(tree, kPhonePutDownTicks, 5);
+    sleepFor(tree, heldTicks, 5);
     tree.nodes.push_back(snapMeInto(fridge, 0, kReturnTrue));
     return tree;
 }
@@ -673,7 +673,7 @@ void SampleInstall::writeInstall(const SampleInstallOptions& options) const {
             true);
     for (const Activity& activity : kActivities) {
         if (carried && activity.guid == kPhoneGuid)
-            addActivity(base, activity, carriedPhoneTree(zora_.front(), firstOf(kFridgeGuid)));
+            addActivity(base, activity, carriedPhoneTree(zora_.front(), firstOf(kFridgeGuid), options.phoneHeldTicks));
         else
             addActivity(base, activity);
     }

@@ -113,9 +113,10 @@ struct SampleInstallOptions {
     // The lamps' timer, when it first runs out, puts the fridge's colour material on the whole lamp.
     bool lampsRecolour = false;
     // The phone's own thread snaps the phone into the first Zora's slot 0 after kPhoneTakenTick ticks and puts it
-    // down in the fridge's slot 0, the counter, kPhonePutDownTicks later; the fridge and the Zora' template then
-    // have one container slot each.
+    // down in the fridge's slot 0, the counter, `phoneHeldTicks` later; the fridge and the Zora' template then have
+    // one container slot each.
     bool phoneCarriedToTheFridge = false;
+    std::int16_t phoneHeldTicks = sample::kPhonePutDownTicks;
     // The staircase's head has a container slot on its stair_top joint, which its foot's model draws.
     bool stairHeadShelf = false;
     // The hour the lot was saved at, which picks its first lighting state.

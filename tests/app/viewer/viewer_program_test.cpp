@@ -172,7 +172,7 @@ TEST_F(ViewerProgram, drawsTheSampleLotLitAndAliveAndWritesItsPicture) {
     fs::copy_file(work / "out.png", kept, fs::copy_options::overwrite_existing);
 }
 
-TEST_F(ViewerProgram, playsTheSampleHouseholdBeforeThePictureAndWritesNoPoses) {
+TEST_F(ViewerProgram, playsTheSampleHouseholdBeforeThePicture) {
     const wrn::test::ProgramOutput output = viewer({sample->install().string(), sample->lotPackage().string(), "--shot",
                                                     "out.png", "--time", "30", "--seed", "1234"});
     ASSERT_EQ(output.exitCode, 0) << output.err;
@@ -187,12 +187,6 @@ TEST_F(ViewerProgram, playsTheSampleHouseholdBeforeThePictureAndWritesNoPoses) {
         if (hasLineStarting(output.out, "info: simulation: Zora " + std::to_string(zora) + " starts \"")) ++starts;
     EXPECT_GE(starts, 1u) << output.out;
     EXPECT_TRUE(fs::exists(work / "out.png"));
-
-    const wrn::test::ProgramOutput dump =
-        viewer({sample->install().string(), sample->lotPackage().string(), "--numbers", "d.txt"});
-    EXPECT_EQ(dump.exitCode, 1);
-    EXPECT_TRUE(hasLine(dump.err, "error: no poses written to d.txt")) << dump.err;
-    EXPECT_FALSE(fs::exists(work / "d.txt"));
 }
 
 TEST_F(ViewerProgram, drawsTheSampleNeighborhoodWithEachLotShownByItsImposter) {

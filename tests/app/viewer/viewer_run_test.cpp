@@ -608,8 +608,7 @@ public:
             changes.recoloured.push_back(kRecoloured);
             return changes;
         }
-        bool writePoseNumbers(const wrn::scene::Scene& scene, double seconds,
-                              const std::filesystem::path& path) override {
+        bool writePoseNumbers(wrn::scene::Scene& scene, double seconds, const std::filesystem::path& path) override {
             return life->writePoseNumbers(scene, seconds, path);
         }
 
