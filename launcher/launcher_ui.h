@@ -93,5 +93,7 @@ float columnGap();
 
 // Whether The Zora 2's own program is running; this platform never tells, so it answers false.
 bool originalGameRunning();
+// Whether another launcher is already open; never on this platform.
+bool otherLauncherOpen();
 
 } // namespace wrn::launcher
