@@ -5,8 +5,11 @@
 
 #include "app/neighborhood_ui/neighborhood_ui.h"
 #include "app/viewer/sample_neighborhood.h"
+#include "content/lot/lot_reader.h"
 #include "paths/save_folder_lock.h"
 #include "platform/platform_session.h"
+#include "sim/core/lot_simulation.h"
+#include "sim/core/sim_object.h"
 #include "support/neighborhood_ui_scripts.h"
 #include "support/program_output.h"
 #include "support/sample_install.h"
@@ -29,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -386,13 +390,41 @@ TEST_F(MenuGameProgram, entersTheScriptedLotShowsItAndWritesItsPicture) {
     EXPECT_TRUE(fs::exists(path));
 }
 
+// Where a lot package puts each Zora: its saved tile place (first, second) and storey, by object id.
+using ZoraPlaces = std::map<std::int16_t, std::array<float, 3>>;
+
+ZoraPlaces savedZoraPlaces(const fs::path& lotPackage) {
+    ZoraPlaces places;
+    const wrn::content::Lot lot = wrn::content::loadLot(lotPackage);
+    for (const wrn::content::LotObject& object : lot.objects) {
+        if (!object.type || object.type->kind != wrn::objt::kPersonKind) continue;
+        const wrn::xobj::SavedObject& saved = object.saved;
+        places[saved.data[wrn::sim::object_data::kOwnId]] = {saved.floats[4], saved.floats[5],
+                                                             static_cast<float>(saved.valueA)};
+    }
+    return places;
+}
+
+// Where the lot's simulation, loaded as a run loads it, starts each of those Zora.
+ZoraPlaces loadedZoraPlaces(const fs::path& install, const fs::path& lotPackage, const ZoraPlaces& zora) {
+    wrn::sim::LotSimulation simulation(install, lotPackage, nullptr, 1u, std::nullopt);
+    ZoraPlaces places;
+    for (const auto& [id, place] : zora)
+        if (const wrn::sim::SimObject* object = simulation.world().find(id))
+            places[id] = {static_cast<float>(object->x / 65536.0), static_cast<float>(object->y / 65536.0),
+                          static_cast<float>(object->level)};
+    return places;
+}
+
 // A scripted run that lives on the lot for a few frames and saves it; a second run on the same save folder shows the
-// saved lot and brings it to life.
+// saved lot and brings it to life, with the household where the first run left it.
 TEST_F(MenuGameProgram, savesThePlayedLotSoThatTheNextRunLoadsIt) {
     const fs::path userFolder = temp / "sample" / "Save";
     const fs::path lotPackage = userFolder / "Neighborhoods" / "N001" / "Lots" / "N001_Lot1.package";
     const std::string before = fileText(lotPackage);
     ASSERT_FALSE(before.empty());
+    const ZoraPlaces loadedFirst = savedZoraPlaces(lotPackage);
+    ASSERT_EQ(loadedFirst.size(), 3u);
     const auto play = [&](std::vector<std::string> extra, const char* picture) {
         std::vector<std::string> arguments{
             install().string(), "--menu", "--user", userFolder.string(), "--play", "0", "--lot", "1", "--no-audio"};
@@ -407,6 +439,12 @@ TEST_F(MenuGameProgram, savesThePlayedLotSoThatTheNextRunLoadsIt) {
     EXPECT_TRUE(hasLineWith(saved.out, "info: saved the lot: ", " faces")) << saved.out;
     EXPECT_EQ((saved.out + saved.err).find("the lot could not be saved"), std::string::npos) << saved.err;
     EXPECT_NE(fileText(lotPackage), before) << "the lot's package is written again";
+    // The run shows its simulation only through what it saves: the household's places there are the run's own, not
+    // the ones it loaded, and a simulation loaded from the saved lot, as the next run loads it, starts them there.
+    const ZoraPlaces savedPlaces = savedZoraPlaces(lotPackage);
+    ASSERT_EQ(savedPlaces.size(), loadedFirst.size());
+    EXPECT_NE(savedPlaces, loadedFirst) << "the household walked during the run";
+    EXPECT_EQ(loadedZoraPlaces(install(), lotPackage, savedPlaces), savedPlaces);
 
     const wrn::test::ProgramOutput loaded = play({}, "t.png");
     EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
