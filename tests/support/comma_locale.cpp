@@ -43,6 +43,7 @@ bool buildLocale() {
 } // namespace
 
 CommaDecimalLocale::CommaDecimalLocale() : previous(std::setlocale(LC_ALL, nullptr)) {
+    if (const char* path = std::getenv("LOCPATH")) previousLocalePath = path;
     switched = (std::setlocale(LC_ALL, kName) && commaNow()) || buildLocale();
     if (!switched) reason = "no comma-decimal locale is installed and localedef could not build one";
     std::locale::global(std::locale(std::locale::classic(), new CommaPunctuation));
@@ -51,6 +52,10 @@ CommaDecimalLocale::CommaDecimalLocale() : previous(std::setlocale(LC_ALL, nullp
 CommaDecimalLocale::~CommaDecimalLocale() {
     std::setlocale(LC_ALL, previous.c_str());
     std::locale::global(std::locale::classic());
+    if (previousLocalePath)
+        ::setenv("LOCPATH", previousLocalePath->c_str(), 1);
+    else
+        ::unsetenv("LOCPATH");
 }
 
 } // namespace wrn::test

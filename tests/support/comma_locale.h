@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace wrn::test {
@@ -21,6 +22,7 @@ private:
     bool switched = false;
     std::string reason;
     std::string previous;
+    std::optional<std::string> previousLocalePath; // LOCPATH, set again at the end so no child process inherits ours
 };
 
 } // namespace wrn::test
