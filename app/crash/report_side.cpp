@@ -1,9 +1,7 @@
 #include "app/crash/report_side.h"
 
+#include "app/crash/crash_dialog.h"
 #include "app/crash/report_upload.h"
-#include "diag/log.h"
-
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -11,40 +9,26 @@
 namespace app::crash {
 namespace {
 
-// The sending process has no log: what it can't do yet goes to the error stream.
-void sayOnce(bool& said, std::string_view line) {
-    if (!said) (void)!::write(2, line.data(), line.size());
-    said = true;
-}
-
-// The crash reporter's windows and opener aren't built yet: the sending asks no question and shows no progress.
-class PendingPrompter final : public ReportPrompter {
+// The crash reporter's own boxes and opener; the progress window is only waited out until it is drawn.
+class DialogPrompter final : public ReportPrompter {
 public:
-    int choose(const std::string&, const std::string&, const std::vector<std::string>&) override {
-        sayOnce(saidBoxes, "The crash reporter's message boxes aren't part of this version yet.\n");
-        return -1;
+    int choose(const std::string& title, const std::string& text, const std::vector<std::string>& choices) override {
+        return crash::choose(title, text, choices);
     }
     void showWhile(const std::string&, const std::string&, const std::atomic<bool>& done) override {
         while (!done.load(std::memory_order_acquire))
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    void openLink(const std::string&) override { sayOnce(saidOpener, kNoOpener); }
-    void openFolder(const std::filesystem::path&) override { sayOnce(saidOpener, kNoOpener); }
-
-private:
-    static constexpr std::string_view kNoOpener = "Opening links and folders isn't part of this version yet.\n";
-    bool saidBoxes = false;
-    bool saidOpener = false;
+    void openLink(const std::string& link) override { crash::openLink(link); }
+    void openFolder(const std::filesystem::path& folder) override { crash::openFolder(folder); }
 };
 
-// This version's: no dialog yet, the sending over HTTPS.
+// The crash dialog and the sending over HTTPS.
 class ReportSender final : public ReportSide {
 public:
-    void show(const Message&) override {
-        wrn::diag::write(wrn::diag::Level::warning, "the crash dialog isn't part of this version yet");
-    }
+    void show(const Message& message) override { showCrashDialog(message); }
     int sendAndTell(const std::filesystem::path& folder, std::string_view version) override {
-        PendingPrompter prompter;
+        DialogPrompter prompter;
         return crash::sendAndTell(folder, version, SendSettings{}, prompter);
     }
 };

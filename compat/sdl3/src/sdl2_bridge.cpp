@@ -70,6 +70,7 @@ constexpr FlagPair kCommonFlags[] = {
     {window_bits::kInputFocus, SDL_WINDOW_INPUT_FOCUS},
     {window_bits::kMouseFocus, SDL_WINDOW_MOUSE_FOCUS},
     {window_bits::kHighPixelDensity, SDL_WINDOW_ALLOW_HIGHDPI},
+    {window_bits::kAlwaysOnTop, SDL_WINDOW_ALWAYS_ON_TOP},
 };
 
 SDL_Window* sdlWindow(void* window) { return static_cast<SDL_Window*>(window); }
@@ -267,6 +268,20 @@ static_assert(SDL_MESSAGEBOX_ERROR == kMessageBoxError && SDL_MESSAGEBOX_WARNING
 
 bool showSimpleMessageBox(std::uint32_t flags, const char* title, const char* message, void* window) {
     return SDL_ShowSimpleMessageBox(flags, title, message, sdlWindow(window)) == 0;
+}
+
+bool showMessageBox(std::uint32_t flags, void* window, const char* title, const char* message, int buttonCount,
+                    const MessageBoxButton* buttons, const MessageBoxColours* colours, int* buttonId) {
+    std::vector<SDL_MessageBoxButtonData> sdlButtons;
+    for (int i = 0; i < buttonCount; ++i)
+        sdlButtons.push_back({buttons[i].flags, buttons[i].id, buttons[i].text});
+    SDL_MessageBoxColorScheme scheme{};
+    if (colours)
+        for (int i = 0; i < SDL_MESSAGEBOX_COLOR_MAX; ++i)
+            scheme.colors[i] = {colours->rgb[i][0], colours->rgb[i][1], colours->rgb[i][2]};
+    const SDL_MessageBoxData data{
+        flags, sdlWindow(window), title, message, buttonCount, sdlButtons.data(), colours ? &scheme : nullptr};
+    return SDL_ShowMessageBox(&data, buttonId) == 0;
 }
 
 char* basePath() { return SDL_GetBasePath(); }

@@ -36,6 +36,7 @@ constexpr std::uint64_t kMaximized = 0x80;
 constexpr std::uint64_t kInputFocus = 0x200;
 constexpr std::uint64_t kMouseFocus = 0x400;
 constexpr std::uint64_t kHighPixelDensity = 0x2000;
+constexpr std::uint64_t kAlwaysOnTop = 0x10000;
 } // namespace window_bits
 
 // The OpenGL attributes with SDL3's values.
@@ -132,6 +133,34 @@ constexpr std::uint32_t kMessageBoxError = 0x10;
 constexpr std::uint32_t kMessageBoxWarning = 0x20;
 constexpr std::uint32_t kMessageBoxInformation = 0x40;
 bool showSimpleMessageBox(std::uint32_t flags, const char* title, const char* message, void* window);
+// A box with buttons, laid out as SDL2's and SDL3's own records (button flags and colour order alike).
+struct MessageBoxButton {
+    std::uint32_t flags;
+    int id;
+    const char* text;
+};
+struct MessageBoxColours {
+    std::uint8_t rgb[5][3]; // background, text, button border, button background, selected button
+};
+bool showMessageBox(std::uint32_t flags, void* window, const char* title, const char* message, int buttonCount,
+                    const MessageBoxButton* buttons, const MessageBoxColours* colours, int* buttonId);
+
+// The 2-D renderer (sdl2_bridge_render.cpp): SDL2's renderer and texture pointers.
+struct FloatRect {
+    float x, y, w, h;
+};
+void* createRenderer(void* window, const char* name); // null name: the default renderer
+void destroyRenderer(void* renderer);
+// From 32-bit pixels, R, G, B, A bytes (rgba) or ARGB8888 words; blended by their alpha.
+void* createTexture(void* renderer, void* pixels, int w, int h, int pitch, bool rgba);
+void destroyTexture(void* texture);
+bool textureSize(void* texture, int& w, int& h);
+bool setTextureColour(void* texture, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+bool setDrawColour(void* renderer, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+bool clear(void* renderer);
+bool fillRect(void* renderer, const FloatRect* rect); // null: the whole target
+bool copyTexture(void* renderer, void* texture, const FloatRect* source, const FloatRect* target);
+void present(void* renderer);
 
 // Both are SDL2's allocations, released with release().
 char* basePath();

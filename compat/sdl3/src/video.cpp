@@ -16,7 +16,8 @@ static_assert(SDL_WINDOW_FULLSCREEN == bits::kFullscreen && SDL_WINDOW_OPENGL ==
               SDL_WINDOW_HIDDEN == bits::kHidden && SDL_WINDOW_BORDERLESS == bits::kBorderless &&
               SDL_WINDOW_RESIZABLE == bits::kResizable && SDL_WINDOW_MINIMIZED == bits::kMinimized &&
               SDL_WINDOW_MAXIMIZED == bits::kMaximized && SDL_WINDOW_INPUT_FOCUS == bits::kInputFocus &&
-              SDL_WINDOW_MOUSE_FOCUS == bits::kMouseFocus && SDL_WINDOW_HIGH_PIXEL_DENSITY == bits::kHighPixelDensity);
+              SDL_WINDOW_MOUSE_FOCUS == bits::kMouseFocus && SDL_WINDOW_HIGH_PIXEL_DENSITY == bits::kHighPixelDensity &&
+              SDL_WINDOW_ALWAYS_ON_TOP == bits::kAlwaysOnTop);
 static_assert(static_cast<int>(sdl2::GlAttribute::ContextProfileMask) == SDL_GL_CONTEXT_PROFILE_MASK &&
               static_cast<int>(sdl2::GlAttribute::ContextMajorVersion) == SDL_GL_CONTEXT_MAJOR_VERSION);
 
@@ -286,6 +287,20 @@ bool SDL_SyncWindow(SDL_Window* window) {
     }
 }
 
+// Pixels per window coordinate; 1 where SDL2 draws at window size (X11 always does).
+float SDL_GetWindowPixelDensity(SDL_Window* window) {
+    if (window == nullptr) {
+        SDL_SetError("Invalid window");
+        return 0.0f;
+    }
+    int width = 0;
+    int height = 0;
+    int pixels = 0;
+    sdl2::windowSize(handle(window), width, height);
+    sdl2::windowPixelSize(handle(window), pixels, height);
+    return width > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(width) : 1.0f;
+}
+
 float SDL_GetWindowDisplayScale(SDL_Window* window) {
     if (window == nullptr) {
         SDL_SetError("Invalid window");
@@ -377,5 +392,7 @@ bool SDL_GL_GetAttribute(SDL_GLAttr attr, int* value) {
     }
     return known;
 }
+
+SDL_SystemTheme SDL_GetSystemTheme() { return SDL_SYSTEM_THEME_UNKNOWN; }
 
 } // namespace wrn::sdl3

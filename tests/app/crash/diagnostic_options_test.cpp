@@ -4,6 +4,7 @@
 #include "app/crash/report_side.h"
 #include "child_run.h"
 #include "support/fake_crash_side.h"
+#include "support/scripted_message_boxes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -129,9 +130,12 @@ TEST(DiagnosticOptions, sendReportEndsTheRunWithTheSendersCodeBeforeAnythingElse
     EXPECT_EQ(end.output.find("crash"), std::string::npos) << end.output;
 }
 
-// A folder without a dump can't be sent; this version has no box to say so in yet.
+// A folder without a dump can't be sent: the box says so, and closing it ends the process with 1.
 TEST(DiagnosticOptions, sendReportOfAFolderWithoutADumpEndsWithOne) {
     const ChildEnd end = runChild([] {
+        wrn::test::ScriptedMessageBoxes boxes;
+        boxes.answers = {-1};
+        const UsingMessageBoxes usingBoxes(boxes);
         Arguments arguments({"prog", "--send-report", "R"});
         char** argv = arguments.pointers.data();
         startDiagnostics(arguments.argc, argv);
@@ -139,7 +143,7 @@ TEST(DiagnosticOptions, sendReportOfAFolderWithoutADumpEndsWithOne) {
     });
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.code, 1);
-    EXPECT_EQ(end.output, "The crash reporter's message boxes aren't part of this version yet.\n");
+    EXPECT_EQ(end.output, "");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/captured_warnings.h"
 #include "support/fake_crash_side.h"
 #include "support/home_folder.h"
+#include "support/scripted_message_boxes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -254,11 +255,20 @@ TEST_F(UnexpectedExits, tellHandsTheDialogItsMessage) {
     EXPECT_EQ(message.closeLabel, "Close and continue to the game");
 }
 
-TEST_F(UnexpectedExits, withoutADialogTellSaysItIsntBuilt) {
+// The crash reporter's own side shows the crash dialog, closed here with its close button.
+TEST_F(UnexpectedExits, tellShowsTheCrashDialog) {
+    wrn::test::ScriptedMessageBoxes boxes;
+    boxes.answers = {102};
+    const UsingMessageBoxes usingBoxes(boxes);
     UnexpectedRun run;
     run.folder = logs / "crash-20250101-000000";
-    EXPECT_NE(wrn::test::warned([&] { tell(run); }).find("warning: the crash dialog isn't part of this version yet\n"),
-              std::string::npos);
+    run.exit.crashed = true;
+    tell(run);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "Wrenhold had to close last time");
+    EXPECT_TRUE(boxes.shown[0].text.ends_with("The report was saved in:\n" + run.folder.string()));
+    ASSERT_EQ(boxes.shown[0].buttons.size(), 3u);
+    EXPECT_EQ(boxes.shown[0].buttons[2].label, "Close and continue to the game");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "SDL3/SDL_mouse.h"
 #include "SDL3/SDL_process.h"
 #include "SDL3/SDL_properties.h"
+#include "SDL3/SDL_render.h"
 #include "SDL3/SDL_stdinc.h"
 #include "SDL3/SDL_surface.h"
 #include "SDL3/SDL_thread.h"

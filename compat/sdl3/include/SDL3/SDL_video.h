@@ -19,6 +19,7 @@ using SDL_WindowFlags = Uint64;
 #define SDL_WINDOW_INPUT_FOCUS SDL_UINT64_C(0x0000000000000200)
 #define SDL_WINDOW_MOUSE_FOCUS SDL_UINT64_C(0x0000000000000400)
 #define SDL_WINDOW_HIGH_PIXEL_DENSITY SDL_UINT64_C(0x0000000000002000)
+#define SDL_WINDOW_ALWAYS_ON_TOP SDL_UINT64_C(0x0000000000010000)
 
 #define SDL_WINDOWPOS_UNDEFINED 0x1FFF0000
 #define SDL_WINDOWPOS_CENTERED 0x2FFF0000
@@ -90,6 +91,7 @@ bool SDL_GetWindowBordersSize(SDL_Window* window, int* top, int* left, int* bott
 bool SDL_SetWindowFullscreen(SDL_Window* window, bool fullscreen);
 bool SDL_SyncWindow(SDL_Window* window);
 float SDL_GetWindowDisplayScale(SDL_Window* window);
+float SDL_GetWindowPixelDensity(SDL_Window* window);
 
 SDL_DisplayID SDL_GetDisplayForWindow(SDL_Window* window);
 bool SDL_GetDisplayUsableBounds(SDL_DisplayID displayID, SDL_Rect* rect);
@@ -100,6 +102,10 @@ const SDL_DisplayMode* SDL_GetCurrentDisplayMode(SDL_DisplayID displayID);
 bool SDL_GL_SetAttribute(SDL_GLAttr attr, int value);
 bool SDL_GL_GetAttribute(SDL_GLAttr attr, int* value);
 
+enum SDL_SystemTheme { SDL_SYSTEM_THEME_UNKNOWN, SDL_SYSTEM_THEME_LIGHT, SDL_SYSTEM_THEME_DARK };
+// SDL2 tells no theme: always unknown here, so callers keep the platform's own colours.
+SDL_SystemTheme SDL_GetSystemTheme();
+
 } // namespace wrn::sdl3
 
 using wrn::sdl3::SDL_PixelFormat;
@@ -107,6 +113,8 @@ using enum wrn::sdl3::SDL_PixelFormat;
 using wrn::sdl3::SDL_DisplayMode;
 using wrn::sdl3::SDL_GLAttr;
 using enum wrn::sdl3::SDL_GLAttr;
+using wrn::sdl3::SDL_SystemTheme;
+using enum wrn::sdl3::SDL_SystemTheme;
 
 using wrn::sdl3::SDL_CreateWindow;
 using wrn::sdl3::SDL_DestroyWindow;
@@ -114,10 +122,12 @@ using wrn::sdl3::SDL_GetCurrentDisplayMode;
 using wrn::sdl3::SDL_GetDisplayForWindow;
 using wrn::sdl3::SDL_GetDisplayUsableBounds;
 using wrn::sdl3::SDL_GetFullscreenDisplayModes;
+using wrn::sdl3::SDL_GetSystemTheme;
 using wrn::sdl3::SDL_GetWindowBordersSize;
 using wrn::sdl3::SDL_GetWindowDisplayScale;
 using wrn::sdl3::SDL_GetWindowFlags;
 using wrn::sdl3::SDL_GetWindowID;
+using wrn::sdl3::SDL_GetWindowPixelDensity;
 using wrn::sdl3::SDL_GetWindowPosition;
 using wrn::sdl3::SDL_GetWindowSize;
 using wrn::sdl3::SDL_GetWindowSizeInPixels;
