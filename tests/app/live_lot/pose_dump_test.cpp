@@ -3,6 +3,7 @@
 #include "sim/core/object_type.h"
 #include "sim/core/sim_object.h"
 #include "support/live_lot_fixture.h"
+#include "support/program_output.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,13 @@ namespace {
 using wrn::scene::Transform;
 namespace detail = pose_dump_detail;
 namespace sample = wrn::test::sample;
+using wrn::test::linesOf;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
 std::string textOf(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 std::vector<std::string> linesStarting(const std::vector<std::string>& lines, const std::string& start) {
