@@ -60,6 +60,9 @@
 #include <utility>
 #include <vector>
 
+namespace wrn::content {
+struct Covering;
+}
 namespace wrn::scene {
 struct Assets;
 }
@@ -211,6 +214,15 @@ public:
     // gets its text. A callback still pending is dropped uncalled.
     void saveLotShown(std::function<void(const std::string&)> done);
 
+    // The tip over the lot at a scene point, kept there by the lot frame for 3 s after it was last shown.
+    void showWorldTip(const std::string& text, const std::array<float, 3>& point);
+    void hideWorldTip();
+    // The eyedropper's tip: the same text frame after frame keeps one tip alive at the point; empty hides it.
+    void showEyedropTip(const std::string& text, const std::array<float, 3>& point);
+    // The lot screen's covering of the wall side or floor quarter the eyedropper is over; null for anything else.
+    const wrn::content::Covering* eyedropCovering(const wrn::scene::Picker::Hit& hit,
+                                                  const std::array<float, 3>& point);
+
     float uiScaleFactor() const { return uiScale; }
     wrn::ui::Size uiSize() const { return {uiWidth, uiHeight}; }
     wrn::ui::Point menuPosition() const { return {menuX, menuY}; }
@@ -300,6 +312,8 @@ private:
     void showPieCursor();
     bool openGroundMenu(float x, float y);
     void wireLotMouse();
+    // Hides the world tip once it has stood 3 s or the free camera is on; else keeps it over its scene point.
+    void keepWorldTip(std::uint64_t now);
     void takeLotImageKeys(const std::vector<std::string>& keys, std::uint64_t firstImage);
     void setLotCameras(LotBuilt& shown);
     void makeLotDaylight(const LotBuilt& shown);
@@ -573,6 +587,13 @@ private:
     std::optional<std::array<float, 2>> freeCameraPoint{}; // window pixels the free camera turns towards
     bool scriptedEvent = false;                            // a scripted mouse event carries its own position
     LotMouse lotMouseState{};
+    struct WorldTip {
+        bool shown = false;
+        std::array<float, 3> point{}; // the scene point it stands over
+        std::uint64_t shownAt = 0;    // ns, restamped while something keeps showing it
+    };
+    WorldTip worldTip{};
+    std::string eyedropTipText; // empty while no eyedropper tip is shown
     LotMouseServices lotMouseServices = laterLotMouseServices();
 
     // A scripted run's once-only steps.

@@ -58,6 +58,7 @@ void Game::updateLot(std::uint64_t now) {
 
     if (!lotLife && (!lotJustShown || !options.picturePath.empty())) startLotLife();
     if (lotLife) liveLotFrame(now, camera);
+    keepWorldTip(now);
 
     const double poseSeconds = lotLife ? (lotLife->simulation->world().simulationTime + lotLife->aheadMs) / 1000
                                        : static_cast<double>(now - lotShownAt) / 1e9;

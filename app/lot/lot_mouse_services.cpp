@@ -3,6 +3,7 @@
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
 #include "app/tools/buy_hand.h"
+#include "content/catalog/covering_catalog.h"
 
 #include "diag/log.h"
 
@@ -132,6 +133,14 @@ void Game::wireLotMouse() {
         if (paid.kind == BuyHand::Paid::bought || paid.kind == BuyHand::Paid::putDown) lotUnsaved = true;
         if (paid.kind != BuyHand::Paid::nothing)
             WRN_WARN_ONCE("the buy hand's sounds, money text and refusal tips aren't part of this version yet");
+    };
+    s.showWorldTip = [this](const LotMouseServices::Point3& point, const std::string& text) {
+        showWorldTip(text, point);
+    };
+    s.showEyedropTip = [this](const LotMouseServices::Point3& point) { showEyedropTip("", point); };
+    s.eyedropCovering = [this](const LotMouseServices::Hit& hit, const LotMouseServices::Point3& point) {
+        const wrn::content::Covering* covering = eyedropCovering(hit, point);
+        return covering ? std::optional<std::uint32_t>(covering->guid) : std::nullopt;
     };
     // Every instance may be hit until the lot's shown-instance mask comes with the shown lot.
     s.pick = [this](const LotMouseServices::Point3& origin, const LotMouseServices::Point3& direction) {

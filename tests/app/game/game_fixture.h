@@ -191,6 +191,11 @@ struct GameTestAccess {
     static bool panning(const Game& game) { return game.panning; }
     static std::int32_t rotationMarker(const Game& game) { return game.rotationMarker; }
     static PartOwner<BuyHand>& buyHand(Game& game) { return game.buyHand; }
+    // The tips over the lot.
+    static auto& worldTip(Game& game) { return game.worldTip; }
+    static const std::string& eyedropTipText(const Game& game) { return game.eyedropTipText; }
+    static void keepWorldTip(Game& game, std::uint64_t now) { game.keepWorldTip(now); }
+    static auto& lotRecord(Game& game) { return game.lotRecord; }
 
     // Saving the played lot.
     // A template, so that the live lot's type is needed only by the tests that put one in.

@@ -1,0 +1,153 @@
+#include "../game/game_fixture.h"
+
+#include "app/camera/screen_ray.h"
+#include "app/live_lot/lot_life.h"
+#include "app/tools/eyedropped_pattern.h"
+#include "content/lot/lot_reader.h"
+#include "support/captured_warnings.h"
+#include "support/live_lot_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace app::gametest {
+namespace {
+
+constexpr std::uint64_t kFrameNs = 50'000'000;
+constexpr std::uint64_t kTipNs = 2'999'999'999;
+constexpr const char* kNotYet = "eyedropper: the lot screen's coverings aren't part of this version yet";
+
+// A game playing the sample's live lot, its lot scene and record the fixture's, at a scripted clock.
+class LotTips : public GameTest {
+protected:
+    ~LotTips() override { game.reset(); } // the live lot's assets are the fixture's
+
+    void SetUp() override {
+        makeGame();
+        life = lot.life.get();
+        GameTestAccess::putLotLife(*game, std::move(lot.life));
+        GameTestAccess::lotScene(*game) = lot.scene;
+        GameTestAccess::lotRecord(*game) =
+            std::make_shared<wrn::content::Lot>(wrn::content::loadLot(lot.sample().lotPackage()));
+        GameTestAccess::lotShown(*game) = true;
+        GameTestAccess::lotPlayed(*game) = true;
+    }
+
+    // A point straight ahead of the orbit camera, so always in view.
+    std::array<float, 3> pointAhead(float along = 0.5f) const {
+        const wrn::render::Camera camera = GameTestAccess::orbit(*game).camera();
+        std::array<float, 3> point{};
+        for (int i = 0; i < 3; ++i)
+            point[i] = camera.eye[i] + (camera.target[i] - camera.eye[i]) * along;
+        return point;
+    }
+    const std::string& shownTip() { return GameTestAccess::screen(*game).worldTip; }
+    std::size_t texturesMade() { return GameTestAccess::screen(*game).takeChangedTextures().size(); }
+
+    wrn::test::LiveLotFixture lot;
+    const LotLife* life = nullptr; // the game's
+};
+
+TEST_F(LotTips, theSameEyedropperTextFrameAfterFrameShowsOneTipThatNeverTimesOutAndFollowsThePoint) {
+    std::array<float, 3> point = pointAhead();
+    game->showEyedropTip("Armchair", point);
+    EXPECT_EQ(shownTip(), "Armchair");
+    EXPECT_GT(texturesMade(), 0u) << "the tip's picture is made once";
+    for (int frame = 1; frame < 100; ++frame) {
+        scripted.now += kFrameNs;
+        point[0] += 0.01f;
+        game->showEyedropTip("Armchair", point);
+        GameTestAccess::keepWorldTip(*game, scripted.now);
+        ASSERT_TRUE(GameTestAccess::worldTip(*game).shown) << "frame " << frame;
+        EXPECT_EQ(GameTestAccess::worldTip(*game).point, point);
+    }
+    EXPECT_EQ(shownTip(), "Armchair") << "five seconds of frames, and the tip still stands";
+    EXPECT_EQ(texturesMade(), 0u) << "the tip was shown once, not again every frame";
+
+    const auto [width, height] = GameTestAccess::windowSize(*game);
+    const std::optional<std::array<int, 2>> pixel =
+        screenPixel(GameTestAccess::orbit(*game).camera(), width, height, point);
+    ASSERT_TRUE(pixel);
+    const float scale = GameTestAccess::uiScale(*game);
+    EXPECT_EQ(GameTestAccess::screen(*game).worldTipAt.x, static_cast<int>(static_cast<float>((*pixel)[0]) / scale));
+    EXPECT_EQ(GameTestAccess::screen(*game).worldTipAt.y, static_cast<int>(static_cast<float>((*pixel)[1]) / scale));
+}
+
+TEST_F(LotTips, anEmptyEyedropperTextHidesItsTipOnceAndThenLeavesOtherTipsAlone) {
+    game->showEyedropTip("Armchair", pointAhead());
+    game->showEyedropTip("", pointAhead());
+    EXPECT_EQ(shownTip(), "");
+    EXPECT_FALSE(GameTestAccess::worldTip(*game).shown);
+    EXPECT_EQ(GameTestAccess::eyedropTipText(*game), "");
+
+    game->showWorldTip("Not enough money", pointAhead());
+    game->showEyedropTip("", pointAhead());
+    EXPECT_EQ(shownTip(), "Not enough money") << "no eyedropper tip was held, so nothing is hidden";
+    EXPECT_TRUE(GameTestAccess::worldTip(*game).shown);
+}
+
+TEST_F(LotTips, aWorldTipStandsThreeSecondsAndGoesWhenItsPointLeavesTheView) {
+    const struct {
+        const char* name;
+        std::uint64_t after;
+        std::array<float, 3> point;
+        bool kept;
+    } rows[] = {
+        {"just under 3 s", kTipNs, pointAhead(), true},
+        {"past 3 s", kTipNs + 1, pointAhead(), false},
+        {"behind the eye", kFrameNs, pointAhead(-1.0f), false},
+    };
+    for (const auto& row : rows) {
+        game->showWorldTip("Not enough money", row.point);
+        const std::uint64_t shownAt = GameTestAccess::worldTip(*game).shownAt;
+        GameTestAccess::keepWorldTip(*game, shownAt + row.after);
+        EXPECT_EQ(GameTestAccess::worldTip(*game).shown, row.kept) << row.name;
+        EXPECT_EQ(shownTip(), row.kept ? "Not enough money" : "") << row.name;
+    }
+}
+
+TEST_F(LotTips, nothingIsShownWithoutAPlayedLotButATipIsHiddenEvenThen) {
+    game->showWorldTip("Not enough money", pointAhead());
+    GameTestAccess::lotPlayed(*game) = false;
+    game->showEyedropTip("Armchair", pointAhead());
+    EXPECT_EQ(GameTestAccess::eyedropTipText(*game), "");
+    EXPECT_EQ(shownTip(), "Not enough money");
+    game->hideWorldTip();
+    EXPECT_EQ(shownTip(), "");
+    game->showWorldTip("Not enough money", pointAhead());
+    EXPECT_EQ(shownTip(), "");
+}
+
+// The eyedropper over a floor quarter with a pattern: the pick the lot screen would answer, once it has coverings.
+TEST_F(LotTips, aCoveringPickSaysOnceThatTheLotScreenHasNoCoveringsYet) {
+    const wrn::content::Lot& record = *GameTestAccess::lotRecord(*game);
+    const wrn::scene::Scene& scene = GameTestAccess::lotScene(*game);
+    std::optional<std::size_t> floor;
+    for (std::size_t i = 0; i < scene.instances.size() && !floor; ++i)
+        if (scene.instances[i].part == wrn::scene::Part::kFloor) floor = i;
+    ASSERT_TRUE(floor) << "the sample lot has floors";
+    const auto route = [this](const std::array<float, 3>& p) { return life->routePoint(p); };
+    std::optional<std::array<float, 3>> point;
+    for (int level = 1; level <= 2 && !point; ++level)
+        for (int x = 0; x < 16 && !point; ++x)
+            for (int y = 0; y < 16 && !point; ++y) {
+                const std::array<float, 3> at = life->scenePointAt(x + 0.25f, y + 0.25f, level, scene);
+                if (eyedroppedPattern(scene, record, {*floor, 1.0f, 0}, at, route)) point = at;
+            }
+    ASSERT_TRUE(point) << "a floor quarter of the sample has a pattern";
+
+    const std::string warnings = wrn::test::warned([&] {
+        EXPECT_EQ(game->eyedropCovering({*floor, 1.0f, 0}, *point), nullptr);
+        EXPECT_EQ(game->eyedropCovering({*floor, 1.0f, 0}, *point), nullptr);
+        EXPECT_EQ(game->eyedropCovering({*floor, 1.0f, 7}, *point), nullptr) << "a hit on an object";
+        EXPECT_EQ(game->eyedropCovering({scene.instances.size(), 1.0f, 0}, *point), nullptr);
+    });
+    EXPECT_EQ(wrn::test::occurrences(warnings, kNotYet), 1u) << warnings;
+}
+
+} // namespace
+} // namespace app::gametest
