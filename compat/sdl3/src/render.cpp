@@ -2,6 +2,12 @@
 #include "SDL3/SDL_render.h"
 #include "sdl2_bridge.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 namespace wrn::sdl3 {
 namespace {
 
@@ -9,6 +15,41 @@ void* handle(SDL_Renderer* renderer) { return renderer; }
 void* handle(SDL_Texture* texture) { return texture; }
 
 sdl2::FloatRect rectOf(const SDL_FRect& rect) { return {rect.x, rect.y, rect.w, rect.h}; }
+
+std::uint8_t byteOf(float unit) { return static_cast<std::uint8_t>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255)); }
+
+// SDL2 takes colours as bytes: the vertices' float colours, converted.
+const std::vector<std::uint8_t>& bytesOf(const SDL_FColor* color, int stride, int count) {
+    static thread_local std::vector<std::uint8_t> bytes;
+    bytes.resize(static_cast<size_t>(count) * 4);
+    const auto* at = reinterpret_cast<const unsigned char*>(color);
+    for (int i = 0; i < count; ++i) {
+        SDL_FColor one;
+        std::memcpy(&one, at + static_cast<ptrdiff_t>(i) * stride, sizeof one);
+        std::uint8_t* out = bytes.data() + static_cast<size_t>(i) * 4;
+        out[0] = byteOf(one.r);
+        out[1] = byteOf(one.g);
+        out[2] = byteOf(one.b);
+        out[3] = byteOf(one.a);
+    }
+    return bytes;
+}
+
+// One allocation for the record and its pixels, so that SDL_DestroySurface frees both.
+SDL_Surface* ownedSurface(int w, int h) {
+    const int pitch = w * 4;
+    auto* block = static_cast<unsigned char*>(SDL_malloc(sizeof(SDL_Surface) + static_cast<size_t>(pitch) * h));
+    if (block == nullptr) return nullptr;
+    void* pixels = block + sizeof(SDL_Surface);
+    void* inner = sdl2::createSurfaceFrom(w, h, SDL_PIXELFORMAT_RGBA32, pixels, pitch);
+    if (inner == nullptr) {
+        SDL_free(block);
+        return nullptr;
+    }
+    auto* surface = reinterpret_cast<SDL_Surface*>(block);
+    *surface = {0, SDL_PIXELFORMAT_RGBA32, w, h, pitch, pixels, 1, inner};
+    return surface;
+}
 
 } // namespace
 
@@ -78,6 +119,56 @@ bool SDL_RenderPresent(SDL_Renderer* renderer) {
     if (renderer == nullptr) return false;
     sdl2::present(handle(renderer));
     return true;
+}
+
+bool SDL_RenderGeometryRaw(SDL_Renderer* renderer, SDL_Texture* texture, const float* xy, int xy_stride,
+                           const SDL_FColor* color, int color_stride, const float* uv, int uv_stride, int num_vertices,
+                           const void* indices, int num_indices, int size_indices) {
+    if (renderer == nullptr || xy == nullptr || color == nullptr || num_vertices < 0 ||
+        (texture != nullptr && uv == nullptr)) {
+        SDL_SetError("Invalid renderer or vertices");
+        return false;
+    }
+    const std::vector<std::uint8_t>& bytes = bytesOf(color, color_stride, num_vertices);
+    return sdl2::renderGeometry(handle(renderer), texture ? handle(texture) : nullptr, xy, xy_stride, bytes.data(), 4,
+                                uv, uv_stride, num_vertices, indices, num_indices, size_indices);
+}
+
+bool SDL_SetRenderClipRect(SDL_Renderer* renderer, const SDL_Rect* rect) {
+    if (renderer == nullptr) return false;
+    if (rect == nullptr) return sdl2::setClip(handle(renderer), nullptr);
+    const sdl2::Bounds clip{rect->x, rect->y, rect->w, rect->h};
+    return sdl2::setClip(handle(renderer), &clip);
+}
+
+bool SDL_SetRenderVSync(SDL_Renderer* renderer, int vsync) {
+    return renderer != nullptr && sdl2::setVSync(handle(renderer), vsync);
+}
+
+bool SDL_GetRenderOutputSize(SDL_Renderer* renderer, int* w, int* h) {
+    int width = 0;
+    int height = 0;
+    if (renderer == nullptr || !sdl2::outputSize(handle(renderer), width, height)) return false;
+    if (w) *w = width;
+    if (h) *h = height;
+    return true;
+}
+
+SDL_Surface* SDL_RenderReadPixels(SDL_Renderer* renderer, const SDL_Rect* rect) {
+    sdl2::Bounds area;
+    if (renderer == nullptr || !sdl2::outputSize(handle(renderer), area.w, area.h)) return nullptr;
+    if (rect != nullptr) area = {rect->x, rect->y, rect->w, rect->h};
+    if (area.w <= 0 || area.h <= 0) {
+        SDL_SetError("Nothing to read");
+        return nullptr;
+    }
+    SDL_Surface* surface = ownedSurface(area.w, area.h);
+    if (surface == nullptr) return nullptr;
+    if (!sdl2::readPixels(handle(renderer), area, surface->pixels, surface->pitch)) {
+        SDL_DestroySurface(surface);
+        return nullptr;
+    }
+    return surface;
 }
 
 } // namespace wrn::sdl3

@@ -161,6 +161,15 @@ bool clear(void* renderer);
 bool fillRect(void* renderer, const FloatRect* rect); // null: the whole target
 bool copyTexture(void* renderer, void* texture, const FloatRect* source, const FloatRect* target);
 void present(void* renderer);
+// Vertices of positions, R, G, B, A bytes and texture places, each with its stride; indices of 1, 2 or 4 bytes.
+bool renderGeometry(void* renderer, void* texture, const float* xy, int xyStride, const std::uint8_t* rgba,
+                    int rgbaStride, const float* uv, int uvStride, int vertexCount, const void* indices, int indexCount,
+                    int indexSize);
+bool setClip(void* renderer, const Bounds* clip); // null: none
+bool setVSync(void* renderer, int interval);
+bool outputSize(void* renderer, int& w, int& h);
+// R, G, B, A bytes of the target's rectangle into `pixels`.
+bool readPixels(void* renderer, const Bounds& rect, void* pixels, int pitch);
 
 // Both are SDL2's allocations, released with release().
 char* basePath();

@@ -80,4 +80,28 @@ bool copyTexture(void* renderer, void* texture, const FloatRect* source, const F
 
 void present(void* renderer) { SDL_RenderPresent(rendererOf(renderer)); }
 
+bool renderGeometry(void* renderer, void* texture, const float* xy, int xyStride, const std::uint8_t* rgba,
+                    int rgbaStride, const float* uv, int uvStride, int vertexCount, const void* indices, int indexCount,
+                    int indexSize) {
+    static_assert(sizeof(SDL_Color) == 4);
+    return SDL_RenderGeometryRaw(rendererOf(renderer), textureOf(texture), xy, xyStride,
+                                 reinterpret_cast<const SDL_Color*>(rgba), rgbaStride, uv, uvStride, vertexCount,
+                                 indices, indexCount, indexSize) == 0;
+}
+
+bool setClip(void* renderer, const Bounds* clip) {
+    if (clip == nullptr) return SDL_RenderSetClipRect(rendererOf(renderer), nullptr) == 0;
+    const SDL_Rect rect{clip->x, clip->y, clip->w, clip->h};
+    return SDL_RenderSetClipRect(rendererOf(renderer), &rect) == 0;
+}
+
+bool setVSync(void* renderer, int interval) { return SDL_RenderSetVSync(rendererOf(renderer), interval) == 0; }
+
+bool outputSize(void* renderer, int& w, int& h) { return SDL_GetRendererOutputSize(rendererOf(renderer), &w, &h) == 0; }
+
+bool readPixels(void* renderer, const Bounds& rect, void* pixels, int pitch) {
+    const SDL_Rect area{rect.x, rect.y, rect.w, rect.h};
+    return SDL_RenderReadPixels(rendererOf(renderer), &area, SDL_PIXELFORMAT_RGBA32, pixels, pitch) == 0;
+}
+
 } // namespace wrn::sdl2

@@ -23,6 +23,8 @@ using SDL_WindowFlags = Uint64;
 
 #define SDL_WINDOWPOS_UNDEFINED 0x1FFF0000
 #define SDL_WINDOWPOS_CENTERED 0x2FFF0000
+// The window's own display is the one it is centred on.
+#define SDL_WINDOWPOS_CENTERED_DISPLAY(X) (SDL_WINDOWPOS_CENTERED | (X))
 
 namespace wrn::sdl3 {
 
