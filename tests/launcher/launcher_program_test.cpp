@@ -233,5 +233,39 @@ TEST_F(LauncherProgram, aSettingsPathThatIsAFolderShowsTheWarningAndWritesNothin
     EXPECT_TRUE(fs::is_empty(settings));
 }
 
+// The X server's Xft.dpi set for one test, the resource database as it was afterwards.
+class ServerDpi {
+public:
+    explicit ServerDpi(int dpi) {
+        ok = test::runProgram({"sh", "-c",
+                               "xrdb -query > \"$0\" && echo 'Xft.dpi: " + std::to_string(dpi) + "' | xrdb -merge",
+                               saved.path() / "before"}) == 0;
+    }
+    ~ServerDpi() { test::runProgram({"sh", "-c", "grep -v '^Xft.dpi:' \"$0\" | xrdb -load", saved.path() / "before"}); }
+    ServerDpi(const ServerDpi&) = delete;
+    ServerDpi& operator=(const ServerDpi&) = delete;
+    bool set() const { return ok; }
+
+private:
+    test::TempFolder saved;
+    bool ok = false;
+};
+
+TEST_F(LauncherProgram, onADisplayOfScaleTwoTheWindowIsAtLeastTwiceAsWide) {
+    ASSERT_EQ(test::displayProblem(), "");
+    writeSettings();
+    start();
+    const Geometry plain = window();
+    kill(pid, SIGKILL);
+    waitForEnd();
+    ASSERT_TRUE(test::waitUntil([&] { return test::windowInfo("Wrenhold").empty(); }));
+    const ServerDpi dpi(192);
+    ASSERT_TRUE(dpi.set());
+    start();
+    const Geometry scaled = window();
+    EXPECT_GE(scaled.w, 1520);
+    EXPECT_GT(scaled.h, plain.h);
+}
+
 } // namespace
 } // namespace wrn::launcher
