@@ -1,5 +1,8 @@
 #include "fake_game.h"
 
+#include "paths/save_folder_lock.h"
+
+#include "support/forked_child.h"
 #include "support/program_output.h"
 #include "support/sample_install.h"
 #include "support/temp_folder.h"
@@ -119,6 +122,8 @@ protected:
         if (pid == 0) {
             const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (err >= 0) dup2(err, STDERR_FILENO);
+            // Nothing of the test's (a lock holder's pipe among them) may stay open in the launcher.
+            closefrom(3);
             setenv("HOME", home.c_str(), 1);
             setenv("XDG_DATA_HOME", data.c_str(), 1);
             const std::string program = (programs / "launcher").string();
@@ -202,6 +207,24 @@ TEST_F(LauncherProgram, aNewUserSeesTheWindowCentredAndPlayStartsTheGame) {
     EXPECT_EQ(after.w, shown.w);
     std::ifstream in(settings, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), before);
+}
+
+TEST_F(LauncherProgram, aSaveFolderAnotherGameHoldsStartsNothingAndAddsTheMessage) {
+    ASSERT_EQ(test::displayProblem(), "");
+    writeSettings();
+    const fs::path save = sample->save();
+    test::WaitingChild holder([&] {
+        static std::optional<paths::SaveFolderLock> lock; // lives until the child exits
+        lock.emplace(save);
+        return lock->held ? 'h' : '-';
+    });
+    ASSERT_EQ(holder.status(), 'h');
+    start();
+    const Geometry shown = window();
+    clickPlay(shown);
+    const Geometry after = windowWhen([&](const Geometry& now) { return now.h > shown.h; });
+    EXPECT_GT(after.h, shown.h);
+    EXPECT_FALSE(fs::exists(programs / "arguments")) << "the fake game never ran";
 }
 
 TEST_F(LauncherProgram, closingTheWindowLeavesTheGameRunning) {
