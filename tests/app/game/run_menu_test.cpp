@@ -10,6 +10,7 @@
 #include "platform/platform_session.h"
 #include "sim/core/lot_simulation.h"
 #include "sim/core/sim_object.h"
+#include "support/lot_ui_scripts.h"
 #include "support/neighborhood_ui_scripts.h"
 #include "support/program_output.h"
 #include "support/sample_install.h"
@@ -452,6 +453,50 @@ TEST_F(MenuGameProgram, savesThePlayedLotSoThatTheNextRunLoadsIt) {
     EXPECT_TRUE(hasLineWith(loaded.out, "step: the lot's simulation is ready after ", " s")) << loaded.out;
     EXPECT_EQ(loaded.err.find("couldn't load the"), std::string::npos) << loaded.err;
     EXPECT_TRUE(fs::exists(temp / "t.png"));
+}
+
+// How many pixels of the lot's part of a picture (above the lot UI's panels) pass the test.
+template <typename Test> int lotPixels(const wrn::tga::Pixels& picture, Test test) {
+    constexpr std::uint32_t kAbovePanels = 560; // the tallest panel, the buy panel, starts below
+    int count = 0;
+    for (std::uint32_t y = 0; y < std::min(picture.height, kAbovePanels); ++y)
+        for (std::uint32_t x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+            count += test(int{p[0]}, int{p[1]}, int{p[2]}) ? 1 : 0;
+        }
+    return count;
+}
+
+// The sample's walls, lit or in shade: green well above red and blue, with some red, which the terrain and the
+// green objects lack.
+bool wallShade(int r, int g, int b) { return g > r + 40 && g > b + 40 && r >= 30; }
+
+// The walls-down button through the lot UI, as a player clicks it: the control panel's wall-mode button opens the
+// wall menu, whose first button takes the walls down. The picture comes a second later, once a lot frame has cut
+// the walls again (the clicks' own frame is drawn before).
+TEST_F(MenuGameProgram, theWallsDownButtonTakesThePlayedLotsWallsDown) {
+    namespace lot_ui = wrn::test::lot_ui;
+    const int panelTop = 800 - lot_ui::kControl.height;
+    const std::string wallModeX = std::to_string(340 + 16), wallModeY = std::to_string(panelTop + 8 + 16);
+    const std::string downX = std::to_string(330 + 4 + 16), downY = std::to_string(panelTop + 44 + 8 + 16);
+    const wrn::test::ProgramOutput plain = playFirst(temp / "up.png", {"--lot", "1", "--run", "1"});
+    const wrn::test::ProgramOutput down =
+        playFirst(temp / "down.png",
+                  {"--lot", "1", "--ui-click", wallModeX, wallModeY, "--ui-click", downX, downY, "--run", "1"});
+    EXPECT_TRUE(wrn::test::hasLogLine(down.out, "step", "view: walls down")) << down.out;
+    EXPECT_FALSE(wrn::test::hasLogLine(plain.out, "step", "view: walls down")) << plain.out;
+    for (const wrn::test::ProgramOutput* output : {&plain, &down})
+        EXPECT_EQ(output->err.find("couldn't load the"), std::string::npos) << output->err;
+
+    const std::optional<wrn::tga::Pixels> up = readPicture(temp / "up.png");
+    const std::optional<wrn::tga::Pixels> cut = readPicture(temp / "down.png");
+    ASSERT_TRUE(up && cut);
+    // The camera eases in real time, so the two views may differ a little: compare how much wall each shows. The
+    // lot opens with its walls cut away, the far ones standing.
+    const int upWalls = lotPixels(*up, wallShade);
+    const int downWalls = lotPixels(*cut, wallShade);
+    EXPECT_GT(upWalls, 20000) << "the far walls stand in the plain picture";
+    EXPECT_LT(downWalls * 4, upWalls) << upWalls << " wall pixels standing, " << downWalls << " down";
 }
 
 TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
