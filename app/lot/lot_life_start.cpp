@@ -58,8 +58,7 @@ void Game::startLotLife() {
         lotLife->simulation->tick();
     lotLife->setPaused(!options.unpaused);
     if (options.speed) lotLife->setSpeed(wrn::sim::speedOf(static_cast<std::int16_t>(*options.speed)));
-    // The action of the mode key comes with the lot's actions; pressing it already switches the mode.
-    if (lotLife->selected() == 0 && lotUi->mode == LotUi::live) lotUi->modeKey(LotUi::buy);
+    if (lotLife->selected() == 0 && lotUi->mode == LotUi::live) lotAction(static_cast<int>(lotUi->modeKey(LotUi::buy)));
     lotUi->setFamily(lotLife->simulation->world().lotHousehold().has_value());
     lotUnsaved = false;
     lotPlayed = true;

@@ -138,6 +138,8 @@ struct GameTestAccess {
     static double lotRunningTime(const Game& game) { return game.lotRunningTime; }
     static bool lotJustShown(const Game& game) { return game.lotJustShown; }
     static bool hasLotLife(const Game& game) { return game.lotLife != nullptr; }
+    static LotLife* lotLife(Game& game) { return game.lotLife.get(); }
+    static void startLotLife(Game& game) { game.startLotLife(); }
     static bool hasLotDaylight(const Game& game) { return game.lotDaylight != nullptr; }
     static const auto& releasedPrepared(const Game& game) { return game.releasedPrepared; }
 

@@ -455,6 +455,44 @@ TEST_F(MenuGameProgram, savesThePlayedLotSoThatTheNextRunLoadsIt) {
     EXPECT_TRUE(fs::exists(temp / "t.png"));
 }
 
+// Where the line with that text stands in the output; npos when none has it.
+std::size_t lineAt(const std::string& out, const std::string& text) {
+    const std::size_t at = out.find(text);
+    return at == std::string::npos ? at : out.rfind('\n', at);
+}
+
+// A picture run on the lot: the lot is shown and comes to life, and the household's portraits are drawn before the
+// picture. No Zora of the sample's household is selected, so the lot opens paused in buy mode even with
+// "--unpaused"; the live button takes it back to live mode, where it runs, and three seconds later the household
+// has moved on.
+TEST_F(MenuGameProgram, thePlayedLotOpensPausedInBuyModeAndRunsOnceLiveModeIsClicked) {
+    const fs::path still = temp / "still.png";
+    const wrn::test::ProgramOutput paused = playFirst(still, {"--lot", "1"});
+    EXPECT_TRUE(hasLineWith(paused.out, "info: lot 1 shown after ", " s")) << paused.out;
+    EXPECT_TRUE(hasLineWith(paused.out, "step: the lot's simulation is ready after ", " s")) << paused.out;
+    EXPECT_TRUE(wrn::test::hasLogLine(paused.out, "step", "paused")) << paused.out;
+    const std::size_t drawn = lineAt(paused.out, "step: household portraits drawn");
+    ASSERT_NE(drawn, std::string::npos) << paused.out;
+    EXPECT_LT(drawn, lineAt(paused.out, "info: wrote " + still.string())) << paused.out;
+
+    const int panelTop = 800 - wrn::test::lot_ui::kControl.height;
+    const std::string liveX = std::to_string(8 + 16), liveY = std::to_string(panelTop + 8 + 16);
+    const fs::path moved = temp / "moved.png";
+    const wrn::test::ProgramOutput running =
+        playFirst(moved, {"--lot", "1", "--unpaused", "--ui-click", liveX, liveY, "--run", "3"});
+    const std::size_t pausedAt = lineAt(running.out, "step: paused");
+    ASSERT_NE(pausedAt, std::string::npos) << "buy mode pauses: " << running.out;
+    const std::size_t unpausedAt = lineAt(running.out, "step: unpaused");
+    ASSERT_NE(unpausedAt, std::string::npos) << running.out;
+    EXPECT_LT(pausedAt, unpausedAt) << running.out;
+    for (const wrn::test::ProgramOutput* output : {&paused, &running})
+        EXPECT_EQ(output->err.find("couldn't load the"), std::string::npos) << output->err;
+    const std::optional<wrn::tga::Pixels> before = readPicture(still);
+    const std::optional<wrn::tga::Pixels> after = readPicture(moved);
+    ASSERT_TRUE(before && after);
+    EXPECT_NE(before->rgba, after->rgba);
+}
+
 // How many pixels of the lot's part of a picture (above the lot UI's panels) pass the test.
 template <typename Test> int lotPixels(const wrn::tga::Pixels& picture, Test test) {
     constexpr std::uint32_t kAbovePanels = 560; // the tallest panel, the buy panel, starts below

@@ -1,0 +1,274 @@
+#include "../game/game_fixture.h"
+
+#include "app/live_lot/lot_life.h"
+#include "app/lot_ui/lot_ui.h"
+#include "app/tools/buy_hand.h"
+#include "sim/core/sim_globals.h"
+#include "support/fake_lot_task_services.h"
+#include "support/live_lot_fixture.h"
+#include "support/lot_ui_scripts.h"
+#include "support/stub_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <vector>
+
+namespace app::gametest {
+namespace {
+
+namespace global = wrn::sim::global;
+
+constexpr std::uint32_t kSimulationTexts = 0x7F96C284;
+constexpr std::array<std::uint16_t, 8> kNameTables{150, 151, 152, 204, 234, 235, 236, 237};
+
+// The simulation's texts of the UI data: STR# 149 with the newborns' two names and a third, and the name tables,
+// each with a language-1 text and another language's, named after the table.
+std::vector<wrn::test::RawEntry> simulationTexts() {
+    std::vector<wrn::test::RawEntry> entries;
+    entries.push_back(wrn::test::tableEntry(kSimulationTexts, 149, {{1, "Boy"}, {1, "Girl"}, {1, "Third"}}));
+    for (const std::uint16_t table : kNameTables)
+        entries.push_back(wrn::test::tableEntry(
+            kSimulationTexts, table, {{1, "name " + std::to_string(table)}, {2, "nom " + std::to_string(table)}}));
+    return entries;
+}
+
+// What the simulation's globals held at one of the ticks.
+struct TickSeen {
+    std::int16_t paused;
+    std::int16_t speed;
+};
+
+// A game on the sample lot, shown as the lot task would show it, whose simulation task is a promise the test
+// keeps; each tick of the loaded simulation notes the pause and speed it saw.
+class LifeStartTest : public GameTest {
+protected:
+    LifeStartTest() {
+        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
+        for (wrn::test::RawEntry& entry : wrn::test::lot_ui::lotUiEntries())
+            entries.push_back(std::move(entry));
+        for (wrn::test::RawEntry& entry : simulationTexts())
+            entries.push_back(std::move(entry));
+        writeUi(std::move(entries));
+        wroteUi = true;
+    }
+    ~LifeStartTest() override { game.reset(); } // the live lot's assets are the fixture's
+
+    // The game with the fixture's assets, in the neighborhood.
+    void makeGameOnAssets() {
+        makeGame();
+        GameTestAccess::lotServices(*game) = std::make_shared<wrn::test::RecordingLotTaskServices>();
+        std::promise<std::shared_ptr<wrn::scene::Assets>> assets;
+        assets.set_value(std::shared_ptr<wrn::scene::Assets>(lot.assets.get(), [](wrn::scene::Assets*) {}));
+        GameTestAccess::assets(*game) = assets.get_future().share();
+    }
+    // The sample lot as the lot task builds it.
+    LotBuilt built() const {
+        LotBuilt made;
+        made.scene = lot.scene;
+        made.prepared = std::make_unique<wrn::test::StubPrepared>();
+        return made;
+    }
+    // The game, the lot shown and its simulation task still running.
+    void show() {
+        makeGameOnAssets();
+        testing::internal::CaptureStdout();
+        GameTestAccess::showLot(*game, built());
+        testing::internal::GetCapturedStdout();
+        GameTestAccess::lotSimulation(*game) = simulation.get_future();
+    }
+
+    // The sample lot's simulation, with the pause and speed it was saved with and no Zora selected (none of the
+    // sample's can be); its ticks are noted.
+    LoadedSimulation loaded(std::int16_t paused, std::int16_t speed) {
+        LoadedSimulation made = lot.load();
+        wrn::sim::LotSimulation& sim = *made.simulation;
+        sim.vm().globals[global::kPaused] = paused;
+        sim.vm().globals[global::kSpeed] = speed;
+        sim.vm().globals[global::kSelectedZora] = 0;
+        ticksAtLoad = sim.tickCounter();
+        sim.ticks().refillWants = [&sim, refill = sim.ticks().refillWants, this] {
+            seen.push_back({sim.vm().globals[global::kPaused], sim.vm().globals[global::kSpeed]});
+            refill();
+        };
+        return made;
+    }
+
+    // Starts the lot's life and returns what it logged.
+    std::string start() {
+        testing::internal::CaptureStdout();
+        GameTestAccess::startLotLife(*game);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    LotLife& life() { return *GameTestAccess::lotLife(*game); }
+
+    wrn::test::LiveLotFixture lot;
+    std::promise<LoadedSimulation> simulation;
+    std::vector<TickSeen> seen;
+    std::int64_t ticksAtLoad = 0;
+};
+
+TEST_F(LifeStartTest, waitsForTheSimulationThenWiresItToTheGamesTextsAndDialogs) {
+    show();
+    EXPECT_EQ(start(), "");
+    EXPECT_FALSE(GameTestAccess::hasLotLife(*game)) << "the task still runs";
+
+    simulation.set_value(loaded(0, 0));
+    const std::string out = start();
+    ASSERT_TRUE(GameTestAccess::hasLotLife(*game));
+    EXPECT_NE(out.find("step: the lot's simulation is ready after "), std::string::npos) << out;
+    EXPECT_TRUE(GameTestAccess::lotJustShown(*game));
+
+    const wrn::sim::World& world = life().simulation->world();
+    EXPECT_EQ(world.newbornFirstNames, (std::array<std::string, 2>{"Boy", "Girl"}));
+    std::vector<std::uint16_t> tables;
+    for (const auto& [table, names] : world.nameLists) {
+        tables.push_back(table);
+        EXPECT_EQ(names, std::vector<std::string>{"name " + std::to_string(table)}) << table;
+    }
+    EXPECT_EQ(tables, std::vector<std::uint16_t>(kNameTables.begin(), kNameTables.end()));
+    tables.clear();
+    for (const auto& [table, languages] : world.languageNameLists) {
+        tables.push_back(table);
+        EXPECT_EQ(languages, ui->languageTexts(kSimulationTexts, table)) << table;
+        EXPECT_EQ(languages.size(), 2u) << "both languages of " << table;
+    }
+    EXPECT_EQ(tables, std::vector<std::uint16_t>(kNameTables.begin(), kNameTables.end()));
+
+    for (const std::uint8_t on : {world.babyNameDialogs, world.phoneBookDialogs, world.typePickerDialogs,
+                                  world.messageDialogs, world.changeAppearanceDialogs})
+        EXPECT_EQ(on, 1);
+    // The text tables the packages lack come from the UI data in language 1; without audio, stopping an object's
+    // sounds does nothing.
+    const auto& textTables = life().simulation->code().textTables;
+    ASSERT_TRUE(textTables);
+    EXPECT_EQ(textTables(kSimulationTexts, 150), std::vector<std::string>{"name 150"});
+    EXPECT_TRUE(textTables(kSimulationTexts, 999).empty());
+    ASSERT_TRUE(world.stopObjectSounds);
+    life().simulation->world().stopObjectSounds(1);
+}
+
+// Ten ticks run before the pause or the speed is set: each saw the lot as it was saved. A dialog is open, so buy
+// mode doesn't open and only the start's own pause and speed act.
+TEST_F(LifeStartTest, runsTenTicksBeforeThePauseOrTheSpeedIsSet) {
+    const struct {
+        const char* name;
+        bool unpaused;
+        std::optional<int> speed;
+        std::int16_t savedPaused;
+        bool paused;
+        std::int16_t speedAfter;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"paused by default", false, std::nullopt, 0, true, 0, {"paused"}},
+        {"--unpaused", true, std::nullopt, 1, false, 0, {"unpaused"}},
+        {"--speed high alone", false, 3, 1, false, 3, {"speed: high", "unpaused"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        options.unpaused = row.unpaused;
+        options.speed = row.speed;
+        simulation = {};
+        seen.clear();
+        show();
+        GameTestAccess::lotUi(*game)->designDialog.window = 0;
+        simulation.set_value(loaded(row.savedPaused, 0));
+        const std::string out = start();
+        ASSERT_TRUE(GameTestAccess::hasLotLife(*game));
+        EXPECT_EQ(life().simulation->tickCounter() - ticksAtLoad, 10);
+        ASSERT_EQ(seen.size(), 10u);
+        for (const TickSeen& tick : seen) {
+            EXPECT_EQ(tick.paused, row.savedPaused);
+            EXPECT_EQ(tick.speed, 0);
+        }
+        EXPECT_EQ(life().paused(), row.paused);
+        EXPECT_EQ(life().globals()[global::kSpeed], row.speedAfter);
+        std::vector<std::string> steps;
+        for (const std::string& line : wrn::test::linesOf(out))
+            for (const char* text : {"paused", "unpaused", "speed: high"})
+                if (line.ends_with(std::string("step: ") + text)) steps.push_back(text);
+        EXPECT_EQ(steps, row.lines) << out;
+        EXPECT_EQ(GameTestAccess::lotUi(*game)->mode, LotUi::live);
+        GameTestAccess::lotUi(*game)->designDialog.window = -1;
+        game.reset();
+    }
+}
+
+// With no Zora selected the lot opens in buy mode, as the buy mode button would open it: the lot is paused and
+// going back to live mode unpauses it again. A dialog keeps the mode key from acting. The lot UI's household button
+// follows the lot's household, and the start itself leaves nothing unsaved.
+TEST_F(LifeStartTest, opensInBuyModeWithoutASelectedZoraAndClearsBothUnsavedMarks) {
+    options.unpaused = true;
+    const struct {
+        const char* name;
+        bool dialogOpen;
+        bool household;
+    } rows[] = {{"no dialog", false, true}, {"a dialog open", true, true}, {"no household", false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        simulation = {};
+        show();
+        LotUi& lotUi = *GameTestAccess::lotUi(*game);
+        ASSERT_EQ(lotUi.mode, LotUi::live);
+        if (row.dialogOpen) lotUi.designDialog.window = 0;
+        GameTestAccess::lotUnsaved(*game) = true;
+        ASSERT_TRUE(GameTestAccess::buyHand(*game));
+        GameTestAccess::buyHand(*game)->changed = true;
+        LoadedSimulation made = loaded(0, 0);
+        if (!row.household) made.simulation->world().currentLot.reset();
+        simulation.set_value(std::move(made));
+        start();
+        ASSERT_TRUE(GameTestAccess::hasLotLife(*game));
+        EXPECT_EQ(lotUi.mode, row.dialogOpen ? LotUi::live : LotUi::buy);
+        EXPECT_EQ(life().paused(), !row.dialogOpen) << "buy mode pauses";
+        const wrn::ui::Screen& screen = GameTestAccess::screen(*game);
+        const int household = screen.find(lotUi.controlPanel, LotUi::kHouseholdButton);
+        ASSERT_GE(household, 0);
+        ASSERT_EQ(life().simulation->world().lotHousehold().has_value(), row.household);
+        EXPECT_EQ(screen.windows.at(static_cast<std::size_t>(household)).state != 3, row.household) << "enabled";
+        EXPECT_FALSE(GameTestAccess::lotUnsaved(*game));
+        EXPECT_FALSE(GameTestAccess::buyHand(*game)->changed);
+        if (!row.dialogOpen && row.household) {
+            lotUi.hasFamily = true; // as the household's portraits, drawn next frame, make it
+            GameTestAccess::lotAction(*game, static_cast<int>(lotUi.modeKey(LotUi::live)));
+            EXPECT_FALSE(life().paused()) << "back in live mode the lot runs as it was asked to";
+        }
+        lotUi.designDialog.window = -1;
+        game.reset();
+    }
+}
+
+// The life starts in the frame after the one that showed the lot, the household's portraits in the frame after
+// that, once the renderer has the lot; a picture run does both in the frame that shows the lot.
+TEST_F(LifeStartTest, theLifeAndThePortraitsEachWaitAFrameUnlessAPictureIsTaken) {
+    for (const bool picture : {false, true}) {
+        SCOPED_TRACE(picture ? "a picture run" : "played");
+        options.picturePath = picture ? install.save() / "lot.png" : std::filesystem::path{};
+        makeGameOnAssets();
+        std::promise<LotBuilt> lotTask;
+        lotTask.set_value(built());
+        GameTestAccess::lotBuild(*game) = lotTask.get_future();
+        simulation = {};
+        simulation.set_value(loaded(0, 0));
+        GameTestAccess::lotSimulation(*game) = simulation.get_future();
+
+        testing::internal::CaptureStdout();
+        std::vector<std::pair<bool, bool>> frames; // live lot made, household drawn
+        for (int frame = 0; frame < 3; ++frame) {
+            GameTestAccess::frame(*game);
+            frames.emplace_back(GameTestAccess::hasLotLife(*game), GameTestAccess::householdDrawn(*game));
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(GameTestAccess::lotShown(*game)) << "shown in the first frame";
+        if (picture)
+            EXPECT_EQ(frames, (std::vector<std::pair<bool, bool>>{{true, true}, {true, true}, {true, true}}));
+        else
+            EXPECT_EQ(frames, (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {true, true}}));
+        game.reset();
+    }
+}
+
+} // namespace
+} // namespace app::gametest
