@@ -4,6 +4,7 @@
 #include "app/camera/orbit.h"
 #include "app/camera/screen_ray.h"
 #include "app/lot_ui/lot_ui.h"
+#include "app/panels/pie_menu.h"
 #include "support/fake_lot_mouse_services.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,24 @@ TEST_F(LotMouseTest, TheGroundMenuNeedsAHitAPlayedLotAndChoices) {
     takers.played = false;
     EXPECT_FALSE(GameTestAccess::openGroundMenu(made, 640, 400));
     EXPECT_EQ(takers.calls, (Calls{"pick", "pick", "groundPieMenu level 1"}));
+}
+
+// A scripted run's ground click and hover reach the same ground menu and pick point as the player's mouse.
+TEST_F(LotMouseTest, TheScriptedGroundClickAndHoverUseTheLotsGroundMenuAndPickPoint) {
+    Game& made = lotGame();
+    GameSeams& seams = GameTestAccess::seams(made);
+    GameTestAccess::lotScene(made).instances.resize(1);
+    GameTestAccess::lotScene(made).instances[0].name = "terrain";
+    EXPECT_EQ(seams.openGroundMenu(640, 400), std::nullopt) << "nothing hit";
+    takers.hit = hitOn(0);
+    takers.groundMenu = {.destination = 77, .menu = {wrn::sim::PieChoice{.name = "Go Here"}}};
+    EXPECT_EQ(seams.openGroundMenu(640, 400), std::optional<std::int16_t>(77));
+    EXPECT_TRUE(GameTestAccess::pieMenuUi(made)->isOpen());
+    EXPECT_EQ(takers.calls, (Calls{"pick", "pick", "groundPieMenu level 1"}));
+
+    seams.setLotPickPoint(320, 240);
+    ASSERT_TRUE(mouse(made).pickPoint);
+    EXPECT_EQ(*mouse(made).pickPoint, (std::array<float, 2>{320, 240}));
 }
 
 TEST_F(LotMouseTest, AMotionWithTheLeftButtonUpSetsTheLotPickPoint) {
