@@ -461,6 +461,26 @@ std::size_t lineAt(const std::string& out, const std::string& text) {
     return at == std::string::npos ? at : out.rfind('\n', at);
 }
 
+// How many of the skewer's member rings a picture shows: runs of a mood colour down the middle of the column, over
+// the control panel (the sample's moods aren't known, so any of the mood colours).
+int skewerRings(const wrn::tga::Pixels& picture) {
+    namespace lot_ui = wrn::test::lot_ui;
+    const std::uint32_t x = lot_ui::kSkewerAnchorX + lot_ui::kThumbSide / 2;
+    const std::uint32_t panelTop = picture.height - static_cast<std::uint32_t>(lot_ui::kControl.height);
+    int rings = 0;
+    bool inRing = false;
+    for (std::uint32_t y = panelTop - 6 * lot_ui::kThumbSide; y < panelTop; ++y) {
+        bool mood = false;
+        for (const lot_ui::PanelColour& colour : lot_ui::kMoodRowColours) {
+            const std::uint8_t rgb[3] = {colour[0], colour[1], colour[2]};
+            mood = mood || distance(picture, x, y, rgb) <= 8; // the buy panel is 20 from the reddest
+        }
+        rings += mood && !inRing ? 1 : 0;
+        inRing = mood;
+    }
+    return rings;
+}
+
 // A picture run on the lot: the lot is shown and comes to life, and the household's portraits are drawn before the
 // picture. No Zora of the sample's household is selected, so the lot opens paused in buy mode even with
 // "--unpaused"; the live button takes it back to live mode, where it runs, and three seconds later the household
@@ -491,6 +511,9 @@ TEST_F(MenuGameProgram, thePlayedLotOpensPausedInBuyModeAndRunsOnceLiveModeIsCli
     const std::optional<wrn::tga::Pixels> after = readPicture(moved);
     ASSERT_TRUE(before && after);
     EXPECT_NE(before->rgba, after->rgba);
+    // The household's column stands on the control panel in live mode only, one ring a member.
+    EXPECT_EQ(skewerRings(*before), 0) << "buy mode hides the column";
+    EXPECT_EQ(skewerRings(*after), 3) << "the sample's household of three";
 }
 
 // How many pixels of the lot's part of a picture (above the lot UI's panels) pass the test.
@@ -508,6 +531,37 @@ template <typename Test> int lotPixels(const wrn::tga::Pixels& picture, Test tes
 // The sample's walls, lit or in shade: green well above red and blue, with some red, which the terrain and the
 // green objects lack.
 bool wallShade(int r, int g, int b) { return g > r + 40 && g > b + 40 && r >= 30; }
+// The ground storey's floor, lit: blue well above red and green.
+bool floorShade(int r, int g, int b) { return b > r + 30 && b > g + 30; }
+
+// The sample's lot entered from its neighborhood, shown with the real renderer and run for a few frames before its
+// picture: the house stands on its ground, its floor and far walls drawn.
+TEST_F(RunMenuTest, showsThePlayedLotWithTheRealRendererAndDrawsItsFrames) {
+    const wrn::test::ProgramOutput written =
+        wrn::test::runCaptured(WRN_SAMPLE_WRITER, {(temp / "written").string()}, temp.path());
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    options.saveFolder = temp / "written" / "Save";
+    options.playNeighborhood = 0;
+    options.lotNumber = 1;
+    options.seed = 1;
+    options.runSeconds = 0.5;
+    options.picturePath = temp / "lot.png";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(runMenu(temp / "written" / "Install", WRN_SHADER_FOLDER, options), 0);
+    crash::callOffClosingWatch();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(hasLineWith(out, "info: lot 1 shown after ", " s")) << out;
+    EXPECT_TRUE(wrn::test::hasLogLine(out, "info", "wrote " + options.picturePath.string())) << out;
+    const std::optional<wrn::tga::Pixels> picture = readPicture(options.picturePath);
+    ASSERT_TRUE(picture);
+    EXPECT_GT(lotPixels(*picture, floorShade), 20000) << "the floor";
+    EXPECT_GT(lotPixels(*picture, wallShade), 20000) << "the far walls";
+    // Kept for a person to look at.
+    const char* temporary = std::getenv("TMPDIR");
+    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "shown_lot.png";
+    fs::create_directories(kept.parent_path());
+    fs::copy_file(options.picturePath, kept, fs::copy_options::overwrite_existing);
+}
 
 // The walls-down button through the lot UI, as a player clicks it: the control panel's wall-mode button opens the
 // wall menu, whose first button takes the walls down. The picture comes a second later, once a lot frame has cut

@@ -240,6 +240,40 @@ TEST_F(LifeStartTest, opensInBuyModeWithoutASelectedZoraAndClearsBothUnsavedMark
     }
 }
 
+// A frame of 2 s gives the live lot 100 ms, so it runs a few ticks and not the 47 that 2 s would owe, and the lot's
+// running time a tenth of a second; a paused lot runs no tick and its running time stands still.
+TEST_F(LifeStartTest, aLongFrameGivesTheLiveLotATenthOfASecondAndAPausedLotKeepsItsRunningTime) {
+    options.unpaused = true;
+    show();
+    GameTestAccess::lotUi(*game)->designDialog.window = 0; // stays in live mode, running
+    simulation.set_value(loaded(0, 0));
+    start();
+    ASSERT_TRUE(GameTestAccess::hasLotLife(*game));
+    GameTestAccess::lotUi(*game)->designDialog.window = -1;
+    ASSERT_FALSE(life().paused());
+
+    const auto frameOf2s = [&] {
+        const std::int64_t ticks = life().simulation->tickCounter();
+        const double running = GameTestAccess::lotRunningTime(*game);
+        GameTestAccess::lastFrame(*game) = scripted.now;
+        scripted.now += 2'000'000'000;
+        testing::internal::CaptureStdout();
+        GameTestAccess::updateLot(*game, scripted.now);
+        testing::internal::GetCapturedStdout();
+        return std::pair{life().simulation->tickCounter() - ticks, GameTestAccess::lotRunningTime(*game) - running};
+    };
+    const auto [ticks, grown] = frameOf2s();
+    EXPECT_GE(ticks, 1);
+    EXPECT_LE(ticks, 5);
+    EXPECT_NEAR(grown, 0.1, 1e-6);
+    EXPECT_NEAR(renderer.time, GameTestAccess::lotRunningTime(*game), 1e-6);
+
+    life().setPaused(true);
+    const auto [pausedTicks, pausedGrown] = frameOf2s();
+    EXPECT_EQ(pausedTicks, 0);
+    EXPECT_EQ(pausedGrown, 0);
+}
+
 // The life starts in the frame after the one that showed the lot, the household's portraits in the frame after
 // that, once the renderer has the lot; a picture run does both in the frame that shows the lot.
 TEST_F(LifeStartTest, theLifeAndThePortraitsEachWaitAFrameUnlessAPictureIsTaken) {
