@@ -52,6 +52,7 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     };
     seams.lotKey = [this](const wrn::platform::Event& event) { return lotKey(event); };
     seams.lotAction = [this](int action) { lotAction(action); };
+    seams.lotHotkey = [this](LotHotkey hotkey, const wrn::platform::Event& event) { runLotHotkey(hotkey, event); };
     wireLotActions();
     lotActions.saveLotShown = [this](LotActionServices::SaveDone done) { saveLotShown(std::move(done)); };
     seams.lotViewKey = [this](wrn::platform::Key key) { return lotView.key(key, orbit); };

@@ -314,6 +314,15 @@ private:
     void wireLotMouse();
     // Hides the world tip once it has stood 3 s or the free camera is on; else keeps it over its scene point.
     void keepWorldTip(std::uint64_t now);
+    // The buy hand on a shown lot: the frame's pointer and tool steps for it, turning it by a drag, selling and
+    // undoing through it, the lot's hotkeys that the key map left, and the lot's cursor.
+    void handPointerSteps();
+    void handToolSteps();
+    void dragTurnHand(float x, float y);
+    void sellHeld();
+    void undoHand(bool redo);
+    void runLotHotkey(LotHotkey hotkey, const wrn::platform::Event& event);
+    void showLotCursor(int cursor);
     void takeLotImageKeys(const std::vector<std::string>& keys, std::uint64_t firstImage);
     void setLotCameras(LotBuilt& shown);
     void makeLotDaylight(const LotBuilt& shown);
@@ -567,6 +576,8 @@ private:
     // 10. Build and buy.
     PartOwner<BuyHand> buyHand = noPart<BuyHand>();
     PartOwner<BuildTools> buildTools = noPart<BuildTools>();
+    std::int32_t handModeBefore = 0; // the lot screen's mode in the last frame
+    bool handHeldNew = false;        // the hand had a newly bought object in the last frame
 
     // 11. The lot's, pie menu's and neighborhood's screens and the cursors.
     PartOwner<LotUi> lotUi = noPart<LotUi>();

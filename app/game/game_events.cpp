@@ -1,6 +1,8 @@
 #include "app/game/game.h"
 
 #include "app/game/ui_point.h"
+#include "app/lot_ui/lot_ui.h"
+#include "app/tools/buy_hand.h"
 
 #include <cmath>
 
@@ -145,9 +147,9 @@ void Game::lotKeyDown(const Event& event) {
         if (!pauseOrSpeed || (phoneBookWindow < 0 && behaviourMessageWindow < 0)) seams.lotAction(action);
         return;
     }
-    // The lot screen's modes and the buy hand come with their parts; until then the lot is in neither buy nor build
-    // mode and the hand holds nothing.
-    const LotKeyState state{.played = lotPlayed, .dialog = dialogOpen(), .mode = false, .holding = false};
+    const bool mode = lotUi && (lotUi->mode == LotUi::buy || lotUi->mode == LotUi::build);
+    const LotKeyState state{
+        .played = lotPlayed, .dialog = dialogOpen(), .mode = mode, .holding = buyHand && buyHand->held != 0};
     switch (const LotHotkey hotkey = lotHotkey(event, state, [&] { return seams.wallKey(event); })) {
     case LotHotkey::none:
     case LotHotkey::wallKey:

@@ -254,6 +254,8 @@ void Game::wireLotActions() {
         if (!buyHand) return notYet();
         if (lotLife) buyHand->cancel(*lotLife);
     };
+    s.sellHeld = [this] { sellHeld(); };
+    s.undoHand = [this](bool redo) { undoHand(redo); };
 }
 
 } // namespace app

@@ -44,7 +44,7 @@ LotConstraint keepNearLot(std::array<float, 2> size, const wrn::scene::Transform
     };
 }
 
-// One frame of the shown lot. The pointer, the hand and the tools, the props' fade, the walls' recut, the money
+// One frame of the shown lot. The cursor and hover, the build tools, the props' fade, the walls' recut, the money
 // texts, the pictures, the notifications, the dialogs, the effects and the TV stations come with their own parts.
 void Game::updateLot(std::uint64_t now) {
     const double seconds = static_cast<double>(now - lastFrame) / 1e9;
@@ -55,6 +55,7 @@ void Game::updateLot(std::uint64_t now) {
     lotPlacement.rigidInverse().apply(eye.data(), true);
     lotView.eyeHeight = eye[2];
     showLotView();
+    handPointerSteps();
 
     if (!lotLife && (!lotJustShown || !options.picturePath.empty())) startLotLife();
     if (lotLife) liveLotFrame(now, camera);
@@ -109,6 +110,7 @@ void Game::liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera) {
     if (lotDaylight)
         lotDaylight->update(static_cast<double>(now - lastFrame) / 1e9, lotLife->globals(), *assets.get(), lotScene,
                             renderer, lotLife.get());
+    handToolSteps();
     lotUi->showLife(*lotLife);
     followZoraStorey();
 }

@@ -270,6 +270,7 @@ bool LotMouseSteps::buildTool() {
 bool LotMouseSteps::handPress() {
     if (!leftDown() || !s.played() || !buyOrBuild() || overUi() || !s.handHolding()) return false;
     m.handPressed = true;
+    m.handPressPoint = {x, y}; // where a turning drag starts
     return true;
 }
 

@@ -142,6 +142,7 @@ void Game::wireLotMouse() {
         const wrn::content::Covering* covering = eyedropCovering(hit, point);
         return covering ? std::optional<std::uint32_t>(covering->guid) : std::nullopt;
     };
+    s.dragTurnHand = [this](float x, float y) { dragTurnHand(x, y); };
     // Every instance may be hit until the lot's shown-instance mask comes with the shown lot.
     s.pick = [this](const LotMouseServices::Point3& origin, const LotMouseServices::Point3& direction) {
         lotMouseState.picker.prepare(lotScene);

@@ -1,0 +1,151 @@
+#include "app/camera/screen_ray.h"
+#include "app/game/game.h"
+#include "app/live_lot/lot_life.h"
+#include "app/lot_ui/lot_ui.h"
+#include "app/tools/buy_hand.h"
+#include "content/lot/storey_levels.h"
+#include "diag/log.h"
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+// The buy hand on a shown lot: it follows the cursor over the floor, settles when buy and build mode are left,
+// takes what the catalog hands it, turns by a drag, sells, undoes and redoes, and answers the lot's hotkeys.
+namespace app {
+namespace {
+
+constexpr int kPointerCursor = 1;
+constexpr int kHoldingCursor = 26;
+constexpr std::array<int, 4> kTurnCursors{29, 28, 30, 31}; // by the drag's screen quadrant
+
+bool buyOrBuild(std::int32_t mode) { return mode == LotUi::buy || mode == LotUi::build; }
+
+void soundsNotYet() { WRN_WARN_ONCE("the buy hand's sounds and money text aren't part of this version yet"); }
+
+} // namespace
+
+void Game::showLotCursor(int cursor) {
+    lotMouseState.cursor = cursor;
+    lotMouseServices.showCursor(cursor);
+}
+
+// The lot frame's pointer steps for the hand: settling once buy or build mode is left or changed, then the held
+// object moved to the floor under the mouse whenever the mouse moved.
+void Game::handPointerSteps() {
+    const std::int32_t mode = lotUi->mode;
+    const bool changed = mode != handModeBefore;
+    handModeBefore = mode;
+    if (changed || !buyOrBuild(mode)) {
+        lotMouseState.handPressed = false;
+        lotMouseState.handGrabbed = false;
+        lotUi->tool = LotUi::hand;
+        // Settled once, on the frame the mode changed: nothing changes the hand outside buy and build mode.
+        const bool used = buyHand && (buyHand->held != 0 || !buyHand->undoList.empty() || !buyHand->redoList.empty());
+        if (changed && used) seams.settleHand(mode != LotUi::live, mode == LotUi::options);
+        return;
+    }
+    if (!lotMouseState.pickPoint || !lotLife || freeCamera || !buyHand || buyHand->held == 0) return;
+    if (windowWidth < 1 || windowHeight < 1) return;
+    const std::array<float, 2> mouse = *lotMouseState.pickPoint;
+    lotMouseState.pickPoint.reset(); // the cursor's step, still to come, drops it too
+    if (lotMouseState.handPressed) return;
+    const wrn::render::Camera camera = orbit.camera();
+    const std::array<float, 3> direction = screenRay(camera, windowWidth, windowHeight, mouse[0], mouse[1]);
+    lotMouseState.picker.prepare(lotScene);
+    const int groundStorey = lotRecord ? wrn::content::groundGridLevel(*lotRecord) : 0;
+    const std::optional<BuyHand::FloorPoint> floor = BuyHand::floorPoint(
+        lotScene, shownInstances, lotMouseState.picker, camera.eye, direction, groundStorey, lotRecord.get(), false);
+    if (floor) buyHand->moved(*lotLife, *floor);
+}
+
+// The lot frame's tool steps for the hand: the catalog's choice taken into it, the held object shown on the lot
+// screen, and the undo and redo buttons.
+void Game::handToolSteps() {
+    if (!buyHand || !lotLife) return;
+    if (const std::optional<std::uint32_t> guid = std::exchange(lotUi->pickedObject, std::nullopt);
+        guid && buyOrBuild(lotUi->mode) && lotLife->handAffords(*guid)) {
+        // The chosen colour rows come with the catalog's colours; until then a bought object wears its own.
+        buyHand->buy(*lotLife, *guid, {});
+        lotUi->tool = LotUi::hand;
+        showLotCursor(buyHand->held != 0 ? kHoldingCursor : kPointerCursor);
+    }
+    const bool holdsNew = buyHand->buyingGuid != 0;
+    lotUi->heldObject = holdsNew ? 0 : buyHand->held;
+    if (handHeldNew && !holdsNew && lotUi->pickedFrom) lotUi->pickedFrom->closeDescription();
+    handHeldNew = holdsNew;
+    lotUi->canUndo = !buyHand->undoList.empty();
+    lotUi->canRedo = !buyHand->redoList.empty();
+}
+
+// A motion during a hand press turns the held object to the facing nearest the drag's direction on screen.
+void Game::dragTurnHand(float x, float y) {
+    if (!lotMouseState.handPressed || !lotPlayed || !lotLife || !buyHand || buyHand->held == 0) return;
+    const std::optional<std::array<float, 3>> handPoint = lotLife->handScenePoint(buyHand->held, lotScene);
+    if (!handPoint) return;
+    const wrn::render::Camera camera = orbit.camera();
+    const std::array<float, 2> from = screenPoint(camera, windowWidth, windowHeight, *handPoint);
+    const auto onScreen = [&](std::int16_t facing) {
+        const double angle = (2 - facing) * std::numbers::pi / 4;
+        const std::array<float, 3> step =
+            lotLife->sceneDirection(static_cast<float>(std::cos(angle)), static_cast<float>(-std::sin(angle)));
+        const std::array<float, 3> to{(*handPoint)[0] + step[0], (*handPoint)[1] + step[1], (*handPoint)[2] + step[2]};
+        const std::array<float, 2> shown = screenPoint(camera, windowWidth, windowHeight, to);
+        return std::array<float, 2>{shown[0] - from[0], shown[1] - from[1]};
+    };
+    const std::array<float, 2> start = lotMouseState.handPressPoint;
+    const auto turn = BuyHand::dragTurn(static_cast<int>(x - start[0]), static_cast<int>(y - start[1]), onScreen);
+    if (!turn) return;
+    buyHand->face(*lotLife, turn->first);
+    showLotCursor(kTurnCursors.at(static_cast<std::size_t>(turn->second)));
+}
+
+void Game::sellHeld() {
+    if (!lotLife || !buyHand) return;
+    if (const std::optional<int> refund = buyHand->sell(*lotLife); refund && *refund != 0) {
+        lotUnsaved = true;
+        soundsNotYet();
+    }
+    if (buyHand->held == 0) showLotCursor(kPointerCursor);
+}
+
+void Game::undoHand(bool redo) {
+    if (!lotLife || !buyHand) return;
+    if (!(redo ? buyHand->redo(*lotLife) : buyHand->undo(*lotLife))) return;
+    lotUnsaved = true;
+    soundsNotYet();
+}
+
+// The lot's hotkeys that the key map left, each to its taker.
+void Game::runLotHotkey(LotHotkey hotkey, const wrn::platform::Event& event) {
+    using wrn::platform::Key;
+    switch (hotkey) {
+    case LotHotkey::sellHeld:
+        return lotActions.sellHeld();
+    case LotHotkey::cancelHand:
+        if (lotLife && buyHand) buyHand->cancel(*lotLife);
+        return showLotCursor(kPointerCursor);
+    case LotHotkey::dayNight:
+        return lotActions.toggleDayNight();
+    case LotHotkey::lotAction21:
+        return lotAction(21);
+    case LotHotkey::lotCamera:
+        return lotActions.toggleLotCamera(event.key == Key::T ? 1 : 2);
+    case LotHotkey::buyTool:
+        return lotActions.pickBuyTool(event.key == Key::R ? 1 : event.key == Key::E ? 2 : 3);
+    case LotHotkey::undoHand:
+        return lotActions.undoHand(event.key == Key::Y);
+    case LotHotkey::floorSwitch:
+        WRN_WARN_ONCE("the floor tool isn't part of this version yet");
+        return;
+    case LotHotkey::turnHand:
+        if (lotLife && buyHand) buyHand->turn(*lotLife, event.key == Key::Comma ? 1 : -1);
+        return;
+    case LotHotkey::none:
+    case LotHotkey::wallKey:
+    case LotHotkey::lotView:
+        return;
+    }
+}
+
+} // namespace app
