@@ -1,23 +1,20 @@
 #include "app/crash/report_side.h"
 
 #include "app/crash/crash_dialog.h"
+#include "app/crash/progress_window.h"
 #include "app/crash/report_upload.h"
-
-#include <chrono>
-#include <thread>
 
 namespace app::crash {
 namespace {
 
-// The crash reporter's own boxes and opener; the progress window is only waited out until it is drawn.
+// The crash reporter's own boxes, progress window and opener.
 class DialogPrompter final : public ReportPrompter {
 public:
     int choose(const std::string& title, const std::string& text, const std::vector<std::string>& choices) override {
         return crash::choose(title, text, choices);
     }
-    void showWhile(const std::string&, const std::string&, const std::atomic<bool>& done) override {
-        while (!done.load(std::memory_order_acquire))
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    void showWhile(const std::string& heading, const std::string& text, const std::atomic<bool>& done) override {
+        crash::showWhile(heading, text, done);
     }
     void openLink(const std::string& link) override { crash::openLink(link); }
     void openFolder(const std::filesystem::path& folder) override { crash::openFolder(folder); }

@@ -30,6 +30,7 @@ public:
     std::vector<std::optional<int>> answers;
     std::vector<Shown> shown;
     bool running = false;
+    bool videoStarts = true;
     int started = 0;
     int stopped = 0;
     SDL_SystemTheme theme = SDL_SYSTEM_THEME_UNKNOWN;
@@ -37,8 +38,8 @@ public:
     bool videoRunning() override { return running; }
     bool startVideo() override {
         ++started;
-        running = true;
-        return true;
+        running = videoStarts;
+        return videoStarts;
     }
     void stopVideo() override {
         ++stopped;

@@ -43,7 +43,11 @@ int startProgram(const std::vector<std::string>& arguments, const std::filesyste
 }
 
 std::string windowInfo(const std::string& title) {
-    const std::string command = "xwininfo -name '" + title + "' 2>/dev/null";
+    // Quoted for the shell, a quote in the title too ("can't").
+    std::string quoted;
+    for (const char c : title)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    const std::string command = "xwininfo -name '" + quoted + "' 2>/dev/null";
     std::string text;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
