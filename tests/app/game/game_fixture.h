@@ -3,6 +3,7 @@
 #include "app/game/game.h"
 
 #include "content/ui/ui_data.h"
+#include "support/lot_ui_scripts.h"
 #include "support/neighborhood_ui_scripts.h"
 #include "support/sample_ui.h"
 #include "support/stub_renderer.h"
@@ -362,6 +363,16 @@ protected:
 
     void writeUi(std::vector<wrn::test::RawEntry> entries) {
         wrn::test::writePackage(install.addRes("The Zora 2") / "UI" / "ui.package", std::move(entries));
+    }
+    // The bare main menu with the lot screens' scripts and the test's own entries.
+    void writeMenuAndLotUi(std::vector<wrn::test::RawEntry> own = {}) {
+        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
+        for (wrn::test::RawEntry& entry : wrn::test::lot_ui::lotUiEntries())
+            entries.push_back(std::move(entry));
+        for (wrn::test::RawEntry& entry : own)
+            entries.push_back(std::move(entry));
+        writeUi(std::move(entries));
+        wroteUi = true;
     }
     // The bare main menu with the neighborhood screen's scripts, texts and pictures.
     void writeMenuAndHoodUi() {

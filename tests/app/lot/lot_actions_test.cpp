@@ -30,13 +30,7 @@ wrn::platform::Event keyAt(Key meaning, Key place) {
 // A shown lot with the lot screens loaded, Zora 5 posed at (11, 0, 0), and the live lot's answers recorded.
 class LotActionsTest : public gametest::GameEventsTest {
 protected:
-    LotActionsTest() {
-        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
-        for (wrn::test::RawEntry& entry : wrn::test::lot_ui::lotUiEntries())
-            entries.push_back(std::move(entry));
-        writeUi(std::move(entries));
-        wroteUi = true;
-    }
+    LotActionsTest() { writeMenuAndLotUi(); }
 
     Game& lotGame() {
         Game& made = gameIn(Place::lot);

@@ -36,11 +36,7 @@ constexpr int kLampPrice = 40;
 class LotHandTest : public gametest::GameTest {
 protected:
     explicit LotHandTest(const wrn::test::SampleInstallOptions& sample = {}) : lot(sample) {
-        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
-        for (wrn::test::RawEntry& entry : wrn::test::lot_ui::lotUiEntries())
-            entries.push_back(std::move(entry));
-        writeUi(std::move(entries));
-        wroteUi = true;
+        writeMenuAndLotUi();
         makeGame();
         LotUi& screens = *GameTestAccess::lotUi(*game);
         screens.load();

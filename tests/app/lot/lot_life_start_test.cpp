@@ -44,15 +44,7 @@ struct TickSeen {
 // keeps; each tick of the loaded simulation notes the pause and speed it saw.
 class LifeStartTest : public GameTest {
 protected:
-    LifeStartTest() {
-        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
-        for (wrn::test::RawEntry& entry : wrn::test::lot_ui::lotUiEntries())
-            entries.push_back(std::move(entry));
-        for (wrn::test::RawEntry& entry : simulationTexts())
-            entries.push_back(std::move(entry));
-        writeUi(std::move(entries));
-        wroteUi = true;
-    }
+    LifeStartTest() { writeMenuAndLotUi(simulationTexts()); }
     ~LifeStartTest() override { game.reset(); } // the live lot's assets are the fixture's
 
     // The game with the fixture's assets, in the neighborhood.

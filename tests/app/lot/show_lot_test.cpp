@@ -18,11 +18,7 @@ namespace {
 class ShowLotTest : public GameTest {
 protected:
     ShowLotTest() {
-        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
-        for (wrn::test::RawEntry& entry : wrn::test::lot_ui::lotUiEntries())
-            entries.push_back(std::move(entry));
-        writeUi(std::move(entries));
-        wroteUi = true;
+        writeMenuAndLotUi();
         makeGame();
         GameTestAccess::lotServices(*game) = std::make_shared<wrn::test::RecordingLotTaskServices>();
         GameTestAccess::hoodShown(*game) = true;
