@@ -3,6 +3,7 @@
 #include "render/sdlgpu/renderer_occlusion.h"
 #include "support/renderer_harness.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -225,7 +226,11 @@ TEST_F(ShaderReflection, everyShaderFileCompilesAndLinksIntoItsPipelines) {
     }
     renderer->releaseOcclusionPipelines();
     EXPECT_EQ(test::hooks::liveHandles(Handle::Pipeline), made);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shaderFolder()), {}), 38);
+    // Every shader file is one of those above; the folder's README isn't a shader.
+    const auto shaderFiles = std::count_if(
+        std::filesystem::directory_iterator(shaderFolder()), {},
+        [](const std::filesystem::directory_entry& entry) { return entry.path().extension() == ".glsl"; });
+    EXPECT_EQ(shaderFiles, 38);
 }
 
 #undef WRN_SHADOW
