@@ -90,9 +90,11 @@ TEST(SdlAudioStream, theDiskDriverWritesExactlyTheBytesPutThenSilence) {
 
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(in), {}};
-    ASSERT_GT(written.size(), put.size());
-    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.begin() + 4000), put);
-    EXPECT_EQ(std::count(written.begin() + 4000, written.end(), 0), static_cast<std::ptrdiff_t>(written.size() - 4000));
+    // SDL2's device thread writes silence while the device is still paused, so the bytes may come after some.
+    const auto first = std::find_if(written.begin(), written.end(), [](std::uint8_t byte) { return byte != 0; });
+    ASSERT_GE(written.end() - first, static_cast<std::ptrdiff_t>(put.size()));
+    EXPECT_EQ(std::vector<std::uint8_t>(first, first + 4000), put);
+    EXPECT_EQ(std::count(written.begin(), written.end(), 0), static_cast<std::ptrdiff_t>(written.size() - 4000));
 }
 
 TEST(SdlAudioStream, anUnknownDriverFailsWithSdl2sText) {
