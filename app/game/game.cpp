@@ -130,13 +130,6 @@ void Game::centreMenu() {
     screen.move(previewWindow, menuX, menuY);
 }
 
-void Game::ensureAudio() {
-    if (audio || options.noAudio) return;
-    audio = std::make_unique<wrn::audio::System>();
-    audio->addInstall(install);
-    audio->setMuted(options.mute);
-}
-
 void Game::playStartSound() {
     if (!audio || options.soundToPlay.empty()) return;
     const double seconds = audio->playName(options.soundToPlay);

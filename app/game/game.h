@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/audio/sound_port.h"
 #include "app/camera/free_camera.h"
 #include "app/camera/orbit.h"
 #include "app/dialogs/saving_popup.h"
@@ -120,6 +121,8 @@ struct GamePlatform {
     std::function<void()> showCursor = wrn::platform::showCursor;
     std::function<void()> hideCursor = wrn::platform::hideCursor;
     std::function<void(int&, int&)> firstWindowSize = wrn::platform::firstWindowSize;
+    // Tests give their own sound port; empty: the game's sound system.
+    std::function<std::unique_ptr<SoundPort>()> makeSound;
 };
 
 // The game controller: one per run, made, used and destroyed on the main thread. It owns every screen, camera,
@@ -226,7 +229,10 @@ public:
     float uiScaleFactor() const { return uiScale; }
     wrn::ui::Size uiSize() const { return {uiWidth, uiHeight}; }
     wrn::ui::Point menuPosition() const { return {menuX, menuY}; }
-    bool hasAudio() const { return audio != nullptr; }
+    bool hasAudio() const { return sound != nullptr; }
+    // A UI sound by name or by id; nothing without sound, or before the sounds are indexed.
+    std::optional<std::uint32_t> playUiSound(std::string_view name);
+    std::optional<std::uint32_t> playUiSoundId(std::uint32_t id);
 
 private:
     friend struct GameTestAccess; // tests put spy tasks into the futures
@@ -416,6 +422,7 @@ private:
     std::shared_ptr<const LotTaskServices> lotServices = landedLotTaskServices(); // outlives the lot's tasks
     LotTask lotTask = buildLotScene;
     std::unique_ptr<wrn::audio::System> audio; // empty until first needed, and under "--no-audio"
+    std::unique_ptr<SoundPort> sound;          // every game sound goes through it; set exactly when sound is on
     std::int32_t windowWidth = 0;
     std::int32_t windowHeight = 0;
     float uiScale = 1;

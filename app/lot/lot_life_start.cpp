@@ -76,7 +76,7 @@ void Game::wireLotLife() {
     giveNameTables(ui, world);
     ensureAudio();
     world.stopObjectSounds = [this](std::int16_t object) {
-        if (audio) audio->stopObject(object);
+        if (sound) sound->stopObject(object);
     };
     lotLife->traceIn(lotScene, lotPose, shownInstances);
 }

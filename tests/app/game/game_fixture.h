@@ -5,6 +5,7 @@
 #include "content/ui/ui_data.h"
 #include "support/lot_ui_scripts.h"
 #include "support/neighborhood_ui_scripts.h"
+#include "support/recording_sound_port.h"
 #include "support/sample_ui.h"
 #include "support/stub_renderer.h"
 #include "support/synthetic_install.h"
@@ -199,6 +200,9 @@ struct GameTestAccess {
     static const std::string& eyedropTipText(const Game& game) { return game.eyedropTipText; }
     static void keepWorldTip(Game& game, std::uint64_t now) { game.keepWorldTip(now); }
     static auto& lotRecord(Game& game) { return game.lotRecord; }
+    // The sound.
+    static SoundPort* sound(Game& game) { return game.sound.get(); }
+    static void ensureAudio(Game& game) { game.ensureAudio(); }
 
     // Saving the played lot.
     // A template, so that the live lot's type is needed only by the tests that put one in.
@@ -299,6 +303,7 @@ struct ScriptedPlatform {
     std::array<float, 2> mouse{};              // window pixels
     std::vector<std::array<float, 2>> warps{}; // where the mouse was moved to
     std::array<int, 2> windowSize{1280, 800};  // what the first window reports
+    wrn::test::SoundRecord* sound = nullptr;   // set: the game's sound goes to a recording port over it
 
     GamePlatform platform() {
         GamePlatform p;
@@ -339,6 +344,7 @@ struct ScriptedPlatform {
             width = windowSize[0];
             height = windowSize[1];
         };
+        if (sound) p.makeSound = wrn::test::recordingSound(*sound);
         return p;
     }
 
@@ -383,6 +389,12 @@ protected:
         wroteUi = true;
     }
 
+    // The game's sound on, through a recording port over `soundRecord`.
+    void recordSound() {
+        options.noAudio = false;
+        scripted.sound = &soundRecord;
+    }
+
     Game& makeGame() {
         if (!ui) {
             if (!wroteUi) writeUi(wrn::test::bareMenuEntries());
@@ -399,6 +411,7 @@ protected:
     ScriptedPlatform scripted{log};
     wrn::ui::Fonts fonts{"[Font Styles]\n", {}};
     std::unique_ptr<wrn::content::UiData> ui;
+    wrn::test::SoundRecord soundRecord; // before the game, which may still call its port while it goes
     std::unique_ptr<Game> game;
     bool wroteUi = false;
 };
