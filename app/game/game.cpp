@@ -76,6 +76,8 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     showPage();
     setUpNeighborhoodUi();
     pieMenuUi = makePart<PieMenuUi>(screen, ui);
+    wireLeaving();
+    seams.forSaleBox = [this] { openForSaleBox(); };
     assets = std::async(std::launch::async, [folder = this->install] {
                  return std::make_shared<wrn::scene::Assets>(folder);
              }).share();

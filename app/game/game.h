@@ -3,6 +3,7 @@
 #include "app/audio/sound_port.h"
 #include "app/camera/free_camera.h"
 #include "app/camera/orbit.h"
+#include "app/dialogs/dialog_box.h"
 #include "app/dialogs/saving_popup.h"
 #include "app/game/game_seams.h"
 #include "app/lot/lot_actions.h"
@@ -289,6 +290,7 @@ private:
     void showPendingCard(std::uint64_t now);
     void followCardLot();
     void showForSaleMessage();
+    void openForSaleBox();
     void showLotTag();
     std::optional<wrn::ui::Point> lotCentreOnUi(std::uint32_t lot) const;
     std::optional<std::array<float, 2>> lotCentreOnWindow(std::uint32_t lot) const;
@@ -349,6 +351,16 @@ private:
     void liveLotAction(int action);
     void leaveLotAsked();
     void saveLotAsked();
+    // Leaving the lot for the neighborhood (one to open next when given), asking first when it has changes; the
+    // quit box that asks before leaving or quitting, and its buttons.
+    void leaveLot();
+    void leaveFor(std::optional<unsigned long> neighborhood);
+    void askToLeave(std::optional<unsigned long> neighborhood);
+    void openQuitBox(bool offerSaving, bool leaving);
+    void closeQuitBox();
+    bool quitBoxClicked(std::int32_t window);
+    void leaveOrQuit(bool leaving);
+    void wireLeaving();
     bool lotChanged() const;
     void wireLotActions();
     // The camera and the Zora: a joint of the Zora's posed actor, centring the view on it, tracking it, and showing
@@ -511,7 +523,8 @@ private:
     PartOwner<ChangeAppearanceDialog> changeAppearance = noPart<ChangeAppearanceDialog>();
     PartOwner<CheatConsole> cheatConsole = noPart<CheatConsole>();
     PartOwner<QuitBox> quitBox = noPart<QuitBox>();
-    std::int32_t hoodAfterQuit = -1;
+    std::int32_t hoodAfterQuit = -1;         // the neighborhood to open once the quit box leaves the lot
+    std::optional<bool> pausedBeforeQuitBox; // the lot's pause state while the quit box asks
     PartOwner<GameDialogs> gameDialogs = noPart<GameDialogs>();
     std::int32_t quitBoxWindow = -1;
     std::int32_t objectErrorWindow = -1;
@@ -521,6 +534,7 @@ private:
     std::int32_t changeAppearanceWindow = -1;
     std::int32_t behaviourMessageWindow = -1;
     std::int32_t forSaleWindow = -1;
+    DialogBox forSaleBox;
     std::int32_t savingPopupWindow = -1;
     std::int32_t designDialogWindow = -1;
     // A shown save: its popup, the frames until it runs (0: none pending) and who hears its text.

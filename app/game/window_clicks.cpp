@@ -20,9 +20,15 @@ enum NeighborhoodAction {
 
 } // namespace
 
-// The for-sale message, the object-error box and the quit box answer the clicks on their own buttons first; they
-// come with the game's dialog boxes, and until then none of them is open.
+// The for-sale message and the quit box answer the clicks on their own buttons first; the object-error box comes with
+// the game's dialogs, and until then it is never open.
 void Game::windowClicked(std::int32_t window) {
+    if (forSaleBox.ownsButton(screen, window)) {
+        forSaleBox.close(screen);
+        forSaleWindow = -1;
+        return;
+    }
+    if (quitBoxClicked(window)) return;
     const std::uint32_t id = screen.id(window);
     wrn::diag::write(wrn::diag::Level::info, fmt::format("clicked 0x{:08x}", id));
     if (!inNeighborhood() || screen.visible(menuWindow)) return seams.menuClicked(window, id);

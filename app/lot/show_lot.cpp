@@ -36,8 +36,9 @@ void Game::showLot(LotBuilt shown) {
     householdDrawn = false;
     lotJustShown = true;
 
+    // The neighborhood's prepared scene is kept for leaving the lot; one released before goes at once.
     releasedPrepared.reset();
-    releasedPrepared = renderer.swap(std::move(shown.prepared));
+    built.prepared = renderer.swap(std::move(shown.prepared));
     lotPicker.prepare(lotScene);
     screen.setSpotTip("");
 

@@ -95,6 +95,16 @@ void Game::showForSaleMessage() {
     seams.forSaleBox();
 }
 
+// The game's own texts and picture; any of its one button closes it.
+void Game::openForSaleBox() {
+    constexpr std::uint32_t kMessageGroup = 0x7F3A262A;
+    constexpr std::uint32_t kButtonGroup = 0x7FA7DC7C;
+    const std::string message = ui.text(kMessageGroup, 0x82u << 16 | 14, 1);
+    const std::string ok = ui.text(kButtonGroup, 0x8Eu << 16 | 1, 1);
+    forSaleWindow =
+        forSaleBox.open(screen, uiWidth, uiHeight, "", message, {{1, ok}}, ui.image(0x499DB772, 0xA9601494));
+}
+
 std::optional<std::array<float, 2>> Game::lotCentreOnWindow(std::uint32_t lot) const {
     for (const wrn::scene::LotFootprint& box : built.statistics.lotFootprints) {
         if (box.lotId != lot) continue;

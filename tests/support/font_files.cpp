@@ -6,10 +6,14 @@ namespace wrn::test {
 
 std::filesystem::path notoSansRegularPath() { return std::filesystem::path(WRN_NOTO_DIR) / "NotoSans-Regular.ttf"; }
 std::filesystem::path notoSansBoldPath() { return std::filesystem::path(WRN_NOTO_DIR) / "NotoSans-Bold.ttf"; }
+std::filesystem::path notoSansMonoCondensedPath() {
+    return std::filesystem::path(WRN_NOTO_DIR) / "NotoSansMono-Condensed.ttf";
+}
 std::filesystem::path nimbusSansPath() { return std::filesystem::path(WRN_URW_DIR) / "NimbusSans-Regular.t1"; }
 
 std::vector<std::uint8_t> notoSansRegular() { return readFile(notoSansRegularPath()); }
 std::vector<std::uint8_t> notoSansBold() { return readFile(notoSansBoldPath()); }
+std::vector<std::uint8_t> notoSansMonoCondensed() { return readFile(notoSansMonoCondensedPath()); }
 std::vector<std::uint8_t> nimbusSans() { return readFile(nimbusSansPath()); }
 std::vector<std::uint8_t> nimbusSansOpenType() {
     return readFile(std::filesystem::path(WRN_URW_DIR).parent_path().parent_path() / "opentype" / "urw-base35" /

@@ -11,6 +11,9 @@ namespace wrn::test {
 std::filesystem::path notoSansRegularPath();
 std::filesystem::path notoSansBoldPath();
 std::filesystem::path nimbusSansPath();
+// A monospaced face (every character one advance), for layouts whose sizes are counted in characters.
+std::filesystem::path notoSansMonoCondensedPath();
+std::vector<std::uint8_t> notoSansMonoCondensed();
 std::vector<std::uint8_t> notoSansRegular();
 std::vector<std::uint8_t> notoSansBold();
 std::vector<std::uint8_t> nimbusSans();

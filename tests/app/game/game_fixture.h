@@ -180,6 +180,19 @@ struct GameTestAccess {
     static bool lotCeilings(const Game& game) { return game.lotCeilings; }
     static std::int16_t& trackedZora(Game& game) { return game.trackedZora; }
     static std::int32_t& hoodAfterQuit(Game& game) { return game.hoodAfterQuit; }
+    // Leaving a lot and the quit box.
+    static void leaveLot(Game& game) { game.leaveLot(); }
+    static void leaveFor(Game& game, std::optional<unsigned long> hood) { game.leaveFor(hood); }
+    static void askToLeave(Game& game, std::optional<unsigned long> hood) { game.askToLeave(hood); }
+    static void openQuitBox(Game& game, bool offerSaving, bool leaving) { game.openQuitBox(offerSaving, leaving); }
+    static void closeQuitBox(Game& game) { game.closeQuitBox(); }
+    static void windowClicked(Game& game, std::int32_t window) { game.windowClicked(window); }
+    static QuitBox& quitBox(Game& game) { return *game.quitBox; }
+    static const std::optional<bool>& pausedBeforeQuitBox(const Game& game) { return game.pausedBeforeQuitBox; }
+    static std::int32_t& currentNeighborhood(Game& game) { return game.currentNeighborhood; }
+    static std::uint32_t& pendingLotOf(Game& game) { return game.pendingLot; }
+    static auto& releasedPreparedOf(Game& game) { return game.releasedPrepared; }
+    static DialogBox& forSaleBox(Game& game) { return game.forSaleBox; }
     static std::int32_t& savingPopupWindow(Game& game) { return game.savingPopupWindow; }
     static std::optional<Orbit::Point> zoraRoot(const Game& game, std::int16_t zora, std::string_view joint) {
         return game.zoraRoot(zora, joint);

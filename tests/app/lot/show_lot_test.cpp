@@ -50,7 +50,8 @@ TEST_F(ShowLotTest, movesTheLotIntoTheGameAndSwitchesToLotMode) {
     EXPECT_TRUE(GameTestAccess::lotJustShown(*game));
     EXPECT_NE(out.find("info: lot 0 shown after "), std::string::npos) << out;
     EXPECT_EQ(std::count(renderer.calls.begin(), renderer.calls.end(), "swap"), 1);
-    EXPECT_TRUE(GameTestAccess::releasedPrepared(*game)) << "the stub hands the prepared scene back";
+    EXPECT_FALSE(GameTestAccess::releasedPrepared(*game)) << "the scene handed back is kept for leaving, not freed";
+    EXPECT_TRUE(GameTestAccess::built(*game).prepared) << "the stub hands the prepared scene back";
     EXPECT_EQ(GameTestAccess::lotScene(*game).images.size(), 13u);
     EXPECT_EQ(GameTestAccess::lotPicker(*game).boxes.size(), GameTestAccess::lotScene(*game).instances.size());
     ASSERT_FALSE(renderer.imposterLights.empty());

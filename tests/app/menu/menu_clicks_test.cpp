@@ -100,12 +100,13 @@ TEST_F(MenuClicksTest, thePageButtonsPageOnlyWithinTheList) {
 
 TEST_F(MenuClicksTest, theQuitButtonsAskForTheQuitBox) {
     Game& made = makeGame();
-    testing::internal::CaptureStdout();
+    std::vector<std::string> asked;
+    GameTestAccess::seams(made).openQuitBox = [&](bool offerSaving, bool leaving) {
+        asked.push_back(std::to_string(offerSaving) + std::to_string(leaving));
+    };
     click(screen().find(inMenu(kHiddenOverGame), 165)); // a tile's name box has that id too
     GameTestAccess::menuClicked(made, -1, 164);         // the menu isn't over a game: nothing
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(wrn::test::hasLogLine(out, "info", "the quit box isn't part of this version yet")) << out;
-    EXPECT_EQ(out.find("quit box", out.find("quit box") + 1), std::string::npos) << out;
+    EXPECT_EQ(asked, std::vector<std::string>{"00"});
 }
 
 } // namespace
