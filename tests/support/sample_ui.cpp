@@ -194,8 +194,38 @@ std::vector<RawEntry> sampleMenuEntries() {
             tableEntry(kMenuTextGroup, kMenuTextTable, menuTexts())};
 }
 
+// The game's message boxes: the edged frame and button pictures and the quit box's texts (group 0x7FA7DC7C:
+// buttons in table 0x8E, messages in 0x99, the title as text 0x12 of table 0x1).
+std::vector<RawEntry> dialogEntries() {
+    constexpr std::uint32_t kDialogPictures = 0x499DB772;
+    constexpr std::uint32_t kDialogTexts = 0x7FA7DC7C;
+    std::vector<std::uint8_t> frame;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const bool edge = x < 3 || y < 3 || x >= 21 || y >= 21;
+            frame.insert(frame.end(),
+                         {static_cast<std::uint8_t>(edge ? 40 : 235), static_cast<std::uint8_t>(edge ? 50 : 225),
+                          static_cast<std::uint8_t>(edge ? 120 : 190), 255});
+        }
+    std::vector<Text> titles(0x12, {1, ""});
+    titles.back().text = "Quit";
+    const std::vector<Text> messages = {{1, ""},
+                                        {1, ""},
+                                        {1, "Are you sure you want to quit?"},
+                                        {1, ""},
+                                        {1, "Save this lot before you leave it?"},
+                                        {1, ""},
+                                        {1, "Save this lot before you quit?"}};
+    return {pictureEntry(kDialogPictures, 0xA9500615, rgbaTgaFile(24, 24, frame)),
+            pictureEntry(kDialogPictures, 0xA9500630, buttonPicture(60, 34, {200, 190, 150})),
+            tableEntry(kDialogTexts, 0x8E, {{1, "OK"}, {1, "Cancel"}, {1, "Yes"}, {1, "No"}}),
+            tableEntry(kDialogTexts, 0x99, messages), tableEntry(kDialogTexts, 0x1, titles)};
+}
+
 std::vector<RawEntry> sampleUiEntries() {
     std::vector<RawEntry> entries = sampleMenuEntries();
+    for (RawEntry& entry : dialogEntries())
+        entries.push_back(std::move(entry));
     for (RawEntry& entry : hood_ui::resources())
         entries.push_back(std::move(entry));
     for (RawEntry& entry : lot_ui::lotUiEntries())

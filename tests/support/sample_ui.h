@@ -59,8 +59,8 @@ std::vector<RawEntry> bareMenuEntries();
 // the quit and back-to-game buttons; the tile and the preview scripts; their pictures and texts.
 std::vector<RawEntry> sampleMenuEntries();
 
-// Every screen's entries in one package (the menu's and the lot screens'); a key written twice throws, so two screens
-// never shadow each other.
+// Every screen's entries in one package (the menu's, the message boxes' and the lot screens'); a key written twice
+// throws, so two screens never shadow each other.
 std::vector<RawEntry> sampleUiEntries();
 
 // "Base/TZData/Res/UI/ui.package" of the install with sampleUiEntries(), and "UI/Fonts" beside it with a

@@ -109,5 +109,32 @@ TEST_F(GameTest, theMenusAndTheNeighborhoodsClicksGoToTheirOwnScreens) {
     EXPECT_TRUE(GameTestAccess::hoodShown(made));
 }
 
+// The for-sale message is the game's message box with its own texts; its button closes it and nothing else hears
+// the click.
+TEST_F(GameTest, theForSaleMessageShowsTheGamesTextAndItsButtonClosesIt) {
+    writeMenuAndLotUi({wrn::test::tableEntry(0x7F3A262A, 0x82, std::vector<wrn::test::Text>(14, {1, "For sale."})),
+                       wrn::test::tableEntry(0x7FA7DC7C, 0x8E, {{1, "OK"}})});
+    Game& made = makeGame();
+    wrn::ui::Screen& screen = GameTestAccess::screen(made);
+    screen.setVisible(GameTestAccess::menuWindow(made), false);
+    GameTestAccess::hoodShown(made) = true;
+    const int modalBefore = screen.modal;
+    GameTestAccess::seams(made).forSaleBox();
+    const DialogBox& box = GameTestAccess::forSaleBox(made);
+    ASSERT_TRUE(box.isOpen());
+    EXPECT_EQ(GameTestAccess::forSaleWindow(made), box.topWindow);
+    EXPECT_EQ(screen.text(box.bodyWindow), "For sale.");
+    ASSERT_EQ(box.buttonIds.size(), 1u);
+    const int ok = screen.find(box.topWindow, box.buttonIds[0]);
+    EXPECT_EQ(screen.text(ok), "OK");
+    testing::internal::CaptureStdout();
+    made.windowClicked(ok);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(box.isOpen());
+    EXPECT_EQ(GameTestAccess::forSaleWindow(made), -1);
+    EXPECT_EQ(screen.modal, modalBefore);
+    EXPECT_EQ(out.find("clicked"), std::string::npos) << out;
+}
+
 } // namespace
 } // namespace app::gametest

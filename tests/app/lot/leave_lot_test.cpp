@@ -290,6 +290,26 @@ TEST_F(LeaveLotTest, theQuitBoxButtonsCancelLeaveOrQuit) {
     }
 }
 
+// The save button saves behind the popup first; a save that fails keeps the player on the lot and drops the switch.
+TEST_F(LeaveLotTest, aFailedSaveFromTheQuitBoxStaysOnTheLot) {
+    showLot();
+    GameTestAccess::setRunning(*game);
+    GameTestAccess::hoodAfterQuit(*game) = 2;
+    GameTestAccess::openQuitBox(*game, true, true);
+    wrn::ui::Screen& screen = GameTestAccess::screen(*game);
+    GameTestAccess::windowClicked(*game, screen.find(GameTestAccess::quitBoxWindow(*game), QuitBox::kYes));
+    EXPECT_EQ(GameTestAccess::quitBoxWindow(*game), -1);
+    EXPECT_TRUE(GameTestAccess::lotShown(*game)) << "nothing is left before the save";
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 2; ++frame)
+        GameTestAccess::runShownSave(*game);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("error: the lot could not be saved: "), std::string::npos) << err;
+    EXPECT_TRUE(GameTestAccess::lotShown(*game));
+    EXPECT_TRUE(GameTestAccess::running(*game));
+    EXPECT_EQ(GameTestAccess::hoodAfterQuit(*game), -1);
+}
+
 TEST_F(LeaveLotTest, theQuitBoxStopsTheCameraKeysAndClosingGivesThemBack) {
     showLot();
     GameTestAccess::pendingLotOf(*game) = 5;
