@@ -1,5 +1,6 @@
 #include "../game/game_fixture.h"
 
+#include "app/dialogs/quit_box.h"
 #include "app/live_lot/lot_life.h"
 #include "app/tools/buy_hand.h"
 #include "content/lot/lot_reader.h"
@@ -318,6 +319,35 @@ TEST_F(GameSaveTest, theFrameLoopRunsTheShownSaveRightAfterTheEvents) {
     EXPECT_EQ(seenAt, std::vector<std::string>{"not on a lot after events"});
     EXPECT_NE(std::find(log.begin(), log.end(), "showSprites"), log.end()) << "the frame went on";
 }
+
+// The quit box's save button: the lot is saved behind the popup, then left for the neighborhood or the game quits.
+class QuitBoxSaveTest : public GameSaveTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(QuitBoxSaveTest, savesThenLeavesOrQuits) {
+    const bool leaving = GetParam();
+    Game& made = start();
+    play();
+    GameTestAccess::setRunning(made);
+    const std::vector<std::uint8_t> before = wrn::test::readFile(lot.sample().lotPackage());
+    GameTestAccess::openQuitBox(made, true, leaving);
+    wrn::ui::Screen& screen = GameTestAccess::screen(made);
+    logged(
+        [&] { GameTestAccess::windowClicked(made, screen.find(GameTestAccess::quitBoxWindow(made), QuitBox::kYes)); });
+    EXPECT_TRUE(GameTestAccess::lotShown(made)) << "nothing before the save";
+    logged([&] { GameTestAccess::runShownSave(made); });
+    const Logged saved = logged([&] { GameTestAccess::runShownSave(made); });
+    EXPECT_NE(saved.out.find("saved the lot: "), std::string::npos) << saved.out << saved.err;
+    EXPECT_EQ(saved.err.find("could not be saved"), std::string::npos) << saved.err;
+    EXPECT_NE(wrn::test::readFile(lot.sample().lotPackage()), before);
+    EXPECT_EQ(GameTestAccess::lotShown(made), !leaving);
+    EXPECT_EQ(GameTestAccess::running(made), leaving);
+    EXPECT_EQ(saved.out.find("back to the neighborhood") != std::string::npos, leaving) << saved.out;
+    EXPECT_EQ(saved.out.find("quitting (quit box)") != std::string::npos, !leaving) << saved.out;
+    // The freeing task holds the live lot, whose assets are the fixture's.
+    if (GameTestAccess::lotFreeing(made).valid()) GameTestAccess::lotFreeing(made).wait();
+}
+
+INSTANTIATE_TEST_SUITE_P(LeavingOrQuitting, QuitBoxSaveTest, testing::Bool());
 
 } // namespace
 } // namespace app::gametest
