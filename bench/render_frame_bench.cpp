@@ -229,7 +229,7 @@ struct Planned {
 struct Target {
     SDL_GPUDevice* device;
     SDL_GPUTexture* colour = nullptr;
-    render::SdlGpuRenderer::DepthBuffer depth{};
+    render::SdlGpuRenderer::FrameTarget depth{};
 
     explicit Target(Lot& l) : device(l.renderer->gpuDevice()) {
         const SDL_GPUTextureCreateInfo info{SDL_GPU_TEXTURETYPE_2D,

@@ -14,22 +14,22 @@
 
 namespace wrn::render {
 
-namespace {
-
-constexpr unsigned kLargestSide = 8192;
-
-bool sideFits(unsigned side) { return side >= 1 && side <= kLargestSide; }
-
 // The frame's draw lists, per recording thread, emptied but never freed.
-struct DrawLists {
+struct SdlGpuRenderer::DrawLists {
     std::vector<Draw> opaque;
     std::vector<Draw> layers;
     std::vector<Draw> blended;
     std::vector<DrawUniforms> opaqueUniforms; // of the occlusion frame, kept for the main pass
 };
 
-DrawLists& drawLists() {
-    thread_local DrawLists lists;
+namespace {
+
+constexpr unsigned kLargestSide = 8192;
+
+bool sideFits(unsigned side) { return side >= 1 && side <= kLargestSide; }
+
+SdlGpuRenderer::DrawLists& drawLists() {
+    thread_local SdlGpuRenderer::DrawLists lists;
     lists.opaque.clear();
     lists.layers.clear();
     lists.blended.clear();
@@ -140,41 +140,75 @@ bool SdlGpuRenderer::drawPoolViewCaustics(const Frame& frame, ShadowUniforms& sh
     return true;
 }
 
+// The frame in its order: every pass before the main one makes what the main pass shows.
 bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, unsigned width, unsigned height,
                             const Camera& camera) {
     const diag::Timer timer("record frame");
-    current = &windowPipelines;
+    startFrame();
+    MainTargets main;
+    if (!mainTargets(width, height, main)) return false;
+    uploadFrameStreams(commands);
+    Frame frame = frameFor(commands, camera, width, height);
+    ShadowUniforms shared = frameLighting(frame);
+    DrawLists& lists = collectFrame(frame, shared);
+    SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
+    drawMirrorPasses(frame, lists);
+    bool depthLaid = false;
+    const bool occluded = occlusionFrame(frame, lists.opaque, lists.opaqueUniforms, shared, !main.smooth, depthLaid);
+    const bool begun = beginMainPass(frame, target, main, depthLaid);
+    if (begun) {
+        drawMainPass(frame, lists, shared, occluded, depthLaid);
+        SDL_EndGPURenderPass(frame.pass);
+    }
+    occlusionInForce = nullptr;
+    return begun;
+}
+
+void SdlGpuRenderer::startFrame() {
+    pipelinesInForce = &windowPipelines;
     occlusionInForce = targets.noOcclusion;
     glassesShown.clear();
     poolMirrorDrawn = false;
     seaReflectionReady = false;
     seaOverReflection = false;
-    bool smooth = sampleCount > 1 && !pictureMode;
-    SDL_GPUTexture* colour = nullptr;
-    SDL_GPUTexture* depth = nullptr;
-    if (smooth) {
-        colour = smoothTarget(smoothColour, false, width, height);
-        depth = smoothTarget(smoothDepth, true, width, height);
-        if (!colour || !depth) {
+}
+
+bool SdlGpuRenderer::mainTargets(unsigned width, unsigned height, MainTargets& main) {
+    main.smooth = sampleCount > 1 && !pictureMode;
+    if (main.smooth) {
+        main.colour = smoothTarget(smoothColour, false, width, height);
+        main.depth = smoothTarget(smoothDepth, true, width, height);
+        if (!main.colour || !main.depth) {
             WRN_WARN_ONCE("smooth edges: no video memory for its targets, so edges stay as they are");
-            smooth = false;
+            main.smooth = false;
         }
     }
-    if (!smooth) {
-        depth = depthFor(depthOverride ? *depthOverride : pictureMode ? pictureDepth : windowDepth, width, height);
-        if (!depth) return false;
+    if (!main.smooth) {
+        main.depth = depthFor(depthOverride ? *depthOverride : pictureMode ? pictureDepth : windowDepth, width, height);
+        if (!main.depth) return false;
     }
+    return true;
+}
+
+void SdlGpuRenderer::uploadFrameStreams(SDL_GPUCommandBuffer* commands) {
     generatePendingLevels(commands);
     uploadSpriteVertices(commands);
     uploadParticleVertices(commands);
     uploadJoints(commands);
+}
 
+SdlGpuRenderer::Frame SdlGpuRenderer::frameFor(SDL_GPUCommandBuffer* commands, const Camera& camera, unsigned width,
+                                               unsigned height) const {
     Frame frame;
     frame.view = FrameView::make(camera, width, height);
     frame.commands = commands;
     frame.width = width;
     frame.height = height;
     frame.fullFrame = worldShown && !pictureMode;
+    return frame;
+}
+
+ShadowUniforms SdlGpuRenderer::frameLighting(const Frame& frame) {
     if (frame.fullFrame) {
         updateObjectShadows(frame);
         updateLitGround(frame);
@@ -185,6 +219,10 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     ShadowUniforms shared = FramePlan::shadowUniforms(*this, casters);
     if (frame.fullFrame) copyLightingValues(shared);
     if (shown->paint) copySea(shown->sea, shared);
+    return shared;
+}
+
+SdlGpuRenderer::DrawLists& SdlGpuRenderer::collectFrame(const Frame& frame, ShadowUniforms& shared) {
     causticsReady = !poolViews.empty() && drawPoolViewCaustics(frame, shared);
     DrawLists& lists = drawLists();
     if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);
@@ -192,38 +230,43 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
         causticsReady = drawFrameCaustics(frame, lists.blended, shared);
         if (causticsReady) causticsSerial = 0;
     }
-    SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
-    frame.reflectionReady = frame.fullFrame && shown->waterIndexCount != 0 && reflectionReady(width, height);
+    return lists;
+}
+
+void SdlGpuRenderer::drawMirrorPasses(Frame& frame, const DrawLists& lists) {
+    frame.reflectionReady =
+        frame.fullFrame && shown->waterIndexCount != 0 && reflectionReady(frame.width, frame.height);
     if (frame.reflectionReady) drawReflection(frame);
     if (frame.fullFrame || !poolViews.empty()) drawFramePoolMirror(frame, lists.blended);
     if (frame.fullFrame) drawFrameSeaMirror(frame, lists.blended);
-    if (frame.fullFrame && reflections && !preparedImages && poolViews.empty() && current->mirror)
+    if (frame.fullFrame && reflections && !preparedImages && poolViews.empty() && pipelinesInForce->mirror)
         drawMirrorImages(frame, {lists.opaque, lists.layers});
-    bool depthLaid = false;
-    const bool occluded = occlusionFrame(frame, lists.opaque, lists.opaqueUniforms, shared, !smooth, depthLaid);
+}
 
+bool SdlGpuRenderer::beginMainPass(Frame& frame, SDL_GPUTexture* target, const MainTargets& main, bool depthLaid) {
     SDL_GPUColorTargetInfo colourTarget{};
-    colourTarget.texture = smooth ? colour : target;
+    colourTarget.texture = main.smooth ? main.colour : target;
     colourTarget.clear_color =
         pictureMode ? SDL_FColor{0, 0, 0, 0} : SDL_FColor{clearColor[0], clearColor[1], clearColor[2], 1};
     colourTarget.load_op = SDL_GPU_LOADOP_CLEAR;
-    colourTarget.store_op = smooth ? SDL_GPU_STOREOP_RESOLVE : SDL_GPU_STOREOP_STORE;
-    colourTarget.resolve_texture = smooth ? target : nullptr;
+    colourTarget.store_op = main.smooth ? SDL_GPU_STOREOP_RESOLVE : SDL_GPU_STOREOP_STORE;
+    colourTarget.resolve_texture = main.smooth ? target : nullptr;
     SDL_GPUDepthStencilTargetInfo depthTarget{};
-    depthTarget.texture = depthLaid ? aoTargets.depth : depth;
+    depthTarget.texture = depthLaid ? aoTargets.depth : main.depth;
     depthTarget.clear_depth = 0;
     depthTarget.load_op = depthLaid ? SDL_GPU_LOADOP_LOAD : SDL_GPU_LOADOP_CLEAR;
     depthTarget.store_op = pictureMode ? SDL_GPU_STOREOP_DONT_CARE : SDL_GPU_STOREOP_STORE;
-    frame.pass = SDL_BeginGPURenderPass(commands, &colourTarget, 1, &depthTarget);
-    if (!frame.pass) {
-        occlusionInForce = nullptr;
-        return false;
-    }
-    current = smooth ? &smoothPipelines : &windowPipelines;
+    frame.pass = SDL_BeginGPURenderPass(frame.commands, &colourTarget, 1, &depthTarget);
+    if (!frame.pass) return false;
+    pipelinesInForce = main.smooth ? &smoothPipelines : &windowPipelines;
+    return true;
+}
 
+void SdlGpuRenderer::drawMainPass(const Frame& frame, const DrawLists& lists, ShadowUniforms& shared, bool occluded,
+                                  bool depthLaid) {
     // Without a lot sky the neighborhood's water sky shows.
     SDL_GPUTexture* sky = shown->skybox ? shown->skybox : shown->waterSky;
-    if (frame.fullFrame && perspective(camera) && sky)
+    if (frame.fullFrame && perspective(*frame.view.camera) && sky)
         drawSky(frame, frame.pass, sky, skyValues(skyCamera(frame.view, 1)));
     drawList(frame, lists.opaque, 0, occluded ? lists.opaqueUniforms : std::span<const DrawUniforms>{}, depthLaid);
     if (frame.fullFrame) drawNeighborhood(frame);
@@ -231,7 +274,7 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     if (occluded) {
         // Water and blended draws take no occlusion.
         shared.occlusionOn = shared.bounceOnly = shared.bounceFlag = 0;
-        SDL_PushGPUFragmentUniformData(commands, 1, &shared, sizeof(shared));
+        SDL_PushGPUFragmentUniformData(frame.commands, 1, &shared, sizeof(shared));
     }
     if (frame.reflectionReady && !shown->waterSea) drawWater(frame);
     if (frame.fullFrame)
@@ -239,9 +282,6 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
     else
         drawList(frame, lists.blended, 1, {}, false);
     if (!pictureMode) drawSprites(frame);
-    SDL_EndGPURenderPass(frame.pass);
-    occlusionInForce = nullptr;
-    return true;
 }
 
 bool SdlGpuRenderer::draw(const Camera& camera) {
@@ -424,7 +464,7 @@ void SdlGpuRenderer::benchmark(const Camera& camera, unsigned width, unsigned he
 }
 
 void SdlGpuRenderer::releaseFrameTargets() {
-    for (DepthBuffer* buffer : {&windowDepth, &pictureDepth, &smoothColour, &smoothDepth, &kept}) {
+    for (FrameTarget* buffer : {&windowDepth, &pictureDepth, &smoothColour, &smoothDepth, &kept}) {
         if (buffer->texture) SDL_ReleaseGPUTexture(gpu, buffer->texture);
         *buffer = {};
     }

@@ -46,7 +46,7 @@ bool samePairs(const std::array<SDL_GPUTextureSamplerBinding, 16>& a,
 
 } // namespace
 
-SDL_GPUTexture* SdlGpuRenderer::depthFor(DepthBuffer& buffer, unsigned width, unsigned height) {
+SDL_GPUTexture* SdlGpuRenderer::depthFor(FrameTarget& buffer, unsigned width, unsigned height) {
     if (buffer.texture && buffer.width == width && buffer.height == height) return buffer.texture;
     if (buffer.texture) SDL_ReleaseGPUTexture(gpu, buffer.texture);
     buffer.texture = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT,
@@ -56,7 +56,7 @@ SDL_GPUTexture* SdlGpuRenderer::depthFor(DepthBuffer& buffer, unsigned width, un
     return buffer.texture;
 }
 
-SDL_GPUTexture* SdlGpuRenderer::smoothTarget(DepthBuffer& buffer, bool depth, unsigned width, unsigned height) {
+SDL_GPUTexture* SdlGpuRenderer::smoothTarget(FrameTarget& buffer, bool depth, unsigned width, unsigned height) {
     if (buffer.texture && buffer.width == width && buffer.height == height) return buffer.texture;
     if (buffer.texture) SDL_ReleaseGPUTexture(gpu, buffer.texture);
     const int samples = sampleCount >= 8 ? 8 : sampleCount < 4 ? 2 : 4;
@@ -94,8 +94,8 @@ SDL_GPUTexture* SdlGpuRenderer::textureFor(const TextureBinding& binding) const 
 
 void SdlGpuRenderer::drawSky(const Frame& frame, SDL_GPURenderPass* pass, SDL_GPUTexture* cube,
                              const std::array<float, 12>& camera) {
-    if (!current->sky || !cube) return;
-    SDL_BindGPUGraphicsPipeline(pass, current->sky);
+    if (!pipelinesInForce->sky || !cube) return;
+    SDL_BindGPUGraphicsPipeline(pass, pipelinesInForce->sky);
     SDL_PushGPUFragmentUniformData(frame.commands, 0, camera.data(), sizeof(camera));
     const SDL_GPUTextureSamplerBinding binding{cube, sampler.repeating};
     SDL_BindGPUFragmentSamplers(pass, 0, &binding, 1);
@@ -130,112 +130,150 @@ Sint32 SdlGpuRenderer::bindMeshInput(SDL_GPURenderPass* pass, const MeshBuffers&
     return 0;
 }
 
+// What a list's draws left bound, so the next draw binds only what changes.
+struct SdlGpuRenderer::ListBindings {
+    const MeshBuffers* slot = nullptr;
+    SDL_GPUGraphicsPipeline* pipeline = nullptr;
+    bool joints = false;
+    bool pairsKnown = false;
+    std::array<SDL_GPUTextureSamplerBinding, 16> pairs{};
+
+    // A water or glass draw binds its own pipeline and pictures, so the next draw starts afresh.
+    void forget() {
+        pipeline = nullptr;
+        joints = false;
+        pairsKnown = false;
+    }
+};
+
 void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, int blended,
                               std::span<const DrawUniforms> uniforms, bool depthLaid) {
     if (draws.empty() || !frame.pass) return;
-    SDL_GPURenderPass* pass = frame.pass;
-    const MeshBuffers* boundSlot = nullptr;
-    SDL_GPUGraphicsPipeline* bound = nullptr;
-    bool jointsBound = false;
-    bool pairsKnown = false;
-    std::array<SDL_GPUTextureSamplerBinding, 16> lastPairs{};
-    const auto& pipelines = frame.mirrorFrame ? mirrorScene : current->scene;
-    SDL_GPUBuffer* joints = jointBuffers.buffer ? jointBuffers.buffer : placeholder;
-    // A water or glass draw binds its own pipeline and pictures, so the next draw starts afresh.
-    auto forget = [&] {
-        bound = nullptr;
-        jointsBound = false;
-        pairsKnown = false;
-    };
+    ListBindings bound;
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const Draw& draw = draws[i];
-        const GpuPrimitive& primitive = *draw.primitive;
-        const MeshBuffers* const found = bindSlot(pass, primitive, boundSlot);
-        if (!found) continue;
-        const MeshBuffers& slot = *found;
-        const scene::Material* material = draw.material;
-        // A pond without its pictures and a pool without its mirror this frame are not drawn; a skirt sea without
-        // its reflection draws as an ordinary surface.
-        if (material && fields::pondWater(*material)) {
-            const auto& images = fields::pondImages(*material);
-            if (hasEnvCube(fields::pondEnvCube(*material)) && hasImage(images[0]) && hasImage(images[1])) {
-                drawPondWater(frame, draw);
-                forget();
-            }
-            continue;
-        }
-        if (material && fields::skirtSeaWater(*material) && seaReflectionReady &&
-            hasImage(fields::bumpImage(*material))) {
-            drawSkirtSea(frame, draw);
-            forget();
-            continue;
-        }
-        if (material && fields::poolWater(*material)) {
-            if (poolMirrorDrawn && hasImage(fields::bumpImage(*material))) {
-                drawPoolSurface(frame, draw);
-                forget();
-            }
-            continue;
-        }
-        if (material && fields::mirrorGlass(*material) && !frame.mirrorFrame) {
-            if (const ShownGlass* glass = shownGlassOf(draw)) {
-                drawMirrorGlass(frame, draw, glass->slot);
-                forget();
-                continue;
-            }
-        }
-        const int mode = sceneMode(draw, blended, depthLaid);
-        const int sided = material && fields::twoSided(*material) ? kPipelineModes : 0;
-        const int half = primitive.skinned ? 2 * kPipelineModes : 0;
-        SDL_GPUGraphicsPipeline* pipeline = pipelines[half + sided + mode];
-        if (!pipeline) continue;
-        if (pipeline != bound) {
-            SDL_BindGPUGraphicsPipeline(pass, pipeline);
-            bound = pipeline;
-            jointsBound = false;
-            pairsKnown = false;
-        }
-        if (primitive.skinned && !jointsBound) {
-            SDL_BindGPUVertexStorageBuffers(pass, 0, &joints, 1);
-            jointsBound = true;
-        }
-        DrawUniforms u =
-            uniforms.empty() ? FramePlan::uniformsFor(*this, *this, frame.view, draw, blended) : uniforms[i];
-        if (material && fields::mirrorGlass(*material) && (frame.mirrorFrame || preparedImages))
+        const MeshBuffers* const slot = bindSlot(frame.pass, *draw.primitive, bound.slot);
+        if (!slot || drawWaterOrGlass(frame, draw, bound)) continue;
+        const int base = pipelineBase(draw);
+        const int pipeline = base + sceneMode(draw, blended, depthLaid);
+        if (!bindScenePipeline(frame, pipeline, draw.primitive->skinned, bound)) continue;
+        DrawUniforms u = uniforms.empty() ? FramePlan::uniformsFor(*this, *this, frame.view, draw, blended) : uniforms[i];
+        if (draw.material && fields::mirrorGlass(*draw.material) && (frame.mirrorFrame || preparedImages))
             u.diffuse[0] = u.diffuse[1] = u.diffuse[2] = 0.4f;
-        std::array<SDL_GPUTextureSamplerBinding, 16> pairs{};
-        for (std::size_t t = 0; t < u.textures.size(); ++t)
-            pairs[t] = {textureFor(u.textures[t]), u.textures[t].clamp ? sampler.clamping : sampler.repeating};
-        pairs[8] = {targets.shadowPictures[1], sampler.shadowPicture};
-        pairs[9] = {targets.objectShadowAtlas, sampler.shadowPicture};
-        pairs[10] = {targets.objectPlaces, sampler.nearest};
-        pairs[11] = {targets.objectTable, sampler.nearest};
-        pairs[12] = {targets.caustics, sampler.repeating};
-        pairs[13] = {targets.poolShadowMap, sampler.nearest};
-        pairs[14] = {occlusionInForce ? occlusionInForce : targets.noOcclusion, sampler.nearest};
-        pairs[15] = {targets.tileIndex, sampler.nearest};
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&u);
-        SDL_PushGPUVertexUniformData(frame.commands, 0, bytes,
-                                     primitive.skinned ? DrawUniforms::kVertexBytes : DrawUniforms::kRigidVertexBytes);
-        SDL_PushGPUFragmentUniformData(frame.commands, 0, bytes + DrawUniforms::kFragmentOffset,
-                                       DrawUniforms::kFragmentBytes);
-        if (!pairsKnown || !samePairs(pairs, lastPairs)) {
-            SDL_BindGPUFragmentSamplers(pass, 0, pairs.data(), static_cast<Uint32>(pairs.size()));
-            SDL_GPUBuffer* const storage[2] = {placeholder, lit.litGroundBuffer ? lit.litGroundBuffer : placeholder};
-            SDL_BindGPUFragmentStorageBuffers(pass, 0, storage, 2);
-            lastPairs = pairs;
-            pairsKnown = true;
-        }
-        const Sint32 vertexOffset = bindMeshInput(pass, slot, primitive, joints);
-        if (blended == 1 && FramePlan::writesDepthFirst(draw)) {
-            if (SDL_GPUGraphicsPipeline* depthOnly = pipelines[half + sided + kDepthOnlyMode]) {
-                SDL_BindGPUGraphicsPipeline(pass, depthOnly);
-                SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
-                SDL_BindGPUGraphicsPipeline(pass, pipeline);
-            }
-        }
-        SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
+        pushSceneUniforms(frame, u, draw.primitive->skinned, bound);
+        const bool depthFirst = blended == 1 && FramePlan::writesDepthFirst(draw);
+        drawScenePrimitive(frame, *draw.primitive, *slot, pipeline, depthFirst ? base + kDepthOnlyMode : -1);
     }
+}
+
+bool SdlGpuRenderer::drawWaterOrGlass(const Frame& frame, const Draw& draw, ListBindings& bound) {
+    const scene::Material* material = draw.material;
+    if (!material) return false;
+    // A pond without its pictures and a pool without its mirror this frame are not drawn; a skirt sea without
+    // its reflection draws as an ordinary surface.
+    if (fields::pondWater(*material)) {
+        const auto& images = fields::pondImages(*material);
+        if (hasEnvCube(fields::pondEnvCube(*material)) && hasImage(images[0]) && hasImage(images[1])) {
+            drawPondWater(frame, draw);
+            bound.forget();
+        }
+        return true;
+    }
+    if (fields::skirtSeaWater(*material) && seaReflectionReady && hasImage(fields::bumpImage(*material))) {
+        drawSkirtSea(frame, draw);
+        bound.forget();
+        return true;
+    }
+    if (fields::poolWater(*material)) {
+        if (poolMirrorDrawn && hasImage(fields::bumpImage(*material))) {
+            drawPoolSurface(frame, draw);
+            bound.forget();
+        }
+        return true;
+    }
+    if (!fields::mirrorGlass(*material) || frame.mirrorFrame) return false;
+    const ShownGlass* glass = shownGlassOf(draw);
+    if (!glass) return false;
+    drawMirrorGlass(frame, draw, glass->slot);
+    bound.forget();
+    return true;
+}
+
+int SdlGpuRenderer::pipelineBase(const Draw& draw) {
+    const int sided = draw.material && fields::twoSided(*draw.material) ? kPipelineModes : 0;
+    const int half = draw.primitive->skinned ? 2 * kPipelineModes : 0;
+    return half + sided;
+}
+
+const std::array<SDL_GPUGraphicsPipeline*, SdlGpuRenderer::kScenePipelines>&
+SdlGpuRenderer::scenePipelines(const Frame& frame) const {
+    return frame.mirrorFrame ? mirrorScene : pipelinesInForce->scene;
+}
+
+SDL_GPUBuffer* SdlGpuRenderer::jointsOrPlaceholder() const {
+    return jointBuffers.buffer ? jointBuffers.buffer : placeholder;
+}
+
+bool SdlGpuRenderer::bindScenePipeline(const Frame& frame, int index, bool skinned, ListBindings& bound) {
+    SDL_GPUGraphicsPipeline* pipeline = scenePipelines(frame)[static_cast<std::size_t>(index)];
+    if (!pipeline) return false;
+    if (pipeline != bound.pipeline) {
+        SDL_BindGPUGraphicsPipeline(frame.pass, pipeline);
+        bound.pipeline = pipeline;
+        bound.joints = false;
+        bound.pairsKnown = false;
+    }
+    if (skinned && !bound.joints) {
+        SDL_GPUBuffer* joints = jointsOrPlaceholder();
+        SDL_BindGPUVertexStorageBuffers(frame.pass, 0, &joints, 1);
+        bound.joints = true;
+    }
+    return true;
+}
+
+std::array<SDL_GPUTextureSamplerBinding, 16> SdlGpuRenderer::scenePictures(const DrawUniforms& u) const {
+    std::array<SDL_GPUTextureSamplerBinding, 16> pairs{};
+    for (std::size_t t = 0; t < u.textures.size(); ++t)
+        pairs[t] = {textureFor(u.textures[t]), u.textures[t].clamp ? sampler.clamping : sampler.repeating};
+    pairs[8] = {targets.shadowPictures[1], sampler.shadowPicture};
+    pairs[9] = {targets.objectShadowAtlas, sampler.shadowPicture};
+    pairs[10] = {targets.objectPlaces, sampler.nearest};
+    pairs[11] = {targets.objectTable, sampler.nearest};
+    pairs[12] = {targets.caustics, sampler.repeating};
+    pairs[13] = {targets.poolShadowMap, sampler.nearest};
+    pairs[14] = {occlusionInForce ? occlusionInForce : targets.noOcclusion, sampler.nearest};
+    pairs[15] = {targets.tileIndex, sampler.nearest};
+    return pairs;
+}
+
+void SdlGpuRenderer::pushSceneUniforms(const Frame& frame, const DrawUniforms& u, bool skinned, ListBindings& bound) {
+    const std::array<SDL_GPUTextureSamplerBinding, 16> pairs = scenePictures(u);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&u);
+    SDL_PushGPUVertexUniformData(frame.commands, 0, bytes,
+                                 skinned ? DrawUniforms::kVertexBytes : DrawUniforms::kRigidVertexBytes);
+    SDL_PushGPUFragmentUniformData(frame.commands, 0, bytes + DrawUniforms::kFragmentOffset,
+                                   DrawUniforms::kFragmentBytes);
+    if (bound.pairsKnown && samePairs(pairs, bound.pairs)) return;
+    SDL_BindGPUFragmentSamplers(frame.pass, 0, pairs.data(), static_cast<Uint32>(pairs.size()));
+    SDL_GPUBuffer* const ground = lightingUploads.litGroundBuffer;
+    SDL_GPUBuffer* const storage[2] = {placeholder, ground ? ground : placeholder};
+    SDL_BindGPUFragmentStorageBuffers(frame.pass, 0, storage, 2);
+    bound.pairs = pairs;
+    bound.pairsKnown = true;
+}
+
+void SdlGpuRenderer::drawScenePrimitive(const Frame& frame, const GpuPrimitive& primitive, const MeshBuffers& slot,
+                                        int pipeline, int depthFirst) {
+    const Sint32 vertexOffset = bindMeshInput(frame.pass, slot, primitive, jointsOrPlaceholder());
+    const auto& pipelines = scenePipelines(frame);
+    if (depthFirst >= 0) {
+        if (SDL_GPUGraphicsPipeline* first = pipelines[static_cast<std::size_t>(depthFirst)]) {
+            SDL_BindGPUGraphicsPipeline(frame.pass, first);
+            SDL_DrawGPUIndexedPrimitives(frame.pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
+            SDL_BindGPUGraphicsPipeline(frame.pass, pipelines[static_cast<std::size_t>(pipeline)]);
+        }
+    }
+    SDL_DrawGPUIndexedPrimitives(frame.pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
 }
 
 void SdlGpuRenderer::drawRigid(const Frame& frame, const GpuPrimitive& primitive) {
@@ -271,7 +309,7 @@ void SdlGpuRenderer::drawParticles(const Frame& frame, const ParticleBatch& batc
     if (batch.firstVertex < 0 || batch.vertexCount < 0 ||
         std::int64_t{batch.firstVertex} + batch.vertexCount > static_cast<std::int64_t>(particleVertices.size()))
         return;
-    SDL_GPUGraphicsPipeline* pipeline = current->particle[batch.mode];
+    SDL_GPUGraphicsPipeline* pipeline = pipelinesInForce->particle[batch.mode];
     if (!pipeline) return;
     SDL_BindGPUGraphicsPipeline(frame.pass, pipeline);
     SDL_PushGPUVertexUniformData(frame.commands, 0, frame.view.viewProj.m.data(), 64);
@@ -287,8 +325,8 @@ void SdlGpuRenderer::drawParticles(const Frame& frame, const ParticleBatch& batc
 }
 
 void SdlGpuRenderer::drawSprites(const Frame& frame) {
-    if (sprites.empty() || !spriteBuffers.buffer || !current->sprite) return;
-    SDL_BindGPUGraphicsPipeline(frame.pass, current->sprite);
+    if (sprites.empty() || !spriteBuffers.buffer || !pipelinesInForce->sprite) return;
+    SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->sprite);
     const float target[4] = {float(frame.width), float(frame.height), 0, 0};
     SDL_PushGPUVertexUniformData(frame.commands, 0, target, sizeof(target));
     const SDL_GPUBufferBinding stream{spriteBuffers.buffer, 0};

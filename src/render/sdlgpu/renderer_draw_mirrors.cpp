@@ -232,8 +232,8 @@ const SdlGpuRenderer::ShownGlass* SdlGpuRenderer::shownGlassOf(const Draw& draw)
 
 void SdlGpuRenderer::drawMirrorGlass(const Frame& frame, const Draw& draw, int slot) {
     const GpuPrimitive& primitive = *draw.primitive;
-    if (!current->mirror || slot < 0 || slot >= kMirrorSlots || primitive.mesh >= shown->slots.size()) return;
-    SDL_BindGPUGraphicsPipeline(frame.pass, current->mirror);
+    if (!pipelinesInForce->mirror || slot < 0 || slot >= kMirrorSlots || primitive.mesh >= shown->slots.size()) return;
+    SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->mirror);
     const MirrorUniforms u = FramePlan::mirrorUniformsFor(frame.view, draw);
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
     const SDL_GPUTextureSamplerBinding picture{mirrorImages[static_cast<std::size_t>(slot)].colour, sampler.clamping};
@@ -243,7 +243,7 @@ void SdlGpuRenderer::drawMirrorGlass(const Frame& frame, const Draw& draw, int s
 
 void SdlGpuRenderer::drawFramePoolMirror(const Frame& frame, const std::vector<Draw>& blended) {
     const Draw* pool = FramePlan::poolWater(blended);
-    if (!pool || !current->pool || !mirrorReady(poolMirror, frame.width, frame.height)) return;
+    if (!pool || !pipelinesInForce->pool || !mirrorReady(poolMirror, frame.width, frame.height)) return;
     const GpuPrimitive& p = *pool->primitive;
     // Pool water keeps no flat plane of its own; its box's top is the surface.
     const float surface = p.hasPlane && p.plane[2] != 0 ? -p.plane[3] / p.plane[2] : p.boxHigh[2];
@@ -266,11 +266,11 @@ void SdlGpuRenderer::drawFrameSeaMirror(const Frame& frame, const std::vector<Dr
     const Draw* sea = FramePlan::skirtSea(blended);
     if (shown->waterSea) {
         // Around a lot by the sea the skirt sea shows the water reflection, and no sheet is drawn.
-        seaOverReflection = frame.reflectionReady && reflections && sea && current->sea;
+        seaOverReflection = frame.reflectionReady && reflections && sea && pipelinesInForce->sea;
         seaReflectionReady = seaOverReflection;
         return;
     }
-    if (!sea || !reflections || !seaReflections || !current->sea) return;
+    if (!sea || !reflections || !seaReflections || !pipelinesInForce->sea) return;
     if (!mirrorReady(seaMirror, frame.width, frame.height)) return;
     const float height = fields::rows(fields::place(*sea->instance))[11] + sea->primitive->boxHigh[2];
     drawMirror(frame, {0, 0, 1, -height}, 0, seaMirror, Mirrored::kSkirtSea, kWholeView, true);

@@ -53,9 +53,9 @@ bool SdlGpuRenderer::drawPoolCaustics(const Frame& frame, const Draw& pool, Shad
 
 void SdlGpuRenderer::drawPoolSurface(const Frame& frame, const Draw& draw) {
     const GpuPrimitive& p = *draw.primitive;
-    if (!current->pool || p.mesh >= shown->slots.size()) return;
+    if (!pipelinesInForce->pool || p.mesh >= shown->slots.size()) return;
     const PoolUniforms u = FramePlan::poolUniformsFor(*this, frame.view, draw);
-    SDL_BindGPUGraphicsPipeline(frame.pass, current->pool);
+    SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->pool);
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
     const auto bump = static_cast<std::size_t>(fields::bumpImage(*draw.material));
     const SDL_GPUTextureSamplerBinding pictures[2] = {{poolMirror.colour, sampler.clamping},
@@ -66,9 +66,9 @@ void SdlGpuRenderer::drawPoolSurface(const Frame& frame, const Draw& draw) {
 
 void SdlGpuRenderer::drawPondWater(const Frame& frame, const Draw& draw) {
     const GpuPrimitive& p = *draw.primitive;
-    if (!current->pond || p.mesh >= shown->slots.size()) return;
+    if (!pipelinesInForce->pond || p.mesh >= shown->slots.size()) return;
     const PondUniforms u = FramePlan::pondUniformsFor(*this, frame.view, draw);
-    SDL_BindGPUGraphicsPipeline(frame.pass, current->pond);
+    SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->pond);
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
     const float light[4] = {u.colour[0], u.colour[1], u.colour[2], u.one};
     SDL_PushGPUFragmentUniformData(frame.commands, 0, light, sizeof(light));
@@ -84,9 +84,9 @@ void SdlGpuRenderer::drawPondWater(const Frame& frame, const Draw& draw) {
 
 void SdlGpuRenderer::drawSkirtSea(const Frame& frame, const Draw& draw) {
     const GpuPrimitive& p = *draw.primitive;
-    if (!current->sea || p.mesh >= shown->slots.size()) return;
+    if (!pipelinesInForce->sea || p.mesh >= shown->slots.size()) return;
     const SeaUniforms u = FramePlan::skirtSeaUniformsFor(*this, frame.view, draw, seaOverReflection);
-    SDL_BindGPUGraphicsPipeline(frame.pass, current->sea);
+    SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->sea);
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
     const auto bump = static_cast<std::size_t>(fields::bumpImage(*draw.material));
     SDL_GPUTexture* seen = seaOverReflection ? reflection.colour : seaMirror.colour;
@@ -98,8 +98,8 @@ void SdlGpuRenderer::drawSkirtSea(const Frame& frame, const Draw& draw) {
 
 void SdlGpuRenderer::drawWater(const Frame& frame) {
     const SceneGpu& scene = *shown;
-    if (!current->water || scene.waterIndexCount == 0 || !scene.waterPicture) return;
-    SDL_BindGPUGraphicsPipeline(frame.pass, current->water);
+    if (!pipelinesInForce->water || scene.waterIndexCount == 0 || !scene.waterPicture) return;
+    SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->water);
     SDL_PushGPUVertexUniformData(frame.commands, 0, frame.view.viewProj.m.data(), 64);
     const auto values = waterSheetValues(scene.waterValues, frame.width, frame.height, time, reflections);
     SDL_PushGPUFragmentUniformData(frame.commands, 0, values.data(), sizeof(values));

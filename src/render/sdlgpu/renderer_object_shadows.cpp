@@ -152,15 +152,15 @@ template <typename T> bool fitsStorage(const std::vector<T>& values) {
 
 void SdlGpuRenderer::updateObjectShadows(const Frame& frame) {
     const std::shared_ptr<const Layout>& next = shadows.layout;
-    if (next == lit.layout) return;
-    lit.objectShadows = {};
+    if (next == lightingUploads.layout) return;
+    lightingUploads.objectShadows = {};
     if (next) {
         const std::size_t uploaded = meshes().size();
         for (const scene::objectshadow::Picture& picture : next->pictures)
             if (picture.model >= 0 && std::size_t(picture.model) >= uploaded) return;
         if (!uploadObjectPlaces(frame, *next)) return;
     }
-    lit.layout = next;
+    lightingUploads.layout = next;
     if (next) drawObjectPictures(frame, *next);
 }
 
@@ -208,7 +208,7 @@ bool SdlGpuRenderer::uploadObjectPlaces(const Frame& frame, const Layout& layout
                             Uint32(layout.maskHeight * layout.maskLevels), mask.data(), mask.size());
     pass.end();
     if (!done) return false;
-    std::array<float, 20>& values = lit.objectShadows;
+    std::array<float, 20>& values = lightingUploads.objectShadows;
     values[0] = float(x0);
     values[1] = float(y0);
     values[2] = float(w);
@@ -290,19 +290,19 @@ void SdlGpuRenderer::drawPicture(const Frame& frame, SDL_GPURenderPass* pass,
 }
 
 void SdlGpuRenderer::updateLitGround(const Frame& frame) {
-    if (shadows.litGround != lit.ground) {
-        lit.litGround = {};
-        lit.ground = shadows.litGround;
-        render_detail::releaseInto(gpu, lit.litGroundBuffer);
-        const LitGround* ground = lit.ground.get();
+    if (shadows.litGround != lightingUploads.ground) {
+        lightingUploads.litGround = {};
+        lightingUploads.ground = shadows.litGround;
+        render_detail::releaseInto(gpu, lightingUploads.litGroundBuffer);
+        const LitGround* ground = lightingUploads.ground.get();
         if (ground && groundFits(*ground)) {
             std::vector<std::array<float, 4>> cells;
             cells.reserve(ground->direct.size() * 3 + ground->walls.size());
             for (const auto* grid : {&ground->direct, &ground->indirect, &ground->average, &ground->walls})
                 cells.insert(cells.end(), grid->begin(), grid->end());
-            if (fitsStorage(cells) && uploadStorage(gpu, frame.commands, lit.litGroundBuffer, cells.data(),
+            if (fitsStorage(cells) && uploadStorage(gpu, frame.commands, lightingUploads.litGroundBuffer, cells.data(),
                                                     unsigned(cells.size() * sizeof(cells[0])))) {
-                std::array<float, 20>& values = lit.litGround;
+                std::array<float, 20>& values = lightingUploads.litGround;
                 std::copy(ground->transform.m.begin(), ground->transform.m.end(), values.begin());
                 values[12] = float(ground->columns);
                 values[13] = float(ground->rows);
@@ -313,61 +313,61 @@ void SdlGpuRenderer::updateLitGround(const Frame& frame) {
             }
         }
     }
-    const std::shared_ptr<const LitGround::Grid> grid = lit.litGround[14] > 0 ? lit.ground->objects : nullptr;
-    if (grid == lit.filledGrid) return;
-    lit.filledLight = {};
-    lit.filledGrid = grid;
-    render_detail::releaseInto(gpu, lit.filledLightBuffer);
+    const std::shared_ptr<const LitGround::Grid> grid = lightingUploads.litGround[14] > 0 ? lightingUploads.ground->objects : nullptr;
+    if (grid == lightingUploads.filledGrid) return;
+    lightingUploads.filledLight = {};
+    lightingUploads.filledGrid = grid;
+    render_detail::releaseInto(gpu, lightingUploads.filledLightBuffer);
     if (!grid || !gridFits(*grid) || !fitsStorage(grid->values) ||
-        !uploadStorage(gpu, frame.commands, lit.filledLightBuffer, grid->values.data(),
+        !uploadStorage(gpu, frame.commands, lightingUploads.filledLightBuffer, grid->values.data(),
                        unsigned(grid->values.size() * sizeof(grid->values[0]))))
         return;
-    std::copy(grid->origin.begin(), grid->origin.end(), lit.filledLight.begin());
-    lit.filledLight[3] = grid->cellSize;
-    lit.filledLight[4] = float(grid->sizeX);
-    lit.filledLight[5] = float(grid->sizeY);
-    lit.filledLight[6] = float(grid->sizeZ);
-    lit.filledLight[7] = float(grid->mipLevels);
+    std::copy(grid->origin.begin(), grid->origin.end(), lightingUploads.filledLight.begin());
+    lightingUploads.filledLight[3] = grid->cellSize;
+    lightingUploads.filledLight[4] = float(grid->sizeX);
+    lightingUploads.filledLight[5] = float(grid->sizeY);
+    lightingUploads.filledLight[6] = float(grid->sizeZ);
+    lightingUploads.filledLight[7] = float(grid->mipLevels);
 }
 
 void SdlGpuRenderer::updateZoraBalls(const Frame& frame) {
-    if (shadows.zoraBalls == lit.balls) return;
-    lit.balls = shadows.zoraBalls;
-    lit.ballCount = 0;
-    const std::size_t zora = lit.balls.size() / 3;
+    if (shadows.zoraBalls == lightingUploads.balls) return;
+    lightingUploads.balls = shadows.zoraBalls;
+    lightingUploads.ballCount = 0;
+    const std::size_t zora = lightingUploads.balls.size() / 3;
     if (zora == 0) return;
     const std::size_t count = std::min(zora * 3, kMostBalls);
-    if (!lit.ballBuffer) {
+    if (!lightingUploads.ballBuffer) {
         const SDL_GPUBufferCreateInfo info{SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ, Uint32(kMostBalls * kBallBytes),
                                            0};
-        lit.ballBuffer = SDL_CreateGPUBuffer(gpu, &info);
-        if (!lit.ballBuffer) return;
+        lightingUploads.ballBuffer = SDL_CreateGPUBuffer(gpu, &info);
+        if (!lightingUploads.ballBuffer) return;
     }
     const auto bytes = static_cast<std::uint32_t>(count * kBallBytes);
-    void* out = render_detail::mapStream(gpu, lit.ballUpload, bytes);
+    void* out = render_detail::mapStream(gpu, lightingUploads.ballUpload, bytes);
     if (!out) return;
-    std::memcpy(out, lit.balls.data(), bytes);
-    SDL_UnmapGPUTransferBuffer(gpu, lit.ballUpload.buffer);
+    std::memcpy(out, lightingUploads.balls.data(), bytes);
+    SDL_UnmapGPUTransferBuffer(gpu, lightingUploads.ballUpload.buffer);
     SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(frame.commands);
     if (!copy) return;
-    const SDL_GPUTransferBufferLocation from{lit.ballUpload.buffer, 0};
-    const SDL_GPUBufferRegion to{lit.ballBuffer, 0, bytes};
+    const SDL_GPUTransferBufferLocation from{lightingUploads.ballUpload.buffer, 0};
+    const SDL_GPUBufferRegion to{lightingUploads.ballBuffer, 0, bytes};
     SDL_UploadToGPUBuffer(copy, &from, &to, true);
     SDL_EndGPUCopyPass(copy);
-    lit.ballCount = static_cast<std::uint32_t>(count / 3);
+    lightingUploads.ballCount = static_cast<std::uint32_t>(count / 3);
 }
 
 void SdlGpuRenderer::copyLightingValues(ShadowUniforms& shared) const {
-    shared.objectShadows = lit.objectShadows;
-    shared.litGround = lit.litGround;
-    shared.filledLight = lit.filledLight;
+    shared.objectShadows = lightingUploads.objectShadows;
+    shared.litGround = lightingUploads.litGround;
+    shared.filledLight = lightingUploads.filledLight;
 }
 
 void SdlGpuRenderer::releaseLightingUploads() {
-    for (SDL_GPUBuffer** buffer : {&lit.litGroundBuffer, &lit.filledLightBuffer, &lit.ballBuffer})
+    for (SDL_GPUBuffer** buffer : {&lightingUploads.litGroundBuffer, &lightingUploads.filledLightBuffer, &lightingUploads.ballBuffer})
         render_detail::releaseInto(gpu, *buffer);
-    render_detail::releaseStream(gpu, lit.ballUpload);
-    lit = LightingUploads{};
+    render_detail::releaseStream(gpu, lightingUploads.ballUpload);
+    lightingUploads = LightingUploads{};
 }
 
 } // namespace wrn::render

@@ -142,6 +142,7 @@ bool SdlGpuRenderer::occlusionReady(unsigned width, unsigned height) {
     return true;
 }
 
+// The depth-and-normals pre-pass, then the occlusion from them.
 void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opaque,
                                    std::span<const DrawUniforms> uniforms) {
     const OcclusionTargets& t = aoTargets;
@@ -191,7 +192,11 @@ void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opa
         SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
     }
     SDL_EndGPURenderPass(pass);
+    drawOcclusionPictures(frame);
+}
 
+void SdlGpuRenderer::drawOcclusionPictures(const Frame& frame) {
+    const OcclusionTargets& t = aoTargets;
     const bool half = t.halfSize;
     SDL_GPUSampler* nearest = sampler.nearest;
     if (half) drawScreen(frame.commands, t.halfDepth, occlusion.halfDepth, {{t.depth, nearest}});

@@ -18,8 +18,8 @@ void copySea(const SdlGpuRenderer::SeaValues& sea, ShadowUniforms& shared) {
 
 void SdlGpuRenderer::drawTerrain(const Frame& frame, SDL_GPURenderPass* pass, const Mat4& viewProj, bool mirrored) {
     const SceneGpu& scene = *shown;
-    if (!current->terrain || !scene.terrainVertices || !scene.terrainIndices || !scene.paint) return;
-    SDL_BindGPUGraphicsPipeline(pass, current->terrain);
+    if (!pipelinesInForce->terrain || !scene.terrainVertices || !scene.terrainIndices || !scene.paint) return;
+    SDL_BindGPUGraphicsPipeline(pass, pipelinesInForce->terrain);
     SDL_PushGPUVertexUniformData(frame.commands, 0, viewProj.m.data(), 64);
     const TerrainBlock block = terrainPassBlock(scene.terrainBlock, terrainTiles, mirrored);
     SDL_PushGPUFragmentUniformData(frame.commands, 0, block.data(), sizeof block);
@@ -34,9 +34,9 @@ void SdlGpuRenderer::drawTerrain(const Frame& frame, SDL_GPURenderPass* pass, co
 
 void SdlGpuRenderer::drawRoads(const Frame& frame) {
     const SceneGpu& scene = *shown;
-    if (!current->road || !scene.roadVertices || !scene.roadIndices || !scene.roadPictures || !scene.terrainLightMap)
+    if (!pipelinesInForce->road || !scene.roadVertices || !scene.roadIndices || !scene.roadPictures || !scene.terrainLightMap)
         return;
-    SDL_BindGPUGraphicsPipeline(frame.pass, current->road);
+    SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->road);
     SDL_PushGPUVertexUniformData(frame.commands, 0, frame.view.viewProj.m.data(), 64);
     const std::array<float, 4> scale{scene.roadTextureScale, 0, 0, 0};
     SDL_PushGPUFragmentUniformData(frame.commands, 0, scale.data(), sizeof scale);
@@ -64,7 +64,7 @@ void SdlGpuRenderer::drawImposters(SDL_GPUCommandBuffer* commands, SDL_GPURender
         const ImposterSteps steps = imposterSteps(record.kind, record.lightMap != nullptr, alpha);
         for (int i = 0; i < steps.count; ++i) {
             const ImposterStep& step = steps.steps[static_cast<std::size_t>(i)];
-            SDL_GPUGraphicsPipeline* pipeline = current->imposter[static_cast<std::size_t>(step.mode)];
+            SDL_GPUGraphicsPipeline* pipeline = pipelinesInForce->imposter[static_cast<std::size_t>(step.mode)];
             SDL_GPUTexture* picture = step.lightMap ? record.lightMap : record.picture;
             if (!pipeline || !picture) continue;
             if (pipeline != bound) {

@@ -130,6 +130,8 @@ struct SdlGpuRenderer::SceneGpu {
     void uploadMeshes(Copy& copy, const scene::Scene& scene);
     void uploadTerrainGrid(Copy& copy, const scene::PaintedTerrain& terrain);
     void uploadTerrainTextures(Copy& copy, const scene::PaintedTerrain& terrain);
+    // The underwater gradient and the sea's depths and values (`sea`).
+    void uploadSeaValues(Copy& copy, const scene::PaintedTerrain& terrain, float seaLight);
     void uploadWater(Copy& copy, const scene::PaintedTerrain& terrain);
     void uploadRoads(Copy& copy, const scene::PaintedTerrain& terrain);
     // Uploads the shared images not yet uploaded and rebuilds the records and buffers.

@@ -105,7 +105,7 @@ void SdlGpuRenderer::destroy() {
     SDL_ReleaseWindowFromGPUDevice(gpu, window);
     SDL_DestroyGPUDevice(gpu);
     gpu = nullptr;
-    current = &windowPipelines;
+    pipelinesInForce = &windowPipelines;
     sampleCount = 1;
 }
 
@@ -151,17 +151,17 @@ void SdlGpuRenderer::setSmoothEdges(int samples) {
     const int wanted = std::min(samples, mostSmoothEdgeSamples());
     if (sampleCountFor(wanted) == sampleCount) return;
     releasePassPipelines(smoothPipelines);
-    for (DepthBuffer* buffer : {&smoothColour, &smoothDepth}) {
+    for (FrameTarget* buffer : {&smoothColour, &smoothDepth}) {
         if (buffer->texture) SDL_ReleaseGPUTexture(gpu, buffer->texture);
         *buffer = {};
     }
-    current = &windowPipelines;
+    pipelinesInForce = &windowPipelines;
     sampleCount = 1;
     if (wanted <= 1) return;
     try {
         makePassPipelines(smoothPipelines, sampleCountFor(wanted));
         sampleCount = sampleCountFor(wanted);
-        current = &smoothPipelines;
+        pipelinesInForce = &smoothPipelines;
     } catch (const std::runtime_error& error) {
         WRN_WARN_ONCE(std::string("smooth edges: ") + error.what());
         releasePassPipelines(smoothPipelines);

@@ -140,8 +140,9 @@ public:
         std::vector<std::array<std::uint32_t, 2>> sizes{};
     };
 
-    // A frame-sized target and the size it was made for (0 x 0 while there is none).
-    struct DepthBuffer {
+    // A frame-sized target (a depth, a multisampled colour or the kept frame) and the size it was made for (0 x 0
+    // while there is none).
+    struct FrameTarget {
         SDL_GPUTexture* texture = nullptr;
         std::uint32_t width = 0;
         std::uint32_t height = 0;
@@ -258,9 +259,29 @@ public:
     float lightMapFade() const override;
     bool skinReady(unsigned mesh) const override;
 
-    // renderer_draw.cpp: the frame, recorded into any target.
+    // renderer_draw.cpp: the frame, recorded into any target, and its steps in the order `render` takes them.
     bool render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, unsigned width, unsigned height,
                 const Camera& camera);
+    // The main pass's colour and depth: multisampled while edges are smoothed, else the depth alone.
+    struct MainTargets {
+        SDL_GPUTexture* colour = nullptr;
+        SDL_GPUTexture* depth = nullptr;
+        bool smooth = false;
+    };
+    struct DrawLists;
+    void startFrame();
+    bool mainTargets(unsigned width, unsigned height, MainTargets& main);
+    void uploadFrameStreams(SDL_GPUCommandBuffer* commands);
+    Frame frameFor(SDL_GPUCommandBuffer* commands, const Camera& camera, unsigned width, unsigned height) const;
+    // The lighting uploads and the Zora shadow atlas of a full frame; the frame's shared block.
+    ShadowUniforms frameLighting(const Frame& frame);
+    // The frame's caustics and draw lists.
+    DrawLists& collectFrame(const Frame& frame, ShadowUniforms& shared);
+    // The pictures the main pass shows: water reflection, pool and sea mirrors, wall mirrors.
+    void drawMirrorPasses(Frame& frame, const DrawLists& lists);
+    bool beginMainPass(Frame& frame, SDL_GPUTexture* target, const MainTargets& main, bool depthLaid);
+    void drawMainPass(const Frame& frame, const DrawLists& lists, ShadowUniforms& shared, bool occluded,
+                      bool depthLaid);
     bool drawOffscreen(const Camera& camera, unsigned width, unsigned height, scene::Image& out);
     bool showAgain() override;
     void setKeepFrames(bool keep) override;
@@ -279,14 +300,14 @@ public:
     // Copies the object-shadow, lit-ground and filled-light values into the frame's shared block.
     void copyLightingValues(ShadowUniforms& shared) const;
     // Read by the bounce pass: the values and buffers in force (zero and none while absent).
-    const std::array<float, 20>& objectShadowValues() const { return lit.objectShadows; }
-    const std::array<float, 20>& litGroundValues() const { return lit.litGround; }
-    const std::array<float, 8>& filledLightValues() const { return lit.filledLight; }
-    SDL_GPUBuffer* litGroundBuffer() const { return lit.litGroundBuffer; }
-    SDL_GPUBuffer* filledLightBuffer() const { return lit.filledLightBuffer; }
-    SDL_GPUBuffer* zoraBallBuffer() const { return lit.ballBuffer; }
+    const std::array<float, 20>& objectShadowValues() const { return lightingUploads.objectShadows; }
+    const std::array<float, 20>& litGroundValues() const { return lightingUploads.litGround; }
+    const std::array<float, 8>& filledLightValues() const { return lightingUploads.filledLight; }
+    SDL_GPUBuffer* litGroundBuffer() const { return lightingUploads.litGroundBuffer; }
+    SDL_GPUBuffer* filledLightBuffer() const { return lightingUploads.filledLightBuffer; }
+    SDL_GPUBuffer* zoraBallBuffer() const { return lightingUploads.ballBuffer; }
     // Zora whose three balls are uploaded.
-    std::uint32_t zoraBallCount() const { return lit.ballCount; }
+    std::uint32_t zoraBallCount() const { return lightingUploads.ballCount; }
     // renderer_draw_mirrors.cpp: mirrored views drawn into targets of their own, and the glass that shows them.
     bool mirrorReady(MirrorTarget& target, unsigned width, unsigned height);
     void clearMirror(const Frame& frame, const MirrorTarget& target);
@@ -322,12 +343,28 @@ public:
     bool poolMirrorShown() const { return poolMirrorDrawn; }
 
     // renderer_draw_lists.cpp: the scene's draws into a begun render pass.
-    SDL_GPUTexture* depthFor(DepthBuffer& buffer, unsigned width, unsigned height);
-    SDL_GPUTexture* smoothTarget(DepthBuffer& buffer, bool depth, unsigned width, unsigned height);
+    SDL_GPUTexture* depthFor(FrameTarget& buffer, unsigned width, unsigned height);
+    SDL_GPUTexture* smoothTarget(FrameTarget& buffer, bool depth, unsigned width, unsigned height);
     void drawSky(const Frame& frame, SDL_GPURenderPass* pass, SDL_GPUTexture* cube,
                  const std::array<float, 12>& camera);
     void drawList(const Frame& frame, std::span<const Draw> draws, int blended, std::span<const DrawUniforms> uniforms,
                   bool depthLaid);
+    // The steps of one list draw (renderer_draw_lists.cpp).
+    struct ListBindings;
+    // Draws a pond, pool, skirt sea or shown mirror glass with its own shader; whether it took the draw (taken
+    // draws that lack their pictures are left out).
+    bool drawWaterOrGlass(const Frame& frame, const Draw& draw, ListBindings& bound);
+    // The scene pipeline index of a draw's sides and skinning, before its mode is added.
+    static int pipelineBase(const Draw& draw);
+    const std::array<SDL_GPUGraphicsPipeline*, kScenePipelines>& scenePipelines(const Frame& frame) const;
+    SDL_GPUBuffer* jointsOrPlaceholder() const;
+    // False when the pipeline is missing, so the draw is left out.
+    bool bindScenePipeline(const Frame& frame, int index, bool skinned, ListBindings& bound);
+    std::array<SDL_GPUTextureSamplerBinding, 16> scenePictures(const DrawUniforms& u) const;
+    void pushSceneUniforms(const Frame& frame, const DrawUniforms& u, bool skinned, ListBindings& bound);
+    // `depthFirst` is the depth-only pipeline drawn before, or -1.
+    void drawScenePrimitive(const Frame& frame, const GpuPrimitive& primitive, const MeshBuffers& slot, int pipeline,
+                            int depthFirst);
     void drawBlended(const Frame& frame, const std::vector<Draw>& blended);
     void drawParticles(const Frame& frame, const ParticleBatch& batch);
     void drawSprites(const Frame& frame);
@@ -349,7 +386,7 @@ public:
     void drawRoads(const Frame& frame);
     void drawImposters(SDL_GPUCommandBuffer* commands, SDL_GPURenderPass* pass, const Mat4& viewProj);
     void drawNeighborhood(const Frame& frame);
-    const DepthBuffer& windowDepthTarget() const { return windowDepth; }
+    const FrameTarget& windowDepthTarget() const { return windowDepth; }
 
     // streams.cpp: this frame's uploads, each in a copy pass of its own on the frame's command buffer.
     void uploadSpriteVertices(SDL_GPUCommandBuffer* commands);
@@ -375,6 +412,8 @@ public:
     void releaseOcclusion();
     bool occlusionReady(unsigned width, unsigned height);
     void drawOcclusion(const Frame& frame, std::span<const Draw> opaque, std::span<const DrawUniforms> uniforms);
+    // The occlusion, its blur and (half size) its upsample, from the pre-pass's depth and normals.
+    void drawOcclusionPictures(const Frame& frame);
     // The light the floors throw back, into the bounce target; false when something it needs is missing.
     bool drawObjectBounce(const Frame& frame);
     // The frame's occlusion step: true when it was computed (into `uniforms`, one record per opaque draw); the
@@ -404,7 +443,7 @@ public:
     std::size_t pendingLevelCount() const { return pendingLevels.size(); }
     const std::shared_ptr<TransferPool>& transferPool() const { return transfers; }
     // The picture targets by side: the colour texture and its depth buffer.
-    const std::map<unsigned, std::pair<SDL_GPUTexture*, DepthBuffer>>& pictureTargets() const { return pictures; }
+    const std::map<unsigned, std::pair<SDL_GPUTexture*, FrameTarget>>& pictureTargets() const { return pictures; }
     const std::vector<unsigned char>& poolViewInstances() const { return poolViews; }
     bool drawingPreparedImages() const { return preparedImages; }
 
@@ -505,7 +544,7 @@ private:
     PassPipelines windowPipelines{};
     PassPipelines smoothPipelines{};
     PassPipelines picturePipelines{};
-    const PassPipelines* current = &windowPipelines; // the set the frame draws with
+    const PassPipelines* pipelinesInForce = &windowPipelines; // the set the frame draws with
     std::array<SDL_GPUGraphicsPipeline*, kScenePipelines> mirrorScene{};
     DevicePipelines fixedPipelines{};
     OcclusionPipelines occlusion{};
@@ -527,16 +566,16 @@ private:
     StreamBuffers jointBuffers{};
     StreamBuffers spriteBuffers{};
     StreamBuffers particleBuffers{};
-    DepthBuffer windowDepth{};
-    DepthBuffer pictureDepth{};
-    DepthBuffer smoothColour{};
-    DepthBuffer smoothDepth{};
-    DepthBuffer kept{}; // the kept frame, in the window's format
+    FrameTarget windowDepth{};
+    FrameTarget pictureDepth{};
+    FrameTarget smoothColour{};
+    FrameTarget smoothDepth{};
+    FrameTarget kept{}; // the kept frame, in the window's format
     std::shared_ptr<TransferPool> transfers{};
-    std::map<unsigned, std::pair<SDL_GPUTexture*, DepthBuffer>> pictures{};
-    DepthBuffer* depthOverride = nullptr;   // the current picture target's, while prepared pictures draw
+    std::map<unsigned, std::pair<SDL_GPUTexture*, FrameTarget>> pictures{};
+    FrameTarget* depthOverride = nullptr;   // the current picture target's, while prepared pictures draw
     std::vector<unsigned char> poolViews{}; // what the pool reflects in the current prepared shot
-    LightingUploads lit{};
+    LightingUploads lightingUploads{};
     bool preparedImages = false;
     std::uint64_t preparedSerial = 0; // of the prepared scene whose pictures are being drawn
     std::uint64_t causticsSerial = 0; // of the prepared scene the caustics targets hold, 0 for the shown scene's

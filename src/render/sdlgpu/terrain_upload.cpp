@@ -101,7 +101,10 @@ void SdlGpuRenderer::SceneGpu::uploadTerrainTextures(Copy& copy, const scene::Pa
                     terrain.waterLevel,
                     seaLight,
                     0};
+    uploadSeaValues(copy, terrain, seaLight);
+}
 
+void SdlGpuRenderer::SceneGpu::uploadSeaValues(Copy& copy, const scene::PaintedTerrain& terrain, float seaLight) {
     gradient = copy.plain(terrain.underwaterGradient, false);
     std::uint32_t colours = 0;
     if (hasPixels(terrain.underwaterGradient)) {

@@ -367,7 +367,24 @@ private:
     void emitPicture(const Window& window, const Edges& box, std::vector<Quad>& list) const;
     void emitButtonPicture(const Window& window, const Edges& box, std::vector<Quad>& list) const;
     void emitTiles(const Window& window, const Edges& box, std::vector<Quad>& list) const;
+    // Where a one-line text picture lands in its window and the part of it shown.
+    struct PlacedText {
+        Quad whole{};
+        float shownLeft = 0;
+        float shownTop = 0;
+        float shownRight = 0;
+        float shownBottom = 0;
+        int textX = 0;
+        int textY = 0;
+        int innerRight = 0;
+        int lower = 0; // the lowest row a selection reaches
+        bool visible = false;
+    };
     void emitText(int h, const Edges& box, std::vector<Quad>& list);
+    void emitEmptyCaret(const Window& window, const Edges& box, std::vector<Quad>& list) const;
+    PlacedText placeText(const Window& window, const Edges& box, int pw, int ph) const;
+    void emitSelection(int h, const Window& window, const PlacedText& placed, std::vector<Quad>& list);
+    void emitCaret(int h, const Window& window, const PlacedText& placed, const Edges& box, std::vector<Quad>& list);
     void emitTips(double time, std::vector<Quad>& list);
     int firstTipBaseline(const FontStyle& style);
     void fitPopupBody(int popup, int body);

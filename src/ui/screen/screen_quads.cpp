@@ -200,28 +200,47 @@ void Screen::emitTiles(const Window& window, const Edges& box, std::vector<Quad>
 // The text picture placed in the window by its alignment, cut to the insets, with its selection and caret.
 void Screen::emitText(int h, const Edges& box, std::vector<Quad>& list) {
     const Window& window = record(h);
-    const auto [left, top, right, bottom] = box;
-    const int gutterLeft = window.gutters[0];
-    const int gutterTop = window.gutters[1];
     if (window.textTexture < 0 || window.text.empty()) {
-        if (window.caret) {
-            Quad caret =
-                quadOf(whiteTexture, left + gutterLeft, top + gutterTop, left + gutterLeft + 1, bottom - gutterTop);
-            caret.color = window.caretColor;
-            list.push_back(caret);
-        }
+        emitEmptyCaret(window, box, list);
         return;
     }
     if (!window.lineWidths.empty()) {
-        emitLines(window, left, top, list);
+        emitLines(window, box[0], box[1], list);
         return;
     }
     const tga::Pixels& picture = textures.at(static_cast<std::size_t>(window.textTexture));
-    const int pw = static_cast<int>(picture.width);
-    const int ph = static_cast<int>(picture.height);
-    if (pw == 0 || ph == 0) return;
+    if (picture.width == 0 || picture.height == 0) return;
+    const PlacedText placed = placeText(window, box, static_cast<int>(picture.width), static_cast<int>(picture.height));
+    if (placed.visible) {
+        Quad text = piece(placed.whole, placed.shownLeft, placed.shownTop, placed.shownRight, placed.shownBottom);
+        text.color = window.textColor;
+        if (window.state == 1 && window.hasHilitedColor) text.color = window.hilitedColor;
+        if (window.state == 3 && window.hasDisabledColor) text.color = window.disabledColor;
+        list.push_back(text);
+    }
+    if (window.kind != kTextEdit) return;
+    if (placed.visible && window.selectionStart < window.selectionEnd) emitSelection(h, window, placed, list);
+    if (window.caret) emitCaret(h, window, placed, box, list);
+}
+
+// An empty text's caret: one pixel wide at the inset's left.
+void Screen::emitEmptyCaret(const Window& window, const Edges& box, std::vector<Quad>& list) const {
+    if (!window.caret) return;
+    const auto [left, top, right, bottom] = box;
+    const int gutterLeft = window.gutters[0];
+    const int gutterTop = window.gutters[1];
+    Quad caret = quadOf(whiteTexture, left + gutterLeft, top + gutterTop, left + gutterLeft + 1, bottom - gutterTop);
+    caret.color = window.caretColor;
+    list.push_back(caret);
+}
+
+Screen::PlacedText Screen::placeText(const Window& window, const Edges& box, int pw, int ph) const {
+    const auto [left, top, right, bottom] = box;
+    const int gutterLeft = window.gutters[0];
+    const int gutterTop = window.gutters[1];
+    PlacedText placed;
     const int innerLeft = left + gutterLeft;
-    const int innerRight = right - gutterLeft;
+    placed.innerRight = right - gutterLeft;
     const int innerTop = top + gutterTop;
     const int innerBottom = bottom - gutterTop;
 
@@ -231,76 +250,79 @@ void Screen::emitText(int h, const Edges& box, std::vector<Quad>& list) {
     else if (window.alignX == 1)
         textX = static_cast<int>(std::floor((left + right - pw) / 2.0));
     else if (window.alignX == 2)
-        textX = innerRight - pw;
+        textX = placed.innerRight - pw;
     int textY = innerTop;
     if (window.alignY == 1) textY = static_cast<int>(std::floor((top + bottom - ph) / 2.0));
     if (window.alignY == 2) textY = innerBottom - ph;
     int upper = innerTop;
-    int lower = innerBottom;
+    placed.lower = innerBottom;
     if (window.kind == kButton && window.hasGameLine) {
         const int height = window.wrapCaption ? window.gameLineStep * window.lineCount : window.gameLine.height;
         textY = top + gutterTop + window.gameLineBaseline - window.firstBaseline +
                 (window.height - window.gutters[3] - gutterTop - height) / 2;
         upper = top;
-        lower = bottom;
+        placed.lower = bottom;
     }
+    placed.textX = textX;
+    placed.textY = textY;
+    placed.whole = quadOf(window.textTexture, textX, textY, textX + pw, textY + ph);
+    placed.shownLeft = std::max(textX, innerLeft);
+    placed.shownTop = std::max(textY, upper);
+    placed.shownRight = std::min(placed.innerRight, textX + pw);
+    placed.shownBottom = std::min(placed.lower, textY + ph);
+    placed.visible = placed.shownRight > placed.shownLeft && placed.shownBottom > placed.shownTop;
+    return placed;
+}
 
-    const Quad whole = quadOf(window.textTexture, textX, textY, textX + pw, textY + ph);
-    const float shownLeft = std::max(textX, innerLeft);
-    const float shownTop = std::max(textY, upper);
-    const float shownRight = std::min(innerRight, textX + pw);
-    const float shownBottom = std::min(lower, textY + ph);
-    const bool visible = shownRight > shownLeft && shownBottom > shownTop;
-    if (visible) {
-        Quad text = piece(whole, shownLeft, shownTop, shownRight, shownBottom);
-        text.color = window.textColor;
-        if (window.state == 1 && window.hasHilitedColor) text.color = window.hilitedColor;
-        if (window.state == 3 && window.hasDisabledColor) text.color = window.disabledColor;
-        list.push_back(text);
-    }
-    if (window.kind != kTextEdit) return;
-
+// The selected bytes of each shown line: the highlight, then the text over it in the selected colour.
+void Screen::emitSelection(int h, const Window& window, const PlacedText& placed, std::vector<Quad>& list) {
     const FontStyle& style = fonts.style(window.font);
     const std::string_view caption = window.text;
     auto widthOf = [&](std::size_t from, std::size_t to) {
         return fonts.width(style, caption.substr(from, std::min(to, caption.size()) - from));
     };
-    // One run of selected bytes [a, b) over rows [y0, y1): the highlight, then the text over it.
+    // One run of selected bytes [a, b) over rows [y0, y1).
     auto selectRun = [&](std::size_t a, std::size_t b, float y0, float y1) {
         const std::size_t s = std::max(a, window.selectionStart);
         const std::size_t e = std::min(b, window.selectionEnd);
         if (s >= e) return;
-        const float x0 = std::clamp<float>(textX + widthOf(a, s), shownLeft, shownRight);
-        const float x1 = std::clamp<float>(textX + widthOf(a, e), shownLeft, shownRight);
-        y0 = std::clamp<float>(y0, shownTop, lower);
-        y1 = std::clamp<float>(y1, shownTop, lower);
+        const float x0 = std::clamp<float>(placed.textX + widthOf(a, s), placed.shownLeft, placed.shownRight);
+        const float x1 = std::clamp<float>(placed.textX + widthOf(a, e), placed.shownLeft, placed.shownRight);
+        y0 = std::clamp<float>(y0, placed.shownTop, placed.lower);
+        y1 = std::clamp<float>(y1, placed.shownTop, placed.lower);
         if (x1 <= x0 || y1 <= y0) return;
         Quad highlight = quadOf(whiteTexture, x0, y0, x1, y1);
         highlight.color = window.highlightColor;
         list.push_back(highlight);
-        Quad selected = whole;
+        Quad selected = placed.whole;
         selected.color = window.selectedTextColor;
-        pushPiece(list, selected, x0, std::max(y0, shownTop), x1, std::min(y1, shownBottom));
+        pushPiece(list, selected, x0, std::max(y0, placed.shownTop), x1, std::min(y1, placed.shownBottom));
     };
     const std::vector<std::size_t>& starts = window.lineStarts;
-    if (visible && window.selectionStart < window.selectionEnd) {
-        if (starts.empty()) {
-            selectRun(0, caption.size(), shownTop, shownBottom);
-        } else {
-            const int shownLines = visibleLines(h);
-            for (int i = 0; i < shownLines; ++i) {
-                const std::size_t line = static_cast<std::size_t>(window.topLine + i);
-                if (line >= starts.size()) break;
-                const std::size_t a = std::min(starts[line], caption.size());
-                std::size_t b = line + 1 < starts.size() ? std::min(starts[line + 1], caption.size()) : caption.size();
-                if (b > a && caption[b - 1] == '\n') --b;
-                selectRun(a, b, textY + i * window.lineStep, textY + (i + 1) * window.lineStep);
-            }
-        }
+    if (starts.empty()) {
+        selectRun(0, caption.size(), placed.shownTop, placed.shownBottom);
+        return;
     }
-    if (!window.caret) return;
+    const int shownLines = visibleLines(h);
+    for (int i = 0; i < shownLines; ++i) {
+        const std::size_t line = static_cast<std::size_t>(window.topLine + i);
+        if (line >= starts.size()) break;
+        const std::size_t a = std::min(starts[line], caption.size());
+        std::size_t b = line + 1 < starts.size() ? std::min(starts[line + 1], caption.size()) : caption.size();
+        if (b > a && caption[b - 1] == '\n') --b;
+        selectRun(a, b, placed.textY + i * window.lineStep, placed.textY + (i + 1) * window.lineStep);
+    }
+}
+
+// The caret bar on its line, left out when that line is scrolled away.
+void Screen::emitCaret(int h, const Window& window, const PlacedText& placed, const Edges& box,
+                       std::vector<Quad>& list) {
+    const int top = box[1];
+    const int bottom = box[3];
+    const std::string_view caption = window.text;
+    const std::vector<std::size_t>& starts = window.lineStarts;
     const std::size_t caret = std::min(*window.caret, caption.size());
-    Quad bar = quadOf(whiteTexture, 0, shownTop, 0, shownBottom);
+    Quad bar = quadOf(whiteTexture, 0, placed.shownTop, 0, placed.shownBottom);
     bar.color = window.caretColor;
     std::size_t lineStart = 0;
     if (!starts.empty()) {
@@ -308,11 +330,13 @@ void Screen::emitText(int h, const Edges& box, std::vector<Quad>& list) {
         const int shownLine = line - window.topLine;
         if (line < 0 || shownLine < 0 || shownLine >= visibleLines(h)) return;
         lineStart = starts[static_cast<std::size_t>(line)];
-        const int rowTop = textY + shownLine * window.lineStep;
+        const int rowTop = placed.textY + shownLine * window.lineStep;
         bar.top = std::max(rowTop, top);
         bar.bottom = std::min(bottom, rowTop + window.lineStep);
     }
-    bar.left = std::min(innerRight - 1, textX + widthOf(lineStart, caret));
+    const FontStyle& style = fonts.style(window.font);
+    bar.left = std::min(placed.innerRight - 1,
+                        placed.textX + fonts.width(style, caption.substr(lineStart, caret - lineStart)));
     bar.right = bar.left + 1;
     if (bar.bottom > bar.top) list.push_back(bar);
 }

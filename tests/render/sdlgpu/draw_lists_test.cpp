@@ -52,7 +52,7 @@ protected:
                                                   SDL_GPU_SAMPLECOUNT_1,
                                                   0};
         SDL_GPUTexture* colour = SDL_CreateGPUTexture(device, &colourInfo);
-        SdlGpuRenderer::DepthBuffer depth;
+        SdlGpuRenderer::FrameTarget depth;
         SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device);
         SDL_GPUColorTargetInfo target{};
         target.texture = colour;
@@ -296,7 +296,7 @@ TEST_F(DrawLists, answersWhatIsUploadedAndKeepsItsTargetsWhileTheSizeStays) {
     EXPECT_TRUE(renderer->skinReady(0));
     EXPECT_FALSE(renderer->skinReady(1));
 
-    SdlGpuRenderer::DepthBuffer depth;
+    SdlGpuRenderer::FrameTarget depth;
     SDL_GPUTexture* first = renderer->depthFor(depth, 16, 8);
     const int textures = test::hooks::liveHandles(Handle::Texture);
     EXPECT_EQ(renderer->depthFor(depth, 16, 8), first);
@@ -315,7 +315,7 @@ TEST_F(DrawLists, answersWhatIsUploadedAndKeepsItsTargetsWhileTheSizeStays) {
         SCOPED_TRACE(entry.smoothEdges);
         renderer->setSmoothEdges(entry.smoothEdges);
         for (const bool isDepth : {false, true}) {
-            SdlGpuRenderer::DepthBuffer target;
+            SdlGpuRenderer::FrameTarget target;
             ASSERT_NE(renderer->smoothTarget(target, isDepth, 8, 8), nullptr);
             EXPECT_EQ(test::hooks::describe(target.texture).info.sample_count, entry.samples);
             SDL_ReleaseGPUTexture(device, target.texture);
