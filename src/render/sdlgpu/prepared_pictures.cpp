@@ -32,7 +32,7 @@ Camera cornerCamera(const IRenderer::PreparedShot& shot, unsigned side) {
 
 } // namespace
 
-SDL_GPUTransferBuffer* SdlGpuRenderer::TransferPool::take(unsigned side) {
+SDL_GPUTransferBuffer* TransferPool::take(unsigned side) {
     SDL_GPUDevice* gpu = nullptr;
     {
         const std::lock_guard held(lock);
@@ -49,7 +49,7 @@ SDL_GPUTransferBuffer* SdlGpuRenderer::TransferPool::take(unsigned side) {
     return SDL_CreateGPUTransferBuffer(gpu, &info);
 }
 
-void SdlGpuRenderer::TransferPool::giveBack(unsigned side, SDL_GPUTransferBuffer* buffer) {
+void TransferPool::giveBack(unsigned side, SDL_GPUTransferBuffer* buffer) {
     if (!buffer) return;
     const std::lock_guard held(lock);
     // A shut pool's device is gone, and its buffers with it.
@@ -61,7 +61,7 @@ void SdlGpuRenderer::TransferPool::giveBack(unsigned side, SDL_GPUTransferBuffer
         list.push_back(buffer);
 }
 
-void SdlGpuRenderer::TransferPool::releaseAll(bool shut) {
+void TransferPool::releaseAll(bool shut) {
     const std::lock_guard held(lock);
     if (device)
         for (const auto& [side, list] : free)
@@ -71,12 +71,12 @@ void SdlGpuRenderer::TransferPool::releaseAll(bool shut) {
     if (shut) device = nullptr;
 }
 
-bool SdlGpuRenderer::TransferPool::open() const {
+bool TransferPool::open() const {
     const std::lock_guard held(lock);
     return device != nullptr;
 }
 
-std::size_t SdlGpuRenderer::TransferPool::freeCount(unsigned side) const {
+std::size_t TransferPool::freeCount(unsigned side) const {
     const std::lock_guard held(lock);
     const auto list = free.find(side);
     return list == free.end() ? 0 : list->second.size();
@@ -113,15 +113,15 @@ struct SdlGpuRenderer::Lend {
         std::swap(renderer.shown, prepared.scene);
         renderer.lendScene(prepared, scratch);
         renderer.pictureMode = true;
-        renderer.preparedImages = true;
+        renderer.preparedTargets.drawing = true;
         std::swap(renderer.particleBatches, batches);
     }
     ~Lend() {
         std::swap(renderer.particleBatches, batches);
-        renderer.preparedImages = false;
+        renderer.preparedTargets.drawing = false;
         renderer.pictureMode = false;
-        renderer.depthOverride = nullptr;
-        renderer.poolViews.clear();
+        renderer.preparedTargets.depthOverride = nullptr;
+        renderer.preparedTargets.poolViews.clear();
         std::swap(renderer.shown, prepared.scene);
         renderer.lendScene(prepared, scratch);
     }
@@ -142,8 +142,8 @@ std::unique_ptr<IRenderer::PicturesBase> SdlGpuRenderer::startPreparedImages(Pre
     if (!prepared || !prepared->scene || prepared->device != gpu ||
         !(bgra || format == SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM))
         return nullptr;
-    auto result = std::make_unique<GpuPictures>(gpu, transfers, shots.size(), bgra);
-    preparedSerial = prepared->serial;
+    auto result = std::make_unique<GpuPictures>(gpu, preparedTargets.transfers, shots.size(), bgra);
+    preparedTargets.serial = prepared->serial;
     SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(gpu);
     if (!commands) return nullptr;
     // The prepared scene's levels, like the shown scene's, are given back when the buffer never runs.
@@ -177,15 +177,15 @@ std::unique_ptr<IRenderer::PicturesBase> SdlGpuRenderer::startPreparedImages(Pre
 
 void SdlGpuRenderer::drawShot(SDL_GPUCommandBuffer* commands, const PreparedShot& shot, PictureEntry& entry) {
     const unsigned side = sideFor(shot);
-    auto& [colour, depth] = pictures[side];
+    auto& [colour, depth] = preparedTargets.bySide[side];
     if (!colour)
         colour = render_detail::makeTexture(
             gpu, colourFormat(), SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET, side, side);
     const Camera camera = cornerCamera(shot, side);
     entry.side = side;
-    entry.buffer = transfers->take(side);
-    depthOverride = &depth;
-    poolViews = shot.poolSees;
+    entry.buffer = preparedTargets.transfers->take(side);
+    preparedTargets.depthOverride = &depth;
+    preparedTargets.poolViews = shot.poolSees;
     show(shot.shown);
     if (colour && entry.buffer && render(commands, colour, side, side, camera)) {
         entry.width = shot.width;
@@ -197,7 +197,7 @@ void SdlGpuRenderer::drawShot(SDL_GPUCommandBuffer* commands, const PreparedShot
         SDL_EndGPUCopyPass(copy);
         return;
     }
-    transfers->giveBack(side, entry.buffer);
+    preparedTargets.transfers->giveBack(side, entry.buffer);
     entry = {};
 }
 
@@ -224,12 +224,12 @@ std::optional<std::vector<scene::Image>> SdlGpuRenderer::takePreparedImages(Pict
 }
 
 void SdlGpuRenderer::releasePictureTargets() {
-    for (auto& [side, pair] : pictures) {
+    for (auto& [side, pair] : preparedTargets.bySide) {
         if (pair.first) SDL_ReleaseGPUTexture(gpu, pair.first);
         if (pair.second.texture) SDL_ReleaseGPUTexture(gpu, pair.second.texture);
     }
-    pictures.clear();
-    transfers->releaseAll(false);
+    preparedTargets.bySide.clear();
+    preparedTargets.transfers->releaseAll(false);
 }
 
 } // namespace wrn::render

@@ -10,7 +10,7 @@
 namespace wrn::render {
 
 // Download buffers of side x side x 4 bytes kept for reuse, shared by the back-end and its pictures.
-class SdlGpuRenderer::TransferPool {
+class TransferPool {
 public:
     static constexpr std::size_t kMostFree = 16; // per side
 

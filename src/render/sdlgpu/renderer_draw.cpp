@@ -54,91 +54,7 @@ void blitWhole(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* from, SDL_GPUText
     SDL_BlitGPUTexture(commands, &blit);
 }
 
-constexpr Uint32 kShadowCell = 128;
-constexpr Uint32 kShadowAtlasPixels = kShadowCell * kShadowAtlasSide;
-
-SDL_GPUViewport shadowCell(std::size_t caster) {
-    return {static_cast<float>(caster % kShadowAtlasSide * kShadowCell),
-            static_cast<float>(caster / kShadowAtlasSide * kShadowCell),
-            float(kShadowCell),
-            float(kShadowCell),
-            0,
-            1};
-}
-
 } // namespace
-
-std::size_t SdlGpuRenderer::drawShadows(const Frame& frame) {
-    if (!jointBuffers.buffer || !fixedPipelines.shadowCaster || !fixedPipelines.shadowBlur) return 0;
-    thread_local std::vector<std::vector<Draw>> casterLists;
-    const std::span<const std::vector<Draw>> casters = FramePlan::shadowCasters(*this, *this, casterLists);
-    if (casters.empty()) return 0;
-
-    SDL_GPUColorTargetInfo atlas{};
-    atlas.texture = targets.shadowPictures[0];
-    atlas.clear_color = {1, 1, 1, 0};
-    atlas.load_op = SDL_GPU_LOADOP_CLEAR;
-    atlas.store_op = SDL_GPU_STOREOP_STORE;
-    SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.commands, &atlas, 1, nullptr);
-    if (!pass) return 0;
-    SDL_BindGPUGraphicsPipeline(pass, fixedPipelines.shadowCaster);
-    SDL_BindGPUVertexStorageBuffers(pass, 0, &jointBuffers.buffer, 1);
-    for (std::size_t i = 0; i < casters.size(); ++i) {
-        const SDL_GPUViewport cell = shadowCell(i);
-        SDL_SetGPUViewport(pass, &cell);
-        for (const Draw& draw : casters[i]) {
-            const GpuPrimitive& primitive = *draw.primitive;
-            if (primitive.mesh >= shown->slots.size()) continue;
-            const MeshBuffers& slot = shown->slots[primitive.mesh];
-            if (!slot.vertices || !slot.indices || !slot.skin) continue;
-            const DrawUniforms u = FramePlan::shadowCasterUniforms(*this, draw, i);
-            SDL_PushGPUVertexUniformData(frame.commands, 0, &u, DrawUniforms::kVertexBytes);
-            const SDL_GPUBufferBinding indices{slot.indices, 0};
-            SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
-            const SDL_GPUBufferBinding streams[2] = {{slot.vertices, primitive.firstVertex * kMeshVertexBytes},
-                                                     {slot.skin, primitive.skinOffset}};
-            SDL_BindGPUVertexBuffers(pass, 0, streams, 2);
-            SDL_GPUBuffer* const storage[2] = {jointBuffers.buffer, slot.morphs ? slot.morphs : placeholder};
-            SDL_BindGPUVertexStorageBuffers(pass, 0, storage, 2);
-            SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, 0, 0);
-        }
-    }
-    SDL_EndGPURenderPass(pass);
-
-    SDL_GPUColorTargetInfo blurred{};
-    blurred.texture = targets.shadowPictures[1];
-    blurred.load_op = SDL_GPU_LOADOP_DONT_CARE;
-    blurred.store_op = SDL_GPU_STOREOP_STORE;
-    pass = SDL_BeginGPURenderPass(frame.commands, &blurred, 1, nullptr);
-    if (!pass) return 0;
-    const std::size_t rows = (casters.size() + kShadowAtlasSide - 1) / kShadowAtlasSide;
-    const SDL_GPUViewport used{0, 0, float(kShadowAtlasPixels), float(rows * kShadowCell), 0, 1};
-    SDL_SetGPUViewport(pass, &used);
-    SDL_BindGPUGraphicsPipeline(pass, fixedPipelines.shadowBlur);
-    const ShadowBlurUniforms blur = FramePlan::shadowBlurUniforms(*this);
-    SDL_PushGPUFragmentUniformData(frame.commands, 0, &blur, sizeof(blur));
-    const SDL_GPUTextureSamplerBinding source{targets.shadowPictures[0], sampler.nearest};
-    SDL_BindGPUFragmentSamplers(pass, 0, &source, 1);
-    SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
-    SDL_EndGPURenderPass(pass);
-    return casters.size();
-}
-
-bool SdlGpuRenderer::drawFrameCaustics(const Frame& frame, const std::vector<Draw>& blended, ShadowUniforms& shared) {
-    const Draw* pool = FramePlan::poolWater(blended);
-    const Draw* sea = FramePlan::skirtSea(blended);
-    // Without a pool, a skirt sea whose material names a caustics picture casts them.
-    if (!pool && sea && fields::poolCausticsImage(*sea->material) >= 0) pool = sea;
-    return pool && drawPoolCaustics(frame, *pool, shared, true);
-}
-
-bool SdlGpuRenderer::drawPoolViewCaustics(const Frame& frame, ShadowUniforms& shared) {
-    const std::optional<Draw> pool = FramePlan::poolViewWater(*this, *this, poolViews);
-    // The caustics targets keep one prepared scene's pictures, so its later shots only take the pool light.
-    if (!pool || !drawPoolCaustics(frame, *pool, shared, causticsSerial != preparedSerial)) return false;
-    causticsSerial = preparedSerial;
-    return true;
-}
 
 // The frame in its order: every pass before the main one makes what the main pass shows.
 bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, unsigned width, unsigned height,
@@ -160,17 +76,14 @@ bool SdlGpuRenderer::render(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* targ
         drawMainPass(frame, lists, shared, occluded, depthLaid);
         SDL_EndGPURenderPass(frame.pass);
     }
-    occlusionInForce = nullptr;
+    occlusion.inForce = nullptr;
     return begun;
 }
 
 void SdlGpuRenderer::startFrame() {
     pipelinesInForce = &windowPipelines;
-    occlusionInForce = targets.noOcclusion;
-    glassesShown.clear();
-    poolMirrorDrawn = false;
-    seaReflectionReady = false;
-    seaOverReflection = false;
+    occlusion.inForce = targets.noOcclusion;
+    mirrors.startFrame();
 }
 
 bool SdlGpuRenderer::mainTargets(unsigned width, unsigned height, MainTargets& main) {
@@ -184,7 +97,10 @@ bool SdlGpuRenderer::mainTargets(unsigned width, unsigned height, MainTargets& m
         }
     }
     if (!main.smooth) {
-        main.depth = depthFor(depthOverride ? *depthOverride : pictureMode ? pictureDepth : windowDepth, width, height);
+        main.depth = depthFor(preparedTargets.depthOverride ? *preparedTargets.depthOverride
+                              : pictureMode                 ? pictureDepth
+                                                            : windowDepth,
+                              width, height);
         if (!main.depth) return false;
     }
     return true;
@@ -223,12 +139,12 @@ ShadowUniforms SdlGpuRenderer::frameLighting(const Frame& frame) {
 }
 
 SdlGpuRenderer::DrawLists& SdlGpuRenderer::collectFrame(const Frame& frame, ShadowUniforms& shared) {
-    causticsReady = !poolViews.empty() && drawPoolViewCaustics(frame, shared);
+    causticsReady = !preparedTargets.poolViews.empty() && drawPoolViewCaustics(frame, shared);
     DrawLists& lists = drawLists();
     if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);
-    if (frame.fullFrame && !preparedImages) {
+    if (frame.fullFrame && !preparedTargets.drawing) {
         causticsReady = drawFrameCaustics(frame, lists.blended, shared);
-        if (causticsReady) causticsSerial = 0;
+        if (causticsReady) preparedTargets.causticsSerial = 0;
     }
     return lists;
 }
@@ -237,9 +153,10 @@ void SdlGpuRenderer::drawMirrorPasses(Frame& frame, const DrawLists& lists) {
     frame.reflectionReady =
         frame.fullFrame && shown->waterIndexCount != 0 && reflectionReady(frame.width, frame.height);
     if (frame.reflectionReady) drawReflection(frame);
-    if (frame.fullFrame || !poolViews.empty()) drawFramePoolMirror(frame, lists.blended);
+    if (frame.fullFrame || !preparedTargets.poolViews.empty()) drawFramePoolMirror(frame, lists.blended);
     if (frame.fullFrame) drawFrameSeaMirror(frame, lists.blended);
-    if (frame.fullFrame && reflections && !preparedImages && poolViews.empty() && pipelinesInForce->mirror)
+    if (frame.fullFrame && reflections && !preparedTargets.drawing && preparedTargets.poolViews.empty() &&
+        pipelinesInForce->mirror)
         drawMirrorImages(frame, {lists.opaque, lists.layers});
 }
 
@@ -252,7 +169,7 @@ bool SdlGpuRenderer::beginMainPass(Frame& frame, SDL_GPUTexture* target, const M
     colourTarget.store_op = main.smooth ? SDL_GPU_STOREOP_RESOLVE : SDL_GPU_STOREOP_STORE;
     colourTarget.resolve_texture = main.smooth ? target : nullptr;
     SDL_GPUDepthStencilTargetInfo depthTarget{};
-    depthTarget.texture = depthLaid ? aoTargets.depth : main.depth;
+    depthTarget.texture = depthLaid ? occlusion.targets.depth : main.depth;
     depthTarget.clear_depth = 0;
     depthTarget.load_op = depthLaid ? SDL_GPU_LOADOP_LOAD : SDL_GPU_LOADOP_CLEAR;
     depthTarget.store_op = pictureMode ? SDL_GPU_STOREOP_DONT_CARE : SDL_GPU_STOREOP_STORE;
@@ -468,7 +385,7 @@ void SdlGpuRenderer::releaseFrameTargets() {
         if (buffer->texture) SDL_ReleaseGPUTexture(gpu, buffer->texture);
         *buffer = {};
     }
-    releaseMirrorTargets();
+    mirrors.releaseTargets(gpu);
     keptValid = false;
 }
 

@@ -157,8 +157,9 @@ void SdlGpuRenderer::drawList(const Frame& frame, std::span<const Draw> draws, i
         const int base = pipelineBase(draw);
         const int pipeline = base + sceneMode(draw, blended, depthLaid);
         if (!bindScenePipeline(frame, pipeline, draw.primitive->skinned, bound)) continue;
-        DrawUniforms u = uniforms.empty() ? FramePlan::uniformsFor(*this, *this, frame.view, draw, blended) : uniforms[i];
-        if (draw.material && fields::mirrorGlass(*draw.material) && (frame.mirrorFrame || preparedImages))
+        DrawUniforms u =
+            uniforms.empty() ? FramePlan::uniformsFor(*this, *this, frame.view, draw, blended) : uniforms[i];
+        if (draw.material && fields::mirrorGlass(*draw.material) && (frame.mirrorFrame || preparedTargets.drawing))
             u.diffuse[0] = u.diffuse[1] = u.diffuse[2] = 0.4f;
         pushSceneUniforms(frame, u, draw.primitive->skinned, bound);
         const bool depthFirst = blended == 1 && FramePlan::writesDepthFirst(draw);
@@ -179,13 +180,13 @@ bool SdlGpuRenderer::drawWaterOrGlass(const Frame& frame, const Draw& draw, List
         }
         return true;
     }
-    if (fields::skirtSeaWater(*material) && seaReflectionReady && hasImage(fields::bumpImage(*material))) {
+    if (fields::skirtSeaWater(*material) && mirrors.seaReflectionReady && hasImage(fields::bumpImage(*material))) {
         drawSkirtSea(frame, draw);
         bound.forget();
         return true;
     }
     if (fields::poolWater(*material)) {
-        if (poolMirrorDrawn && hasImage(fields::bumpImage(*material))) {
+        if (mirrors.poolDrawn && hasImage(fields::bumpImage(*material))) {
             drawPoolSurface(frame, draw);
             bound.forget();
         }
@@ -207,7 +208,7 @@ int SdlGpuRenderer::pipelineBase(const Draw& draw) {
 
 const std::array<SDL_GPUGraphicsPipeline*, SdlGpuRenderer::kScenePipelines>&
 SdlGpuRenderer::scenePipelines(const Frame& frame) const {
-    return frame.mirrorFrame ? mirrorScene : pipelinesInForce->scene;
+    return frame.mirrorFrame ? mirrors.scene : pipelinesInForce->scene;
 }
 
 SDL_GPUBuffer* SdlGpuRenderer::jointsOrPlaceholder() const {
@@ -241,7 +242,7 @@ std::array<SDL_GPUTextureSamplerBinding, 16> SdlGpuRenderer::scenePictures(const
     pairs[11] = {targets.objectTable, sampler.nearest};
     pairs[12] = {targets.caustics, sampler.repeating};
     pairs[13] = {targets.poolShadowMap, sampler.nearest};
-    pairs[14] = {occlusionInForce ? occlusionInForce : targets.noOcclusion, sampler.nearest};
+    pairs[14] = {occlusion.inForce ? occlusion.inForce : targets.noOcclusion, sampler.nearest};
     pairs[15] = {targets.tileIndex, sampler.nearest};
     return pairs;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace wrn::render {
 
@@ -17,6 +18,23 @@ std::vector<Draw>& casterList() {
 }
 
 } // namespace
+
+bool SdlGpuRenderer::drawFrameCaustics(const Frame& frame, const std::vector<Draw>& blended, ShadowUniforms& shared) {
+    const Draw* pool = FramePlan::poolWater(blended);
+    const Draw* sea = FramePlan::skirtSea(blended);
+    // Without a pool, a skirt sea whose material names a caustics picture casts them.
+    if (!pool && sea && fields::poolCausticsImage(*sea->material) >= 0) pool = sea;
+    return pool && drawPoolCaustics(frame, *pool, shared, true);
+}
+
+bool SdlGpuRenderer::drawPoolViewCaustics(const Frame& frame, ShadowUniforms& shared) {
+    const std::optional<Draw> pool = FramePlan::poolViewWater(*this, *this, preparedTargets.poolViews);
+    // The caustics targets keep one prepared scene's pictures, so its later shots only take the pool light.
+    if (!pool || !drawPoolCaustics(frame, *pool, shared, preparedTargets.causticsSerial != preparedTargets.serial))
+        return false;
+    preparedTargets.causticsSerial = preparedTargets.serial;
+    return true;
+}
 
 bool SdlGpuRenderer::drawPoolCaustics(const Frame& frame, const Draw& pool, ShadowUniforms& shared, bool drawPictures) {
     if (!lighting || lighting->lights.empty() || !pool.material) return false;
@@ -58,7 +76,7 @@ void SdlGpuRenderer::drawPoolSurface(const Frame& frame, const Draw& draw) {
     SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->pool);
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
     const auto bump = static_cast<std::size_t>(fields::bumpImage(*draw.material));
-    const SDL_GPUTextureSamplerBinding pictures[2] = {{poolMirror.colour, sampler.clamping},
+    const SDL_GPUTextureSamplerBinding pictures[2] = {{mirrors.pool.colour, sampler.clamping},
                                                       {shown->imageTextures[bump], sampler.repeating}};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 2);
     drawRigid(frame, p);
@@ -85,11 +103,11 @@ void SdlGpuRenderer::drawPondWater(const Frame& frame, const Draw& draw) {
 void SdlGpuRenderer::drawSkirtSea(const Frame& frame, const Draw& draw) {
     const GpuPrimitive& p = *draw.primitive;
     if (!pipelinesInForce->sea || p.mesh >= shown->slots.size()) return;
-    const SeaUniforms u = FramePlan::skirtSeaUniformsFor(*this, frame.view, draw, seaOverReflection);
+    const SeaUniforms u = FramePlan::skirtSeaUniformsFor(*this, frame.view, draw, mirrors.seaOverReflection);
     SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->sea);
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
     const auto bump = static_cast<std::size_t>(fields::bumpImage(*draw.material));
-    SDL_GPUTexture* seen = seaOverReflection ? reflection.colour : seaMirror.colour;
+    SDL_GPUTexture* seen = mirrors.seaOverReflection ? mirrors.reflection.colour : mirrors.sea.colour;
     const SDL_GPUTextureSamplerBinding pictures[2] = {{seen, sampler.clamping},
                                                       {shown->imageTextures[bump], sampler.repeating}};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 2);
@@ -103,7 +121,7 @@ void SdlGpuRenderer::drawWater(const Frame& frame) {
     SDL_PushGPUVertexUniformData(frame.commands, 0, frame.view.viewProj.m.data(), 64);
     const auto values = waterSheetValues(scene.waterValues, frame.width, frame.height, time, reflections);
     SDL_PushGPUFragmentUniformData(frame.commands, 0, values.data(), sizeof(values));
-    const SDL_GPUTextureSamplerBinding pictures[2] = {{reflection.colour, sampler.singleLevelClamping},
+    const SDL_GPUTextureSamplerBinding pictures[2] = {{mirrors.reflection.colour, sampler.singleLevelClamping},
                                                       {scene.waterPicture, sampler.repeating}};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, pictures, 2);
     drawWhole(frame.pass, scene.waterVertices, scene.waterIndices, scene.waterIndexCount);

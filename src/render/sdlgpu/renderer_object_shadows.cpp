@@ -313,7 +313,8 @@ void SdlGpuRenderer::updateLitGround(const Frame& frame) {
             }
         }
     }
-    const std::shared_ptr<const LitGround::Grid> grid = lightingUploads.litGround[14] > 0 ? lightingUploads.ground->objects : nullptr;
+    const std::shared_ptr<const LitGround::Grid> grid =
+        lightingUploads.litGround[14] > 0 ? lightingUploads.ground->objects : nullptr;
     if (grid == lightingUploads.filledGrid) return;
     lightingUploads.filledLight = {};
     lightingUploads.filledGrid = grid;
@@ -364,7 +365,8 @@ void SdlGpuRenderer::copyLightingValues(ShadowUniforms& shared) const {
 }
 
 void SdlGpuRenderer::releaseLightingUploads() {
-    for (SDL_GPUBuffer** buffer : {&lightingUploads.litGroundBuffer, &lightingUploads.filledLightBuffer, &lightingUploads.ballBuffer})
+    for (SDL_GPUBuffer** buffer :
+         {&lightingUploads.litGroundBuffer, &lightingUploads.filledLightBuffer, &lightingUploads.ballBuffer})
         render_detail::releaseInto(gpu, *buffer);
     render_detail::releaseStream(gpu, lightingUploads.ballUpload);
     lightingUploads = LightingUploads{};

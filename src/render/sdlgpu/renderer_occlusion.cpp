@@ -74,15 +74,15 @@ void drawScreen(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, SDL_GPUG
 } // namespace
 
 void SdlGpuRenderer::setAmbientOcclusion(float strength) {
-    occlusionStrength = strength;
+    occlusion.strength = strength;
     syncOcclusionPipelines();
 }
 
-void SdlGpuRenderer::setAmbientOcclusionHalfSize(bool halfSize) { occlusionHalfSize = halfSize; }
+void SdlGpuRenderer::setAmbientOcclusionHalfSize(bool halfSize) { occlusion.halfSize = halfSize; }
 
 void SdlGpuRenderer::syncOcclusionPipelines() {
-    const bool wanted = occlusionStrength > 0 || bounceWanted;
-    const bool present = occlusion.bounceUp != nullptr; // the last one made
+    const bool wanted = occlusion.strength > 0 || occlusion.bounceWanted;
+    const bool present = occlusion.pipelines.bounceUp != nullptr; // the last one made
     if (wanted == present) return;
     releaseOcclusion();
     if (!wanted) return;
@@ -100,18 +100,18 @@ void SdlGpuRenderer::releaseOcclusion() {
 }
 
 void SdlGpuRenderer::releaseOcclusionTargets() {
-    OcclusionTargets& t = aoTargets;
+    OcclusionTargets& t = occlusion.targets;
     for (SDL_GPUTexture* texture :
          {t.depth, t.normals, t.raw, t.scratch, t.halfDepth, t.occlusion, t.quarterBounce, t.bounce})
         if (texture) SDL_ReleaseGPUTexture(gpu, texture);
     t = {};
-    occlusionInForce = nullptr;
+    occlusion.inForce = nullptr;
 }
 
 bool SdlGpuRenderer::occlusionReady(unsigned width, unsigned height) {
-    if (!occlusion.bounceUp) return false;
-    OcclusionTargets& t = aoTargets;
-    const bool half = occlusionHalfSize;
+    if (!occlusion.pipelines.bounceUp) return false;
+    OcclusionTargets& t = occlusion.targets;
+    const bool half = occlusion.halfSize;
     const bool made = t.depth && t.normals && t.raw && t.occlusion && (!half || (t.scratch && t.halfDepth));
     if (made && t.width == width && t.height == height && t.halfSize == half) return true;
 
@@ -145,7 +145,7 @@ bool SdlGpuRenderer::occlusionReady(unsigned width, unsigned height) {
 // The depth-and-normals pre-pass, then the occlusion from them.
 void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opaque,
                                    std::span<const DrawUniforms> uniforms) {
-    const OcclusionTargets& t = aoTargets;
+    const OcclusionTargets& t = occlusion.targets;
     SDL_GPUColorTargetInfo normals{};
     normals.texture = t.normals;
     normals.load_op = SDL_GPU_LOADOP_CLEAR;
@@ -169,7 +169,8 @@ void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opa
         const bool textured = texturedDepth(u);
         const scene::Material* material = opaque[i].material;
         const std::size_t kind = (primitive.skinned ? 2 : 0) + (material && fields::twoSided(*material) ? 1 : 0);
-        SDL_GPUGraphicsPipeline* pipeline = textured ? occlusion.depth[kind] : occlusion.solid[kind];
+        SDL_GPUGraphicsPipeline* pipeline =
+            textured ? occlusion.pipelines.depth[kind] : occlusion.pipelines.solid[kind];
         if (pipeline != bound) {
             SDL_BindGPUGraphicsPipeline(pass, pipeline);
             bound = pipeline;
@@ -196,26 +197,26 @@ void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opa
 }
 
 void SdlGpuRenderer::drawOcclusionPictures(const Frame& frame) {
-    const OcclusionTargets& t = aoTargets;
+    const OcclusionTargets& t = occlusion.targets;
     const bool half = t.halfSize;
     SDL_GPUSampler* nearest = sampler.nearest;
-    if (half) drawScreen(frame.commands, t.halfDepth, occlusion.halfDepth, {{t.depth, nearest}});
+    if (half) drawScreen(frame.commands, t.halfDepth, occlusion.pipelines.halfDepth, {{t.depth, nearest}});
     const OcclusionUniforms values =
         occlusionUniforms(frame.view, half ? (t.width + 1) / 2 : t.width, half ? (t.height + 1) / 2 : t.height,
-                          frame.width, frame.height, occlusionStrength);
+                          frame.width, frame.height, occlusion.strength);
     SDL_PushGPUFragmentUniformData(frame.commands, 0, &values, sizeof(values));
-    drawScreen(frame.commands, t.raw, occlusion.occlusion, {{t.depth, nearest}, {t.normals, nearest}});
-    drawScreen(frame.commands, half ? t.scratch : t.occlusion, occlusion.blur,
+    drawScreen(frame.commands, t.raw, occlusion.pipelines.occlusion, {{t.depth, nearest}, {t.normals, nearest}});
+    drawScreen(frame.commands, half ? t.scratch : t.occlusion, occlusion.pipelines.blur,
                {{t.raw, nearest}, {half ? t.halfDepth : t.depth, nearest}});
     if (half)
-        drawScreen(frame.commands, t.occlusion, occlusion.upsample,
+        drawScreen(frame.commands, t.occlusion, occlusion.pipelines.upsample,
                    {{t.scratch, nearest}, {t.halfDepth, nearest}, {t.depth, nearest}});
 }
 
 bool SdlGpuRenderer::drawObjectBounce(const Frame& frame) {
-    const OcclusionTargets& t = aoTargets;
+    const OcclusionTargets& t = occlusion.targets;
     SDL_GPUBuffer* filled = filledLightBuffer();
-    if (!occlusion.bounce || !occlusion.bounceUp || !t.quarterBounce || !t.bounce || !filled ||
+    if (!occlusion.pipelines.bounce || !occlusion.pipelines.bounceUp || !t.quarterBounce || !t.bounce || !filled ||
         !(filledLightValues()[7] > 0))
         return false;
     SDL_GPUBuffer* balls = zoraBallBuffer();
@@ -224,9 +225,9 @@ bool SdlGpuRenderer::drawObjectBounce(const Frame& frame) {
                                                  filledLightValues(), balls ? zoraBallCount() : 0);
     SDL_PushGPUFragmentUniformData(frame.commands, 0, &values, sizeof(values));
     SDL_GPUSampler* nearest = sampler.nearest;
-    drawScreen(frame.commands, t.quarterBounce, occlusion.bounce, {{t.depth, nearest}, {t.normals, nearest}},
+    drawScreen(frame.commands, t.quarterBounce, occlusion.pipelines.bounce, {{t.depth, nearest}, {t.normals, nearest}},
                {filled, balls ? balls : filled, ground ? ground : filled});
-    drawScreen(frame.commands, t.bounce, occlusion.bounceUp,
+    drawScreen(frame.commands, t.bounce, occlusion.pipelines.bounceUp,
                {{t.quarterBounce, nearest}, {t.depth, nearest}, {t.occlusion, nearest}, {t.normals, nearest}});
     return true;
 }
@@ -236,9 +237,9 @@ bool SdlGpuRenderer::occlusionFrame(const Frame& frame, std::span<const Draw> op
                                     bool& depthLaid) {
     depthLaid = false;
     if (!frame.fullFrame) return false;
-    const bool bounce = occlusionStrength <= 0 && shadows.litGround != nullptr;
-    if (bounce != bounceWanted) {
-        bounceWanted = bounce;
+    const bool bounce = occlusion.strength <= 0 && shadows.litGround != nullptr;
+    if (bounce != occlusion.bounceWanted) {
+        occlusion.bounceWanted = bounce;
         syncOcclusionPipelines();
     }
     if (!occlusionReady(frame.width, frame.height)) return false;
@@ -246,14 +247,14 @@ bool SdlGpuRenderer::occlusionFrame(const Frame& frame, std::span<const Draw> op
     for (const Draw& draw : opaque)
         uniforms.push_back(FramePlan::uniformsFor(*this, *this, frame.view, draw, 0));
     drawOcclusion(frame, opaque, uniforms);
-    occlusionInForce = aoTargets.occlusion;
+    occlusion.inForce = occlusion.targets.occlusion;
     if (drawObjectBounce(frame)) {
-        occlusionInForce = aoTargets.bounce;
+        occlusion.inForce = occlusion.targets.bounce;
         shared.bounceFlag = 1;
     }
-    depthLaid = singleSampled && !preparedImages && !depthOverride && shared.neighborGroundCount == 0 &&
-                !hasWaterMaterial(opaque);
-    (occlusionStrength > 0 ? shared.occlusionOn : shared.bounceOnly) = 1;
+    depthLaid = singleSampled && !preparedTargets.drawing && !preparedTargets.depthOverride &&
+                shared.neighborGroundCount == 0 && !hasWaterMaterial(opaque);
+    (occlusion.strength > 0 ? shared.occlusionOn : shared.bounceOnly) = 1;
     SDL_PushGPUFragmentUniformData(frame.commands, 1, &shared, sizeof(shared));
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "render/plan/views.h"
 
+#include <SDL3/SDL_gpu.h>
+
 #include <array>
 #include <cstdint>
 
@@ -45,5 +47,44 @@ OcclusionUniforms occlusionUniforms(const FrameView& view, std::uint32_t rawWidt
 BounceUniforms bounceUniforms(const FrameView& view, std::uint32_t width, std::uint32_t height,
                               const std::array<float, 20>& litGround, const std::array<float, 8>& filledLight,
                               std::uint32_t balls);
+
+// Made only while ambient occlusion or bounce light is wanted. Depth and solid: static culled, static two-sided,
+// skinned culled, skinned two-sided.
+struct OcclusionPipelines {
+    std::array<SDL_GPUGraphicsPipeline*, 4> depth{};
+    std::array<SDL_GPUGraphicsPipeline*, 4> solid{};
+    SDL_GPUGraphicsPipeline* occlusion = nullptr;
+    SDL_GPUGraphicsPipeline* blur = nullptr;
+    SDL_GPUGraphicsPipeline* upsample = nullptr;
+    SDL_GPUGraphicsPipeline* halfDepth = nullptr;
+    SDL_GPUGraphicsPipeline* bounce = nullptr;
+    SDL_GPUGraphicsPipeline* bounceUp = nullptr;
+};
+
+// The occlusion targets of one frame size; none while occlusion is not ready.
+struct OcclusionTargets {
+    SDL_GPUTexture* depth = nullptr;   // the pre-pass's, sampled afterwards
+    SDL_GPUTexture* normals = nullptr; // the pre-pass's colour target
+    SDL_GPUTexture* raw = nullptr;     // the occlusion pass's output
+    SDL_GPUTexture* scratch = nullptr; // the blur's output at half size
+    SDL_GPUTexture* halfDepth = nullptr;
+    SDL_GPUTexture* occlusion = nullptr; // the finished picture
+    SDL_GPUTexture* quarterBounce = nullptr;
+    SDL_GPUTexture* bounce = nullptr;
+    std::uint32_t width = 0; // the remembered size, 0 x 0 when forgotten
+    std::uint32_t height = 0;
+    bool halfSize = false;
+};
+
+// Ambient occlusion and bounce light before the main pass (renderer_occlusion.cpp): its pipelines and targets,
+// what is asked of it and what the scene shader reads this frame.
+struct OcclusionPass {
+    OcclusionPipelines pipelines{};
+    OcclusionTargets targets{};
+    float strength = 0;
+    bool halfSize = false;
+    bool bounceWanted = false;         // occlusion is off and the shown Shadows carry a lit ground
+    SDL_GPUTexture* inForce = nullptr; // what the scene shader reads in slot 14 this frame
+};
 
 } // namespace wrn::render

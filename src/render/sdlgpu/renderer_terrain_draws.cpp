@@ -34,7 +34,8 @@ void SdlGpuRenderer::drawTerrain(const Frame& frame, SDL_GPURenderPass* pass, co
 
 void SdlGpuRenderer::drawRoads(const Frame& frame) {
     const SceneGpu& scene = *shown;
-    if (!pipelinesInForce->road || !scene.roadVertices || !scene.roadIndices || !scene.roadPictures || !scene.terrainLightMap)
+    if (!pipelinesInForce->road || !scene.roadVertices || !scene.roadIndices || !scene.roadPictures ||
+        !scene.terrainLightMap)
         return;
     SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->road);
     SDL_PushGPUVertexUniformData(frame.commands, 0, frame.view.viewProj.m.data(), 64);

@@ -57,7 +57,7 @@ SdlGpuRenderer::SdlGpuRenderer(SDL_Window* target, const std::filesystem::path& 
         throw error;
     }
     SDL_SetGPUAllowedFramesInFlight(gpu, 1);
-    transfers = std::make_shared<TransferPool>(gpu);
+    preparedTargets.transfers = std::make_shared<TransferPool>(gpu);
     try {
         create(shaderFolder);
     } catch (...) {
@@ -86,9 +86,9 @@ void SdlGpuRenderer::destroy() {
     if (!gpu) return;
     releaseUploads();
     releaseLightingUploads();
-    if (transfers) {
+    if (preparedTargets.transfers) {
         releasePictureTargets();
-        transfers->releaseAll(true);
+        preparedTargets.transfers->releaseAll(true);
     }
     releaseFrameTargets();
     releasePassPipelines(windowPipelines);
@@ -98,7 +98,7 @@ void SdlGpuRenderer::destroy() {
     releaseSamplers();
     releaseDevicePipelines();
     releaseTargets();
-    for (SDL_GPUGraphicsPipeline*& pipeline : mirrorScene)
+    for (SDL_GPUGraphicsPipeline*& pipeline : mirrors.scene)
         render_detail::releasePipeline(gpu, pipeline);
     if (placeholder) SDL_ReleaseGPUBuffer(gpu, placeholder);
     placeholder = nullptr;

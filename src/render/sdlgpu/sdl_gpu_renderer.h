@@ -7,6 +7,10 @@
 #include "render/plan/mesh_packing.h"
 #include "render/plan/shadow_uniforms.h"
 #include "render/plan/views.h"
+#include "render/sdlgpu/frame_target.h"
+#include "render/sdlgpu/mirror_passes.h"
+#include "render/sdlgpu/picture_targets.h"
+#include "render/sdlgpu/renderer_occlusion.h"
 #include "render/sdlgpu/uploads.h"
 
 #include <SDL3/SDL_gpu.h>
@@ -74,33 +78,15 @@ public:
         SDL_GPUGraphicsPipeline* objectShadowBlur = nullptr;
     };
 
-    // Made only while ambient occlusion or bounce light is wanted. Depth and solid: static culled, static
-    // two-sided, skinned culled, skinned two-sided.
-    struct OcclusionPipelines {
-        std::array<SDL_GPUGraphicsPipeline*, 4> depth{};
-        std::array<SDL_GPUGraphicsPipeline*, 4> solid{};
-        SDL_GPUGraphicsPipeline* occlusion = nullptr;
-        SDL_GPUGraphicsPipeline* blur = nullptr;
-        SDL_GPUGraphicsPipeline* upsample = nullptr;
-        SDL_GPUGraphicsPipeline* halfDepth = nullptr;
-        SDL_GPUGraphicsPipeline* bounce = nullptr;
-        SDL_GPUGraphicsPipeline* bounceUp = nullptr;
-    };
-
-    // The occlusion targets of one frame size (renderer_occlusion.cpp); none while occlusion is not ready.
-    struct OcclusionTargets {
-        SDL_GPUTexture* depth = nullptr;   // the pre-pass's, sampled afterwards
-        SDL_GPUTexture* normals = nullptr; // the pre-pass's colour target
-        SDL_GPUTexture* raw = nullptr;     // the occlusion pass's output
-        SDL_GPUTexture* scratch = nullptr; // the blur's output at half size
-        SDL_GPUTexture* halfDepth = nullptr;
-        SDL_GPUTexture* occlusion = nullptr; // the finished picture
-        SDL_GPUTexture* quarterBounce = nullptr;
-        SDL_GPUTexture* bounce = nullptr;
-        std::uint32_t width = 0; // the remembered size, 0 x 0 when forgotten
-        std::uint32_t height = 0;
-        bool halfSize = false;
-    };
+    using OcclusionPipelines = render::OcclusionPipelines;
+    using OcclusionTargets = render::OcclusionTargets;
+    using FrameTarget = render::FrameTarget;
+    using MirrorTarget = render::MirrorTarget;
+    using Mirrored = render::Mirrored;
+    using ShownGlass = render::ShownGlass;
+    using TransferPool = render::TransferPool;
+    static constexpr int kMirrorSlots = MirrorPasses::kSlots;
+    static_assert(MirrorPasses::kScenePipelines == kScenePipelines);
 
     struct Samplers {
         SDL_GPUSampler* repeating = nullptr;
@@ -122,7 +108,6 @@ public:
     class GpuImposterTextures;
     // Scene changes (scene_changes.h) and prepared pictures (prepared_pictures.h).
     class GpuAddition;
-    class TransferPool;
     class GpuPictures;
     struct PictureEntry;
 
@@ -140,14 +125,6 @@ public:
         std::vector<std::array<std::uint32_t, 2>> sizes{};
     };
 
-    // A frame-sized target (a depth, a multisampled colour or the kept frame) and the size it was made for (0 x 0
-    // while there is none).
-    struct FrameTarget {
-        SDL_GPUTexture* texture = nullptr;
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-    };
-
     // What every pass of one frame receives; built by `render` on the stack.
     struct Frame {
         FrameView view{};
@@ -159,31 +136,6 @@ public:
         bool reflectionReady = false;
         bool mirrorFrame = false;
     };
-
-    // A mirrored view's picture and its depth; the size is 0 x 0 while the pair is not complete.
-    struct MirrorTarget {
-        SDL_GPUTexture* colour = nullptr;
-        SDL_GPUTexture* depth = nullptr;
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-    };
-
-    // Which draws a mirrored view keeps.
-    enum class Mirrored : int {
-        kPool = 0,     // all but water, pond water and the grids
-        kSkirtSea = 1, // only what the sea reflects
-        kWater = 2,    // only what the sea reflects, with the terrain and roads
-        kImage = 3,    // all but water and every mirror and water surface
-    };
-
-    // A mirror glass whose picture was drawn this frame.
-    struct ShownGlass {
-        const GpuPrimitive* primitive = nullptr;
-        const scene::Instance* instance = nullptr;
-        int slot = 0;
-    };
-
-    static constexpr int kMirrorSlots = 3;
 
     struct FixedTargets {
         SDL_GPUTexture* noOcclusion = nullptr;
@@ -287,7 +239,7 @@ public:
     void setKeepFrames(bool keep) override;
     double screenRefreshRate() const override;
 
-    // renderer_draw.cpp: the Zora shadow atlas and its blur, before the scene; the number of casters drawn.
+    // zora_shadows.cpp: the Zora shadow atlas and its blur, before the scene; the number of casters drawn.
     std::size_t drawShadows(const Frame& frame);
 
     // renderer_object_shadows.cpp: what the lighting subsystem computed, taken to the GPU each time `setShadows`
@@ -308,23 +260,23 @@ public:
     SDL_GPUBuffer* zoraBallBuffer() const { return lightingUploads.ballBuffer; }
     // Zora whose three balls are uploaded.
     std::uint32_t zoraBallCount() const { return lightingUploads.ballCount; }
-    // renderer_draw_mirrors.cpp: mirrored views drawn into targets of their own, and the glass that shows them.
+    // mirror_passes.cpp: mirrored views drawn into targets of their own, and the glass that shows them.
     bool mirrorReady(MirrorTarget& target, unsigned width, unsigned height);
     void clearMirror(const Frame& frame, const MirrorTarget& target);
     // `area` is the screen rectangle the mirror covers, (left, right, bottom, top) in device coordinates.
     void drawMirror(const Frame& frame, const std::array<float, 4>& plane, float clipBias, const MirrorTarget& target,
                     Mirrored kind, const std::array<float, 4>& area, bool clear);
     void drawMirrorImages(const Frame& frame, std::initializer_list<std::span<const Draw>> lists);
-    bool reflectionReady(unsigned width, unsigned height) { return mirrorReady(reflection, width, height); }
+    bool reflectionReady(unsigned width, unsigned height) { return mirrorReady(mirrors.reflection, width, height); }
     // The water reflection: the world the sea reflects mirrored in the water sheet, or the mirrored sky alone.
     void drawReflection(const Frame& frame);
     // A pass into `colour` and `depth`, both cleared, the depth not kept.
     static SDL_GPURenderPass* beginClearedPass(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* colour,
                                                SDL_FColor clearColour, SDL_GPUTexture* depth, float clearDepth);
-    const MirrorTarget& reflectionTarget() const { return reflection; }
+    const MirrorTarget& reflectionTarget() const { return mirrors.reflection; }
     void drawMirrorGlass(const Frame& frame, const Draw& draw, int slot);
-    const std::array<MirrorTarget, kMirrorSlots>& mirrorImageTargets() const { return mirrorImages; }
-    const std::vector<ShownGlass>& shownGlasses() const { return glassesShown; }
+    const std::array<MirrorTarget, kMirrorSlots>& mirrorImageTargets() const { return mirrors.images; }
+    const std::vector<ShownGlass>& shownGlasses() const { return mirrors.glassesShown; }
 
     // renderer_draw_water.cpp: the pool light, caustics and pool shadow map, before the scene; true when the pool
     // part of `shared` was filled.
@@ -337,10 +289,10 @@ public:
     void drawSkirtSea(const Frame& frame, const Draw& draw);
     // The neighborhood's water sheet showing the water reflection.
     void drawWater(const Frame& frame);
-    const MirrorTarget& poolMirrorTarget() const { return poolMirror; }
-    const MirrorTarget& seaMirrorTarget() const { return seaMirror; }
-    bool seaReflectionShown() const { return seaReflectionReady; }
-    bool poolMirrorShown() const { return poolMirrorDrawn; }
+    const MirrorTarget& poolMirrorTarget() const { return mirrors.pool; }
+    const MirrorTarget& seaMirrorTarget() const { return mirrors.sea; }
+    bool seaReflectionShown() const { return mirrors.seaReflectionReady; }
+    bool poolMirrorShown() const { return mirrors.poolDrawn; }
 
     // renderer_draw_lists.cpp: the scene's draws into a begun render pass.
     SDL_GPUTexture* depthFor(FrameTarget& buffer, unsigned width, unsigned height);
@@ -426,11 +378,11 @@ public:
     const PassPipelines& windowSet() const { return windowPipelines; }
     const PassPipelines& pictureSet() const { return picturePipelines; }
     const PassPipelines& smoothEdgesSet() const { return smoothPipelines; }
-    const std::array<SDL_GPUGraphicsPipeline*, kScenePipelines>& mirrorFrameScene() const { return mirrorScene; }
+    const std::array<SDL_GPUGraphicsPipeline*, kScenePipelines>& mirrorFrameScene() const { return mirrors.scene; }
     const DevicePipelines& devicePipelines() const { return fixedPipelines; }
-    const OcclusionPipelines& occlusionPipelines() const { return occlusion; }
-    const OcclusionTargets& occlusionTargets() const { return aoTargets; }
-    SDL_GPUTexture* occlusionTextureInForce() const { return occlusionInForce; }
+    const OcclusionPipelines& occlusionPipelines() const { return occlusion.pipelines; }
+    const OcclusionTargets& occlusionTargets() const { return occlusion.targets; }
+    SDL_GPUTexture* occlusionTextureInForce() const { return occlusion.inForce; }
     const Samplers& samplers() const { return sampler; }
     const FixedTargets& fixedTargets() const { return targets; }
     SDL_GPUBuffer* placeholderStorage() const { return placeholder; }
@@ -441,11 +393,13 @@ public:
     const StreamBuffers& spriteStream() const { return spriteBuffers; }
     const StreamBuffers& particleStream() const { return particleBuffers; }
     std::size_t pendingLevelCount() const { return pendingLevels.size(); }
-    const std::shared_ptr<TransferPool>& transferPool() const { return transfers; }
+    const std::shared_ptr<TransferPool>& transferPool() const { return preparedTargets.transfers; }
     // The picture targets by side: the colour texture and its depth buffer.
-    const std::map<unsigned, std::pair<SDL_GPUTexture*, FrameTarget>>& pictureTargets() const { return pictures; }
-    const std::vector<unsigned char>& poolViewInstances() const { return poolViews; }
-    bool drawingPreparedImages() const { return preparedImages; }
+    const std::map<unsigned, std::pair<SDL_GPUTexture*, FrameTarget>>& pictureTargets() const {
+        return preparedTargets.bySide;
+    }
+    const std::vector<unsigned char>& poolViewInstances() const { return preparedTargets.poolViews; }
+    bool drawingPreparedImages() const { return preparedTargets.drawing; }
 
 private:
     void create(const std::filesystem::path& folder);
@@ -525,8 +479,7 @@ private:
     // whether they were filled.
     bool drawPoolViewCaustics(const Frame& frame, ShadowUniforms& shared);
 
-    // renderer_draw_mirrors.cpp
-    void releaseMirrorTargets();
+    // mirror_passes.cpp
     // The shown glass entry of a draw, or null.
     const ShownGlass* shownGlassOf(const Draw& draw) const;
 
@@ -545,14 +498,7 @@ private:
     PassPipelines smoothPipelines{};
     PassPipelines picturePipelines{};
     const PassPipelines* pipelinesInForce = &windowPipelines; // the set the frame draws with
-    std::array<SDL_GPUGraphicsPipeline*, kScenePipelines> mirrorScene{};
     DevicePipelines fixedPipelines{};
-    OcclusionPipelines occlusion{};
-    OcclusionTargets aoTargets{};
-    float occlusionStrength = 0;
-    bool occlusionHalfSize = false;
-    bool bounceWanted = false;                  // occlusion is off and the shown Shadows carry a lit ground
-    SDL_GPUTexture* occlusionInForce = nullptr; // what the scene shader reads in slot 14 this frame
     Samplers sampler{};
     FixedTargets targets{};
     SDL_GPUBuffer* placeholder = nullptr;
@@ -571,22 +517,11 @@ private:
     FrameTarget smoothColour{};
     FrameTarget smoothDepth{};
     FrameTarget kept{}; // the kept frame, in the window's format
-    std::shared_ptr<TransferPool> transfers{};
-    std::map<unsigned, std::pair<SDL_GPUTexture*, FrameTarget>> pictures{};
-    FrameTarget* depthOverride = nullptr;   // the current picture target's, while prepared pictures draw
-    std::vector<unsigned char> poolViews{}; // what the pool reflects in the current prepared shot
     LightingUploads lightingUploads{};
-    bool preparedImages = false;
-    std::uint64_t preparedSerial = 0; // of the prepared scene whose pictures are being drawn
-    std::uint64_t causticsSerial = 0; // of the prepared scene the caustics targets hold, 0 for the shown scene's
-    std::array<MirrorTarget, kMirrorSlots> mirrorImages{};
-    MirrorTarget poolMirror{};
-    MirrorTarget seaMirror{};
-    MirrorTarget reflection{};
-    bool seaOverReflection = false;         // this frame the skirt sea shows the water reflection
-    bool seaReflectionReady = false;        // this frame
-    bool poolMirrorDrawn = false;           // this frame
-    std::vector<ShownGlass> glassesShown{}; // emptied before each frame
+    // The passes before the main one, each with its own targets, pipelines and lists.
+    MirrorPasses mirrors{};
+    OcclusionPass occlusion{};
+    PictureTargets preparedTargets{};
     bool keepFrames = false;
     bool keptValid = false;
     bool waitForScreen = true;

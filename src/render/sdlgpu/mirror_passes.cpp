@@ -1,3 +1,4 @@
+#include "render/sdlgpu/mirror_passes.h"
 #include "render/interface/scene_fields.h"
 #include "render/plan/frame_plan.h"
 #include "render/plan/mirror_views.h"
@@ -181,10 +182,11 @@ SDL_GPURenderPass* SdlGpuRenderer::beginClearedPass(SDL_GPUCommandBuffer* comman
 
 void SdlGpuRenderer::drawReflection(const Frame& frame) {
     if (reflections) {
-        drawMirror(frame, {0, 0, 1, -shown->waterLevel}, 0, reflection, Mirrored::kWater, kWholeView, true);
+        drawMirror(frame, {0, 0, 1, -shown->waterLevel}, 0, mirrors.reflection, Mirrored::kWater, kWholeView, true);
         return;
     }
-    SDL_GPURenderPass* pass = beginClearedPass(frame.commands, reflection.colour, {0, 0, 0, 0}, reflection.depth, 0);
+    SDL_GPURenderPass* pass =
+        beginClearedPass(frame.commands, mirrors.reflection.colour, {0, 0, 0, 0}, mirrors.reflection.depth, 0);
     if (!pass) return;
     // Without a sky cube the cleared picture is kept.
     if (shown->waterSky) drawSky(frame, pass, shown->waterSky, skyValues(mirroredSkyCamera(frame.view)));
@@ -208,11 +210,11 @@ void SdlGpuRenderer::drawMirrorImages(const Frame& frame, std::initializer_list<
     for (const MirrorImage& image : planned)
         if (image.slot >= 0 && image.slot < kMirrorSlots) used[static_cast<std::size_t>(image.slot)] = true;
     for (std::size_t slot = 0; slot < used.size(); ++slot)
-        ready[slot] = used[slot] && mirrorReady(mirrorImages[slot], frame.width, frame.height);
+        ready[slot] = used[slot] && mirrorReady(mirrors.images[slot], frame.width, frame.height);
     for (const MirrorImage& image : planned) {
         if (image.slot < 0 || image.slot >= kMirrorSlots || !ready[static_cast<std::size_t>(image.slot)]) continue;
         const auto slot = static_cast<std::size_t>(image.slot);
-        drawMirror(frame, image.plane, 0, mirrorImages[slot], Mirrored::kImage, image.area, !drawn[slot]);
+        drawMirror(frame, image.plane, 0, mirrors.images[slot], Mirrored::kImage, image.area, !drawn[slot]);
         drawn[slot] = true;
     }
     for (std::size_t g = 0; g < m.glasses.size(); ++g) {
@@ -220,12 +222,12 @@ void SdlGpuRenderer::drawMirrorImages(const Frame& frame, std::initializer_list<
         if (image < 0) continue;
         const int slot = planned[static_cast<std::size_t>(image)].slot;
         if (ready[static_cast<std::size_t>(slot)])
-            glassesShown.push_back({m.glasses[g].primitive, m.glasses[g].instance, slot});
+            mirrors.glassesShown.push_back({m.glasses[g].primitive, m.glasses[g].instance, slot});
     }
 }
 
 const SdlGpuRenderer::ShownGlass* SdlGpuRenderer::shownGlassOf(const Draw& draw) const {
-    for (const ShownGlass& glass : glassesShown)
+    for (const ShownGlass& glass : mirrors.glassesShown)
         if (glass.primitive == draw.primitive && glass.instance == draw.instance) return &glass;
     return nullptr;
 }
@@ -236,50 +238,56 @@ void SdlGpuRenderer::drawMirrorGlass(const Frame& frame, const Draw& draw, int s
     SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->mirror);
     const MirrorUniforms u = FramePlan::mirrorUniformsFor(frame.view, draw);
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
-    const SDL_GPUTextureSamplerBinding picture{mirrorImages[static_cast<std::size_t>(slot)].colour, sampler.clamping};
+    const SDL_GPUTextureSamplerBinding picture{mirrors.images[static_cast<std::size_t>(slot)].colour, sampler.clamping};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, &picture, 1);
     drawRigid(frame, primitive);
 }
 
 void SdlGpuRenderer::drawFramePoolMirror(const Frame& frame, const std::vector<Draw>& blended) {
     const Draw* pool = FramePlan::poolWater(blended);
-    if (!pool || !pipelinesInForce->pool || !mirrorReady(poolMirror, frame.width, frame.height)) return;
+    if (!pool || !pipelinesInForce->pool || !mirrorReady(mirrors.pool, frame.width, frame.height)) return;
     const GpuPrimitive& p = *pool->primitive;
     // Pool water keeps no flat plane of its own; its box's top is the surface.
     const float surface = p.hasPlane && p.plane[2] != 0 ? -p.plane[3] / p.plane[2] : p.boxHigh[2];
     const float height = fields::rows(fields::place(*pool->instance))[11] + surface - kPoolMirrorDrop;
     const std::array<float, 4> plane{0, 0, 1, -height};
-    if (!poolViews.empty()) {
+    if (!preparedTargets.poolViews.empty()) {
         // A prepared shot's pool reflects the instances it names, over the whole view.
-        const SwappedFlags seen(RendererState::shown, poolViews);
-        drawMirror(frame, plane, 0, poolMirror, Mirrored::kPool, kWholeView, true);
+        const SwappedFlags seen(RendererState::shown, preparedTargets.poolViews);
+        drawMirror(frame, plane, 0, mirrors.pool, Mirrored::kPool, kWholeView, true);
     } else if (reflections) {
-        drawMirror(frame, plane, 0, poolMirror, Mirrored::kPool,
+        drawMirror(frame, plane, 0, mirrors.pool, Mirrored::kPool,
                    poolMirrorArea(frame.view, blended, frame.width, frame.height), true);
     } else {
-        clearMirror(frame, poolMirror);
+        clearMirror(frame, mirrors.pool);
     }
-    poolMirrorDrawn = true;
+    mirrors.poolDrawn = true;
 }
 
 void SdlGpuRenderer::drawFrameSeaMirror(const Frame& frame, const std::vector<Draw>& blended) {
     const Draw* sea = FramePlan::skirtSea(blended);
     if (shown->waterSea) {
         // Around a lot by the sea the skirt sea shows the water reflection, and no sheet is drawn.
-        seaOverReflection = frame.reflectionReady && reflections && sea && pipelinesInForce->sea;
-        seaReflectionReady = seaOverReflection;
+        mirrors.seaOverReflection = frame.reflectionReady && reflections && sea && pipelinesInForce->sea;
+        mirrors.seaReflectionReady = mirrors.seaOverReflection;
         return;
     }
     if (!sea || !reflections || !seaReflections || !pipelinesInForce->sea) return;
-    if (!mirrorReady(seaMirror, frame.width, frame.height)) return;
+    if (!mirrorReady(mirrors.sea, frame.width, frame.height)) return;
     const float height = fields::rows(fields::place(*sea->instance))[11] + sea->primitive->boxHigh[2];
-    drawMirror(frame, {0, 0, 1, -height}, 0, seaMirror, Mirrored::kSkirtSea, kWholeView, true);
-    seaReflectionReady = true;
+    drawMirror(frame, {0, 0, 1, -height}, 0, mirrors.sea, Mirrored::kSkirtSea, kWholeView, true);
+    mirrors.seaReflectionReady = true;
 }
 
-void SdlGpuRenderer::releaseMirrorTargets() {
-    for (MirrorTarget* target :
-         {&mirrorImages[0], &mirrorImages[1], &mirrorImages[2], &poolMirror, &seaMirror, &reflection}) {
+void MirrorPasses::startFrame() {
+    glassesShown.clear();
+    poolDrawn = false;
+    seaReflectionReady = false;
+    seaOverReflection = false;
+}
+
+void MirrorPasses::releaseTargets(SDL_GPUDevice* gpu) {
+    for (MirrorTarget* target : {&images[0], &images[1], &images[2], &pool, &sea, &reflection}) {
         for (SDL_GPUTexture* texture : {target->colour, target->depth})
             if (texture) SDL_ReleaseGPUTexture(gpu, texture);
         *target = {};
