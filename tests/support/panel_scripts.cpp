@@ -1,5 +1,6 @@
 #include "support/panel_scripts.h"
 
+#include "support/notification_scripts.h"
 #include "support/tga_builder.h"
 #include "support/ui_package.h"
 
@@ -390,6 +391,8 @@ std::vector<RawEntry> resources() {
                               queueConstantsText({"kLocationX=60", "kLocationY=10", "kIconMarginX=5"})));
     all.push_back(scriptEntry(kScriptGroup, kQueueTemplatesScript, queueTemplatesText()));
     for (RawEntry& entry : queuePictures())
+        all.push_back(std::move(entry));
+    for (RawEntry& entry : noteResources(noteLayoutsText(), kGameNoteConstants))
         all.push_back(std::move(entry));
     return all;
 }

@@ -65,6 +65,7 @@ constexpr std::uint16_t kSleep = 0;
 constexpr std::uint16_t kExpression = 2;
 constexpr std::uint16_t kFindBestInteraction = 3;
 constexpr std::uint16_t kAlterBudget = 25;
+constexpr std::uint16_t kDialog = 36;
 constexpr std::uint16_t kGoToRelativePosition = 27;
 constexpr std::uint16_t kGosubFoundAction = 30;
 constexpr std::uint16_t kCreateObject = 42;
@@ -77,6 +78,7 @@ constexpr std::uint16_t kLuaScript = 126;
 constexpr std::uint16_t kScriptTexts = 0x91; // a text list whose entries name scripts and hold their source
 constexpr std::uint16_t kSnap = 46;
 constexpr std::uint8_t kAnimationList = 130; // a text list of clip names in the object's group
+constexpr std::uint16_t kDialogTexts = 301;  // the texts a dialog's text number points into
 constexpr std::uint16_t kChangeMaterial = 109;
 constexpr std::uint16_t kSnapInto = 113;
 constexpr std::uint16_t kMaterialNames = 136; // a text list of material names in the object's group
@@ -218,8 +220,8 @@ constexpr Activity kActivities[] = {
 };
 
 // Walk beside the object (failing when the walk does), take the activity's ticks, raise its motive, and for the
-// mailbox earn the wage, for the planter make a flower, for the phone queue watching the first TV (the friend
-// tipped a show).
+// mailbox earn the wage and say so in a notification, for the planter make a flower, for the phone queue watching the
+// first TV (the friend tipped a show).
 BhavSpec actionTree(const Activity& activity) {
     BhavSpec tree;
     tree.name = std::string(activity.objectName) + ": " + activity.interactionName;
@@ -244,7 +246,10 @@ BhavSpec actionTree(const Activity& activity) {
     if (activity.extra == Extra::Wage) {
         // The amount is a literal, counted as income.
         tree.nodes.push_back(
-            node(kAlterBudget, kReturnTrue, kReturnFalse, {0, 0, static_cast<std::uint8_t>(kWage), 0, 0x02, 0, 0}));
+            node(kAlterBudget, next(), kReturnFalse, {0, 0, static_cast<std::uint8_t>(kWage), 0, 0x02, 0, 0}));
+        // Notification kind 1 (byte 12) showing text 1 (bytes 13-14) of the mailbox's dialog texts, without a picture
+        // (flags 0x06), priority and time-out 0 (bytes 9-10), its id kept in temp 0.
+        tree.nodes.push_back(node(kDialog, kReturnTrue, kReturnTrue, {0, 0, 0, 0, 0, 8, 0, 0x06, 0, 0, 0, 0, 1, 1, 0}));
     } else if (activity.extra == Extra::Flower) {
         // Out of the world, so it never stands in a walk's way.
         tree.nodes.push_back(
@@ -350,6 +355,7 @@ void addActivity(CodePackageBuilder& code, const Activity& activity, const BhavS
             definitionWords(activity.guid, kDefinitionWords, {{7, kInteractionTable}, {20, kSlotTable}}), main, false);
     const std::uint32_t group = groupOf(activity.guid);
     if (activity.guid == kTvGuid) code.strings(codetype::kStr, group, kAnimationList, {{1, sample::kWatchClip, ""}});
+    if (activity.extra == Extra::Wage) code.strings(codetype::kStr, group, kDialogTexts, {{1, sample::kWageNote, ""}});
     if (activity.guid == kBedGuid) {
         SlotEntrySpec bedside;
         bedside.type = 3; // a routing slot

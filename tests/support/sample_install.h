@@ -42,7 +42,8 @@ inline constexpr std::array<std::uint32_t, 2> kForSaleCell{26, 6};
 inline constexpr float kSeaLevel = -5;
 inline constexpr std::int16_t kFirstNeighbor = 21; // Zora n is neighbor kFirstNeighbor + n
 inline constexpr std::int16_t kWage = 25;          // what one shift at the mailbox earns
-inline constexpr int kLotSide = 16;                // tiles
+inline constexpr const char* kWageNote = "The letters went out, and the wage came in."; // the notification after it
+inline constexpr int kLotSide = 16;                                                     // tiles
 inline constexpr int kStoreys = 2;
 inline constexpr const char* kWatchClip = "a2o-watch-tv"; // the clip the TV plays on its watcher
 inline constexpr float kWatchClipMs = 4000.0f;
