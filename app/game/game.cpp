@@ -87,6 +87,7 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     lotUi = makePart<LotUi>(screen, uiWidth, uiHeight);
     buyHand = makePart<BuyHand>();
     lotUi->setFolders(ui, this->install, std::move(products), options.saveFolder);
+    wireHandGlue();
     setUpPortraitServices();
     seams.storeyLimits = [this] {
         return std::optional<std::array<bool, 2>>(

@@ -17,6 +17,7 @@
 #include "app/neighborhood_ui/neighborhood_ui.h"
 #include "app/pictures/portraits.h"
 #include "app/start/menu_options.h"
+#include "app/tools/hand_seams.h"
 #include "audio/system/system.h"
 #include "content/nhood/neighborhood_folders.h"
 #include "content/settings/cameras.h"
@@ -96,6 +97,7 @@ class LotDaylight;
 class NeighborHouses;
 class ImposterBaker;
 class BuyHand;
+struct HandPaid;
 class BuildTools;
 
 // A unique owner that needs its part's type only where the part is made: the deleter comes with the object.
@@ -168,7 +170,19 @@ public:
     // Results of the background tasks; their fields come with the screens that show them.
     struct SurroundingsBuilt {};
     struct NeighborBuilt {};
-    struct LotCameraState {};
+    // The lot's cameras: the live camera and the two that buy and build mode toggle.
+    enum LotCamera : std::int32_t { liveCamera = 0, buildCamera = 1, ceilingCamera = 2 };
+    // A lot camera as it was last left, so that it comes back as it was.
+    struct LotCameraState {
+        std::optional<wrn::camera::Config> config{};
+        float distance = 0;
+        float easedDistance = 0;
+        float pitchMix = 0;
+        float minDistance = 0;
+        float maxDistance = 0;
+        float pivotHeight = 0; // above the floor
+        bool loaded = false;
+    };
 
     // Throws what its steps throw; the members built so far are destroyed in order, waiting for their tasks.
     Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRenderer& renderer,
@@ -226,6 +240,30 @@ public:
     // The lot screen's covering of the wall side or floor quarter the eyedropper is over; null for anything else.
     const wrn::content::Covering* eyedropCovering(const wrn::scene::Picker::Hit& hit,
                                                   const std::array<float, 3>& point);
+
+    // The buy hand's answers on a played lot: its sounds, floating money, tips and cursors. Each does nothing
+    // without a played lot, but the error sound of a refusal and hiding the tip.
+    void sellHeld();
+    void undoHand(bool redo);
+    void paidHand(const HandPaid& paid);
+    void refusedHand(const HandPaid& paid);
+    void smashObject(std::uint32_t id);
+    // What the hand holds put down, or given up when asked, refused or not paid for; the history cleared unless
+    // kept.
+    void settleHand(bool keepHistory, bool cancel);
+    // The buy tools (the design tool, the eyedropper and the sledgehammer) and their cursors.
+    void pickBuyTool(std::int32_t tool); // a LotUi::Tool
+    int buyToolCursor() const;
+    void useBuyTool(std::uint32_t id);
+    bool eyedropStaircase(std::uint32_t id);
+    // The design dialog answered or changed.
+    void answerDesign(bool keep);
+    void previewDesign();
+    void dragTurnHand(float x, float y);
+    // The lot's part of day between day and night, and the lot cameras.
+    void toggleDayNight();
+    void setLotCamera(LotCamera kind);
+    void toggleLotCamera(LotCamera kind);
 
     float uiScaleFactor() const { return uiScale; }
     wrn::ui::Size uiSize() const { return {uiWidth, uiHeight}; }
@@ -326,13 +364,14 @@ private:
     // undoing through it, the lot's hotkeys that the key map left, and the lot's cursor.
     void handPointerSteps();
     void handToolSteps();
-    void dragTurnHand(float x, float y);
-    void sellHeld();
-    void undoHand(bool redo);
     void runLotHotkey(LotHotkey hotkey, const wrn::platform::Event& event);
     void showLotCursor(int cursor);
     void takeLotImageKeys(const std::vector<std::string>& keys, std::uint64_t firstImage);
     void setLotCameras(LotBuilt& shown);
+    bool loadLotCamera(LotCamera kind, LotCameraState& state) const;
+    // The hand's money at the mouse and the answers it wires.
+    void showHandMoney(int amount);
+    void wireHandGlue();
     void makeLotDaylight(const LotBuilt& shown);
     void keepSurroundings(const LotBuilt& shown);
     void leaveNeighborhoodScreen();
@@ -423,6 +462,8 @@ private:
 
     // 6. The lot camera states, declared first since they go last.
     std::array<LotCameraState, 3> lotCameraStates{};
+    LotCamera lotCamera = liveCamera;
+    LotCamera toggledLotCamera = liveCamera; // the last kind a toggle made current
 
     // 1. Links and display.
     wrn::content::UiData& ui;
@@ -599,6 +640,7 @@ private:
     PartOwner<BuildTools> buildTools = noPart<BuildTools>();
     std::int32_t handModeBefore = 0; // the lot screen's mode in the last frame
     bool handHeldNew = false;        // the hand had a newly bought object in the last frame
+    HandSeams handSeams = laterHandSeams();
 
     // 11. The lot's, pie menu's and neighborhood's screens and the cursors.
     PartOwner<LotUi> lotUi = noPart<LotUi>();

@@ -11,7 +11,7 @@
 #include <utility>
 
 // The buy hand on a shown lot: it follows the cursor over the floor, settles when buy and build mode are left,
-// takes what the catalog hands it, turns by a drag, sells, undoes and redoes, and answers the lot's hotkeys.
+// takes what the catalog hands it, turns by a drag, and answers the lot's hotkeys.
 namespace app {
 namespace {
 
@@ -20,8 +20,6 @@ constexpr int kHoldingCursor = 26;
 constexpr std::array<int, 4> kTurnCursors{29, 28, 30, 31}; // by the drag's screen quadrant
 
 bool buyOrBuild(std::int32_t mode) { return mode == LotUi::buy || mode == LotUi::build; }
-
-void soundsNotYet() { WRN_WARN_ONCE("the buy hand's sounds and money text aren't part of this version yet"); }
 
 } // namespace
 
@@ -98,22 +96,6 @@ void Game::dragTurnHand(float x, float y) {
     if (!turn) return;
     buyHand->face(*lotLife, turn->first);
     showLotCursor(kTurnCursors.at(static_cast<std::size_t>(turn->second)));
-}
-
-void Game::sellHeld() {
-    if (!lotLife || !buyHand) return;
-    if (const std::optional<int> refund = buyHand->sell(*lotLife); refund && *refund != 0) {
-        lotUnsaved = true;
-        soundsNotYet();
-    }
-    if (buyHand->held == 0) showLotCursor(kPointerCursor);
-}
-
-void Game::undoHand(bool redo) {
-    if (!lotLife || !buyHand) return;
-    if (!(redo ? buyHand->redo(*lotLife) : buyHand->undo(*lotLife))) return;
-    lotUnsaved = true;
-    soundsNotYet();
 }
 
 // The lot's hotkeys that the key map left, each to its taker.

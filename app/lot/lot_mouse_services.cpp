@@ -127,13 +127,6 @@ void Game::wireLotMouse() {
         return &lotLife->simulation->world().phoneBookRequests;
     };
     s.handHolding = [this] { return buyHand && buyHand->held != 0; };
-    s.handClick = [this](std::uint32_t object) {
-        if (!lotLife || !buyHand) return;
-        const BuyHand::Paid paid = buyHand->click(*lotLife, object);
-        if (paid.kind == BuyHand::Paid::bought || paid.kind == BuyHand::Paid::putDown) lotUnsaved = true;
-        if (paid.kind != BuyHand::Paid::nothing)
-            WRN_WARN_ONCE("the buy hand's sounds, money text and refusal tips aren't part of this version yet");
-    };
     s.showWorldTip = [this](const LotMouseServices::Point3& point, const std::string& text) {
         showWorldTip(text, point);
     };

@@ -97,6 +97,8 @@ void Game::setLotCameras(LotBuilt& shown) {
     lotCeilings = ceilings;
     orbit = std::move(shown.orbit);
     lotCameraStates = {};
+    lotCamera = liveCamera;
+    toggledLotCamera = liveCamera;
     orbit.followTightly = options.smoothFollow;
     orbit.goal = orbit.focus;
     orbit.useRigEasing();

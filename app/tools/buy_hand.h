@@ -17,6 +17,18 @@
 
 namespace app {
 
+// What a click of the buy hand did, for the game to answer with sounds, money text and tips.
+struct HandPaid {
+    enum Kind : int { nothing = 0, bought = 1, cannotAfford = 2, refused = 3, pickedUp = 4, putDown = 5 };
+    int kind = nothing;
+    int amount = 0; // the price, bought and cannotAfford
+    int code = 0;   // the refusal's code
+    std::uint32_t object = 0;
+    std::optional<wrn::sim::PlacementRefusal> refusal{}; // where a held object was refused
+    std::uint32_t sound = 0;                             // the put-down sound, bought and putDown
+    bool operator==(const HandPaid&) const = default;
+};
+
 // The hand of buy and build mode: at most one lot object (a group by its lead), new from the catalog or picked up
 // from the lot, shown where the cursor is and tested there, with one undo and redo history of every buy and build
 // change and the money each moved. It keeps no pointer to the live lot: every step that touches the lot takes it.
@@ -60,17 +72,7 @@ public:
         bool operator==(const Change& o) const;
     };
 
-    // What a click did, for the game to answer with sounds, money text and tips.
-    struct Paid {
-        enum Kind : int { nothing = 0, bought = 1, cannotAfford = 2, refused = 3, pickedUp = 4, putDown = 5 };
-        int kind = nothing;
-        int amount = 0; // the price, bought and cannotAfford
-        int code = 0;   // the refusal's code
-        std::uint32_t object = 0;
-        std::optional<Refusal> refusal{}; // where a held object was refused
-        std::uint32_t sound = 0;          // the put-down sound, bought and putDown
-        bool operator==(const Paid&) const = default;
-    };
+    using Paid = HandPaid;
 
     BuyHand() = default;
 

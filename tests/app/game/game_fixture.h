@@ -208,6 +208,10 @@ struct GameTestAccess {
     static bool panning(const Game& game) { return game.panning; }
     static std::int32_t rotationMarker(const Game& game) { return game.rotationMarker; }
     static PartOwner<BuyHand>& buyHand(Game& game) { return game.buyHand; }
+    static HandSeams& handSeams(Game& game) { return game.handSeams; }
+    static Game::LotCamera lotCamera(const Game& game) { return game.lotCamera; }
+    static Game::LotCamera toggledLotCamera(const Game& game) { return game.toggledLotCamera; }
+    static const auto& lotCameraStates(const Game& game) { return game.lotCameraStates; }
     // The tips over the lot.
     static auto& worldTip(Game& game) { return game.worldTip; }
     static const std::string& eyedropTipText(const Game& game) { return game.eyedropTipText; }

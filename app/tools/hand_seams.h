@@ -1,0 +1,34 @@
+#pragma once
+
+#include "content/catalog/recolour_catalog.h"
+#include "ui/screen/screen.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the buy hand's answers ask of parts this version doesn't have yet: the floating money, the refusal texts,
+// the design dialog's colours and the catalog's eyedropped choices. The Game reaches each only through here; until
+// its part comes, the default says once that it isn't part of this version yet and answers nothing.
+struct HandSeams {
+    // Reads line `line` of text table `table`.
+    using TextLookup = std::function<std::string(unsigned table, unsigned line)>;
+
+    // A money amount floating up from a point on the UI screen.
+    std::function<void(int amount, wrn::ui::Point at)> showMoney;
+    // The sentence that explains a placement refusal code with the object's two placement flag words; empty for
+    // a code without one.
+    std::function<std::string(const TextLookup& lookup, int code, std::uint16_t low, std::uint16_t high)> refusalText;
+    // The design dialog's changed colours: the chosen ones, or with `restore` the ones they replace.
+    std::function<std::vector<wrn::content::RecolourChoice>(bool restore)> designedColours;
+    // The catalog selects an object (in build mode when asked or when it is a build item), or a staircase.
+    std::function<void(std::uint32_t guid, bool build)> eyedropItem;
+    std::function<void(std::int32_t staircase, std::uint32_t guid)> eyedropStaircase;
+};
+
+HandSeams laterHandSeams();
+
+} // namespace app

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "../game/game_fixture.h"
+
+#include "app/camera/orbit.h"
+#include "app/live_lot/lot_life.h"
+#include "app/lot_ui/lot_ui.h"
+#include "app/tools/buy_hand.h"
+#include "content/lot/lot_reader.h"
+#include "sim/core/sim_globals.h"
+#include "sim/core/sim_object.h"
+#include "support/fake_hand_seams.h"
+#include "support/live_lot_fixture.h"
+#include "support/sample_install.h"
+#include "support/ui_package.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app::handtest {
+
+inline constexpr std::int32_t kFunds = 1000;
+inline constexpr int kLampPrice = 40;
+inline constexpr std::uint32_t kRefusalGroup = 0x7FA7DC7C;
+inline constexpr unsigned kRefusalTable = 137;
+
+// A game playing the sample's live lot in buy mode with the lot screens loaded, looking down at the lot's middle;
+// the hand's later parts are recorded, and the refusal table holds three sentences.
+class HandGame : public gametest::GameTest {
+protected:
+    HandGame() {
+        writeMenuAndLotUi({wrn::test::tableEntry(kRefusalGroup, kRefusalTable,
+                                                 {{1, "Can't go there."}, {1, "Not enough room."}, {1, "Too high."}})});
+        recordSound();
+        makeGame();
+        LotUi& screens = *GameTestAccess::lotUi(*game);
+        screens.load();
+        screens.load();
+        screens.hasFamily = true;
+        GameTestAccess::handSeams(*game) = fake.seams();
+        life = lot.life.get();
+        life->setPaused(true);
+        wrn::sim::setFunds(life->globals(), kFunds);
+        GameTestAccess::lotScene(*game) = lot.scene;
+        GameTestAccess::lotRecord(*game) =
+            std::make_shared<wrn::content::Lot>(wrn::content::loadLot(lot.sample().lotPackage()));
+        GameTestAccess::putLotLife(*game, std::move(lot.life));
+        GameTestAccess::screen(*game).setVisible(GameTestAccess::menuWindow(*game), false);
+        GameTestAccess::lotShown(*game) = true;
+        GameTestAccess::lotPlayed(*game) = true;
+        Orbit& orbit = GameTestAccess::orbit(*game);
+        const std::array<float, 3> middle = life->scenePointAt(8, 8, 1, scene());
+        orbit.focus = {middle[0], middle[1], middle[2]};
+        orbit.distance = 30;
+        orbit.pitch = 0.9f;
+        screens.setMode(LotUi::buy);
+        GameTestAccess::lotMouse(*game).uiPoint = kMouse;
+    }
+    ~HandGame() override { game.reset(); } // the live lot's assets are the fixture's
+
+    static constexpr wrn::ui::Point kMouse{310, 220};
+
+    const wrn::scene::Scene& scene() { return GameTestAccess::lotScene(*game); }
+    BuyHand& hand() { return *GameTestAccess::buyHand(*game); }
+    LotUi& screens() { return *GameTestAccess::lotUi(*game); }
+    std::int32_t funds() { return wrn::sim::funds(life->globals()); }
+    int cursor() { return GameTestAccess::lotMouse(*game).cursor; }
+    bool& unsaved() { return GameTestAccess::lotUnsaved(*game); }
+    const std::string& shownTip() { return GameTestAccess::screen(*game).worldTip; }
+    wrn::sim::SimObject* object(std::uint32_t id) { return life->lotObject(id); }
+    // The UI sounds played since the last call.
+    std::vector<std::string> takeSounds() {
+        std::vector<std::string> played = soundRecord.callsOf("playUi");
+        soundRecord.calls.clear();
+        return played;
+    }
+
+    // The first lot object of the GUID; 0 when the lot has none.
+    std::uint32_t objectOf(std::uint32_t guid) {
+        wrn::sim::World& world = life->simulation->world();
+        for (std::int16_t id = 1; id <= world.highestId; ++id)
+            if (const wrn::sim::SimObject* found = world.find(id); found && wrn::sim::guidOf(*found) == guid)
+                return static_cast<std::uint32_t>(id);
+        return 0;
+    }
+    // The first object of the lot scene that is drawn, not a Zora and leads its group; 0 when there is none.
+    std::uint32_t drawnObject() {
+        for (const wrn::scene::PlacedObject& placed : scene().placedObjects) {
+            const auto id = static_cast<std::uint32_t>(placed.objectId);
+            const wrn::sim::SimObject* found = object(id);
+            if (found && !wrn::sim::isPerson(*found) && life->handLead(id) == id && life->handScenePoint(id, scene()))
+                return id;
+        }
+        return 0;
+    }
+    // Lets an object stand on any open tile and be taken by the tools, as the sample's types say nothing of it.
+    void takenAnywhere(std::uint32_t id) {
+        wrn::sim::SimObject* found = object(id);
+        ASSERT_NE(found, nullptr);
+        found->objectData[43] |= 0x02;
+        found->objectData[4] |= 0x01;
+        found->objectData[13] = 0;
+        found->objectData[42] = 0x2000;
+    }
+    // A catalog lamp in the hand at a tile of the lot, where it fits; its id.
+    std::uint32_t heldLamp(float x, float y) {
+        hand().buy(*life, wrn::test::sample::kLampGuid, {});
+        const std::uint32_t lamp = hand().held;
+        takenAnywhere(lamp);
+        const std::array<float, 3> at = life->scenePointAt(x + 0.5f, y + 0.5f, 1, scene());
+        hand().moved(*life, {at, 1});
+        EXPECT_FALSE(hand().refused) << (hand().refusal ? hand().refusal->code : 0);
+        return lamp;
+    }
+    // The lamp bought, put down and paid for at the tile; its id.
+    std::uint32_t paidLamp(float x, float y) {
+        const std::uint32_t lamp = heldLamp(x, y);
+        EXPECT_EQ(hand().click(*life, 0).kind, BuyHand::Paid::bought);
+        return lamp;
+    }
+
+    wrn::test::LiveLotFixture lot;
+    wrn::test::FakeHandSeams fake;
+    LotLife* life = nullptr;
+};
+
+} // namespace app::handtest
