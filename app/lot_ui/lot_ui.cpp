@@ -19,8 +19,8 @@ constexpr std::string_view kMarkerEnd = ":bl";
 // The panels that attach to the loaded scripts come with their own screens; until then loading says so.
 void panelsNotYet() {
     wrn::diag::write(wrn::diag::Level::info,
-                     "lot UI: the live, pet and options panels' own pages, the pause frame and the notifications "
-                     "aren't part of this version yet");
+                     "lot UI: the live, pet and options panels' own pages and the notifications aren't part of "
+                     "this version yet");
 }
 
 } // namespace
@@ -143,6 +143,7 @@ void LotUi::finishLoading() {
     readPortraitFrame();
     skewer.attach(screen, controlPanel);
     queuePanel.attach(screen);
+    pauseFrame.attach(screen, width, height);
 
     screen.setVisible(screen.find(livePanel, kPortraitFrame), false);
     screen.setVisible(screen.find(livePanel, kLiveExtra), false);
@@ -175,6 +176,7 @@ void LotUi::setSize(std::int32_t newWidth, std::int32_t newHeight) {
     const std::int32_t down = newHeight - height;
     width = newWidth;
     height = newHeight;
+    pauseFrame.layout(width, height);
     if (loadStage != 2 || !ready()) return;
     for (const int panel : {controlPanel, livePanel, petPanel, optionsPanel, buyPanel, buildPanel, heldPanel})
         if (panel >= 0) screen.move(panel, screen.x(panel), screen.y(panel) + down);

@@ -7,6 +7,7 @@
 #include "app/lot_ui/portrait_set.h"
 #include "app/lot_ui/portrait_windows.h"
 #include "app/lot_ui/skewer.h"
+#include "app/panels/pause_frame.h"
 #include "app/panels/queue_panel.h"
 #include "content/catalog/object_thumbnails.h"
 #include "content/install/installed_packs.h"
@@ -310,6 +311,7 @@ public:
     // The household, the live controls and the portraits.
     Skewer skewer;
     QueuePanel queuePanel;
+    PauseFrame pauseFrame; // around the whole screen while the game is paused
     int pressedQueueItem = -1;
     bool queueItemPressed = false;
     bool rewardsPaused = false;

@@ -101,7 +101,8 @@ void LotUi::show(const std::string& clock, wrn::sim::Speed speed, bool paused, s
         screen.setChecked(ultra, speed == wrn::sim::Speed::ultra);
     }
     const std::int32_t tab = seams.liveTab();
-    seams.showPauseFrame(paused, mode == live && (petShown || tab != kRewardsTab));
+    pauseFrame.show(paused);
+    pauseFrame.setEnabled(mode == live && (petShown || tab != kRewardsTab));
     if (tab != kRewardsTab) return;
     if (paused) {
         rewardsPaused = true;

@@ -33,7 +33,7 @@ void LotUi::hideMainWindows() {
 
 void LotUi::close() {
     closeWallMenu();
-    seams.showPauseFrame(false, false);
+    pauseFrame.show(false);
     queuePanel.setVisible(false);
     // The household's column stands on its own; it must not stay over the next screen.
     skewer.setHousehold({});

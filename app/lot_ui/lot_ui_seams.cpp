@@ -43,9 +43,6 @@ LotUiSeams laterLotUiSeams() {
         return std::nullopt;
     };
     seams.eyedropGuid = [](LotLife&, std::uint32_t) -> std::optional<std::uint32_t> { return std::nullopt; };
-    seams.showPauseFrame = [](bool shown, bool) {
-        if (shown) WRN_WARN_ONCE("lot UI: the pause frame isn't part of this version yet");
-    };
     // Without the live panel's pages no tab is open.
     seams.liveTab = [] { return std::int32_t{0}; };
     seams.setLiveTab = [](std::int32_t) {};

@@ -58,8 +58,7 @@ struct LotUiSeams {
     // The hand's.
     std::function<std::optional<Sale>(LotLife&, std::uint32_t object)> handSale;
     std::function<std::optional<std::uint32_t>(LotLife&, std::uint32_t object)> eyedropGuid;
-    // The pause frame and the live panel's tab (5 is the rewards tab); setting the tab lays the panel out again.
-    std::function<void(bool shown, bool enabled)> showPauseFrame;
+    // The live panel's tab (5 is the rewards tab); setting the tab lays the panel out again.
     std::function<std::int32_t()> liveTab;
     std::function<void(std::int32_t tab)> setLiveTab;
 };

@@ -27,7 +27,6 @@ struct FakeLotUiSeams {
     std::map<std::uint32_t, Seams::Sale> sales;
     int saleCalls = 0;
     std::map<std::uint32_t, std::uint32_t> eyedropped;
-    std::optional<std::pair<bool, bool>> pauseFrame; // (shown, enabled) last asked
     std::int32_t liveTab = 0;
 
     Seams seams() {
@@ -72,7 +71,6 @@ struct FakeLotUiSeams {
             if (found == eyedropped.end()) return std::nullopt;
             return found->second;
         };
-        made.showPauseFrame = [this](bool shown, bool enabled) { pauseFrame = {shown, enabled}; };
         made.liveTab = [this] { return liveTab; };
         made.setLiveTab = [this](std::int32_t tab) { liveTab = tab; };
         return made;

@@ -6,10 +6,14 @@
 #include "sim/core/sim_globals.h"
 #include "support/fake_lot_ui_seams.h"
 #include "support/live_lot_fixture.h"
+#include "support/needs_scripts.h"
 #include "support/panel_scripts.h"
+#include "support/ui_package.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <memory>
@@ -119,21 +123,34 @@ TEST_F(LotUiLife, eachSpeedChecksItsOneButtonAlsoWhilePaused) {
 }
 
 TEST_F(LotUiLife, thePauseFrameShowsWhilePausedAndTakesClicksOnlyInLiveModeOutsideTheRewards) {
-    LotUi& ui = ready();
+    LotUi& ui = ready({}, {wrn::test::scriptEntry(scripts::kLotScriptGroup, wrn::test::panels::kPauseFrameScript,
+                                                  wrn::test::panels::pauseFrameText())});
+    const std::array<int, 8>& pieces = ui.pauseFrame.pieces;
+    ASSERT_GE(pieces[0], 0);
+    // (shown, enabled) of the frame as the player sees it: every piece shown, the first piece's state.
+    auto frame = [&] {
+        const bool shown = std::all_of(pieces.begin(), pieces.end(), [&](int h) { return screen->visible(h); });
+        return std::pair{shown, at(pieces[0]).state != 3};
+    };
+    EXPECT_EQ(screen->x(pieces[PauseFrame::bottomRight]), kScreenWidth - 32) << "laid out on the lot UI's size";
     ui.show("clock", Speed::normal, true, 0);
-    EXPECT_EQ(fake.pauseFrame, (std::pair{true, true}));
+    EXPECT_EQ(frame(), (std::pair{true, true}));
     ui.show("clock", Speed::normal, false, 0);
-    EXPECT_EQ(fake.pauseFrame, (std::pair{false, true}));
+    EXPECT_EQ(frame(), (std::pair{false, true}));
     ui.setMode(LotUi::buy);
     ui.show("clock", Speed::normal, true, 0);
-    EXPECT_EQ(fake.pauseFrame, (std::pair{true, false}));
+    EXPECT_EQ(frame(), (std::pair{true, false}));
     ui.setMode(LotUi::live);
     fake.liveTab = 5;
     ui.show("clock", Speed::normal, true, 0);
-    EXPECT_EQ(fake.pauseFrame, (std::pair{true, false}));
+    EXPECT_EQ(frame(), (std::pair{true, false}));
     ui.petShown = true;
     ui.show("clock", Speed::normal, true, 0);
-    EXPECT_EQ(fake.pauseFrame, (std::pair{true, true}));
+    EXPECT_EQ(frame(), (std::pair{true, true}));
+    ui.setSize(800, 600);
+    EXPECT_EQ(screen->y(pieces[PauseFrame::bottomRight]), 600 - 32);
+    ui.close();
+    EXPECT_FALSE(std::any_of(pieces.begin(), pieces.end(), [&](int h) { return screen->visible(h); }));
 }
 
 TEST_F(LotUiLife, runningAgainAfterAPauseWithTheRewardsOpenClosesThem) {
