@@ -1,4 +1,4 @@
-#include "sim/saving/character_materials.h"
+#include "sim/saving/characters/character_materials.h"
 
 #include "support/raw_package.h"
 #include "support/temp_folder.h"

@@ -3,9 +3,9 @@
 #include "formats/package/package_image.h"
 #include "sim/loading/build_world.h"
 #include "sim/rooms/lot_rooms.h"
-#include "sim/saving/lot_save.h"
-#include "sim/saving/lot_save_state.h"
-#include "sim/saving/lot_simulation_save.h"
+#include "sim/saving/lot/lot_save.h"
+#include "sim/saving/lot/lot_save_state.h"
+#include "sim/saving/lot/lot_simulation_save.h"
 #include "sim/slots/slot_joints.h"
 
 #include "support/memory_code_source.h"

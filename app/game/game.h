@@ -40,7 +40,7 @@
 #include "scene/nhood/painted_terrain.h"
 #include "scene/posing/scene_pose.h"
 #include "scene/view/picking.h"
-#include "sim/saving/game_wide_store.h"
+#include "sim/saving/neighborhood/game_wide_store.h"
 #include "ui/fonts/fonts.h"
 #include "ui/screen/quad.h"
 #include "ui/screen/screen.h"

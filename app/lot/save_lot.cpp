@@ -9,11 +9,11 @@
 #include "diag/log.h"
 #include "formats/package/package_image.h"
 #include "scene/assets/assets.h"
-#include "sim/saving/character_materials.h"
-#include "sim/saving/face_rebuild.h"
-#include "sim/saving/lot_save.h"
-#include "sim/saving/lot_simulation_save.h"
-#include "sim/saving/neighborhood_save.h"
+#include "sim/saving/characters/character_materials.h"
+#include "sim/saving/characters/face_rebuild.h"
+#include "sim/saving/lot/lot_save.h"
+#include "sim/saving/lot/lot_simulation_save.h"
+#include "sim/saving/neighborhood/neighborhood_save.h"
 
 #include <fmt/format.h>
 

@@ -7,10 +7,10 @@
 #include "paths/save_folder_lock.h"
 #include "scene/model/transform.h"
 #include "sim/core/lot_simulation.h"
-#include "sim/saving/character_look.h"
-#include "sim/saving/face_overlays.h"
-#include "sim/saving/lot_save_state.h"
-#include "sim/saving/new_character_files.h"
+#include "sim/saving/characters/character_look.h"
+#include "sim/saving/characters/face_overlays.h"
+#include "sim/saving/characters/new_character_files.h"
+#include "sim/saving/lot/lot_save_state.h"
 
 #include <cstdint>
 #include <filesystem>

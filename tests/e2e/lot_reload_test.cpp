@@ -5,7 +5,7 @@
 #include "formats/package/package_image.h"
 #include "paths/save_folder_lock.h"
 #include "sim/routing/portals.h"
-#include "sim/saving/lot_simulation_save.h"
+#include "sim/saving/lot/lot_simulation_save.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "formats/hash.h"
 #include "formats/nhood/faceshape.h"
 #include "formats/scenegraph/scenegraph_mesh.h"
-#include "sim/saving/character_assets.h"
+#include "sim/saving/characters/character_assets.h"
 #include "support/character_catalog.h"
 
 #include <cstdint>

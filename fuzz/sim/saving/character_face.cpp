@@ -1,8 +1,8 @@
 #include "formats/scenegraph/rcol.h"
-#include "sim/saving/face_materials.h"
-#include "sim/saving/face_meshes.h"
-#include "sim/saving/face_model.h"
-#include "sim/saving/face_resources.h"
+#include "sim/saving/characters/face_materials.h"
+#include "sim/saving/characters/face_meshes.h"
+#include "sim/saving/characters/face_model.h"
+#include "sim/saving/characters/face_resources.h"
 
 #include "fuzz_target.h"
 

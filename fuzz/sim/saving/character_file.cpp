@@ -1,8 +1,8 @@
 #include "formats/code/propset.h"
 #include "formats/code/reflist.h"
 #include "formats/package/package_image.h"
-#include "sim/saving/character_look.h"
-#include "sim/saving/face_rebuild.h"
+#include "sim/saving/characters/character_look.h"
+#include "sim/saving/characters/face_rebuild.h"
 
 #include "fuzz_target.h"
 

@@ -2,8 +2,8 @@
 #include "formats/hash.h"
 #include "formats/package/package_image.h"
 #include "seed_sink.h"
-#include "sim/saving/character_file.h"
-#include "sim/saving/character_look.h"
+#include "sim/saving/characters/character_file.h"
+#include "sim/saving/characters/character_look.h"
 #include "support/rcol_builder.h"
 
 #include <bit>

@@ -1,5 +1,5 @@
-#include "sim/saving/game_wide_store.h"
-#include "sim/saving/neighborhood_records.h"
+#include "sim/saving/neighborhood/game_wide_store.h"
+#include "sim/saving/neighborhood/neighborhood_records.h"
 
 #include "fuzz_target.h"
 

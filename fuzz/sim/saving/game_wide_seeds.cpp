@@ -1,8 +1,8 @@
 #include "formats/nhood/ngbh.h"
 #include "formats/package/package_image.h"
 #include "seed_sink.h"
-#include "sim/saving/game_wide_store.h"
-#include "sim/saving/neighborhood_fixture.h"
+#include "sim/saving/neighborhood/game_wide_store.h"
+#include "sim/saving/neighborhood/neighborhood_fixture.h"
 
 // Manager packages: the record with tokens of both kinds, the empty one beside another resource, and one under
 // another group only.

@@ -1,7 +1,7 @@
-#include "sim/saving/lot_save.h"
+#include "sim/saving/lot/lot_save.h"
 
 #include "formats/package/package_image.h"
-#include "sim/saving/lot_records_fixture.h"
+#include "sim/saving/lot/lot_records_fixture.h"
 
 #include "fuzz_target.h"
 

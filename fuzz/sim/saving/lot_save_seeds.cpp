@@ -1,5 +1,5 @@
 #include "seed_sink.h"
-#include "sim/saving/lot_records_fixture.h"
+#include "sim/saving/lot/lot_records_fixture.h"
 
 // Played lots' packages: with and without a type table, a map listing objects that go on and one that doesn't, a
 // relationship record to replace, and compressed records.

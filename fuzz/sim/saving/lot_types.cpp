@@ -1,6 +1,6 @@
 #include "formats/package/package_image.h"
 #include "sim/core/world.h"
-#include "sim/saving/type_table.h"
+#include "sim/saving/lot/type_table.h"
 #include "support/memory_code_source.h"
 
 #include "fuzz_target.h"

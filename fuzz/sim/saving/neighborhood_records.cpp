@@ -1,12 +1,12 @@
-#include "sim/saving/neighborhood_records.h"
+#include "sim/saving/neighborhood/neighborhood_records.h"
 #include "formats/lot/lot_counters.h"
 #include "formats/nhood/famt.h"
 #include "formats/nhood/ngbh.h"
 #include "formats/nhood/swaf.h"
 #include "formats/package/package_image.h"
 #include "sim/neighborhood/inventory.h"
-#include "sim/saving/neighborhood_fixture.h"
-#include "sim/saving/new_neighbors.h"
+#include "sim/saving/neighborhood/neighborhood_fixture.h"
+#include "sim/saving/neighborhood/new_neighbors.h"
 
 #include "fuzz_target.h"
 

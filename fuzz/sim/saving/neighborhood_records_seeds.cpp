@@ -5,7 +5,7 @@
 #include "formats/nhood/swaf.h"
 #include "formats/package/package_image.h"
 #include "seed_sink.h"
-#include "sim/saving/neighborhood_fixture.h"
+#include "sim/saving/neighborhood/neighborhood_fixture.h"
 #include "support/byte_builder.h"
 
 // Neighborhood packages whose records the writers rewrite: family ties, inventories, the counter, the DNA index, wants

@@ -1,4 +1,4 @@
-#include "sim/saving/neighborhood_save.h"
+#include "sim/saving/neighborhood/neighborhood_save.h"
 
 #include "formats/lot/lot_counters.h"
 #include "formats/nhood/fami.h"
@@ -9,7 +9,7 @@
 #include "formats/nhood/srel.h"
 #include "formats/nhood/swaf.h"
 #include "formats/package/package_image.h"
-#include "sim/saving/neighborhood_fixture.h"
+#include "sim/saving/neighborhood/neighborhood_fixture.h"
 
 #include "fuzz_target.h"
 

@@ -6,7 +6,7 @@
 #include "formats/nhood/srel.h"
 #include "formats/package/package_image.h"
 #include "seed_sink.h"
-#include "sim/saving/neighborhood_fixture.h"
+#include "sim/saving/neighborhood/neighborhood_fixture.h"
 
 // Neighborhood packages with every record the fill rewrites: descriptions, relationships under both groups, families
 // of the written version and an older one, ties, the counter, the DNA index and the lot's description.

@@ -3,8 +3,8 @@
 #include "scene/zora/made_look.h"
 #include "scene/zora/newborn_look.h"
 #include "scene/zora/outfit_catalog.h"
-#include "sim/saving/character_assets.h"
-#include "sim/saving/new_character_files.h"
+#include "sim/saving/characters/character_assets.h"
+#include "sim/saving/characters/new_character_files.h"
 
 #include <cstdint>
 #include <filesystem>

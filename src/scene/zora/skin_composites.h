@@ -4,7 +4,7 @@
 #include "formats/scenegraph/scenegraph_light.h"
 #include "scene/zora/outfit_catalog.h"
 #include "scene/zora/zora_look.h"
-#include "sim/saving/face_overlays.h"
+#include "sim/saving/characters/face_overlays.h"
 
 #include <cstddef>
 #include <functional>

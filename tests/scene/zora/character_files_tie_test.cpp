@@ -10,8 +10,8 @@
 #include "scene/zora/mesh_overlay_fit.h"
 #include "scene/zora/newborn_face.h"
 #include "scene/zora/newborn_face_shape.h"
-#include "sim/saving/new_character_files.h"
-#include "sim/saving/new_character_files_fixture.h"
+#include "sim/saving/characters/new_character_files.h"
+#include "sim/saving/characters/new_character_files_fixture.h"
 #include "support/new_character_fixture.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "formats/scenegraph/scenegraph_shape.h"
 #include "scene/zora/look_fixture.h"
 #include "scene/zora/skin_composites.h"
-#include "sim/saving/face_materials.h"
+#include "sim/saving/characters/face_materials.h"
 #include "support/outfit_catalog_builder.h"
 
 #include <gmock/gmock.h>

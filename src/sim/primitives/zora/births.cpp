@@ -11,8 +11,8 @@
 #include "sim/core/person_data.h"
 #include "sim/core/world.h"
 #include "sim/primitives/zora/new_characters.h"
-#include "sim/saving/genetics.h"
-#include "sim/saving/personality.h"
+#include "sim/saving/new_zora/genetics.h"
+#include "sim/saving/new_zora/personality.h"
 #include "sim/vm/operand_bytes.h"
 
 // Make New Character (opcode 19) for a birth: one to ten children of two neighbors over two runs of the node, each

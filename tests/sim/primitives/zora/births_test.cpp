@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/saving/genetics.h"
-#include "sim/saving/personality.h"
+#include "sim/saving/new_zora/genetics.h"
+#include "sim/saving/new_zora/personality.h"
 #include "support/draw_replay.h"
 #include "support/new_character_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/saving/personality.h"
+#include "sim/saving/new_zora/personality.h"
 #include "support/draw_replay.h"
 #include "support/new_character_fixture.h"
 
