@@ -3,6 +3,8 @@
 #include "support/ui_package.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace wrn::test::panels {
 
@@ -10,7 +12,11 @@ namespace {
 
 constexpr const char* kTextFont = "NotificationText";
 
+// A constructor rather than an aggregate: the shapes below leave their trailing fields out.
 struct Shape {
+    Shape(std::uint32_t windowId, std::array<int, 4> windowArea, const char* kind = "IGZWinGen", bool shown = true,
+          std::uint32_t picture = 0, std::string text = {})
+        : id(windowId), area(windowArea), iid(kind), visible(shown), image(picture), caption(std::move(text)) {}
     std::uint32_t id = 0;
     std::array<int, 4> area{}; // x, y, width, height
     const char* iid = "IGZWinGen";
