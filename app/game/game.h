@@ -431,6 +431,8 @@ private:
     void showLotInstances();
     std::optional<std::array<std::uint32_t, 7>> drawnZoraPlace(std::int16_t zora) const;
     std::optional<std::vector<wrn::cobject::PosedJoint>> drawnZoraJoints(std::int16_t zora) const;
+    // The one picture a lot frame draws for the lot screens, handed back to them drawn or as none.
+    void drawLotUiPicture();
 
     // A scripted run's steps on a lot: the once-only steps (false while they wait), the timed clicks and mouse
     // events, the final steps, and the UI click list performed on the lot's panels.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/game/lot_hotkeys.h"
+#include "formats/picture/pixels.h"
 #include "platform/events.h"
 #include "platform/keys.h"
 #include "sim/primitives/interactions/pie_menu.h"
@@ -12,6 +13,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 
@@ -82,6 +85,13 @@ struct GameSeams {
 
     // The buy hand settled before a save: what it holds put down or given up, and its history cleared unless kept.
     std::function<void(bool keepHistory, bool cancel)> settleHand;
+
+    // The lot screens' pictures the renderer draws: an object's catalog picture by GUID, and a model recoloured by
+    // (material, part) pairs, the first the part to recolour; none when it can't be drawn.
+    std::function<std::optional<wrn::tga::Pixels>(std::uint32_t guid)> drawObjectPicture;
+    std::function<std::optional<wrn::tga::Pixels>(const std::string& model,
+                                                  const std::vector<std::pair<std::string, std::string>>& pairs)>
+        drawColourPicture;
 
     // Leaving a lot, for a neighborhood to open next when one is given, and the quit box.
     std::function<void(std::optional<unsigned long> neighborhood)> askToLeave;

@@ -112,6 +112,7 @@ void Game::liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera) {
                             renderer, lotLife.get());
     handToolSteps();
     lotUi->showLife(*lotLife);
+    drawLotUiPicture();
     followZoraStorey();
 }
 

@@ -283,6 +283,9 @@ std::string buySubPanel(std::uint32_t id, const std::vector<std::uint32_t>& butt
            children(inside);
 }
 
+// The mark, the filler and the end cap stand over the category frame: the category buttons take the clicks.
+constexpr const char* kIgnoresMouse = "winflag_ignoremouse=yes";
+
 std::string buyModeWindows() {
     std::string categories;
     for (int i = 0; i < 9; ++i)
@@ -298,9 +301,9 @@ std::string buyModeWindows() {
         hidden += line("IGZWinGen", id, box(0, 0, 4, 4));
     return line("IGZWinGen", 0x4CC48AA1, box(0, kBuyAreaY, kBuyLeftPieceWidth, kBuyAreaHeight), {}, true) +
            line("IGZWinGen", 0xA00, box(kBuyLeftPieceWidth, kBuyAreaY, 8, kBuyAreaHeight), {}, true) + children(area) +
-           line("IGZWinGen", 0x2C584E6C, box(kBuyLeftPieceWidth, kBuyAreaY - 6, 100, 4)) +
-           line("IGZWinGen", 0x4CC48AA6, box(0, kBuyAreaY, 8, kBuyAreaHeight)) +
-           line("IGZWinGen", 0x4CC48AA4, box(0, kBuyAreaY, kBuyEndCapWidth, kBuyAreaHeight)) + hidden +
+           line("IGZWinGen", 0x2C584E6C, box(kBuyLeftPieceWidth, kBuyAreaY - 6, 100, 4), kIgnoresMouse) +
+           line("IGZWinGen", 0x4CC48AA6, box(0, kBuyAreaY, 8, kBuyAreaHeight), kIgnoresMouse) +
+           line("IGZWinGen", 0x4CC48AA4, box(0, kBuyAreaY, kBuyEndCapWidth, kBuyAreaHeight), kIgnoresMouse) + hidden +
            catalogWindowText();
 }
 

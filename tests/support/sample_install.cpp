@@ -116,6 +116,8 @@ constexpr std::size_t kLifeStageData = 58;
 constexpr std::int16_t kAdult = sample::kZoraAge;
 constexpr std::uint32_t kAdultFlag = 1u << 6; // an interaction grown-up persons may run
 constexpr std::size_t kFreeWillGlobal = 30;
+constexpr std::size_t kFundsLowGlobal = 13;  // the household's funds mod 10000
+constexpr std::size_t kFundsHighGlobal = 14; // and / 10000
 
 // The motives the sample's objects refill, and the person data rate each falls by.
 struct MotiveRate {
@@ -753,6 +755,9 @@ void SampleInstall::writeLot() const {
     simi::Record simulator;
     simulator.globals[kFreeWillGlobal] = 1;
     simulator.globals[0] = hour_; // eight in the morning unless the options say otherwise
+    // The game keeps the played household's funds in the lot's globals as well as in its family record.
+    simulator.globals[kFundsLowGlobal] = static_cast<std::int16_t>(kHouseholdFunds % 10000);
+    simulator.globals[kFundsHighGlobal] = static_cast<std::int16_t>(kHouseholdFunds / 10000);
     simulator.simulatorValue = 0x5A17;
     lot.objectTypes(types).objectMap(map).simulator(simulator);
     fs::create_directories(lotPackage().parent_path());

@@ -76,7 +76,8 @@ inline constexpr CatalogFacts kCatalog[] = {
     {kPhoneGuid, 0x4, 0x8, 0, 0, 50, "Sample phone", "Calls a friend.", {200, 30, 30}},
     {kLampGuid, 0x4, 0x80, 0, 0, 40, "Sample lamp", "Lights a room.", {250, 220, 60}},
     {kMailboxGuid, 0x40, 0x40, 0, 0, 25, "Sample mailbox", "Letters come and go.", {90, 90, 160}},
-    {kPlanterGuid, 0x40, 0x20, 0, 0, 120, "Sample planter", "Grows a flower.", {60, 160, 60}},
+    // Also among the seats, so that the first category lists two, the planter before the dearer bed.
+    {kPlanterGuid, 0x40, 0x21, 0, 0, 120, "Sample planter", "Grows a flower.", {60, 160, 60}},
     {kDoorGuid, 0, 0, 0x8, 0x1, 200, "Sample door", "Lets the Zora through a wall.", {150, 100, 50}},
     {kStairGuid, 0, 0, 0x1, 0x20, 900, "Sample staircase", "Climbs to the next storey.", {120, 80, 40}},
 };

@@ -6,6 +6,7 @@
 
 #include "content/downloads/downloads.h"
 #include "content/ui/ui_data.h"
+#include "sim/core/sim_globals.h"
 #include "support/live_lot_fixture.h"
 #include "support/lot_ui_scripts.h"
 #include "support/panel_pixels.h"
@@ -225,7 +226,8 @@ TEST_F(CatalogPixels, buildModeShowsTheWallToolsFromTheFirstPanelsRightEdge) {
 }
 
 // Buy mode on the sample lot, its catalog made from the live lot's object types: category 0x8 lists the phone and
-// the TV, cheapest first, each cell showing the object's own picture from the game's files.
+// the TV, cheapest first, each cell showing the object's own picture from the game's files, framed as affordable
+// while the household's funds pay for it.
 TEST_F(CatalogPixels, buyModeOnTheSampleLotShowsTheObjectsPicturesCheapestFirst) {
     using namespace wrn::test::sample;
     ASSERT_NE(gpu.renderer, nullptr);
@@ -243,20 +245,40 @@ TEST_F(CatalogPixels, buyModeOnTheSampleLotShowsTheObjectsPicturesCheapestFirst)
     BuyPanel& panel = ui.buyModePanel;
     ASSERT_EQ(ui.clicked(screen.find(panel.categoryFrame, 0xA400)), LotUi::Action::none);
     ASSERT_EQ(panel.grid.items, (std::vector<std::uint32_t>{kPhoneGuid, kTvGuid}));
-    ui.showCatalogs(*lot.life);
+    ASSERT_EQ(wrn::sim::funds(lot.life->globals()), kHouseholdFunds) << "the sample lot keeps its household's funds";
 
-    const wrn::scene::Image picture = gpu.draw(screen, kWidth, kHeight);
-    gpu.save(picture, "buy_catalog.png");
-    for (std::size_t i = 0; i < panel.grid.items.size(); ++i) {
-        const auto facts = std::find_if(std::begin(kCatalog), std::end(kCatalog),
-                                        [&](const CatalogFacts& f) { return f.guid == panel.grid.items[i]; });
-        ASSERT_NE(facts, std::end(kCatalog));
-        const wrn::ui::Point cell = screen.origin(panel.grid.cells[0][i]);
-        for (const auto& [dx, dy] : {std::pair{14, 14}, std::pair{22, 22}, std::pair{30, 30}})
-            EXPECT_TRUE(gpu.near(
-                gpu.pixel(picture, static_cast<std::uint32_t>(cell.x + dx), static_cast<std::uint32_t>(cell.y + dy)),
-                Rgba{facts->colour[0], facts->colour[1], facts->colour[2], 255}, 2))
-                << facts->name << " at " << dx << ", " << dy;
+    auto rgba = [](const fixture::PanelColour& c) { return Rgba{c[0], c[1], c[2], c[3]}; };
+    const Rgba affordable = rgba(fixture::kAffordableColour);
+    const Rgba unaffordable = rgba(fixture::kUnaffordableColour);
+    struct Case {
+        const char* name;
+        std::int32_t funds;
+        Rgba phoneFrame;
+        Rgba tvFrame;
+    };
+    for (const Case& row : {Case{"the sample's funds", kHouseholdFunds, affordable, affordable},
+                            Case{"enough for the phone only", 100, affordable, unaffordable}}) {
+        wrn::sim::setFunds(lot.life->globals(), row.funds);
+        ui.showCatalogs(*lot.life);
+        const wrn::scene::Image picture = gpu.draw(screen, kWidth, kHeight);
+        gpu.save(picture, row.funds == kHouseholdFunds ? "buy_catalog.png" : "buy_catalog_poor.png");
+        auto pixel = [&](wrn::ui::Point at, int dx, int dy) {
+            return gpu.pixel(picture, static_cast<std::uint32_t>(at.x + dx), static_cast<std::uint32_t>(at.y + dy));
+        };
+        for (std::size_t i = 0; i < panel.grid.items.size(); ++i) {
+            const auto facts = std::find_if(std::begin(kCatalog), std::end(kCatalog),
+                                            [&](const CatalogFacts& f) { return f.guid == panel.grid.items[i]; });
+            ASSERT_NE(facts, std::end(kCatalog));
+            const wrn::ui::Point cell = screen.origin(panel.grid.cells[0][i]);
+            for (const auto& [dx, dy] : {std::pair{14, 14}, std::pair{22, 22}, std::pair{30, 30}})
+                EXPECT_TRUE(
+                    gpu.near(pixel(cell, dx, dy), Rgba{facts->colour[0], facts->colour[1], facts->colour[2], 255}, 2))
+                    << row.name << ": " << facts->name << " at " << dx << ", " << dy;
+            const Rgba& frame = facts->guid == kPhoneGuid ? row.phoneFrame : row.tvFrame;
+            for (const auto& [dx, dy] : {std::pair{0, 22}, std::pair{22, 0}, std::pair{43, 22}, std::pair{22, 43}})
+                EXPECT_TRUE(gpu.near(pixel(cell, dx, dy), frame, 2))
+                    << row.name << ": " << facts->name << "'s frame at " << dx << ", " << dy;
+        }
     }
 }
 

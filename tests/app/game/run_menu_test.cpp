@@ -3,9 +3,14 @@
 #include "app/crash/catcher.h"
 #include "app/game/run_menu.h"
 
+#include "app/catalog/buy_panel.h"
+#include "app/catalog/catalog_grid.h"
+#include "app/lot_ui/lot_ui.h"
+
 #include "app/neighborhood_ui/neighborhood_ui.h"
 #include "app/viewer/sample_neighborhood.h"
 #include "content/lot/lot_reader.h"
+#include "content/ui/ui_data.h"
 #include "paths/save_folder_lock.h"
 #include "platform/platform_session.h"
 #include "sim/core/lot_simulation.h"
@@ -21,6 +26,8 @@
 #include "support/wait_until.h"
 #include "support/x_close.h"
 #include "support/x_display.h"
+#include "ui/fonts/fonts.h"
+#include "ui/screen/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -589,6 +596,68 @@ TEST_F(MenuGameProgram, theWallsDownButtonTakesThePlayedLotsWallsDown) {
     const int downWalls = lotPixels(*cut, wallShade);
     EXPECT_GT(upWalls, 20000) << "the far walls stand in the plain picture";
     EXPECT_LT(downWalls * 4, upWalls) << upWalls << " wall pixels standing, " << downWalls << " down";
+}
+
+// Buy mode as a new player opens it: the buy button, then the first category. The grid lists the sample's seats,
+// the planter before the dearer bed, each cell showing its object's own picture from the game's files.
+TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheapestFirst) {
+    using namespace wrn::test::sample;
+    // Where the buttons and cells stand: the same lot screens over the install's UI at the window's size.
+    wrn::content::UiData data(install());
+    wrn::ui::Fonts fonts(install());
+    wrn::ui::Screen screen(data, fonts);
+    screen.screenSize = {1280, 800};
+    LotUi ui(screen, 1280, 800);
+    ui.load();
+    ui.load();
+    ui.open();
+    ui.hasFamily = true;
+    // A pixel where a click reaches the button: the sample's buy panel lays its tool holder over the first
+    // category's lower half.
+    auto clickable = [&](int button) -> std::optional<std::pair<std::string, std::string>> {
+        const wrn::ui::Point at = screen.origin(button);
+        for (int y = at.y + screen.height(button) / 2; y >= at.y; --y)
+            for (int x = at.x + screen.width(button) / 2; x < at.x + screen.width(button); ++x)
+                if (screen.buttonAt(x, y) == button) return std::pair{std::to_string(x), std::to_string(y)};
+        return std::nullopt;
+    };
+    const auto buy = clickable(screen.find(ui.controlPanel, LotUi::kBuyButton));
+    ASSERT_TRUE(buy);
+    ui.setMode(LotUi::buy);
+    std::vector<BuyPanel::Entry> seats;
+    for (const std::uint32_t guid : {kPlanterGuid, kBedGuid})
+        seats.push_back({guid, 0x1});
+    ui.buyModePanel.setCatalog(seats);
+    const int category = screen.find(ui.buyModePanel.categoryFrame, 0xA100);
+    const auto first = clickable(category);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(ui.clicked(category), LotUi::Action::none);
+    const CatalogGrid& grid = ui.buyModePanel.grid;
+    ASSERT_EQ(grid.items.size(), 2u);
+
+    const fs::path shot = temp / "buy.png";
+    const wrn::test::ProgramOutput output = playFirst(
+        shot, {"--lot", "1", "--ui-click", buy->first, buy->second, "--ui-click", first->first, first->second});
+    EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
+    const std::optional<wrn::tga::Pixels> picture = readPicture(shot);
+    ASSERT_TRUE(picture);
+    const std::uint32_t cheapestFirst[] = {kPlanterGuid, kBedGuid};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const CatalogFacts& facts = *std::find_if(std::begin(kCatalog), std::end(kCatalog),
+                                                  [&](const CatalogFacts& f) { return f.guid == cheapestFirst[i]; });
+        const wrn::ui::Point cell = screen.origin(grid.cells[0][i]);
+        const std::uint8_t colour[3] = {facts.colour[0], facts.colour[1], facts.colour[2]};
+        for (const int d : {14, 22, 30})
+            EXPECT_LE(distance(*picture, static_cast<std::uint32_t>(cell.x + d), static_cast<std::uint32_t>(cell.y + d),
+                               colour),
+                      2)
+                << facts.name << " in cell " << i << " at " << d;
+    }
+    // Kept for a person to look at.
+    const char* temporary = std::getenv("TMPDIR");
+    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "buy.png";
+    fs::create_directories(kept.parent_path());
+    fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
 }
 
 TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
