@@ -1,4 +1,5 @@
 #include "scene/builder/materials.h"
+#include "scene/builder/mesh_floats.h"
 #include "scene/builder/scene_builder.h"
 #include "scene/builder/skinning.h"
 
@@ -164,19 +165,20 @@ std::optional<Primitive> SceneBuilder::groupPrimitive(const ModelRequest& reques
 
     const scenegraph::ElementLink& link = mesh.elementLinks[g.link];
     Primitive p{.name = gname, .groupFlags = g.value, .groupIndex = static_cast<int>(group)};
-    p.positions = scenegraph::vertexFloats(mesh, link, scenegraph::kElementPositions, 0);
+    // A list stored as packed bytes reads as none: bad positions leave the group out, other lists are emptied.
+    p.positions = vertexFloatsOrNone(mesh, link, scenegraph::kElementPositions, 0);
     const std::size_t vertices = p.positions.size() / 3;
     p.positions.resize(vertices * 3);
     p.indices.assign(g.indices.begin(), g.indices.end());
     // Drawing can't take a corner past the vertices or a vertex off to infinity.
     if (!wholeTriangles(p.indices, vertices)) return std::nullopt;
-    p.normals = perVertex(scenegraph::vertexFloats(mesh, link, scenegraph::kElementNormals, 0), 3, vertices);
+    p.normals = perVertex(vertexFloatsOrNone(mesh, link, scenegraph::kElementNormals, 0), 3, vertices);
     if (const scenegraph::Element* directions = mesh.find(link, kDirections);
         directions && directions->format == kFloats)
         p.directions = perVertex(scenegraph::floats(*directions), 3, vertices);
     placeVertices(request, shapes, shape, mesh, g, outMesh, p);
     if (!allFinite(p.positions)) return std::nullopt;
-    p.uvs = perVertex(scenegraph::vertexFloats(mesh, link, scenegraph::kElementTextureCoordinates, 0), 2, vertices);
+    p.uvs = perVertex(vertexFloatsOrNone(mesh, link, scenegraph::kElementTextureCoordinates, 0), 2, vertices);
 
     p.material = materialIndex;
     if (materialIndex >= 0) {
@@ -184,7 +186,7 @@ std::optional<Primitive> SceneBuilder::groupPrimitive(const ModelRequest& reques
         if (m.vertexAlpha) vertexColors(mesh, link, vertices, p);
         if (m.eyeGizmo)
             p.eyeUvs =
-                perVertex(scenegraph::vertexFloats(mesh, link, scenegraph::kElementTextureCoordinates, 1), 2, vertices);
+                perVertex(vertexFloatsOrNone(mesh, link, scenegraph::kElementTextureCoordinates, 1), 2, vertices);
     }
     p.origin = {shape.place.m[3], shape.place.m[7], shape.place.m[11]};
     return p;

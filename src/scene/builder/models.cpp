@@ -1,3 +1,4 @@
+#include "scene/builder/mesh_floats.h"
 #include "scene/builder/model_keys.h"
 #include "scene/builder/scene_builder.h"
 
@@ -99,7 +100,7 @@ std::optional<SceneBuilder::Box> SceneBuilder::modelBox(const std::string& name)
             for (const scenegraph::Group& group : mesh->groups) {
                 if (group.link >= mesh->elementLinks.size()) continue;
                 std::vector<float> positions =
-                    scenegraph::vertexFloats(*mesh, mesh->elementLinks[group.link], scenegraph::kElementPositions, 0);
+                    vertexFloatsOrNone(*mesh, mesh->elementLinks[group.link], scenegraph::kElementPositions, 0);
                 for (std::size_t at = 0; at + 3 <= positions.size(); at += 3) {
                     shape.place.apply(&positions[at], true);
                     for (std::size_t axis = 0; axis < 3; ++axis) {

@@ -3,6 +3,7 @@
 #include "formats/scenegraph/scenegraph_mesh.h"
 #include "formats/scenegraph/scenegraph_nodes.h"
 #include "formats/scenegraph/scenegraph_shape.h"
+#include "scene/builder/mesh_floats.h"
 
 #include <algorithm>
 #include <exception>
@@ -95,9 +96,9 @@ bool describePart(const scenegraph::Material& material, LotImposter::Part& part,
 // The vertices and triangles of a part from its group; false when the group has no texture coordinates.
 bool fillVertices(const scenegraph::Mesh& mesh, const scenegraph::Group& group, LotImposter::Part& part) {
     const scenegraph::ElementLink& link = mesh.elementLinks[group.link];
-    const std::vector<float> positions = scenegraph::vertexFloats(mesh, link, scenegraph::kElementPositions, 0);
-    const std::vector<float> first = scenegraph::vertexFloats(mesh, link, scenegraph::kElementTextureCoordinates, 0);
-    const std::vector<float> second = scenegraph::vertexFloats(mesh, link, scenegraph::kElementTextureCoordinates, 1);
+    const std::vector<float> positions = vertexFloatsOrNone(mesh, link, scenegraph::kElementPositions, 0);
+    const std::vector<float> first = vertexFloatsOrNone(mesh, link, scenegraph::kElementTextureCoordinates, 0);
+    const std::vector<float> second = vertexFloatsOrNone(mesh, link, scenegraph::kElementTextureCoordinates, 1);
     const std::size_t count = positions.size() / 3;
     const bool roof = part.kind == LotImposter::roofs;
     if (!roof && first.size() < 2 * count) return false;

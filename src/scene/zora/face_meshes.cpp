@@ -4,6 +4,7 @@
 #include "formats/code/reflist.h"
 #include "formats/scenegraph/scenegraph_shape.h"
 #include "scene/assets/assets.h"
+#include "scene/builder/mesh_floats.h"
 #include "scene/model/transform.h"
 #include "scene/zora/newborn_face.h"
 #include "scene/zora/outfit_catalog.h"
@@ -110,7 +111,7 @@ std::vector<MaskPoint> cornerPoints(const scenegraph::Mesh& mesh) {
     for (const scenegraph::Group& group : mesh.groups) {
         if (group.link >= mesh.elementLinks.size()) continue;
         const scenegraph::ElementLink& link = mesh.elementLinks[group.link];
-        const Floats uv = scenegraph::vertexFloats(mesh, link, scenegraph::kElementTextureCoordinates, 0);
+        const Floats uv = vertexFloatsOrNone(mesh, link, scenegraph::kElementTextureCoordinates, 0);
         const scenegraph::Element* mask = mesh.find(link, kFaceRegionMaskElement);
         if (!mask) continue;
         for (const std::uint16_t m : group.indices) {
@@ -145,8 +146,8 @@ const CatalogPart* templatePart(const std::vector<CatalogPart>& parts, const std
 void moveOntoTemplate(const scenegraph::Mesh& faceTemplate, const FaceMesh& face, Floats& positions) {
     const std::size_t vertices = face.coordinates.size() / 2;
     for (const scenegraph::ElementLink& link : faceTemplate.elementLinks) {
-        const Floats tp = scenegraph::vertexFloats(faceTemplate, link, scenegraph::kElementPositions, 0);
-        const Floats tt = scenegraph::vertexFloats(faceTemplate, link, scenegraph::kElementTextureCoordinates, 0);
+        const Floats tp = vertexFloatsOrNone(faceTemplate, link, scenegraph::kElementPositions, 0);
+        const Floats tt = vertexFloatsOrNone(faceTemplate, link, scenegraph::kElementTextureCoordinates, 0);
         if (tp.empty() || tt.size() < 2 || tt.size() / 2 != tp.size() / 3) continue;
         for (std::size_t i = 0; i < tt.size() / 2; ++i)
             for (std::size_t k = 0; k < vertices; ++k)
@@ -292,8 +293,8 @@ std::optional<FaceMesh> faceMesh(const scenegraph::Mesh& mesh) {
     const scenegraph::Group* group = faceGroupOf(mesh);
     if (!group) return std::nullopt;
     const scenegraph::ElementLink& link = mesh.elementLinks[group->link];
-    Floats positions = scenegraph::vertexFloats(mesh, link, scenegraph::kElementPositions, 0);
-    Floats coordinates = scenegraph::vertexFloats(mesh, link, scenegraph::kElementTextureCoordinates, 0);
+    Floats positions = vertexFloatsOrNone(mesh, link, scenegraph::kElementPositions, 0);
+    Floats coordinates = vertexFloatsOrNone(mesh, link, scenegraph::kElementTextureCoordinates, 0);
     const std::size_t vertices = positions.size() / 3;
     if (positions.size() < 3 || coordinates.size() != 2 * vertices) return std::nullopt;
     if (!allFinite(positions) || !allFinite(coordinates)) return std::nullopt;
@@ -306,7 +307,7 @@ std::optional<FaceMesh> faceMesh(const scenegraph::Mesh& mesh) {
 Floats baseNormals(const scenegraph::Mesh& mesh) {
     const scenegraph::Group* group = faceGroupOf(mesh);
     if (!group) return {};
-    return scenegraph::vertexFloats(mesh, mesh.elementLinks[group->link], scenegraph::kElementNormals, 0);
+    return vertexFloatsOrNone(mesh, mesh.elementLinks[group->link], scenegraph::kElementNormals, 0);
 }
 
 RegionMasks cornerMasks(Assets& assets, std::uint32_t ageFlag, bool level15) {

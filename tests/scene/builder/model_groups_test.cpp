@@ -205,5 +205,48 @@ TEST_F(ModelGroups, AMeshWithoutFacedJointHullsIsPickedByItsOwnHull) {
     EXPECT_EQ(built.model("bare", {}, &partial), -1);
 }
 
+// A group whose element of `kind` (the `set`-th of it) is stored as packed bytes, as a damaged mesh may hold it.
+ModelGroup packedList(const std::string& name, std::uint32_t kind, std::uint32_t set = 0) {
+    ModelGroup group = triangle(name, kCorners);
+    if (set == 1) group.elements.push_back(floatElement(kind, {0.5f, 0.5f, 0.25f, 0.25f, 1, 1}, 2));
+    for (ModelElement& e : group.elements)
+        if (e.kind == kind && set-- == 0) e = {.kind = kind, .packed = std::vector<std::uint8_t>(12, 7)};
+    return group;
+}
+
+TEST_F(ModelGroups, AListStoredAsPackedBytesLeavesOutItsGroupOrIsEmptied) {
+    const std::vector<ModelGroup> groups{triangle("whole", kCorners), packedList("positions", elementkind::kPositions),
+                                         packedList("normals", elementkind::kNormals),
+                                         packedList("uvs", elementkind::kUvs),
+                                         packedList("eyes", elementkind::kUvs, 1)};
+    SceneResources resources = modelResources(oneShapeModel(
+        "mix", groups,
+        {{"whole", "wood"}, {"positions", "wood"}, {"normals", "wood"}, {"uvs", "wood"}, {"eyes", "eyes"}}));
+    append(resources, modelResources(oneShapeModel("bad", {packedList("positions", elementkind::kPositions)},
+                                                   {{"positions", "wood"}})));
+    append(resources, groupMaterials());
+    scene::SceneBuilder& built = open(resources);
+
+    for (bool skinned : {false, true}) {
+        SCOPED_TRACE(skinned ? "skinned" : "plain");
+        const scene::Mesh& mesh = meshAt(skinned ? built.skinnedModel("mix") : built.model("mix"));
+        std::vector<std::string> drawn;
+        for (const scene::Primitive& p : mesh.primitives)
+            drawn.push_back(p.name);
+        EXPECT_EQ(drawn, (std::vector<std::string>{"whole", "normals", "uvs", "eyes"}));
+        EXPECT_EQ(primitiveOf(mesh, "whole")->normals.size(), 9u);
+        EXPECT_TRUE(primitiveOf(mesh, "normals")->normals.empty());
+        EXPECT_EQ(primitiveOf(mesh, "normals")->uvs.size(), 6u);
+        EXPECT_TRUE(primitiveOf(mesh, "uvs")->uvs.empty());
+        EXPECT_EQ(primitiveOf(mesh, "uvs")->normals.size(), 9u);
+        EXPECT_EQ(primitiveOf(mesh, "eyes")->uvs.size(), 6u);
+        EXPECT_TRUE(primitiveOf(mesh, "eyes")->eyeUvs.empty());
+    }
+    // Only the packed positions are skipped when measuring; a model with nothing else can't be built or measured.
+    EXPECT_EQ(built.modelBox("mix"), (scene::SceneBuilder::Box{{{0, 0, 0}, {1, 1, 1}}}));
+    EXPECT_EQ(built.model("bad"), -1);
+    EXPECT_EQ(built.modelBox("bad"), std::nullopt);
+}
+
 } // namespace
 } // namespace wrn::test
