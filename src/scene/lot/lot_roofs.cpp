@@ -81,11 +81,18 @@ RoofLook makeLook(LotSceneBuilder& self, const roofs::Roof& entry) {
     return look;
 }
 
-std::uint64_t points(int columns, int rows) { return std::uint64_t(std::max(columns, 0)) * std::max(rows, 0); }
-
 void budgetWarning() { WRN_WARN_ONCE("roofs: roofs past the lot's geometry budget are left out"); }
 
 } // namespace
+
+std::uint64_t roofCost(int columns, int rows, std::uint64_t met) {
+    constexpr std::uint64_t kVerticesACell = 12;
+    constexpr std::uint64_t kVerticesAnEdge = 12;
+    const std::uint64_t c = std::uint64_t(std::max(columns, 1)) - 1;
+    const std::uint64_t r = std::uint64_t(std::max(rows, 1)) - 1;
+    const std::uint64_t points = (c + 1) * (r + 1);
+    return kVerticesACell * c * r + 2 * kVerticesAnEdge * 2 * (c + r) + points * met;
+}
 
 RoofShape gridShape(const roofs::Roof& roof, float baseHeight, const RoofGrid& grid) {
     RoofShape shape;
@@ -197,7 +204,7 @@ bool shapeEntry(LotSceneBuilder& self, const roofs::Roof& entry, std::uint64_t& 
         const float bTurned = self.heights.corner(g, std::trunc(entry.x1), std::trunc(entry.y1));
         auto diagonal = DiagonalRoof::of(entry, bTurned, tuning);
         if (diagonal) {
-            const std::uint64_t cost = points(diagonal->columns, diagonal->rows);
+            const std::uint64_t cost = roofCost(diagonal->columns, diagonal->rows, 0);
             if (cost > kRoofGeometryBudget - budgetUsed) return false;
             budgetUsed += cost;
         }
@@ -242,8 +249,7 @@ void dropOverBudget(LotSceneBuilder& self, int offset, std::uint64_t& budgetUsed
         const std::optional<RoofGrid>& grid = self.shapedRoofs[i].shape.grid;
         if (!grid) continue;
         const std::uint64_t met = meetingRoofs(self.shapedRoofs, i, offset).size();
-        const std::uint64_t pts = points(grid->columns, grid->rows);
-        const std::uint64_t cost = pts > kRoofGeometryBudget ? kRoofGeometryBudget + 1 : pts * (1 + met);
+        const std::uint64_t cost = roofCost(grid->columns, grid->rows, met);
         if (cost > kRoofGeometryBudget - budgetUsed) {
             dropped[i] = true;
             budgetWarning();

@@ -13,7 +13,8 @@
 namespace wrn::scene::lotscene {
 
 inline constexpr std::size_t kMostShapedRoofs = 1024;
-// Grid points times (1 + the roofs met), over all grid and turned roofs of a lot.
+// Vertices and meeting records, over all grid and turned roofs of a lot: at 32 bytes a vertex about 128 MB, some
+// twenty roofs the size of a whole 64-tile lot.
 inline constexpr std::uint64_t kRoofGeometryBudget = 4194304;
 inline constexpr std::size_t kMostGlassPieces = 65536;
 
@@ -28,6 +29,9 @@ struct ShapedRoof {
     int storey = 0; // the entry's own storey number, which meeting compares
 };
 
+// What drawing a roof lattice of columns by rows may make: 12 vertices a cell (two triangles, top and underside), 12
+// an edge of its border and as many again of a capped hip's rim, and a meeting record a point for each roof it meets.
+std::uint64_t roofCost(int columns, int rows, std::uint64_t met);
 // A straight roof's shape: its gable ends from the entry's footprint and the grid.
 RoofShape gridShape(const roofs::Roof& roof, float baseHeight, const RoofGrid& grid);
 // A turned roof's shape: its gable ends as outline edges, pointing away from the outline's centre.

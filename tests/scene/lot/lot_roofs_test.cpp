@@ -343,16 +343,52 @@ TEST_F(LotRoofs, AtMost1024EntriesAreShaped) {
 
 TEST_F(LotRoofs, StraightRoofsPastTheGeometryBudgetAreLeftOutBeforeAnyIsDrawn) {
     for (int i = 0; i < 40; ++i)
-        lot.roof(roofEntry(5, 2, 2, 102, 102)); // each meets the 39 others
+        lot.roof(roofEntry(5, 2, 2, 92, 92)); // each meets the 39 others
     openRoofs();
     testing::internal::CaptureStderr();
     shape();
     EXPECT_EQ(logged(testing::internal::GetCapturedStderr(), kPastBudget), 1u);
     ASSERT_EQ(shaped().size(), 2u);
-    const std::uint64_t points = std::uint64_t(shaped()[0].shape.grid->columns) * shaped()[0].shape.grid->rows;
-    EXPECT_GT(points * 40 * 3, scene::lotscene::kRoofGeometryBudget); // a third would not fit
-    EXPECT_LE(points * 40 * 2, scene::lotscene::kRoofGeometryBudget);
+    const scene::RoofGrid& grid = *shaped()[0].shape.grid;
+    const std::uint64_t cost = scene::lotscene::roofCost(grid.columns, grid.rows, 39);
+    EXPECT_GT(cost * 3, scene::lotscene::kRoofGeometryBudget); // a third would not fit
+    EXPECT_LE(cost * 2, scene::lotscene::kRoofGeometryBudget);
     EXPECT_EQ(scene::lotscene::meetingRoofs(shaped(), 0, 0).size(), 1u); // the dropped ones are not met
+}
+
+std::size_t verticesOf(const ShapedRoof& roof) {
+    std::size_t vertices = 0;
+    for (const auto& [material, primitive] : roof.primitives)
+        vertices += primitive.positions.size() / 3;
+    return vertices;
+}
+
+TEST_F(LotRoofs, TheBiggestSensibleTurnedRoofIsRefusedWhileWholeLotRoofsOnFourStoreysAreDrawn) {
+    lot.roof(roofEntry(10, -256, 0, 256, 0));
+    for (std::int32_t level = 1; level <= 4; ++level)
+        lot.roof(roofEntry(6, 0, 0, 64, 64, level)).roof(roofEntry(12, 0, 32, 64, 32, level));
+    openRoofs();
+    testing::internal::CaptureStderr();
+    shape();
+    EXPECT_EQ(logged(testing::internal::GetCapturedStderr(), kPastBudget), 1u);
+    ASSERT_EQ(shaped().size(), 8u);
+    std::uint64_t made = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const ShapedRoof& roof = shaped()[i];
+        const bool turned = i % 2 == 1;
+        ASSERT_EQ(bool(roof.shape.diagonal), turned) << i;
+        const int columns = turned ? roof.shape.diagonal->columns : roof.shape.grid->columns;
+        const int rows = turned ? roof.shape.diagonal->rows : roof.shape.grid->rows;
+        // What the budget counts holds what was made (roofs above hide some of it).
+        EXPECT_GT(verticesOf(roof), 0u) << i;
+        EXPECT_LE(verticesOf(roof), scene::lotscene::roofCost(columns, rows, 0)) << i;
+        made += verticesOf(roof);
+    }
+    EXPECT_LE(made, scene::lotscene::kRoofGeometryBudget);
+    const std::optional<scene::DiagonalRoof> biggest =
+        scene::DiagonalRoof::of(roofEntry(10, -256, 0, 256, 0), 0, nullptr);
+    ASSERT_TRUE(biggest);
+    EXPECT_GT(scene::lotscene::roofCost(biggest->columns, biggest->rows, 0), scene::lotscene::kRoofGeometryBudget);
 }
 
 TEST_F(LotRoofs, SecondLargeGreenhouseLosesItsGlass) {
