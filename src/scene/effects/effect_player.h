@@ -119,6 +119,7 @@ public:
 private:
     bool ignoresMessages() const;
     void faceCamera();
+    void advance(float step, bool placedByParent);
 };
 
 // Plays the visual effects of one effects description, which must outlive it.

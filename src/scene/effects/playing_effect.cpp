@@ -163,9 +163,17 @@ void PlayingEffect::faceCamera() {
         effectiveTarget.position[i] = w.position[i] + moved[i];
 }
 
-void PlayingEffect::update(float step) {
+void PlayingEffect::update(float step) { advance(step, false); }
+
+// Placing an effect places its whole subtree, so below an effect that has just faced the camera an inner effect would
+// only repeat the place it was given, with the same place, target and camera, once more for every level of nesting.
+// An effect placed once keeps its place, and then its inner effects place themselves.
+void PlayingEffect::advance(float step, bool placedByParent) {
     if (!effect || !player) return;
-    if ((effect->flags & (kFaceCamera | kFaceEye)) != 0) placeIn(place, target);
+    const bool facing = (effect->flags & (kFaceCamera | kFaceEye)) != 0;
+    const bool keepsItsPlace = (effect->flags & kPlacedOnce) != 0 && placed && running;
+    if (facing && !placedByParent) placeIn(place, target);
+    const bool subtreePlaced = !keepsItsPlace && (facing || placedByParent);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         EffectPart& part = parts[i];
         const float s = step * timeScale(*part.component);
@@ -175,7 +183,7 @@ void PlayingEffect::update(float step) {
         else if (part.metaParticles && part.metaParticles->running)
             part.metaParticles->update(s, player->conditions);
         else if (part.inner && part.inner->running)
-            part.inner->update(s);
+            part.inner->advance(s, subtreePlaced);
         else if (part.sequence && part.running())
             part.sequence->update(s);
     }

@@ -218,6 +218,70 @@ TEST(EffectBudget, EmissionHalvesOverTwiceTheBudgetAndComesBackWhenFewRemain) {
     EXPECT_FLOAT_EQ(player.conditions.emitScale, 1);
 }
 
+// Three effects that face the camera, nested, each with sparks of its own; the middle one placed once.
+effects::File facingNest() {
+    effects::File file;
+    file.particles = {holdBlock(4, 0.15f)}; // born again every other frame where the emitter is then
+    file.particles[0].spawnMin = {0.5f, 0, 0};
+    file.particles[0].spawnMax = {1, 0.5f, 0.25f};
+    const std::pair<const char*, std::uint32_t> levels[] = {{"outer", 0x1}, {"middle", 0x1 | 0x2000}, {"inner", 0x3}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        effects::VisualEffect& effect = addEffect(file, levels[i].first);
+        effect.flags = levels[i].second;
+        effect.components = {component(effects::kParticleKind, 0)};
+        if (i < 2) {
+            effects::Component inner = test::innerEffect(levels[i + 1].first);
+            inner.orientation = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+            effect.components.push_back(inner);
+        }
+    }
+    return file;
+}
+
+// Every effect that faces the camera placed again from the outermost in, as each did on every update before.
+void placeEveryFacingEffect(PlayingEffect& effect) {
+    if ((effect.effect->flags & 0x3) != 0) effect.placeIn(effect.place, effect.target);
+    for (EffectPart& part : effect.parts)
+        if (part.inner && part.inner->running) placeEveryFacingEffect(*part.inner);
+}
+
+// Each particle system's place and its particles' places in it.
+std::vector<float> particlePlaces(const EffectPlayer& player) {
+    std::vector<float> places;
+    player.forEachParticleSystem(
+        [&](const effects::ParticleBlock&, const ParticleEmitter& emitter, const EmitterPlace& where) {
+            places.insert(places.end(), where.turn.begin(), where.turn.end());
+            places.insert(places.end(), where.position.begin(), where.position.end());
+            places.push_back(where.scale);
+            for (const Particle& particle : emitter.particles)
+                places.insert(places.end(), particle.position.begin(), particle.position.end());
+        });
+    return places;
+}
+
+TEST(EffectPlacing, InnerEffectsFacingTheCameraEndWhereRepeatedPlacingPutThem) {
+    const effects::File file = facingNest();
+    EffectPlayer player(file, 9), repeated(file, 9);
+    std::vector<std::shared_ptr<PlayingEffect>> effects;
+    for (EffectPlayer* p : {&player, &repeated}) {
+        p->setDetail(2);
+        effects.push_back(p->create("outer"));
+        effects.back()->placeIn(turnedPlace(), tiltedTarget());
+        effects.back()->start(false);
+    }
+    for (int frame = 0; frame < 6; ++frame) {
+        const float a = 0.4f * float(frame);
+        for (EffectPlayer* p : {&player, &repeated})
+            p->setCamera({10 * std::cos(a), 10 * std::sin(a), 4}, {-std::cos(a), -std::sin(a), -0.3f}, {0, 0, 1});
+        placeEveryFacingEffect(*effects[1]);
+        player.update(0.1f, 0.1f);
+        repeated.update(0.1f, 0.1f);
+        const std::vector<float> places = particlePlaces(player);
+        ASSERT_GE(places.size(), 3u * (13 + 3 * 4)) << "frame " << frame;
+        EXPECT_EQ(places, particlePlaces(repeated)) << "frame " << frame;
+    }
+}
+
 TEST(EffectLifetime, DyingParticlesLeaveTheirDeathEffectWhereTheyDied) {
     effects::File file;
     file.modelBlocks = {modelBlock("puff")};
