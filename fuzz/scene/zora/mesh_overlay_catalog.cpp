@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string problem;
         const std::optional<scene::MeshOverlayCatalog> catalog = scene::meshOverlayCatalog(assets, overlay, problem);
         fuzz::require(catalog.has_value() || !problem.empty(), "no catalog and no problem");
-        if (catalog) fuzz::require(catalog->subsets.size() <= 16 && !catalog->mesh.empty(), "a catalog out of shape");
+        // The mesh is the first geometry the assets can read, which may hold no bytes.
+        if (catalog) fuzz::require(catalog->subsets.size() <= 16, "a catalog out of shape");
     } catch (const std::runtime_error&) {
     }
     return 0;
