@@ -88,6 +88,12 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     buyHand = makePart<BuyHand>();
     lotUi->setFolders(ui, this->install, std::move(products), options.saveFolder);
     wireHandGlue();
+    hoodUi->audioOptions.takeSettings(lotUi->audioOptions);
+    screen.onPress = [this](int window) { playPressSound(window); };
+    seams.audioOptionsAccepted = [this] {
+        lotUi->audioOptions.takeSettings(hoodUi->audioOptions);
+        applyAudioOptions();
+    };
     setUpPortraitServices();
     seams.storeyLimits = [this] {
         return std::optional<std::array<bool, 2>>(

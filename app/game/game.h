@@ -71,7 +71,8 @@ struct Assets;
 }
 namespace wrn::sim {
 struct SimObject;
-}
+class World;
+} // namespace wrn::sim
 
 namespace app {
 
@@ -288,7 +289,20 @@ private:
         std::future<NeighborBuilt> build;
     };
 
+    // The sound: made once and given the audio options; the sound index waited for; the simulation's and the
+    // animations' sound events placed and voiced; the UI's press, key and camera puck sounds; the frame's listener,
+    // pause, speed and sound places.
     void ensureAudio();
+    void applyAudioOptions();
+    bool waitForAudioIndex();
+    wrn::sim::World* playedWorld() const;
+    std::optional<Orbit::Point> soundPlace(std::int16_t object) const;
+    void onSoundEvent(const std::string& name, std::int16_t object, bool stop);
+    void onAnimationSound(std::int16_t zora, const std::string& name);
+    void playPressSound(int window);
+    void playKeySound(int action, bool wasPaused);
+    void playPuckSounds(bool zoomIn, bool zoomOut, bool rotate);
+    void updateAudio();
 
     // The main menu: its set-up at construction, the backdrop fitted to the UI, the beacon, the two Zora, the
     // tiles and their pages, the preview, the clicks and the chooser shown over a running game.
@@ -478,6 +492,9 @@ private:
     LotTask lotTask = buildLotScene;
     std::unique_ptr<wrn::audio::System> audio; // empty until first needed, and under "--no-audio"
     std::unique_ptr<SoundPort> sound;          // every game sound goes through it; set exactly when sound is on
+    bool puckZoomIn = false;                   // the camera puck's zoom buttons in the last call
+    bool puckZoomOut = false;
+    std::uint32_t rotateLoop = 0; // the puck's rotate loop sound playing; 0: none
     std::int32_t windowWidth = 0;
     std::int32_t windowHeight = 0;
     float uiScale = 1;

@@ -1,6 +1,7 @@
 #include "app/game/game.h"
 
 #include "app/game/ui_point.h"
+#include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
 
@@ -144,7 +145,10 @@ bool Game::neighborhoodKey(const Event& event) {
 void Game::lotKeyDown(const Event& event) {
     if (const int action = seams.lotKey(event); action != 0) {
         const bool pauseOrSpeed = action == 4 || (action >= 6 && action <= 8);
-        if (!pauseOrSpeed || (phoneBookWindow < 0 && behaviourMessageWindow < 0)) seams.lotAction(action);
+        if (pauseOrSpeed && (phoneBookWindow >= 0 || behaviourMessageWindow >= 0)) return;
+        const bool wasPaused = lotLife && lotLife->paused();
+        seams.lotAction(action);
+        playKeySound(action, wasPaused);
         return;
     }
     const bool mode = lotUi && (lotUi->mode == LotUi::buy || lotUi->mode == LotUi::build);

@@ -46,6 +46,7 @@ void Game::frame() {
     const std::uint64_t now = platform.ticksNs();
     reportFrame(now);
     showPendingPreview(now);
+    updateAudio();
     if (lotShown) updateLot(now);
     if (hoodShown && !lotShown) stepNeighborhood(now);
     if (!(lotShown || hoodShown) || screen.visible(menuWindow)) playVideos();
@@ -99,6 +100,7 @@ void Game::stepOrbit(std::int32_t button, float dt) {
     orbit.zoomButtonDirection = button == 3 ? -1 : button == 4 ? 1 : 0;
     const int turn = button == 1 ? -1 : button == 2 ? 1 : 0;
     orbit.rotateButtonDirection = rotateCameraZora1Mode ? -turn : turn;
+    playPuckSounds(button == 3, button == 4, turn != 0);
     orbit.keysBlocked = false;
     orbit.uiBlocked = dialogOpen();
     orbit.displayScale = wrn::platform::firstWindowDisplayScale();

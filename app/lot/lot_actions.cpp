@@ -248,6 +248,11 @@ void Game::wireLotActions() {
         if (!lotLife || !lotLife->simulation) return nullptr;
         return &lotLife->simulation->world().roomMap;
     };
+    // The lot's audio page changed: the neighborhood's takes its settings, and they are applied.
+    s.applyAudioOptions = [this] {
+        hoodUi->audioOptions.takeSettings(lotUi->audioOptions);
+        applyAudioOptions();
+    };
     // The buy hand, once the game holds one.
     s.handChanged = [this] { return buyHand && buyHand->changed; };
     s.cancelPurchase = [this, notYet = s.cancelPurchase] {

@@ -78,6 +78,10 @@ void Game::wireLotLife() {
     world.stopObjectSounds = [this](std::int16_t object) {
         if (sound) sound->stopObject(object);
     };
+    world.soundEvent = [this](const std::string& name, std::int16_t object, bool stop) {
+        onSoundEvent(name, object, stop);
+    };
+    world.animationSound = [this](std::int16_t zora, const std::string& name) { onAnimationSound(zora, name); };
     lotLife->traceIn(lotScene, lotPose, shownInstances);
 }
 

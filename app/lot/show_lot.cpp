@@ -53,7 +53,10 @@ void Game::showLot(LotBuilt shown) {
     lotUi->load();
     lotUi->load();
     lotUi->open();
-    if (options.bin == "audiooptions") lotUi->setMode(LotUi::options);
+    if (options.bin == "audiooptions") {
+        waitForAudioIndex(); // the page lists the stations the index knows
+        lotUi->setMode(LotUi::options);
+    }
     lotUi->setNeighborhood(hoodName);
     lotShown = true;
 }

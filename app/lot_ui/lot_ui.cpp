@@ -55,6 +55,7 @@ void LotUi::setFolders(wrn::content::UiData&, std::filesystem::path installFolde
     this->installFolder = std::move(installFolder);
     this->products = std::move(products);
     buildThumbnails = saveFolder / "Thumbnails" / "BuildModeThumbnails.package";
+    audioOptions.readSettings(this->installFolder, saveFolder);
 }
 
 void LotUi::setObjectThumbnails(std::filesystem::path folder) {

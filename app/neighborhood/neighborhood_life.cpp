@@ -100,6 +100,7 @@ void Game::applyBinOption() {
     for (const auto& [name, page] : pages) {
         if (bin != name) continue;
         hoodUi->showOptions(true);
+        if (bin == "audiooptions") waitForAudioIndex(); // the page lists the stations the index knows
         if (page) seams.openOptionsPage(page);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/neighborhood_ui/neighborhood_options.h"
+#include "app/options/audio_options_panel.h"
 #include "formats/nhood/nhood_lot.h"
 #include "formats/package/dbpf_package.h"
 #include "formats/picture/pixels.h"
@@ -167,6 +168,7 @@ private:
 public:
     // The options panels and the card's family text, through their one door.
     std::unique_ptr<NeighborhoodOptions> options;
+    AudioOptionsPanel audioOptions; // the game copies the lot screens' settings in
 
 private:
     std::vector<std::pair<std::int32_t, bool>> hiddenWindows; // (window, was shown)

@@ -220,6 +220,23 @@ struct GameTestAccess {
     // The sound.
     static SoundPort* sound(Game& game) { return game.sound.get(); }
     static void ensureAudio(Game& game) { game.ensureAudio(); }
+    static void applyAudioOptions(Game& game) { game.applyAudioOptions(); }
+    static bool waitForAudioIndex(Game& game) { return game.waitForAudioIndex(); }
+    static auto soundPlace(const Game& game, std::int16_t object) { return game.soundPlace(object); }
+    static void onSoundEvent(Game& game, const std::string& name, std::int16_t object, bool stop) {
+        game.onSoundEvent(name, object, stop);
+    }
+    static void onAnimationSound(Game& game, std::int16_t zora, const std::string& name) {
+        game.onAnimationSound(zora, name);
+    }
+    static void playPressSound(Game& game, int window) { game.playPressSound(window); }
+    static void playKeySound(Game& game, int action, bool wasPaused) { game.playKeySound(action, wasPaused); }
+    static void playPuckSounds(Game& game, bool zoomIn, bool zoomOut, bool rotate) {
+        game.playPuckSounds(zoomIn, zoomOut, rotate);
+    }
+    static void updateAudio(Game& game) { game.updateAudio(); }
+    static void wireLotLife(Game& game) { game.wireLotLife(); }
+    static void toggleFreeCamera(Game& game) { game.toggleFreeCamera(); }
 
     // Saving the played lot.
     // A template, so that the live lot's type is needed only by the tests that put one in.
