@@ -236,7 +236,6 @@ struct GameTestAccess {
     }
     static void updateAudio(Game& game) { game.updateAudio(); }
     static void wireLotLife(Game& game) { game.wireLotLife(); }
-    static void toggleFreeCamera(Game& game) { game.toggleFreeCamera(); }
 
     // Saving the played lot.
     // A template, so that the live lot's type is needed only by the tests that put one in.
