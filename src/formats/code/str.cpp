@@ -9,8 +9,9 @@
 namespace wrn::str {
 namespace {
 
+// The three formats past the old counted one: texts only, texts with descriptions (0xFFFE, read as any format
+// but texts only), and texts with descriptions and a language each.
 constexpr std::uint16_t kTextsOnly = 0xFFFF;
-constexpr std::uint16_t kWithDescriptions = 0xFFFE;
 constexpr std::uint16_t kWithLanguages = 0xFFFD;
 
 [[noreturn]] void fail(std::string_view message) { throw std::runtime_error("STR#: " + std::string(message)); }
