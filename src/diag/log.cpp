@@ -185,7 +185,14 @@ void WarnOnceSites::forget() {
 void forgetWarnedSites() { warnOnceSites().forget(); }
 
 void warnOnce(std::string_view text, const char* file, std::uint32_t line, std::string_view key) {
-    if (!warnOnceSites().firstTime(file, line, key)) return;
+    if (firstWarning(file, line, key)) warnFrom(text, file, line);
+}
+
+bool firstWarning(const char* file, std::uint32_t line, std::string_view key) {
+    return warnOnceSites().firstTime(file, line, key);
+}
+
+void warnFrom(std::string_view text, const char* file, std::uint32_t line) {
     write(Level::warning, fmt::format("{} ({}:{})", text, baseName(file), line));
 }
 

@@ -37,6 +37,9 @@ void error(std::string_view text);
 // Logs the text as a warning the first time this source site (the file text's address, the line and the key)
 // calls it. The key, a string literal, tells apart warnings written on one line, such as one per caller.
 void warnOnce(std::string_view text, const char* file, std::uint32_t line, std::string_view key = {});
+// The two halves of warnOnce, so that the macros below make their text only when it is written.
+bool firstWarning(const char* file, std::uint32_t line, std::string_view key = {});
+void warnFrom(std::string_view text, const char* file, std::uint32_t line);
 
 // Lets every source site warn once more, as in a new run; the test programs call it before each test.
 void forgetWarnedSites();
@@ -74,9 +77,16 @@ private:
 
 } // namespace wrn::diag
 
-// Warns once from the place where it is written.
-#define WRN_WARN_ONCE(text) ::wrn::diag::warnOnce((text), __FILE__, static_cast<std::uint32_t>(__LINE__))
+// Warns once from the place where it is written; the text is made only that once, so a warning on a busy path costs
+// no text on every later call.
+#define WRN_WARN_ONCE(text)                                                                                            \
+    (::wrn::diag::firstWarning(__FILE__, static_cast<std::uint32_t>(__LINE__))                                         \
+         ? ::wrn::diag::warnFrom((text), __FILE__, static_cast<std::uint32_t>(__LINE__))                               \
+         : void())
 
 // Warns once from the place where it is written and the key (a string literal) given there, so that one line can
 // keep several warnings apart.
-#define WRN_WARN_ONCE_AT(key, text) ::wrn::diag::warnOnce((text), __FILE__, static_cast<std::uint32_t>(__LINE__), (key))
+#define WRN_WARN_ONCE_AT(key, text)                                                                                    \
+    (::wrn::diag::firstWarning(__FILE__, static_cast<std::uint32_t>(__LINE__), (key))                                  \
+         ? ::wrn::diag::warnFrom((text), __FILE__, static_cast<std::uint32_t>(__LINE__))                               \
+         : void())

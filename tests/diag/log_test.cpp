@@ -256,6 +256,22 @@ TEST_F(Log, warnOnceLogsEachSiteOnceWithTheFileBaseName) {
     EXPECT_EQ(withoutTime(lines[4]), "warning: no file (:5)");
 }
 
+TEST_F(Log, warnOnceMacrosMakeTheirTextOnlyTheFirstTime) {
+    int made = 0;
+    const auto text = [&made] {
+        ++made;
+        return std::string("made warning");
+    };
+    Console console = consoleOf([&] {
+        for (int i = 0; i < 3; ++i) {
+            WRN_WARN_ONCE(text());
+            WRN_WARN_ONCE_AT("key", text());
+        }
+    });
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(linesOf(console.err).size(), 2u);
+}
+
 TEST_F(Log, warnOnceMacroNamesItsOwnSite) {
     Console console = consoleOf([] {
         for (int i = 0; i < 3; ++i)
