@@ -100,6 +100,7 @@ void RelationshipsPanel::attach(wrn::ui::Screen& on, int window) {
     screen = &on;
     page = window;
     readPictures();
+    views = {findView(kSmallView), findView(kLargeView)};
     smallThumbnails.clear();
     largeThumbnails.clear();
     makeThumbnails(on.find(on.find(window, kSmallView), kSmallArea), kPerRow, smallThumbnails);
@@ -140,21 +141,28 @@ void RelationshipsPanel::show(std::vector<Person> people, std::int16_t ofSpecies
     if (ofSpecies != species) {
         species = ofSpecies;
         for (bool largeView : {false, true})
-            screen->setEnabled(screen->find(view(largeView), kRelationshipFilterButtons[3]), species == 0);
+            screen->setEnabled(views[largeView].filters[3], species == 0);
     }
     layout();
 }
 
-int RelationshipsPanel::view(bool largeView) const { return screen->find(page, largeView ? kLargeView : kSmallView); }
+RelationshipsPanel::View RelationshipsPanel::findView(std::uint32_t id) const {
+    View found;
+    found.window = screen->find(page, id);
+    found.previous = screen->find(found.window, id + 4);
+    found.next = screen->find(found.window, id + 5);
+    for (std::size_t k = 0; k < kRelationshipFilterButtons.size(); ++k)
+        found.filters[k] = screen->find(found.window, kRelationshipFilterButtons[k]);
+    return found;
+}
 
 void RelationshipsPanel::layout() {
     if (!screen) return;
-    screen->setVisible(view(false), !large);
-    screen->setVisible(view(true), large);
-    for (bool largeView : {false, true}) {
-        for (std::size_t k = 0; k < kRelationshipFilterButtons.size(); ++k)
-            screen->setChecked(screen->find(view(largeView), kRelationshipFilterButtons[k]),
-                               static_cast<int>(k) + 1 == filter);
+    screen->setVisible(views[0].window, !large);
+    screen->setVisible(views[1].window, large);
+    for (const View& each : views) {
+        for (std::size_t k = 0; k < each.filters.size(); ++k)
+            screen->setChecked(each.filters[k], static_cast<int>(k) + 1 == filter);
     }
     std::vector<Thumbnail>& shown = large ? largeThumbnails : smallThumbnails;
     const std::size_t perPage = shown.empty() ? 1 : shown.size();
@@ -164,15 +172,15 @@ void RelationshipsPanel::layout() {
         screen->setVisible(shown[i].window, has);
         if (has) showThumbnail(shown[i], rows[first + i], species);
     }
-    const int shownView = view(large);
-    screen->setVisible(screen->find(shownView, large ? 0x2004 : 0x1004), pageNumber > 0);
-    screen->setVisible(screen->find(shownView, large ? 0x2005 : 0x1005), first + perPage < rows.size());
+    screen->setVisible(views[large].previous, pageNumber > 0);
+    screen->setVisible(views[large].next, first + perPage < rows.size());
 }
 
 void RelationshipsPanel::showThumbnail(Thumbnail& thumbnail, const Person& person, std::int16_t ofSpecies) {
-    Drawn now{person, filter, ofSpecies};
-    if (thumbnail.drawn == now) return;
-    thumbnail.drawn = std::move(now);
+    if (thumbnail.drawn && thumbnail.drawn->filter == filter && thumbnail.drawn->species == ofSpecies &&
+        thumbnail.drawn->person == person)
+        return;
+    thumbnail.drawn = Drawn{person, filter, ofSpecies};
     showMeter(thumbnail.dailyBar, person.daily, thumbnail.dailyRow, dailyBar);
     showMeter(thumbnail.lifetimeBar, person.lifetime, thumbnail.lifetimeRow, lifetimeBar);
     const int window = thumbnail.window;

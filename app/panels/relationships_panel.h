@@ -62,6 +62,14 @@ public:
         friend bool operator==(const Drawn&, const Drawn&) = default;
     };
 
+    // A view's own windows, found once at attach: the lot screen lays the page out every refresh.
+    struct View {
+        int window = -1;
+        int previous = -1;
+        int next = -1;
+        std::array<int, 5> filters{-1, -1, -1, -1, -1};
+    };
+
     struct Thumbnail {
         int window = -1;
         int dailyBar = -1;
@@ -91,6 +99,7 @@ public:
     std::int16_t species = 0;
     std::vector<Thumbnail> smallThumbnails;
     std::vector<Thumbnail> largeThumbnails;
+    std::array<View, 2> views; // small, large
 
     wrn::tga::Pixels palette;
     wrn::tga::Pixels dailyBar;
@@ -101,7 +110,7 @@ public:
     wrn::tga::Pixels portraitFrame; // empty when the thumbnail script names none
 
 private:
-    int view(bool largeView) const;
+    View findView(std::uint32_t id) const;
     void readPictures();
     void showIcons(const Thumbnail& thumbnail, const Person& person, bool petSide);
     void showFractions(const Thumbnail& thumbnail, const Person& person);
