@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -420,6 +421,19 @@ protected:
             entries.push_back(std::move(entry));
         writeUi(std::move(entries));
         wroteUi = true;
+    }
+
+    // The game's sound on through SDL's disk driver, which plays into a file of the install: no sound card needed.
+    void playToDisk() {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (install / "audio.raw").c_str(), 1);
+        options.noAudio = false;
+    }
+    // The game gone, then the driver the environment chose back.
+    void stopPlayingToDisk() {
+        game.reset();
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
     }
 
     // The game's sound on, through a recording port over `soundRecord`.

@@ -127,20 +127,13 @@ TEST_F(GameTest, anAssetsThatThrowsReachesItsFirstReaderNotTheConstruction) {
 
 TEST_F(GameTest, hasNoAudioUnderNoAudio) { EXPECT_FALSE(makeGame().hasAudio()); }
 
-// SDL's disk driver plays into a file, so the sound test needs no sound card.
 class GameAudioTest : public GameTest {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", (install / "audio.raw").c_str(), 1);
-        options.noAudio = false;
+        playToDisk();
         options.soundToPlay = "door";
     }
-    void TearDown() override {
-        game.reset();
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
+    void TearDown() override { stopPlayingToDisk(); }
 };
 
 TEST_F(GameAudioTest, playsTheStartSoundOrSaysItDidNotPlay) {

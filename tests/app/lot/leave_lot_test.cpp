@@ -403,19 +403,12 @@ TEST(FreeLeftLot, freesTheDaylightTheSceneTheLifeTheStationsThenTheHousesLastFir
     EXPECT_TRUE(left.houseLoads.empty());
 }
 
-// SDL's disk driver plays into a file, so the music needs no sound card.
 class LeaveMusicTest : public LeaveLotTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", (install / "audio.raw").c_str(), 1);
-        options.noAudio = false;
-    }
+    void SetUp() override { playToDisk(); }
     void TearDown() override {
         if (game && GameTestAccess::lotFreeing(*game).valid()) GameTestAccess::lotFreeing(*game).wait();
-        game.reset();
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
+        stopPlayingToDisk();
     }
 };
 

@@ -1,10 +1,10 @@
 #include "../game/game_events_fixture.h"
+#include "../game/played_lot.h"
 
 #include "app/camera/orbit.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
-#include "content/lot/lot_reader.h"
 #include "sim/core/sim_globals.h"
 #include "sim/core/sim_object.h"
 #include "support/fake_lot_actions.h"
@@ -38,28 +38,14 @@ protected:
     explicit LotHandTest(const wrn::test::SampleInstallOptions& sample = {}) : lot(sample) {
         writeMenuAndLotUi();
         makeGame();
-        LotUi& screens = *GameTestAccess::lotUi(*game);
-        screens.load();
-        screens.load();
-        screens.hasFamily = true;
+        gametest::loadLotScreens(*game);
         GameTestAccess::seams(*game).settleHand = [this](bool keepHistory, bool cancel) {
             settles.emplace_back(keepHistory, cancel);
         };
-        life = lot.life.get();
+        life = gametest::playLiveLot(*game, lot);
         life->setPaused(true);
         wrn::sim::setFunds(life->globals(), kFunds);
-        GameTestAccess::lotScene(*game) = lot.scene;
-        GameTestAccess::lotRecord(*game) =
-            std::make_shared<wrn::content::Lot>(wrn::content::loadLot(lot.sample().lotPackage()));
-        GameTestAccess::putLotLife(*game, std::move(lot.life));
-        GameTestAccess::screen(*game).setVisible(GameTestAccess::menuWindow(*game), false);
-        GameTestAccess::lotShown(*game) = true;
-        GameTestAccess::lotPlayed(*game) = true;
-        Orbit& orbit = GameTestAccess::orbit(*game);
-        const std::array<float, 3> middle = life->scenePointAt(8, 8, 1, scene());
-        orbit.focus = {middle[0], middle[1], middle[2]};
-        orbit.distance = 30;
-        orbit.pitch = 0.9f;
+        gametest::lookAtLotMiddle(*game, *life);
     }
     ~LotHandTest() override { game.reset(); } // the live lot's assets are the fixture's
 

@@ -166,19 +166,10 @@ TEST_F(HoodLifeTest, withoutAnAudioSystemNoMusicChanges) {
     }
 }
 
-// SDL's disk driver plays into a file, so the music needs no sound card.
 class HoodMusicTest : public HoodLifeTest {
 protected:
-    void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", (install / "audio.raw").c_str(), 1);
-        options.noAudio = false;
-    }
-    void TearDown() override {
-        game.reset();
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
+    void SetUp() override { playToDisk(); }
+    void TearDown() override { stopPlayingToDisk(); }
 };
 
 TEST_F(HoodMusicTest, theSplashFadesAndTheNeighborhoodsMusicStartsUnlessAPictureIsTaken) {

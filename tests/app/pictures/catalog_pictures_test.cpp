@@ -1,8 +1,8 @@
 #include "../game/game_fixture.h"
+#include "../game/played_lot.h"
 
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
-#include "content/lot/lot_reader.h"
 #include "support/captured_warnings.h"
 #include "support/live_lot_fixture.h"
 
@@ -39,17 +39,9 @@ protected:
     CatalogPicturesTest() {
         writeMenuAndLotUi();
         makeGame();
-        screens().load();
-        screens().load();
-        screens().hasFamily = true;
-        life = lot.life.get();
+        gametest::loadLotScreens(*game);
+        life = gametest::playLiveLot(*game, lot);
         life->setPaused(true);
-        GameTestAccess::lotScene(*game) = lot.scene;
-        GameTestAccess::lotRecord(*game) =
-            std::make_shared<wrn::content::Lot>(wrn::content::loadLot(lot.sample().lotPackage()));
-        GameTestAccess::putLotLife(*game, std::move(lot.life));
-        GameTestAccess::lotShown(*game) = true;
-        GameTestAccess::lotPlayed(*game) = true;
         screens().open();
         screens().setMode(LotUi::buy);
     }

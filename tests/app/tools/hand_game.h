@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../game/game_fixture.h"
+#include "../game/played_lot.h"
 
 #include "app/camera/orbit.h"
 #include "app/live_lot/lot_life.h"
@@ -38,26 +39,12 @@ protected:
                                                  {{1, "Can't go there."}, {1, "Not enough room."}, {1, "Too high."}})});
         recordSound();
         makeGame();
-        LotUi& screens = *GameTestAccess::lotUi(*game);
-        screens.load();
-        screens.load();
-        screens.hasFamily = true;
+        LotUi& screens = gametest::loadLotScreens(*game);
         GameTestAccess::handSeams(*game) = fake.seams();
-        life = lot.life.get();
+        life = gametest::playLiveLot(*game, lot);
         life->setPaused(true);
         wrn::sim::setFunds(life->globals(), kFunds);
-        GameTestAccess::lotScene(*game) = lot.scene;
-        GameTestAccess::lotRecord(*game) =
-            std::make_shared<wrn::content::Lot>(wrn::content::loadLot(lot.sample().lotPackage()));
-        GameTestAccess::putLotLife(*game, std::move(lot.life));
-        GameTestAccess::screen(*game).setVisible(GameTestAccess::menuWindow(*game), false);
-        GameTestAccess::lotShown(*game) = true;
-        GameTestAccess::lotPlayed(*game) = true;
-        Orbit& orbit = GameTestAccess::orbit(*game);
-        const std::array<float, 3> middle = life->scenePointAt(8, 8, 1, scene());
-        orbit.focus = {middle[0], middle[1], middle[2]};
-        orbit.distance = 30;
-        orbit.pitch = 0.9f;
+        gametest::lookAtLotMiddle(*game, *life);
         screens.setMode(LotUi::buy);
         GameTestAccess::lotMouse(*game).uiPoint = kMouse;
     }

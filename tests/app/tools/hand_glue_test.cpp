@@ -1,4 +1,5 @@
 #include "../game/game_fixture.h"
+#include "../game/played_lot.h"
 
 #include "app/camera/screen_ray.h"
 #include "app/live_lot/lot_life.h"
@@ -28,13 +29,7 @@ protected:
 
     void SetUp() override {
         makeGame();
-        life = lot.life.get();
-        GameTestAccess::putLotLife(*game, std::move(lot.life));
-        GameTestAccess::lotScene(*game) = lot.scene;
-        GameTestAccess::lotRecord(*game) =
-            std::make_shared<wrn::content::Lot>(wrn::content::loadLot(lot.sample().lotPackage()));
-        GameTestAccess::lotShown(*game) = true;
-        GameTestAccess::lotPlayed(*game) = true;
+        life = playLiveLot(*game, lot);
     }
 
     // A point straight ahead of the orbit camera, so always in view.
