@@ -100,12 +100,17 @@ std::string controlScript(const std::vector<std::string>& skewerConstants) {
            line("IGZWinText", 0x12345678, box(0, 0, 40, 16), "caption=\"version\"", true);
 }
 
+std::string pauseButton() {
+    return line("IGZWinBtn", kPauseButton, box(kPauseButtonX, kPauseButtonY, 32, 32),
+                fmt::format("btnclicksnd={{0,{:X}}}", kPauseClickSound));
+}
+
 // The clock, pause and speed controls both live panels share, with the pets background pair by the speeds.
 std::string speedControls() {
     const std::string speeds = button(0x57E01CC1, 0, 0) + button(0x37E01CC3, 40, 0) + button(0x47E01CC5, 80, 0) +
                                line("IGZWinGen", 0xA94E97E3, box(120, 0, 30, 32)) +
                                line("IGZWinGen", 0xA94E97E4, box(120, 0, 30, 32), {}, true);
-    return line("IGZWinText", 0x37D82A93, box(8, 8, 90, 16), "caption=\"12:00\"") + button(0x27D7258F, 8, 30) +
+    return line("IGZWinText", 0x37D82A93, box(8, 8, 90, 16), "caption=\"12:00\"") + pauseButton() +
            line("IGZWinGen", 0x10, box(50, 30, 150, 32)) + children(speeds);
 }
 

@@ -51,6 +51,13 @@ inline constexpr std::array<LotPanel, 8> kPanels{kControl, kLive, kPet, kOptions
 inline constexpr int kBuyButtonX = 64;
 inline constexpr int kBuyButtonY = 24;
 
+// The live panels' pause button, where it stands in them, and the sound its click plays (a key of the sample
+// install's sound package).
+inline constexpr std::uint32_t kPauseButton = 0x27D7258F;
+inline constexpr int kPauseButtonX = 8;
+inline constexpr int kPauseButtonY = 30;
+inline constexpr std::uint32_t kPauseClickSound = 0x0C11C001;
+
 // The neighborhood strip's tool tips: STR# 0xBB41 of group 0x7FA7DC7C, texts 75 and 76.
 inline constexpr const char* kUnfoldTip = "Show the neighborhood name";
 inline constexpr const char* kFoldTip = "Hide the neighborhood name";

@@ -1,3 +1,4 @@
+#include "support/lot_ui_scripts.h"
 #include "support/sample_install.h"
 #include "support/sample_scene.h"
 #include "support/sample_ui.h"
@@ -56,8 +57,10 @@ int main(int argc, char** argv) {
         wrn::test::writeSampleHoodPictures(sample.neighborhoodFolder());
         wrn::test::shipSampleNeighborhoods(sample);
         wrn::test::writeSampleUi(sample.install());
-        wrn::test::writeFile(sample.install() / "Base/TZData/Res/Sound/Sample.package",
-                             wrn::test::tracksPackage({{kSampleSound, wrn::test::xaSample(0.5, 22050)}}).build());
+        wrn::test::RawPackageBuilder sounds = wrn::test::tracksPackage(
+            {{kSampleSound, wrn::test::xaSample(0.5, 22050)}, {"ui_button_pause", wrn::test::xaSample(0.5, 22050)}});
+        wrn::test::addClickSound(sounds, wrn::test::lot_ui::kPauseClickSound, 1);
+        wrn::test::writeFile(sample.install() / "Base/TZData/Res/Sound/Sample.package", sounds.build());
         std::printf("install: %s\nsave folder: %s\nlot: %s\nsound: %s\n", sample.install().c_str(),
                     sample.save().c_str(), sample.lotPackage().c_str(), kSampleSound);
     } catch (const std::exception& error) {

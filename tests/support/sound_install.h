@@ -146,11 +146,14 @@ inline std::vector<std::uint8_t> xaSample(double seconds, std::uint32_t rate) {
     return encodeXa(cosine(seconds, rate, 8000), fields);
 }
 
-// One package of the tracks, sample keys 0xFF000100 and up.
+// The sample key of a package's first track; the others follow it.
+inline constexpr std::uint64_t kFirstTrackSample = 0xFF000100;
+
+// One package of the tracks, sample keys kFirstTrackSample and up.
 inline RawPackageBuilder tracksPackage(const std::vector<SoundTrack>& tracks) {
     RawPackageBuilder package = soundPackage();
     for (std::size_t i = 0; i < tracks.size(); ++i) {
-        const std::uint64_t sample = 0xFF000100 + i;
+        const std::uint64_t sample = kFirstTrackSample + i;
         package.add(soundEntry(kSoundSampleType, sample, tracks[i].sample));
         const audio::SoundKey key = audio::soundKey(tracks[i].name);
         package.add(soundEntry(kSoundHitListType, key, hitListBytes({sample})));
@@ -158,6 +161,11 @@ inline RawPackageBuilder tracksPackage(const std::vector<SoundTrack>& tracks) {
             package.add(soundEntry(kSoundTrackSettingsType, key, soundSetBytes(tracks[i].settings)));
     }
     return package;
+}
+
+// Lets a UI script's click sound id (a key whose instance-high is 0) play the sample of the package's track.
+inline void addClickSound(RawPackageBuilder& package, std::uint32_t clickSound, std::size_t track) {
+    package.add(soundEntry(kSoundHitListType, clickSound, hitListBytes({kFirstTrackSample + track})));
 }
 
 // Writes one package of the tracks into the base game's pack.

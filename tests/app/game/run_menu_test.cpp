@@ -598,6 +598,38 @@ TEST_F(MenuGameProgram, theWallsDownButtonTakesThePlayedLotsWallsDown) {
     EXPECT_LT(downWalls * 4, upWalls) << upWalls << " wall pixels standing, " << downWalls << " down";
 }
 
+
+// The sound a new player hears: clicking Live, then the live panel's pause button under SDL's disk driver, plays
+// the button's click sound from the sample's sound package into the driver's file; "--mute" writes only silence.
+TEST_F(MenuGameProgram, thePauseButtonsClickSoundIsHeardUnlessMuted) {
+    const int panelTop = 800 - wrn::test::lot_ui::kControl.height;
+    const std::string liveX = std::to_string(8 + 16), liveY = std::to_string(panelTop + 8 + 16);
+    // The live panel stands on the control panel's top left corner.
+    const int pauseTop = panelTop - wrn::test::lot_ui::kLive.height + wrn::test::lot_ui::kPauseButtonY;
+    const std::string pauseX = std::to_string(wrn::test::lot_ui::kPauseButtonX + 16);
+    const std::string pauseY = std::to_string(pauseTop + 16);
+    const auto heard = [&](bool mute) {
+        const fs::path file = temp / (mute ? "muted.raw" : "heard.raw");
+        std::vector<std::string> arguments{install().string(), "--menu", "--user", save().string(), "--play", "0",
+                                           "--lot", "1", "--seed", "1", "--unpaused", "--run", "2",
+                                           "--ui-click-at", "0.5", liveX, liveY, "--ui-click-at", "1", pauseX, pauseY,
+                                           "--shot", (temp / "paused.png").string()};
+        if (mute) arguments.emplace_back("--mute");
+        const wrn::test::ProgramOutput output =
+            wrn::test::runCaptured(WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"},
+                                   {"HOME=" + (temp / "home").string(), "SDL_AUDIODRIVER=disk",
+                                    "SDL_DISKAUDIOFILE=" + file.string()});
+        EXPECT_EQ(output.exitCode, 0) << output.err;
+        const std::size_t unpausedAt = lineAt(output.out, "step: unpaused");
+        EXPECT_NE(unpausedAt, std::string::npos) << "the Live click: " << output.out;
+        EXPECT_NE(output.out.find("step: paused", unpausedAt), std::string::npos) << "the pause click: " << output.out;
+        const std::vector<std::uint8_t> bytes = wrn::test::readFile(file);
+        EXPECT_GT(bytes.size(), 0u) << "the driver wrote nothing";
+        return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte != 0; });
+    };
+    EXPECT_TRUE(heard(false)) << "only silence was written";
+    EXPECT_FALSE(heard(true)) << "a muted run made a sound";
+}
 // Buy mode as a new player opens it: the buy button, then the first category. The grid lists the sample's seats,
 // the planter before the dearer bed, each cell showing its object's own picture from the game's files.
 TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheapestFirst) {
