@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -147,6 +148,10 @@ TEST_F(LotPlay, ItsZoraChooseWalkAndRunInteractionsForTenThousandTicks) {
     EXPECT_FALSE(played.watched.empty()) << "the TV plays its clip through Animate Zora";
     EXPECT_FALSE(played.ranPushed.empty()) << "the phone pushes watching TV through Push Interaction";
     EXPECT_GT(funds(sim->vm().globals), played.startFunds) << "the mailbox pays through Alter Budget";
+    const std::vector<Notification>& notes = sim->world().notifications;
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const Notification& note) {
+        return note.kind == 1 && note.text == sample::kWageNote && note.options[1] == 0;
+    })) << "the mailbox tells of the wage in a notification";
     // A lamp sleeps 90 ticks and switches in the tick it wakes.
     for (const test::SampleObject& placed : sample.objects()) {
         if (placed.guid != sample::kLampGuid) continue;

@@ -250,8 +250,12 @@ BhavSpec actionTree(const Activity& activity) {
         tree.nodes.push_back(
             node(kAlterBudget, next(), kReturnFalse, {0, 0, static_cast<std::uint8_t>(kWage), 0, 0x02, 0, 0}));
         // Notification kind 1 (byte 12) showing text 1 (bytes 13-14) of the mailbox's dialog texts, without a picture
-        // (flags 0x06), priority and time-out 0 (bytes 9-10), its id kept in temp 0.
-        tree.nodes.push_back(node(kDialog, kReturnTrue, kReturnTrue, {0, 0, 0, 0, 0, 8, 0, 0x06, 0, 0, 0, 0, 1, 1, 0}));
+        // (flags 0x06), priority and time-out 0 (bytes 9-10), its id kept in temp 0. Node version 1: a reader moves
+        // a version-0 node's text number in from byte 2.
+        BhavNode notification =
+            node(kDialog, kReturnTrue, kReturnTrue, {0, 0, 0, 0, 0, 8, 0, 0x06, 0, 0, 0, 0, 1, 1, 0});
+        notification.nodeVersion = 1;
+        tree.nodes.push_back(notification);
     } else if (activity.extra == Extra::Flower) {
         // Out of the world, so it never stands in a walk's way.
         tree.nodes.push_back(

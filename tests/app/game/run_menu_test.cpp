@@ -598,7 +598,6 @@ TEST_F(MenuGameProgram, theWallsDownButtonTakesThePlayedLotsWallsDown) {
     EXPECT_LT(downWalls * 4, upWalls) << upWalls << " wall pixels standing, " << downWalls << " down";
 }
 
-
 // The sound a new player hears: clicking Live, then the live panel's pause button under SDL's disk driver, plays
 // the button's click sound from the sample's sound package into the driver's file; "--mute" writes only silence.
 TEST_F(MenuGameProgram, thePauseButtonsClickSoundIsHeardUnlessMuted) {
@@ -610,15 +609,33 @@ TEST_F(MenuGameProgram, thePauseButtonsClickSoundIsHeardUnlessMuted) {
     const std::string pauseY = std::to_string(pauseTop + 16);
     const auto heard = [&](bool mute) {
         const fs::path file = temp / (mute ? "muted.raw" : "heard.raw");
-        std::vector<std::string> arguments{install().string(), "--menu", "--user", save().string(), "--play", "0",
-                                           "--lot", "1", "--seed", "1", "--unpaused", "--run", "2",
-                                           "--ui-click-at", "0.5", liveX, liveY, "--ui-click-at", "1", pauseX, pauseY,
-                                           "--shot", (temp / "paused.png").string()};
+        std::vector<std::string> arguments{install().string(),
+                                           "--menu",
+                                           "--user",
+                                           save().string(),
+                                           "--play",
+                                           "0",
+                                           "--lot",
+                                           "1",
+                                           "--seed",
+                                           "1",
+                                           "--unpaused",
+                                           "--run",
+                                           "2",
+                                           "--ui-click-at",
+                                           "0.5",
+                                           liveX,
+                                           liveY,
+                                           "--ui-click-at",
+                                           "1",
+                                           pauseX,
+                                           pauseY,
+                                           "--shot",
+                                           (temp / "paused.png").string()};
         if (mute) arguments.emplace_back("--mute");
-        const wrn::test::ProgramOutput output =
-            wrn::test::runCaptured(WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"},
-                                   {"HOME=" + (temp / "home").string(), "SDL_AUDIODRIVER=disk",
-                                    "SDL_DISKAUDIOFILE=" + file.string()});
+        const wrn::test::ProgramOutput output = wrn::test::runCaptured(
+            WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"},
+            {"HOME=" + (temp / "home").string(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()});
         EXPECT_EQ(output.exitCode, 0) << output.err;
         const std::size_t unpausedAt = lineAt(output.out, "step: unpaused");
         EXPECT_NE(unpausedAt, std::string::npos) << "the Live click: " << output.out;
