@@ -17,6 +17,7 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The needs panel refreshed every frame with the same eight needs while no trend sample is due (the lot UI's
 // steady case), beside a plain reference that works out the eight palette rows and compares them with kept ones.
@@ -38,7 +39,7 @@ struct SteadyNeeds {
         wrn::test::writePackage(install.addRes("The Zora 2") / "UI" / "ui.package", std::move(resources));
         data = std::make_unique<wrn::content::UiData>(install.install());
         fonts = std::make_unique<wrn::ui::Fonts>("[Font Styles]\nDefault = Noto Sans, 11\n",
-                                                 std::vector{wrn::test::notoSansRegular()});
+                                                 std::vector<std::vector<std::uint8_t>>{wrn::test::notoSansRegular()});
         screen = std::make_unique<wrn::ui::Screen>(*data, *fonts);
         const int page = screen->addWindows(wrn::ui::parse(panels::needsPageText()), 0, 0, -1);
         panel.attach(*screen, page, false);
