@@ -14,8 +14,7 @@
 // rotation and alpha curves, 4 x 4 tiles) at detail 4 with a camera, warmed up for 10 s at 1/30 s steps: about
 // 9,600 live particles. One frame is the player's update of 1/30 s and the quads of every system it visits,
 // appended into a reused vector. Beside it, a plain loop that moves as many particles in a straight line and
-// writes six corners of a fixed quad for each. Target: the frame under 3 ms on one core. A third case times a frame of
-// nested effects that face the camera, where every effect is placed once a frame.
+// writes six corners of a fixed quad for each. Target: the frame under 3 ms on one core.
 namespace {
 
 using namespace wrn::scene;
@@ -107,51 +106,6 @@ void BM_EffectPlayerFrame(benchmark::State& state) {
     state.counters["vertices"] = static_cast<double>(quads.size());
 }
 BENCHMARK(BM_EffectPlayerFrame)->Unit(benchmark::kMillisecond);
-
-// An effect that faces the camera and holds itself twice, as deep as the player lets it: up to the player's 20,000
-// effects, 16 levels deep. One frame is the player's update of 1/30 s with the camera moved a little.
-effects::File nestFile() {
-    effects::File file;
-    effects::VisualEffect effect{.flags = 0x1, .level = 1, .extra = 0, .components = {}};
-    for (int k = 0; k < 2; ++k) {
-        effects::Component c;
-        c.kind = effects::kVisualEffectKind;
-        c.name = "nest";
-        c.scale = 1;
-        c.orientation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        c.offset = {static_cast<float>(k), 0.5f, 0};
-        c.detailFirst = 1;
-        c.detailEnd = 5;
-        for (auto& value : c.values)
-            value = std::bit_cast<std::uint32_t>(1.0f);
-        c.extra = std::bit_cast<std::uint32_t>(1.0f);
-        effect.components.push_back(c);
-    }
-    file.effects.push_back(effect);
-    file.names["nest"] = {0};
-    return file;
-}
-
-void BM_NestedFacingEffectFrame(benchmark::State& state) {
-    const effects::File file = nestFile();
-    EffectPlayer player(file, 0x2F3B);
-    player.setDetail(4);
-    const auto nest = player.create("nest");
-    nest->placeIn({.position = {10, 10, 0}}, {});
-    nest->start(false);
-    float angle = 0;
-    for (auto _ : state) {
-        angle += 0.01f;
-        player.setCamera({12 * std::sin(angle), -12 * std::cos(angle), 3}, {-std::sin(angle), std::cos(angle), 0},
-                         {0, 0, 1});
-        player.update(kStep, kStep);
-    }
-    std::size_t effects = 0;
-    for (const PlayingEffect* level = nest.get(); level && !level->parts.empty(); level = level->parts[0].inner.get())
-        ++effects;
-    state.counters["depth"] = static_cast<double>(effects);
-}
-BENCHMARK(BM_NestedFacingEffectFrame)->Unit(benchmark::kMillisecond);
 
 // The reference: as many particles in straight flight, six corners of one fixed quad each.
 void BM_PlainParticleLoop(benchmark::State& state) {
