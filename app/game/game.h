@@ -18,9 +18,12 @@
 #include "app/pictures/portraits.h"
 #include "app/start/menu_options.h"
 #include "app/tools/hand_seams.h"
+#include "app/tools/money_labels.h"
 #include "audio/system/system.h"
+#include "content/build/wall_manager.h"
 #include "content/nhood/neighborhood_folders.h"
 #include "content/settings/cameras.h"
+#include "content/terrain/terrain_edit.h"
 #include "content/ui/ui_data.h"
 #include "diag/log.h"
 #include "formats/objects/xobj.h"
@@ -386,6 +389,18 @@ private:
     // The hand's money at the mouse and the answers it wires.
     void showHandMoney(int amount);
     void wireHandGlue();
+    // A build change carried outward: the wall model's edits into the lot's records and drawn walls, the drawn
+    // ground after new heights, and a placed, undone or redone change into the scene, simulation and daylight.
+    void wallsChanged();
+    void groundChanged();
+    void lotShapeChanged();
+    void redrawLotWalls();
+    // The terrain editor's objects on a tile: x and y in the wall model's order, storeys from 0.
+    std::vector<wrn::content::TerrainObject> terrainObjects(int x, int y, int level);
+    // Whether the model has a "post_trans" joint, asked once per model for each lot shown.
+    bool modelHasPostTrans(const std::string& name);
+    // Whether the object an instance draws stands, and whether it still exists.
+    std::pair<bool, bool> instanceStands(int instance) const;
     void makeLotDaylight(const LotBuilt& shown);
     void keepSurroundings(const LotBuilt& shown);
     void leaveNeighborhoodScreen();
@@ -660,6 +675,10 @@ private:
     std::int32_t handModeBefore = 0; // the lot screen's mode in the last frame
     bool handHeldNew = false;        // the hand had a newly bought object in the last frame
     HandSeams handSeams = laterHandSeams();
+    MoneyText moneyText;
+    CostLabels costLabels;
+    std::unique_ptr<wrn::content::WallManager> wallManager; // the lot's wall model, made by the wall tool
+    std::map<std::string, bool> postTransModels;            // by model name; emptied when a lot is shown
 
     // 11. The lot's, pie menu's and neighborhood's screens and the cursors.
     PartOwner<LotUi> lotUi = noPart<LotUi>();

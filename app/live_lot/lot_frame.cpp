@@ -56,13 +56,14 @@ void sortAndUnique(std::vector<std::uint64_t>& indexes) {
 }
 
 std::span<const LotLife::FrameStep> LotLife::frameSteps() {
-    static constexpr std::array<FrameStep, 12> kSteps{{
+    static constexpr std::array<FrameStep, 13> kSteps{{
         {"clear changes", &LotLife::clearChanges},
         {"ticks", &LotLife::runTicks},
         {"tell ahead", &LotLife::tellAhead},
         {"place objects", &LotLife::placeObjectsStep},
         {"pose zora", &LotLife::poseAllZora},
         {"place objects again", &LotLife::placeObjectsStep},
+        {"stretch posts", &LotLife::stretchPostsStep},
         {"hide models", &LotLife::hideModelsStep},
         {"held instances", &LotLife::holdInstances},
         {"shade held", &LotLife::shadeHeldStep},
@@ -90,6 +91,7 @@ void LotLife::holdInstances(double, wrn::scene::Scene& scene) { heldInstances(sc
 // Once before posing and again after, so that what was created this frame stands in place in it.
 void LotLife::placeObjectsStep(double, wrn::scene::Scene& scene) { placeObjects(scene); }
 void LotLife::hideModelsStep(double, wrn::scene::Scene& scene) { hideModels(scene); }
+void LotLife::stretchPostsStep(double, wrn::scene::Scene& scene) { stretchPosts(scene); }
 void LotLife::shadeHeldStep(double, wrn::scene::Scene& scene) { shadeHeld(scene); }
 void LotLife::shapeColorsStep(double, wrn::scene::Scene& scene) { shapeColors(scene); }
 

@@ -192,6 +192,9 @@ public:
                                                   const wrn::scene::Scene& scene);
     // Hides the instances whose objects the simulation hides.
     void hideModels(wrn::scene::Scene& scene);
+    // Stretches the waiting columns' "post_trans" joints between their storey and the next; those not drawn yet
+    // wait for a later frame.
+    void stretchPosts(wrn::scene::Scene& scene);
 
     // Works the instance's sun samples and object lights out at a lot placement and storey (0 at the ground).
     void relight(wrn::scene::Scene& scene, std::uint64_t instance, const wrn::scene::Transform& placement, int storey);
@@ -307,6 +310,8 @@ public:
     std::int16_t hovered = 0;             // the object under the buy or design tool, 0 none
     std::set<std::int16_t> keptByHand{};  // objects the buy hand keeps aside
     std::vector<std::uint64_t> changedMeshes{};
+    // Object ids of posts waiting to be stretched, filled as the platform tool lays columns.
+    std::vector<std::uint32_t> postsToStretch{};
     std::uint32_t handObject = 0;                                   // the object the hand shows, 0 for none
     bool handFits = false;                                          // whether it fits where it is shown
     std::pair<std::int16_t, std::int16_t> slotTarget{-1, -1};       // slot and container `handSlotAt` chose last
@@ -340,6 +345,7 @@ private:
     void relightZora(const wrn::scene::Actor& actor, const wrn::sim::SimObject& zora, wrn::scene::Scene& scene);
     void placeObjectsStep(double ms, wrn::scene::Scene& scene);
     void hideModelsStep(double ms, wrn::scene::Scene& scene);
+    void stretchPostsStep(double ms, wrn::scene::Scene& scene);
     void placeLaterPass(wrn::scene::Scene& scene, const std::vector<std::size_t>& indexes,
                         const std::set<std::uint32_t>& movedBefore, std::set<std::uint32_t>& movedNow);
     void placeIfMoved(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::World& world,

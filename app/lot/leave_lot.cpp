@@ -45,6 +45,7 @@ void Game::leaveLot() {
     wrn::diag::write(wrn::diag::Level::step, "back to the neighborhood");
     if (audio) audio->stopAll(); // the sound port has no call for it yet
     endCameraDrag();
+    moneyText.hide(screen);
     lotShown = false;
     lotPlayed = false;
 

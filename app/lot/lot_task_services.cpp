@@ -4,6 +4,7 @@
 #include "app/lot_light/light_lot.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood/neighborhood_build.h"
+#include "app/tools/floor_support.h"
 #include "diag/log.h"
 
 namespace app {
@@ -47,8 +48,8 @@ public:
         return app::lotSkirtMargin(install);
     }
 
-    wrn::sim::FloorSupport floorSupport(const wrn::content::Lot& lot, wrn::scene::Assets&) const override {
-        return wrn::sim::FloorSupport(lot, {}, {});
+    wrn::sim::FloorSupport floorSupport(const wrn::content::Lot& lot, wrn::scene::Assets& assets) const override {
+        return app::floorSupport(lot, assets, nullptr, {});
     }
 };
 

@@ -26,6 +26,7 @@ void Game::showLot(LotBuilt shown) {
     takeLotImageKeys(shown.imageKeys, shown.firstLotImage);
     lotRouteModels = std::move(shown.routeModels);
     lotRecord = std::move(shown.lot);
+    postTransModels.clear(); // another lot may bring other models under the same names
     makeLotDaylight(shown);
     keepSurroundings(shown);
     setLotCameras(shown);

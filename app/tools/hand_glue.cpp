@@ -33,7 +33,9 @@ void Game::showWorldTip(const std::string& text, const std::array<float, 3>& poi
     screen.setWorldTip(text);
 }
 
-void Game::showHandMoney(int amount) { handSeams.showMoney(amount, lotMouseState.uiPoint); }
+void Game::showHandMoney(int amount) {
+    moneyText.show(screen, amount, lotMouseState.uiPoint.x, lotMouseState.uiPoint.y);
+}
 
 void Game::sellHeld() {
     if (!lotPlayed || !lotLife || !buyHand) return;

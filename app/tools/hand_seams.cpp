@@ -6,7 +6,6 @@ namespace app {
 
 HandSeams laterHandSeams() {
     HandSeams seams;
-    seams.showMoney = [](int, wrn::ui::Point) { WRN_WARN_ONCE("floating money isn't part of this version yet"); };
     seams.refusalText = [](const HandSeams::TextLookup&, int, std::uint16_t, std::uint16_t) {
         WRN_WARN_ONCE("the placement refusal texts aren't part of this version yet");
         return std::string();

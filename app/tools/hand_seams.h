@@ -10,15 +10,13 @@
 
 namespace app {
 
-// What the buy hand's answers ask of parts this version doesn't have yet: the floating money, the refusal texts,
+// What the buy hand's answers ask of parts this version doesn't have yet: the refusal texts,
 // the design dialog's colours and the catalog's eyedropped choices. The Game reaches each only through here; until
 // its part comes, the default says once that it isn't part of this version yet and answers nothing.
 struct HandSeams {
     // Reads line `line` of text table `table`.
     using TextLookup = std::function<std::string(unsigned table, unsigned line)>;
 
-    // A money amount floating up from a point on the UI screen.
-    std::function<void(int amount, wrn::ui::Point at)> showMoney;
     // The sentence that explains a placement refusal code with the object's two placement flag words; empty for
     // a code without one.
     std::function<std::string(const TextLookup& lookup, int code, std::uint16_t low, std::uint16_t high)> refusalText;

@@ -13,11 +13,6 @@ namespace wrn::test {
 // What the buy hand's answers ask of the parts that come later, recorded, with answers the test sets.
 struct FakeHandSeams {
     using Choices = std::vector<content::RecolourChoice>;
-    struct Money {
-        int amount = 0;
-        ui::Point at{};
-        bool operator==(const Money&) const = default;
-    };
     struct Refusal {
         int code = 0;
         std::uint16_t low = 0;
@@ -25,7 +20,6 @@ struct FakeHandSeams {
         bool operator==(const Refusal&) const = default;
     };
 
-    std::vector<Money> money;
     std::vector<Refusal> refusals;
     // The text a refusal reads through the caller's lookup; none: no text.
     std::optional<std::pair<unsigned, unsigned>> refusalLine;
@@ -36,7 +30,6 @@ struct FakeHandSeams {
 
     app::HandSeams seams() {
         app::HandSeams made;
-        made.showMoney = [this](int amount, ui::Point at) { money.push_back({amount, at}); };
         made.refusalText = [this](const app::HandSeams::TextLookup& lookup, int code, std::uint16_t low,
                                   std::uint16_t high) {
             refusals.push_back({code, low, high});

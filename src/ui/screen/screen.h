@@ -182,6 +182,8 @@ public:
 
     // The UI data the screen reads its scripts, pictures and texts from, for panels that read them too.
     content::UiData& data() { return uiData; }
+    // The fonts the screen draws its texts with, for pictures of text made outside a window.
+    Fonts& textFonts() { return fonts; }
 
     // Textures. A slot lives while its picture has a width; released slots are reused last first.
     int texture(tga::Pixels picture);

@@ -210,6 +210,17 @@ struct GameTestAccess {
     static std::int32_t rotationMarker(const Game& game) { return game.rotationMarker; }
     static PartOwner<BuyHand>& buyHand(Game& game) { return game.buyHand; }
     static HandSeams& handSeams(Game& game) { return game.handSeams; }
+    static MoneyText& moneyText(Game& game) { return game.moneyText; }
+    static auto& wallManager(Game& game) { return game.wallManager; }
+    static auto& postTransModels(Game& game) { return game.postTransModels; }
+    static void wallsChanged(Game& game) { game.wallsChanged(); }
+    static void groundChanged(Game& game) { game.groundChanged(); }
+    static void lotShapeChanged(Game& game) { game.lotShapeChanged(); }
+    static auto terrainObjects(Game& game, int x, int y, int level) { return game.terrainObjects(x, y, level); }
+    static bool modelHasPostTrans(Game& game, const std::string& name) { return game.modelHasPostTrans(name); }
+    static std::pair<bool, bool> instanceStands(const Game& game, int instance) {
+        return game.instanceStands(instance);
+    }
     static Game::LotCamera lotCamera(const Game& game) { return game.lotCamera; }
     static Game::LotCamera toggledLotCamera(const Game& game) { return game.toggledLotCamera; }
     static const auto& lotCameraStates(const Game& game) { return game.lotCameraStates; }
@@ -303,6 +314,10 @@ public:
         imposterLights.push_back(light);
         RendererState::setImposterLight(light);
     }
+    void updateMeshVertices(const wrn::scene::Scene&, std::size_t mesh,
+                            const std::vector<std::pair<unsigned, unsigned>>& ranges) override {
+        vertexUpdates.emplace_back(mesh, ranges);
+    }
     void setSeaLight(float light) override {
         calls.push_back("setSeaLight");
         seaLight = light;
@@ -314,6 +329,7 @@ public:
 
     std::vector<std::string>& log;
     std::vector<std::size_t> places;
+    std::vector<std::pair<std::size_t, std::vector<std::pair<unsigned, unsigned>>>> vertexUpdates;
     std::vector<std::array<float, 3>> imposterLights;
     float seaLight = -1;
     bool draws = false;

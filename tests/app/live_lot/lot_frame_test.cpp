@@ -49,8 +49,8 @@ TEST_F(LotFrame, runsItsStepsInOrder) {
     for (const LotLife::FrameStep& step : LotLife::frameSteps())
         names.emplace_back(step.name);
     EXPECT_EQ(names, (std::vector<std::string>{"clear changes", "ticks", "tell ahead", "place objects", "pose zora",
-                                               "place objects again", "hide models", "held instances", "shade held",
-                                               "shape colours", "sort changes", "object materials"}));
+                                               "place objects again", "stretch posts", "hide models", "held instances",
+                                               "shade held", "shape colours", "sort changes", "object materials"}));
 }
 
 TEST_F(LotFrame, aPausedLotStepsOnlyWhatRunsWhilePausedAndTicksNothing) {

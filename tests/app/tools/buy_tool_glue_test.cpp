@@ -109,7 +109,7 @@ TEST_F(BuyTools, theSledgehammerSmashesAndAnObjectTheToolsMayNotTakeIsLeftAlone)
     EXPECT_NE(object(lamp), nullptr) << "no object";
     useTool(LotUi::sledgehammer, lamp);
     EXPECT_EQ(object(lamp), nullptr) << "smashed";
-    EXPECT_EQ(fake.money.size(), 1u);
+    EXPECT_EQ(floated().size(), 1u);
 }
 
 TEST_F(BuyTools, theEyedropperOnAStaircasePieceSelectsTheCatalogsStaircaseAndTakesNothing) {
@@ -184,7 +184,7 @@ TEST_F(BuyTools, keepingADesignPaysFifteenWhenMoneyMovesAndRecordsItEitherWay) {
         world.currentLot = row.household ? lotNumber : std::nullopt;
         life->select(row.household ? life->selected() : 0);
         hand().clearHistory(*life);
-        fake.money.clear();
+        clearMoney();
         GameTestAccess::lotMouse(*game).designObject = lamp;
         GameTestAccess::lotMouse(*game).designPress = lamp;
         screens().tool = LotUi::design;
@@ -205,9 +205,9 @@ TEST_F(BuyTools, keepingADesignPaysFifteenWhenMoneyMovesAndRecordsItEitherWay) {
             EXPECT_EQ(change.newRecolours[0].name, kRed.name) << row.name;
             ASSERT_EQ(change.oldRecolours.size(), 1u) << row.name;
             EXPECT_EQ(change.oldRecolours[0].name, kBlue.name) << row.name;
-            EXPECT_EQ(fake.money, (std::vector<wrn::test::FakeHandSeams::Money>{{15, kMouse}})) << row.name;
+            EXPECT_EQ(floated(), (std::vector<Money>{{15, kMouse}})) << row.name;
         } else {
-            EXPECT_TRUE(fake.money.empty()) << row.name;
+            EXPECT_TRUE(floated().empty()) << row.name;
         }
         EXPECT_EQ(GameTestAccess::lotMouse(*game).designObject, 0u) << row.name;
         EXPECT_EQ(GameTestAccess::lotMouse(*game).designPress, 0u) << row.name;
@@ -269,7 +269,7 @@ TEST_F(BuyTools, theLotsActionsAndMouseReachTheToolsAndTheHandsAnswers) {
     unsaved() = false;
     GameTestAccess::lotMouseServices(*game).handClick(0);
     EXPECT_TRUE(unsaved()) << "the click's payment answered";
-    EXPECT_EQ(fake.money.back().amount, kLampPrice);
+    EXPECT_EQ(floated().back().amount, kLampPrice);
 }
 
 TEST_F(BuyTools, aDragWithoutAHeldObjectTurnsNothing) {

@@ -9,7 +9,6 @@
 namespace app::handtest {
 namespace {
 
-using Money = wrn::test::FakeHandSeams::Money;
 using Refusal = wrn::test::FakeHandSeams::Refusal;
 
 class HandAnswers : public HandGame {};
@@ -39,11 +38,11 @@ TEST_F(HandAnswers, eachKindOfPaidClickMarksTheLotAndFloatsItsMoneyAsTheKindSays
     takeSounds();
     for (const auto& row : rows) {
         unsaved() = false;
-        fake.money.clear();
+        clearMoney();
         fake.refusals.clear();
         game->paidHand(row.paid);
         EXPECT_EQ(unsaved(), row.changed) << row.name;
-        EXPECT_EQ(fake.money, row.money) << row.name;
+        EXPECT_EQ(floated(), row.money) << row.name;
         EXPECT_EQ(fake.refusals.size(), row.refusals) << row.name;
         EXPECT_EQ(takeSounds(), row.sounds) << row.name;
     }
@@ -62,13 +61,13 @@ TEST_F(HandAnswers, sellingTheHeldLampFloatsItsRefundAndShowsThePointerOnceTheHa
     EXPECT_EQ(hand().held, 0u);
     EXPECT_TRUE(unsaved());
     EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_object_sell"}));
-    EXPECT_EQ(fake.money, (std::vector<Money>{{-sale->value, kMouse}}));
+    EXPECT_EQ(floated(), (std::vector<Money>{{-sale->value, kMouse}}));
     EXPECT_EQ(cursor(), 1);
 
-    fake.money.clear();
+    clearMoney();
     unsaved() = false;
     game->sellHeld();
-    EXPECT_TRUE(fake.money.empty()) << "an empty hand sells nothing";
+    EXPECT_TRUE(floated().empty()) << "an empty hand sells nothing";
     EXPECT_FALSE(unsaved());
     EXPECT_TRUE(takeSounds().empty());
 }
@@ -158,7 +157,7 @@ TEST_F(HandAnswers, smashingAnObjectAZoraSitsOnRefusesWithCode36AtTheGroupsLead)
     EXPECT_EQ(fake.refusals[0].code, 36);
     EXPECT_EQ(shownTip(), "Can't go there.");
     EXPECT_EQ(GameTestAccess::worldTip(*game).point, life->handScenePoint(life->handLead(lamp), scene()).value());
-    EXPECT_TRUE(fake.money.empty());
+    EXPECT_TRUE(floated().empty());
 }
 
 TEST_F(HandAnswers, smashingAFreeObjectFloatsWhatItBroughtAndMarksTheLot) {
@@ -170,8 +169,8 @@ TEST_F(HandAnswers, smashingAFreeObjectFloatsWhatItBroughtAndMarksTheLot) {
     EXPECT_EQ(object(lamp), nullptr);
     EXPECT_TRUE(unsaved());
     EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_object_sell"}));
-    ASSERT_EQ(fake.money.size(), 1u);
-    EXPECT_EQ(fake.money[0].amount, -(funds() - before)) << "the smash's amount, floated as a sale";
+    ASSERT_EQ(floated().size(), 1u);
+    EXPECT_EQ(floated()[0].amount, -(funds() - before)) << "the smash's amount, floated as a sale";
     EXPECT_TRUE(fake.refusals.empty());
 }
 
@@ -244,7 +243,7 @@ TEST_F(HandAnswers, nothingAnswersWithoutAPlayedLot) {
     game->smashObject(lamp);
     game->undoHand(false);
     EXPECT_FALSE(unsaved());
-    EXPECT_TRUE(fake.money.empty());
+    EXPECT_TRUE(floated().empty());
     EXPECT_NE(object(lamp), nullptr);
     EXPECT_TRUE(takeSounds().empty());
     game->refusedHand({.kind = HandPaid::refused, .code = 9, .object = lamp});

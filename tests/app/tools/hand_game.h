@@ -30,6 +30,21 @@ inline constexpr int kLampPrice = 40;
 inline constexpr std::uint32_t kRefusalGroup = 0x7FA7DC7C;
 inline constexpr unsigned kRefusalTable = 137;
 
+// An amount that floated up from a point of the UI screen.
+struct Money {
+    int amount = 0;
+    wrn::ui::Point at{};
+    bool operator==(const Money&) const = default;
+};
+
+// The amount a cost text reads ("-§5" spent 5, "+§5" received 5); digits only, whatever else it holds.
+inline int amountOf(const std::string& text) {
+    int amount = 0;
+    for (char c : text)
+        if (c >= '0' && c <= '9') amount = amount * 10 + (c - '0');
+    return !text.empty() && text[0] == '+' ? -amount : amount;
+}
+
 // A game playing the sample's live lot in buy mode with the lot screens loaded, looking down at the lot's middle;
 // the hand's later parts are recorded, and the refusal table holds three sentences.
 class HandGame : public gametest::GameTest {
@@ -60,6 +75,13 @@ protected:
     bool& unsaved() { return GameTestAccess::lotUnsaved(*game); }
     const std::string& shownTip() { return GameTestAccess::screen(*game).worldTip; }
     wrn::sim::SimObject* object(std::uint32_t id) { return life->lotObject(id); }
+    // The money text floating now, read back from what it shows; none once hidden.
+    std::vector<Money> floated() {
+        const MoneyText& money = GameTestAccess::moneyText(*game);
+        if (!money.shown()) return {};
+        return {{amountOf(money.text()), money.anchor()}};
+    }
+    void clearMoney() { GameTestAccess::moneyText(*game).hide(GameTestAccess::screen(*game)); }
     // The UI sounds played since the last call.
     std::vector<std::string> takeSounds() {
         std::vector<std::string> played = soundRecord.callsOf("playUi");
