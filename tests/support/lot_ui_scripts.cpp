@@ -3,6 +3,7 @@
 #include "support/panel_scripts.h"
 #include "support/tga_builder.h"
 #include "support/ui_package.h"
+#include "support/wants_scripts.h"
 
 #include <fmt/format.h>
 
@@ -449,6 +450,8 @@ std::vector<RawEntry> lotUiEntries(const std::vector<std::uint32_t>& without) {
     tips[75].text = kFoldTip;
     made.push_back(tableEntry(kTextGroup, kHoodTips, tips));
     for (RawEntry& entry : catalogEntries(without))
+        made.push_back(std::move(entry));
+    for (RawEntry& entry : wants::liveEntries())
         made.push_back(std::move(entry));
     return made;
 }

@@ -209,7 +209,8 @@ std::string liveScriptWith(bool withMasks, const std::vector<std::string>& portr
 
 // The script text of one of the eight instances above, or of the two thumbnail scripts; empty for any other.
 std::string scriptText(std::uint32_t instance);
-// The scripts, the panels' pictures, the tip table and the catalog entries; `without` leaves those scripts out.
+// The scripts, the panels' pictures, the tip table, the catalog entries and the wants and Zoraology pages'
+// entries; `without` leaves those scripts out.
 std::vector<RawEntry> lotUiEntries(const std::vector<std::uint32_t>& without = {});
 
 } // namespace wrn::test::lot_ui

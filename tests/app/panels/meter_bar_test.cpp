@@ -90,5 +90,29 @@ TEST_F(MeterBarTest, aBarWithoutItsPictureDrawsATransparentBarAndOneWithoutAWind
     EXPECT_EQ(none.height, 0);
 }
 
+TEST_F(MeterBarTest, theBarsLengthIsWholeStepsOfItsSizeAndNeverFull) {
+    struct Row {
+        int value;
+        int steps;
+        int length; // 0: hidden
+    };
+    for (const Row& row : {Row{0, 10, 0}, Row{500, 10, 50}, Row{999, 10, 90}, Row{1000, 10, 99}}) {
+        const int fresh = addScript("<LEGACY iid=IGZWinGen id=0x00000005 area=(0,0,100,6) winflag_visible=yes>\n");
+        MeterBar bar(*screen, fresh, kTraitBarPicture, false);
+        bar.show(row.value, row.steps);
+        EXPECT_EQ(screen->visible(fresh), row.length > 0) << row.value;
+        if (row.length > 0) {
+            EXPECT_EQ(screen->width(fresh), row.length) << row.value;
+        }
+    }
+    const int holder40 = addScript("<LEGACY iid=IGZWinGen id=0x00000004 area=(0,0,10,40) winflag_visible=yes>\n");
+    MeterBar upright(*screen, holder40, kVerticalBarPicture, true);
+    upright.show(500, 10);
+    EXPECT_EQ(screen->height(holder40), 20);
+    EXPECT_EQ(screen->x(holder40), 0);
+    EXPECT_EQ(screen->y(holder40), 20);
+    EXPECT_EQ(pixelAt(holder40, 0, 19), rgba(panels::kVerticalBottomColour)) << "the picture's bottom";
+}
+
 } // namespace
 } // namespace app
