@@ -25,6 +25,7 @@ void ZoraologyPanel::attach(wrn::ui::Screen& on, int panel) {
     interests.attach(on, on.find(panel, kInterestsTab.page));
     hobbies.attach(on, on.find(panel, kHobbiesTab.page));
     chemistry.attach(on, on.find(panel, kChemistryTab.page));
+    memories.attach(on, on.find(panel, kMemoriesTab.page));
     showPage(kPersonalityTab.tab);
 }
 
@@ -52,9 +53,12 @@ void ZoraologyPanel::show(int lifeStage, std::span<const std::int16_t> personDat
     chemistry.show(personData);
 }
 
+void ZoraologyPanel::showMemories(std::vector<MemoriesPage::Memory> shown) { memories.show(std::move(shown)); }
+
 bool ZoraologyPanel::clicked(int clickedWindow) {
     if (!screen) return false;
-    if (interests.clicked(clickedWindow)) return true;
+    // The memories and interests pages reuse the same control ids, each inside its own page.
+    if (memories.clicked(clickedWindow) || interests.clicked(clickedWindow)) return true;
     if (clickedWindow < 0 || screen->parent(clickedWindow) != window) return false;
     const std::uint32_t id = screen->id(clickedWindow);
     for (const ZoraologyTab& each : kZoraologyTabs) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/panels/memories_page.h"
 #include "app/panels/meter_bar.h"
 #include "app/panels/personality_page.h"
 #include "ui/screen/screen.h"
@@ -120,6 +121,7 @@ public:
     void attach(wrn::ui::Screen& screen, int window);
     void showPage(std::uint32_t tab);
     void show(int lifeStage, std::span<const std::int16_t> personData, std::span<const std::int16_t> tokenValues);
+    void showMemories(std::vector<MemoriesPage::Memory> memories);
     bool clicked(int window);
 
     wrn::ui::Screen* screen = nullptr;
@@ -130,6 +132,7 @@ public:
     InterestsPage interests;
     HobbiesPage hobbies;
     ChemistryPage chemistry;
+    MemoriesPage memories;
 };
 
 } // namespace app

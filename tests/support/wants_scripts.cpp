@@ -1,5 +1,6 @@
 #include "support/wants_scripts.h"
 
+#include "support/relationship_scripts.h"
 #include "support/ui_package.h"
 
 #include <fmt/format.h>
@@ -140,7 +141,7 @@ std::string zoraologyPageText() {
         0xB0000000, 0, 20, 300, 200,
         gen(0x1000, 0, 0, 300, 200, gen(0x1006, 0, 0, 250, 100) + gen(0xA1, 260, 0, 8, 8) + gen(0xA2, 270, 0, 8, 8)));
     const std::string pages =
-        panels::personalityScriptText() + gen(0x30000000, 0, 20, 300, 200) + interests + chemistry + hobbies;
+        panels::personalityScriptText() + relations::memoriesPageText() + interests + chemistry + hobbies;
     return gen(0x4820, 0, 0, 300, 240, tabs + pages);
 }
 

@@ -59,12 +59,12 @@ Colour iconColour(int n);
 std::vector<RawEntry> wantsEntries(const std::map<std::uint32_t, std::vector<std::string>>& settings = {});
 
 // The Zoraology page 0x49064820 (300 × 240): the five tab buttons in a row at y 0 (36 × 16, 40 apart, in the order
-// personality, interests, memories, chemistry, hobbies) and their pages at (0, 20): the personality page of the
-// panel scripts, the memories page 0x30000000 (empty), the interests page 0x20000000 with its small half 0x1000
-// (the area 0x1006 at (0, 20), 280 × 60, the buttons 0x1004, 0x1005 and 0x1009 and the marks 0xA1 and 0xA2) and its
-// large half 0x2000 (likewise, the area 120 tall, the marks 0xB1 and 0xB2), the chemistry page 0xA0000000 whose
-// 0x1000 holds the three slots (60 × 40, hidden, each with its tip window 5 and picture place 6 of 40 × 40), and the
-// hobbies page 0xB0000000 whose 0x1000 holds the area 0x1006 (250 × 100) and the marks 0xA1 and 0xA2.
+// personality, interests, memories, chemistry, hobbies) and their pages: at (0, 0) the personality page of the
+// panel scripts and the memories page of the relationship scripts, at (0, 20) the interests page 0x20000000 with its
+// small half 0x1000 (the area 0x1006 at (0, 20), 280 × 60, the buttons 0x1004, 0x1005 and 0x1009 and the marks 0xA1 and
+// 0xA2) and its large half 0x2000 (likewise, the area 120 tall, the marks 0xB1 and 0xB2), the chemistry page 0xA0000000
+// whose 0x1000 holds the three slots (60 × 40, hidden, each with its tip window 5 and picture place 6 of 40 × 40), and
+// the hobbies page 0xB0000000 whose 0x1000 holds the area 0x1006 (250 × 100) and the marks 0xA1 and 0xA2.
 inline constexpr std::uint32_t kZoraologyPageScript = 0x49064820;
 inline constexpr int kInterestAreaWidth = 280;
 inline constexpr int kAttractionSide = 40;

@@ -87,6 +87,22 @@ TEST_F(ZoraologyTest, losingChemistryWhileItShowsGoesBackToPersonalityAndItsTabT
     expectPage(kPersonalityTab.tab);
 }
 
+TEST_F(ZoraologyTest, theMemoriesPageTakesItsOwnClicksBeforeTheInterestsPageAndGetsTheMemories) {
+    const int memoriesSwitch = screen->find(screen->find(find(kMemoriesTab.page), 0x1000), 0x1009);
+    const int interestsSwitch = screen->find(screen->find(find(kInterestsTab.page), 0x1000), 0x1009);
+    ASSERT_GE(memoriesSwitch, 0);
+    ASSERT_TRUE(panel.clicked(memoriesSwitch));
+    EXPECT_TRUE(panel.memories.large);
+    EXPECT_FALSE(panel.interests.large);
+    ASSERT_TRUE(panel.clicked(interestsSwitch));
+    EXPECT_TRUE(panel.interests.large);
+    EXPECT_TRUE(panel.memories.large);
+    const std::vector<MemoriesPage::Memory> shown{{"first", "about it", "", false, nullptr, nullptr},
+                                                  {"second", "", "Ana", true, nullptr, nullptr}};
+    panel.showMemories(shown);
+    EXPECT_EQ(panel.memories.memories, shown);
+}
+
 class InterestsTest : public ZoraologyTest {
 protected:
     InterestsPage& interests() { return panel.interests; }
