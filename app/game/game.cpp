@@ -1,5 +1,6 @@
 #include "app/game/game.h"
 
+#include "app/dialogs/cheat_console.h"
 #include "app/game/ui_scale.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood/neighborhood_life.h"
@@ -86,6 +87,7 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     installedPacks = wrn::content::installedPacksMask(products);
     lotUi = makePart<LotUi>(screen, uiWidth, uiHeight);
     buyHand = makePart<BuyHand>();
+    cheatConsole = makePart<CheatConsole>();
     lotUi->setFolders(ui, this->install, std::move(products), options.saveFolder);
     wireHandGlue();
     hoodUi->audioOptions.takeSettings(lotUi->audioOptions);

@@ -1,5 +1,7 @@
 #include "app/game/game.h"
 
+#include "app/camera/free_camera.h"
+#include "app/dialogs/cheat_console.h"
 #include "app/game/ui_point.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
@@ -38,6 +40,36 @@ bool turnKey(Key key) { return key == Key::Comma || key == Key::Period; }
 
 bool leftButton(const Event& event, EventKind kind) { return event.kind == kind && event.button == MouseButton::Left; }
 
+// Ctrl+Shift+C, without Alt and not a repeat.
+bool consoleSwitch(const Event& event) {
+    return event.kind == EventKind::KeyDown && !event.repeat && event.key == Key::C && event.ctrl && event.shift &&
+           !event.alt;
+}
+
+// What the open console takes of an event: a drag of its scroll bar, presses, the wheel, and every key and typed
+// text while it has the keyboard.
+bool consoleTakes(CheatConsole& console, wrn::ui::Screen& screen, const Event& event, wrn::ui::Point at,
+                  std::uint64_t ms, wrn::sim::CheatLot* lot, FreeCamera* freeCamera) {
+    const bool moveOrUp = event.kind == EventKind::MouseMotion || event.kind == EventKind::ButtonUp;
+    if (moveOrUp && console.dragging()) {
+        if (event.kind == EventKind::MouseMotion)
+            console.mouseMove(screen, at.x, at.y);
+        else
+            console.mouseUp(screen, at.x, at.y);
+        return true;
+    }
+    if (!console.open) return false;
+    if (event.kind == EventKind::ButtonDown)
+        return console.mouseDown(screen, at.x, at.y, event.button == MouseButton::Left, ms);
+    if (event.kind == EventKind::Wheel)
+        return console.scroll(screen, at.x, at.y, static_cast<int>(std::lround(event.wheel * 3)));
+    if (!console.focused) return false;
+    if (event.kind == EventKind::KeyDown) console.key(screen, event.key, lot);
+    if (event.kind == EventKind::KeyUp && freeCamera) freeCamera->key(event.physicalKey, false);
+    if (event.kind == EventKind::TextInput) console.text(screen, event.text);
+    return event.kind == EventKind::KeyDown || event.kind == EventKind::KeyUp || event.kind == EventKind::TextInput;
+}
+
 } // namespace
 
 void Game::handleEvent(const Event& platformEvent) {
@@ -53,9 +85,23 @@ void Game::handleEvent(const Event& platformEvent) {
     Event event = platformEvent;
     swapTurnKeys(event);
     if (event.kind == EventKind::KeyUp && turnKey(event.key)) orbit.rotationKeyDirection = 0;
-    // The cheat console, the list rows of the phone book and the type picker, the options panels, the description
-    // boxes and the baby-name dialog come with their own parts, each taking its events here in that order; until
+    if (cheatConsole && consoleSwitch(event) && (lotShown || inNeighborhood())) {
+        cheatConsole->toggle(screen, uiWidth);
+        return;
+    }
+    // The list rows of the phone book and the type picker, the options panels, the description boxes and the
+    // baby-name dialog come with their own parts, each taking its events after the console's in that order; until
     // then none of them is open and every event goes on.
+    if (cheatConsole) {
+        float x = event.x;
+        float y = event.y;
+        if (!scriptedEvent) platform.mousePosition(x, y);
+        std::optional<wrn::sim::CheatLot> lot;
+        if (lotPlayed && lotLife && lotLife->simulation) lot.emplace(lotLife->simulation->world(), lotLife->globals());
+        if (consoleTakes(*cheatConsole, screen, event, uiPoint(x, y, uiScale), platform.ticksNs() / 1000000,
+                         lot ? &*lot : nullptr, freeCamera.get()))
+            return;
+    }
     if (freeCameraKey(event)) return;
     if (quitBoxKey(event)) return;
     // The behaviour code's message box and the pie menu come with the lot's dialogs; until then neither is open.

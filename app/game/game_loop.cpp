@@ -1,5 +1,6 @@
 #include "app/game/game.h"
 
+#include "app/dialogs/cheat_console.h"
 #include "app/game/ui_sprites.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/start/window_renderer.h"
@@ -47,6 +48,7 @@ void Game::frame() {
     reportFrame(now);
     showPendingPreview(now);
     updateAudio();
+    if (cheatConsole) cheatConsole->tick(screen, now / 1000000);
     if (lotShown) updateLot(now);
     if (hoodShown && !lotShown) stepNeighborhood(now);
     if (!(lotShown || hoodShown) || screen.visible(menuWindow)) playVideos();
@@ -101,7 +103,7 @@ void Game::stepOrbit(std::int32_t button, float dt) {
     const int turn = button == 1 ? -1 : button == 2 ? 1 : 0;
     orbit.rotateButtonDirection = rotateCameraZora1Mode ? -turn : turn;
     playPuckSounds(button == 3, button == 4, turn != 0);
-    orbit.keysBlocked = false;
+    orbit.keysBlocked = cheatConsole && cheatConsole->open && cheatConsole->focused;
     orbit.uiBlocked = dialogOpen();
     orbit.displayScale = wrn::platform::firstWindowDisplayScale();
     orbitStep(orbit, dt, windowWidth, windowHeight, [] {});

@@ -1,5 +1,7 @@
 #include "game_events_fixture.h"
 
+#include "app/dialogs/cheat_console.h"
+
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -339,6 +341,37 @@ TEST_F(GameEventsTest, givesTheUiScreenTheUiPointAndTheLeftButtonAndAnswersItsCl
     spy.calls.clear();
     handle(made, {press(500, 220), release(500, 220)});
     EXPECT_EQ(spy.calls, std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace app::gametest
+
+namespace app::gametest {
+namespace {
+
+// Ctrl+Shift+C opens the console over the neighborhood or a lot; while it holds the keyboard it takes keys and
+// text before the places' own keys, and Escape closes it.
+TEST_F(GameEventsTest, theCheatConsoleOpensWithItsKeyAndTakesTheKeyboardWhileOpen) {
+    for (const Place place : {Place::neighborhood, Place::lot}) {
+        Game& made = gameIn(place);
+        CheatConsole& console = *GameTestAccess::cheatConsole(made);
+        int starts = 0;
+        console.startTextInput = [&] { ++starts; };
+        console.stopTextInput = [] {};
+        handle(made, {withCtrl(withShift(keyDown(wrn::platform::Key::C)))});
+        ASSERT_TRUE(console.open);
+        EXPECT_EQ(starts, 1);
+        EXPECT_EQ(console.width, made.uiSize().width);
+        EXPECT_TRUE(GameTestAccess::screen(made).visible(console.frame));
+
+        handle(made, {text("ab"), keyDown(wrn::platform::Key::Q), keyDown(wrn::platform::Key::L)});
+        EXPECT_EQ(console.line, "ab");
+        EXPECT_TRUE(spy.calls.empty()) << spy.calls.front();
+        handle(made, {keyDown(wrn::platform::Key::Escape)});
+        EXPECT_FALSE(console.open);
+        handle(made, {keyDown(wrn::platform::Key::L)});
+        EXPECT_FALSE(spy.calls.empty()) << "closed, the keys go on";
+    }
 }
 
 } // namespace

@@ -209,6 +209,7 @@ struct GameTestAccess {
     static bool panning(const Game& game) { return game.panning; }
     static std::int32_t rotationMarker(const Game& game) { return game.rotationMarker; }
     static PartOwner<BuyHand>& buyHand(Game& game) { return game.buyHand; }
+    static PartOwner<CheatConsole>& cheatConsole(Game& game) { return game.cheatConsole; }
     static HandSeams& handSeams(Game& game) { return game.handSeams; }
     static MoneyText& moneyText(Game& game) { return game.moneyText; }
     static auto& wallManager(Game& game) { return game.wallManager; }
