@@ -102,6 +102,8 @@ void LotUi::loadScripts() {
     livePanel = loadScript(kLiveScript, 0);
     petPanel = loadScript(kPetScript, 0);
     optionsPanel = loadScript(kOptionsScript, 0);
+    optionsMenu.menuWindow = optionsPanel;
+    optionsMenu.openPage = -1;
     buyPanel = loadScript(kBuyScript, 0);
     buildPanel = loadScript(kBuildScript, 0);
     heldPanel = loadScript(kHeldScript, 0);

@@ -8,6 +8,7 @@
 #include "app/lot_ui/portrait_windows.h"
 #include "app/lot_ui/skewer.h"
 #include "app/options/audio_options_panel.h"
+#include "app/options/options_menu.h"
 #include "app/panels/pause_frame.h"
 #include "app/panels/queue_panel.h"
 #include "content/catalog/object_thumbnails.h"
@@ -300,9 +301,10 @@ public:
     int hoodStrip = -1;
     int hoodToggle = -1;
     std::string hoodTipTemplate;
-    BuyPanel buyModePanel;          // buy mode's categories and catalog grid, on `buyPanel`
-    BuildPanel buildModePanel;      // build mode's, on `buildPanel`
-    AudioOptionsPanel audioOptions; // read when the folders are set
+    BuyPanel buyModePanel;           // buy mode's categories and catalog grid, on `buyPanel`
+    BuildPanel buildModePanel;       // build mode's, on `buildPanel`
+    AudioOptionsPanel audioOptions;  // read when the folders are set
+    OptionsMenu optionsMenu{screen}; // on the options panel; its pages open and close it
     bool hiddenForFreeCamera = false;
     std::int32_t modeBeforeFreeCamera = live;
     bool hasFamily = false;

@@ -46,6 +46,7 @@ void LotUi::setMode(std::int32_t m) {
     const bool enteringBuild = m == build && mode != build;
     mode = m;
     queuePanel.setVisible(m == live);
+    if (m != options) optionsMenu.close();
     screen.setVisible(optionsPanel, m == options);
     screen.setVisible(buyPanel, m == buy);
     screen.setVisible(buildPanel, m == build);

@@ -208,10 +208,14 @@ void NeighborhoodUi::openOptionsBox() {
     screen.setVisible(optionsBox, false);
     if (const std::int32_t frame = screen.find(optionsBox, kOptionsFrame); frame != -1)
         screen.resize(optionsBox, screen.x(frame) + screen.width(frame), screen.height(optionsBox));
+    optionsMenu.menuWindow = optionsBox;
+    optionsMenu.openPage = -1;
     options->load(optionsBox);
 }
 
 void NeighborhoodUi::close() {
+    optionsMenu.close();
+    optionsMenu.menuWindow = -1;
     options->remove();
     for (std::int32_t* window : {&root, &familiesBin, &lotsBin, &cardGlow, &pointerGlow, &card, &tag, &optionsBox}) {
         screen.remove(*window);
@@ -250,6 +254,7 @@ void NeighborhoodUi::checkBarButtons(std::uint32_t id, bool checked) {
 void NeighborhoodUi::showBin(Bin shown) {
     bin = shown;
     if (bin != Bin::none && optionsBox != -1) {
+        optionsMenu.close();
         options->close();
         screen.setVisible(optionsBox, false);
         checkBarButtons(kOptionsButton, false);
@@ -264,8 +269,10 @@ void NeighborhoodUi::showOptions(bool show) {
     if (optionsBox == -1) return;
     if (show)
         showBin(Bin::none);
-    else
+    else {
+        optionsMenu.close();
         options->close();
+    }
     screen.setVisible(optionsBox, show);
     checkBarButtons(kOptionsButton, show);
 }

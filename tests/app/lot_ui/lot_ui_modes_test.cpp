@@ -1,5 +1,7 @@
 #include "lot_ui_fixture.h"
 
+#include "support/live_panel_scripts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -218,6 +220,22 @@ TEST_F(LotUiModes, answersTheCameraButtonHeldThroughTheScreensMouse) {
     EXPECT_EQ(ui.heldCameraButton(), 2);
     screen->mouse(x, y, false, 1.2);
     EXPECT_EQ(ui.heldCameraButton(), 0);
+}
+
+TEST_F(LotUiModes, theOptionsBoxIsTheOptionsPanelAndLeavingItsModeClosesItsPage) {
+    LotUi& ui = make();
+    ui.open();
+    EXPECT_EQ(ui.optionsMenu.menuWindow, ui.optionsPanel);
+    EXPECT_EQ(ui.optionsMenu.openPage, -1);
+    ui.setMode(LotUi::options);
+    const int page =
+        screen->addWindows(wrn::ui::parse(wrn::test::panels::optionsPageText(50, 20)), 0, 0, ui.optionsPanel);
+    ui.optionsMenu.open(page, OptionsMenu::kGameButton);
+    ui.setMode(LotUi::options);
+    EXPECT_EQ(ui.optionsMenu.openPage, page) << "staying in the options mode keeps it";
+    ui.setMode(LotUi::buy);
+    EXPECT_EQ(ui.optionsMenu.openPage, -1);
+    EXPECT_FALSE(shown(page));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/neighborhood_ui/neighborhood_screen_fixture.h"
 
 #include "support/captured_warnings.h"
+#include "support/live_panel_scripts.h"
 #include "support/temp_folder.h"
 
 #include <fstream>
@@ -559,6 +560,25 @@ TEST_F(PendingOptions, loadNoPageTakeNoClickWriteTheFamilyTextAndSaySoOnce) {
     EXPECT_EQ(wrn::test::occurrences(log, "neighborhood options: the options panels aren't part of this version yet"),
               1u)
         << log;
+}
+
+TEST_F(HoodScreen, theOptionsBoxIsTheMenusWindowAndHidingItOrABinClosesTheOpenPage) {
+    openHood();
+    const std::int32_t box = probe().optionsBox();
+    ASSERT_NE(box, -1);
+    EXPECT_EQ(ui->optionsMenu.menuWindow, box);
+    EXPECT_EQ(ui->optionsMenu.openPage, -1);
+    const int page = screen->addWindows(wrn::ui::parse(wrn::test::panels::optionsPageText(50, 20)), 0, 0, box);
+    const std::function<void()> closers[] = {[&] { ui->showOptions(false); }, [&] { ui->showBin(Bin::families); },
+                                             [&] { ui->close(); }};
+    for (const std::function<void()>& closeIt : closers) {
+        ui->showOptions(true);
+        ui->optionsMenu.open(page, OptionsMenu::kAudioButton);
+        ASSERT_EQ(ui->optionsMenu.openPage, page);
+        closeIt();
+        EXPECT_EQ(ui->optionsMenu.openPage, -1);
+    }
+    EXPECT_EQ(ui->optionsMenu.menuWindow, -1) << "the box is gone with the neighborhood";
 }
 
 } // namespace
