@@ -279,7 +279,7 @@ void CheatConsole::mouseMove(wrn::ui::Screen& screen, int x, int y) {
     if (scrollBar.move(scrollY(y), onScrollBar(x, y))) showOutput(screen);
 }
 
-void CheatConsole::mouseUp(wrn::ui::Screen& screen, int x, int y) {
+void CheatConsole::mouseUp(wrn::ui::Screen& screen, int /*x*/, int y) {
     scrollBar.release(scrollY(y));
     showOutput(screen);
 }

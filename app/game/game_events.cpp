@@ -97,7 +97,8 @@ void Game::handleEvent(const Event& platformEvent) {
         float y = event.y;
         if (!scriptedEvent) platform.mousePosition(x, y);
         std::optional<wrn::sim::CheatLot> lot;
-        if (lotPlayed && lotLife && lotLife->simulation) lot.emplace(lotLife->simulation->world(), lotLife->globals());
+        if (lotPlayed && lotLife && lotLife->simulation)
+            lot.emplace(wrn::sim::CheatLot{lotLife->simulation->world(), lotLife->globals()});
         if (consoleTakes(*cheatConsole, screen, event, uiPoint(x, y, uiScale), platform.ticksNs() / 1000000,
                          lot ? &*lot : nullptr, freeCamera.get()))
             return;

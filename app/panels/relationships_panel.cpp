@@ -210,7 +210,7 @@ void RelationshipsPanel::showThumbnail(Thumbnail& thumbnail, const Person& perso
 
 void RelationshipsPanel::showIcons(const Thumbnail& thumbnail, const Person& person, bool petSide) {
     const std::uint16_t flags = person.flags;
-    const auto frameOf = [flags](std::initializer_list<std::pair<bool, int>> choices) {
+    const auto frameOf = [](std::initializer_list<std::pair<bool, int>> choices) {
         for (const auto& [applies, frame] : choices)
             if (applies) return frame;
         return -1;
