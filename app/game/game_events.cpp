@@ -92,7 +92,7 @@ void Game::handleEvent(const Event& platformEvent) {
     // The list rows of the phone book and the type picker, the options panels, the description boxes and the
     // baby-name dialog come with their own parts, each taking its events after the console's in that order; until
     // then none of them is open and every event goes on.
-    if (cheatConsole) {
+    if (cheatConsole && (cheatConsole->open || cheatConsole->dragging())) {
         float x = event.x;
         float y = event.y;
         if (!scriptedEvent) platform.mousePosition(x, y);
