@@ -74,4 +74,16 @@ public:
     std::array<float, 3> clear{0, 0, 0};
 };
 
+// A picture test's fixture over `Fixture`: its SetUp opens `gpu` once the screen is made; `gpu` closes before the
+// fixture's own TearDown.
+template <typename Fixture> class DrawnFixture : public Fixture {
+protected:
+    void TearDown() override {
+        gpu.close();
+        Fixture::TearDown();
+    }
+
+    PanelPixels gpu;
+};
+
 } // namespace wrn::test

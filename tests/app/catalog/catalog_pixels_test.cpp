@@ -74,16 +74,14 @@ struct SampleLotUi {
     std::unique_ptr<LotUi> uiPointer;
 };
 
-class CatalogPixels : public testing::Test {
+class CatalogPixels : public wrn::test::DrawnFixture<testing::Test> {
 protected:
     void SetUp() override {
         gpu.open();
         std::filesystem::create_directories(folder / "NoDownloads");
         wrn::content::loadDownloads(folder / "NoDownloads", {});
     }
-    void TearDown() override { gpu.close(); }
 
-    wrn::test::PanelPixels gpu;
     wrn::test::TempFolder folder;
 };
 

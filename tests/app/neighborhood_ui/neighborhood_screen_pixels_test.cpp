@@ -14,15 +14,11 @@ constexpr Rgba kGround{60, 110, 50, 255};
 constexpr Rgba kCatalogColour{30, 200, 220, 255};
 constexpr std::uint32_t kGroundPicture = 0x4E0000FF;
 
-class HoodPixels : public HoodScreen {
+class HoodPixels : public wrn::test::DrawnFixture<HoodScreen> {
 protected:
     void SetUp() override {
         HoodScreen::SetUp();
         gpu.open();
-    }
-    void TearDown() override {
-        gpu.close();
-        HoodScreen::TearDown();
     }
 
     Rgba at(int x, int y) const {
@@ -42,7 +38,6 @@ protected:
                std::to_string(c[3]);
     }
 
-    wrn::test::PanelPixels gpu;
     wrn::scene::Image picture;
 };
 

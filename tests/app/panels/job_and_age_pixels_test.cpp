@@ -10,7 +10,7 @@ namespace {
 namespace panels = wrn::test::panels;
 using Rgba = wrn::test::PanelPixels::Rgba;
 
-class JobAndAgePixels : public JobPanelFixture {
+class JobAndAgePixels : public wrn::test::DrawnFixture<JobPanelFixture> {
 protected:
     void SetUp() override {
         std::vector<wrn::test::RawEntry> resources = panels::jobPageResources();
@@ -22,14 +22,6 @@ protected:
         panel.attach(*screen, holder);
         gpu.open();
     }
-    void TearDown() override {
-        gpu.close();
-        JobPanelFixture::TearDown();
-    }
-
-    static Rgba colour(const panels::Colour& c) { return {c[0], c[1], c[2], c[3]}; }
-
-    wrn::test::PanelPixels gpu;
 };
 
 // A working adult's job page (three skill bars with their markers, the performance meter, five working days with
@@ -61,30 +53,30 @@ TEST_F(JobAndAgePixels, theJobPageAndTheAgeMeterDrawTheirBarsAndMarks) {
     const wrn::ui::Point bar = screen->origin(in(0x4BDEFF01, 3));
     ASSERT_EQ(screen->width(in(0x4BDEFF01, 3)), 50);
     for (int x = 0; x < 50; ++x)
-        EXPECT_TRUE(gpu.near(at(bar.x + x, bar.y + 4), colour(panels::kSkillBarColour))) << x;
+        EXPECT_TRUE(gpu.near(at(bar.x + x, bar.y + 4), panels::kSkillBarColour)) << x;
     EXPECT_TRUE(gpu.near(at(bar.x + 50, bar.y + 4), clear)) << "the bar ends at its drawn width";
     const wrn::ui::Point third = screen->origin(in(0x4BDEFF03, 3));
-    EXPECT_TRUE(gpu.near(at(third.x + 29, third.y + 4), colour(panels::kSkillBarColour)));
+    EXPECT_TRUE(gpu.near(at(third.x + 29, third.y + 4), panels::kSkillBarColour));
     EXPECT_TRUE(gpu.near(at(third.x + 30, third.y + 4), clear));
     const wrn::ui::Point marker = screen->origin(panel.markers[0]);
     EXPECT_EQ(marker.x, bar.x + 90);
-    EXPECT_TRUE(gpu.near(at(marker.x + 1, marker.y + 3), colour(panels::kTodayMarkColour))) << "the marker's picture";
+    EXPECT_TRUE(gpu.near(at(marker.x + 1, marker.y + 3), panels::kTodayMarkColour)) << "the marker's picture";
 
     const wrn::ui::Point day = screen->origin(screen->find(in(164, 0x47E74B6E), 0x0C1FC414));
     const int mark = day.x + (panels::kDayWidth - panels::kTodayMarkWidth) / 2;
-    EXPECT_TRUE(gpu.near(at(mark - 1, day.y + 5), colour(panels::kDayColour)));
-    EXPECT_TRUE(gpu.near(at(mark, day.y + 5), colour(panels::kTodayMarkColour)));
-    EXPECT_TRUE(gpu.near(at(mark + panels::kTodayMarkWidth - 1, day.y + 5), colour(panels::kTodayMarkColour)));
-    EXPECT_TRUE(gpu.near(at(mark + panels::kTodayMarkWidth, day.y + 5), colour(panels::kDayColour)));
+    EXPECT_TRUE(gpu.near(at(mark - 1, day.y + 5), panels::kDayColour));
+    EXPECT_TRUE(gpu.near(at(mark, day.y + 5), panels::kTodayMarkColour));
+    EXPECT_TRUE(gpu.near(at(mark + panels::kTodayMarkWidth - 1, day.y + 5), panels::kTodayMarkColour));
+    EXPECT_TRUE(gpu.near(at(mark + panels::kTodayMarkWidth, day.y + 5), panels::kDayColour));
 
     const wrn::ui::Point performance = screen->origin(in(167, 3));
     EXPECT_TRUE(gpu.near(at(performance.x + 20, performance.y + 4),
-                         colour(panels::paletteColour(wrn::content::meterRow(40, -100, 100, 10)))));
+                         panels::paletteColour(wrn::content::meterRow(40, -100, 100, 10))));
 
     const int fill = screen->find(screen->find(screen->find(meterHolder, kZoraAgeStages[3]), 1), 3);
     const wrn::ui::Point age = screen->origin(fill);
-    EXPECT_TRUE(gpu.near(at(age.x, age.y + 5), colour(panels::kAgeFillColour)));
-    EXPECT_TRUE(gpu.near(at(age.x + panels::kAgeFillWidth / 2 - 1, age.y + 5), colour(panels::kAgeFillColour)));
+    EXPECT_TRUE(gpu.near(at(age.x, age.y + 5), panels::kAgeFillColour));
+    EXPECT_TRUE(gpu.near(at(age.x + panels::kAgeFillWidth / 2 - 1, age.y + 5), panels::kAgeFillColour));
     EXPECT_TRUE(gpu.near(at(age.x + panels::kAgeFillWidth / 2, age.y + 5), clear));
 }
 

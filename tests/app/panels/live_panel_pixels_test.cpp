@@ -10,7 +10,7 @@ namespace {
 namespace panels = wrn::test::panels;
 using Rgba = wrn::test::PanelPixels::Rgba;
 
-class LivePanelPixels : public wrn::test::PanelScreen {
+class LivePanelPixels : public wrn::test::DrawnFixture<wrn::test::PanelScreen> {
 protected:
     void SetUp() override {
         PanelScreen::SetUp();
@@ -19,17 +19,11 @@ protected:
         panel.attach(*screen, root);
         gpu.open();
     }
-    void TearDown() override {
-        gpu.close();
-        PanelScreen::TearDown();
-    }
 
-    static Rgba colour(const panels::Colour& c) { return {c[0], c[1], c[2], c[3]}; }
     int under(std::uint32_t id) const { return screen->find(root, id); }
 
     int root = -1;
     LivePanel panel;
-    wrn::test::PanelPixels gpu;
 };
 
 // The maximised panel on the relationships tab, the rewards page loaded behind its own tab: the frame spans the
@@ -55,18 +49,17 @@ TEST_F(LivePanelPixels, theMaximisedPanelDrawsItsFrameTheCheckedTabAndTheOpenPag
     ASSERT_EQ(width, panels::pageScript(live_ids::kRelationshipsScript).width - 45);
     const int below = framed.y + panels::kTabButtonSide + 1; // under the tab bar, above the page
     for (int x = 0; x < width; ++x)
-        EXPECT_TRUE(gpu.near(at(framed.x + x, below), colour(panels::kFrameColour))) << x;
+        EXPECT_TRUE(gpu.near(at(framed.x + x, below), panels::kFrameColour)) << x;
     EXPECT_TRUE(gpu.near(at(framed.x + width, below), clear)) << "the frame ends at its width";
 
     const wrn::ui::Point checked = screen->origin(screen->find(bar, live_ids::kTabButtons[1]));
     const wrn::ui::Point unchecked = screen->origin(screen->find(bar, live_ids::kTabButtons[0]));
-    EXPECT_TRUE(gpu.near(at(checked.x + 2, checked.y + 10), colour(panels::kTabFrameColours[2])));
-    EXPECT_TRUE(gpu.near(at(unchecked.x + 10, unchecked.y + 10), colour(panels::kTabFrameColours[1])));
+    EXPECT_TRUE(gpu.near(at(checked.x + 2, checked.y + 10), panels::kTabFrameColours[2]));
+    EXPECT_TRUE(gpu.near(at(unchecked.x + 10, unchecked.y + 10), panels::kTabFrameColours[1]));
 
     const wrn::ui::Point page = screen->origin(panel.relationshipsPage);
     EXPECT_EQ(page.x, 514);
-    EXPECT_TRUE(
-        gpu.near(at(page.x + 100, page.y + 60), colour(panels::pageScript(live_ids::kRelationshipsScript).colour)));
+    EXPECT_TRUE(gpu.near(at(page.x + 100, page.y + 60), panels::pageScript(live_ids::kRelationshipsScript).colour));
 }
 
 } // namespace

@@ -12,7 +12,7 @@ namespace {
 namespace relations = wrn::test::relations;
 using Rgba = wrn::test::PanelPixels::Rgba;
 
-class MemoriesAndRelationshipsPixels : public wrn::test::PanelScreen {
+class MemoriesAndRelationshipsPixels : public wrn::test::DrawnFixture<wrn::test::PanelScreen> {
 protected:
     void SetUp() override {
         PanelScreen::SetUp();
@@ -22,14 +22,6 @@ protected:
         open(std::move(resources));
         gpu.open();
     }
-    void TearDown() override {
-        gpu.close();
-        PanelScreen::TearDown();
-    }
-
-    static Rgba colour(const relations::Colour& c) { return {c[0], c[1], c[2], c[3]}; }
-
-    wrn::test::PanelPixels gpu;
 };
 
 // A small-view relationships page of six rows with meters, icons and portraits, and a memories page with its popup
@@ -80,18 +72,17 @@ TEST_F(MemoriesAndRelationshipsPixels, theMetersIconsPortraitsAndPopupShowTheirC
         const RelationshipsPanel::Thumbnail& thumbnail = relationships.smallThumbnails[k];
         const int daily = wrn::content::meterRow(rows[k].daily, -100, 100, relations::kPaletteRows);
         const int lifetime = wrn::content::meterRow(rows[k].lifetime, -100, 100, relations::kPaletteRows);
-        EXPECT_TRUE(
-            gpu.near(at(screen->origin(thumbnail.dailyBar), 20, 3), colour(relations::paletteRowColour(daily)), 2))
+        EXPECT_TRUE(gpu.near(at(screen->origin(thumbnail.dailyBar), 20, 3), relations::paletteRowColour(daily), 2))
             << k;
-        EXPECT_TRUE(gpu.near(at(screen->origin(thumbnail.lifetimeBar), 20, 3),
-                             colour(relations::paletteRowColour(lifetime)), 2))
+        EXPECT_TRUE(
+            gpu.near(at(screen->origin(thumbnail.lifetimeBar), 20, 3), relations::paletteRowColour(lifetime), 2))
             << k;
         const int icon = screen->find(thumbnail.window, k == 0 ? 165 : k == 1 ? 166 : k == 3 || k == 5 ? 168 : 167);
-        EXPECT_TRUE(gpu.near(at(screen->origin(icon), 8, 8), colour(relations::iconFrameColour(frames[k])), 2)) << k;
+        EXPECT_TRUE(gpu.near(at(screen->origin(icon), 8, 8), relations::iconFrameColour(frames[k]), 2)) << k;
         const wrn::ui::Point face = screen->origin(screen->find(thumbnail.window, 163));
         EXPECT_TRUE(gpu.near(at(face, 5, 30), Rgba{230, 90, 40, 255}, 2)) << "portrait " << k;
-        EXPECT_TRUE(gpu.near(at(screen->origin(screen->find(thumbnail.window, 240)), 25, 5),
-                             colour(relations::stripAColour(12)), 2))
+        EXPECT_TRUE(
+            gpu.near(at(screen->origin(screen->find(thumbnail.window, 240)), 25, 5), relations::stripAColour(12), 2))
             << k;
     }
     const wrn::ui::Point back = screen->origin(screen->find(memories.popup, 1));

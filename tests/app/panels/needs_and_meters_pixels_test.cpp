@@ -14,7 +14,7 @@ namespace {
 namespace panels = wrn::test::panels;
 using Rgba = wrn::test::PanelPixels::Rgba;
 
-class NeedsAndMetersPixels : public wrn::test::PanelScreen {
+class NeedsAndMetersPixels : public wrn::test::DrawnFixture<wrn::test::PanelScreen> {
 protected:
     void SetUp() override {
         PanelScreen::SetUp();
@@ -30,14 +30,6 @@ protected:
         open(std::move(resources));
         gpu.open();
     }
-    void TearDown() override {
-        gpu.close();
-        PanelScreen::TearDown();
-    }
-
-    static Rgba colour(const panels::Colour& c) { return {c[0], c[1], c[2], c[3]}; }
-
-    wrn::test::PanelPixels gpu;
 };
 
 // A Zora's needs page with its eight bars at set values, the mood meters, the aspiration bars and the pause frame
@@ -77,19 +69,19 @@ TEST_F(NeedsAndMetersPixels, theBarsTakeTheirPaletteRowsAndTheFrameStandsInTheCo
         const int row = wrn::content::meterRow(values[static_cast<std::size_t>(bar.motive)], -100, 100, 9);
         const wrn::ui::Point fill = screen->origin(bar.fill);
         for (const wrn::ui::Point inside : {wrn::ui::Point{2, 2}, wrn::ui::Point{30, 7}})
-            EXPECT_TRUE(gpu.near(at(fill.x + inside.x, fill.y + inside.y), colour(panels::needsRowColour(row)), 2))
+            EXPECT_TRUE(gpu.near(at(fill.x + inside.x, fill.y + inside.y), panels::needsRowColour(row), 2))
                 << "motive " << bar.motive << " row " << row;
     }
     const int column = wrn::content::meterRow(50, -100, 100, 20);
     for (const MoodMeter::Meter& meter : mood.meters) {
         const wrn::ui::Point place = screen->origin(meter.window);
-        EXPECT_TRUE(gpu.near(at(place.x + 3, place.y + 3), colour(panels::meterColumnColour(column)), 2));
+        EXPECT_TRUE(gpu.near(at(place.x + 3, place.y + 3), panels::meterColumnColour(column), 2));
     }
     const wrn::ui::Point score = screen->origin(bars.scoreBar.window);
-    EXPECT_TRUE(gpu.near(at(score.x + 3, score.y + 2), colour(panels::meterColumnColour(50)), 2));
-    EXPECT_TRUE(gpu.near(at(0, 0), colour(panels::pauseColour(PauseFrame::topLeft)), 2));
-    EXPECT_TRUE(gpu.near(at(639, 479), colour(panels::pauseColour(PauseFrame::bottomRight)), 2));
-    EXPECT_TRUE(gpu.near(at(320, 2), colour(panels::pauseColour(PauseFrame::top)), 2));
+    EXPECT_TRUE(gpu.near(at(score.x + 3, score.y + 2), panels::meterColumnColour(50), 2));
+    EXPECT_TRUE(gpu.near(at(0, 0), panels::pauseColour(PauseFrame::topLeft), 2));
+    EXPECT_TRUE(gpu.near(at(639, 479), panels::pauseColour(PauseFrame::bottomRight), 2));
+    EXPECT_TRUE(gpu.near(at(320, 2), panels::pauseColour(PauseFrame::top), 2));
     EXPECT_TRUE(gpu.near(at(320, 240), Rgba{0, 0, 0, 255})) << "nothing over the lot's middle";
 }
 

@@ -8,18 +8,12 @@ namespace {
 
 using Rgba = wrn::test::PanelPixels::Rgba;
 
-class NotificationPixels : public NotificationStackFixture {
+class NotificationPixels : public wrn::test::DrawnFixture<NotificationStackFixture> {
 protected:
     void SetUp() override {
         NotificationStackFixture::SetUp();
         gpu.open();
     }
-    void TearDown() override {
-        gpu.close();
-        NotificationStackFixture::TearDown();
-    }
-
-    wrn::test::PanelPixels gpu;
 };
 
 // A portrait, an object thumbnail and a plain bubble settled after 3 s of frames on a 640 × 480 screen: each

@@ -9,18 +9,12 @@ namespace {
 namespace panels = wrn::test::panels;
 using Rgba = wrn::test::PanelPixels::Rgba;
 
-class PanelsPixels : public PieMenuFixture {
+class PanelsPixels : public wrn::test::DrawnFixture<PieMenuFixture> {
 protected:
     void SetUp() override {
         PieMenuFixture::SetUp();
         gpu.open();
     }
-    void TearDown() override {
-        gpu.close();
-        PieMenuFixture::TearDown();
-    }
-
-    wrn::test::PanelPixels gpu;
 };
 
 // A four-choice menu with its second item lit and its third greyed, beside a queue of three icons, drawn through

@@ -12,7 +12,7 @@ namespace fixture = wrn::test::wants;
 namespace panels = wrn::test::panels;
 using Rgba = wrn::test::PanelPixels::Rgba;
 
-class WantsZoraologyPixels : public wrn::test::PanelScreen {
+class WantsZoraologyPixels : public wrn::test::DrawnFixture<wrn::test::PanelScreen> {
 protected:
     void SetUp() override {
         PanelScreen::SetUp();
@@ -23,14 +23,6 @@ protected:
         open(std::move(entries));
         gpu.open();
     }
-    void TearDown() override {
-        gpu.close();
-        PanelScreen::TearDown();
-    }
-
-    static Rgba colour(const panels::Colour& c) { return {c[0], c[1], c[2], c[3]}; }
-
-    wrn::test::PanelPixels gpu;
 };
 
 // Four wants and three fears with their icons beside the interests page with its meters, drawn through the real
@@ -72,8 +64,8 @@ TEST_F(WantsZoraologyPixels, theSlotsShowTheirIconsAndTheInterestsTheirMeters) {
         const WantsPanel::Slot& slot = fear ? layout.fearSlots[i - 4] : layout.wantSlots[i];
         const wrn::ui::Point place = screen->origin(slot.place);
         for (const wrn::ui::Point inside : {wrn::ui::Point{20, 20}, wrn::ui::Point{38, 38}})
-            EXPECT_TRUE(gpu.near(at({place.x + inside.x, place.y + inside.y}),
-                                 colour(fixture::iconColour(static_cast<int>(i))), 2))
+            EXPECT_TRUE(
+                gpu.near(at({place.x + inside.x, place.y + inside.y}), fixture::iconColour(static_cast<int>(i)), 2))
                 << "slot " << i;
     }
     for (const InterestsPage::Item& item : panel.interests.smallCells) {
@@ -84,7 +76,7 @@ TEST_F(WantsZoraologyPixels, theSlotsShowTheirIconsAndTheInterestsTheirMeters) {
         }
         const wrn::ui::Point bar = screen->origin(meter.window);
         const int length = screen->width(meter.window);
-        EXPECT_TRUE(gpu.near(at({bar.x + length - 1, bar.y + 3}), colour(panels::kTraitBarColour), 2));
+        EXPECT_TRUE(gpu.near(at({bar.x + length - 1, bar.y + 3}), panels::kTraitBarColour, 2));
         EXPECT_TRUE(gpu.near(at({bar.x + length, bar.y + 3}), Rgba{0, 0, 0, 255}, 2)) << "the bar ends there";
     }
 }

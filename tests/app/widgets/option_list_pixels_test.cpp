@@ -15,18 +15,12 @@ using Rgba = wrn::test::PanelPixels::Rgba;
 constexpr int kListX = 20;
 constexpr int kListY = 10;
 
-class OptionListPixels : public wrn::test::PanelScreen {
+class OptionListPixels : public wrn::test::DrawnFixture<wrn::test::PanelScreen> {
 protected:
     void SetUp() override {
         PanelScreen::SetUp();
         gpu.open();
     }
-    void TearDown() override {
-        gpu.close();
-        PanelScreen::TearDown();
-    }
-
-    wrn::test::PanelPixels gpu;
 };
 
 // The bar drawn from the game's striped pictures beside 25 code-built rows scrolled to the last: the thumb's normal
