@@ -1,20 +1,13 @@
 // The menu game on the X server: runMenu in this process with the real renderer, and the built program on the
-// sample writer's install, its picture and its window.
+// sample writer's install, its menu and neighborhood pictures and its window.
+#include "game_program.h"
+
 #include "app/crash/catcher.h"
 #include "app/game/run_menu.h"
 
-#include "app/catalog/buy_panel.h"
-#include "app/catalog/catalog_grid.h"
-#include "app/lot_ui/lot_ui.h"
-
 #include "app/neighborhood_ui/neighborhood_ui.h"
 #include "app/viewer/sample_neighborhood.h"
-#include "content/lot/lot_reader.h"
-#include "content/ui/ui_data.h"
-#include "paths/save_folder_lock.h"
 #include "platform/platform_session.h"
-#include "sim/core/lot_simulation.h"
-#include "sim/core/sim_object.h"
 #include "support/lot_ui_scripts.h"
 #include "support/neighborhood_ui_scripts.h"
 #include "support/program_output.h"
@@ -26,8 +19,6 @@
 #include "support/wait_until.h"
 #include "support/x_close.h"
 #include "support/x_display.h"
-#include "ui/fonts/fonts.h"
-#include "ui/screen/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +31,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -51,21 +41,7 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<wrn::tga::Pixels> readPicture(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    return wrn::test::stbDecode(bytes);
-}
-
-// How far a pixel's colour is from the expected one, the largest of its channels.
-int distance(const wrn::tga::Pixels& picture, std::uint32_t x, std::uint32_t y, const std::uint8_t (&rgb)[3]) {
-    const std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 4;
-    int most = 0;
-    for (int c = 0; c < 3; ++c)
-        most = std::max(most, std::abs(static_cast<int>(picture.rgba.at(at + c)) - rgb[c]));
-    return most;
-}
+using namespace game_program;
 
 // The menu: its backdrop covers the whole window, centre and corners (a few pixels in, where the filtered
 // picture's edge no longer reaches into the frame it leaves out).
@@ -86,14 +62,6 @@ std::pair<std::uint32_t, std::uint32_t> onMenu(int x, int y) {
     const int menuX = (1280 - wrn::test::kMenuWidth) / 2;
     const int menuY = (800 - wrn::test::kMenuHeight) / 2;
     return {static_cast<std::uint32_t>(menuX + x), static_cast<std::uint32_t>(menuY + y)};
-}
-
-bool hasLineWith(const std::string& stream, const std::string& start, const std::string& end) {
-    for (const std::string& line : wrn::test::linesOf(stream)) {
-        const std::size_t at = line.find(start);
-        if (at != std::string::npos && line.ends_with(end)) return true;
-    }
-    return false;
 }
 
 class RunMenuTest : public wrn::test::PlatformSession {
@@ -155,62 +123,34 @@ TEST_F(RunMenuTest, aPictureInAMissingFolderEndsTheRun) {
     testing::internal::GetCapturedStdout();
 }
 
-// The built program as a new player starts it, on what the sample writer wrote.
-class MenuGameProgram : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(wrn::test::displayProblem(), "");
-        const wrn::test::ProgramOutput written =
-            wrn::test::runCaptured(WRN_SAMPLE_WRITER, {(temp / "sample").string()}, temp.path());
-        ASSERT_EQ(written.exitCode, 0) << written.err;
-        fs::create_directories(temp / "home");
-    }
-
-    fs::path install() const { return temp / "sample" / "Install"; }
-    fs::path save() const { return temp / "Save"; }
-
-    // The menu game in a window, as a new player starts it; its process id, or -1.
-    int startMenuGame() {
-        const std::string home = "HOME=" + (temp / "home").string();
-        return wrn::test::startProgram(
-            {"env", home, WRN_PROGRAM, install().string(), "--menu", "--user", save().string(), "--no-audio"},
-            temp / "out.txt", temp / "err.txt");
-    }
-    std::string output() const { return fileText(temp / "out.txt"); }
-    std::string errors() const { return fileText(temp / "err.txt"); }
-    static std::string fileText(const fs::path& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    // Two clicks at a window point, taken by the game in one frame: it is held still while they are sent, so that no
-    // slow frame between them can push the second past the double click's 250 ms.
-    static void doubleClick(int pid, std::uint32_t x, std::uint32_t y) {
-        ASSERT_EQ(kill(pid, SIGSTOP), 0);
-        EXPECT_EQ(wrn::test::runProgram({"xdotool", "search", "--name", "^Wrenhold$", "mousemove", "--window", "%1",
-                                         std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay",
-                                         "60", "1"}),
-                  0);
-        ASSERT_EQ(kill(pid, SIGCONT), 0);
-    }
-
-    // A picture run of the first neighborhood with the extra arguments; its output, the picture read.
-    wrn::test::ProgramOutput playFirst(const fs::path& path, std::vector<std::string> extra = {}) {
-        std::vector<std::string> arguments{install().string(), "--menu", "--user",    save().string(), "--play", "0",
-                                           "--seed",           "1",      "--no-audio"};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        arguments.insert(arguments.end(), {"--shot", path.string()});
-        const wrn::test::ProgramOutput output = wrn::test::runCaptured(
-            WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
-        EXPECT_EQ(output.exitCode, 0) << output.err;
-        EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "wrote " + path.string())) << output.out;
-        return output;
-    }
-
-    wrn::test::TempFolder temp;
-};
+// The sample's lot entered from its neighborhood, shown with the real renderer and run for a few frames before its
+// picture: the house stands on its ground, its floor and far walls drawn.
+TEST_F(RunMenuTest, showsThePlayedLotWithTheRealRendererAndDrawsItsFrames) {
+    const wrn::test::ProgramOutput written =
+        wrn::test::runCaptured(WRN_SAMPLE_WRITER, {(temp / "written").string()}, temp.path());
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    options.saveFolder = temp / "written" / "Save";
+    options.playNeighborhood = 0;
+    options.lotNumber = 1;
+    options.seed = 1;
+    options.runSeconds = 0.5;
+    options.picturePath = temp / "lot.png";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(runMenu(temp / "written" / "Install", WRN_SHADER_FOLDER, options), 0);
+    crash::callOffClosingWatch();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(hasLineWith(out, "info: lot 1 shown after ", " s")) << out;
+    EXPECT_TRUE(wrn::test::hasLogLine(out, "info", "wrote " + options.picturePath.string())) << out;
+    const std::optional<wrn::tga::Pixels> picture = readPicture(options.picturePath);
+    ASSERT_TRUE(picture);
+    EXPECT_GT(lotPixels(*picture, floorShade), 20000) << "the floor";
+    EXPECT_GT(lotPixels(*picture, wallShade), 20000) << "the far walls";
+    // Kept for a person to look at.
+    const char* temporary = std::getenv("TMPDIR");
+    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "shown_lot.png";
+    fs::create_directories(kept.parent_path());
+    fs::copy_file(options.picturePath, kept, fs::copy_options::overwrite_existing);
+}
 
 TEST_F(MenuGameProgram, writesTheMenusPictureWithTheNeighborhoodsTileAndTheZora) {
     const fs::path path = temp / "menu.png";
@@ -382,332 +322,6 @@ TEST_F(MenuGameProgram, aScriptedUiClickOpensTheLotsBinAndTheCardPointTheLotsCar
 // shown in the window in the menu's place.
 // A scripted run into the first neighborhood's lived-in lot: the lot is entered, built, shown and brought to life,
 // and its picture is written.
-TEST_F(MenuGameProgram, entersTheScriptedLotShowsItAndWritesItsPicture) {
-    const fs::path path = temp / "lot.png";
-    const wrn::test::ProgramOutput output =
-        wrn::test::runCaptured(WRN_PROGRAM,
-                               {install().string(), "--menu", "--user", save().string(), "--play", "0", "--lot", "1",
-                                "--no-audio", "--shot", path.string()},
-                               temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
-    EXPECT_EQ(output.exitCode, 0) << output.err;
-    EXPECT_TRUE(wrn::test::hasLogLine(output.out, "step", "entering lot 1")) << output.out;
-    EXPECT_TRUE(hasLineWith(output.out, "info: lot 1 shown after ", " s")) << output.out;
-    EXPECT_TRUE(hasLineWith(output.out, "step: the lot's simulation is ready after ", " s")) << output.out;
-    EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
-    EXPECT_EQ(output.err.find("won't come to life"), std::string::npos) << output.err;
-    EXPECT_TRUE(fs::exists(path));
-}
-
-// Where a lot package puts each Zora: its saved tile place (first, second) and storey, by object id.
-using ZoraPlaces = std::map<std::int16_t, std::array<float, 3>>;
-
-ZoraPlaces savedZoraPlaces(const fs::path& lotPackage) {
-    ZoraPlaces places;
-    const wrn::content::Lot lot = wrn::content::loadLot(lotPackage);
-    for (const wrn::content::LotObject& object : lot.objects) {
-        if (!object.type || object.type->kind != wrn::objt::kPersonKind) continue;
-        const wrn::xobj::SavedObject& saved = object.saved;
-        places[saved.data[wrn::sim::object_data::kOwnId]] = {saved.floats[4], saved.floats[5],
-                                                             static_cast<float>(saved.valueA)};
-    }
-    return places;
-}
-
-// Where the lot's simulation, loaded as a run loads it, starts each of those Zora.
-ZoraPlaces loadedZoraPlaces(const fs::path& install, const fs::path& lotPackage, const ZoraPlaces& zora) {
-    wrn::sim::LotSimulation simulation(install, lotPackage, nullptr, 1u, std::nullopt);
-    ZoraPlaces places;
-    for (const auto& [id, place] : zora)
-        if (const wrn::sim::SimObject* object = simulation.world().find(id))
-            places[id] = {static_cast<float>(object->x / 65536.0), static_cast<float>(object->y / 65536.0),
-                          static_cast<float>(object->level)};
-    return places;
-}
-
-// A scripted run that lives on the lot for a few frames and saves it; a second run on the same save folder shows the
-// saved lot and brings it to life, with the household where the first run left it.
-TEST_F(MenuGameProgram, savesThePlayedLotSoThatTheNextRunLoadsIt) {
-    const fs::path userFolder = temp / "sample" / "Save";
-    const fs::path lotPackage = userFolder / "Neighborhoods" / "N001" / "Lots" / "N001_Lot1.package";
-    const std::string before = fileText(lotPackage);
-    ASSERT_FALSE(before.empty());
-    const ZoraPlaces loadedFirst = savedZoraPlaces(lotPackage);
-    ASSERT_EQ(loadedFirst.size(), 3u);
-    const auto play = [&](std::vector<std::string> extra, const char* picture) {
-        std::vector<std::string> arguments{
-            install().string(), "--menu", "--user", userFolder.string(), "--play", "0", "--lot", "1", "--no-audio"};
-        arguments.insert(arguments.end(), extra.begin(), extra.end());
-        arguments.insert(arguments.end(), {"--shot", (temp / picture).string()});
-        return wrn::test::runCaptured(WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"},
-                                      {"HOME=" + (temp / "home").string()});
-    };
-
-    const wrn::test::ProgramOutput saved = play({"--unpaused", "--run", "3", "--save-lot"}, "s.png");
-    EXPECT_EQ(saved.exitCode, 0) << saved.err;
-    EXPECT_TRUE(hasLineWith(saved.out, "info: saved the lot: ", " faces")) << saved.out;
-    EXPECT_EQ((saved.out + saved.err).find("the lot could not be saved"), std::string::npos) << saved.err;
-    EXPECT_NE(fileText(lotPackage), before) << "the lot's package is written again";
-    // The run shows its simulation only through what it saves: the household's places there are the run's own, not
-    // the ones it loaded, and a simulation loaded from the saved lot, as the next run loads it, starts them there.
-    const ZoraPlaces savedPlaces = savedZoraPlaces(lotPackage);
-    ASSERT_EQ(savedPlaces.size(), loadedFirst.size());
-    EXPECT_NE(savedPlaces, loadedFirst) << "the household walked during the run";
-    EXPECT_EQ(loadedZoraPlaces(install(), lotPackage, savedPlaces), savedPlaces);
-
-    const wrn::test::ProgramOutput loaded = play({}, "t.png");
-    EXPECT_EQ(loaded.exitCode, 0) << loaded.err;
-    EXPECT_TRUE(hasLineWith(loaded.out, "info: lot 1 shown after ", " s")) << loaded.out;
-    EXPECT_TRUE(hasLineWith(loaded.out, "step: the lot's simulation is ready after ", " s")) << loaded.out;
-    EXPECT_EQ(loaded.err.find("couldn't load the"), std::string::npos) << loaded.err;
-    EXPECT_TRUE(fs::exists(temp / "t.png"));
-}
-
-// Where the line with that text stands in the output; npos when none has it.
-std::size_t lineAt(const std::string& out, const std::string& text) {
-    const std::size_t at = out.find(text);
-    return at == std::string::npos ? at : out.rfind('\n', at);
-}
-
-// How many of the skewer's member rings a picture shows: runs of a mood colour down the middle of the column, over
-// the control panel (the sample's moods aren't known, so any of the mood colours).
-int skewerRings(const wrn::tga::Pixels& picture) {
-    namespace lot_ui = wrn::test::lot_ui;
-    const std::uint32_t x = lot_ui::kSkewerAnchorX + lot_ui::kThumbSide / 2;
-    const std::uint32_t panelTop = picture.height - static_cast<std::uint32_t>(lot_ui::kControl.height);
-    int rings = 0;
-    bool inRing = false;
-    for (std::uint32_t y = panelTop - 6 * lot_ui::kThumbSide; y < panelTop; ++y) {
-        bool mood = false;
-        for (const lot_ui::PanelColour& colour : lot_ui::kMoodRowColours) {
-            const std::uint8_t rgb[3] = {colour[0], colour[1], colour[2]};
-            mood = mood || distance(picture, x, y, rgb) <= 8; // the buy panel is 20 from the reddest
-        }
-        rings += mood && !inRing ? 1 : 0;
-        inRing = mood;
-    }
-    return rings;
-}
-
-// A picture run on the lot: the lot is shown and comes to life, and the household's portraits are drawn before the
-// picture. No Zora of the sample's household is selected, so the lot opens paused in buy mode even with
-// "--unpaused"; the live button takes it back to live mode, where it runs, and three seconds later the household
-// has moved on.
-TEST_F(MenuGameProgram, thePlayedLotOpensPausedInBuyModeAndRunsOnceLiveModeIsClicked) {
-    const fs::path still = temp / "still.png";
-    const wrn::test::ProgramOutput paused = playFirst(still, {"--lot", "1"});
-    EXPECT_TRUE(hasLineWith(paused.out, "info: lot 1 shown after ", " s")) << paused.out;
-    EXPECT_TRUE(hasLineWith(paused.out, "step: the lot's simulation is ready after ", " s")) << paused.out;
-    EXPECT_TRUE(wrn::test::hasLogLine(paused.out, "step", "paused")) << paused.out;
-    const std::size_t drawn = lineAt(paused.out, "step: household portraits drawn");
-    ASSERT_NE(drawn, std::string::npos) << paused.out;
-    EXPECT_LT(drawn, lineAt(paused.out, "info: wrote " + still.string())) << paused.out;
-
-    const int panelTop = 800 - wrn::test::lot_ui::kControl.height;
-    const std::string liveX = std::to_string(8 + 16), liveY = std::to_string(panelTop + 8 + 16);
-    const fs::path moved = temp / "moved.png";
-    const wrn::test::ProgramOutput running =
-        playFirst(moved, {"--lot", "1", "--unpaused", "--ui-click", liveX, liveY, "--run", "3"});
-    const std::size_t pausedAt = lineAt(running.out, "step: paused");
-    ASSERT_NE(pausedAt, std::string::npos) << "buy mode pauses: " << running.out;
-    const std::size_t unpausedAt = lineAt(running.out, "step: unpaused");
-    ASSERT_NE(unpausedAt, std::string::npos) << running.out;
-    EXPECT_LT(pausedAt, unpausedAt) << running.out;
-    for (const wrn::test::ProgramOutput* output : {&paused, &running})
-        EXPECT_EQ(output->err.find("couldn't load the"), std::string::npos) << output->err;
-    const std::optional<wrn::tga::Pixels> before = readPicture(still);
-    const std::optional<wrn::tga::Pixels> after = readPicture(moved);
-    ASSERT_TRUE(before && after);
-    EXPECT_NE(before->rgba, after->rgba);
-    // The household's column stands on the control panel in live mode only, one ring a member.
-    EXPECT_EQ(skewerRings(*before), 0) << "buy mode hides the column";
-    EXPECT_EQ(skewerRings(*after), 3) << "the sample's household of three";
-}
-
-// How many pixels of the lot's part of a picture (above the lot UI's panels) pass the test.
-template <typename Test> int lotPixels(const wrn::tga::Pixels& picture, Test test) {
-    constexpr std::uint32_t kAbovePanels = 560; // the tallest panel, the buy panel, starts below
-    int count = 0;
-    for (std::uint32_t y = 0; y < std::min(picture.height, kAbovePanels); ++y)
-        for (std::uint32_t x = 0; x < picture.width; ++x) {
-            const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4];
-            count += test(int{p[0]}, int{p[1]}, int{p[2]}) ? 1 : 0;
-        }
-    return count;
-}
-
-// The sample's walls, lit or in shade: green well above red and blue, with some red, which the terrain and the
-// green objects lack.
-bool wallShade(int r, int g, int b) { return g > r + 40 && g > b + 40 && r >= 30; }
-// The ground storey's floor, lit: blue well above red and green.
-bool floorShade(int r, int g, int b) { return b > r + 30 && b > g + 30; }
-
-// The sample's lot entered from its neighborhood, shown with the real renderer and run for a few frames before its
-// picture: the house stands on its ground, its floor and far walls drawn.
-TEST_F(RunMenuTest, showsThePlayedLotWithTheRealRendererAndDrawsItsFrames) {
-    const wrn::test::ProgramOutput written =
-        wrn::test::runCaptured(WRN_SAMPLE_WRITER, {(temp / "written").string()}, temp.path());
-    ASSERT_EQ(written.exitCode, 0) << written.err;
-    options.saveFolder = temp / "written" / "Save";
-    options.playNeighborhood = 0;
-    options.lotNumber = 1;
-    options.seed = 1;
-    options.runSeconds = 0.5;
-    options.picturePath = temp / "lot.png";
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(runMenu(temp / "written" / "Install", WRN_SHADER_FOLDER, options), 0);
-    crash::callOffClosingWatch();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(hasLineWith(out, "info: lot 1 shown after ", " s")) << out;
-    EXPECT_TRUE(wrn::test::hasLogLine(out, "info", "wrote " + options.picturePath.string())) << out;
-    const std::optional<wrn::tga::Pixels> picture = readPicture(options.picturePath);
-    ASSERT_TRUE(picture);
-    EXPECT_GT(lotPixels(*picture, floorShade), 20000) << "the floor";
-    EXPECT_GT(lotPixels(*picture, wallShade), 20000) << "the far walls";
-    // Kept for a person to look at.
-    const char* temporary = std::getenv("TMPDIR");
-    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "shown_lot.png";
-    fs::create_directories(kept.parent_path());
-    fs::copy_file(options.picturePath, kept, fs::copy_options::overwrite_existing);
-}
-
-// The walls-down button through the lot UI, as a player clicks it: the control panel's wall-mode button opens the
-// wall menu, whose first button takes the walls down. The picture comes a second later, once a lot frame has cut
-// the walls again (the clicks' own frame is drawn before).
-TEST_F(MenuGameProgram, theWallsDownButtonTakesThePlayedLotsWallsDown) {
-    namespace lot_ui = wrn::test::lot_ui;
-    const int panelTop = 800 - lot_ui::kControl.height;
-    const std::string wallModeX = std::to_string(340 + 16), wallModeY = std::to_string(panelTop + 8 + 16);
-    const std::string downX = std::to_string(330 + 4 + 16), downY = std::to_string(panelTop + 44 + 8 + 16);
-    const wrn::test::ProgramOutput plain = playFirst(temp / "up.png", {"--lot", "1", "--run", "1"});
-    const wrn::test::ProgramOutput down =
-        playFirst(temp / "down.png",
-                  {"--lot", "1", "--ui-click", wallModeX, wallModeY, "--ui-click", downX, downY, "--run", "1"});
-    EXPECT_TRUE(wrn::test::hasLogLine(down.out, "step", "view: walls down")) << down.out;
-    EXPECT_FALSE(wrn::test::hasLogLine(plain.out, "step", "view: walls down")) << plain.out;
-    for (const wrn::test::ProgramOutput* output : {&plain, &down})
-        EXPECT_EQ(output->err.find("couldn't load the"), std::string::npos) << output->err;
-
-    const std::optional<wrn::tga::Pixels> up = readPicture(temp / "up.png");
-    const std::optional<wrn::tga::Pixels> cut = readPicture(temp / "down.png");
-    ASSERT_TRUE(up && cut);
-    // The camera eases in real time, so the two views may differ a little: compare how much wall each shows. The
-    // lot opens with its walls cut away, the far ones standing.
-    const int upWalls = lotPixels(*up, wallShade);
-    const int downWalls = lotPixels(*cut, wallShade);
-    EXPECT_GT(upWalls, 20000) << "the far walls stand in the plain picture";
-    EXPECT_LT(downWalls * 4, upWalls) << upWalls << " wall pixels standing, " << downWalls << " down";
-}
-
-// The sound a new player hears: clicking Live, then the live panel's pause button under SDL's disk driver, plays
-// the button's click sound from the sample's sound package into the driver's file; "--mute" writes only silence.
-TEST_F(MenuGameProgram, thePauseButtonsClickSoundIsHeardUnlessMuted) {
-    const int panelTop = 800 - wrn::test::lot_ui::kControl.height;
-    const std::string liveX = std::to_string(8 + 16), liveY = std::to_string(panelTop + 8 + 16);
-    // The live panel stands on the control panel's top left corner.
-    const int pauseTop = panelTop - wrn::test::lot_ui::kLive.height + wrn::test::lot_ui::kPauseButtonY;
-    const std::string pauseX = std::to_string(wrn::test::lot_ui::kPauseButtonX + 16);
-    const std::string pauseY = std::to_string(pauseTop + 16);
-    const auto heard = [&](bool mute) {
-        const fs::path file = temp / (mute ? "muted.raw" : "heard.raw");
-        std::vector<std::string> arguments{install().string(),
-                                           "--menu",
-                                           "--user",
-                                           save().string(),
-                                           "--play",
-                                           "0",
-                                           "--lot",
-                                           "1",
-                                           "--seed",
-                                           "1",
-                                           "--unpaused",
-                                           "--run",
-                                           "2",
-                                           "--ui-click-at",
-                                           "0.5",
-                                           liveX,
-                                           liveY,
-                                           "--ui-click-at",
-                                           "1",
-                                           pauseX,
-                                           pauseY,
-                                           "--shot",
-                                           (temp / "paused.png").string()};
-        if (mute) arguments.emplace_back("--mute");
-        const wrn::test::ProgramOutput output = wrn::test::runCaptured(
-            WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"},
-            {"HOME=" + (temp / "home").string(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()});
-        EXPECT_EQ(output.exitCode, 0) << output.err;
-        const std::size_t unpausedAt = lineAt(output.out, "step: unpaused");
-        EXPECT_NE(unpausedAt, std::string::npos) << "the Live click: " << output.out;
-        EXPECT_NE(output.out.find("step: paused", unpausedAt), std::string::npos) << "the pause click: " << output.out;
-        const std::vector<std::uint8_t> bytes = wrn::test::readFile(file);
-        EXPECT_GT(bytes.size(), 0u) << "the driver wrote nothing";
-        return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte != 0; });
-    };
-    EXPECT_TRUE(heard(false)) << "only silence was written";
-    EXPECT_FALSE(heard(true)) << "a muted run made a sound";
-}
-// Buy mode as a new player opens it: the buy button, then the first category. The grid lists the sample's seats,
-// the planter before the dearer bed, each cell showing its object's own picture from the game's files.
-TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheapestFirst) {
-    using namespace wrn::test::sample;
-    // Where the buttons and cells stand: the same lot screens over the install's UI at the window's size.
-    wrn::content::UiData data(install());
-    wrn::ui::Fonts fonts(install());
-    wrn::ui::Screen screen(data, fonts);
-    screen.screenSize = {1280, 800};
-    LotUi ui(screen, 1280, 800);
-    ui.load();
-    ui.load();
-    ui.open();
-    ui.hasFamily = true;
-    // A pixel where a click reaches the button: the sample's buy panel lays its tool holder over the first
-    // category's lower half.
-    auto clickable = [&](int button) -> std::optional<std::pair<std::string, std::string>> {
-        const wrn::ui::Point at = screen.origin(button);
-        for (int y = at.y + screen.height(button) / 2; y >= at.y; --y)
-            for (int x = at.x + screen.width(button) / 2; x < at.x + screen.width(button); ++x)
-                if (screen.buttonAt(x, y) == button) return std::pair{std::to_string(x), std::to_string(y)};
-        return std::nullopt;
-    };
-    const auto buy = clickable(screen.find(ui.controlPanel, LotUi::kBuyButton));
-    ASSERT_TRUE(buy);
-    ui.setMode(LotUi::buy);
-    std::vector<BuyPanel::Entry> seats;
-    for (const std::uint32_t guid : {kPlanterGuid, kBedGuid})
-        seats.push_back({guid, 0x1});
-    ui.buyModePanel.setCatalog(seats);
-    const int category = screen.find(ui.buyModePanel.categoryFrame, 0xA100);
-    const auto first = clickable(category);
-    ASSERT_TRUE(first);
-    ASSERT_EQ(ui.clicked(category), LotUi::Action::none);
-    const CatalogGrid& grid = ui.buyModePanel.grid;
-    ASSERT_EQ(grid.items.size(), 2u);
-
-    const fs::path shot = temp / "buy.png";
-    const wrn::test::ProgramOutput output = playFirst(
-        shot, {"--lot", "1", "--ui-click", buy->first, buy->second, "--ui-click", first->first, first->second});
-    EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
-    const std::optional<wrn::tga::Pixels> picture = readPicture(shot);
-    ASSERT_TRUE(picture);
-    const std::uint32_t cheapestFirst[] = {kPlanterGuid, kBedGuid};
-    for (std::size_t i = 0; i < 2; ++i) {
-        const CatalogFacts& facts = *std::find_if(std::begin(kCatalog), std::end(kCatalog),
-                                                  [&](const CatalogFacts& f) { return f.guid == cheapestFirst[i]; });
-        const wrn::ui::Point cell = screen.origin(grid.cells[0][i]);
-        const std::uint8_t colour[3] = {facts.colour[0], facts.colour[1], facts.colour[2]};
-        for (const int d : {14, 22, 30})
-            EXPECT_LE(distance(*picture, static_cast<std::uint32_t>(cell.x + d), static_cast<std::uint32_t>(cell.y + d),
-                               colour),
-                      2)
-                << facts.name << " in cell " << i << " at " << d;
-    }
-    // Kept for a person to look at.
-    const char* temporary = std::getenv("TMPDIR");
-    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "buy.png";
-    fs::create_directories(kept.parent_path());
-    fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
-}
 
 TEST_F(MenuGameProgram, aDoubleClickOnTheFirstTileOpensItsNeighborhood) {
     const int pid = startMenuGame();

@@ -1,0 +1,126 @@
+#pragma once
+
+// The game program run as a player runs it, on the sample writer's install: its pictures and its output.
+#include "support/program_output.h"
+#include "support/stb_pictures.h"
+#include "support/temp_folder.h"
+#include "support/x_display.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace app::game_program {
+
+namespace fs = std::filesystem;
+
+inline std::optional<wrn::tga::Pixels> readPicture(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    return wrn::test::stbDecode(bytes);
+}
+
+// How far a pixel's colour is from the expected one, the largest of its channels.
+inline int distance(const wrn::tga::Pixels& picture, std::uint32_t x, std::uint32_t y, const std::uint8_t (&rgb)[3]) {
+    const std::size_t at = (static_cast<std::size_t>(y) * picture.width + x) * 4;
+    int most = 0;
+    for (int c = 0; c < 3; ++c)
+        most = std::max(most, std::abs(static_cast<int>(picture.rgba.at(at + c)) - rgb[c]));
+    return most;
+}
+
+inline bool hasLineWith(const std::string& stream, const std::string& start, const std::string& end) {
+    for (const std::string& line : wrn::test::linesOf(stream)) {
+        const std::size_t at = line.find(start);
+        if (at != std::string::npos && line.ends_with(end)) return true;
+    }
+    return false;
+}
+
+// How many pixels of the lot's part of a picture (above the lot UI's panels) pass the test.
+template <typename Test> int lotPixels(const wrn::tga::Pixels& picture, Test test) {
+    constexpr std::uint32_t kAbovePanels = 560; // the tallest panel, the buy panel, starts below
+    int count = 0;
+    for (std::uint32_t y = 0; y < std::min(picture.height, kAbovePanels); ++y)
+        for (std::uint32_t x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y) * picture.width + x) * 4];
+            count += test(int{p[0]}, int{p[1]}, int{p[2]}) ? 1 : 0;
+        }
+    return count;
+}
+
+// The sample's walls, lit or in shade: green well above red and blue, with some red, which the terrain and the
+// green objects lack.
+inline bool wallShade(int r, int g, int b) { return g > r + 40 && g > b + 40 && r >= 30; }
+// The ground storey's floor, lit: blue well above red and green.
+inline bool floorShade(int r, int g, int b) { return b > r + 30 && b > g + 30; }
+
+// The built program as a new player starts it, on what the sample writer wrote.
+class MenuGameProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(wrn::test::displayProblem(), "");
+        const wrn::test::ProgramOutput written =
+            wrn::test::runCaptured(WRN_SAMPLE_WRITER, {(temp / "sample").string()}, temp.path());
+        ASSERT_EQ(written.exitCode, 0) << written.err;
+        fs::create_directories(temp / "home");
+    }
+
+    fs::path install() const { return temp / "sample" / "Install"; }
+    fs::path save() const { return temp / "Save"; }
+
+    // The menu game in a window, as a new player starts it; its process id, or -1.
+    int startMenuGame() {
+        const std::string home = "HOME=" + (temp / "home").string();
+        return wrn::test::startProgram(
+            {"env", home, WRN_PROGRAM, install().string(), "--menu", "--user", save().string(), "--no-audio"},
+            temp / "out.txt", temp / "err.txt");
+    }
+    std::string output() const { return fileText(temp / "out.txt"); }
+    std::string errors() const { return fileText(temp / "err.txt"); }
+    static std::string fileText(const fs::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // Two clicks at a window point, taken by the game in one frame: it is held still while they are sent, so that no
+    // slow frame between them can push the second past the double click's 250 ms.
+    static void doubleClick(int pid, std::uint32_t x, std::uint32_t y) {
+        ASSERT_EQ(kill(pid, SIGSTOP), 0);
+        EXPECT_EQ(wrn::test::runProgram({"xdotool", "search", "--name", "^Wrenhold$", "mousemove", "--window", "%1",
+                                         std::to_string(x), std::to_string(y), "click", "--repeat", "2", "--delay",
+                                         "60", "1"}),
+                  0);
+        ASSERT_EQ(kill(pid, SIGCONT), 0);
+    }
+
+    // A picture run of the first neighborhood with the extra arguments; its output, the picture read.
+    wrn::test::ProgramOutput playFirst(const fs::path& path, std::vector<std::string> extra = {}) {
+        std::vector<std::string> arguments{install().string(), "--menu", "--user",    save().string(), "--play", "0",
+                                           "--seed",           "1",      "--no-audio"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.insert(arguments.end(), {"--shot", path.string()});
+        const wrn::test::ProgramOutput output = wrn::test::runCaptured(
+            WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+        EXPECT_EQ(output.exitCode, 0) << output.err;
+        EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "wrote " + path.string())) << output.out;
+        return output;
+    }
+
+    wrn::test::TempFolder temp;
+};
+
+} // namespace app::game_program
