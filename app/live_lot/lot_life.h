@@ -16,6 +16,7 @@
 #include "sim/core/clip_records.h"
 #include "sim/core/lot_simulation.h"
 #include "sim/core/tick_pacer.h"
+#include "sim/primitives/interactions/pie_menu.h"
 #include "sim/routing/lot_routes.h"
 #include "sim/routing/ray_verdict.h"
 
@@ -208,8 +209,39 @@ public:
     // The simulation's shape colours and the buy tool's grey and red tints.
     void shapeColors(wrn::scene::Scene& scene);
 
-    // The live object of the simulation; null for ids of 0, above 32767, removed and set-aside objects.
+    // The panels' questions about objects and the player's commands to the selected Zora, between frames. Object
+    // ids are the simulation's (1 to 32767); a missing object or Zora answers null, false, 0 or nothing.
+    struct GroundMenu {
+        std::int32_t destination = 0; // the object made for the click, 0 for none
+        std::vector<wrn::sim::PieChoice> menu{};
+        bool operator==(const GroundMenu&) const = default;
+    };
+    // One row of a Zora's action queue.
+    struct QueuedAction {
+        std::uint32_t id = 0; // what `cancelInteraction` takes
+        bool active = false;
+        bool cancelled = false;
+        bool queueMark = false;
+        std::uint32_t guid = 0; // the object whose picture stands for the action
+        std::uint32_t icon = 0;
+        std::int16_t neighbor = 0; // the neighbor whose portrait stands for it, 0 for none
+        std::string name;
+        bool operator==(const QueuedAction&) const = default;
+    };
+    // The live object; null for ids of 0, above 32767, removed and set-aside objects.
     wrn::sim::SimObject* lotObject(std::uint32_t id) const;
+    bool isZora(std::uint32_t id) const;
+    std::int16_t neighborId(std::int16_t id) const;
+    // Whether the selected Zora would be offered anything on the object; marks its shift-click flag.
+    bool hoverable(std::uint32_t id, bool shift);
+    // The tile of a multi-tile object drawn nearest the scene point.
+    std::uint32_t partAt(std::uint32_t id, const std::array<float, 3>& point, const wrn::scene::Scene& scene) const;
+    std::vector<wrn::sim::PieChoice> pieMenu(std::uint32_t id, bool shift);
+    GroundMenu groundPieMenu(const std::array<float, 3>& point, int level);
+    // Runs the choice at once or queues it for the selected Zora.
+    void choose(std::uint32_t id, const wrn::sim::PieChoice& choice);
+    std::vector<QueuedAction> queue(std::int16_t zoraId) const;
+    bool cancelInteraction(std::int16_t zoraId, std::uint32_t interactionId);
 
     // The hand's questions and steps, between ticks. Objects are 16-bit ids; a missing one answers calmly.
     std::uint32_t handLead(std::uint32_t object) const;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace app {
 namespace {
@@ -125,6 +127,28 @@ void Game::wireLotMouse() {
     s.phoneBookRequests = [this]() -> PhoneBookQueue* {
         if (!lotLife || !lotLife->simulation) return nullptr;
         return &lotLife->simulation->world().phoneBookRequests;
+    };
+    s.pieMenu = [this](std::uint32_t object, bool shift) {
+        return lotLife ? lotLife->pieMenu(object, shift) : std::vector<wrn::sim::PieChoice>{};
+    };
+    s.choose = [this](std::uint32_t object, const wrn::sim::PieChoice& choice) {
+        if (lotLife) lotLife->choose(object, choice);
+    };
+    s.partAt = [this](std::uint32_t object, const LotMouseServices::Point3& point) {
+        return lotLife ? lotLife->partAt(object, point, lotScene) : object;
+    };
+    s.groundPieMenu = [this](const LotMouseServices::Point3& point, int level) {
+        if (!lotLife) return GroundMenu{};
+        LotLife::GroundMenu menu = lotLife->groundPieMenu(point, level);
+        return GroundMenu{menu.destination, std::move(menu.menu)};
+    };
+    // A scripted run's choice asks the same menu a click without shift opens.
+    seams.pieMenu = [this](std::int16_t object) {
+        if (!lotLife) return std::vector<wrn::sim::PieChoice>{};
+        return lotLife->pieMenu(static_cast<std::uint32_t>(static_cast<std::uint16_t>(object)), false);
+    };
+    seams.choose = [this](std::int16_t object, const wrn::sim::PieChoice& choice) {
+        if (lotLife) lotLife->choose(static_cast<std::uint32_t>(static_cast<std::uint16_t>(object)), choice);
     };
     s.handHolding = [this] { return buyHand && buyHand->held != 0; };
     s.showWorldTip = [this](const LotMouseServices::Point3& point, const std::string& text) {

@@ -1,18 +1,24 @@
 #include "app/lot_ui/lot_ui_seams.h"
 
+#include "app/live_lot/lot_life.h"
+
 #include "diag/log.h"
+
+#include <utility>
 
 namespace app {
 
 LotUiSeams laterLotUiSeams() {
     LotUiSeams seams;
-    seams.queue = [](LotLife&, std::int16_t) {
-        WRN_WARN_ONCE("lot UI: the Zora's action queues aren't part of this version yet");
-        return std::vector<LotUiSeams::QueuedAction>{};
+    seams.queue = [](LotLife& life, std::int16_t zora) {
+        std::vector<LotUiSeams::QueuedAction> rows;
+        for (LotLife::QueuedAction& row : life.queue(zora))
+            rows.push_back({row.id, row.active, row.cancelled, row.queueMark, row.guid, row.icon, row.neighbor,
+                            std::move(row.name)});
+        return rows;
     };
-    seams.cancelInteraction = [](LotLife&, std::int16_t, std::uint32_t) {
-        WRN_WARN_ONCE("lot UI: cancelling a queued interaction isn't part of this version yet");
-        return false;
+    seams.cancelInteraction = [](LotLife& life, std::int16_t zora, std::uint32_t interaction) {
+        return life.cancelInteraction(zora, interaction);
     };
     seams.mood = [](LotLife&, std::int16_t) {
         WRN_WARN_ONCE("lot UI: the Zora's moods aren't part of this version yet");
@@ -22,10 +28,7 @@ LotUiSeams laterLotUiSeams() {
         WRN_WARN_ONCE("lot UI: the Zora's names aren't part of this version yet");
         return LotUiSeams::ZoraName{};
     };
-    seams.neighborId = [](LotLife&, std::int16_t) {
-        WRN_WARN_ONCE("lot UI: the Zora's neighbor ids aren't part of this version yet");
-        return std::int16_t{0};
-    };
+    seams.neighborId = [](LotLife& life, std::int16_t zora) { return life.neighborId(zora); };
     seams.neighborPortrait = [](LotLife&, std::int16_t) -> std::optional<LotUiSeams::PortraitFile> {
         WRN_WARN_ONCE("lot UI: the neighbors' portrait files aren't part of this version yet");
         return std::nullopt;

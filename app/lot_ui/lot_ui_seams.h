@@ -46,7 +46,7 @@ struct LotUiSeams {
         std::int32_t price = 0;
     };
 
-    // The live lot's answers.
+    // The live lot's answers; the queue, cancelling and neighbor ids are its own from the start.
     std::function<std::vector<QueuedAction>(LotLife&, std::int16_t zora)> queue;
     std::function<bool(LotLife&, std::int16_t zora, std::uint32_t interaction)> cancelInteraction;
     std::function<std::int32_t(LotLife&, std::int16_t zora)> mood;

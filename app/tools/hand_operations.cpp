@@ -63,11 +63,6 @@ bool slotInUse(const wrn::sim::World& world, const wrn::sim::SimObject& member) 
 
 } // namespace
 
-wrn::sim::SimObject* LotLife::lotObject(std::uint32_t id) const {
-    const std::optional<std::int16_t> key = idOf(id);
-    return key ? simulation->world().find(*key) : nullptr;
-}
-
 std::uint32_t LotLife::handLead(std::uint32_t object) const {
     const wrn::sim::SimObject* found = lotObject(object);
     if (!found || !isMultiTilePart(found->definition)) return object;

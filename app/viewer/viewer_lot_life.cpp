@@ -9,14 +9,9 @@
 
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace app {
-
-namespace {
-
-void noPieMenus() { WRN_WARN_ONCE("live lot: pie menus aren't part of this version yet"); }
-
-} // namespace
 
 LoadedViewerSimulation::LoadedViewerSimulation(LoadedSimulation loaded, std::filesystem::path lotPackage)
     : loaded(std::move(loaded)), lotPackage(std::move(lotPackage)) {}
@@ -33,12 +28,17 @@ void LiveViewerLotLife::traceIn(wrn::scene::Scene& scene, const wrn::scene::Scen
 
 void LiveViewerLotLife::setPaused(bool paused) { life_->setPaused(paused); }
 
-std::size_t LiveViewerLotLife::pieMenu(int, bool) {
-    noPieMenus();
-    return 0;
+std::size_t LiveViewerLotLife::pieMenu(int object, bool extraChoices) {
+    return life_->pieMenu(static_cast<std::uint32_t>(object), extraChoices).size();
 }
 
-void LiveViewerLotLife::choose(int, int) { noPieMenus(); }
+// The menu is built again, as a click without shift would, and its entry at the index chosen.
+void LiveViewerLotLife::choose(int object, int choice) {
+    const auto id = static_cast<std::uint32_t>(object);
+    const std::vector<wrn::sim::PieChoice> choices = life_->pieMenu(id, false);
+    if (choice < 0 || static_cast<std::size_t>(choice) >= choices.size()) return;
+    life_->choose(id, choices[static_cast<std::size_t>(choice)]);
+}
 
 void LiveViewerLotLife::update(double milliseconds, wrn::scene::Scene& scene) { life_->update(milliseconds, scene); }
 

@@ -116,6 +116,7 @@ constexpr std::size_t kLifeStageData = 58;
 constexpr std::int16_t kAdult = sample::kZoraAge;
 constexpr std::uint32_t kAdultFlag = 1u << 6; // an interaction grown-up persons may run
 constexpr std::size_t kFreeWillGlobal = 30;
+constexpr std::size_t kSelectedZoraGlobal = 3;
 constexpr std::size_t kFundsLowGlobal = 13;  // the household's funds mod 10000
 constexpr std::size_t kFundsHighGlobal = 14; // and / 10000
 
@@ -759,6 +760,8 @@ void SampleInstall::writeLot() const {
     simi::Record simulator;
     simulator.globals[kFreeWillGlobal] = 1;
     simulator.globals[0] = hour_; // eight in the morning unless the options say otherwise
+    // The first Zora is selected, as the game leaves a lot it saved with that Zora chosen.
+    if (!zora_.empty()) simulator.globals[kSelectedZoraGlobal] = zora_.front();
     // The game keeps the played household's funds in the lot's globals as well as in its family record.
     simulator.globals[kFundsLowGlobal] = static_cast<std::int16_t>(kHouseholdFunds % 10000);
     simulator.globals[kFundsHighGlobal] = static_cast<std::int16_t>(kHouseholdFunds / 10000);
