@@ -189,6 +189,19 @@ TEST_F(ViewerProgram, playsTheSampleHouseholdBeforeThePicture) {
     EXPECT_TRUE(fs::exists(work / "out.png"));
 }
 
+TEST_F(ViewerProgram, tellsTheSelectedZoraTheFridgesFirstChoice) {
+    const std::string fridge = std::to_string(sample->firstOf(wrn::test::sample::kFridgeGuid));
+    const std::string zora = std::to_string(sample->zora().front());
+    const wrn::test::ProgramOutput output =
+        viewer({sample->install().string(), sample->lotPackage().string(), "--choose", fridge, "0", "--time", "1",
+                "--seed", "1234", "--shot", "out.png"});
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    EXPECT_TRUE(hasLine(output.out, "step: Zora " + zora + " is told to \"Eat\" on fridge " + fridge)) << output.out;
+    for (const std::string& stream : {output.out, output.err})
+        EXPECT_EQ(stream.find("pie menus aren't part"), std::string::npos) << stream;
+    EXPECT_TRUE(fs::exists(work / "out.png"));
+}
+
 TEST_F(ViewerProgram, drawsTheSampleNeighborhoodWithEachLotShownByItsImposter) {
     const wrn::test::ProgramOutput output =
         viewer({sample->install().string(), sample->neighborhoodFolder().string(), "--shot", "hood.png"});
