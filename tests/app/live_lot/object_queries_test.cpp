@@ -17,11 +17,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 namespace app {
+
+// Readable rows in a failure.
+void PrintTo(const LotLife::QueuedAction& row, std::ostream* out) {
+    *out << fmt::format("{{id {} active {} cancelled {} mark {} guid 0x{:08X} icon {} neighbor {} \"{}\"}}", row.id,
+                        row.active, row.cancelled, row.queueMark, row.guid, row.icon, row.neighbor, row.name);
+}
+
 namespace {
 
 using wrn::sim::PieChoice;
