@@ -144,6 +144,7 @@ struct GameTestAccess {
     static LotLife* lotLife(Game& game) { return game.lotLife.get(); }
     static void startLotLife(Game& game) { game.startLotLife(); }
     static bool hasLotDaylight(const Game& game) { return game.lotDaylight != nullptr; }
+    static auto& lotDaylight(Game& game) { return game.lotDaylight; }
     static const auto& releasedPrepared(const Game& game) { return game.releasedPrepared; }
 
     // The lot's mouse.

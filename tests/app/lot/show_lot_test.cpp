@@ -59,6 +59,14 @@ TEST_F(ShowLotTest, movesTheLotIntoTheGameAndSwitchesToLotMode) {
     EXPECT_FALSE(GameTestAccess::hasLotDaylight(*game)) << "no light inputs, no daylight";
 }
 
+// Another lot may bring other models under the same names, and without a live lot no object stands on the terrain.
+TEST_F(ShowLotTest, forgetsThePostJointAnswersOfTheLastLotAndListsNoTerrainObjectsWithoutLife) {
+    GameTestAccess::postTransModels(*game)["column_a"] = true;
+    show();
+    EXPECT_TRUE(GameTestAccess::postTransModels(*game).empty());
+    EXPECT_TRUE(GameTestAccess::terrainObjects(*game, 5, 3, 0).empty());
+}
+
 TEST_F(ShowLotTest, keysTheLotsImagesFirstOneWinsAndThosePastTheSceneAreLeftOut) {
     show();
     const std::map<std::string, std::uint64_t> expected = {{"a", 10}, {"b", 12}};

@@ -1,5 +1,7 @@
 #include "hand_game.h"
 
+#include "app/lot_light/light_lot.h"
+#include "app/lot_light/lot_daylight.h"
 #include "content/build/wall_manager.h"
 #include "content/lot/room_wall_coverings.h"
 #include "content/lot/storey_levels.h"
@@ -137,6 +139,19 @@ TEST_F(BuildChanges, aNewLotShapeReachesTheScenesHeightsItsActorsAndTheSimulatio
         EXPECT_NEAR(actor.heightAt(1, 6, 5), sceneBefore + 2, 1e-4) << "a fresh copy of the height function";
     }
     EXPECT_EQ(logged.find("isn't part of this version"), std::string::npos);
+}
+
+TEST_F(BuildChanges, aNewLotShapeRelightsTheShownLotFromAFreshBase) {
+    const std::shared_ptr<LotLightBase> base =
+        lightLot(life->assets, lotScene(), record(), lot.sample().lotPackage(), "day", true);
+    ASSERT_NE(base, nullptr);
+    auto& daylight = GameTestAccess::lotDaylight(*game);
+    daylight = makePart<LotDaylight>(base, "day", Colour{1, 1, 1}, wrn::scene::Transform{});
+    raiseAll(record(), 2);
+    GameTestAccess::lotShapeChanged(*game);
+    EXPECT_TRUE(daylight->relightAsked);
+    EXPECT_NE(daylight->base, base) << "the base is made again for the new heights";
+    EXPECT_FALSE(daylight->relight.running()) << "the relight starts with the next frame";
 }
 
 TEST_F(BuildChanges, instancesTellWhetherTheirObjectsStandAndStillExist) {
