@@ -33,7 +33,6 @@ struct Ordered {
         if (a.value > b.value) return std::weak_ordering::greater;
         return std::weak_ordering::equivalent;
     }
-    friend bool operator==(Ordered a, Ordered b) { return (a <=> b) == 0; }
 };
 
 template <std::size_t N> std::array<Ordered, N> ordered(const std::array<float, N>& values) {
