@@ -1,3 +1,4 @@
+#include "app/camera/free_camera.h"
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
@@ -191,6 +192,20 @@ TEST_F(LotAudioTest, theFrameMovesTheListenerWithTheOrbitAndFollowsTheLot) {
     soundRecord.calls.clear();
     GameTestAccess::updateAudio(*game);
     EXPECT_EQ(soundRecord.calls, std::vector<std::string>{"update"});
+}
+
+TEST_F(LotAudioTest, theListenerFollowsTheFreeCameraWhileItIsOn) {
+    auto& freeCamera = GameTestAccess::freeCameraPart(*game);
+    freeCamera = makePart<FreeCamera>(wrn::camera::Config{});
+    freeCamera->enter(GameTestAccess::orbit(*game));
+    freeCamera->turn(120, -40);
+    const wrn::render::Camera seen = freeCamera->camera();
+    ASSERT_NE(seen.target, GameTestAccess::orbit(*game).camera().target) << "the free camera looks elsewhere";
+    GameTestAccess::updateAudio(*game);
+    ASSERT_FALSE(soundRecord.calls.empty());
+    EXPECT_EQ(soundRecord.calls.front(),
+              fmt::format("setListener {} {} {} {} {} {} {} {} {}", seen.eye[0], seen.eye[1], seen.eye[2],
+                          seen.target[0], seen.target[1], seen.target[2], seen.up[0], seen.up[1], seen.up[2]));
 }
 
 TEST_F(LotAudioTest, theLotsLifeHandsItsSoundEventsToTheGame) {

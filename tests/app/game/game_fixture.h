@@ -107,6 +107,7 @@ struct GameTestAccess {
     static bool& heldLeftButton(Game& game) { return game.leftButtonDown; }
     static NeighborhoodUi& hoodUi(Game& game) { return *game.hoodUi; }
     static FreeCamera* freeCamera(Game& game) { return game.freeCamera.get(); }
+    static auto& freeCameraPart(Game& game) { return game.freeCamera; }
     static wrn::scene::EffectTerrain& hoodTerrain(Game& game) { return game.hoodTerrain; }
     static FreeCamera::Ground hoodFreeGround(const Game& game) { return game.hoodFreeGround(); }
     static FreeCamera::Bounds hoodFreeBounds(const Game& game) { return game.hoodFreeBounds(); }
