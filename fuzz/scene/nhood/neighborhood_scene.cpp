@@ -1,5 +1,6 @@
 #include "scene/nhood/neighborhood_scene.h"
 #include "formats/nhood/nhood_paint_rules.h"
+#include "scene/builder/scene_builder.h"
 #include "scene/imposter/imposter_reading.h"
 #include "support/lot_scene_install.h"
 #include "support/scene_check.h"
