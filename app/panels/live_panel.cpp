@@ -60,6 +60,7 @@ void LivePanel::attach(wrn::ui::Screen& on, int window) {
     screen = &on;
     root = window;
     wantsPage = loadPage(on, under(kWantsHolder), kWantsScript);
+    wantsPanel.attach(on, wantsPage);
     const int holder = under(kPageHolder);
     needsPage = loadPage(on, holder, kNeedsScript);
     needsPanel.attach(on, needsPage, false);
@@ -72,6 +73,7 @@ void LivePanel::attach(wrn::ui::Screen& on, int window) {
     relationshipsPage = loadPage(on, holder, kRelationshipsScript);
     jobPage = loadPage(on, holder, kJobScript);
     zoraologyPage = loadPage(on, holder, kZoraologyScript);
+    zoraologyPanel.attach(on, zoraologyPage);
     rewardsPage = loadPage(on, holder, kRewardsScript);
     rewardsPanel.attach(on, rewardsPage);
     jobPanel.attach(on, jobPage);
@@ -107,6 +109,9 @@ void LivePanel::layout() {
     screen->setVisible(screen->find(zoraologyPage, kNormalOnly), m);
     screen->setVisible(screen->find(zoraologyPage, kMaximizedOnly), !m);
     relationshipsPanel.setMaximized(m);
+    zoraologyPanel.interests.setMaximized(m);
+    zoraologyPanel.hobbies.setMaximized(m);
+    zoraologyPanel.memories.setMaximized(m);
     rewardsPanel.setMaximized(m);
     placeHolderAndCap(m);
     for (const int child : screen->children(under(kMaximizeGroup)))
@@ -175,8 +180,13 @@ bool LivePanel::clicked(int window) {
         layout();
         return true;
     }
-    // The wants and Zoraology panels come with their own pages; until then their clicks fall through.
-    return jobPanel.clicked(window) || relationshipsPanel.clicked(window) || rewardsPanel.clicked(window);
+    // The wants sit beside the panel only while it is maximised.
+    return (maximized && wantsPanel.clicked(window)) || zoraologyPanel.clicked(window) || jobPanel.clicked(window) ||
+           relationshipsPanel.clicked(window) || rewardsPanel.clicked(window);
+}
+
+void LivePanel::setMemories(std::vector<MemoriesPage::Memory> memories) {
+    zoraologyPanel.showMemories(std::move(memories));
 }
 
 void LivePanel::setRelationships(std::vector<RelationshipsPanel::Person> people, std::int16_t species) {

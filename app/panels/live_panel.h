@@ -7,6 +7,8 @@
 #include "app/panels/person_cells.h"
 #include "app/panels/relationships_panel.h"
 #include "app/panels/rewards_panel.h"
+#include "app/panels/wants_panel.h"
+#include "app/panels/zoraology_panel.h"
 #include "ui/screen/screen.h"
 
 #include <array>
@@ -58,6 +60,8 @@ public:
     void layout();
     bool clicked(int window);
     void setAspiration(std::int16_t bits);
+    // The selected Zora's memories, for the Zoraology tab's memories page.
+    void setMemories(std::vector<MemoriesPage::Memory> memories);
     // The selected Zora's relationships and species (person-data cell 186).
     void setRelationships(std::vector<RelationshipsPanel::Person> people, std::int16_t species);
 
@@ -72,6 +76,8 @@ public:
     int rewardsPage = -1;
     bool maximized = true;
     std::int32_t tab = needs;
+    WantsPanel wantsPanel;
+    ZoraologyPanel zoraologyPanel;
     NeedsPanel needsPanel;
     MoodMeter moodMeter;
     AspirationBars aspirationBars;

@@ -1,5 +1,6 @@
 #include "app/panels/live_panel.h"
 
+#include "app/panels/personality_page.h"
 #include "app/widgets/window_recipes.h"
 #include "content/ui/ui_text.h"
 
@@ -42,9 +43,6 @@ constexpr std::uint32_t kSignTip = 0x1007;
 constexpr std::uint32_t kPictureGroup = 0x499DB772;
 constexpr std::uint32_t kTextGroup = 0x7F96C284;
 constexpr std::uint32_t kSignTexts = 0x90;
-constexpr std::array<std::uint32_t, 12> kSignPictures{0xAB202525, 0xAB202505, 0xAB202515, 0xAB202540,
-                                                      0xAB202530, 0xAB202535, 0xAB202520, 0xAB202545,
-                                                      0xAB202510, 0xAB202550, 0xAB202555, 0xAB202500};
 
 int loadPage(wrn::ui::Screen& screen, int holder, std::uint32_t script) {
     return holder < 0 ? -1 : loadScript(screen, kPanelPageGroup, script, 0, 0, holder);

@@ -21,7 +21,7 @@ constexpr std::uint32_t kAspirationText = 0xA006;
 constexpr std::uint32_t kFooterBack = 0xA007;
 constexpr std::uint32_t kFooter = 0xA008;
 constexpr std::uint32_t kWantHeading = 0xA009;
-constexpr std::uint32_t kWantBox = 0xA00A;
+constexpr std::uint32_t kPopupWantBox = 0xA00A;
 constexpr std::uint32_t kWantPicture = 0xA00B;
 constexpr std::uint32_t kWantTitle = 0xA00C;
 constexpr std::uint32_t kWantMark = 0xA00D;
@@ -111,7 +111,7 @@ bool AspirationPopup::load() {
         tailInset = s.x(s.find(tail, kTailInsetChild));
         footerGap = s.height(popup) - (s.y(footer) + s.height(footer));
     }
-    wantBoxHeight = s.height(window(kWantBox));
+    wantBoxHeight = s.height(window(kPopupWantBox));
     return true;
 }
 
@@ -158,7 +158,7 @@ int AspirationPopup::layOutWant(const Content& content, int bottom) {
     wrn::ui::Screen& s = *screen;
     auto bottomOf = [&](int h) { return s.y(h) + s.height(h); };
     const int heading = window(kWantHeading);
-    const int box = window(kWantBox);
+    const int box = window(kPopupWantBox);
     s.setVisible(heading, content.want.has_value());
     s.setVisible(box, content.want.has_value());
     if (!content.want) return bottom;

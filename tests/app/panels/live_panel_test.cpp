@@ -2,6 +2,7 @@
 
 #include "support/live_panel_scripts.h"
 #include "support/panel_screen.h"
+#include "support/wants_scripts.h"
 
 #include <gmock/gmock.h>
 
@@ -209,7 +210,7 @@ TEST_F(LivePanelTest, theMaximiseButtonsFlipTheSizeAndOtherClicksGoToThePages) {
     EXPECT_TRUE(panel.clicked(screen->find(screen->find(panel.rewardsPage, 0xD0000000), 2)));
     EXPECT_EQ(panel.rewardsPanel.tab, 2);
     EXPECT_FALSE(panel.clicked(under(0xA94E97F7)));
-    EXPECT_FALSE(panel.clicked(panel.wantsPage)) << "the wants panel's clicks fall through";
+    EXPECT_FALSE(panel.clicked(panel.wantsPage)) << "the wants page itself is no slot";
     EXPECT_FALSE(panel.clicked(-1));
     EXPECT_FALSE(LivePanel{}.clicked(root));
     // A tab button's id outside the tab bars is no tab button.
@@ -236,6 +237,107 @@ TEST_F(LivePanelTest, theAspirationIconsFollowTheBitsButBitThreeHasNone) {
         EXPECT_THAT(shown, testing::UnorderedElementsAreArray(c.shown)) << c.bits;
     }
     LivePanel{}.setAspiration(0x1F);
+}
+
+// The live panel over the lot's own wants and Zoraology pages in place of the plain ones.
+class LivePanelPagesTest : public LivePanelTest {
+protected:
+    void SetUp() override {
+        LivePanelTest::SetUp();
+        std::vector<wrn::test::RawEntry> entries;
+        for (wrn::test::RawEntry& entry : panels::liveResources())
+            if (entry.instance != kWantsScript && entry.instance != kZoraologyScript)
+                entries.push_back(std::move(entry));
+        for (wrn::test::RawEntry& entry : wrn::test::wants::liveEntries())
+            entries.push_back(std::move(entry));
+        open(std::move(entries));
+        root = addScript(panels::liveRootText());
+        panel.attach(*screen, root);
+        ASSERT_NE(panel.wantsPage, -1);
+        ASSERT_NE(panel.zoraologyPage, -1);
+    }
+
+    int inZoraology(std::uint32_t id) const { return screen->find(panel.zoraologyPage, id); }
+    int inHalf(int page, std::uint32_t half, std::uint32_t id) const {
+        return screen->find(screen->find(page, half), id);
+    }
+
+    static std::vector<WantsPanel::Want> someWants(std::uint32_t first, std::size_t count) {
+        std::vector<WantsPanel::Want> made(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            made[i].want = first + static_cast<std::uint32_t>(i);
+            made[i].icon = wrn::test::wants::kFirstIcon + static_cast<std::uint32_t>(i);
+        }
+        return made;
+    }
+};
+
+TEST_F(LivePanelPagesTest, attachGivesTheWantsAndZoraologyPanelsTheirPages) {
+    EXPECT_EQ(panel.wantsPanel.screen, screen.get());
+    EXPECT_EQ(panel.wantsPanel.window, panel.wantsPage);
+    ASSERT_EQ(panel.wantsPanel.layouts.size(), kLayouts.size());
+    for (const WantsPanel::Layout& layout : panel.wantsPanel.layouts) {
+        EXPECT_NE(layout.window, -1);
+        EXPECT_FALSE(screen->visible(layout.window));
+    }
+    EXPECT_EQ(panel.zoraologyPanel.window, panel.zoraologyPage);
+    EXPECT_EQ(panel.zoraologyPanel.interests.window, inZoraology(kInterestsTab.page));
+    EXPECT_EQ(panel.zoraologyPanel.hobbies.window, inZoraology(kHobbiesTab.page));
+    EXPECT_EQ(panel.zoraologyPanel.memories.page, inZoraology(kMemoriesTab.page));
+    EXPECT_EQ(panel.zoraologyPanel.tab, kPersonalityTab.tab);
+    EXPECT_EQ(panel.zoraologyPanel.interests.smallCells.size(), 9u);
+}
+
+TEST_F(LivePanelPagesTest, theWantsTakeClicksOnlyWhileMaximisedAndTheZoraologyPanelTakesItsOwn) {
+    panel.wantsPanel.show(someWants(100, 4), someWants(200, 3), 4, 3, {1, false, nullptr});
+    const WantsPanel::Layout& layout = panel.wantsPanel.layouts.at(0);
+    const int slotButton = screen->find(layout.wantSlots.at(1).window, kWantHighlight);
+    ASSERT_NE(slotButton, -1);
+
+    // Not maximised, the wants beside the panel are hidden and no one else takes the click.
+    ASSERT_TRUE(panel.clicked(under(kMaximizeToo)));
+    ASSERT_FALSE(panel.maximized);
+    EXPECT_FALSE(panel.clicked(slotButton));
+    EXPECT_FALSE(panel.wantsPanel.popupWant.has_value());
+
+    ASSERT_TRUE(panel.clicked(under(kMaximizeToo)));
+    EXPECT_TRUE(panel.clicked(slotButton));
+    ASSERT_TRUE(panel.wantsPanel.popupWant.has_value());
+    EXPECT_EQ(panel.wantsPanel.popupWant->want, 101u);
+
+    ASSERT_TRUE(panel.clicked(tabButton(kMaximizedTabBar, 4)));
+    EXPECT_TRUE(screen->visible(panel.zoraologyPage));
+    EXPECT_TRUE(panel.clicked(inZoraology(kInterestsTab.tab)));
+    EXPECT_EQ(panel.zoraologyPanel.tab, kInterestsTab.tab);
+    EXPECT_TRUE(screen->visible(inZoraology(kInterestsTab.page)));
+    EXPECT_TRUE(panel.clicked(inHalf(inZoraology(kInterestsTab.page), 0x1000, 0x1009)));
+    EXPECT_TRUE(panel.zoraologyPanel.interests.large);
+    EXPECT_TRUE(panel.clicked(inHalf(inZoraology(kMemoriesTab.page), 0x1000, 0x1009)));
+    EXPECT_TRUE(panel.zoraologyPanel.memories.large);
+    EXPECT_EQ(panel.tab, LivePanel::zoraology) << "the page's clicks leave the live panel's tab alone";
+}
+
+TEST_F(LivePanelPagesTest, theZoraologyPagesFollowTheSizeAndTheMemoriesArePassedOn) {
+    const int interests = inZoraology(kInterestsTab.page);
+    const int hobbies = inZoraology(kHobbiesTab.page);
+    const int memories = inZoraology(kMemoriesTab.page);
+    for (const bool m : {false, true, false}) {
+        SCOPED_TRACE(m);
+        panel.maximized = m;
+        panel.layout();
+        EXPECT_EQ(screen->visible(inHalf(interests, 0x1000, 0xA1)), m);
+        EXPECT_EQ(screen->visible(inHalf(interests, 0x1000, 0xA2)), !m);
+        EXPECT_EQ(screen->visible(inHalf(interests, 0x2000, 0xB1)), m);
+        EXPECT_EQ(screen->visible(inHalf(interests, 0x2000, 0xB2)), !m);
+        EXPECT_EQ(screen->visible(inHalf(hobbies, 0x1000, 0xA1)), m);
+        EXPECT_EQ(screen->visible(inHalf(hobbies, 0x1000, 0xA2)), !m);
+        EXPECT_EQ(screen->visible(inHalf(memories, 0x1000, 161)), m);
+        EXPECT_EQ(screen->visible(inHalf(memories, 0x1000, 162)), !m);
+    }
+    const std::vector<MemoriesPage::Memory> shown{{"first", "about it", "", false, nullptr, nullptr},
+                                                  {"second", "", "Ana", true, nullptr, nullptr}};
+    panel.setMemories(shown);
+    EXPECT_EQ(panel.zoraologyPanel.memories.memories, shown);
 }
 
 } // namespace
