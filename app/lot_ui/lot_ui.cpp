@@ -19,8 +19,7 @@ constexpr std::string_view kMarkerEnd = ":bl";
 // The panels that attach to the loaded scripts come with their own screens; until then loading says so.
 void panelsNotYet() {
     wrn::diag::write(wrn::diag::Level::info,
-                     "lot UI: the live, pet and options panels' own pages and the notifications aren't part of "
-                     "this version yet");
+                     "lot UI: the options panel's own pages and the notifications aren't part of this version yet");
 }
 
 } // namespace
@@ -131,6 +130,7 @@ void LotUi::finishLoading() {
     liveSpeedUltra = screen.find(livePanel, kSpeedUltra);
     const std::array liveKept{liveClock, livePause, screen.parent(liveSpeedNormal)};
     keepOnly(livePanel, liveKept);
+    liveZora.attach(screen, livePanel);
 
     if (petPanel >= 0) {
         petClock = screen.find(petPanel, kClock);
@@ -140,6 +140,7 @@ void LotUi::finishLoading() {
         petSpeedUltra = screen.find(petPanel, kSpeedUltra);
         const std::array petKept{screen.parent(petSpeedNormal), child(petPanel, kPetKept)};
         keepOnly(petPanel, petKept);
+        livePet.attach(screen, petPanel);
         screen.setVisible(screen.find(petPanel, kPortraitFrame), false);
     }
 

@@ -9,6 +9,7 @@
 #include "app/lot_ui/skewer.h"
 #include "app/options/audio_options_panel.h"
 #include "app/options/options_menu.h"
+#include "app/panels/live_panel.h"
 #include "app/panels/pause_frame.h"
 #include "app/panels/queue_panel.h"
 #include "content/catalog/object_thumbnails.h"
@@ -301,6 +302,8 @@ public:
     int hoodStrip = -1;
     int hoodToggle = -1;
     std::string hoodTipTemplate;
+    LivePanel liveZora;              // the selected Zora's tabs and pages, on `livePanel`
+    PetPanel livePet;                // the selected pet's, on `petPanel`
     BuyPanel buyModePanel;           // buy mode's categories and catalog grid, on `buyPanel`
     BuildPanel buildModePanel;       // build mode's, on `buildPanel`
     AudioOptionsPanel audioOptions;  // read when the folders are set
@@ -380,6 +383,7 @@ private:
     void keepOnly(int window, std::span<const int> kept);
     void hideMainWindows();
     Action modeButtonClicked(int handle);
+    std::optional<Action> livePanelClicked(int handle);
     void showPanelPortrait();
     void showAwayAndMoods(LotLife& lotLife, const std::vector<std::int16_t>& household);
     void showNames(LotLife& lotLife, std::int16_t selectedZora, const std::vector<std::int16_t>& household);

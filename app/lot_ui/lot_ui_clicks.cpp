@@ -63,12 +63,26 @@ LotUi::Action LotUi::clicked(int handle) {
         return Action::backToLive;
     }
 
+    if (const std::optional<Action> panel = livePanelClicked(handle)) return *panel;
+
     if (const std::optional<std::int16_t> zora = skewer.clicked(handle)) {
         clickedZora = *zora;
         return Action::zoraClicked;
     }
 
     return speedOrOptionsAction(id, mode == options);
+}
+
+// The pet panel stands in for the Zora's while a pet is selected. Entering or leaving the rewards tab pauses the
+// game or lets it go on.
+std::optional<LotUi::Action> LotUi::livePanelClicked(int handle) {
+    if (petShown) return livePet.clicked(handle) ? std::optional{Action::none} : std::nullopt;
+    const bool rewardsBefore = liveZora.tab == LivePanel::rewards;
+    if (!liveZora.clicked(handle)) return std::nullopt;
+    const bool rewardsNow = liveZora.tab == LivePanel::rewards;
+    if (rewardsBefore == rewardsNow) return Action::none;
+    rewardsPaused = false;
+    return rewardsNow ? Action::rewardsOpened : Action::rewardsClosed;
 }
 
 LotUi::Action LotUi::modeButtonClicked(int handle) {
@@ -139,6 +153,14 @@ LotUi::Action LotUi::rightClicked(int handle, LotLife*, bool redraw) {
 }
 
 void LotUi::mouseMoved(int x, int y) {
+    liveZora.aspirationPopup.mouseAt(x, y);
+    // The wants stand beside the panel only while it is maximised.
+    if (liveZora.maximized)
+        liveZora.wantsPanel.mouseAt(x, y);
+    else
+        liveZora.wantsPanel.hidePopup();
+    if (liveZora.tab == LivePanel::zoraology && liveZora.zoraologyPanel.tab == kMemoriesTab.tab)
+        liveZora.zoraologyPanel.memories.mouseAt(x, y);
     buyModePanel.grid.mouseAt(x, y);
     buildModePanel.grid.mouseAt(x, y);
     if (wallMenu < 0 || !screen.visible(wallMenu)) return;

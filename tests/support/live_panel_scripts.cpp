@@ -1,6 +1,7 @@
 #include "support/live_panel_scripts.h"
 #include "support/ui_package.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -157,23 +158,27 @@ std::string pageChildren(std::uint32_t script) {
 
 } // namespace
 
-std::string liveRootText() {
+std::string livePanelWindows(const std::string& backs) {
     const std::vector<std::uint32_t> tabs{0x0D8AB291, 0x17DEFBF5, 0x57DEFBF4, 0x47DEFBF2, 0x8B85BA4E};
-    // The frame first, so that the tab bars are drawn over it.
+    // The frame first and the tab bars after the page holder, so that the bars are drawn over both and take the
+    // clicks where a tall page reaches up to them.
     std::string children =
-        gen(0xA94E97F5, 0, 0, 50, 100, "", true, pictured(kFramePicture)) + gen(0xA94E97F7, 0, 100, 300, 300) +
-        gen(0xA94E97F6, 0, 100, 700, 300) + gen(0xA94E97E7, 0, 0, 10, 10) + gen(0xA94E97E5, 0, 0, 100, 30) +
-        gen(0xA94E97F3, 0, 0, 20, 100) + gen(0xA94E97F1, 0, 0, 20, 100) + tabBar(0xA94E97E8, 0, tabs) +
-        tabBar(0xA94E97F4, 0, tabs) + gen(0x49064801, 0, 0, 20, 20) + gen(0x49064802, 0, 0, 20, 20) +
-        gen(0xCD8B8B10, 10, 200, 50, 220, button(0xCD8B8B19, 0, 0, 20, 20) + button(0xCD8B8B1A, 20, 0, 40, 20), false) +
-        gen(0x2E9CAC56, 60, 200, 70, 210) + button(0x00BB0001, 80, 200, 100, 220);
+        gen(0xA94E97F5, 0, 0, 50, 100, "", true, pictured(kFramePicture)) + backs + gen(0xA94E97E7, 0, 0, 10, 10) +
+        gen(0xA94E97E5, 0, 0, 100, 30) + gen(0xA94E97F3, 0, 0, 20, 100) + gen(0xA94E97F1, 0, 0, 20, 100) +
+        gen(0x49064801, 0, 0, 20, 20) + gen(0x49064802, 0, 0, 20, 20) +
+        gen(0xCD8B8B10, 10, 100, 50, 120, button(0xCD8B8B19, 0, 0, 20, 20) + button(0xCD8B8B1A, 20, 0, 40, 20), false) +
+        gen(0x2E9CAC56, 60, 100, 70, 110) + button(0x00BB0001, 80, 100, 100, 120);
     for (std::uint32_t id : {0xA94E97F2u, 0xA94E97E6u, 0xA94E97EBu, 0xA94E97ECu})
         children += cap(id);
-    children += gen(0xA94E97EA, 0, 0, 10, 10);
+    children += gen(0xA94E97EA, 0, 0, 10, 10) + tabBar(0xA94E97E8, 0, tabs) + tabBar(0xA94E97F4, 0, tabs);
     for (std::uint32_t id = 0xCD8B8B11; id <= 0xCD8B8B18; ++id)
-        children += gen(id, 0, 250, 10, 260);
-    children += ageMeterScriptText();
-    return gen(kLiveRoot, 0, 0, 800, 300, children);
+        children += gen(id, 110, 100, 120, 110);
+    return children + ageMeterScriptText();
+}
+
+std::string liveRootText() {
+    return gen(kLiveRoot, 0, 0, 800, 300,
+               livePanelWindows(gen(0xA94E97F7, 0, 100, 300, 300) + gen(0xA94E97F6, 0, 100, 700, 300)));
 }
 
 std::string petRootText() {
@@ -200,12 +205,16 @@ std::string pageScriptText(std::uint32_t script) {
                pictured(kFirstPagePicture + index));
 }
 
-std::vector<RawEntry> liveResources(std::uint32_t withoutScript, int withoutSign) {
+namespace {
+
+// The rewards page's resources, the page scripts but those left out, and the pictures of the pages, the frame and
+// the tab buttons.
+std::vector<RawEntry> pageResources(const std::vector<std::uint32_t>& without) {
     std::vector<RawEntry> all = rewardsResources();
     all.erase(all.begin()); // the rewards page comes with the other pages
     for (std::size_t k = 0; k < kPageScripts.size(); ++k) {
         const PageScript& page = kPageScripts[k];
-        if (page.script != withoutScript)
+        if (std::find(without.begin(), without.end(), page.script) == without.end())
             all.push_back(scriptEntry(kScriptGroup, page.script, pageScriptText(page.script)));
         all.push_back(pictureEntry(kPictureGroup, kFirstPagePicture + static_cast<std::uint32_t>(k),
                                    solidPicture(8, 8, page.colour)));
@@ -215,6 +224,13 @@ std::vector<RawEntry> liveResources(std::uint32_t withoutScript, int withoutSign
     for (const Colour& colour : kTabFrameColours)
         frames.emplace_back(kTabButtonSide, colour);
     all.push_back(pictureEntry(kPictureGroup, kTabPicture, columnPicture(kTabButtonSide, frames)));
+    return all;
+}
+
+} // namespace
+
+std::vector<RawEntry> liveResources(std::uint32_t withoutScript, int withoutSign) {
+    std::vector<RawEntry> all = pageResources({withoutScript});
     for (RawEntry& entry : personalityPictures(withoutSign))
         all.push_back(std::move(entry));
     std::vector<Text> signs;
@@ -223,5 +239,7 @@ std::vector<RawEntry> liveResources(std::uint32_t withoutScript, int withoutSign
     all.push_back(tableEntry(0x7F96C284, 0x90, signs));
     return all;
 }
+
+std::vector<RawEntry> lotPageResources() { return pageResources({0x49064900, 0x49064820}); }
 
 } // namespace wrn::test::panels

@@ -41,10 +41,10 @@ std::string optionsBoxText();
 // A page of the options box, w × h, with one child.
 std::string optionsPageText(int width, int height);
 
-// The live panel's root (800 × 300): both backs, the wants holder, the strip 0xA94E97E5, the edges, both tab bars
-// (each with the five tab buttons, the fifth hidden, and 0x8B85BADD), the needs corners, the maximise group
-// 0xCD8B8B10 (hidden, two buttons) and 0x2E9CAC56, the button 0x00BB0001, the four end caps (kCapWidth wide), the
-// frame, the page holder, the aspiration icons and the age meter. The frame's and each page's picture is of a
+// The live panel's root (800 × 300): the frame, both backs, the wants holder, the strip 0xA94E97E5, the edges, the
+// needs corners, the maximise group 0xCD8B8B10 (hidden, two buttons), 0x2E9CAC56 and the button 0x00BB0001 along y
+// 100, the four end caps (kCapWidth wide), the page holder, both tab bars (each with the five tab buttons, the fifth
+// hidden, and 0x8B85BADD), the aspiration icons and the age meter. The frame's and each page's picture is of a
 // colour of its own; the tab buttons' pictures hold four frames of kTabFrameColours.
 inline constexpr std::uint32_t kLiveRoot = 0x0B000001;
 inline constexpr int kCapWidth = 30;
@@ -53,6 +53,9 @@ inline constexpr Colour kFrameColour{210, 180, 40, 255};
 inline constexpr std::array<Colour, 4> kTabFrameColours{
     {{80, 80, 80, 255}, {40, 90, 200, 255}, {230, 40, 150, 255}, {60, 220, 220, 255}}};
 std::string liveRootText();
+// The live panel's own windows of that root, with `backs` (its two backs) just after the frame; the lot screens'
+// live panel carries them too.
+std::string livePanelWindows(const std::string& backs);
 // The pet panel's root (400 × 300): the holder at (10, 0), the tab bar 0x31D5BA3A (hidden, four tab buttons), the
 // needs button 0x49064809, the needs corner, the open cap (kCapWidth wide), the frame at x 20, the closed cap
 // 0xD152176B at x 100 (40 wide), 0x4906480B and the age meter.
@@ -83,5 +86,8 @@ std::string pageScriptText(std::uint32_t script);
 // rewards page's resources, the personality pictures (the signs, but the one left out) and the sign texts "Sign n"
 // (STR# 0x90 of group 0x7F96C284).
 std::vector<RawEntry> liveResources(std::uint32_t withoutScript = 0, int withoutSign = 0);
+// What the lot's UI package holds of these beside its own wants and Zoraology pages: the other page scripts, the
+// pictures of the pages, frame and tab buttons, and the rewards page's resources.
+std::vector<RawEntry> lotPageResources();
 
 } // namespace wrn::test::panels

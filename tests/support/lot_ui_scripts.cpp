@@ -1,5 +1,6 @@
 #include "support/lot_ui_scripts.h"
 
+#include "support/live_panel_scripts.h"
 #include "support/panel_scripts.h"
 #include "support/tga_builder.h"
 #include "support/ui_package.h"
@@ -111,8 +112,36 @@ std::string speedControls() {
     const std::string speeds = button(0x57E01CC1, 0, 0) + button(0x37E01CC3, 40, 0) + button(0x47E01CC5, 80, 0) +
                                line("IGZWinGen", 0xA94E97E3, box(120, 0, 30, 32)) +
                                line("IGZWinGen", 0xA94E97E4, box(120, 0, 30, 32), {}, true);
-    return line("IGZWinText", 0x37D82A93, box(8, 8, 90, 16), "caption=\"12:00\"") + pauseButton() +
-           line("IGZWinGen", 0x10, box(50, 30, 150, 32)) + children(speeds);
+    return line("IGZWinText", 0x37D82A93, box(8, kPanelFootY + 8, 90, 16), "caption=\"12:00\"") + pauseButton() +
+           line("IGZWinGen", 0x10, box(50, kPanelFootY + 30, 150, 32)) + children(speeds);
+}
+
+// A live panel's root: no picture of its own, hit only where a child shows.
+std::string livePanelRoot(const LotPanel& panel, const std::string& inside) {
+    return line("IGZWinGen", 0x1, box(0, 0, panel.width, panel.height), "winflag_container=yes") + children(inside);
+}
+
+// A back of the panel's colour over its foot.
+std::string footBack(const LotPanel& panel, std::uint32_t id) {
+    return line("IGZWinGen", id, box(0, kPanelFootY, panel.width, panel.height - kPanelFootY),
+                fmt::format("image={{{:08X},{:08X}}} imagerect=(0,0,8,8)", kLotPictureGroup, panel.picture));
+}
+
+// The pet panel's tabs, holder, frame and caps above its foot.
+std::string petPanelWindows() {
+    constexpr int kTop = kPanelFootY - 20;
+    std::string tabs;
+    int x = 0;
+    for (const std::uint32_t tab : {0x0D8AB291u, 0x17DEFBF5u, 0x57DEFBF4u, 0x47DEFBF2u}) {
+        tabs += button(tab, x, 0, 20);
+        x += 20;
+    }
+    return line("IGZWinGen", 0xA94E97EA, box(10, 0, 10, 10)) + line("IGZWinGen", 0x31D5BA3A, box(0, kTop, 80, 20)) +
+           children(tabs) + line("IGZWinGen", 0x49064801, box(90, kTop, 40, 20)) +
+           children(button(0x49064809, 0, 0, 20)) + line("IGZWinGen", 0xA94E97EB, box(0, kTop, 30, 20)) +
+           line("IGZWinGen", 0xA94E97F5, box(140, kTop, 40, 20)) +
+           line("IGZWinGen", 0x4906480B, box(180, kTop, 10, 20)) +
+           line("IGZWinGen", 0xD152176B, box(kPet.width - 40, kTop, 40, 20)) + panels::ageMeterScriptText();
 }
 
 std::string portraitFrame(bool withMasks = true,
@@ -125,20 +154,22 @@ std::string portraitFrame(bool withMasks = true,
         line("IGZWinGen", 1, box(0, 0, 64, 64), withMasks ? picture(kPortraitMask) : std::string{}) +
         line("IGZWinGen", 4, box(0, 0, 1, 1), {}, true) + children(captions) +
         line("IGZWinGen", 0x4BDEFFAA, box(0, 0, 8, 8), picture(kTrackedPicture));
-    return line("IGZWinGen", 0x4BDEFFA4, box(210, 8, 80, 80)) + children(inside);
+    return line("IGZWinGen", 0x4BDEFFA4, box(210, kPanelFootY + 8, 80, 80)) + children(inside);
 }
 
 std::string liveScript(bool withMasks = true,
                        const std::vector<std::string>& constants = {"kShadowOffsetX=7", "kShadowOffsetY=3"}) {
-    return panelWindow(kLive, marker(kLive) + speedControls() + portraitFrame(withMasks, constants) +
-                                  line("IGZWinGen", 0x1320BD2F, box(8, 70, 90, 40)) +
-                                  line("IGZWinGen", 0x20, box(110, 70, 90, 40)));
+    // The panel's windows first: its own controls stand over them.
+    const std::string panelWindows =
+        panels::livePanelWindows(footBack(kLive, 0xA94E97F7) + footBack(kLive, 0xA94E97F6));
+    return livePanelRoot(kLive, panelWindows + marker(kLive) + speedControls() + portraitFrame(withMasks, constants) +
+                                    line("IGZWinGen", 0x1320BD2F, box(8, kPanelFootY + 70, 90, 40)) +
+                                    line("IGZWinGen", 0x20, box(110, kPanelFootY + 70, 90, 40)));
 }
 
 std::string petScript() {
-    return panelWindow(kPet, marker(kPet) + speedControls() + portraitFrame() +
-                                 line("IGZWinGen", 0x7235F4C7, box(8, 70, 90, 40)) +
-                                 line("IGZWinGen", 0x21, box(110, 70, 90, 40)));
+    return livePanelRoot(kPet, footBack(kPet, 0x7235F4C7) + petPanelWindows() + marker(kPet) + speedControls() +
+                                   portraitFrame() + line("IGZWinGen", 0x21, box(110, kPanelFootY + 70, 90, 40)));
 }
 
 std::string optionsScript() {
@@ -453,6 +484,10 @@ std::vector<RawEntry> lotUiEntries(const std::vector<std::uint32_t>& without) {
         made.push_back(std::move(entry));
     for (RawEntry& entry : wants::liveEntries())
         made.push_back(std::move(entry));
+    for (RawEntry& entry : panels::lotPageResources())
+        if (std::find(without.begin(), without.end(), entry.instance) == without.end() ||
+            entry.type != kUiScriptResource)
+            made.push_back(std::move(entry));
     return made;
 }
 

@@ -38,8 +38,15 @@ struct LotPanel {
 };
 
 inline constexpr LotPanel kControl{0x4905F85B, 0x4905F001, 640, 96, {40, 90, 160, 255}};
-inline constexpr LotPanel kLive{0x49060005, 0x49060F05, 300, 120, {60, 160, 80, 255}};
-inline constexpr LotPanel kPet{0xFEED2000, 0x49060F20, 300, 120, {150, 110, 60, 255}};
+// The live and pet panels' roots hold no picture and take the mouse only where a child shows: their own controls
+// stand in the bottom 120 pixels, from kPanelFootY, on a back of the panel's colour (0xA94E97F7 and 0xA94E97F6 of
+// the live panel, 0x7235F4C7 of the pet panel), with the live and pet panels' tabs and page holders above. The live
+// panel's windows are the live panel scripts' own (support/live_panel_scripts.h); the pet panel has its holder at x
+// 10, its tab bar (four buttons 20 wide), the corner 0x49064801 (x 90) holding the needs button 0x49064809, the
+// open cap, the frame and 0x4906480B along y 160, and the closed cap 0xD152176B at its right end.
+inline constexpr LotPanel kLive{0x49060005, 0x49060F05, 300, 300, {60, 160, 80, 255}};
+inline constexpr LotPanel kPet{0xFEED2000, 0x49060F20, 300, 300, {150, 110, 60, 255}};
+inline constexpr int kPanelFootY = 180;
 inline constexpr LotPanel kOptions{0x49060001, 0x49060F01, 400, 150, {120, 60, 150, 255}};
 inline constexpr LotPanel kBuy{0x49060004, 0x49060F04, 520, 140, {200, 60, 60, 255}};
 inline constexpr LotPanel kBuild{0x49060003, 0x49060F03, 520, 140, {200, 170, 40, 255}};
@@ -55,7 +62,7 @@ inline constexpr int kBuyButtonY = 24;
 // install's sound package).
 inline constexpr std::uint32_t kPauseButton = 0x27D7258F;
 inline constexpr int kPauseButtonX = 8;
-inline constexpr int kPauseButtonY = 30;
+inline constexpr int kPauseButtonY = kPanelFootY + 30;
 inline constexpr std::uint32_t kPauseClickSound = 0x0C11C001;
 
 // The neighborhood strip's tool tips: STR# 0xBB41 of group 0x7FA7DC7C, texts 75 and 76.

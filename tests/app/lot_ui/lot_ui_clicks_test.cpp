@@ -203,5 +203,89 @@ TEST_F(LotUiClicks, aClickThroughTheScreenReachesItsAction) {
     EXPECT_TRUE(shown(ui.buyPanel));
 }
 
+int tabButton(const LotUi& ui, const wrn::ui::Screen& screen, std::uint32_t bar, int tab) {
+    return screen.find(screen.find(ui.livePanel, bar), live_ids::kTabButtons[static_cast<std::size_t>(tab - 1)]);
+}
+
+TEST_F(LotUiClicks, theLivePanelTakesItsTabsAndEnteringOrLeavingTheRewardsTabPausesOrGoesOn) {
+    LotUi& ui = opened();
+    const struct {
+        int tab; // the tab button clicked
+        Action action;
+        std::int32_t open; // the tab open after it
+    } steps[] = {{2, Action::none, LivePanel::relationships}, {5, Action::rewardsOpened, LivePanel::rewards},
+                 {5, Action::rewardsClosed, LivePanel::none}, {5, Action::rewardsOpened, LivePanel::rewards},
+                 {3, Action::rewardsClosed, LivePanel::job},  {1, Action::none, LivePanel::needs}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.tab);
+        ui.rewardsPaused = true;
+        const int button = tabButton(ui, *screen, live_ids::kMaximizedTabBar, step.tab);
+        ASSERT_NE(button, -1);
+        EXPECT_EQ(ui.clicked(button), step.action);
+        EXPECT_EQ(ui.liveZora.tab, step.open);
+        EXPECT_EQ(ui.rewardsPaused, step.action == Action::none) << "cleared only by the rewards tab";
+    }
+    EXPECT_TRUE(shown(ui.liveZora.needsPage));
+    // Clicks the panel doesn't take go on to the rest.
+    EXPECT_EQ(ui.clicked(ui.livePause), Action::togglePause);
+}
+
+TEST_F(LotUiClicks, aSelectedPetsPanelTakesTheClicksInsteadOfTheZoras) {
+    LotUi& ui = opened();
+    ui.petShown = true;
+    ui.showLivePanel(true);
+    const int needsButton = screen->find(ui.petPanel, live_ids::kPetNeedsButton);
+    EXPECT_EQ(ui.clicked(needsButton), Action::none);
+    EXPECT_EQ(ui.livePet.tab, 1);
+    EXPECT_TRUE(shown(ui.livePet.needsPage));
+    const int rewardsButton = tabButton(ui, *screen, live_ids::kMaximizedTabBar, 5);
+    EXPECT_EQ(ui.clicked(rewardsButton), Action::none);
+    EXPECT_EQ(ui.liveZora.tab, LivePanel::needs) << "the Zora's panel stands aside";
+    EXPECT_EQ(ui.clicked(ui.petPause), Action::togglePause);
+}
+
+TEST_F(LotUiClicks, theRelationshipsTabClickedThroughTheScreenOpensItsPageAndASecondClickClosesIt) {
+    LotUi& ui = opened();
+    const int button = tabButton(ui, *screen, live_ids::kMaximizedTabBar, 2);
+    const wrn::ui::Point at = screen->origin(button);
+    const int x = at.x + screen->width(button) / 2;
+    const int y = at.y + screen->height(button) / 2;
+    const auto click = [&] {
+        screen->mouse(x, y, false, 1);
+        screen->mouse(x, y, true, 1.1);
+        const std::optional<int> clicked = screen->mouse(x, y, false, 1.2);
+        return clicked ? ui.clicked(*clicked) : Action::chooser;
+    };
+    EXPECT_EQ(click(), Action::none);
+    const int holder = screen->find(ui.livePanel, live_ids::kPageHolder);
+    EXPECT_TRUE(screen->shown(ui.liveZora.relationshipsPage));
+    EXPECT_EQ(screen->origin(ui.liveZora.relationshipsPage), screen->origin(holder));
+    EXPECT_EQ(click(), Action::none);
+    EXPECT_EQ(ui.liveZora.tab, LivePanel::none);
+    EXPECT_FALSE(screen->shown(ui.liveZora.relationshipsPage));
+    EXPECT_FALSE(screen->shown(holder));
+}
+
+TEST_F(LotUiClicks, theWantsPopupFollowsTheMouseOnlyWhileTheLivePanelIsMaximised) {
+    LotUi& ui = opened();
+    WantsPanel& wants = ui.liveZora.wantsPanel;
+    std::vector<WantsPanel::Want> shown(4);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        shown[i].want = 100 + static_cast<std::uint32_t>(i);
+    wants.show(shown, {}, 4, 3, {1, false, nullptr});
+    const int slot = screen->find(wants.layouts.at(0).wantSlots.at(0).window, kWantHighlight);
+    ASSERT_NE(slot, -1);
+    EXPECT_EQ(ui.clicked(slot), Action::none);
+    ASSERT_TRUE(wants.popupWant.has_value());
+    const wrn::ui::Point inSlot = screen->origin(slot);
+    ui.mouseMoved(inSlot.x + 2, inSlot.y + 2);
+    EXPECT_TRUE(wants.popupWant.has_value()) << "over the wants";
+    EXPECT_EQ(ui.clicked(screen->children(screen->find(ui.livePanel, live_ids::kMaximizeGroup)).at(0)), Action::none);
+    ASSERT_FALSE(ui.liveZora.maximized);
+    ui.mouseMoved(inSlot.x + 2, inSlot.y + 2);
+    EXPECT_FALSE(wants.popupWant.has_value()) << "the wants went away with the maximised panel";
+    EXPECT_FALSE(screen->checked(slot));
+}
+
 } // namespace
 } // namespace app

@@ -105,8 +105,16 @@ TEST_F(LotUiLoad, standsTheControlPanelOnTheBottomEdgeAndKeepsTheLivePanelsClock
             if (shown(child)) ids.push_back(screen->id(child));
         return ids;
     };
-    EXPECT_EQ(shownChildren(ui.livePanel), (std::vector<std::uint32_t>{LotUi::kClock, LotUi::kPause, 0x10}));
-    EXPECT_EQ(shownChildren(ui.petPanel), (std::vector<std::uint32_t>{0x10, LotUi::kPetKept}));
+    // Of the script's own children only these stay; the panels show theirs, the live panel maximised on its needs
+    // page, the pet panel without a page.
+    EXPECT_EQ(shownChildren(ui.livePanel),
+              (std::vector<std::uint32_t>{live_ids::kFrame, 0xA94E97F6, live_ids::kWantsHolder, 0xA94E97E5, 0xA94E97F1,
+                                          live_ids::kMaximizedNeedsCorner, live_ids::kMaximizeGroup,
+                                          kAspirationHoverButton, 0xA94E97EC, live_ids::kPageHolder,
+                                          live_ids::kMaximizedTabBar, LotUi::kClock, LotUi::kPause, 0x10}));
+    EXPECT_EQ(shownChildren(ui.petPanel),
+              (std::vector<std::uint32_t>{LotUi::kPetKept, live_ids::kPetTabBar, live_ids::kNeedsCorner, 0x4906480B,
+                                          0xD152176B, 0x10}));
     EXPECT_EQ(screen->parent(ui.liveSpeedNormal), screen->find(ui.livePanel, 0x10));
 
     EXPECT_FALSE(shown(screen->find(ui.livePanel, LotUi::kPortraitFrame)));
@@ -117,6 +125,40 @@ TEST_F(LotUiLoad, standsTheControlPanelOnTheBottomEdgeAndKeepsTheLivePanelsClock
     EXPECT_TRUE(checked(inControl(LotUi::kLiveButton)));
     EXPECT_FALSE(shown(screen->find(ui.optionsPanel, LotUi::kOptionsHidden)));
     EXPECT_FALSE(shown(ui.wallMenu));
+}
+
+TEST_F(LotUiLoad, attachesTheLiveAndPetPanelsWithTheirPagesToTheirScripts) {
+    LotUi& ui = make();
+    ui.open();
+    const LivePanel& live = ui.liveZora;
+    EXPECT_EQ(live.root, ui.livePanel);
+    const int holder = screen->find(ui.livePanel, live_ids::kPageHolder);
+    for (const int page :
+         {live.needsPage, live.relationshipsPage, live.jobPage, live.zoraologyPage, live.rewardsPage}) {
+        ASSERT_NE(page, -1);
+        EXPECT_EQ(screen->parent(page), holder);
+    }
+    EXPECT_EQ(screen->parent(live.wantsPage), screen->find(ui.livePanel, live_ids::kWantsHolder));
+    EXPECT_EQ(live.wantsPanel.window, live.wantsPage);
+    EXPECT_EQ(live.wantsPanel.layouts.size(), kLayouts.size());
+    EXPECT_EQ(live.zoraologyPanel.window, live.zoraologyPage);
+    EXPECT_NE(live.zoraologyPanel.interests.window, -1);
+    EXPECT_TRUE(live.maximized);
+    EXPECT_EQ(live.tab, LivePanel::needs);
+    EXPECT_TRUE(shown(live.needsPage));
+    // The maximised panel reaches past its script's width to the cap beside the needs page.
+    EXPECT_GT(screen->width(ui.livePanel), fixture::kLive.width);
+    EXPECT_EQ(screen->height(ui.livePanel), fixture::kLive.height);
+
+    const PetPanel& pet = ui.livePet;
+    EXPECT_EQ(pet.root, ui.petPanel);
+    for (const int page : {pet.needsPage, pet.relationshipsPage, pet.jobPage, pet.petologyPage}) {
+        ASSERT_NE(page, -1);
+        EXPECT_EQ(screen->parent(page), screen->find(ui.petPanel, live_ids::kPageHolder));
+        EXPECT_FALSE(shown(page));
+    }
+    EXPECT_EQ(pet.tab, 0);
+    EXPECT_EQ(screen->width(ui.petPanel), fixture::kPet.width) << "as wide as its closed cap reaches";
 }
 
 TEST_F(LotUiLoad, anchorsAWindowByTheMarkerItCarries) {
