@@ -7,11 +7,13 @@
 #include "app/catalog/buy_panel.h"
 #include "app/catalog/catalog_grid.h"
 #include "app/lot_ui/lot_ui.h"
+#include "app/panels/live_panel.h"
 
 #include "content/lot/lot_reader.h"
 #include "content/ui/ui_data.h"
 #include "sim/core/lot_simulation.h"
 #include "sim/core/sim_object.h"
+#include "support/live_panel_scripts.h"
 #include "support/lot_ui_scripts.h"
 #include "support/program_output.h"
 #include "support/sample_install.h"
@@ -321,6 +323,57 @@ TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheape
     const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "buy.png";
     fs::create_directories(kept.parent_path());
     fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
+}
+
+// The live panel as a new player opens its relationships tab: Live (the lot opens in buy mode), then the tab's button
+// on the maximised panel. The relationships page stands in the page holder; a second click on the button closes it.
+TEST_F(MenuGameProgram, theRelationshipsTabOpensItsPageOnTheLivePanelAndASecondClickClosesIt) {
+    // Where the button and the page stand: the same lot screens over the install's UI at the window's size.
+    wrn::content::UiData data(install());
+    wrn::ui::Fonts fonts(install());
+    wrn::ui::Screen screen(data, fonts);
+    screen.screenSize = {1280, 800};
+    LotUi ui(screen, 1280, 800);
+    ui.open();
+    ui.hasFamily = true;
+    ui.setMode(LotUi::live);
+    const int button = screen.find(screen.find(ui.livePanel, live_ids::kMaximizedTabBar), live_ids::kTabButtons[1]);
+    const wrn::ui::Point at = screen.origin(button);
+    const int x = at.x + screen.width(button) / 2;
+    const int y = at.y + screen.height(button) / 2;
+    ASSERT_EQ(screen.buttonAt(x, y), button);
+    ASSERT_EQ(ui.clicked(button), LotUi::Action::none);
+    const wrn::ui::Point page = screen.origin(ui.liveZora.relationshipsPage);
+    const wrn::ui::Point inPage{page.x + screen.width(ui.liveZora.relationshipsPage) / 2,
+                                page.y + screen.height(ui.liveZora.relationshipsPage) / 2};
+
+    const int panelTop = 800 - wrn::test::lot_ui::kControl.height;
+    const std::vector<std::string> live{"--ui-click", std::to_string(8 + 16), std::to_string(panelTop + 8 + 16)};
+    const std::vector<std::string> tab{"--ui-click", std::to_string(x), std::to_string(y)};
+    std::vector<std::string> once{"--lot", "1"};
+    for (const std::vector<std::string>* part : {&live, &tab})
+        once.insert(once.end(), part->begin(), part->end());
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), tab.begin(), tab.end());
+    const fs::path opened = temp / "tab.png";
+    const fs::path closed = temp / "tab_closed.png";
+    for (const auto& [path, arguments] : {std::pair{opened, once}, std::pair{closed, twice}}) {
+        const wrn::test::ProgramOutput output = playFirst(path, arguments);
+        EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
+    }
+    const std::optional<wrn::tga::Pixels> open = readPicture(opened);
+    const std::optional<wrn::tga::Pixels> shut = readPicture(closed);
+    ASSERT_TRUE(open && shut);
+    const wrn::test::panels::Colour colour = wrn::test::panels::pageScript(live_ids::kRelationshipsScript).colour;
+    const std::uint8_t rgb[3] = {colour[0], colour[1], colour[2]};
+    const auto px = static_cast<std::uint32_t>(inPage.x);
+    const auto py = static_cast<std::uint32_t>(inPage.y);
+    EXPECT_LE(distance(*open, px, py, rgb), 2) << "the page in its holder";
+    EXPECT_GT(distance(*shut, px, py, rgb), 30) << "the page closed again";
+    const char* temporary = std::getenv("TMPDIR");
+    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "tab.png";
+    fs::create_directories(kept.parent_path());
+    fs::copy_file(opened, kept, fs::copy_options::overwrite_existing);
 }
 
 } // namespace
