@@ -91,6 +91,11 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     lotUi->setFolders(ui, this->install, std::move(products), options.saveFolder);
     wireHandGlue();
     hoodUi->audioOptions.takeSettings(lotUi->audioOptions);
+    hoodUi->gameOptions.takeSettings(lotUi->gameOptions);
+    seams.gameOptionsAccepted = [this, act = seams.gameOptionsAccepted] {
+        lotUi->gameOptions.takeSettings(hoodUi->gameOptions);
+        act();
+    };
     screen.onPress = [this](int window) { playPressSound(window); };
     seams.audioOptionsAccepted = [this] {
         lotUi->audioOptions.takeSettings(hoodUi->audioOptions);

@@ -69,7 +69,7 @@ LotActionServices laterLotActionServices() {
     s.saveLotShown = [say = saysOnce("saving a lot isn't")](const LotActionServices::SaveDone&) { say(); };
     // Without the buy hand nothing but the lot's own life changes it.
     s.handChanged = [] { return false; };
-    s.applyGameOptions = saysOnce("the game options page on a lot isn't");
+    s.applyGameOptions = saysOnce("the game acting on changed game options on a lot isn't");
     s.applyGraphicsOptions = saysOnce("the graphics options page on a lot isn't");
     s.applyAudioOptions = saysOnce("the audio options page on a lot isn't");
     s.closeNotification = saysOnce("notifications aren't");
@@ -247,6 +247,11 @@ void Game::wireLotActions() {
     s.rooms = [this]() -> const wrn::sim::RoomMap* {
         if (!lotLife || !lotLife->simulation) return nullptr;
         return &lotLife->simulation->world().roomMap;
+    };
+    // The lot's game page changed: the neighborhood's takes its settings.
+    s.applyGameOptions = [this, act = s.applyGameOptions] {
+        hoodUi->gameOptions.takeSettings(lotUi->gameOptions);
+        act();
     };
     // The lot's audio page changed: the neighborhood's takes its settings, and they are applied.
     s.applyAudioOptions = [this] {

@@ -2,6 +2,7 @@
 
 #include "app/live_lot/lot_life.h"
 #include "app/lot/lot_built.h"
+#include "app/options/option_values.h"
 #include "content/lot/lot.h"
 #include "scene/assets/assets.h"
 #include "scene/model/scene.h"
@@ -17,16 +18,6 @@
 namespace app {
 
 class LotUi;
-
-// The game options that shape what is drawn around a played lot.
-struct LotViewOptions {
-    std::optional<std::int32_t> skirtSize{}; // terrain tiles, 1 to 256; none: the install's margin
-    bool lotImpostersInLot = false;
-    bool neighborhoodOccupantsInLot = false;
-    bool realHouses = false; // the neighbours' own houses around the lot
-    bool neighborsAsImposters = false;
-    float propFadeDistance = 0;
-};
 
 // The skirt scene and the terrain tiles it covers.
 struct BuiltSkirt {

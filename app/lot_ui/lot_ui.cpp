@@ -54,6 +54,7 @@ void LotUi::setFolders(wrn::content::UiData&, std::filesystem::path installFolde
     this->installFolder = std::move(installFolder);
     this->products = std::move(products);
     buildThumbnails = saveFolder / "Thumbnails" / "BuildModeThumbnails.package";
+    gameOptions.readSettings(this->installFolder, saveFolder);
     audioOptions.readSettings(this->installFolder, saveFolder);
 }
 
@@ -103,6 +104,10 @@ void LotUi::loadScripts() {
     optionsPanel = loadScript(kOptionsScript, 0);
     optionsMenu.menuWindow = optionsPanel;
     optionsMenu.openPage = -1;
+    if (optionsPanel >= 0) {
+        gameOptions.load(GameOptionsPanel::lot);
+        audioOptions.load();
+    }
     buyPanel = loadScript(kBuyScript, 0);
     buildPanel = loadScript(kBuildScript, 0);
     heldPanel = loadScript(kHeldScript, 0);

@@ -8,6 +8,7 @@
 #include "app/lot_ui/portrait_windows.h"
 #include "app/lot_ui/skewer.h"
 #include "app/options/audio_options_panel.h"
+#include "app/options/game_options_panel.h"
 #include "app/options/options_menu.h"
 #include "app/panels/live_panel.h"
 #include "app/panels/pause_frame.h"
@@ -306,8 +307,10 @@ public:
     PetPanel livePet;                // the selected pet's, on `petPanel`
     BuyPanel buyModePanel;           // buy mode's categories and catalog grid, on `buyPanel`
     BuildPanel buildModePanel;       // build mode's, on `buildPanel`
-    AudioOptionsPanel audioOptions;  // read when the folders are set
     OptionsMenu optionsMenu{screen}; // on the options panel; its pages open and close it
+    // Its pages, read when the folders are set.
+    GameOptionsPanel gameOptions{screen, optionsMenu};
+    AudioOptionsPanel audioOptions{screen, optionsMenu};
     bool hiddenForFreeCamera = false;
     std::int32_t modeBeforeFreeCamera = live;
     bool hasFamily = false;

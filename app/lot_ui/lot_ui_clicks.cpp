@@ -18,6 +18,8 @@ constexpr std::array<Action, 8> kToolActions{Action::buyTool1, Action::buyTool2,
 
 LotUi::Action LotUi::clicked(int handle) {
     if (!ready() || handle < 0) return Action::none;
+    if (audioOptions.clicked(handle)) return audioOptions.takeChanged() ? Action::audioOptionsChanged : Action::none;
+    if (gameOptions.clicked(handle)) return gameOptions.takeChanged() ? Action::gameOptionsChanged : Action::none;
     const std::uint32_t id = screen.id(handle);
     const int parent = screen.parent(handle);
 

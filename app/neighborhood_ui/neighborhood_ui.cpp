@@ -210,13 +210,17 @@ void NeighborhoodUi::openOptionsBox() {
         screen.resize(optionsBox, screen.x(frame) + screen.width(frame), screen.height(optionsBox));
     optionsMenu.menuWindow = optionsBox;
     optionsMenu.openPage = -1;
+    gameOptions.load(GameOptionsPanel::neighborhood);
     options->load(optionsBox);
+    audioOptions.load();
 }
 
 void NeighborhoodUi::close() {
     optionsMenu.close();
-    optionsMenu.menuWindow = -1;
     options->remove();
+    audioOptions.remove();
+    gameOptions.remove();
+    optionsMenu.menuWindow = -1;
     for (std::int32_t* window : {&root, &familiesBin, &lotsBin, &cardGlow, &pointerGlow, &card, &tag, &optionsBox}) {
         screen.remove(*window);
         *window = -1;
@@ -289,6 +293,8 @@ bool NeighborhoodUi::inBar(std::int32_t window) const { return bar != -1 && scre
 std::int32_t NeighborhoodUi::clicked(std::int32_t window) {
     if (window < 0) return kNothing;
     if (const std::optional<std::int32_t> code = options->clicked(window)) return *code;
+    if (audioOptions.clicked(window)) return audioOptions.takeChanged() ? kAudioOptionsChanged : kNothing;
+    if (gameOptions.clicked(window)) return gameOptions.takeChanged() ? kGameOptionsChanged : kNothing;
     const std::uint32_t id = screen.id(window);
     if (id == 2) return kChooseNeighborhood;
     if (id == kOptionsButton && inBar(window)) {

@@ -2,6 +2,7 @@
 
 #include "app/neighborhood_ui/neighborhood_options.h"
 #include "app/options/audio_options_panel.h"
+#include "app/options/game_options_panel.h"
 #include "app/options/options_menu.h"
 #include "formats/nhood/nhood_lot.h"
 #include "formats/package/dbpf_package.h"
@@ -169,8 +170,10 @@ private:
 public:
     // The options panels and the card's family text, through their one door.
     std::unique_ptr<NeighborhoodOptions> options;
-    AudioOptionsPanel audioOptions;  // the game copies the lot screens' settings in
     OptionsMenu optionsMenu{screen}; // on the options box; its pages open and close it
+    // Its pages; the game copies the lot screens' settings in.
+    GameOptionsPanel gameOptions{screen, optionsMenu};
+    AudioOptionsPanel audioOptions{screen, optionsMenu};
 
 private:
     std::vector<std::pair<std::int32_t, bool>> hiddenWindows; // (window, was shown)

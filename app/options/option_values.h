@@ -3,6 +3,7 @@
 #include "content/settings/user_props.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -31,5 +32,42 @@ bool audioFlag(const wrn::content::UserProps& user, const wrn::content::UserProp
                bool fallback);
 
 AudioValues readAudioValues(const wrn::content::UserProps& user, const wrn::content::UserProps& global);
+
+// The game options that shape what is drawn around a played lot and in the neighborhood.
+struct LotViewOptions {
+    std::optional<std::int32_t> skirtSize{}; // terrain tiles, 1 to 256; none: the install's margin
+    bool lotImpostersInLot = false;
+    bool neighborhoodOccupantsInLot = false;
+    bool realHouses = false; // the neighbours' own houses around the lot
+    bool highImposters = false;
+    float propFadeSquared = 0; // the squared prop-fade distance
+
+    friend bool operator==(const LotViewOptions&, const LotViewOptions&) = default;
+};
+
+// The Lot Imposters choice of the game options page.
+enum class LotImposters : std::uint8_t { original = 0, high = 1, realHouses = 2 };
+
+// The option sets the game options page reads: the user's, the game's defaults and the Graphics Rules text.
+struct GameOptionSets {
+    const wrn::content::UserProps& user;
+    const wrn::content::UserProps& global;
+    std::string_view rules;
+};
+
+// The user's value of the key, else the game's default, else the fallback; on only for exactly "true".
+bool gameFlag(const wrn::content::UserProps& user, const wrn::content::UserProps& global, const std::string& key,
+              bool fallback);
+// Real Houses when "lotRealHouses" is "true", else High when "lotHighImposters" is "true", else Original.
+LotImposters readLotImposters(const wrn::content::UserProps& own);
+// The user's "optionLotSkirtSizeIncrease" is exactly "3" (the Extra Large View Distance).
+bool realHousesAllowed(const wrn::content::UserProps& user);
+// The choice, but Real Houses shows as High while real houses aren't allowed.
+LotImposters shownImposters(LotImposters choice, const wrn::content::UserProps& user);
+// The leading decimal integer (an optional sign, then digits), saturated to 64 bits; 0 when there is none.
+std::int64_t leadingInteger(std::string_view text);
+// The leading digits as an unsigned number, saturated to 64 bits; 0 when there are none.
+std::uint64_t leadingDigits(std::string_view text);
+LotViewOptions readLotView(const GameOptionSets& sets, LotImposters choice);
 
 } // namespace app

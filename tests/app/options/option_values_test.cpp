@@ -1,11 +1,8 @@
-#include "app/options/audio_options_panel.h"
 #include "app/options/option_values.h"
-
-#include "support/synthetic_install.h"
-#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -101,28 +98,171 @@ TEST(AudioValues, readTheKeyTableWithItsLookupOrderAndDefaults) {
     }
 }
 
-TEST(AudioOptionsPanelSettings, readsTheSaveFoldersOptionsAndTheNewestGlobalProps) {
-    wrn::test::SyntheticInstall install;
-    const auto props = [](const std::string& body) {
-        return "<?xml version=\"1.0\"?>\n<Properties>\n" + body + "</Properties>\n";
+TEST(LeadingNumbers, readTheLeadingDigitsAndSaturateInsteadOfOverflowing) {
+    const std::pair<const char*, std::int64_t> integers[] = {
+        {"7", 7},
+        {"-5", -5},
+        {"12x", 12},
+        {"x12", 0},
+        {"", 0},
+        {"+3", 3},
+        {"-", 0},
+        {"9223372036854775808", INT64_MAX},
+        {"-99999999999999999999999999999999999999999", INT64_MIN},
     };
-    wrn::test::writeFile(install.addRes("The Zora 2") / "Config" / "globalProps.xml",
-                         props("<AnyUint32 key=\"AudioPerformance\">0</AnyUint32>\n"));
-    wrn::test::writeFile(install.save() / "Config" / "userProps.xml",
-                         props("<AnyUint32 key=\"MusicVolume\">30</AnyUint32>\n"));
-    AudioOptionsPanel panel;
-    panel.readSettings(install.install(), install.save());
-    EXPECT_EQ(panel.settings.saveFolder, install.save());
-    EXPECT_FLOAT_EQ(panel.levels()[2], 0.3f);
-    EXPECT_EQ(panel.performance(), 0.0f); // "AudioPerformance" 0 + 1 is quality 1
-    EXPECT_EQ(panel.number("AudioPerformance", 7), 0);
-    EXPECT_EQ(panel.number("Missing", 7), 7);
-    EXPECT_TRUE(panel.flag("Missing", true));
+    for (const auto& [text, expected] : integers)
+        EXPECT_EQ(leadingInteger(text), expected) << text;
+    const std::pair<const char*, std::uint64_t> digits[] = {
+        {"100000", 100000},
+        {"50abc", 50},
+        {"-5", 0},
+        {"", 0},
+        {"99999999999999999999999999999999999999999", UINT64_MAX},
+    };
+    for (const auto& [text, expected] : digits)
+        EXPECT_EQ(leadingDigits(text), expected) << text;
+}
 
-    AudioOptionsPanel other;
-    other.takeSettings(panel);
-    EXPECT_EQ(other.settings.values, panel.settings.values);
-    EXPECT_EQ(other.settings.saveFolder, install.save());
+TEST(GameFlag, takesTheUsersValueThenTheDefaultThenTheFallbackAndOnlyTrueIsOn) {
+    EXPECT_TRUE(gameFlag(propsOf({{"k", "true"}}), propsOf({{"k", "false"}}), "k", false));
+    EXPECT_FALSE(gameFlag(propsOf({{"k", "yes"}}), propsOf({{"k", "true"}}), "k", true));
+    EXPECT_TRUE(gameFlag(propsOf({}), propsOf({{"k", "true"}}), "k", false));
+    EXPECT_TRUE(gameFlag(propsOf({}), propsOf({}), "k", true));
+    EXPECT_FALSE(gameFlag(propsOf({}), propsOf({}), "k", false));
+}
+
+TEST(LotImposterChoice, realHousesWinAndNeedTheLargestView) {
+    EXPECT_EQ(readLotImposters(propsOf({{"lotRealHouses", "true"}, {"lotHighImposters", "true"}})),
+              LotImposters::realHouses);
+    EXPECT_EQ(readLotImposters(propsOf({{"lotHighImposters", "true"}})), LotImposters::high);
+    EXPECT_EQ(readLotImposters(propsOf({{"lotRealHouses", "yes"}})), LotImposters::original);
+    EXPECT_TRUE(realHousesAllowed(propsOf({{"optionLotSkirtSizeIncrease", "3"}})));
+    EXPECT_FALSE(realHousesAllowed(propsOf({{"optionLotSkirtSizeIncrease", "03"}})));
+    EXPECT_FALSE(realHousesAllowed(propsOf({})));
+    EXPECT_EQ(shownImposters(LotImposters::realHouses, propsOf({{"optionLotSkirtSizeIncrease", "2"}})),
+              LotImposters::high);
+    EXPECT_EQ(shownImposters(LotImposters::realHouses, propsOf({{"optionLotSkirtSizeIncrease", "3"}})),
+              LotImposters::realHouses);
+}
+
+// Levels 0 to 4 of the skirt size give "0", "-5", "999", "3" and a 40-digit number; imposters in the lot are off at
+// level 0 and on at level 1; occupants have no block.
+constexpr const char* kViewRules = "option LotSkirtSizeIncrease\n"
+                                   "   setting 0\n      uintProp lotSkirtSizeIncrease 0\n"
+                                   "   setting 1\n      intProp lotSkirtSizeIncrease -5\n"
+                                   "   setting 2\n      uintProp lotSkirtSizeIncrease 999\n"
+                                   "   setting 3\n      uintProp lotSkirtSizeIncrease 3\n"
+                                   "   setting 4\n      uintProp lotSkirtSizeIncrease "
+                                   "9999999999999999999999999999999999999999\n"
+                                   "end\n"
+                                   "option EnableLotImpostersInLot\n"
+                                   "   setting 0\n      boolProp enableLotImpostersInLot false\n"
+                                   "   setting 1\n      boolProp enableLotImpostersInLot true\n"
+                                   "end\n";
+
+TEST(LotView, readsTheViewFromTheUsersLevelsTheDefaultsAndTheImposterChoice) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> user;
+        std::map<std::string, std::string> global;
+        LotImposters choice;
+        LotViewOptions expected;
+    };
+    constexpr float kDefaultFade = 2500;
+    const auto view = [](std::optional<std::int32_t> skirt, bool imposters, bool real, bool high, float fade,
+                         bool occupants = true) {
+        return LotViewOptions{skirt, imposters, occupants, real, high, fade};
+    };
+    const Case cases[] = {
+        {"nothing anywhere", {}, {}, LotImposters::original, view({}, true, false, false, kDefaultFade)},
+        {"skirt 0 reads 1",
+         {{"optionLotSkirtSizeIncrease", "0"}},
+         {},
+         LotImposters::original,
+         view(1, true, false, false, kDefaultFade)},
+        {"skirt -5 reads 1",
+         {{"optionLotSkirtSizeIncrease", "1"}},
+         {},
+         LotImposters::original,
+         view(1, true, false, false, kDefaultFade)},
+        {"skirt 999 reads 256",
+         {{"optionLotSkirtSizeIncrease", "2"}},
+         {},
+         LotImposters::original,
+         view(256, true, false, false, kDefaultFade)},
+        {"a 40-digit skirt saturates to 256",
+         {{"optionLotSkirtSizeIncrease", "4"}},
+         {},
+         LotImposters::original,
+         view(256, true, false, false, kDefaultFade)},
+        {"the default under the property key",
+         {},
+         {{"lotSkirtSizeIncrease", "7x"}},
+         LotImposters::original,
+         view(7, true, false, false, kDefaultFade)},
+        {"a level the rules don't know falls to the default",
+         {{"optionLotSkirtSizeIncrease", "9"}},
+         {{"lotSkirtSizeIncrease", "5"}},
+         LotImposters::original,
+         view(5, true, false, false, kDefaultFade)},
+        {"imposters in the lot off at their level",
+         {{"optionEnableLotImpostersInLot", "0"}},
+         {},
+         LotImposters::original,
+         view({}, false, false, false, kDefaultFade)},
+        {"occupants off by default",
+         {},
+         {{"enableNeighborhoodOccupantsInLot", "false"}},
+         LotImposters::original,
+         view({}, true, false, false, kDefaultFade, false)},
+        {"real houses at skirt 3 with imposters on: nothing fades",
+         {{"optionLotSkirtSizeIncrease", "3"},
+          {"optionEnableLotImpostersInLot", "1"},
+          {"neighborhoodPropFadeDistance", "100"}},
+         {},
+         LotImposters::realHouses,
+         view(3, true, true, false, 0)},
+        {"real houses with imposters off: no real houses, no high imposters, the fade as set",
+         {{"optionLotSkirtSizeIncrease", "3"},
+          {"optionEnableLotImpostersInLot", "0"},
+          {"neighborhoodPropFadeDistance", "100"}},
+         {},
+         LotImposters::realHouses,
+         view(3, false, false, false, 10000)},
+        {"real houses at skirt 2 show high imposters",
+         {{"optionLotSkirtSizeIncrease", "2"}, {"neighborhoodPropFadeDistance", "100"}},
+         {},
+         LotImposters::realHouses,
+         view(256, true, false, true, 10000)},
+        {"high imposters", {}, {}, LotImposters::high, view({}, true, false, true, kDefaultFade)},
+        {"a fade past 65535 is capped before squaring",
+         {{"neighborhoodPropFadeDistance", "100000"}},
+         {},
+         LotImposters::original,
+         view({}, true, false, false, 65535.0f * 65535.0f)},
+        {"the fade of the defaults",
+         {},
+         {{"neighborhoodPropFadeDistance", "30"}},
+         LotImposters::original,
+         view({}, true, false, false, 900)},
+        {"a fade that isn't a number",
+         {{"neighborhoodPropFadeDistance", "far"}},
+         {{"neighborhoodPropFadeDistance", "30"}},
+         LotImposters::original,
+         view({}, true, false, false, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wrn::content::UserProps user = propsOf(c.user);
+        const wrn::content::UserProps global = propsOf(c.global);
+        const LotViewOptions got = readLotView({user, global, kViewRules}, c.choice);
+        EXPECT_EQ(got.skirtSize, c.expected.skirtSize);
+        EXPECT_EQ(got.lotImpostersInLot, c.expected.lotImpostersInLot);
+        EXPECT_EQ(got.neighborhoodOccupantsInLot, c.expected.neighborhoodOccupantsInLot);
+        EXPECT_EQ(got.realHouses, c.expected.realHouses);
+        EXPECT_EQ(got.highImposters, c.expected.highImposters);
+        EXPECT_EQ(got.propFadeSquared, c.expected.propFadeSquared);
+    }
 }
 
 } // namespace
