@@ -12,7 +12,7 @@ public:
     explicit PendingOptions(wrn::ui::Screen& screen) : screen(screen) {}
 
     void load(std::int32_t host) override {
-        if (host != -1) WRN_WARN_ONCE("neighborhood options: the options panels aren't part of this version yet");
+        if (host != -1) WRN_WARN_ONCE("neighborhood options: the graphics options page isn't part of this version yet");
     }
     void remove() override {}
     std::optional<std::int32_t> clicked(std::int32_t) override { return std::nullopt; }

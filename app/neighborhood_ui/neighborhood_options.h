@@ -34,7 +34,8 @@ public:
 };
 
 // This version's form: it loads no page and takes no click, writes the family text into its window as plain text,
-// and says once in the log, when a host is given, that the pages aren't there.
+// and says once in the log, when a host is given, that the graphics page isn't there (the screen holds the game and
+// audio pages itself).
 std::unique_ptr<NeighborhoodOptions> pendingNeighborhoodOptions(wrn::ui::Screen& screen);
 
 } // namespace app

@@ -557,8 +557,9 @@ TEST_F(PendingOptions, loadNoPageTakeNoClickWriteTheFamilyTextAndSaySoOnce) {
         EXPECT_FALSE(hood.familyTextShown);
         hood.close();
     });
-    EXPECT_EQ(wrn::test::occurrences(log, "neighborhood options: the options panels aren't part of this version yet"),
-              1u)
+    EXPECT_EQ(
+        wrn::test::occurrences(log, "neighborhood options: the graphics options page isn't part of this version yet"),
+        1u)
         << log;
 }
 
