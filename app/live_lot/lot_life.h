@@ -3,6 +3,8 @@
 #include "app/live_lot/object_materials.h"
 #include "app/live_lot/zora_posing.h"
 #include "content/catalog/recolour_catalog.h"
+#include "formats/nhood/swaf.h"
+#include "formats/picture/pixels.h"
 #include "scene/actors/animation_library.h"
 #include "scene/assets/assets.h"
 #include "scene/model/scene.h"
@@ -23,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -356,6 +359,106 @@ public:
     // Where a bare model's design subsets are read from: the assets.
     std::function<std::vector<wrn::scene::Assets::DesignSubset>(const std::string&)> designSubsetSource =
         [this](const std::string& model) { return assets.designSubsets(model); };
+
+    // A Zora's facts as the panels show them, answered between ticks on the main thread. A missing Zora or
+    // neighbor gives the empty answer: null, 0, false or an empty record.
+    struct Hold {
+        std::uint8_t kind = 0; // 0 a want, 1 a fear
+        std::int32_t id = 0;   // the want's
+        bool operator==(const Hold&) const = default;
+    };
+    struct NeighborName {
+        std::string first;
+        std::string last;
+        bool female = false; // person data 65 is 1
+        bool operator==(const NeighborName&) const = default;
+    };
+    struct ZoraName {
+        std::string first;
+        std::string last;
+        std::int16_t title = 0; // person data 230
+        bool operator==(const ZoraName&) const = default;
+    };
+    // This Zora's relationship towards another neighbor, with a few of the other's facts.
+    struct Relationship {
+        std::int16_t other = 0;
+        std::array<std::int16_t, 3> values{}; // the relationship's first three values
+        bool fourthSet = false;               // its fourth value is not 0
+        bool tenthBit = false;                // bit 0 of its tenth value
+        std::int16_t species = 0;             // the other's person data 186
+        std::int16_t age = 0;                 // and 58
+        bool female = false;                  // its person data 65 is 1
+        bool outOfFriendCounts = false;       // bit 0 of its person data 68
+        bool household = false;               // a member of the lot's household
+        bool onLot = false;                   // a person on the lot
+        bool operator==(const Relationship&) const = default;
+    };
+    struct InventoryObject {
+        std::uint32_t guid = 0;
+        std::int32_t count = 0;
+        bool operator==(const InventoryObject&) const = default;
+    };
+    struct Memory {
+        std::uint32_t guid = 0;        // the memory token's
+        std::uint32_t subjectGuid = 0; // of the token's values 5 and 6
+        bool flag = false;             // the token's first value - 4, as unsigned 16-bit, is above 2
+        std::string text;
+        std::string secondText;
+        std::string subjectName;
+        std::int16_t subjectNeighbor = 0;
+        std::uint32_t typeGuid = 0; // the memory type's own
+        bool operator==(const Memory&) const = default;
+    };
+    // The character file that holds a neighbor's portrait, and the portrait's picture instance.
+    struct PortraitFile {
+        std::filesystem::path path;
+        std::uint32_t instance = 0;
+        bool operator==(const PortraitFile&) const = default;
+    };
+    struct WantSlots {
+        std::int32_t wants = 4;
+        std::int32_t fears = 3;
+        std::int32_t holdLimit = 1;
+        bool operator==(const WantSlots&) const = default;
+    };
+    std::int16_t aspiration() const;
+    std::int16_t aspirationScore(std::int16_t id) const;
+    std::int16_t lifeStage(std::int16_t id) const;
+    std::pair<std::uint32_t, std::uint32_t> ageProgress(std::int16_t id) const;
+    // The 256 fields, zeros for an object without person data; empty for a missing Zora.
+    std::span<const std::int16_t> personData(std::int16_t id) const;
+    std::int32_t mood(std::int16_t id) const;
+    std::array<std::int32_t, 16> motives(std::int16_t id) const;
+    const std::vector<wrn::swaf::Want>& wants(std::int16_t id);
+    const std::vector<wrn::swaf::Want>& fears(std::int16_t id);
+    bool wantsRefilling(std::int16_t id) const;
+    WantSlots wantSlots(std::int16_t id) const;
+    // By slot key (1000 + the slot for a fear): how often the want there was satisfied.
+    const std::map<std::uint64_t, std::int32_t>& satisfiedWantPlaces(std::int16_t id) const;
+    // The player holds or lets go of the want (or fear) at that index; the oldest holds go past the hold limit.
+    void toggleHold(std::int16_t id, std::uint64_t index, bool fear);
+    std::optional<NeighborName> neighborName(std::int16_t neighborId) const;
+    ZoraName zoraName(std::int16_t id) const;
+    std::string objectName(std::uint32_t guid) const;
+    wrn::sim::Inventory* ownInventory(std::int16_t id) const;
+    std::vector<InventoryObject> inventoryObjects(std::int16_t id) const;
+    std::optional<std::uint16_t> inventoryValue(std::int16_t id, std::uint32_t guid) const;
+    std::vector<std::uint16_t> inventoryValues(std::int16_t id, std::uint32_t guid) const;
+    bool hasCountedToken(std::int16_t id, std::uint32_t guid) const;
+    std::vector<Relationship> relationships(std::int16_t id) const;
+    // Newest first.
+    std::vector<Memory> memories(std::int16_t id) const;
+    std::optional<wrn::tga::Pixels> portrait(std::int16_t id) const;
+    std::optional<PortraitFile> neighborPortrait(std::int16_t neighborId);
+    std::optional<wrn::tga::Pixels> npcPortrait(std::int16_t neighborId);
+
+    // Held wants and fears by neighbor, oldest first; made from the lists on a neighbor's first toggle.
+    std::map<std::int16_t, std::deque<Hold>> holds{};
+    // Each character file's write time when read, and the instances of its pictures.
+    std::map<std::filesystem::path, std::pair<std::filesystem::file_time_type, std::set<std::uint32_t>>>
+        characterFilePictures{};
+    // Decoded once per neighbor without a character file, a missing picture too.
+    std::map<std::int16_t, std::optional<wrn::tga::Pixels>> npcPortraits{};
 
 private:
     void startCatalogLoads();
