@@ -20,27 +20,19 @@ LotUiSeams laterLotUiSeams() {
     seams.cancelInteraction = [](LotLife& life, std::int16_t zora, std::uint32_t interaction) {
         return life.cancelInteraction(zora, interaction);
     };
-    seams.mood = [](LotLife&, std::int16_t) {
-        WRN_WARN_ONCE("lot UI: the Zora's moods aren't part of this version yet");
-        return std::int32_t{0};
-    };
-    seams.zoraName = [](LotLife&, std::int16_t) {
-        WRN_WARN_ONCE("lot UI: the Zora's names aren't part of this version yet");
-        return LotUiSeams::ZoraName{};
+    seams.mood = [](LotLife& life, std::int16_t zora) { return life.mood(zora); };
+    seams.zoraName = [](LotLife& life, std::int16_t zora) {
+        LotLife::ZoraName name = life.zoraName(zora);
+        return LotUiSeams::ZoraName{std::move(name.first), std::move(name.last), name.title};
     };
     seams.neighborId = [](LotLife& life, std::int16_t zora) { return life.neighborId(zora); };
-    seams.neighborPortrait = [](LotLife&, std::int16_t) -> std::optional<LotUiSeams::PortraitFile> {
-        WRN_WARN_ONCE("lot UI: the neighbors' portrait files aren't part of this version yet");
-        return std::nullopt;
+    seams.neighborPortrait = [](LotLife& life, std::int16_t neighbor) -> std::optional<LotUiSeams::PortraitFile> {
+        std::optional<LotLife::PortraitFile> file = life.neighborPortrait(neighbor);
+        if (!file) return std::nullopt;
+        return LotUiSeams::PortraitFile{std::move(file->path), file->instance};
     };
-    seams.npcPortrait = [](LotLife&, std::int16_t) -> std::optional<wrn::tga::Pixels> {
-        WRN_WARN_ONCE("lot UI: the service characters' portraits aren't part of this version yet");
-        return std::nullopt;
-    };
-    seams.objectName = [](LotLife&, std::uint32_t) {
-        WRN_WARN_ONCE("lot UI: the objects' names aren't part of this version yet");
-        return std::string{};
-    };
+    seams.npcPortrait = [](LotLife& life, std::int16_t neighbor) { return life.npcPortrait(neighbor); };
+    seams.objectName = [](LotLife& life, std::uint32_t guid) { return life.objectName(guid); };
     seams.handSale = [](LotLife&, std::uint32_t) -> std::optional<LotUiSeams::Sale> {
         WRN_WARN_ONCE("lot UI: selling the held object isn't part of this version yet");
         return std::nullopt;
