@@ -81,13 +81,7 @@ void AudioOptionsPanel::load() {
         WRN_WARN_ONCE("audio options: the panel's script is missing, so Audio Options opens nothing");
         return;
     }
-    screen.setVisible(page, false);
-    const int ownPart = screen.find(menu.menuWindow, OptionsMenu::kOwnPart);
-    const int under = screen.find(menu.menuWindow, OptionsMenu::kPagesUnder);
-    if (ownPart >= 0 && under >= 0) {
-        screen.move(page, screen.x(ownPart), 0);
-        screen.placeUnder(page, under);
-    }
+    menu.placePage(page);
     findControls();
     for (int slider = 0; slider < 5; ++slider)
         addSlider(tracks[static_cast<std::size_t>(slider)], slider == kQuality ? 3 : 21, 1,

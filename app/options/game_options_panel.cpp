@@ -108,13 +108,7 @@ void GameOptionsPanel::load(Place place) {
         WRN_WARN_ONCE("game options: the panel's script is missing, so Game Options opens nothing");
         return;
     }
-    screen.setVisible(page, false);
-    const int ownPart = screen.find(menu.menuWindow, OptionsMenu::kOwnPart);
-    const int under = screen.find(menu.menuWindow, OptionsMenu::kPagesUnder);
-    if (ownPart >= 0 && under >= 0) {
-        screen.move(page, screen.x(ownPart), 0);
-        screen.placeUnder(page, under);
-    }
+    menu.placePage(page);
     addGroups();
     buildImposterGroup();
     for (const std::uint32_t id : kDoingNothing)

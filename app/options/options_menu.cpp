@@ -4,6 +4,15 @@
 
 namespace app {
 
+void OptionsMenu::placePage(std::int32_t page) {
+    screen.setVisible(page, false);
+    const int ownPart = screen.find(menuWindow, kOwnPart);
+    const int under = screen.find(menuWindow, kPagesUnder);
+    if (ownPart < 0 || under < 0) return;
+    screen.move(page, screen.x(ownPart), 0);
+    screen.placeUnder(page, under);
+}
+
 void OptionsMenu::open(std::int32_t page, std::uint32_t button) {
     close();
     savedWidth = screen.width(menuWindow);

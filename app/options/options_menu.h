@@ -19,6 +19,9 @@ public:
 
     explicit OptionsMenu(wrn::ui::Screen& screen) : screen(screen) {}
 
+    // Hides a page just loaded into the box and, when the box has both parts, stands it at the own part's x and
+    // draws it under 0xA200.
+    void placePage(std::int32_t page);
     void open(std::int32_t page, std::uint32_t button);
     void close();
     // Moves every child of the box but `except` down by dy and the box itself up by dy.

@@ -1,10 +1,8 @@
 #include "app/options/audio_options_panel.h"
 
 #include "support/captured_warnings.h"
-#include "support/live_panel_scripts.h"
+#include "support/options_page_fixture.h"
 #include "support/options_scripts.h"
-#include "support/panel_screen.h"
-#include "support/panel_scripts.h"
 #include "support/sound_install.h"
 #include "support/wait_until.h"
 
@@ -14,36 +12,19 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-namespace panels = wrn::test::panels;
 namespace optionScripts = wrn::test::options;
 using Props = std::map<std::string, std::string>;
 
 std::string uint32Props(const Props& values) { return optionScripts::propsFileText(values, "AnyUint32"); }
 
-class AudioOptionsPanelTest : public wrn::test::PanelScreen {
+class AudioOptionsPanelTest : public wrn::test::OptionsPageFixture<AudioOptionsPanel> {
 protected:
-    void SetUp() override {
-        PanelScreen::SetUp();
-        install.addPack("The Zora 2");
-    }
-
-    void openPage(std::vector<wrn::test::RawEntry> extra = optionScripts::resources()) {
-        std::vector<wrn::test::RawEntry> all = panels::resources();
-        for (wrn::test::RawEntry& entry : extra)
-            all.push_back(std::move(entry));
-        open(std::move(all));
-        box = addScript(panels::optionsBoxText(), 100, 200);
-        menu.emplace(*screen);
-        menu->menuWindow = box;
-        panel.emplace(*screen, *menu);
-    }
     void loadPage() {
         panel->readSettings(install.install(), install.save());
         panel->load();
@@ -54,11 +35,6 @@ protected:
         panel->show(true);
     }
 
-    fs::path config() const { return install.save() / "Config"; }
-    std::string userText() const {
-        const std::vector<std::uint8_t> bytes = wrn::test::readFile(config() / "userProps.xml");
-        return {bytes.begin(), bytes.end()};
-    }
     std::string saved(const std::string& key) const {
         const auto& values = wrn::content::readUserProps(install.save()).values;
         const auto found = values.find(key);
@@ -76,10 +52,6 @@ protected:
         panel->mouseMove(trackX(slider) + to, y);
         panel->mouseUp(trackX(slider) + to, y);
     }
-
-    int box = -1;
-    std::optional<OptionsMenu> menu;
-    std::optional<AudioOptionsPanel> panel;
 };
 
 TEST_F(AudioOptionsPanelTest, readSettingsTakesTheSaveFoldersOptionsAndTheNewestGlobalProps) {

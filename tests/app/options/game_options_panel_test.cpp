@@ -2,9 +2,8 @@
 
 #include "support/captured_warnings.h"
 #include "support/live_panel_scripts.h"
+#include "support/options_page_fixture.h"
 #include "support/options_scripts.h"
-#include "support/panel_screen.h"
-#include "support/panel_scripts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,30 +22,14 @@ namespace optionScripts = wrn::test::options;
 using Props = std::map<std::string, std::string>;
 using LotImposters = GameOptionsPanel::LotImposters;
 
-class GameOptionsPanelTest : public wrn::test::PanelScreen {
+class GameOptionsPanelTest : public wrn::test::OptionsPageFixture<GameOptionsPanel> {
 protected:
-    void SetUp() override {
-        PanelScreen::SetUp();
-        install.addPack("The Zora 2");
-    }
-
-    void openPage(std::vector<wrn::test::RawEntry> extra = optionScripts::resources()) {
-        std::vector<wrn::test::RawEntry> all = panels::resources();
-        for (wrn::test::RawEntry& entry : extra)
-            all.push_back(std::move(entry));
-        open(std::move(all));
-        box = addScript(panels::optionsBoxText(), 100, 200);
-        menu.emplace(*screen);
-        menu->menuWindow = box;
-        panel.emplace(*screen, *menu);
-    }
     void loadPage(GameOptionsPanel::Place place = GameOptionsPanel::lot) {
         panel->readSettings(install.install(), save());
         panel->load(place);
     }
 
     fs::path save() const { return install.save(); }
-    fs::path config() const { return save() / "Config"; }
     void writeUser(const Props& values) {
         wrn::test::writeFile(config() / "userProps.xml", optionScripts::propsFileText(values));
     }
@@ -55,10 +38,6 @@ protected:
     }
     void writeGlobal(const Props& values, const char* pack = "The Zora 2") {
         wrn::test::writeFile(install.addRes(pack) / "Config" / "globalProps.xml", optionScripts::propsFileText(values));
-    }
-    std::string userText() const {
-        const std::vector<std::uint8_t> bytes = wrn::test::readFile(config() / "userProps.xml");
-        return {bytes.begin(), bytes.end()};
     }
 
     int control(std::uint32_t id) const { return screen->find(panel->page, id); }
@@ -72,10 +51,6 @@ protected:
         return on;
     }
     bool disabled(int window) const { return at(window).state == 3; }
-
-    int box = -1;
-    std::optional<OptionsMenu> menu;
-    std::optional<GameOptionsPanel> panel;
 };
 
 TEST_F(GameOptionsPanelTest, readSettingsTakesTheImposterChoiceTheNewestDefaultsAndFreeWill) {

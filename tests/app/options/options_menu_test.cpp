@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace app {
 namespace {
@@ -25,11 +26,15 @@ protected:
         menu->menuWindow = box;
     }
 
-    // A page loaded as the pages load theirs: at the own part's x, hidden.
+    // A page loaded as the pages load theirs: at (0, 0) in the box, then placed.
     int page(int width, int height) {
-        const int made = addScript(panels::optionsPageText(width, height), panels::kOptionsOwnPartX, 0, box);
-        screen->placeUnder(made, screen->find(box, OptionsMenu::kPagesUnder));
+        const int made = addScript(panels::optionsPageText(width, height), 0, 0, box);
+        menu->placePage(made);
         return made;
+    }
+    std::ptrdiff_t drawnAt(int window) const {
+        const std::vector<int>& parts = screen->children(box);
+        return std::find(parts.begin(), parts.end(), window) - parts.begin();
     }
     // Every child's place on the screen but the pages'.
     std::map<int, wrn::ui::Point> partsOnScreen(std::initializer_list<int> pages) const {
@@ -43,6 +48,24 @@ protected:
     int box = -1;
     std::optional<OptionsMenu> menu;
 };
+
+TEST_F(OptionsMenuTest, aPlacedPageIsHiddenAtTheOwnPartsLeftAndDrawnJustUnderThePagesPart) {
+    const int under = screen->find(box, OptionsMenu::kPagesUnder);
+    const int placed = page(250, 60);
+    EXPECT_FALSE(screen->visible(placed));
+    EXPECT_EQ(screen->x(placed), panels::kOptionsOwnPartX);
+    EXPECT_EQ(screen->y(placed), 0);
+    EXPECT_EQ(drawnAt(placed) + 1, drawnAt(under));
+
+    // A box without 0xA200 leaves a page where it was loaded, only hidden.
+    screen->remove(under);
+    const int loaded = addScript(panels::optionsPageText(250, 60), 7, 0, box);
+    const std::ptrdiff_t order = drawnAt(loaded);
+    menu->placePage(loaded);
+    EXPECT_FALSE(screen->visible(loaded));
+    EXPECT_EQ(screen->x(loaded), 7);
+    EXPECT_EQ(drawnAt(loaded), order);
+}
 
 TEST_F(OptionsMenuTest, aTallerPageRaisesTheBoxAndCloseUndoesEveryMoveExactly) {
     const int game = page(250, panels::kOptionsBoxHeight + 40);
