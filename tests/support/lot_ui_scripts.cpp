@@ -1,6 +1,7 @@
 #include "support/lot_ui_scripts.h"
 
 #include "support/live_panel_scripts.h"
+#include "support/options_scripts.h"
 #include "support/panel_scripts.h"
 #include "support/tga_builder.h"
 #include "support/ui_package.h"
@@ -174,7 +175,10 @@ std::string petScript() {
 
 std::string optionsScript() {
     return panelWindow(kOptions, marker(kOptions) + button(0xA210, 8, 8) + button(0xA220, 48, 8) +
-                                     button(0xA230, 88, 8) + line("IGZWinGen", 0xA211, box(8, 60, 90, 40)));
+                                     button(0xA230, 88, 8) + line("IGZWinGen", 0xA211, box(8, 60, 90, 40)) +
+                                     line("IGZWinGen", 0xA100, box(130, 50, 100, 40)) + button(0xA241, 240, 8) +
+                                     button(0xA242, 280, 8) + button(0xA243, 320, 8) +
+                                     line("IGZWinGen", 0xA200, box(396, 146, 4, 4)));
 }
 
 // A tool panel with its nine tool buttons in a row, and a second copy of the first tool further in.
@@ -483,6 +487,8 @@ std::vector<RawEntry> lotUiEntries(const std::vector<std::uint32_t>& without) {
     for (RawEntry& entry : catalogEntries(without))
         made.push_back(std::move(entry));
     for (RawEntry& entry : wants::liveEntries())
+        made.push_back(std::move(entry));
+    for (RawEntry& entry : options::resources())
         made.push_back(std::move(entry));
     for (RawEntry& entry : panels::lotPageResources())
         if (std::find(without.begin(), without.end(), entry.instance) == without.end() ||

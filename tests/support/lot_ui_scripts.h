@@ -53,6 +53,9 @@ inline constexpr LotPanel kBuild{0x49060003, 0x49060F03, 520, 140, {200, 170, 40
 inline constexpr LotPanel kHeld{0x49060007, 0x49060F07, 200, 60, {60, 170, 170, 255}};
 inline constexpr LotPanel kHood{0x0BB40010, 0x0BB40F10, 400, 40, {90, 90, 90, 255}};
 inline constexpr std::array<LotPanel, 8> kPanels{kControl, kLive, kPet, kOptions, kBuy, kBuild, kHeld, kHood};
+// The options panel holds the buttons 0xA210, 0xA220, 0xA230 (x 8, 48, 88), the window 0xA211, the box's own part
+// 0xA100 (130, 50, 100 × 40), the page buttons 0xA241, 0xA242, 0xA243 (x 240, 280, 320, y 8) and 0xA200 (396, 146,
+// 4 × 4), under which the game and audio pages of support/options_scripts.h open (the UI package holds them).
 
 // Where the buy button's centre lies in the control panel.
 inline constexpr int kBuyButtonX = 64;

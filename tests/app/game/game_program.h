@@ -5,6 +5,7 @@
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
 #include "support/x_display.h"
+#include "ui/screen/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app::game_program {
@@ -38,6 +40,17 @@ inline int distance(const wrn::tga::Pixels& picture, std::uint32_t x, std::uint3
     for (int c = 0; c < 3; ++c)
         most = std::max(most, std::abs(static_cast<int>(picture.rgba.at(at + c)) - rgb[c]));
     return most;
+}
+
+// A pixel of the window where a click reaches the button (its centre row first, then the rows above), as the
+// "--ui-click" arguments; nothing when none does.
+inline std::optional<std::pair<std::string, std::string>> clickablePoint(wrn::ui::Screen& screen, int button) {
+    if (button < 0) return std::nullopt;
+    const wrn::ui::Point at = screen.origin(button);
+    for (int y = at.y + screen.height(button) / 2; y >= at.y; --y)
+        for (int x = at.x + screen.width(button) / 2; x < at.x + screen.width(button); ++x)
+            if (screen.buttonAt(x, y) == button) return std::pair{std::to_string(x), std::to_string(y)};
+    return std::nullopt;
 }
 
 inline bool hasLineWith(const std::string& stream, const std::string& start, const std::string& end) {

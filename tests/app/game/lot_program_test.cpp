@@ -10,11 +10,13 @@
 #include "app/panels/live_panel.h"
 
 #include "content/lot/lot_reader.h"
+#include "content/settings/user_props.h"
 #include "content/ui/ui_data.h"
 #include "sim/core/lot_simulation.h"
 #include "sim/core/sim_object.h"
 #include "support/live_panel_scripts.h"
 #include "support/lot_ui_scripts.h"
+#include "support/options_scripts.h"
 #include "support/program_output.h"
 #include "support/sample_install.h"
 #include "support/sample_lot_scene.h"
@@ -279,13 +281,7 @@ TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheape
     ui.hasFamily = true;
     // A pixel where a click reaches the button: the sample's buy panel lays its tool holder over the first
     // category's lower half.
-    auto clickable = [&](int button) -> std::optional<std::pair<std::string, std::string>> {
-        const wrn::ui::Point at = screen.origin(button);
-        for (int y = at.y + screen.height(button) / 2; y >= at.y; --y)
-            for (int x = at.x + screen.width(button) / 2; x < at.x + screen.width(button); ++x)
-                if (screen.buttonAt(x, y) == button) return std::pair{std::to_string(x), std::to_string(y)};
-        return std::nullopt;
-    };
+    auto clickable = [&](int button) { return clickablePoint(screen, button); };
     const auto buy = clickable(screen.find(ui.controlPanel, LotUi::kBuyButton));
     ASSERT_TRUE(buy);
     ui.setMode(LotUi::buy);
@@ -374,6 +370,41 @@ TEST_F(MenuGameProgram, theRelationshipsTabOpensItsPageOnTheLivePanelAndASecondC
     const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "tab.png";
     fs::create_directories(kept.parent_path());
     fs::copy_file(opened, kept, fs::copy_options::overwrite_existing);
+}
+
+// A game option as a new player changes it on the sample lot: the options button, the box's Game Options button,
+// then the first button (value 0) of "rotateCameraZora1Mode". The choice is in the save folder's option file, as a
+// boolean, when the run ends.
+TEST_F(MenuGameProgram, aClickedGameOptionIsSavedIntoTheSaveFoldersOptionFile) {
+    // Where the buttons stand: the same lot screens over the install's UI at the window's size.
+    wrn::content::UiData data(install());
+    wrn::ui::Fonts fonts(install());
+    wrn::ui::Screen screen(data, fonts);
+    screen.screenSize = {1280, 800};
+    LotUi ui(screen, 1280, 800);
+    ui.load();
+    ui.load();
+    ui.open();
+    ui.hasFamily = true;
+    const auto options = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kOptionsButton));
+    ASSERT_TRUE(options);
+    ui.setMode(LotUi::options);
+    const int gameButton = screen.find(ui.optionsPanel, OptionsMenu::kGameButton);
+    const auto game = clickablePoint(screen, gameButton);
+    ASSERT_TRUE(game);
+    ASSERT_EQ(ui.clicked(gameButton), LotUi::Action::none);
+    ASSERT_EQ(ui.optionsMenu.openPage, ui.gameOptions.page);
+    const auto first = clickablePoint(screen, screen.find(screen.find(ui.gameOptions.page, 160), 1));
+    ASSERT_TRUE(first);
+
+    const wrn::test::ProgramOutput output =
+        playFirst(temp / "options.png", {"--lot", "1", "--ui-click", options->first, options->second, "--ui-click",
+                                         game->first, game->second, "--ui-click", first->first, first->second});
+    EXPECT_EQ(wrn::content::readUserProps(save()).values["rotateCameraZora1Mode"], "false") << output.out;
+    for (const std::string* stream : {&output.out, &output.err})
+        EXPECT_EQ(stream->find("the panel's script is missing"), std::string::npos) << *stream;
+    const std::vector<std::uint8_t> bytes = wrn::test::readFile(save() / "Config" / "userProps.xml");
+    EXPECT_EQ(wrn::test::options::elementOf({bytes.begin(), bytes.end()}, "rotateCameraZora1Mode"), "AnyBoolean");
 }
 
 } // namespace
