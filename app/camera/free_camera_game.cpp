@@ -1,5 +1,9 @@
 #include "app/game/game.h"
 
+#include "app/camera/camera_height.h"
+#include "app/lot_ui/lot_ui.h"
+#include "app/panels/pie_menu.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,33 +17,80 @@ using wrn::platform::Key;
 constexpr float kGroundLow = -200;
 constexpr float kGroundHigh = 10000;
 constexpr float kTileSide = 10;
+constexpr float kProbeRadius = 0.5f; // of the ground's corner probes under the free camera on a lot
+constexpr float kProbeWeight = 0.5f;
+
+FreeCamera::Convert transformed(const wrn::scene::Transform& by) {
+    return [by](const FreeCamera::Point& point) {
+        FreeCamera::Point moved = point;
+        by.apply(moved.data(), true);
+        return moved;
+    };
+}
 
 } // namespace
 
-// On a lot the free camera needs the lot's own camera, which comes with the lot's scene; until a lot is played
-// there is none, and only the neighborhood switches it.
 void Game::toggleFreeCamera() {
     if (freeCamera) {
-        if (!orbitBeforeFreeCamera) return;
+        if (orbitBeforeFreeCamera) {
+            orbit = *orbitBeforeFreeCamera;
+            orbitBeforeFreeCamera.reset();
+            hoodUi->hideAll(false);
+        } else {
+            // The orbit takes on the view the camera reached, in the lot's frame.
+            const wrn::scene::Transform toLot = lotPlacement.rigidInverse();
+            freeCamera->leave(orbit, transformed(toLot), transformed(lotPlacement));
+            lotUi->hideForFreeCamera(false);
+        }
         freeCamera.reset();
         freeCameraPoint.reset();
-        orbit = *orbitBeforeFreeCamera;
-        orbitBeforeFreeCamera.reset();
-        hoodUi->hideAll(false);
         platform.showCursor();
         return;
     }
-    if (!inNeighborhood() || !freeCameraConfig || !orbit.config) return;
+    if (!orbit.config) return;
+    if (lotShown) {
+        if (!freeCameraConfig) return;
+        pieMenuUi->close();
+        endCameraDrag();
+        freeCamera = makePart<FreeCamera>(*freeCameraConfig);
+        freeCamera->enter(orbit);
+        lotMouseState.hoverObject = 0;
+        lotMouseState.hoverPoint = {};
+        lotMouseState.pickPoint.reset();
+        screen.setSpotTip("");
+        hideWorldTip();
+        lotUi->hideForFreeCamera(true);
+        platform.hideCursor();
+        return;
+    }
+    // The neighborhood's own configuration: the lot's stays after the lot is left.
+    if (!inNeighborhood() || !built.freeCameraConfig) return;
     pressPending = false;
     dragging = false;
     orbit.panVelocity = {0, 0};
     orbitBeforeFreeCamera = orbit;
-    freeCamera = makePart<FreeCamera>(*freeCameraConfig);
+    freeCamera = makePart<FreeCamera>(*built.freeCameraConfig);
     freeCamera->enter(orbit);
     hoodUi->showTag(0, 0, 0);
     taggedLot = 0;
     hoodUi->hideAll(true);
     platform.hideCursor();
+}
+
+// On a lot the camera keeps over the shown surfaces and near the lot; the walls are cut for where it looks.
+void Game::stepLotFreeCamera(float dt) {
+    freeCameraLook();
+    const FreeCamera::Ground ground = [this](float x, float y, std::array<float, 4>& probes, unsigned& counter) {
+        return cameraHeight->groundBelow(lotScene, shownInstances, lotPlacement, x, y, probes, counter, kProbeRadius,
+                                         kProbeWeight);
+    };
+    stepFreeCamera(*freeCamera, dt, ground, keepNearLot(freeCamera->constraintWidth));
+    const FreeCamera::Point view = FreeCamera::viewDirection(freeCamera->orientation);
+    const float across = std::hypot(view[0], view[1]);
+    if (across > 0)
+        lotViewDirection = {view[0] / across, view[1] / across};
+    else
+        lotViewDirection = {-std::sin(freeCamera->heading), std::cos(freeCamera->heading)};
 }
 
 void Game::freeCameraMouse(const Event& event) {

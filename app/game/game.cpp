@@ -1,5 +1,6 @@
 #include "app/game/game.h"
 
+#include "app/camera/camera_height.h"
 #include "app/dialogs/cheat_console.h"
 #include "app/game/ui_scale.h"
 #include "app/lot_ui/lot_ui.h"
@@ -87,6 +88,7 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     installedPacks = wrn::content::installedPacksMask(products);
     lotUi = makePart<LotUi>(screen, uiWidth, uiHeight);
     buyHand = makePart<BuyHand>();
+    cameraHeight = makePart<CameraHeight>();
     cheatConsole = makePart<CheatConsole>();
     lotUi->setFolders(ui, this->install, std::move(products), options.saveFolder);
     wireHandGlue();

@@ -352,10 +352,12 @@ private:
     std::uint32_t lotAt(float x, float y) const;
     void stepNeighborhood(std::uint64_t now);
     void stepHoodOrbit(float dt);
-    void stepOrbit(std::int32_t heldButton, float dt);
+    // In eased mode `perStep` (may be empty) runs at the start of every fixed step.
+    void stepOrbit(std::int32_t heldButton, float dt, const std::function<void()>& perStep = {});
     // The free camera: switched on from the orbit's view and off again, turned by the mouse, over the
-    // neighborhood's ground and within its bounds.
+    // neighborhood's or the lot's ground and within its bounds.
     void toggleFreeCamera();
+    void stepLotFreeCamera(float dt);
     void freeCameraMouse(const wrn::platform::Event& event);
     void freeCameraLook();
     FreeCamera::Ground hoodFreeGround() const;
@@ -572,8 +574,8 @@ private:
     std::uint32_t pendingLot = 0;   // a first click waiting for its card; 0: none
     std::uint64_t pendingLotAt = 0; // ns
     std::vector<std::pair<unsigned long, wrn::scene::Transform>> beaconPlaces;
-    std::optional<wrn::camera::Config> freeCameraConfig;
-    std::int32_t hoodCursor = 1; // 45 over a lot, 1 elsewhere
+    std::optional<wrn::camera::Config> freeCameraConfig; // a shown lot's "CameraMan"; the neighborhood keeps built's
+    std::int32_t hoodCursor = 1;                         // 45 over a lot, 1 elsewhere
     std::uint32_t taggedLot = 0;
     std::optional<std::array<float, 2>> tagPoint; // UI points, not truncated
     PartOwner<HoodEffects> hoodEffects = noPart<HoodEffects>();

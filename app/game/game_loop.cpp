@@ -96,9 +96,8 @@ void Game::stepNeighborhood(std::uint64_t now) {
 
 void Game::stepHoodOrbit(float dt) { stepOrbit(hoodUi->heldCameraButton(), dt); }
 
-// The orbit under a screen's held camera button; the buttons' sounds come with the game's sounds, the camera's
-// height over a lot with its own part.
-void Game::stepOrbit(std::int32_t button, float dt) {
+// The orbit under a screen's held camera button; the buttons' sounds come with the game's sounds.
+void Game::stepOrbit(std::int32_t button, float dt, const std::function<void()>& perStep) {
     orbit.zoomButtonDirection = button == 3 ? -1 : button == 4 ? 1 : 0;
     const int turn = button == 1 ? -1 : button == 2 ? 1 : 0;
     orbit.rotateButtonDirection = rotateCameraZora1Mode ? -turn : turn;
@@ -106,7 +105,7 @@ void Game::stepOrbit(std::int32_t button, float dt) {
     orbit.keysBlocked = cheatConsole && cheatConsole->open && cheatConsole->focused;
     orbit.uiBlocked = dialogOpen();
     orbit.displayScale = wrn::platform::firstWindowDisplayScale();
-    orbitStep(orbit, dt, windowWidth, windowHeight, [] {});
+    orbitStep(orbit, dt, windowWidth, windowHeight, perStep);
 }
 
 void Game::pictureOrDraw() {

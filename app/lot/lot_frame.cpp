@@ -1,5 +1,6 @@
 #include "app/lot/lot_frame.h"
 
+#include "app/camera/camera_height.h"
 #include "app/camera/screen_ray.h"
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
@@ -69,10 +70,15 @@ void Game::updateLot(std::uint64_t now) {
     if (lotLife) sendLotChanges();
 }
 
-// Nothing turns the free camera on over a lot yet: the orbit steps.
+// The orbit's goal rides over the lot's shown surfaces at every fixed step.
 void Game::stepLotCamera(float dt) {
-    stepOrbit(lotUi->heldCameraButton(), dt);
-    lotViewDirection = {-std::cos(orbit.yaw), -std::sin(orbit.yaw)};
+    if (freeCamera) {
+        stepLotFreeCamera(dt);
+    } else {
+        stepOrbit(lotUi->heldCameraButton(), dt,
+                  [this] { cameraHeight->apply(orbit, lotScene, shownInstances, lotPlacement, lotView.storey); });
+        lotViewDirection = {-std::cos(orbit.yaw), -std::sin(orbit.yaw)};
+    }
     lotUi->showTracked(orbit.subject ? trackedZora : std::int16_t{0});
 }
 

@@ -1,5 +1,6 @@
 #include "app/game/game.h"
 
+#include "app/camera/camera_height.h"
 #include "app/lot_light/lot_daylight.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
@@ -20,7 +21,7 @@ constexpr double kMusicFadeMs = 6000;
 } // namespace
 
 // The build tools, the buy hand and its undo toggles come with their own parts, and so do the drags of the camera,
-// the neighbour houses, the lot view options, the camera height and the hover: their steps wait for them.
+// the neighbour houses, the lot view options and the hover: their steps wait for them.
 void Game::showLot(LotBuilt shown) {
     lotScene = std::move(shown.scene);
     takeLotImageKeys(shown.imageKeys, shown.firstLotImage);
@@ -106,6 +107,7 @@ void Game::setLotCameras(LotBuilt& shown) {
     orbit.followTightly = options.smoothFollow;
     orbit.goal = orbit.focus;
     orbit.useRigEasing();
+    cameraHeight->reset(); // the next lot is moved into the same scene, so it is collected again
     lotPlacement = shown.placement;
 
     if (orbit.config) {

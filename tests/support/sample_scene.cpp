@@ -109,10 +109,13 @@ const SampleLight kLampLight{"sampleLamp", 1.2f, {0, 0, 0, 1}, {1, 0, 1, 0.9f, 0
 const SampleLight kDoorLight{"sampleDoorLight", 1.0f, {0.5f, -0.5f, 0, 0.70710678f}, {1, 0, 1, 1, 1, 1, 0}};
 
 // The lot's camera, zoom levels from far to near with their fields of view, clips and pitches in degrees; at the
-// saved distance half-way between its pitches it looks down at 45 degrees.
+// saved distance half-way between its pitches it looks down at 45 degrees. The lot's free camera (Tab) has two
+// fields of view.
 constexpr const char* kLiveCamera = "camera Live sample\n"
                                     "zoom 1 (60 40 25 12) (40 40 40 40) (1 1 1 1) (1500 1500 1500 1500) "
-                                    "(40 38 36 34) (55 52 50 48)\n";
+                                    "(40 38 36 34) (55 52 50 48)\n"
+                                    "camera CameraMan sample\n"
+                                    "zoom 1 (0 0) (60 45) (0.1 0.1) (1500 1500) (0 0) (0 0)\n";
 
 // The view the lot was saved with, in the game's axes (the orbit's swapped): from the south-east, far enough for
 // the whole house and its yard, the ground storey shown with its walls cut away. It looks a little south of the

@@ -107,6 +107,8 @@ struct GameTestAccess {
     static bool& heldLeftButton(Game& game) { return game.leftButtonDown; }
     static NeighborhoodUi& hoodUi(Game& game) { return *game.hoodUi; }
     static FreeCamera* freeCamera(Game& game) { return game.freeCamera.get(); }
+    static std::array<float, 2> lotViewDirection(const Game& game) { return game.lotViewDirection; }
+    static const std::vector<std::uint8_t>& shownInstances(const Game& game) { return game.shownInstances; }
     static auto& freeCameraPart(Game& game) { return game.freeCamera; }
     static wrn::scene::EffectTerrain& hoodTerrain(Game& game) { return game.hoodTerrain; }
     static FreeCamera::Ground hoodFreeGround(const Game& game) { return game.hoodFreeGround(); }
