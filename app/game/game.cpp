@@ -158,6 +158,7 @@ void Game::playStartSound() {
         wrn::diag::write(wrn::diag::Level::info, fmt::format("audio: {} did not play", options.soundToPlay));
 }
 
+// The live lot and the lot's daylight are made with each shown lot, so their absence before one is no missing part.
 std::vector<std::string> Game::missingParts() const {
     const std::pair<const char*, bool> parts[] = {
         {"preview description box", !previewDescription},
@@ -168,10 +169,8 @@ std::vector<std::string> Game::missingParts() const {
         {"cheat console", !cheatConsole},
         {"quit box", !quitBox},
         {"game dialogs", !gameDialogs},
-        {"live lot", !lotLife},
         {"TV stations", !tvStations},
         {"lot effects", !lotEffects},
-        {"lot daylight", !lotDaylight},
         {"neighbor houses", !neighborHouses},
         {"imposter baker", !imposterBaker},
         {"buy hand", !buyHand},

@@ -86,6 +86,7 @@ void Game::timedLotInput(double elapsed) {
 void Game::finalLotSteps() {
     if (!saveDone && options.saveLot) {
         saveDone = true;
+        wrn::diag::write(wrn::diag::Level::step, "saving the lot");
         if (const std::string error = seams.saveLot(); !error.empty())
             wrn::diag::write(wrn::diag::Level::error, "the lot could not be saved: " + error);
         if (!lotShown) return;

@@ -7,6 +7,7 @@
 #include "app/start/window_renderer.h"
 #include "content/downloads/downloads.h"
 #include "content/save/new_save_folder.h"
+#include "content/save/save_writer.h"
 #include "diag/log.h"
 #include "formats/hash.h"
 #include "paths/game_folders.h"
@@ -106,6 +107,7 @@ void reportFill(const wrn::content::FillResult& result, const FillTexts& texts, 
 }
 
 void prepareSaveFolder(const fs::path& install, const wrn::paths::SaveFolderLock& lock, const MenuOptions& options) {
+    recoverSaveFolder(lock);
     reportFill(wrn::content::fillNewSaveFolder(install, lock), kFillTexts, options);
     if (options.addNeighborhoods) reportFill(wrn::content::addShippedNeighborhoods(install, lock), kAddTexts, options);
     wrn::content::loadDownloads(lock.folder, downloadIndexFile(wrn::platform::prefPath("Wrenhold"), lock.folder));
@@ -185,6 +187,11 @@ std::string busySaveFolderMessage(const std::string& shownFolder) {
 std::string unusableSaveFolderMessage(const std::string& shownFolder, const std::string& reason) {
     return "Wrenhold can't use this save folder:\n\n" + shownFolder + "\n\n" + reason +
            "\n\nChoose another save folder, one in your Documents for example.";
+}
+
+void recoverSaveFolder(const wrn::paths::SaveFolderLock& lock) {
+    const wrn::content::RecoveryResult recovery = wrn::content::recoverInterruptedSave(lock);
+    if (!recovery.problem.empty()) wrn::diag::write(Level::warning, "save recovery: " + recovery.problem);
 }
 
 std::string closingMessage(const std::string& failure, const fs::path& logFile) {

@@ -2,6 +2,7 @@
 
 #include "app/start/menu_options.h"
 #include "content/install/installed_packs.h"
+#include "paths/save_folder_lock.h"
 
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,10 @@ std::filesystem::path defaultSaveFolder(const std::filesystem::path& documents);
 // The messages that end the run over a save folder, for the folder as shown to the player.
 std::string busySaveFolderMessage(const std::string& shownFolder);
 std::string unusableSaveFolderMessage(const std::string& shownFolder, const std::string& reason);
+
+// Puts right a save that a crash stopped part way, before anything reads the save folder: the lot and neighborhood
+// packages it swapped would otherwise be read half old and half new, or the lot not at all, until the next save.
+void recoverSaveFolder(const wrn::paths::SaveFolderLock& lock);
 
 // The closing box after a failed run; it names the log's folder only when a log file is open.
 std::string closingMessage(const std::string& failure, const std::filesystem::path& logFile);

@@ -80,6 +80,14 @@ TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
     EXPECT_EQ(out.find("not part of this version yet", at + line.size()), std::string::npos);
 }
 
+// The live lot and its daylight come with each lot shown: before one they are not missing.
+TEST_F(GameTest, doesNotCountThePartsMadeWithEachLotAsMissing) {
+    Game& made = makeGame();
+    const std::vector<std::string> missing = made.missingParts();
+    for (const char* part : {"live lot", "lot daylight"})
+        EXPECT_EQ(std::find(missing.begin(), missing.end(), part), missing.end()) << part;
+}
+
 TEST_F(GameTest, buildsItsLotUiAtTheUiSizeWithTheSaveFoldersThumbnails) {
     Game& made = makeGame();
     const LotUi* lotUi = GameTestAccess::lotUi(made);

@@ -1,10 +1,14 @@
 #include "app/start/menu_start.h"
 #include "formats/hash.h"
 
+#include "paths/save_folder_lock.h"
+#include "support/save_fixture.h"
 #include "support/synthetic_install.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,6 +71,58 @@ TEST(DownloadIndexFile, isNamedByTheSaveFoldersGroupIdInThePerUserFolder) {
               fs::path("/home/u/.local/share/Wrenhold/downloads-" + id + ".index"));
     EXPECT_EQ(id, std::to_string(0x7F000000u | wrn::hash::crc24("/home/u/saves/mine")));
     EXPECT_EQ(downloadIndexFile("", saves), fs::path()) << "no per-user folder: no index is read or written";
+}
+
+// What a crash in the middle of a lot's save leaves: the lot moved aside as its old file, the new one still beside
+// it under its work name, and the journal naming it. Before the start-up put it right, the game found no lot.
+class StoppedSave : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(lot.parent_path());
+        wrn::test::writeFile(lot.string() + ".wrenhold-old", wrn::content::packageOf("old"));
+        wrn::test::writeFile(lot.string() + ".wrenhold-new", wrn::content::packageOf("new"));
+    }
+    void writeJournal(const std::string& text) const {
+        wrn::test::writeFile(temp / "Saves.wrenhold-journal", std::vector<std::uint8_t>(text.begin(), text.end()));
+    }
+
+    wrn::test::TempFolder temp;
+    const fs::path saves = temp / "Saves";
+    const fs::path lot = saves / "Neighborhoods" / "N001" / "Lots" / "N001_Lot1.package";
+};
+
+TEST_F(StoppedSave, isUndoneAtTheStartSoTheOldLotIsBackInPlace) {
+    writeJournal("Wrenhold save journal 1\nreplace N001/Lots/N001_Lot1.package" + wrn::content::identityOf("new") +
+                 "\nend\n");
+    const wrn::paths::SaveFolderLock lock(saves);
+    ASSERT_TRUE(lock.held) << lock.refusal;
+    testing::internal::CaptureStderr();
+    recoverSaveFolder(lock);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(wrn::test::readFile(lot), wrn::content::packageOf("old"));
+    for (const char* left : {".wrenhold-old", ".wrenhold-new"})
+        EXPECT_FALSE(fs::exists(lot.string() + left)) << left;
+    EXPECT_FALSE(fs::exists(temp / "Saves.wrenhold-journal"));
+    EXPECT_NE(err.find("save recovery: a save that stopped part way was undone, 1 packages put back"),
+              std::string::npos)
+        << err;
+}
+
+// A journal it can't read is left with every file as it is, and the start goes on with a warning.
+TEST_F(StoppedSave, leavesEverythingAsItIsWhenTheJournalCantBeRead) {
+    writeJournal("Wrenhold save journal 1\nmove N001/Lots/N001_Lot1.package\nend\n");
+    const wrn::paths::SaveFolderLock lock(saves);
+    ASSERT_TRUE(lock.held) << lock.refusal;
+    testing::internal::CaptureStderr();
+    recoverSaveFolder(lock);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists(lot));
+    EXPECT_TRUE(fs::exists(lot.string() + ".wrenhold-old"));
+    EXPECT_TRUE(fs::exists(temp / "Saves.wrenhold-journal"));
+    EXPECT_NE(err.find("warning: save recovery: A save that stopped part way left a journal Wrenhold can't read, so "
+                       "nothing was changed."),
+              std::string::npos)
+        << err;
 }
 
 } // namespace
