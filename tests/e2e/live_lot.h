@@ -39,11 +39,12 @@ inline void withSampleScene(const SampleInstall& sample) {
         writeSampleScene(sample);
 }
 
-// The lot of a package, loaded and made live the way the game does it, with a fixed seed.
-inline LiveSampleLot startSampleLot(const SampleInstall& sample, const std::filesystem::path& lotPackage) {
-    withSampleScene(sample);
-    content::loadDownloads(sample.save(), {});
-    LiveSampleLot lot{.assets = std::make_unique<scene::Assets>(sample.install()),
+// The lot of a package in an install whose scene side is written, loaded and made live the way the game does it,
+// with a fixed seed.
+inline LiveSampleLot startLot(const std::filesystem::path& install, const std::filesystem::path& saveFolder,
+                              const std::filesystem::path& lotPackage) {
+    content::loadDownloads(saveFolder, {});
+    LiveSampleLot lot{.assets = std::make_unique<scene::Assets>(install),
                       .scene = std::make_unique<scene::Scene>(),
                       .pose = std::make_unique<scene::ScenePose>(),
                       .shown = std::make_unique<std::vector<std::uint8_t>>(),
@@ -52,12 +53,18 @@ inline LiveSampleLot startSampleLot(const SampleInstall& sample, const std::file
     scene::addLot(builder, content::loadLot(lotPackage), lotPackage, false);
     *lot.scene = std::move(builder.scene);
     scene::poseActors(*lot.scene, 0, *lot.pose);
-    app::LoadedSimulation loaded = app::loadSimulation(sample.install(), lotPackage, 1234u, std::nullopt);
+    app::LoadedSimulation loaded = app::loadSimulation(install, lotPackage, 1234u, std::nullopt);
     if (!loaded.simulation) throw std::runtime_error("the sample lot's simulation didn't load");
     lot.life =
         std::make_unique<app::LotLife>(std::move(loaded), *lot.assets, app::readRouteModels(*lot.assets, lotPackage));
     lot.life->traceIn(*lot.scene, *lot.pose, *lot.shown);
     return lot;
+}
+
+// The same for a package of the sample install.
+inline LiveSampleLot startSampleLot(const SampleInstall& sample, const std::filesystem::path& lotPackage) {
+    withSampleScene(sample);
+    return startLot(sample.install(), sample.save(), lotPackage);
 }
 
 } // namespace wrn::test

@@ -113,6 +113,7 @@ constexpr std::uint32_t kNoRoomCheck = 0x800; // a staircase's ends lie in rooms
 constexpr std::uint16_t kPriorityData = 33; // of the running interaction
 constexpr std::size_t kAutonomyLevelData = 36;
 constexpr std::size_t kLifeStageData = 58;
+constexpr std::size_t kSelectionFlagsData = 158; // bit 0: the player may select the Zora
 constexpr std::int16_t kAdult = sample::kZoraAge;
 constexpr std::uint32_t kAdultFlag = 1u << 6; // an interaction grown-up persons may run
 constexpr std::size_t kFreeWillGlobal = 30;
@@ -542,7 +543,8 @@ const char* modelOf(std::uint32_t guid) {
 
 std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
-xobj::SavedObject savedObject(const SampleObject& object, std::uint16_t typeId, bool person, std::size_t zoraIndex) {
+xobj::SavedObject savedObject(const SampleObject& object, std::uint16_t typeId, bool person, std::size_t zoraIndex,
+                              bool selectable) {
     xobj::SavedObject saved;
     saved.version = xobj::kWrittenVersion;
     saved.data[0x0B] = object.id;
@@ -565,6 +567,7 @@ xobj::SavedObject savedObject(const SampleObject& object, std::uint16_t typeId, 
     part.data.assign(xobj::personDataCountForVersion(xobj::kWrittenVersion), 0);
     part.data[kLifeStageData] = kAdult;
     part.data[kAutonomyLevelData] = 100;
+    if (selectable) part.data[kSelectionFlagsData] = 1;
     // Each Zora starts with other motives low, so the household spreads over the lot.
     for (std::size_t k = 0; k < std::size(kFallingMotives); ++k) {
         const MotiveRate& rate = kFallingMotives[k];
@@ -600,7 +603,7 @@ void writeUiPackage(const fs::path& path) {
 } // namespace
 
 SampleInstall::SampleInstall(const fs::path& root, const SampleInstallOptions& options)
-    : root_(root), hour_(options.hour) {
+    : root_(root), hour_(options.hour), selectable_(options.selectableHousehold) {
     placeObjects(options);
     writeInstall(options);
     writeCharacters();
@@ -747,7 +750,8 @@ void SampleInstall::writeLot() const {
         const std::uint16_t type = typeId(object.guid);
         map.objects.emplace_back(static_cast<std::uint32_t>(object.id), type);
         map.waits.push_back(0);
-        lot.savedObject(static_cast<std::uint32_t>(object.id), savedObject(object, type, person, zoraIndex),
+        lot.savedObject(static_cast<std::uint32_t>(object.id),
+                        savedObject(object, type, person, zoraIndex, selectable_),
                         person ? xobj::RecordKind::Person : xobj::RecordKind::Object);
         // Doors and staircases route by their models' joints, which their scene records name.
         if (const char* model = modelOf(object.guid)) {

@@ -123,6 +123,10 @@ struct SampleInstallOptions {
     bool stairHeadShelf = false;
     // The hour the lot was saved at, which picks its first lighting state.
     std::int16_t hour = 8;
+    // The household's Zora carry the selection flag (person data 158, bit 0) that the game's own households carry,
+    // so the first of them, which the lot's globals name, stays selected: the lot then opens in live mode and the
+    // player's choices reach that Zora. Without it no Zora can be selected and the lot opens in buy mode.
+    bool selectableHousehold = false;
 };
 
 // One placed object of the sample lot.
@@ -182,6 +186,7 @@ private:
     int side_ = sample::kLotSide;
     int storeys_ = sample::kStoreys;
     std::int16_t hour_ = 8;
+    bool selectable_ = false;
     std::int16_t frontDoor_ = 0;
     std::int16_t innerDoor_ = 0;
     std::int16_t stairFoot_ = 0;

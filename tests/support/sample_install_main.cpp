@@ -28,7 +28,7 @@ bool readHour(const char* text, std::int16_t& hour) {
 // the install's shipped copy of the neighborhood; --furnished writes the lot of 8 Zora and about a hundred objects,
 // --lamps-recolour lamps that take the fridge's colour when their timer first runs out, --phone-carried a phone that
 // the first Zora holds for a moment and puts down on the fridge, --hour H the lot saved at hour H (0 to 23) instead
-// of eight in the morning.
+// of eight in the morning, --selectable a household whose first Zora stays selected.
 int main(int argc, char** argv) {
     wrn::test::SampleInstallOptions options;
     int at = 1;
@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
             options.lampsRecolour = true;
         } else if (std::strcmp(argv[at], "--phone-carried") == 0) {
             options.phoneCarriedToTheFridge = true;
+        } else if (std::strcmp(argv[at], "--selectable") == 0) {
+            options.selectableHousehold = true;
         } else if (std::strcmp(argv[at], "--hour") == 0 && at + 2 < argc && readHour(argv[at + 1], options.hour)) {
             ++at;
         } else {
@@ -46,8 +48,10 @@ int main(int argc, char** argv) {
         }
     }
     if (at != argc - 1 || argv[at][0] == '-') {
-        std::fprintf(stderr,
-                     "usage: wrn_sample_install [--furnished] [--lamps-recolour] [--phone-carried] [--hour H] DIR\n");
+        std::fprintf(
+            stderr,
+            "usage: wrn_sample_install [--furnished] [--lamps-recolour] [--phone-carried] [--selectable] [--hour H] "
+            "DIR\n");
         return 2;
     }
     const std::filesystem::path root = argv[at];
