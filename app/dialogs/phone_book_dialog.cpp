@@ -5,7 +5,6 @@
 #include "app/widgets/window_recipes.h"
 #include "content/ui/ui_pictures.h"
 #include "content/ui/ui_text.h"
-#include "diag/log.h"
 
 #include <algorithm>
 #include <array>
@@ -55,13 +54,6 @@ void addIcon(wrn::ui::Screen& screen, int row, int x, std::uint32_t instance) {
 }
 
 } // namespace
-
-FullName laterFullName() {
-    return [](const std::string&, const std::string&) {
-        WRN_WARN_ONCE("phone book: the Zora's full names aren't part of this version yet, so no names are shown");
-        return std::string{};
-    };
-}
 
 bool compareByName(const PhoneBookDialog::Entry& a, const PhoneBookDialog::Entry& b) {
     const int first = compareNames(a.firstName, b.firstName);

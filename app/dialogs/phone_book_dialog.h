@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/lot_ui/full_name.h"
 #include "app/widgets/list_box_rows.h"
 #include "formats/picture/pixels.h"
 #include "ui/screen/screen.h"
@@ -15,8 +16,6 @@ namespace app {
 
 // A Zora's full name from the first and last name, as the lot screens write it.
 using FullName = std::function<std::string(const std::string& first, const std::string& last)>;
-// Until the lot screens' own comes: says once that it isn't part of this version yet and gives an empty name.
-FullName laterFullName();
 
 // The game's question for one Zora out of a list: a picture view of portrait cells in pages and a list view of text
 // rows, sorted by name, relationship or chemistry, answered with the picked Zora's id or with nothing. Modal while
@@ -95,7 +94,7 @@ public:
     bool pictureView = true;
     std::string captionTemplate;
     wrn::tga::Pixels cellMask; // empty when the UI data lacks it
-    FullName fullName = laterFullName();
+    FullName fullName = app::fullName;
 };
 
 // The orders of the phone book: true when `a` comes before `b`.

@@ -63,6 +63,9 @@ void LotUi::setObjectThumbnails(std::filesystem::path folder) {
     objectThumbnails.reset();
     objectPictures.clear();
     careerIcons.clear();
+    wantsDirty = true;
+    aspirationRewards.reset();
+    careerRewards.clear();
 }
 
 bool LotUi::ready() const { return controlPanel >= 0 && livePanel >= 0 && optionsPanel >= 0; }

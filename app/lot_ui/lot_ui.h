@@ -16,6 +16,7 @@
 #include "content/catalog/object_thumbnails.h"
 #include "content/install/installed_packs.h"
 #include "content/ui/ui_data.h"
+#include "content/wants/wants.h"
 #include "sim/core/tick_pacer.h"
 #include "ui/screen/screen.h"
 
@@ -258,6 +259,37 @@ public:
     std::shared_ptr<const wrn::tga::Pixels> targetPicture(PortraitSet& set, LotLife& lotLife, std::int16_t neighbor);
     void setDrawnPortrait(std::int16_t neighbor, std::optional<wrn::tga::Pixels> picture);
 
+    // The selected Zora's or pet's panel fed from the live lot once a frame, and the records it is fed.
+    // The balloon a Zora shows for a want or fear.
+    struct BalloonWant {
+        std::string key;                         // what the balloon effect's thumbnail is known by
+        std::int16_t zora = 0;                   // the neighbor the game draws into the balloon, 0 none
+        std::optional<wrn::tga::Pixels> picture; // 128 × 128
+        std::optional<wrn::tga::Pixels> background;
+    };
+    void showZoraPanel(LotLife& lotLife, std::int16_t zora);
+    void showPetPanel(LotLife& lotLife, std::int16_t pet);
+    RewardsPanel::Zora rewardsOf(LotLife& lotLife, std::int16_t zora);
+    // The same over person data given apart, of any length: an entry past its end reads 0.
+    RewardsPanel::Zora rewardsOf(LotLife& lotLife, std::int16_t zora, Cells personData);
+    std::vector<MemoriesPage::Memory> panelMemories(LotLife& lotLife, std::int16_t zora);
+    // The aspiration and career reward lists, each by the points its rewards need; kept until
+    // `setObjectThumbnails`.
+    void buildRewardLists(wrn::sim::CodeSource& source);
+    std::vector<RelationshipsPanel::Person> panelRelationships(LotLife& lotLife, std::int16_t zora);
+    AspirationPopup::Content aspirationPopupContent(LotLife& lotLife, std::int16_t zora);
+    AspirationPopup::Content aspirationPopupContent(LotLife& lotLife, std::int16_t zora, Cells personData);
+    // One entry per want, in order; an unknown want keeps only its id, target and hold.
+    std::vector<WantsPanel::Want> panelWants(LotLife& lotLife, const std::vector<wrn::swaf::Want>& wants);
+    // The entry's title, text and tip.
+    void wantPopupTexts(LotLife& lotLife, const wrn::swaf::Want& want, const wrn::content::WantDefinition& definition,
+                        WantsPanel::Want& entry);
+    BalloonWant balloonWant(LotLife& lotLife, const wrn::swaf::Want& want);
+    std::optional<wrn::tga::Pixels> balloonObjectPicture(LotLife& lotLife, std::uint32_t guid, std::uint32_t graphic);
+    std::optional<wrn::tga::Pixels> balloonMemoryPicture(LotLife& lotLife, std::uint32_t guid);
+    // Nothing while the portrait loads.
+    std::optional<wrn::tga::Pixels> balloonPortrait(LotLife& lotLife, std::int16_t zora);
+
     // Members in the order of their life: the screen first, what is found on it after.
     wrn::ui::Screen& screen;
     std::int32_t width = 0;
@@ -373,6 +405,18 @@ public:
     std::optional<PictureToDraw> urgentPicture;
     CatalogGrid* descriptionGrid = nullptr; // not owned
     std::optional<wrn::tga::Pixels> descriptionPicture;
+    // The shown wants and fears, the lists, Zora and names counter they were built from, and the panels' caches.
+    std::vector<WantsPanel::Want> shownWants;
+    std::vector<WantsPanel::Want> shownFears;
+    std::vector<wrn::swaf::Want> wantsBuiltFrom;
+    std::vector<wrn::swaf::Want> fearsBuiltFrom;
+    std::int16_t wantsZora = 0;
+    std::uint32_t wantsNamesVersion = 0;
+    bool wantsDirty = true;
+    std::optional<std::vector<std::uint32_t>> aspirationRewards; // built once, with the career rewards
+    std::vector<std::uint32_t> careerRewards;
+    std::map<std::uint32_t, SharedPicture> memoryIcons; // by group; null for none
+    std::optional<wrn::tga::Pixels> balloonMask;        // read once; empty when the picture is missing
 
 private:
     // Whether the three panels the lot UI can't do without were loaded.
@@ -403,6 +447,9 @@ private:
     bool cachedAt40(std::uint32_t guid) const;
     void dropPictures(std::uint32_t guid);
     static Action speedOrOptionsAction(std::uint32_t id, bool inOptions);
+    void showWants(LotLife& lotLife, std::int16_t zora);
+    bool wantPicturePending(const wrn::swaf::Want& want, const WantsPanel::Want& entry) const;
+    std::string wantText(const wrn::content::WantDefinition& definition, std::uint32_t number);
 };
 
 // The control id a ":bl" marker text names: the text less its last three characters, 1 to 8 hexadecimal digits
@@ -415,6 +462,9 @@ std::vector<BuyPanel::Entry> buyCatalog(wrn::sim::CodeSource& source);
 std::vector<BuildPanel::Entry> buildCatalog(wrn::sim::CodeSource& source);
 // The picture scaled to width × height when it is larger either way, else centred on a clear canvas of that size.
 wrn::tga::Pixels fittedPicture(const wrn::tga::Pixels& picture, std::uint32_t width, std::uint32_t height);
+
+// Whether the two lists hold the same wants, held flags included.
+bool sameWants(const std::vector<wrn::swaf::Want>& a, const std::vector<wrn::swaf::Want>& b);
 
 // The text with its first "%s" replaced by the value, taken literally.
 std::string replaceFirstPlaceholder(std::string_view text, std::string_view value);

@@ -1,7 +1,9 @@
+#include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace app {
 
@@ -137,9 +139,8 @@ LotUi::Action LotUi::speedOrOptionsAction(std::uint32_t id, bool inOptions) {
     }
 }
 
-LotUi::Action LotUi::rightClicked(int handle, LotLife*, bool redraw) {
-    // A control-right-click on a catalog item draws its picture anew. The wants panel takes right clicks before the
-    // skewer; it isn't in this version.
+LotUi::Action LotUi::rightClicked(int handle, LotLife* lotLife, bool redraw) {
+    // A control-right-click on a catalog item draws its picture anew.
     if (redraw) {
         for (const CatalogGrid* grid : {&buyModePanel.grid, &buildModePanel.grid}) {
             if (const std::optional<std::uint32_t> item = grid->itemAt(handle)) {
@@ -148,6 +149,12 @@ LotUi::Action LotUi::rightClicked(int handle, LotLife*, bool redraw) {
             }
         }
     }
+    // The wants stand beside the panel only while it is maximised; a right click holds one or lets it go.
+    if (liveZora.maximized && lotLife && lotLife->simulation)
+        if (const std::optional<std::pair<std::size_t, bool>> slot = liveZora.wantsPanel.slotOf(handle)) {
+            lotLife->toggleHold(lotLife->selected(), slot->first, slot->second);
+            return Action::none;
+        }
     const std::optional<std::int16_t> zora = skewer.clicked(handle);
     if (!zora) return Action::none;
     clickedZora = *zora;

@@ -2,7 +2,6 @@
 #include "app/lot_ui/funds_text.h"
 #include "app/lot_ui/lot_ui.h"
 #include "content/ui/ui_pictures.h"
-#include "content/ui/ui_text.h"
 #include "diag/timings.h"
 #include "sim/core/selection.h"
 #include "sim/core/sim_globals.h"
@@ -15,8 +14,6 @@ namespace app {
 namespace {
 
 constexpr std::int32_t kRewardsTab = 5;
-constexpr std::uint32_t kTitleGroup = 0x7F96C284;
-constexpr std::uint32_t kTitles = 0x3360000; // STR# 0x336, by title number
 constexpr std::size_t kPetKind = 186;
 constexpr std::size_t kAway = 52;
 constexpr std::size_t kAwayMore = 84;
@@ -29,12 +26,6 @@ const wrn::sim::SimObject* zoraOf(LotLife& lotLife, std::int16_t zora) {
 // A person-data entry; 0 for an unknown Zora or one whose person data was never written.
 std::int16_t personValue(const wrn::sim::SimObject* object, std::size_t index) {
     return object && object->personData ? (*object->personData)[index] : std::int16_t{0};
-}
-
-std::string joinedName(const std::string& first, const std::string& last) {
-    if (first.empty()) return last;
-    if (last.empty()) return first;
-    return first + " " + last;
 }
 
 // The sale text with "\r\n" and a lone "\r" made "\n".
@@ -77,6 +68,11 @@ void LotUi::showLife(LotLife& lotLife) {
         shownPortraitZora = selected;
         showPanelPortrait();
     }
+    liveZora.aspirationPopup.update([&] { return aspirationPopupContent(lotLife, selected); });
+    if (petShown)
+        showPetPanel(lotLife, selected);
+    else
+        showZoraPanel(lotLife, selected);
     const std::vector<std::int16_t>& household = householdOf(lotLife);
     showAwayAndMoods(lotLife, household);
     showNames(lotLife, selected, household);
@@ -237,6 +233,7 @@ void LotUi::showAwayAndMoods(LotLife& lotLife, const std::vector<std::int16_t>& 
 
 void LotUi::showHousehold(std::vector<Skewer::Member> members) {
     namesKey.clear();
+    wantsDirty = true;
     householdPortraits.clear();
     clearPortraitSets();
     shownPortraitZora = -1;
@@ -297,16 +294,6 @@ void LotUi::showNames(LotLife& lotLife, std::int16_t selectedZora, const std::ve
     if (livePanel < 0) return;
     const bool any = zoraOf(lotLife, selectedZora) != nullptr;
     screen.setTip(screen.find(shownPanel(), kPortraitFrame), any ? fullName(lotLife, selectedZora) : std::string{});
-}
-
-std::string LotUi::fullName(LotLife& lotLife, std::int16_t zora) {
-    const LotUiSeams::ZoraName name = seams.zoraName(lotLife, zora);
-    const std::string joined = joinedName(name.first, name.last);
-    if (name.title <= 0) return joined;
-    const std::string titled = screen.data().text(kTitleGroup, kTitles | static_cast<std::uint32_t>(name.title), 1);
-    if (titled.empty()) return joined;
-    const std::array texts{joined};
-    return wrn::content::formatted(titled, texts);
 }
 
 void LotUi::showQueue(LotLife& lotLife, std::int16_t zora) {

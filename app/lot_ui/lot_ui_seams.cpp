@@ -10,27 +10,14 @@ namespace app {
 
 LotUiSeams laterLotUiSeams() {
     LotUiSeams seams;
-    seams.queue = [](LotLife& life, std::int16_t zora) {
-        std::vector<LotUiSeams::QueuedAction> rows;
-        for (LotLife::QueuedAction& row : life.queue(zora))
-            rows.push_back({row.id, row.active, row.cancelled, row.queueMark, row.guid, row.icon, row.neighbor,
-                            std::move(row.name)});
-        return rows;
-    };
+    seams.queue = [](LotLife& life, std::int16_t zora) { return life.queue(zora); };
     seams.cancelInteraction = [](LotLife& life, std::int16_t zora, std::uint32_t interaction) {
         return life.cancelInteraction(zora, interaction);
     };
     seams.mood = [](LotLife& life, std::int16_t zora) { return life.mood(zora); };
-    seams.zoraName = [](LotLife& life, std::int16_t zora) {
-        LotLife::ZoraName name = life.zoraName(zora);
-        return LotUiSeams::ZoraName{std::move(name.first), std::move(name.last), name.title};
-    };
+    seams.zoraName = [](LotLife& life, std::int16_t zora) { return life.zoraName(zora); };
     seams.neighborId = [](LotLife& life, std::int16_t zora) { return life.neighborId(zora); };
-    seams.neighborPortrait = [](LotLife& life, std::int16_t neighbor) -> std::optional<LotUiSeams::PortraitFile> {
-        std::optional<LotLife::PortraitFile> file = life.neighborPortrait(neighbor);
-        if (!file) return std::nullopt;
-        return LotUiSeams::PortraitFile{std::move(file->path), file->instance};
-    };
+    seams.neighborPortrait = [](LotLife& life, std::int16_t neighbor) { return life.neighborPortrait(neighbor); };
     seams.npcPortrait = [](LotLife& life, std::int16_t neighbor) { return life.npcPortrait(neighbor); };
     seams.objectName = [](LotLife& life, std::uint32_t guid) { return life.objectName(guid); };
     seams.handSale = [](LotLife&, std::uint32_t) -> std::optional<LotUiSeams::Sale> {

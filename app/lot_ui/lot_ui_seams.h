@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/live_lot/lot_life.h"
 #include "formats/picture/pixels.h"
 
 #include <cstdint>
@@ -12,34 +13,14 @@
 
 namespace app {
 
-class LotLife;
-
 // What the lot UI asks of the live lot, the hand and the panels that come with later parts. The lot UI reaches each
 // only through here; until its part comes, the default says once that it isn't part of this version yet and answers
 // nothing. The part's own change puts its real member in and drops the seam.
 struct LotUiSeams {
-    // One row of the selected Zora's action queue.
-    struct QueuedAction {
-        std::uint32_t id = 0; // what cancelling takes
-        bool active = false;
-        bool cancelled = false;
-        bool queueMark = false;
-        std::uint32_t guid = 0; // the object whose picture stands for the action
-        std::uint32_t icon = 0;
-        std::int16_t neighbor = 0; // the neighbor whose portrait stands for it, 0 for none
-        std::string name;
-        friend bool operator==(const QueuedAction&, const QueuedAction&) = default;
-    };
-    struct ZoraName {
-        std::string first;
-        std::string last;
-        std::int16_t title = 0;
-    };
-    // A neighbor's character file and the portrait's instance in it.
-    struct PortraitFile {
-        std::filesystem::path path;
-        std::uint32_t instance = 0;
-    };
+    // The live lot's own records.
+    using QueuedAction = LotLife::QueuedAction;
+    using ZoraName = LotLife::ZoraName;
+    using PortraitFile = LotLife::PortraitFile;
     // The held object's catalog GUID and what selling it brings.
     struct Sale {
         std::uint32_t guid = 0;

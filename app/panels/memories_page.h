@@ -4,6 +4,7 @@
 #include "ui/screen/screen.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +26,9 @@ public:
         std::string description;
         std::string subjectName;
         bool flag = false;
-        // Owned by the lot screen's picture caches; compared by identity.
-        const wrn::tga::Pixels* icon = nullptr;
-        const wrn::tga::Pixels* subjectPicture = nullptr;
+        // Shared with the lot screen's picture caches; compared by identity.
+        std::shared_ptr<const wrn::tga::Pixels> icon;
+        std::shared_ptr<const wrn::tga::Pixels> subjectPicture;
 
         friend bool operator==(const Memory&, const Memory&) = default;
     };

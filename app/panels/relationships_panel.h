@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ public:
         std::string sortText1;
         std::string sortText2;
         std::string name;
-        const wrn::tga::Pixels* portrait = nullptr; // owned by the lot screen's picture cache; compared by identity
+        std::shared_ptr<const wrn::tga::Pixels> portrait; // shared with the lot screen's portraits; by identity
 
         friend bool operator==(const Person&, const Person&) = default;
     };

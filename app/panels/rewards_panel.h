@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,13 +19,13 @@ inline constexpr std::uint32_t kRewardsPictureGroup = 0x499DB772;
 
 class RewardsPanel {
 public:
-    // One reward cell's content. The pictures belong to the lot UI's caches and are compared by identity.
+    // One reward cell's content. The pictures are shared with the lot UI's caches and compared by identity.
     struct Item {
-        const wrn::tga::Pixels* picture = nullptr;
+        std::shared_ptr<const wrn::tga::Pixels> picture;
         std::int32_t count = 0; // shown above 1
         bool available = false;
         std::int32_t price = 0; // a tip above 0
-        const wrn::tga::Pixels* icon = nullptr;
+        std::shared_ptr<const wrn::tga::Pixels> icon;
 
         friend bool operator==(const Item&, const Item&) = default;
     };

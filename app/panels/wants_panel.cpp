@@ -82,7 +82,7 @@ void WantsPanel::showSlots(std::vector<Slot>& slots, const std::vector<Want>& gr
         std::uint32_t value = 0;
         if (refill.satisfied) {
             const auto found = refill.satisfied->find(i + (fear ? 1000 : 0));
-            if (found != refill.satisfied->end()) value = found->second;
+            if (found != refill.satisfied->end()) value = static_cast<std::uint32_t>(found->second);
         }
         if (reset) {
             stop(slot);

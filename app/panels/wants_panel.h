@@ -100,7 +100,7 @@ public:
         std::int16_t zora = 0;
         bool refilling = false; // the Zora's wants wait to be refilled
         // Slot place (+ 1000 for fears) to a value that changes when that place's want is satisfied.
-        const std::map<std::uint64_t, std::uint32_t>* satisfied = nullptr;
+        const std::map<std::uint64_t, std::int32_t>* satisfied = nullptr; // the live lot's counts
     };
 
     struct Slot {

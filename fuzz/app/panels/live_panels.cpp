@@ -12,6 +12,7 @@
 #include "ui_screen_setting.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ std::vector<int> everyWindow(const wrn::ui::Screen& screen) {
     return all;
 }
 
-app::RewardsPanel::Zora rewardsOf(const std::vector<std::int16_t>& cells, const wrn::tga::Pixels& picture) {
+app::RewardsPanel::Zora rewardsOf(const std::vector<std::int16_t>& cells,
+                                  const std::shared_ptr<const wrn::tga::Pixels>& picture) {
     app::RewardsPanel::Zora zora;
     auto at = [&](std::size_t i) { return i < cells.size() ? cells[i] : std::int16_t{0}; };
     zora.aspiration = at(0);
@@ -48,8 +50,8 @@ app::RewardsPanel::Zora rewardsOf(const std::vector<std::int16_t>& cells, const 
     zora.tab4 = at(1) & 4;
     zora.points = at(2) * 65536 + at(3);
     for (std::size_t k = 0; k < cells.size() % 23; ++k) {
-        const app::RewardsPanel::Item item{k % 3 ? &picture : nullptr, at(k), (at(k) & 1) != 0, at(k + 1),
-                                           k % 2 ? &picture : nullptr};
+        const app::RewardsPanel::Item item{k % 3 ? picture : nullptr, at(k), (at(k) & 1) != 0, at(k + 1),
+                                           k % 2 ? picture : nullptr};
         (k % 3 == 0 ? zora.tab1Items : k % 3 == 1 ? zora.tab2Items : zora.tab3Items).push_back(item);
     }
     if (at(1) & 8) zora.flag = (at(1) & 16) != 0;
@@ -59,7 +61,8 @@ app::RewardsPanel::Zora rewardsOf(const std::vector<std::int16_t>& cells, const 
 void exerciseLive(wrn::ui::Screen& screen, int root, const std::vector<std::int16_t>& cells) {
     app::LivePanel panel;
     panel.attach(screen, root);
-    const wrn::tga::Pixels picture{4, 4, std::vector<std::uint8_t>(64, 200)};
+    const auto picture =
+        std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{4, 4, std::vector<std::uint8_t>(64, 200)});
     for (const bool maximized : {true, false})
         for (std::int32_t tab = 0; tab <= 5; ++tab) {
             panel.maximized = maximized;

@@ -7,6 +7,7 @@
 #include "fuzz_target.h"
 #include "ui_screen_setting.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ wrn::fuzz::UiScreenSetting& setting() {
     return made;
 }
 
-const wrn::tga::Pixels& picture() {
-    static const wrn::tga::Pixels made{6, 5, std::vector<std::uint8_t>(6 * 5 * 4, 180)};
+const std::shared_ptr<const wrn::tga::Pixels>& picture() {
+    static const auto made =
+        std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{6, 5, std::vector<std::uint8_t>(6 * 5 * 4, 180)});
     return made;
 }
 
@@ -52,7 +54,7 @@ std::vector<app::RelationshipsPanel::Person> peopleOf(const std::uint8_t* bytes,
         row.group = b[1] % 3;
         row.sortText1 = std::string(1, static_cast<char>(b[5]));
         row.name = "Zora";
-        row.portrait = b[0] % 2 ? &picture() : nullptr;
+        row.portrait = b[0] % 2 ? picture() : nullptr;
         rows.push_back(std::move(row));
     }
     return rows;
@@ -63,7 +65,7 @@ std::vector<app::MemoriesPage::Memory> memoriesOf(const std::uint8_t* bytes, std
     for (std::size_t at = from; at + 3 <= size && list.size() < 60; at += 3) {
         const std::uint8_t* b = bytes + at;
         list.push_back({std::string(b[0] % 8, 'm'), std::string(b[1] % 64, 'd'), b[2] % 2 ? "Ann" : "", (b[2] & 2) != 0,
-                        (b[2] & 4) != 0 ? &picture() : nullptr, (b[2] & 8) != 0 ? &picture() : nullptr});
+                        (b[2] & 4) != 0 ? picture() : nullptr, (b[2] & 8) != 0 ? picture() : nullptr});
     }
     return list;
 }

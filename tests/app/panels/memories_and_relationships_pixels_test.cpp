@@ -30,12 +30,13 @@ TEST_F(MemoriesAndRelationshipsPixels, theMetersIconsPortraitsAndPopupShowTheirC
     ASSERT_NE(gpu.renderer, nullptr);
     RelationshipsPanel relationships;
     relationships.attach(*screen, addScript(relations::relationshipsPageText(), 10, 0));
-    const wrn::tga::Pixels portrait{40, 40, [] {
-                                        std::vector<std::uint8_t> rgba;
-                                        for (int k = 0; k < 40 * 40; ++k)
-                                            rgba.insert(rgba.end(), {230, 90, 40, 255});
-                                        return rgba;
-                                    }()};
+    const auto portrait =
+        std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{40, 40, [] {
+                                                                      std::vector<std::uint8_t> rgba;
+                                                                      for (int k = 0; k < 40 * 40; ++k)
+                                                                          rgba.insert(rgba.end(), {230, 90, 40, 255});
+                                                                      return rgba;
+                                                                  }()});
     const std::array<std::int32_t, 6> daily{-100, -50, 0, 50, 100, 20};
     const std::array<std::uint16_t, 6> icons{0x0001, 0x0010, 0x0008, 0x0020, 0x0004, 0x0080};
     std::vector<RelationshipsPanel::Person> rows;
@@ -48,7 +49,7 @@ TEST_F(MemoriesAndRelationshipsPixels, theMetersIconsPortraitsAndPopupShowTheirC
         row.group = static_cast<std::int32_t>(k);
         row.fractionA = 0.5f;
         row.name = "Zora";
-        row.portrait = &portrait;
+        row.portrait = portrait;
         rows.push_back(row);
     }
     relationships.show(rows, 0);

@@ -140,9 +140,10 @@ TEST_F(MemoriesPageTest, setMaximizedShowsOneOfEachViewsPair) {
 
 TEST_F(MemoriesPageTest, aThumbnailShowsItsFlagWindowIconAndTip) {
     attach();
-    const wrn::tga::Pixels icon{10, 6, std::vector<std::uint8_t>(10 * 6 * 4, 255)};
+    const auto icon =
+        std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{10, 6, std::vector<std::uint8_t>(10 * 6 * 4, 255)});
     std::vector<Memory> list = memories(2);
-    list[0].flag = true, list[0].icon = &icon;
+    list[0].flag = true, list[0].icon = icon;
     page.show(list);
     const Thumbnail& first = page.smallThumbnails[0];
     const Thumbnail& second = page.smallThumbnails[1];
@@ -167,11 +168,13 @@ TEST_F(MemoriesPageTest, aThumbnailShowsItsFlagWindowIconAndTip) {
 
 TEST_F(MemoriesPageTest, anEqualListRedrawsNothingAndAPictureChangeKeepsThePageAndPopup) {
     attach();
-    const wrn::tga::Pixels one{4, 4, std::vector<std::uint8_t>(64, 255)};
-    const wrn::tga::Pixels other{4, 4, std::vector<std::uint8_t>(64, 255)};
+    const auto one =
+        std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{4, 4, std::vector<std::uint8_t>(64, 255)});
+    const auto other =
+        std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{4, 4, std::vector<std::uint8_t>(64, 255)});
     std::vector<Memory> list = memories(8);
     for (Memory& memory : list)
-        memory.icon = &one;
+        memory.icon = one;
     page.show(list);
     ASSERT_TRUE(page.clicked(inView(false, 0x1005)));
     ASSERT_TRUE(page.clicked(button(page.smallThumbnails[1])));
@@ -179,11 +182,11 @@ TEST_F(MemoriesPageTest, anEqualListRedrawsNothingAndAPictureChangeKeepsThePageA
     page.show(list);
     EXPECT_THAT(screen->takeChangedTextures(), testing::IsEmpty());
 
-    list[7].subjectPicture = &other;
-    list[7].icon = &other;
+    list[7].subjectPicture = other;
+    list[7].icon = other;
     page.show(list);
     EXPECT_THAT(screen->takeChangedTextures(), testing::Not(testing::IsEmpty()));
-    EXPECT_EQ(page.smallThumbnails[1].memory->icon, &other);
+    EXPECT_EQ(page.smallThumbnails[1].memory->icon, other);
     EXPECT_EQ(page.pageNumber, 1);
     EXPECT_TRUE(page.selected);
     EXPECT_TRUE(screen->visible(page.popup));
@@ -245,8 +248,8 @@ TEST_F(MemoriesPageTest, aLongDescriptionGrowsThePopupInTheLargeView) {
     for (int k = 0; k < 60; ++k)
         longText += "word" + std::to_string(k) + " ";
     list[2].description = longText;
-    const wrn::tga::Pixels subject{40, 40, std::vector<std::uint8_t>(40 * 40 * 4, 255)};
-    list[2].subjectPicture = &subject;
+    list[2].subjectPicture =
+        std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{40, 40, std::vector<std::uint8_t>(40 * 40 * 4, 255)});
     page.show(list);
     ASSERT_TRUE(page.clicked(inView(false, 0x1009)));
     ASSERT_TRUE(page.clicked(button(page.largeThumbnails[2])));

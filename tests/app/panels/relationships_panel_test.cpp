@@ -182,9 +182,10 @@ TEST_F(RelationshipsPanelTest, petSidesShowOnlyThePetWindowsTheirFlagsAndSpecies
 
 TEST_F(RelationshipsPanelTest, theMetersNumbersAndPortraitShowTheRow) {
     attach();
-    const wrn::tga::Pixels portrait{80, 80, std::vector<std::uint8_t>(80 * 80 * 4, 200)};
+    const auto portrait =
+        std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{80, 80, std::vector<std::uint8_t>(80 * 80 * 4, 200)});
     Person row = person(1);
-    row.daily = -100, row.lifetime = 100, row.portrait = &portrait;
+    row.daily = -100, row.lifetime = 100, row.portrait = portrait;
     screen->setChecked(in(panel.smallThumbnails[0], 164), true);
     panel.show({row}, 0);
     const Thumbnail& thumbnail = panel.smallThumbnails[0];
@@ -210,9 +211,10 @@ TEST_F(RelationshipsPanelTest, withoutAFrameThePortraitShowsUnchangedAndWithoutA
     std::vector<wrn::test::RawEntry> resources = relations::relationshipResources(true, false, 0xA9300047);
     attach(std::move(resources));
     EXPECT_EQ(panel.portraitFrame.width, 0u);
-    const wrn::tga::Pixels portrait{8, 6, std::vector<std::uint8_t>(8 * 6 * 4, 90)};
+    const auto portrait =
+        std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{8, 6, std::vector<std::uint8_t>(8 * 6 * 4, 90)});
     Person row = person(1);
-    row.portrait = &portrait;
+    row.portrait = portrait;
     panel.show({row}, 0);
     const Thumbnail& thumbnail = panel.smallThumbnails[0];
     EXPECT_EQ(screen->imageSize(in(thumbnail, 163)), (wrn::ui::Size{8, 6}));
@@ -297,10 +299,11 @@ TEST_F(RelationshipsPanelTest, theLevelWindowsShowOnlyUnderFiltersFourAndFive) {
 
 TEST_F(RelationshipsPanelTest, anEqualRowWithTheSameFilterAndSpeciesRedrawsNothing) {
     attach();
-    const wrn::tga::Pixels portrait{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 255)};
+    const auto portrait =
+        std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 255)});
     std::vector<Person> rows = people(3);
     for (Person& row : rows)
-        row.portrait = &portrait, row.flags |= 0x0011, row.fractionA = 0.5f, row.daily = 20;
+        row.portrait = portrait, row.flags |= 0x0011, row.fractionA = 0.5f, row.daily = 20;
     panel.show(rows, 0);
     screen->takeChangedTextures();
     panel.show(rows, 0);

@@ -35,7 +35,7 @@ protected:
     std::vector<Item> items(int count, bool available = true) {
         std::vector<Item> made(static_cast<std::size_t>(count));
         for (Item& item : made) {
-            item.picture = &picture;
+            item.picture = picture;
             item.available = available;
         }
         return made;
@@ -44,12 +44,13 @@ protected:
         return list.parts.at(part).cells.at(n);
     }
 
-    wrn::tga::Pixels picture{4, 4, [] {
-                                 std::vector<std::uint8_t> rgba;
-                                 for (int k = 0; k < 16; ++k)
-                                     rgba.insert(rgba.end(), {200, 100, 50, 255});
-                                 return rgba;
-                             }()};
+    std::shared_ptr<const wrn::tga::Pixels> picture =
+        std::make_shared<const wrn::tga::Pixels>(wrn::tga::Pixels{4, 4, [] {
+                                                                      std::vector<std::uint8_t> rgba;
+                                                                      for (int k = 0; k < 16; ++k)
+                                                                          rgba.insert(rgba.end(), {200, 100, 50, 255});
+                                                                      return rgba;
+                                                                  }()});
     int page = -1;
     RewardsPanel panel;
 };
@@ -285,7 +286,7 @@ TEST_F(RewardsPanelTest, theIconShowsOnlyInCellsThatHaveItsWindow) {
     RewardsPanel::Zora zora;
     zora.tab1 = true;
     zora.tab1Items = items(2);
-    zora.tab1Items[0].icon = &picture;
+    zora.tab1Items[0].icon = picture;
     panel.show(zora);
     panel.selectTab(1);
     panel.layout();

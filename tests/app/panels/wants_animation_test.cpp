@@ -34,7 +34,7 @@ protected:
         return strip.at(ms).frame;
     }
 
-    std::map<std::uint64_t, std::uint32_t> values;
+    std::map<std::uint64_t, std::int32_t> values;
 };
 
 TEST_F(WantsAnimationTest, aSatisfiedWantPlaysThenTheNewOneComesIn) {
