@@ -1,5 +1,6 @@
 #include "support/lot_ui_scripts.h"
 
+#include "formats/hash.h"
 #include "support/live_panel_scripts.h"
 #include "support/options_scripts.h"
 #include "support/panel_scripts.h"
@@ -490,6 +491,9 @@ std::vector<RawEntry> lotUiEntries(const std::vector<std::uint32_t>& without) {
         made.push_back(std::move(entry));
     for (RawEntry& entry : options::resources())
         made.push_back(std::move(entry));
+    for (std::uint32_t n = 0; n < kWantHeadlines.size(); ++n)
+        made.push_back(tableEntry(hash::groupId("Wants"), kWantTexts + n,
+                                  {{1, kWantHeadlines[n]}, {1, ""}, {1, ""}, {1, kWantText}}));
     for (RawEntry& entry : panels::lotPageResources())
         if (std::find(without.begin(), without.end(), entry.instance) == without.end() ||
             entry.type != kUiScriptResource)

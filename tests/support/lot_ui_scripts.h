@@ -217,6 +217,13 @@ std::string controlScriptWith(const std::vector<std::string>& skewerConstants);
 // The live panel; its portrait frame has the two masks only `withMasks`, and the given captions in window 4.
 std::string liveScriptWith(bool withMasks, const std::vector<std::string>& portraitConstants);
 
+// Four wants' texts in the "Wants" group, string sets kWantTexts + 0 to 3: the headline, two empty texts, then the
+// popup's text.
+inline constexpr std::uint32_t kWantTexts = 0x7100;
+inline constexpr std::array<const char*, 4> kWantHeadlines{"Eat a snack", "Watch the TV", "Plant a flower",
+                                                           "Call a friend"};
+inline constexpr const char* kWantText = "It would cheer the day up.";
+
 // The script text of one of the eight instances above, or of the two thumbnail scripts; empty for any other.
 std::string scriptText(std::uint32_t instance);
 // The scripts, the panels' pictures, the tip table, the catalog entries and the wants and Zoraology pages'
