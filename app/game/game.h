@@ -325,6 +325,7 @@ private:
     void menuClicked(std::int32_t window, std::uint32_t id);
     void showChooser();
     void closeChooser();
+    void unfocusTileBoxes();
     void setUpPreview();
     // Text n of the menu's string table; empty when it is missing or can't be read.
     std::string menuText(std::uint32_t number);
@@ -490,6 +491,9 @@ private:
     bool neighborhoodKey(const wrn::platform::Event& event);
     void lotKeyDown(const wrn::platform::Event& event);
     bool wheelEvent(const wrn::platform::Event& event);
+    // The menu's preview description, the lot card's family text and the tiles' names, in that order.
+    bool textBoxesTake(const wrn::platform::Event& event);
+    void tickTextBoxes();
     bool lotClickAllowed(float x, float y) const;
     void neighborhoodAction(int action);
 

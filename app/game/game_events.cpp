@@ -89,8 +89,8 @@ void Game::handleEvent(const Event& platformEvent) {
         cheatConsole->toggle(screen, uiWidth);
         return;
     }
-    // The list rows of the phone book and the type picker, the options panels, the description boxes and the
-    // baby-name dialog come with their own parts, each taking its events after the console's in that order; until
+    // The list rows of the phone book and the type picker and the options panels come with their own parts, each
+    // taking its events after the console's in that order, and the baby-name dialog after the text boxes; until
     // then none of them is open and every event goes on.
     if (cheatConsole && (cheatConsole->open || cheatConsole->dragging())) {
         float x = event.x;
@@ -103,6 +103,7 @@ void Game::handleEvent(const Event& platformEvent) {
                          lot ? &*lot : nullptr, freeCamera.get()))
             return;
     }
+    if (textBoxesTake(event)) return;
     if (freeCameraKey(event)) return;
     if (quitBoxKey(event)) return;
     // The behaviour code's message box and the pie menu come with the lot's dialogs; until then neither is open.

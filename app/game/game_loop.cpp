@@ -52,6 +52,7 @@ void Game::frame() {
     if (lotShown) updateLot(now);
     if (hoodShown && !lotShown) stepNeighborhood(now);
     if (!(lotShown || hoodShown) || screen.visible(menuWindow)) playVideos();
+    tickTextBoxes();
     if (hoodShown && !lotShown && hoodUi->shownLot != 0) followCardLot();
     showBeacon();
     lastFrame = now;

@@ -3,6 +3,7 @@
 #include "app/game/game.h"
 #include "app/menu/menu_zora.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
+#include "app/widgets/description_box.h"
 #include "content/nhood/neighborhood_folders.h"
 #include "formats/picture/picture.h"
 
@@ -35,6 +36,8 @@ constexpr std::uint32_t kTileButton = 0xA2;
 constexpr std::uint32_t kPreviewPicture = 0x2001;
 constexpr std::uint32_t kPreviewDescription = 0x2002;
 constexpr std::uint32_t kPreviewName = 0x2003;
+constexpr std::size_t kTileNameLength = 30;
+constexpr std::size_t kDescriptionLength = 1000;
 
 constexpr std::uint32_t kZoraPictures = 0x499DB772;
 constexpr std::uint32_t kMenuTexts = 0x7F3A262A;
@@ -193,9 +196,13 @@ void Game::setUpTiles() {
     wrn::diag::write(wrn::diag::Level::info, fmt::format("{} neighborhoods", neighborhoods.size()));
 
     // Without the container the tiles are left out, rather than loaded as windows of their own.
+    for (PartOwner<DescriptionBox>& box : tileBoxes)
+        box = makePart<DescriptionBox>();
     if (const int container = screen.find(menuWindow, kTileContainer); container >= 0) {
-        for (std::int32_t& tile : tileWindows)
-            tile = screen.load(kMenuGroup, kTileScript, 0, 0, container);
+        for (std::size_t i = 0; i < tileWindows.size(); ++i) {
+            tileWindows[i] = screen.load(kMenuGroup, kTileScript, 0, 0, container);
+            tileBoxes[i]->attach(screen, screen.find(tileWindows[i], kTileName), kTileNameLength, true);
+        }
         const int tileWidth = screen.width(tileWindows[0]);
         const int tileHeight = screen.height(tileWindows[0]);
         const int x0 = (screen.width(container) - 3 * tileWidth - 8) / 2;
@@ -222,7 +229,7 @@ void Game::showPage() {
         if (!shown) continue;
 
         const wrn::content::NeighborhoodEntry& entry = neighborhoods[h];
-        screen.setText(screen.find(tile, kTileName), entry.name);
+        tileBoxes[i]->setText(screen, entry.name);
         screen.setTip(screen.find(tile, kTileButton), menuText(kTileTip));
         video.window = screen.find(tile, kTilePicture);
         if (startVideo(video, tilePictures[h].get()))
@@ -247,16 +254,18 @@ void Game::playVideos() {
 void Game::setUpPreview() {
     previewWindow = screen.load(kMenuGroup, kPreviewScript, menuX, menuY, -1);
     screen.setVisible(previewWindow, false);
+    previewDescription = makePart<DescriptionBox>();
+    previewDescription->attach(screen, screen.find(previewWindow, kPreviewDescription), kDescriptionLength, false);
     for (const SubHoodButton& row : kSubHoodButtons)
         subHoodTips.push_back(screen.tip(lastShownWithId(screen, previewWindow, row.button)));
 }
 
 void Game::showPreview() {
     if (chosenNeighborhood < 0 || static_cast<std::size_t>(chosenNeighborhood) >= neighborhoods.size()) return;
+    unfocusTileBoxes();
     const wrn::content::NeighborhoodEntry& entry = neighborhoods[static_cast<std::size_t>(chosenNeighborhood)];
     screen.setText(screen.find(previewWindow, kPreviewName), entry.name);
-    screen.setText(screen.find(previewWindow, kPreviewDescription),
-                   entry.description.empty() ? menuText(kNoDescription) : entry.description);
+    previewDescription->setText(screen, entry.description.empty() ? menuText(kNoDescription) : entry.description);
     if (std::optional<wrn::tga::Pixels> picture = readImage(entry.picture))
         screen.setImage(screen.find(previewWindow, kPreviewPicture), std::move(*picture));
 
@@ -306,11 +315,17 @@ void Game::showChooser() {
 
 void Game::closeChooser() {
     firstClick = {};
+    unfocusTileBoxes();
     screen.setVisible(menuWindow, false);
     screen.modal = -1;
     // The lot's screen is given back here once the game has it.
     if (hoodUi) hoodUi->hideAll(false);
     worldTakesMouse = true;
+}
+
+void Game::unfocusTileBoxes() {
+    for (PartOwner<DescriptionBox>& box : tileBoxes)
+        if (box) box->unfocus(screen);
 }
 
 } // namespace app

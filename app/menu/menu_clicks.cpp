@@ -1,5 +1,6 @@
 #include "app/game/game.h"
 #include "app/menu/main_menu.h"
+#include "app/widgets/description_box.h"
 
 namespace app {
 namespace {
@@ -10,17 +11,17 @@ constexpr std::uint32_t kQuitFromGame = 164;
 constexpr std::uint32_t kQuitButton = 165;
 constexpr std::uint32_t kOpenPreviewed = 178;
 constexpr std::uint32_t kClosePreview = 179;
-constexpr std::uint32_t kPreviewDescription = 0x2002;
 
 } // namespace
 
 void Game::menuClicked(std::int32_t window, std::uint32_t id) {
     if (screen.visible(previewWindow)) {
         if (id != kOpenPreviewed && id != kClosePreview) return;
-        // The description box is the preview's text until it can be edited; what it holds is kept in memory only.
+        // What the player typed into the description is kept in memory only.
         if (chosenNeighborhood >= 0 && static_cast<std::size_t>(chosenNeighborhood) < neighborhoods.size()) {
-            const std::string typed = screen.text(screen.find(previewWindow, kPreviewDescription));
+            const std::string& typed = previewDescription->text;
             if (!typed.empty()) neighborhoods[static_cast<std::size_t>(chosenNeighborhood)].description = typed;
+            previewDescription->unfocus(screen);
         }
         if (id == kClosePreview) {
             screen.setVisible(previewWindow, false);

@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint32_t kCardScript = 0x49001000;
 constexpr std::uint32_t kTextGroup = 0x7F3A262A;
 constexpr std::uint32_t kFamilyText = 0xA009;
-constexpr std::int32_t kFamilyTextLimit = 1000;
+constexpr std::size_t kFamilyTextLimit = 1000;
 constexpr std::int32_t kCardGap = 60; // between the lot's point and the card
 
 constexpr wrn::ui::Rgba kAtHomeColor{5.0f / 255, 6.0f / 255, 113.0f / 255, 1};
@@ -86,7 +86,7 @@ void NeighborhoodUi::makeCardWindows() {
         screen.setPassive(glow);
         screen.setVisible(glow, false);
     }
-    options->attachFamilyText(screen.find(screen.find(card, kFamilyPart), kFamilyText), kFamilyTextLimit);
+    familyText.attach(screen, screen.find(screen.find(card, kFamilyPart), kFamilyText), kFamilyTextLimit, false);
 }
 
 void NeighborhoodUi::showCard(std::uint32_t lot, std::int32_t x, std::int32_t y) {
@@ -115,7 +115,7 @@ void NeighborhoodUi::showCard(std::uint32_t lot, std::int32_t x, std::int32_t y)
             screen.setText(screen.find(part, 0xA006), shown->familyName);
             screen.setText(screen.find(part, 0xA007), shown->name);
             screen.setText(screen.find(part, 0xA008), moneyOr(shown->worth));
-            options->setFamilyText(shown->description);
+            familyText.setText(screen, shown->description);
             if (shown->familyPicture.width != 0) screen.setImage(screen.find(part, 0xA005), shown->familyPicture);
         } else {
             showApartments(*shown);
@@ -213,7 +213,7 @@ void NeighborhoodUi::showApartmentRow(std::int32_t part, std::int32_t k, const L
 }
 
 void NeighborhoodUi::hideCard() {
-    if (familyTextShown) options->unfocusFamilyText();
+    if (familyTextShown) familyText.unfocus(screen);
     familyTextShown = false;
     if (card == -1) {
         shownLot = 0;

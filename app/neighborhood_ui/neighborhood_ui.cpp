@@ -119,7 +119,7 @@ std::array<std::int32_t, 2> absolutePlace(const wrn::ui::Screen& screen, std::in
 
 NeighborhoodUi::NeighborhoodUi(wrn::ui::Screen& screen, wrn::content::UiData& ui, std::int32_t width,
                                std::int32_t height)
-    : NeighborhoodUi(screen, ui, width, height, pendingNeighborhoodOptions(screen)) {}
+    : NeighborhoodUi(screen, ui, width, height, pendingNeighborhoodOptions()) {}
 
 NeighborhoodUi::NeighborhoodUi(wrn::ui::Screen& screen, wrn::content::UiData& ui, std::int32_t width,
                                std::int32_t height, std::unique_ptr<NeighborhoodOptions> options)
@@ -216,6 +216,8 @@ void NeighborhoodUi::openOptionsBox() {
 }
 
 void NeighborhoodUi::close() {
+    // Text input stops with the box's windows.
+    familyText.unfocus(screen);
     optionsMenu.close();
     options->remove();
     audioOptions.remove();
@@ -228,7 +230,7 @@ void NeighborhoodUi::close() {
     tagIcon = -1;
     cardFrame = -1;
     bar = -1;
-    options->attachFamilyText(-1, 0);
+    familyText.attach(screen, -1, familyText.maxLength, false);
     familyTextShown = false;
     tagLines.clear();
     tagLot = 0;

@@ -4,6 +4,7 @@
 #include "app/options/audio_options_panel.h"
 #include "app/options/game_options_panel.h"
 #include "app/options/options_menu.h"
+#include "app/widgets/description_box.h"
 #include "formats/nhood/nhood_lot.h"
 #include "formats/package/dbpf_package.h"
 #include "formats/picture/pixels.h"
@@ -97,7 +98,7 @@ public:
 
     // Removes no window from the screen at its end.
     NeighborhoodUi(wrn::ui::Screen& screen, wrn::content::UiData& ui, std::int32_t width, std::int32_t height);
-    // The same with the options pages and the family text reached through `options`.
+    // The same with the graphics options page reached through `options`.
     NeighborhoodUi(wrn::ui::Screen& screen, wrn::content::UiData& ui, std::int32_t width, std::int32_t height,
                    std::unique_ptr<NeighborhoodOptions> options);
 
@@ -168,7 +169,7 @@ private:
     std::array<std::int32_t, 2> cardPoint{};
 
 public:
-    // The options panels and the card's family text, through their one door.
+    // The graphics options page, through its one door.
     std::unique_ptr<NeighborhoodOptions> options;
     OptionsMenu optionsMenu{screen}; // on the options box; its pages open and close it
     // Its pages; the game copies the lot screens' settings in.
@@ -196,7 +197,9 @@ private:
 
 public:
     std::uint32_t shownLot = 0;
-    bool familyTextShown = false; // the family part of the card is shown, so the game drives its text
+    // The card's family description, a 1000-character box; while its part is shown the game drives it.
+    DescriptionBox familyText;
+    bool familyTextShown = false;
 
 private:
     std::int32_t chosenApartment = 0; // 1 to 4, 0 for none

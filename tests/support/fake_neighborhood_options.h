@@ -10,8 +10,8 @@
 
 namespace wrn::test {
 
-// The neighborhood screen's options pages and family text as a test scripts them: the calls in order, the click
-// answers by window, and the family text last set.
+// The neighborhood screen's graphics options page as a test scripts it: the calls in order and the click answers by
+// window.
 class FakeNeighborhoodOptions final : public app::NeighborhoodOptions {
 public:
     void load(std::int32_t window) override {
@@ -29,19 +29,10 @@ public:
         return found->second;
     }
     void close() override { calls.push_back("close"); }
-    void attachFamilyText(std::int32_t window, std::int32_t limit) override {
-        familyWindow = window;
-        familyLimit = limit;
-    }
-    void setFamilyText(std::string_view text) override { familyText = std::string(text); }
-    void unfocusFamilyText() override { calls.push_back("unfocus"); }
 
     std::int32_t host = -1;
     std::vector<std::string> calls;
     std::map<std::int32_t, std::int32_t> answers; // a page takes these windows' clicks with this code
-    std::int32_t familyWindow = -1;
-    std::int32_t familyLimit = 0;
-    std::string familyText;
 };
 
 } // namespace wrn::test

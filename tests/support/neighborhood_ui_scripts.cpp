@@ -65,6 +65,18 @@ Win flat(std::uint32_t id, int x, int y, int width, int height, std::uint32_t in
     return {"IGZWinGen", id, x, y, width, height, picture(instance), std::move(children), shown};
 }
 
+// The family part's description: a wrapped edit window whose first child holds its scroll bar.
+Win familyText() {
+    return {"IGZWinTextEdit",
+            0xA009,
+            30,
+            110,
+            kFamilyTextWidth,
+            100,
+            "font=Default colorfontnormal=(20,20,20) caretcolor=(20,20,20) wrapped=yes",
+            {{"IGZWinGen", kFamilyTextBarHolder, 0, 0, 10, 100}}};
+}
+
 // A strip 483 wide (four slots), its frame parts and arrows by the ids the layout moves.
 Win strip() {
     return {"IGZWinGen",
@@ -217,7 +229,7 @@ std::string cardScript() {
                                 label(0xA006, 110, 30, 250, 14),
                                 label(0xA007, 110, 50, 250, 14),
                                 label(0xA008, 110, 70, 250, 14),
-                                label(0xA009, 30, 110, 330, 100),
+                                familyText(),
                                 button(0xA00A, 350, 30, 20)}),
               cardPart(0xE000,
                        {label(0xE003, 30, 30, 300, 14), label(0xE004, 30, 50, 300, 100), button(0xE007, 350, 30, 20)}),

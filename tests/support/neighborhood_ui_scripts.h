@@ -51,6 +51,9 @@ inline constexpr int kOptionsFrameWidth = 270;
 inline constexpr int kCardWidth = 400;
 inline constexpr int kCardHeight = 300;
 inline constexpr int kCardFrameInset = 4;
+// The family text 0xA009, a wrapped edit window 330 × 100 at (30, 110); its first child holds the scroll bar.
+inline constexpr std::uint32_t kFamilyTextBarHolder = 0xA0090;
+inline constexpr int kFamilyTextWidth = 330;
 
 // The tag picture is 64 × 64: its top-left 60 × 60 one colour, the rest another.
 inline constexpr std::uint32_t kTagPicture = 0x14416193;

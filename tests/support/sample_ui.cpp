@@ -1,6 +1,7 @@
 #include "support/sample_ui.h"
 
 #include "support/byte_builder.h"
+#include "support/editing_scripts.h"
 #include "support/font_files.h"
 #include "support/lot_ui_scripts.h"
 #include "support/neighborhood_ui_scripts.h"
@@ -148,8 +149,12 @@ std::string previewScript() {
                        "<LEGACY iid=IGZWinText id=0x2003 area=(16,12,464,36) font=default forecolor=(255,255,255) "
                        "winflag_visible=yes>\n"
                        "<LEGACY iid=IGZWinBMP id=0x2001 area=(16,44,208,188) winflag_visible=yes>\n"
-                       "<LEGACY iid=IGZWinText id=0x2002 area=(224,44,464,188) font=default forecolor=(230,230,230) "
-                       "wrapped=yes winflag_visible=yes>\n"
+                       "<LEGACY iid=IGZWinTextEdit id=0x2002 area=(224,44,464,188) font=default "
+                       "colorfontnormal=(230,230,230) highlightcolor=(60,90,200) colorfonthilited=(255,255,255) "
+                       "caretcolor=(255,255,255) wrapped=yes winflag_visible=yes>\n"
+                       "<CHILDREN>\n"
+                       "<LEGACY iid=IGZWinGen id=0x2102 area=(0,0,10,144) winflag_visible=yes>\n"
+                       "</CHILDREN>\n"
                        "{}"
                        "<LEGACY iid=IGZWinBtn id=0xB2 area=(264,300,354,340) {} winflag_visible=yes>\n"
                        "<LEGACY iid=IGZWinBtn id=0xB3 area=(364,300,454,340) {} winflag_visible=yes>\n"
@@ -191,7 +196,9 @@ std::vector<RawEntry> sampleMenuEntries() {
             pictureEntry(kMenuGroup, kSubHoodButton, buttonPicture(40, 40, {60, 130, 80})),
             pictureEntry(kZoraPictureGroup, kZoraPictures[0], flatPicture(40, 55, kZoraColours[0])),
             pictureEntry(kZoraPictureGroup, kZoraPictures[1], flatPicture(40, 55, kZoraColours[1])),
-            tableEntry(kMenuTextGroup, kMenuTextTable, menuTexts())};
+            tableEntry(kMenuTextGroup, kMenuTextTable, menuTexts()),
+            // The description boxes' scroll bar.
+            editing::boxBarPictures()[0], editing::boxBarPictures()[1]};
 }
 
 // The game's message boxes: the edged frame and button pictures and the quit box's texts (group 0x7FA7DC7C:

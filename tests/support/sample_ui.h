@@ -55,6 +55,11 @@ inline constexpr std::uint8_t kTileBackColour[3] = {20, 40, 90};
 inline constexpr std::uint32_t kBareMenuPicture = 0x49A01016;
 std::vector<RawEntry> bareMenuEntries();
 
+// The preview's description 0x2002, a wrapped edit window, stands at (224, 44) of the preview's panel at (160, 120),
+// 240 × 144; its first child holds the scroll bar of the description boxes' pictures (support/editing_scripts.h).
+inline constexpr int kPreviewDescriptionX = 160 + 224, kPreviewDescriptionY = 120 + 44;
+inline constexpr int kPreviewDescriptionWidth = 240, kPreviewDescriptionHeight = 144;
+
 // The main menu: the backdrop, the beacon, the Zora and their windows, the tile container, the page buttons and
 // the quit and back-to-game buttons; the tile and the preview scripts; their pictures and texts.
 std::vector<RawEntry> sampleMenuEntries();

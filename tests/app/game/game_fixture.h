@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/game/game.h"
+#include "app/widgets/description_box.h"
 
 #include "content/ui/ui_data.h"
 #include "support/lot_ui_scripts.h"
@@ -214,6 +215,8 @@ struct GameTestAccess {
     static std::int32_t rotationMarker(const Game& game) { return game.rotationMarker; }
     static PartOwner<BuyHand>& buyHand(Game& game) { return game.buyHand; }
     static PartOwner<CheatConsole>& cheatConsole(Game& game) { return game.cheatConsole; }
+    static DescriptionBox& previewDescription(Game& game) { return *game.previewDescription; }
+    static DescriptionBox& tileBox(Game& game, std::size_t tile) { return *game.tileBoxes.at(tile); }
     static HandSeams& handSeams(Game& game) { return game.handSeams; }
     static MoneyText& moneyText(Game& game) { return game.moneyText; }
     static auto& wallManager(Game& game) { return game.wallManager; }

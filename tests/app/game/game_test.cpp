@@ -72,9 +72,9 @@ TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
     const std::string out = testing::internal::GetCapturedStdout();
     const std::vector<std::string> missing = made.missingParts();
     ASSERT_FALSE(missing.empty());
-    EXPECT_EQ(missing.front(), "preview description box");
+    EXPECT_EQ(missing.front(), "neighborhood effects") << "the preview's description box is made with the menu";
     EXPECT_EQ(missing.back(), "cursors");
-    const std::string line = "info: not part of this version yet: preview description box, neighborhood effects";
+    const std::string line = "info: not part of this version yet: neighborhood effects, camera height";
     const std::size_t at = out.find(line);
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.find("not part of this version yet", at + line.size()), std::string::npos);

@@ -68,7 +68,7 @@ TEST_F(MenuClicksTest, withThePreviewUpOnlyItsTwoButtonsCount) {
     EXPECT_FALSE(GameTestAccess::firstClickWaits(made));
 
     // What the description holds when the preview closes is the neighborhood's description from then on.
-    screen().setText(inPreview(0x2002), "Typed by the player");
+    GameTestAccess::previewDescription(made).setText(screen(), "Typed by the player");
     click(inPreview(179));
     EXPECT_FALSE(screen().visible(preview()));
     EXPECT_EQ(screen().modal, -1);

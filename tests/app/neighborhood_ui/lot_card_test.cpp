@@ -1,5 +1,7 @@
 #include "app/neighborhood_ui/neighborhood_screen_fixture.h"
 
+#include "support/editing_scripts.h"
+
 namespace app::test {
 namespace {
 
@@ -96,7 +98,7 @@ TEST_F(HoodScreen, eachCardKindShowsItsOnePartWithItsTexts) {
         NeighborhoodUi::Cards cards;
         cards[5] = row.card;
         openCards(std::move(cards));
-        options->familyText = "";
+        ui->familyText.text = "";
         ui->showCard(5, 100, 100);
         EXPECT_EQ(ui->shownLot, 5u);
         for (int part : screen->children(probe().card()))
@@ -104,7 +106,7 @@ TEST_F(HoodScreen, eachCardKindShowsItsOnePartWithItsTexts) {
         for (const auto& [id, text] : row.texts)
             EXPECT_EQ(screen->text(in(inCard(row.part), id)), text) << std::hex << id;
         EXPECT_EQ(ui->familyTextShown, row.familyText);
-        EXPECT_EQ(options->familyText, row.familyText ? row.card.description : "");
+        EXPECT_EQ(ui->familyText.text, row.familyText ? row.card.description : "");
         EXPECT_EQ(screen->imageSize(in(inCard(0xA000), 0xA005)).width, static_cast<int>(row.card.familyPicture.width));
         EXPECT_EQ(probe().cardFrame(), in(inCard(row.part), row.part | 1));
     }
@@ -217,17 +219,58 @@ TEST_F(HoodScreen, hideCardEndsTheFamilyTextsEditingAndHidesTheCardAndBothGlows)
     cards[1] = familyCard("Pleasant", "Home", 20000, "Their story");
     cards[2] = forSaleCard("Empty lot", 975, 975);
     openCards(std::move(cards));
+    int started = 0;
+    int stopped = 0;
+    ui->familyText.startTextInput = [&] { ++started; };
+    ui->familyText.stopTextInput = [&] { ++stopped; };
     ui->showCard(2, 100, 100);
     ui->hideCard();
-    EXPECT_EQ(std::count(options->calls.begin(), options->calls.end(), "unfocus"), 0) << "no family text shown";
     ui->showCard(1, 900, 100);
     EXPECT_EQ(screen->x(probe().card()), 900 - 400 - 60);
+    const std::array<std::int32_t, 2> text = place(in(inCard(0xA000), 0xA009));
+    ASSERT_TRUE(ui->familyText.mouseDown(*screen, text[0] + 20, text[1] + 5, 0, false));
+    ui->familyText.mouseUp(*screen, text[0] + 20, text[1] + 5);
+    ASSERT_TRUE(ui->familyText.focused);
+    EXPECT_EQ(started, 1);
     ui->hideCard();
-    EXPECT_EQ(options->calls.back(), "unfocus");
+    EXPECT_FALSE(ui->familyText.focused);
+    EXPECT_EQ(stopped, 1);
     EXPECT_EQ(ui->shownLot, 0u);
     EXPECT_FALSE(ui->familyTextShown);
     for (int window : {probe().card(), probe().cardGlow(), probe().pointerGlow()})
         EXPECT_FALSE(screen->visible(window));
+}
+
+// The family description is a 1000-character box whose bar stands at the text's right edge and counts its lines;
+// closing the screen leaves the box without a window.
+TEST_F(HoodScreen, theFamilyTextIsAScrolledBoxWithItsBarAtTheTextsRightEdge) {
+    ui.reset();
+    std::vector<wrn::test::RawEntry> entries = hood_ui::resources();
+    for (wrn::test::RawEntry& entry : wrn::test::editing::boxBarPictures())
+        entries.push_back(std::move(entry));
+    open(std::move(entries));
+    make(1280, 800);
+    std::string story = "Their story";
+    for (int k = 1; k < 40; ++k)
+        story += "\nline " + std::to_string(k);
+    NeighborhoodUi::Cards cards;
+    cards[1] = familyCard("Pleasant", "Home", 20000, story);
+    openCards(std::move(cards));
+    const std::int32_t text = in(inCard(0xA000), 0xA009);
+    const std::int32_t holder = in(text, hood_ui::kFamilyTextBarHolder);
+    EXPECT_EQ(screen->x(holder), hood_ui::kFamilyTextWidth - wrn::test::editing::kBarWidth);
+    EXPECT_EQ(screen->y(holder), 0);
+    EXPECT_EQ(screen->width(holder), wrn::test::editing::kBarWidth);
+    EXPECT_EQ(ui->familyText.bar.holder, holder);
+
+    ui->showCard(1, 100, 100);
+    EXPECT_EQ(ui->familyText.text, story);
+    EXPECT_EQ(ui->familyText.bar.count, 40);
+    EXPECT_EQ(ui->familyText.bar.visible, screen->visibleLines(text));
+    EXPECT_LT(ui->familyText.bar.visible, 40);
+    EXPECT_TRUE(screen->visible(ui->familyText.bar.thumbMiddle));
+    ui->close();
+    EXPECT_EQ(ui->familyText.window, -1);
 }
 
 TEST_F(HoodScreen, aCardWhosePartHasNoFrameShowsNoGlow) {

@@ -97,8 +97,9 @@ TEST_F(HoodScreen, opensTheRootBarNameBinsAndOptionsBoxInTheirPlaces) {
     EXPECT_EQ(screen->height(p.optionsBox()), 200);
     EXPECT_FALSE(screen->visible(p.optionsBox()));
     EXPECT_EQ(options->host, p.optionsBox());
-    EXPECT_EQ(options->familyWindow, in(inCard(0xA000), 0xA009));
-    EXPECT_EQ(options->familyLimit, 1000);
+    EXPECT_EQ(ui->familyText.window, in(inCard(0xA000), 0xA009));
+    EXPECT_EQ(ui->familyText.maxLength, 1000u);
+    EXPECT_FALSE(ui->familyText.singleLine);
 
     // The card and both glows: made, hidden, the glows passive.
     EXPECT_FALSE(screen->visible(p.card()));
@@ -536,8 +537,9 @@ TEST_F(HoodScreen, hideAllTwiceThenBackRestoresTheVisibilityOfTheFirstHiding) {
 
 class PendingOptions : public wrn::test::PanelScreen {};
 
-// This version's options: no page, no click, the family text written plainly, and one log line for every opening.
-TEST_F(PendingOptions, loadNoPageTakeNoClickWriteTheFamilyTextAndSaySoOnce) {
+// This version's options: no page, no click, and one log line for every opening; the card's family text is the
+// screen's own.
+TEST_F(PendingOptions, loadNoPageTakeNoClickAndSaySoOnce) {
     open(hood_ui::resources());
     const std::string log = wrn::test::warned([&] {
         NeighborhoodUi hood(*screen, *data, 1280, 800);
