@@ -1,12 +1,12 @@
 #include "scene/zora/character_assets.h"
 
 #include "scene/assets/assets.h"
-#include "scene/zora/character_assets_fixture.h"
 #include "scene/zora/mesh_overlay_catalog.h"
 #include "scene/zora/mesh_overlay_fit.h"
 #include "scene/zora/newborn_face.h"
 #include "scene/zora/newborn_face_material.h"
 #include "scene/zora/newborn_face_shape.h"
+#include "support/character_install.h"
 
 #include <gtest/gtest.h>
 

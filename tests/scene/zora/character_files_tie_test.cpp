@@ -5,13 +5,13 @@
 #include "formats/package/dbpf_package.h"
 #include "formats/package/package_image.h"
 #include "scene/assets/assets.h"
-#include "scene/zora/character_assets_fixture.h"
 #include "scene/zora/made_look.h"
 #include "scene/zora/mesh_overlay_fit.h"
 #include "scene/zora/newborn_face.h"
 #include "scene/zora/newborn_face_shape.h"
 #include "sim/saving/characters/new_character_files.h"
 #include "sim/saving/characters/new_character_files_fixture.h"
+#include "support/character_install.h"
 #include "support/new_character_fixture.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "scene/zora/face_blend.h"
 
-#include "scene/zora/face_fixture.h"
+#include "support/generated_face.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

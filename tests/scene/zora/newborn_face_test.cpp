@@ -1,9 +1,9 @@
 #include "scene/zora/newborn_face.h"
 
 #include "formats/scenegraph/rcol.h"
-#include "scene/zora/face_fixture.h"
 #include "scene/zora/look_fixture.h"
 #include "support/failure.h"
+#include "support/generated_face.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

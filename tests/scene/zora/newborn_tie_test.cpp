@@ -1,8 +1,8 @@
 #include "scene/zora/newborn_face.h"
 #include "scene/zora/newborn_look.h"
 
-#include "scene/zora/face_fixture.h"
 #include "scene/zora/look_fixture.h"
+#include "support/generated_face.h"
 #include "support/new_character_fixture.h"
 
 #include <gtest/gtest.h>

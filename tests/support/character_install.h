@@ -1,9 +1,9 @@
 #pragma once
 
-#include "scene/zora/face_shape_fixture.h"
 #include "scene/zora/newborn_look.h"
 #include "scene/zora/outfit_catalog.h"
 #include "support/character_catalog.h"
+#include "support/face_shape_install.h"
 
 #include <array>
 #include <cstdint>
