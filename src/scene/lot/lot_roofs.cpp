@@ -203,19 +203,18 @@ bool shapeEntry(LotSceneBuilder& self, const roofs::Roof& entry, std::uint64_t& 
     } else {
         const float bTurned = self.heights.corner(g, std::trunc(entry.x1), std::trunc(entry.y1));
         auto diagonal = DiagonalRoof::of(entry, bTurned, tuning);
-        if (diagonal) {
-            const std::uint64_t cost = roofCost(diagonal->columns, diagonal->rows, 0);
-            if (cost > kRoofGeometryBudget - budgetUsed) return false;
-            budgetUsed += cost;
-        }
+        const array3d::Array3D* corners = self.heights.grid();
+        const float sizeX = corners ? float(corners->sizeX) - 1 : kNoLotSize;
+        const float sizeY = corners ? float(corners->sizeY) - 1 : kNoLotSize;
+        const std::uint64_t cost =
+            diagonal ? roofCost(diagonal->columns, diagonal->rows, 0) : roundRoofCost(entry, b, sizeX, sizeY);
+        if (cost > kRoofGeometryBudget - budgetUsed) return false;
+        budgetUsed += cost;
         roof.look = makeLook(self, entry);
         if (diagonal) {
             addDiagonalRoof(roof.primitives, *diagonal, atlasFirst(roof.look));
             roof.shape = diagonalShape(b, *diagonal);
         } else {
-            const array3d::Array3D* corners = self.heights.grid();
-            const float sizeX = corners ? float(corners->sizeX) - 1 : kNoLotSize;
-            const float sizeY = corners ? float(corners->sizeY) - 1 : kNoLotSize;
             if (addRoundRoof(roof.primitives, entry, b, atlasFirst(roof.look), sizeX, sizeY)) {
                 roof.shape.baseHeight = b;
             } else if (int(entry.shape) != kGreenhouseKind) {

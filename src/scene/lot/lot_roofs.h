@@ -13,8 +13,8 @@
 namespace wrn::scene::lotscene {
 
 inline constexpr std::size_t kMostShapedRoofs = 1024;
-// Vertices and meeting records, over all grid and turned roofs of a lot: at 32 bytes a vertex about 128 MB, some
-// twenty roofs the size of a whole 64-tile lot.
+// Vertices and meeting records, over all grid, turned and round roofs of a lot: at 32 bytes a vertex about 128 MB,
+// some twenty roofs the size of a whole 64-tile lot.
 inline constexpr std::uint64_t kRoofGeometryBudget = 4194304;
 inline constexpr std::size_t kMostGlassPieces = 65536;
 

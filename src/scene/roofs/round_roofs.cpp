@@ -40,16 +40,22 @@ roundroofs::Setup setupOf(const roofs::Roof& roof, float baseHeight, float lotSi
     return s;
 }
 
-// Ring vertices and, for a spire, its hip strips' vertices; broken numbers count as too many.
-bool tooLarge(const roundroofs::Setup& s, std::uint32_t kind) {
-    constexpr double kLimit = double(kMaxRoundRoofVertices);
+constexpr double kLimit = double(kMaxRoundRoofVertices);
+
+double segmentsOf(const roundroofs::Setup& s) { return std::max(48.0, std::ceil(2 * std::numbers::pi * s.radius)); }
+
+// Ring vertices and, for a spire, its hip strips' vertices; broken numbers count as more than the limit.
+double ringVertices(const roundroofs::Setup& s, std::uint32_t kind) {
     const double rise = double(s.slope) * s.height;
-    if (!(rise <= kLimit) || !std::isfinite(s.radius)) return true;
-    const double segments = std::max(48.0, std::ceil(2 * std::numbers::pi * s.radius));
-    double count = segments * (5 * std::max<double>(s.radius, s.height) + 3);
+    if (!(rise <= kLimit) || !std::isfinite(s.radius)) return 2 * kLimit;
+    double count = segmentsOf(s) * (5 * std::max<double>(s.radius, s.height) + 3);
     if (kind == kSpire) count += 32 * (std::ceil(rise) + 1); // 16 strips of k + 1 pairs
-    return !(count <= kLimit);
+    return count;
 }
+
+bool tooLarge(const roundroofs::Setup& s, std::uint32_t kind) { return !(ringVertices(s, kind) <= kLimit); }
+
+bool roundKind(std::uint32_t kind) { return kind == kCone || kind == kDome || kind == kSpire; }
 
 struct Ring {
     float z = 0;
@@ -193,9 +199,17 @@ int bandMaterial(const RoofLook& look, int band) {
 
 } // namespace roundroofs
 
+std::uint64_t roundRoofCost(const roofs::Roof& roof, float baseHeight, float lotSizeX, float lotSizeY) {
+    if (!roundKind(roof.shape)) return 0;
+    const roundroofs::Setup s = setupOf(roof, baseHeight, lotSizeX, lotSizeY);
+    if (tooLarge(s, roof.shape)) return 0;
+    // Each ring vertex starts two triangles of unshared corners; the underside is one triangle a segment or side.
+    return std::uint64_t(6 * ringVertices(s, roof.shape) + 3 * segmentsOf(s)) + 24;
+}
+
 bool addRoundRoof(RoofPrimitives& primitives, const roofs::Roof& roof, float baseHeight, const RoofLook& look,
                   float lotSizeX, float lotSizeY) {
-    if (roof.shape != kCone && roof.shape != kDome && roof.shape != kSpire) return false;
+    if (!roundKind(roof.shape)) return false;
     roundroofs::Setup s = setupOf(roof, baseHeight, lotSizeX, lotSizeY);
     if (tooLarge(s, roof.shape)) {
         WRN_WARN_ONCE("round roofs: a round roof needing more than 1048576 vertices is left out");

@@ -31,6 +31,9 @@ struct RingMesh {
               int count) const;
 };
 
+// What drawing a kind 7, 8 or 9 roof may make, in vertices; 0 for any other kind and for one too large to draw.
+std::uint64_t roundRoofCost(const roofs::Roof& roof, float baseHeight, float lotSizeX, float lotSizeY);
+
 // Draws a kind 7, 8 or 9 roof and returns true, also when it is too large to draw; false, with nothing drawn, for
 // any other kind. `look.tile` colours the sloped bands (the lot roof stage puts the atlas there when it has one).
 // A spire's grown footprint is kept within the lot's size in tiles.

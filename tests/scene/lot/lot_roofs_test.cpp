@@ -1,5 +1,6 @@
 #include "scene/lot/lot_walls_fixture.h"
 #include "scene/roofs/roof_meshes.h"
+#include "scene/roofs/round_roofs.h"
 #include "support/cpu_raster.h"
 #include "support/stb_pictures.h"
 
@@ -389,6 +390,26 @@ TEST_F(LotRoofs, TheBiggestSensibleTurnedRoofIsRefusedWhileWholeLotRoofsOnFourSt
         scene::DiagonalRoof::of(roofEntry(10, -256, 0, 256, 0), 0, nullptr);
     ASSERT_TRUE(biggest);
     EXPECT_GT(scene::lotscene::roofCost(biggest->columns, biggest->rows, 0), scene::lotscene::kRoofGeometryBudget);
+}
+
+TEST_F(LotRoofs, ARoundRoofPastTheGeometryBudgetIsRefusedWhileWholeLotRoundRoofsAreDrawn) {
+    // About 806,000 ring vertices, within a round roof's own limit, but drawn as some 4.8 million vertices.
+    const roofs::Roof dome = roofEntry(8, 0, 0, 225, 225);
+    lot.roof(dome);
+    for (std::int32_t level = 1; level <= 4; ++level)
+        lot.roof(roofEntry(7 + std::uint32_t(level % 3), 0, 0, 64, 64, level));
+    openRoofs();
+    testing::internal::CaptureStderr();
+    shape();
+    EXPECT_EQ(logged(testing::internal::GetCapturedStderr(), kPastBudget), 1u);
+    EXPECT_GT(scene::roundRoofCost(dome, 0, 1e9f, 1e9f), scene::lotscene::kRoofGeometryBudget);
+    ASSERT_EQ(shaped().size(), 4u);
+    std::uint64_t made = 0;
+    for (const ShapedRoof& roof : shaped()) {
+        EXPECT_GT(verticesOf(roof), 0u);
+        made += verticesOf(roof);
+    }
+    EXPECT_LE(made, scene::lotscene::kRoofGeometryBudget);
 }
 
 TEST_F(LotRoofs, SecondLargeGreenhouseLosesItsGlass) {

@@ -285,6 +285,7 @@ TEST_P(RoundRoofCap, tooLargeIsLeftOutYetCountsAsDrawn) {
         EXPECT_TRUE(scene::addRoundRoof(primitives, roof, kBase, kFullLook, kLot, kLot));
         EXPECT_TRUE(primitives.empty());
     }
+    EXPECT_EQ(scene::roundRoofCost(roof, kBase, kLot, kLot), 0u) << "nothing drawn, nothing counted";
     const std::string log = testing::internal::GetCapturedStderr();
     const std::string sentence = "round roofs: a round roof needing more than 1048576 vertices is left out";
     ASSERT_NE(log.find(sentence), std::string::npos) << log;
@@ -311,6 +312,37 @@ TEST_F(RoundRoofs, aSensibleSteepSpireIsStillDrawn) {
     scene::RoofPrimitives steep;
     EXPECT_TRUE(scene::addRoundRoof(steep, roofEntry(9, 0, 0, 1, 1, 16), kBase, kFullLook, kLot, kLot));
     EXPECT_FALSE(steep.empty());
+}
+
+std::size_t drawnVertices(const scene::RoofPrimitives& primitives) {
+    std::size_t vertices = 0;
+    for (const auto& [material, primitive] : primitives)
+        vertices += vertexCount(primitive);
+    return vertices;
+}
+
+TEST_F(RoundRoofs, theCostHoldsWhatDrawingMakes) {
+    struct Row {
+        const char* name;
+        roofs::Roof roof;
+        bool near; // a spire's octagon and hip strips draw fewer than the rings counted for them
+    };
+    const std::vector<Row> rows{
+        {"small cone", roofEntry(7, 2, 2, 5, 5), true},       {"steep cone", roofEntry(7, 0, 0, 4, 4, 8), true},
+        {"whole-lot cone", roofEntry(7, 0, 0, 64, 64), true}, {"whole-lot dome", roofEntry(8, 0, 0, 64, 64), true},
+        {"steep spire", roofEntry(9, 0, 0, 1, 1, 16), false}, {"whole-lot spire", roofEntry(9, 0, 0, 64, 64), false}};
+    for (const Row& row : rows) {
+        scene::RoofPrimitives primitives;
+        ASSERT_TRUE(scene::addRoundRoof(primitives, row.roof, kBase, kFullLook, kLot, kLot)) << row.name;
+        const std::size_t drawn = drawnVertices(primitives);
+        const std::uint64_t cost = scene::roundRoofCost(row.roof, kBase, kLot, kLot);
+        EXPECT_GT(drawn, 0u) << row.name;
+        EXPECT_LE(drawn, cost) << row.name;
+        if (row.near) {
+            EXPECT_LE(cost, 2 * drawn + 1000) << row.name << ": the cost stays near what is drawn";
+        }
+    }
+    EXPECT_EQ(scene::roundRoofCost(roofEntry(3, 0, 0, 64, 64), kBase, kLot, kLot), 0u) << "not a round roof";
 }
 
 } // namespace
