@@ -74,10 +74,19 @@ std::string JobPanel::ObjectData::text(std::uint16_t id, std::int32_t index) con
     return code.string(type->group, id, static_cast<std::size_t>(index)).value_or(std::string{});
 }
 
-int JobPanel::child(int window, std::uint32_t id) const { return window < 0 ? -1 : screen->find(window, id); }
+int JobPanel::child(int window, std::uint32_t id) const {
+    if (window < 0) return -1;
+    const std::uint64_t key = std::uint64_t{static_cast<std::uint32_t>(window)} << 32 | id;
+    if (const auto known = foundChildren.find(key); known != foundChildren.end()) return known->second;
+    const int found = screen->find(window, id);
+    // Only found ones are kept: a window added later under the page is still found.
+    if (found >= 0) foundChildren.emplace(key, found);
+    return found;
+}
 
 void JobPanel::attach(wrn::ui::Screen& on, int window) {
     screen = &on;
+    foundChildren.clear();
     page = window;
     for (std::size_t i = 0; i < kSkillRows.size(); ++i) {
         const int row = child(page, kSkillRows[i].row);

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 // The job page of the live panel: the one sub-page that fits the Zora's age and situation, the skill bars with the
@@ -90,6 +91,10 @@ public:
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::optional<wrn::tga::Pixels>> pictures;
 
 private:
+    // The page's windows never change once attached; a refresh looks up some sixty of them, and searching the
+    // page's tree for each was most of its cost.
+    mutable std::unordered_map<std::uint64_t, int> foundChildren;
+
     int child(int window, std::uint32_t id) const;
     void setTip(int window, std::string_view tip);
     // A working-hours text and its tip from the start hour and the hours.
