@@ -32,14 +32,18 @@ Point vertexAt(const std::vector<float>& positions, std::uint32_t index, const T
 
 bool finite(const Point& p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
-// The height of the triangle at (x, y), when the point lies inside its x/y outline.
+// The height of the triangle at (x, y), when the point lies inside its x/y outline. The barycentric weights are
+// compared scaled by the determinant, so that only a triangle that holds the point pays the divisions.
 std::optional<float> heightInside(const CameraHeight::Triangle& t, float x, float y) {
     const auto& v = t.v;
     const float det = (v[4] - v[7]) * (v[0] - v[6]) + (v[6] - v[3]) * (v[1] - v[7]);
     if (std::fabs(det) < 1e-12f) return std::nullopt;
-    const float u = ((v[4] - v[7]) * (x - v[6]) + (y - v[7]) * (v[6] - v[3])) / det;
-    const float w = ((y - v[7]) * (v[0] - v[6]) + (x - v[6]) * (v[7] - v[1])) / det;
-    if (!(u >= 0 && w >= 0 && u + w <= 1)) return std::nullopt;
+    const float a = (v[4] - v[7]) * (x - v[6]) + (y - v[7]) * (v[6] - v[3]);
+    const float b = (y - v[7]) * (v[0] - v[6]) + (x - v[6]) * (v[7] - v[1]);
+    const bool inside = det > 0 ? a >= 0 && b >= 0 && a + b <= det : a <= 0 && b <= 0 && a + b >= det;
+    if (!inside) return std::nullopt;
+    const float u = a / det;
+    const float w = b / det;
     return u * v[2] + w * v[5] + (1 - u - w) * v[8];
 }
 
