@@ -258,6 +258,9 @@ void Game::wireLotActions() {
         hoodUi->audioOptions.takeSettings(lotUi->audioOptions);
         applyAudioOptions();
     };
+    s.closeNotification = [this] {
+        if (lotLife) lotUi->closeClickedNotification(*lotLife);
+    };
     // The buy hand, once the game holds one.
     s.handChanged = [this] { return buyHand && buyHand->changed; };
     s.cancelPurchase = [this, notYet = s.cancelPurchase] {

@@ -46,7 +46,7 @@ LotConstraint keepNearLot(std::array<float, 2> size, const wrn::scene::Transform
 }
 
 // One frame of the shown lot. The cursor and hover, the build tools, the props' fade, the walls' recut, the
-// pictures, the notifications, the dialogs, the effects and the TV stations come with their own parts.
+// pictures, the dialogs, the effects and the TV stations come with their own parts.
 void Game::updateLot(std::uint64_t now) {
     const double seconds = static_cast<double>(now - lastFrame) / 1e9;
     const float dt = static_cast<float>(std::min(seconds, 0.1));
@@ -120,6 +120,7 @@ void Game::liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera) {
     moneyText.update(screen, static_cast<double>(now - lastFrame) / 1e9);
     lotUi->showLife(*lotLife);
     drawLotUiPicture();
+    lotUi->showNotifications(*lotLife, static_cast<double>(now - lastFrame) / 1e9);
     followZoraStorey();
 }
 

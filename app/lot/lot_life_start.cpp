@@ -6,11 +6,13 @@
 #include "app/tools/buy_hand.h"
 #include "diag/log.h"
 #include "scene/assets/assets.h"
+#include "sim/core/sim_globals.h"
 
 #include <fmt/format.h>
 
 #include <array>
 #include <map>
+#include <utility>
 
 namespace app {
 namespace {
@@ -41,9 +43,8 @@ void giveNameTables(wrn::content::UiData& ui, wrn::sim::World& world) {
 
 } // namespace
 
-// The lot's looks loading in the background, the free will shown on the game options, the game tips switch, the
-// fence and post-joint questions, the sound events, the TV stations and the lot's effects come with their own
-// parts; until then the lot lives without them.
+// The lot's looks loading in the background, the game tips switch, the fence question, the TV stations and the
+// lot's effects come with their own parts; until then the lot lives without them.
 void Game::startLotLife() {
     std::optional<LoadedSimulation> loaded = finished(lotSimulation, "lot's simulation");
     if (!loaded || !loaded->simulation) return;
@@ -52,6 +53,8 @@ void Game::startLotLife() {
     lotLife = makePart<LotLife>(std::move(*loaded), *assets.get(), lotRouteModels);
     // The hand holds ids of the lot it was used on: a new live lot starts it empty.
     if (buyHand) *buyHand = BuyHand{};
+    lotUi->gameOptions.freeWill = std::as_const(*lotLife).globals()[wrn::sim::global::kFreeWill] != 0;
+    lotUi->gameOptions.showFreeWill();
     wireLotLife();
 
     for (int tick = 0; tick < kStartTicks; ++tick)
@@ -72,14 +75,15 @@ void Game::wireLotLife() {
     showDialogsInGame(world);
     simulation.setTextTables(
         [&ui = ui](std::uint32_t group, std::uint16_t table) { return ui.texts(group, table, kLanguage); });
+    simulation.routes().postTransTest = [this](const std::string& model) { return modelHasPostTrans(model); };
     if (gameWide) world.gameWideInventory = gameWide->inventory;
     giveNameTables(ui, world);
     ensureAudio();
-    world.stopObjectSounds = [this](std::int16_t object) {
-        if (sound) sound->stopObject(object);
-    };
     world.soundEvent = [this](const std::string& name, std::int16_t object, bool stop) {
         onSoundEvent(name, object, stop);
+    };
+    world.stopObjectSounds = [this](std::int16_t object) {
+        if (sound) sound->stopObject(object);
     };
     world.animationSound = [this](std::int16_t zora, const std::string& name) { onAnimationSound(zora, name); };
     lotLife->traceIn(lotScene, lotPose, shownInstances);

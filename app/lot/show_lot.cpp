@@ -58,6 +58,7 @@ void Game::showLot(LotBuilt shown) {
     if (options.bin == "audiooptions") {
         waitForAudioIndex(); // the page lists the stations the index knows
         lotUi->setMode(LotUi::options);
+        lotUi->audioOptions.show(true);
     }
     lotUi->setNeighborhood(hoodName);
     lotShown = true;

@@ -19,7 +19,7 @@ constexpr std::string_view kMarkerEnd = ":bl";
 // The panels that attach to the loaded scripts come with their own screens; until then loading says so.
 void panelsNotYet() {
     wrn::diag::write(wrn::diag::Level::info,
-                     "lot UI: the options panel's graphics page and the notifications aren't part of this version yet");
+                     "lot UI: the options panel's graphics page isn't part of this version yet");
 }
 
 } // namespace

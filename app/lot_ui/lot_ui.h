@@ -11,6 +11,7 @@
 #include "app/options/game_options_panel.h"
 #include "app/options/options_menu.h"
 #include "app/panels/live_panel.h"
+#include "app/panels/notification_stack.h"
 #include "app/panels/pause_frame.h"
 #include "app/panels/queue_panel.h"
 #include "content/catalog/object_thumbnails.h"
@@ -290,6 +291,16 @@ public:
     // Nothing while the portrait loads.
     std::optional<wrn::tga::Pixels> balloonPortrait(LotLife& lotLife, std::int16_t zora);
 
+    // Once a lot frame with its seconds: the world's notifications as bubbles; those whose time is up leave its
+    // list.
+    void showNotifications(LotLife& lotLife, double time);
+    // Carries out `closeNotification`: the clicked bubble's notification leaves the world's list.
+    void closeClickedNotification(LotLife& lotLife);
+    // A message dialog's picture, 40 × 40: the neighbor's portrait, else the object's picture; none for neither.
+    std::optional<wrn::tga::Pixels> messagePicture(LotLife& lotLife, std::int16_t zora, std::uint32_t guid);
+    // The stack's answers for one frame; `held` keeps the pictures it is handed.
+    NotificationStack::Look notificationLook(LotLife& lotLife, std::vector<SharedPicture>& held);
+
     // Members in the order of their life: the screen first, what is found on it after.
     wrn::ui::Screen& screen;
     std::int32_t width = 0;
@@ -350,6 +361,7 @@ public:
     std::int16_t clickedSubject = 0;
     std::int16_t clickedNotification = 0;
     bool notificationClosing = false;
+    NotificationStack notifications; // its portraits are the two notification sets below
     // The household, the live controls and the portraits.
     Skewer skewer;
     QueuePanel queuePanel;
@@ -450,6 +462,7 @@ private:
     void showWants(LotLife& lotLife, std::int16_t zora);
     bool wantPicturePending(const wrn::swaf::Want& want, const WantsPanel::Want& entry) const;
     std::string wantText(const wrn::content::WantDefinition& definition, std::uint32_t number);
+    std::optional<Action> notificationClicked(int handle);
 };
 
 // The control id a ":bl" marker text names: the text less its last three characters, 1 to 8 hexadecimal digits

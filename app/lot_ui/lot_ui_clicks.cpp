@@ -27,6 +27,7 @@ LotUi::Action LotUi::clicked(int handle) {
 
     if (heldPanel >= 0 && id == kHeldSell && screen.parent(parent) == heldPanel && screen.visible(heldPanel))
         return Action::sellHeld;
+    if (const std::optional<Action> bubble = notificationClicked(handle)) return *bubble;
 
     if (wallMenu >= 0 && parent == wallMenu) {
         if (id < 1 || id > 4) return Action::none;

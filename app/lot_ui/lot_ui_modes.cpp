@@ -32,6 +32,7 @@ void LotUi::hideMainWindows() {
 }
 
 void LotUi::close() {
+    notifications.clear(screen);
     closeWallMenu();
     pauseFrame.show(false);
     queuePanel.setVisible(false);

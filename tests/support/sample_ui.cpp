@@ -5,6 +5,7 @@
 #include "support/font_files.h"
 #include "support/lot_ui_scripts.h"
 #include "support/neighborhood_ui_scripts.h"
+#include "support/notification_scripts.h"
 #include "support/reia_builder.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
@@ -236,6 +237,8 @@ std::vector<RawEntry> sampleUiEntries() {
     for (RawEntry& entry : hood_ui::resources())
         entries.push_back(std::move(entry));
     for (RawEntry& entry : lot_ui::lotUiEntries())
+        entries.push_back(std::move(entry));
+    for (RawEntry& entry : panels::noteResources(panels::noteLayoutsText(), panels::kGameNoteConstants))
         entries.push_back(std::move(entry));
     std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> keys;
     for (const RawEntry& entry : entries)

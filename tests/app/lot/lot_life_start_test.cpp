@@ -142,6 +142,32 @@ TEST_F(LifeStartTest, waitsForTheSimulationThenWiresItToTheGamesTextsAndDialogs)
     life().simulation->world().stopObjectSounds(1);
 }
 
+// The game options page shows the simulation's free will, and the simulation's post-joint question is the game's
+// own, which asks the lot's assets once per model.
+TEST_F(LifeStartTest, showsTheSimulationsFreeWillAndAsksTheGameWhetherAModelHasAPostJoint) {
+    for (const std::int16_t freeWill : {0, 1}) {
+        SCOPED_TRACE(freeWill);
+        simulation = {};
+        show();
+        LotUi& lotUi = *GameTestAccess::lotUi(*game);
+        lotUi.gameOptions.freeWill = freeWill == 0;
+        LoadedSimulation made = loaded(0, 0);
+        made.simulation->vm().globals[global::kFreeWill] = freeWill;
+        simulation.set_value(std::move(made));
+        start();
+        ASSERT_TRUE(GameTestAccess::hasLotLife(*game));
+        EXPECT_EQ(lotUi.gameOptions.freeWill, freeWill != 0);
+
+        const auto& postJoint = life().simulation->routes().postTransTest;
+        ASSERT_TRUE(postJoint);
+        GameTestAccess::postTransModels(*game)["fence_post"] = true;
+        EXPECT_TRUE(postJoint("fence_post")) << "the game's answer, from its cache";
+        EXPECT_FALSE(postJoint("no such model"));
+        EXPECT_TRUE(GameTestAccess::postTransModels(*game).contains("no such model")) << "asked once, kept";
+        game.reset();
+    }
+}
+
 // Ten ticks run before the pause or the speed is set: each saw the lot as it was saved. A dialog is open, so buy
 // mode doesn't open and only the start's own pause and speed act.
 TEST_F(LifeStartTest, runsTenTicksBeforeThePauseOrTheSpeedIsSet) {
@@ -264,6 +290,39 @@ TEST_F(LifeStartTest, aLongFrameGivesTheLiveLotATenthOfASecondAndAPausedLotKeeps
     const auto [pausedTicks, pausedGrown] = frameOf2s();
     EXPECT_EQ(pausedTicks, 0);
     EXPECT_EQ(pausedGrown, 0);
+}
+
+// Each lot frame hands the world's notifications to the lot UI's stack, which takes one in; closing its bubble
+// (action 19 after a click on its close button) takes it out of the world's list.
+TEST_F(LifeStartTest, theLotFrameShowsTheWorldsNotificationsAndTheCloseActionClosesTheClickedOne) {
+    show();
+    GameTestAccess::lotUi(*game)->designDialog.window = 0; // stays in live mode
+    simulation.set_value(loaded(0, 0));
+    start();
+    ASSERT_TRUE(GameTestAccess::hasLotLife(*game));
+    wrn::sim::World& world = life().simulation->world();
+    world.notifications.clear();
+    wrn::sim::Notification note;
+    note.kind = 1;
+    note.text = "The mail came.";
+    const std::int16_t id = world.showNotification(note);
+
+    GameTestAccess::lastFrame(*game) = scripted.now;
+    scripted.now += 50'000'000;
+    testing::internal::CaptureStdout();
+    GameTestAccess::updateLot(*game, scripted.now);
+    testing::internal::GetCapturedStdout();
+    LotUi& lotUi = *GameTestAccess::lotUi(*game);
+    const NotificationStack& stack = lotUi.notifications;
+    ASSERT_TRUE(stack.incoming || !stack.shown.empty()) << "taken in in the frame";
+    EXPECT_EQ(stack.incoming ? stack.incoming->id : stack.shown.front().id, static_cast<std::uint16_t>(id));
+
+    lotUi.clickedNotification = id;
+    lotUi.notificationClosing = true;
+    GameTestAccess::lotAction(*game, static_cast<int>(LotUi::Action::closeNotification));
+    EXPECT_TRUE(world.notifications.empty());
+    EXPECT_FALSE(lotUi.notificationClosing);
+    lotUi.designDialog.window = -1;
 }
 
 // The life starts in the frame after the one that showed the lot, the household's portraits in the frame after

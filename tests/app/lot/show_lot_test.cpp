@@ -113,10 +113,31 @@ TEST_F(ShowLotTest, aLotWithoutWidthGetsNoConstraint) {
     EXPECT_FALSE(GameTestAccess::orbit(*game).constraint);
 }
 
-TEST_F(ShowLotTest, audioOptionsOpenTheLotScreenInOptionsMode) {
+// "--bin audiooptions" opens the lot on the audio page, once the sound index is read (the page lists its
+// stations); without an audio system nothing is waited for and the page still opens.
+TEST_F(ShowLotTest, audioOptionsWaitForTheSoundIndexAndOpenTheAudioPageInOptionsMode) {
     options.bin = "audiooptions";
-    show();
-    EXPECT_EQ(GameTestAccess::lotUi(*game)->mode, LotUi::options);
+    for (const bool sound : {false, true}) {
+        SCOPED_TRACE(sound ? "with sound" : "no audio system");
+        game.reset();
+        ui.reset();
+        writeMenuAndLotUi();
+        if (sound) recordSound();
+        soundRecord.readyAfter = 3;
+        soundRecord.updates = 0;
+        makeGame();
+        GameTestAccess::lotServices(*game) = std::make_shared<wrn::test::RecordingLotTaskServices>();
+        GameTestAccess::hoodShown(*game) = true;
+        if (sound) GameTestAccess::ensureAudio(*game);
+        lot = LotBuilt{};
+        lot.prepared = std::make_unique<wrn::test::StubPrepared>();
+        show();
+        const LotUi& lotUi = *GameTestAccess::lotUi(*game);
+        EXPECT_EQ(soundRecord.updates, sound ? 3 : 0) << "the index is waited for";
+        EXPECT_EQ(lotUi.mode, LotUi::options);
+        ASSERT_GE(lotUi.audioOptions.page, 0) << "the page's script is there";
+        EXPECT_TRUE(lotUi.audioOptions.isOpen());
+    }
 }
 
 // Without a live lot the frame poses at the seconds since the lot was shown and the running time grows by at most a
