@@ -95,14 +95,11 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     hoodUi->audioOptions.takeSettings(lotUi->audioOptions);
     hoodUi->gameOptions.takeSettings(lotUi->gameOptions);
     seams.gameOptionsAccepted = [this, act = seams.gameOptionsAccepted] {
-        lotUi->gameOptions.takeSettings(hoodUi->gameOptions);
+        applyGameOptions(hoodUi->gameOptions);
         act();
     };
     screen.onPress = [this](int window) { playPressSound(window); };
-    seams.audioOptionsAccepted = [this] {
-        lotUi->audioOptions.takeSettings(hoodUi->audioOptions);
-        applyAudioOptions();
-    };
+    seams.audioOptionsAccepted = [this] { applyAudioPage(hoodUi->audioOptions); };
     setUpPortraitServices();
     seams.storeyLimits = [this] {
         return std::optional<std::array<bool, 2>>(

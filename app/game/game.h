@@ -82,6 +82,8 @@ namespace app {
 // The parts of the game that come with their own screens and tools; a Game holds each through a PartOwner, empty
 // while this version has no such part, and the steps that use one skip it while it is empty.
 class LotUi;
+class AudioOptionsPanel;
+class GameOptionsPanel;
 class PieMenuUi;
 class NeighborhoodUi;
 class Cursors;
@@ -484,6 +486,12 @@ private:
     void takeResults();
     void pictureOrDraw();
     bool simInBackground() const;
+    // The front screen's audio page takes the mouse while the options box shows it.
+    bool audioPageTakes(const wrn::platform::Event& event);
+    void tickGraphicsOptions(std::uint64_t ms);
+    // A changed game or audio page: the other screen's page takes its settings and the game follows them.
+    void applyAudioPage(AudioOptionsPanel& page);
+    void applyGameOptions(GameOptionsPanel& page);
     bool busy() const;
     bool inNeighborhood() const;
     void swapTurnKeys(wrn::platform::Event& event) const;

@@ -89,9 +89,10 @@ void Game::handleEvent(const Event& platformEvent) {
         cheatConsole->toggle(screen, uiWidth);
         return;
     }
-    // The list rows of the phone book and the type picker and the options panels come with their own parts, each
-    // taking its events after the console's in that order, and the baby-name dialog after the text boxes; until
-    // then none of them is open and every event goes on.
+    // The list rows of the phone book and the type picker come with their own part; until then none is open.
+    if (audioPageTakes(event)) return;
+    // The baby-name dialog comes with its own part, taking its events after the text boxes'; until then it is never
+    // open and every event goes on.
     if (cheatConsole && (cheatConsole->open || cheatConsole->dragging())) {
         float x = event.x;
         float y = event.y;

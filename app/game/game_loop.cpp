@@ -49,6 +49,7 @@ void Game::frame() {
     showPendingPreview(now);
     updateAudio();
     if (cheatConsole) cheatConsole->tick(screen, now / 1000000);
+    tickGraphicsOptions(now / 1000000);
     if (lotShown) updateLot(now);
     if (hoodShown && !lotShown) stepNeighborhood(now);
     if (!(lotShown || hoodShown) || screen.visible(menuWindow)) playVideos();
@@ -59,9 +60,6 @@ void Game::frame() {
     showSprites(static_cast<double>(platform.ticksNs()) / 1e9, lotShown || hoodShown);
     pictureOrDraw();
 }
-
-// Without the game options panel the option reads its default, off.
-bool Game::simInBackground() const { return false; }
 
 void Game::showDamagedFiles() {
     if (!options.picturePath.empty() || !options.damagedFilesMessage) return;

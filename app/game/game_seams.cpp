@@ -38,7 +38,7 @@ GameSeams laterSeams() {
     seams.openOptionsPage = [](const std::string& page) {
         wrn::diag::write(wrn::diag::Level::info, "the options' " + page + " page isn't part of this version yet");
     };
-    seams.gameOptionsAccepted = [] { notYet("the game acting on changed game options isn't"); };
+    seams.gameOptionsAccepted = [] { notYet("the neighborhood's imposters following changed game options aren't"); };
     seams.graphicsOptionsAccepted = [] { notYet("the graphics options aren't"); };
     seams.audioOptionsAccepted = [] { notYet("the audio options aren't"); };
 

@@ -41,7 +41,7 @@ void Game::enterLot(std::uint32_t lotNumber) {
                 }));
     lotServices->setObjectThumbnails(lotUi.get(), hoodFolder.parent_path().parent_path() / "Thumbnails" /
                                                       "ObjectThumbnails.package");
-    const LotViewOptions view = lotServices->lotView();
+    const LotViewOptions view = lotServices->lotView(lotUi.get());
     if (view.realHouses) startHouseAssets();
 
     LotTaskInputs inputs;

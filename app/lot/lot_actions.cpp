@@ -69,7 +69,7 @@ LotActionServices laterLotActionServices() {
     s.saveLotShown = [say = saysOnce("saving a lot isn't")](const LotActionServices::SaveDone&) { say(); };
     // Without the buy hand nothing but the lot's own life changes it.
     s.handChanged = [] { return false; };
-    s.applyGameOptions = saysOnce("the game acting on changed game options on a lot isn't");
+    s.applyGameOptions = saysOnce("the lot-view options acting on a shown lot aren't");
     s.applyGraphicsOptions = saysOnce("the graphics options page on a lot isn't");
     s.applyAudioOptions = saysOnce("the audio options page on a lot isn't");
     s.closeNotification = saysOnce("notifications aren't");
@@ -248,16 +248,13 @@ void Game::wireLotActions() {
         if (!lotLife || !lotLife->simulation) return nullptr;
         return &lotLife->simulation->world().roomMap;
     };
-    // The lot's game page changed: the neighborhood's takes its settings.
+    // The lot's game page changed: the neighborhood's takes its settings and the game follows them.
     s.applyGameOptions = [this, act = s.applyGameOptions] {
-        hoodUi->gameOptions.takeSettings(lotUi->gameOptions);
+        applyGameOptions(lotUi->gameOptions);
         act();
     };
     // The lot's audio page changed: the neighborhood's takes its settings, and they are applied.
-    s.applyAudioOptions = [this] {
-        hoodUi->audioOptions.takeSettings(lotUi->audioOptions);
-        applyAudioOptions();
-    };
+    s.applyAudioOptions = [this] { applyAudioPage(lotUi->audioOptions); };
     s.closeNotification = [this] {
         if (lotLife) lotUi->closeClickedNotification(*lotLife);
     };

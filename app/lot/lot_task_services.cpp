@@ -26,7 +26,9 @@ public:
         if (lotUi) lotUi->setObjectThumbnails(package);
     }
 
-    LotViewOptions lotView() const override { return {}; }
+    LotViewOptions lotView(const LotUi* lotUi) const override {
+        return lotUi ? lotUi->gameOptions.lotView() : LotViewOptions{};
+    }
 
     std::shared_ptr<LotLightBase> lightLot(wrn::scene::Assets& assets, wrn::scene::Scene& scene,
                                            const wrn::content::Lot& lot, const std::filesystem::path& lotPackage,

@@ -39,7 +39,8 @@ public:
     virtual std::shared_ptr<wrn::scene::Assets> openHouseAssets(const std::filesystem::path& install) const = 0;
     // Tells the lot screens (when there are any) where the catalog's object thumbnails are.
     virtual void setObjectThumbnails(LotUi* lotUi, const std::filesystem::path& package) const = 0;
-    virtual LotViewOptions lotView() const = 0;
+    // The lot screens' game options page's; the defaults without lot screens.
+    virtual LotViewOptions lotView(const LotUi* lotUi) const = 0;
 
     virtual std::shared_ptr<LotLightBase> lightLot(wrn::scene::Assets& assets, wrn::scene::Scene& scene,
                                                    const wrn::content::Lot& lot,
@@ -54,8 +55,8 @@ public:
 };
 
 // The services of this version: the live lot's load, the lot's light, the route models and the lot screens'
-// thumbnails as they are. No skirt is built (a warning says so once), the floor support knows no walls or columns
-// and the options are their defaults.
+// thumbnails and the game options' lot view as they are. No skirt is built (a warning says so once) and the floor
+// support knows no walls or columns.
 std::shared_ptr<const LotTaskServices> landedLotTaskServices();
 
 } // namespace app

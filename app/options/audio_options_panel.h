@@ -77,6 +77,8 @@ public:
     void mouseMove(int x, int y);
     void mouseUp(int x, int y);
     bool wheel(int x, int y, int delta);
+    // A slider or the songs' scroll bar is held: the page takes every move and the release.
+    bool captured() const { return pressedSlider >= 0 || songsList.rows.bar.pressed != GameScrollBar::kNone; }
     void tick(unsigned long long ms);
     bool takeChanged();
 

@@ -50,7 +50,7 @@ public:
         note("setObjectThumbnails " + package.string());
         landed->setObjectThumbnails(lotUi, package);
     }
-    app::LotViewOptions lotView() const override {
+    app::LotViewOptions lotView(const app::LotUi*) const override {
         note("lotView");
         return options;
     }

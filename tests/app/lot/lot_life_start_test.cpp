@@ -258,6 +258,32 @@ TEST_F(LifeStartTest, opensInBuyModeWithoutASelectedZoraAndClearsBothUnsavedMark
     }
 }
 
+// The game page shows the free will the lot was saved with, whatever the option files say.
+TEST_F(LifeStartTest, theGamePageShowsTheSimulationsFreeWill) {
+    for (const std::int16_t saved : {0, 1}) {
+        SCOPED_TRACE(saved);
+        simulation = {};
+        show();
+        LotUi& lotUi = *GameTestAccess::lotUi(*game);
+        lotUi.load();
+        lotUi.load();
+        GameOptionsPanel& page = lotUi.gameOptions;
+        ASSERT_GE(page.page, 0);
+        page.freeWill = saved == 0;
+        LoadedSimulation made = loaded(0, 0);
+        made.simulation->vm().globals[global::kFreeWill] = saved;
+        simulation.set_value(std::move(made));
+        start();
+        ASSERT_TRUE(GameTestAccess::hasLotLife(*game));
+        EXPECT_EQ(page.freeWill, saved != 0);
+        const wrn::ui::Screen& screen = GameTestAccess::screen(*game);
+        EXPECT_EQ(screen.checked(screen.find(page.page, GameOptionsPanel::kFreeWillOn)), saved != 0);
+        EXPECT_EQ(screen.checked(screen.find(page.page, GameOptionsPanel::kFreeWillOff)), saved == 0);
+        EXPECT_FALSE(page.takeFreeWill()) << "shown, not changed";
+        game.reset();
+    }
+}
+
 // A frame of 2 s gives the live lot 100 ms, so it runs a few ticks and not the 47 that 2 s would owe, and the lot's
 // running time a tenth of a second; a paused lot runs no tick and its running time stands still.
 TEST_F(LifeStartTest, aLongFrameGivesTheLiveLotATenthOfASecondAndAPausedLotKeepsItsRunningTime) {
