@@ -1,4 +1,5 @@
 #include "app/live_lot/lot_life.h"
+#include "app/lot_ui/full_name.h"
 #include "app/lot_ui/lot_ui.h"
 #include "content/ui/ui_pictures.h"
 #include "sim/core/lot_simulation.h"
@@ -11,12 +12,6 @@ namespace app {
 namespace {
 
 constexpr std::uint32_t kMessageSide = 40;
-
-// A neighbor's first and last name as the bubbles' tips show it.
-std::string joinedName(const std::string& first, const std::string& last) {
-    if (first.empty() || last.empty()) return first.empty() ? last : first;
-    return first + " " + last;
-}
 
 } // namespace
 
@@ -36,7 +31,7 @@ NotificationStack::Look LotUi::notificationLook(LotLife& lotLife, std::vector<Sh
     };
     look.neighborNameOf = [&lotLife](std::int16_t neighbor) {
         const std::optional<LotLife::NeighborName> name = lotLife.neighborName(neighbor);
-        return name ? joinedName(name->first, name->last) : std::string{};
+        return name ? app::fullName(name->first, name->last) : std::string{};
     };
     look.objectNameOf = [&lotLife](std::uint32_t guid) { return lotLife.objectName(guid); };
     look.neighborOf = [&lotLife](std::int16_t object) { return lotLife.neighborId(object); };
