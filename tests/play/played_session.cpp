@@ -14,7 +14,7 @@ namespace wrn::play {
 
 const std::vector<NotYet> kStillToCome = {
     {"graphics options page isn't part of this version yet", "p-09"},
-    {"the options panel's graphics page and the notifications aren't part of this version yet", "p-09, p-03"},
+    {"the options panel's graphics page isn't part of this version yet", "p-09"},
     {"the ground around a lot isn't part of this version yet", "n-09"},
     {"picture Zora aren't part of this version yet", "l-13"},
     {"drawing portraits isn't part of this version yet", "m-09"},
@@ -22,18 +22,14 @@ const std::vector<NotYet> kStillToCome = {
 };
 
 const std::vector<NotYet> kPartsToCome = {
-    {"preview description box", "p-10"},
     {"neighborhood effects", "n-09"},
-    {"camera height", "v-10"},
-    {"phone book", "p-10"},
+    {"phone book", "v-09"},
     {"Change Appearance", "p-12"},
-    {"cheat console", "p-10"},
-    {"game dialogs", "p-10"},
+    {"game dialogs", "v-09"},
     {"TV stations", "n-12"},
     {"lot effects", "l-12"},
     {"neighbor houses", "n-09"},
     {"imposter baker", "n-11"},
-    {"buy hand", "t-03"},
     {"build tools", "t-05, t-08"},
     {"cursors", "u-08"},
 };
