@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -137,9 +138,39 @@ void copyChangedImagesAndLightings(benchmark::State& state) {
     }
 }
 
+// The least a put must do with its images when the fade's start is kept: the first levels compared, each
+// changed image moved whole into a new map of replaced images and the relit one copied into the scene, so its
+// pixels land in new memory; the instances as in the reference above.
+void keepReplacedAndCopyChangedImages(benchmark::State& state) {
+    Relights& both = relights();
+    wrn::scene::Scene& scene = both.scene;
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        std::map<int, wrn::scene::Image> replaced;
+        const app::PutChanges& changes = both.changes[turn];
+        for (const std::int32_t image : changes.changedImages) {
+            wrn::scene::Image& shown = scene.images[std::size_t(image)];
+            const wrn::scene::Image& relit = both.imagesAfter[turn][std::size_t(image)];
+            if (shown.pixels == relit.pixels) continue;
+            replaced[image] = std::move(shown);
+            shown = relit;
+        }
+        for (const std::uint64_t index : changes.changedInstances) {
+            const wrn::scene::Instance& after = both.lightingsAfter[turn][index];
+            wrn::scene::Instance& instance = scene.instances[index];
+            instance.lighting = after.lighting;
+            instance.primitiveLightings = after.primitiveLightings;
+            instance.primitiveSun = after.primitiveSun;
+        }
+        benchmark::DoNotOptimize(replaced.size());
+        turn = 1 - turn;
+    }
+}
+
 BENCHMARK(idleDaylightUpdate);
 BENCHMARK(readLampsAndPartOfDay);
 BENCHMARK(putRelight)->Unit(benchmark::kMicrosecond);
 BENCHMARK(copyChangedImagesAndLightings)->Unit(benchmark::kMicrosecond);
+BENCHMARK(keepReplacedAndCopyChangedImages)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -10,7 +10,7 @@
 // playClips of a walking Zora (idle, previous, three walk poses, two overlays) should cost at most three times a
 // plain loop that appends the same seven default clips and looks up the same bindings. One frame's poseZora of the
 // furnished sample's Zora, some of them walking, should cost at most four times walking their paths to the same
-// distances.
+// distances; the least that posing must do is measured beside it.
 namespace {
 
 void walkingZoraClips(benchmark::State& state) {
@@ -91,9 +91,45 @@ void walkFurnishedPaths(benchmark::State& state) {
     }
 }
 
+// The least posing must do for each Zora: walk its path, take its walk poses, list its clips after the same cached
+// lookups as the plain clip list above, and stand it on the ground where it is.
+void walkPosesAndClipLists(benchmark::State& state) {
+    wrn::test::LiveLotFixture& lot = livedIn();
+    const wrn::sim::World& world = lot.life->simulation->world();
+    wrn::scene::AnimationLibrary& library = lot.life->animations;
+    const double now = world.simulationTime + lot.life->aheadMs;
+    std::vector<wrn::sim::WalkPose> poses;
+    std::vector<wrn::scene::Actor::Clip> clips;
+    for (auto _ : state) {
+        float sum = 0;
+        for (const wrn::scene::Actor& actor : lot.scene.actors) {
+            const wrn::sim::SimObject* zora = world.find(static_cast<std::int16_t>(actor.id));
+            if (!zora) continue;
+            clips.clear();
+            clips.push_back({.animation = actor.idle});
+            std::pair<float, float> at{float(zora->x) / 65536, float(zora->y) / 65536};
+            if (zora->walking) {
+                const wrn::sim::Walking& walk = *zora->walking;
+                const float walked = wrn::sim::walkedAt(walk.plan, float(now - walk.startedAt));
+                at = walk.path.at(walked).point;
+                wrn::sim::walkPoses(walk.plan, walked, poses, true);
+                for (const wrn::sim::WalkPose& pose : poses)
+                    clips.push_back({.animation = library.bound(actor.rig, pose.clip->name, pose.mirror)});
+            }
+            for (const wrn::sim::PlayingOverlay& overlay : zora->overlays)
+                clips.push_back({.animation = library.bound(actor.rig, overlay.name, overlay.mirrored)});
+            const float height = actor.heightAt ? actor.heightAt(zora->level, at.first, at.second) : 0;
+            sum += (actor.root * wrn::scene::Transform::at(at.first, at.second, height, 0)).m[11];
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(clips.data());
+    }
+}
+
 BENCHMARK(walkingZoraClips);
 BENCHMARK(plainClipList);
 BENCHMARK(poseFurnishedZora);
 BENCHMARK(walkFurnishedPaths);
+BENCHMARK(walkPosesAndClipLists);
 
 } // namespace
