@@ -1,10 +1,13 @@
 #pragma once
 
 // The game program run as a player runs it, on the sample writer's install: its pictures and its output.
+#include "app/lot_ui/lot_ui.h"
+#include "content/ui/ui_data.h"
 #include "support/program_output.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
 #include "support/x_display.h"
+#include "ui/fonts/fonts.h"
 #include "ui/screen/screen.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +64,14 @@ inline bool hasLineWith(const std::string& stream, const std::string& start, con
     return false;
 }
 
+// A copy of a run's picture under the test run's temporary folder ($TMPDIR/app/NAME), kept for a person to look at.
+inline void keepForAPerson(const fs::path& picture, const std::string& name) {
+    const char* temporary = std::getenv("TMPDIR");
+    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / name;
+    fs::create_directories(kept.parent_path());
+    fs::copy_file(picture, kept, fs::copy_options::overwrite_existing);
+}
+
 // How many pixels of the lot's part of a picture (above the lot UI's panels) pass the test.
 template <typename Test> int lotPixels(const wrn::tga::Pixels& picture, Test test) {
     constexpr std::uint32_t kAbovePanels = 560; // the tallest panel, the buy panel, starts below
@@ -78,6 +89,31 @@ template <typename Test> int lotPixels(const wrn::tga::Pixels& picture, Test tes
 inline bool wallShade(int r, int g, int b) { return g > r + 40 && g > b + 40 && r >= 30; }
 // The ground storey's floor, lit: blue well above red and green.
 inline bool floorShade(int r, int g, int b) { return b > r + 30 && b > g + 30; }
+
+// The same lot screens the built program shows, over the install's UI at its window's size: where its buttons, cells
+// and pages stand, for the clicks a run is given and the places its picture is read at.
+struct LotScreens {
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 800;
+
+    explicit LotScreens(const fs::path& install) : data(install), fonts(install), screen(data, fonts) {
+        ui.load();
+        ui.load();
+        ui.open();
+        ui.hasFamily = true;
+    }
+
+    wrn::content::UiData data;
+    wrn::ui::Fonts fonts;
+    wrn::ui::Screen screen;
+    LotUi ui{sized(screen), kWidth, kHeight};
+
+private:
+    static wrn::ui::Screen& sized(wrn::ui::Screen& screen) {
+        screen.screenSize = {kWidth, kHeight};
+        return screen;
+    }
+};
 
 // The built program as a new player starts it, on what the sample writer wrote.
 class MenuGameProgram : public testing::Test {
@@ -130,6 +166,17 @@ protected:
             WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
         EXPECT_EQ(output.exitCode, 0) << output.err;
         EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "wrote " + path.string())) << output.out;
+        return output;
+    }
+
+    // A picture run of the first neighborhood's preview; its output, the picture written to `path`.
+    wrn::test::ProgramOutput preview(const fs::path& path) {
+        const wrn::test::ProgramOutput output =
+            wrn::test::runCaptured(WRN_PROGRAM,
+                                   {install().string(), "--menu", "--user", save().string(), "--preview", "0", "--shot",
+                                    path.string(), "--no-audio"},
+                                   temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+        EXPECT_EQ(output.exitCode, 0) << output.err;
         return output;
     }
 

@@ -270,15 +270,9 @@ TEST_F(MenuGameProgram, thePauseButtonsClickSoundIsHeardUnlessMuted) {
 TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheapestFirst) {
     using namespace wrn::test::sample;
     // Where the buttons and cells stand: the same lot screens over the install's UI at the window's size.
-    wrn::content::UiData data(install());
-    wrn::ui::Fonts fonts(install());
-    wrn::ui::Screen screen(data, fonts);
-    screen.screenSize = {1280, 800};
-    LotUi ui(screen, 1280, 800);
-    ui.load();
-    ui.load();
-    ui.open();
-    ui.hasFamily = true;
+    LotScreens lot(install());
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
     // A pixel where a click reaches the button: the sample's buy panel lays its tool holder over the first
     // category's lower half.
     auto clickable = [&](int button) { return clickablePoint(screen, button); };
@@ -314,24 +308,16 @@ TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheape
                       2)
                 << facts.name << " in cell " << i << " at " << d;
     }
-    // Kept for a person to look at.
-    const char* temporary = std::getenv("TMPDIR");
-    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "buy.png";
-    fs::create_directories(kept.parent_path());
-    fs::copy_file(shot, kept, fs::copy_options::overwrite_existing);
+    keepForAPerson(shot, "buy.png");
 }
 
 // The live panel as a new player opens its relationships tab: Live (the lot opens in buy mode), then the tab's button
 // on the maximised panel. The relationships page stands in the page holder; a second click on the button closes it.
 TEST_F(MenuGameProgram, theRelationshipsTabOpensItsPageOnTheLivePanelAndASecondClickClosesIt) {
     // Where the button and the page stand: the same lot screens over the install's UI at the window's size.
-    wrn::content::UiData data(install());
-    wrn::ui::Fonts fonts(install());
-    wrn::ui::Screen screen(data, fonts);
-    screen.screenSize = {1280, 800};
-    LotUi ui(screen, 1280, 800);
-    ui.open();
-    ui.hasFamily = true;
+    LotScreens lot(install());
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
     ui.setMode(LotUi::live);
     const int button = screen.find(screen.find(ui.livePanel, live_ids::kMaximizedTabBar), live_ids::kTabButtons[1]);
     const wrn::ui::Point at = screen.origin(button);
@@ -366,10 +352,7 @@ TEST_F(MenuGameProgram, theRelationshipsTabOpensItsPageOnTheLivePanelAndASecondC
     const auto py = static_cast<std::uint32_t>(inPage.y);
     EXPECT_LE(distance(*open, px, py, rgb), 2) << "the page in its holder";
     EXPECT_GT(distance(*shut, px, py, rgb), 30) << "the page closed again";
-    const char* temporary = std::getenv("TMPDIR");
-    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "tab.png";
-    fs::create_directories(kept.parent_path());
-    fs::copy_file(opened, kept, fs::copy_options::overwrite_existing);
+    keepForAPerson(opened, "tab.png");
 }
 
 // A game option as a new player changes it on the sample lot: the options button, the box's Game Options button,
@@ -377,15 +360,9 @@ TEST_F(MenuGameProgram, theRelationshipsTabOpensItsPageOnTheLivePanelAndASecondC
 // boolean, when the run ends.
 TEST_F(MenuGameProgram, aClickedGameOptionIsSavedIntoTheSaveFoldersOptionFile) {
     // Where the buttons stand: the same lot screens over the install's UI at the window's size.
-    wrn::content::UiData data(install());
-    wrn::ui::Fonts fonts(install());
-    wrn::ui::Screen screen(data, fonts);
-    screen.screenSize = {1280, 800};
-    LotUi ui(screen, 1280, 800);
-    ui.load();
-    ui.load();
-    ui.open();
-    ui.hasFamily = true;
+    LotScreens lot(install());
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
     const auto options = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kOptionsButton));
     ASSERT_TRUE(options);
     ui.setMode(LotUi::options);

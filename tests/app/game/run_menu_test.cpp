@@ -145,11 +145,7 @@ TEST_F(RunMenuTest, showsThePlayedLotWithTheRealRendererAndDrawsItsFrames) {
     ASSERT_TRUE(picture);
     EXPECT_GT(lotPixels(*picture, floorShade), 20000) << "the floor";
     EXPECT_GT(lotPixels(*picture, wallShade), 20000) << "the far walls";
-    // Kept for a person to look at.
-    const char* temporary = std::getenv("TMPDIR");
-    const fs::path kept = fs::path(temporary ? temporary : fs::temp_directory_path().c_str()) / "app" / "shown_lot.png";
-    fs::create_directories(kept.parent_path());
-    fs::copy_file(options.picturePath, kept, fs::copy_options::overwrite_existing);
+    keepForAPerson(options.picturePath, "shown_lot.png");
 }
 
 TEST_F(MenuGameProgram, writesTheMenusPictureWithTheNeighborhoodsTileAndTheZora) {
@@ -177,12 +173,7 @@ TEST_F(MenuGameProgram, writesTheMenusPictureWithTheNeighborhoodsTileAndTheZora)
 
 TEST_F(MenuGameProgram, writesThePreviewOfTheFirstNeighborhood) {
     const fs::path path = temp / "preview.png";
-    const wrn::test::ProgramOutput output =
-        wrn::test::runCaptured(WRN_PROGRAM,
-                               {install().string(), "--menu", "--user", save().string(), "--preview", "0", "--shot",
-                                path.string(), "--no-audio"},
-                               temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
-    EXPECT_EQ(output.exitCode, 0) << output.err;
+    const wrn::test::ProgramOutput output = preview(path);
     const std::optional<wrn::tga::Pixels> picture = readPicture(path);
     ASSERT_TRUE(picture) << output.out << output.err;
     // The preview's picture window, at (16, 44)-(208, 188) of its panel at (160, 120) of the menu.

@@ -99,12 +99,7 @@ TEST_F(TextBoxProgram, aLongDescriptionShowsTheBoxsThumbAtItsRightEdge) {
         story += "\nline " + std::to_string(k);
     wrn::test::writeMenuNeighborhood(save() / "Neighborhoods", {"N001", "Long", story, {}, {}});
     const fs::path path = temp / "preview.png";
-    const wrn::test::ProgramOutput output =
-        wrn::test::runCaptured(WRN_PROGRAM,
-                               {install().string(), "--menu", "--user", save().string(), "--preview", "0", "--shot",
-                                path.string(), "--no-audio"},
-                               temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
-    EXPECT_EQ(output.exitCode, 0) << output.err;
+    const wrn::test::ProgramOutput output = preview(path);
     const std::optional<wrn::tga::Pixels> picture = readPicture(path);
     ASSERT_TRUE(picture) << output.out << output.err;
     EXPECT_TRUE(shows(picture, thumbSpot(), editing::kBoxThumbColours[1])) << "the thumb";
