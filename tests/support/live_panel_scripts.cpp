@@ -107,6 +107,7 @@ namespace {
 constexpr std::uint32_t kFramePicture = 0x0B100001;
 constexpr std::uint32_t kTabPicture = 0x0B100002;
 constexpr std::uint32_t kFirstPagePicture = 0x0B100010;
+constexpr std::uint32_t kAdultJobPicture = 0x0B100030;
 
 std::string pictured(std::uint32_t picture) {
     char text[40];
@@ -135,6 +136,9 @@ std::string pageChildren(std::uint32_t script) {
         return gen(0xA001, 0, 0, 10, 10) + gen(0xA002, 10, 0, 20, 10);
     case 0x49065002:
         return button(0x1009, 0, 0, 10, 10);
+    case 0x49065003:
+        return gen(kAdultJobPage, kAdultJobX, kAdultJobY, kAdultJobX + kAdultJobWidth, kAdultJobY + kAdultJobHeight, "",
+                   false, pictured(kAdultJobPicture));
     case 0xFEED2006: {
         std::string rows;
         for (std::uint32_t id : {161u, 164u, 165u, 167u, 169u, 0x71ECC381u, 0x71ECC38Bu, 0x71ECC38Cu, 0xD002u})
@@ -220,6 +224,7 @@ std::vector<RawEntry> pageResources(const std::vector<std::uint32_t>& without) {
                                    solidPicture(8, 8, page.colour)));
     }
     all.push_back(pictureEntry(kPictureGroup, kFramePicture, solidPicture(8, 8, kFrameColour)));
+    all.push_back(pictureEntry(kPictureGroup, kAdultJobPicture, solidPicture(8, 8, kAdultJobColour)));
     std::vector<std::pair<int, Colour>> frames;
     for (const Colour& colour : kTabFrameColours)
         frames.emplace_back(kTabButtonSide, colour);

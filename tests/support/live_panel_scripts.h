@@ -80,6 +80,14 @@ inline constexpr std::array<PageScript, 8> kPageScripts{{{0x49064900, 150, 40, {
                                                          {0x49064800, 300, 150, {0, 0, 0, 0}},
                                                          {0xFEED2006, 180, 100, {100, 100, 20, 255}},
                                                          {0xFEED2008, 190, 110, {100, 20, 100, 255}}}};
+// The job page's sub-page 165, an adult's without a job (hidden until the job panel shows it), of a colour of its
+// own.
+inline constexpr std::uint32_t kAdultJobPage = 165;
+inline constexpr int kAdultJobX = 20;
+inline constexpr int kAdultJobY = 15;
+inline constexpr int kAdultJobWidth = 200;
+inline constexpr int kAdultJobHeight = 100;
+inline constexpr Colour kAdultJobColour{150, 210, 90, 255};
 const PageScript& pageScript(std::uint32_t script);
 std::string pageScriptText(std::uint32_t script);
 // Every page script (but the one left out, 0 for none), the pictures of the pages, frame and tab buttons, the

@@ -120,11 +120,15 @@ class MenuGameProgram : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(wrn::test::displayProblem(), "");
-        const wrn::test::ProgramOutput written =
-            wrn::test::runCaptured(WRN_SAMPLE_WRITER, {(temp / "sample").string()}, temp.path());
+        std::vector<std::string> arguments = sampleOptions();
+        arguments.push_back((temp / "sample").string());
+        const wrn::test::ProgramOutput written = wrn::test::runCaptured(WRN_SAMPLE_WRITER, arguments, temp.path());
         ASSERT_EQ(written.exitCode, 0) << written.err;
         fs::create_directories(temp / "home");
     }
+
+    // The sample writer's options, before its folder.
+    virtual std::vector<std::string> sampleOptions() const { return {}; }
 
     fs::path install() const { return temp / "sample" / "Install"; }
     fs::path save() const { return temp / "Save"; }

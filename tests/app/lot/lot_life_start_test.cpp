@@ -1,8 +1,11 @@
 #include "../game/game_fixture.h"
 
 #include "app/live_lot/lot_life.h"
+#include "app/lot_light/light_lot.h"
+#include "app/lot_light/lot_daylight.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
+#include "content/lot/lot_reader.h"
 #include "sim/core/sim_globals.h"
 #include "support/fake_lot_task_services.h"
 #include "support/live_lot_fixture.h"
@@ -285,7 +288,8 @@ TEST_F(LifeStartTest, theGamePageShowsTheSimulationsFreeWill) {
 }
 
 // A frame of 2 s gives the live lot 100 ms, so it runs a few ticks and not the 47 that 2 s would owe, and the lot's
-// running time a tenth of a second; a paused lot runs no tick and its running time stands still.
+// running time a tenth of a second, but the daylight the whole 2 s: its fade over 20 s goes a tenth of the way. A
+// paused lot runs no tick and its running time stands still.
 TEST_F(LifeStartTest, aLongFrameGivesTheLiveLotATenthOfASecondAndAPausedLotKeepsItsRunningTime) {
     options.unpaused = true;
     show();
@@ -295,6 +299,21 @@ TEST_F(LifeStartTest, aLongFrameGivesTheLiveLotATenthOfASecondAndAPausedLotKeeps
     ASSERT_TRUE(GameTestAccess::hasLotLife(*game));
     GameTestAccess::lotUi(*game)->designDialog.window = -1;
     ASSERT_FALSE(life().paused());
+    wrn::scene::Scene lit = lot.scene;
+    const std::shared_ptr<LotLightBase> base = lightLot(
+        *lot.assets, lit, wrn::content::loadLot(lot.sample().lotPackage()), lot.sample().lotPackage(), "day", true);
+    ASSERT_TRUE(base);
+    // Relights it starts are left undone: only the fade is watched.
+    const TaskStarter undone = [](std::function<void()>) {
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future();
+    };
+    GameTestAccess::lotDaylight(*game) =
+        makePart<LotDaylight>(base, "day", std::array<float, 3>{1, 1, 1}, wrn::scene::Transform{}, undone);
+    LotDaylight& daylight = *GameTestAccess::lotDaylight(*game);
+    daylight.fade = 0;
+    daylight.fadeSeconds = 20;
 
     const auto frameOf2s = [&] {
         const std::int64_t ticks = life().simulation->tickCounter();
@@ -311,6 +330,7 @@ TEST_F(LifeStartTest, aLongFrameGivesTheLiveLotATenthOfASecondAndAPausedLotKeeps
     EXPECT_LE(ticks, 5);
     EXPECT_NEAR(grown, 0.1, 1e-6);
     EXPECT_NEAR(renderer.time, GameTestAccess::lotRunningTime(*game), 1e-6);
+    EXPECT_NEAR(daylight.fade, 0.1, 1e-9) << "2 s of a 20 s fade";
 
     life().setPaused(true);
     const auto [pausedTicks, pausedGrown] = frameOf2s();

@@ -8,6 +8,7 @@
 #include "content/ui/ui_data.h"
 #include "platform/platform_session.h"
 #include "sim/core/sim_globals.h"
+#include "sim/core/world.h"
 #include "support/live_lot_fixture.h"
 #include "support/lot_ui_scripts.h"
 #include "support/sample_lot_scene.h"
@@ -15,6 +16,7 @@
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
 #include "support/ui_sprites.h"
+#include "support/wants_scripts.h"
 #include "ui/fonts/fonts.h"
 #include "ui/screen/screen.h"
 
@@ -248,6 +250,71 @@ TEST_F(LotUiPixels, theSampleHouseholdsColumnClockAndFundsStandOverTheLot) {
     // The control panel along the bottom edge, in front of the column's foot.
     EXPECT_TRUE(
         nearColour(uiPixelAt(*picture, fixture::kSkewerAnchorX + 20, kPictureHeight - 1), fixture::kControl.colour));
+}
+
+TEST_F(LotUiPixels, theSelectedZorasLivePanelShowsFourWantsWithTheirTextsAndIconsOverTheLot) {
+    LivingLotUnderUi shown;
+    LotUi& ui = *shown.lotUi;
+    LotLife& life = *shown.lot.life;
+    ASSERT_TRUE(life.simulation);
+    const std::vector<std::int16_t> household = life.simulation->household();
+    ASSERT_EQ(household.size(), 3u);
+    ui.open();
+    std::vector<Skewer::Member> members;
+    for (std::size_t i = 0; i < household.size(); ++i) {
+        const fixture::PanelColour& colour = kPortraitColours[i];
+        wrn::tga::Pixels portrait{128, 128, {}};
+        for (int k = 0; k < 128 * 128; ++k)
+            portrait.rgba.insert(portrait.rgba.end(), colour.begin(), colour.end());
+        members.push_back({household[i], portrait, false, false});
+    }
+    ui.showHousehold(members);
+    life.select(household[0]);
+
+    // Four wants of the selected Zora, their definitions naming the sample's want texts and the wants page's icons.
+    wrn::sim::World& world = life.simulation->world();
+    auto definitions = std::make_shared<wrn::content::WantDefinitions>();
+    const std::int16_t neighbor = life.neighborId(household[0]);
+    ASSERT_NE(neighbor, 0);
+    std::vector<wrn::swaf::Want>& wants = world.neighborWants(neighbor);
+    ASSERT_GE(wants.size(), 4u);
+    for (std::uint32_t n = 0; n < 4; ++n) {
+        wrn::content::WantDefinition& made = definitions->definitions[0x7100 + n];
+        made.id = 0x7100 + n;
+        made.primaryIcon = wrn::test::wants::kFirstIcon + n;
+        made.stringSet = fixture::kWantTexts + n;
+        wants[n] = {};
+        wants[n].id = neighbor, wants[n].instance = 0x7100 + n;
+    }
+    world.wantDefinitions = definitions;
+    ASSERT_TRUE(ui.liveZora.maximized) << "the wants stand beside the maximised panel";
+    ui.showLife(life);
+
+    const WantsPanel& panel = ui.liveZora.wantsPanel;
+    ASSERT_EQ(panel.wants.size(), 4u);
+    for (std::size_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(panel.wants[n].tip, fixture::kWantHeadlines[n]) << n;
+        EXPECT_EQ(panel.wants[n].text, fixture::kWantText) << n;
+        EXPECT_EQ(panel.wants[n].icon, wrn::test::wants::kFirstIcon + n) << n;
+    }
+
+    std::unique_ptr<wrn::platform::Window> window;
+    const auto renderer = sceneRenderer(window, shown.lot.scene);
+    ASSERT_TRUE(renderer);
+    const wrn::render::Camera camera = pictureCamera(framingOrbit(shown.lot.scene), ViewerOptions{});
+    const std::optional<wrn::tga::Pixels> picture =
+        drawWithUi(*renderer, *shown.screen, camera, shown.work.path(), "lot_ui_wants.png");
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_GE(panel.shownLayout, 0);
+    const WantsPanel::Layout& layout = panel.layouts[static_cast<std::size_t>(panel.shownLayout)];
+    for (std::size_t n = 0; n < 4; ++n) {
+        const int icon = shown.screen->find(layout.wantSlots.at(n).window, kWantIcon);
+        ASSERT_TRUE(shown.screen->visible(icon)) << n;
+        const wrn::ui::Point at = shown.screen->origin(icon);
+        EXPECT_TRUE(
+            nearColour(uiPixelAt(*picture, at.x + 20, at.y + 20), wrn::test::wants::iconColour(static_cast<int>(n))))
+            << n;
+    }
 }
 
 } // namespace
