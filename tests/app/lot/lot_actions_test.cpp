@@ -328,7 +328,9 @@ TEST_F(LotActionsTest, LeavingAsksAboutSavingOnlyWhenTheLotChanged) {
         act(made, {1});
         EXPECT_EQ(spy.calls, row.game) << row.name;
         EXPECT_EQ(lot.calls, row.lot) << row.name;
-        if (!row.game.empty()) EXPECT_EQ(GameTestAccess::hoodAfterQuit(made), -1) << row.name;
+        if (!row.game.empty()) {
+            EXPECT_EQ(GameTestAccess::hoodAfterQuit(made), -1) << row.name;
+        }
     }
 }
 

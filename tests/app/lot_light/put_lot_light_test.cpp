@@ -150,8 +150,9 @@ TEST_F(PutLotLight, relightsAnObjectNoPlacedObjectDrawsAndLeavesThePlacedOnesToT
     const std::vector<std::vector<int>> after = instanceLightings(scene);
     for (const wrn::scene::PlacedObject& object : scene.placedObjects) {
         const wrn::scene::Instance& drawn = scene.instances[std::size_t(object.instance)];
-        if (drawn.lightGroup != 2)
+        if (drawn.lightGroup != 2) {
             EXPECT_EQ(after[std::size_t(object.instance)], before[std::size_t(object.instance)]) << drawn.name;
+        }
     }
 }
 
