@@ -384,5 +384,44 @@ TEST_F(MenuGameProgram, aClickedGameOptionIsSavedIntoTheSaveFoldersOptionFile) {
     EXPECT_EQ(wrn::test::options::elementOf({bytes.begin(), bytes.end()}, "rotateCameraZora1Mode"), "AnyBoolean");
 }
 
+// How many pixels of the rows from `top` to the control panel are within a few steps of the panel's colour.
+int panelPixels(const wrn::tga::Pixels& picture, std::uint32_t top, const wrn::test::lot_ui::PanelColour& colour) {
+    const std::uint8_t rgb[3] = {colour[0], colour[1], colour[2]};
+    const std::uint32_t panelTop = picture.height - static_cast<std::uint32_t>(wrn::test::lot_ui::kControl.height);
+    int count = 0;
+    for (std::uint32_t y = top; y < panelTop; ++y)
+        for (std::uint32_t x = 0; x < picture.width; ++x)
+            count += distance(picture, x, y, rgb) <= 12 ? 1 : 0;
+    return count;
+}
+
+// The lot screens as a player first meets them: live mode's panel over the control panel along the bottom edge,
+// then the buy panel in its place once the buy button is clicked.
+TEST_F(MenuGameProgram, theLotScreensShowLiveModesPanelAndTheBuyPanelOnceItsButtonIsClicked) {
+    namespace lot_ui = wrn::test::lot_ui;
+    const int panelTop = 800 - lot_ui::kControl.height;
+    const std::string buttonY = std::to_string(panelTop + lot_ui::kBuyButtonY);
+    const std::string liveX = std::to_string(8 + 16), buyX = std::to_string(lot_ui::kBuyButtonX);
+    playFirst(temp / "live.png", {"--lot", "1", "--ui-click", liveX, buttonY});
+    playFirst(temp / "buy.png", {"--lot", "1", "--ui-click", liveX, buttonY, "--ui-click", buyX, buttonY});
+    const std::optional<wrn::tga::Pixels> live = readPicture(temp / "live.png");
+    const std::optional<wrn::tga::Pixels> buy = readPicture(temp / "buy.png");
+    ASSERT_TRUE(live && buy);
+
+    const std::uint8_t control[3] = {lot_ui::kControl.colour[0], lot_ui::kControl.colour[1],
+                                     lot_ui::kControl.colour[2]};
+    for (const wrn::tga::Pixels* picture : {&*live, &*buy})
+        for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(lot_ui::kControl.width); x += 16)
+            EXPECT_LE(distance(*picture, x, picture->height - 1, control), 12) << x;
+
+    const std::uint32_t above = static_cast<std::uint32_t>(panelTop - lot_ui::kBuy.height);
+    const int livePanel = lot_ui::kLive.width * 100; // most of the live panel's back
+    const int buyPanel = lot_ui::kLive.width * lot_ui::kBuy.height;
+    EXPECT_GT(panelPixels(*live, above, lot_ui::kLive.colour), livePanel);
+    EXPECT_EQ(panelPixels(*live, above, lot_ui::kBuy.colour), 0);
+    EXPECT_GT(panelPixels(*buy, above, lot_ui::kBuy.colour), buyPanel);
+    EXPECT_EQ(panelPixels(*buy, above, lot_ui::kLive.colour), 0);
+}
+
 } // namespace
 } // namespace app
