@@ -47,6 +47,9 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     seams.lotMouse = [this](const wrn::platform::Event& event, float x, float y) { lotMouse(event, x, y); };
     seams.saveLot = [this] { return saveLot(); };
     wireLotMouse();
+    handSeams.designedColours = [this](bool restore) {
+        return lotUi ? lotUi->designedColours(restore) : std::vector<wrn::content::RecolourChoice>{};
+    };
     seams.setLotPickPoint = [this](float x, float y) { lotMouseState.pickPoint = std::array<float, 2>{x, y}; };
     seams.openGroundMenu = [this](int x, int y) {
         if (!openGroundMenu(static_cast<float>(x), static_cast<float>(y))) return std::optional<std::int16_t>{};

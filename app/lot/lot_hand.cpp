@@ -61,10 +61,13 @@ void Game::handPointerSteps() {
 // screen, and the undo and redo buttons.
 void Game::handToolSteps() {
     if (!buyHand || !lotLife) return;
+    bool colourPicked = false;
+    for (CatalogGrid* grid : {&lotUi->buyModePanel.grid, &lotUi->buildModePanel.grid})
+        colourPicked = std::exchange(grid->colourPickedForHand, false) || colourPicked;
+    if (colourPicked && buyHand->buyingGuid != 0) buyHand->recolour(*lotLife, lotUi->boughtColours());
     if (const std::optional<std::uint32_t> guid = std::exchange(lotUi->pickedObject, std::nullopt);
         guid && buyOrBuild(lotUi->mode) && lotLife->handAffords(*guid)) {
-        // The chosen colour rows come with the catalog's colours; until then a bought object wears its own.
-        buyHand->buy(*lotLife, *guid, {});
+        buyHand->buy(*lotLife, *guid, lotUi->boughtColours());
         lotUi->tool = LotUi::hand;
         showLotCursor(buyHand->held != 0 ? kHoldingCursor : kPointerCursor);
     }

@@ -2,6 +2,7 @@
 
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
+#include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
 #include "content/catalog/covering_catalog.h"
 
@@ -113,6 +114,9 @@ void Game::wireLotMouse() {
     s.canPay = [this](std::int64_t amount) { return lotLife && lotLife->canPay(amount); };
     s.designKeep = [this](std::uint32_t object) {
         if (lotLife) lotLife->designKeep(object);
+    };
+    s.openDesign = [this](std::uint32_t object, wrn::ui::Point at, int price) {
+        return lotPlayed && lotLife && lotUi && lotUi->openDesign(*lotLife, object, at.x, at.y, price);
     };
     s.handScenePoint = [this](std::uint32_t object) {
         return lotLife ? lotLife->handScenePoint(object, lotScene) : std::nullopt;

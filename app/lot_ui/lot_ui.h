@@ -15,6 +15,7 @@
 #include "app/panels/pause_frame.h"
 #include "app/panels/queue_panel.h"
 #include "content/catalog/object_thumbnails.h"
+#include "content/catalog/recolour_catalog.h"
 #include "content/install/installed_packs.h"
 #include "content/ui/ui_data.h"
 #include "content/wants/wants.h"
@@ -430,6 +431,39 @@ public:
     std::map<std::uint32_t, SharedPicture> memoryIcons; // by group; null for none
     std::optional<wrn::tga::Pixels> balloonMask;        // read once; empty when the picture is missing
 
+    // The colour rows of catalog objects and of the design dialog, their swatch pictures, and the colours bought
+    // with an object or chosen in the dialog.
+    struct ShownStrips {
+        std::vector<wrn::content::RecolourStrip> strips;
+        std::map<std::string, std::string> modelOfSubset; // a subset's plain name → the model it belongs to
+    };
+    static constexpr std::uint32_t kDesignText = 0x930015; // STR# 0x93, text 0x15: the fee's "%s"
+    // One row per recolourable part of the catalog object; `forHand` when its grid is the one the picked object
+    // came from, whose rows are then the ones bought with it.
+    std::vector<SwatchStrip::Choices> colourStrips(LotLife& lotLife, std::uint32_t guid, bool forHand);
+    // A recoloured model's picture fitted into width × height, cached, a missing one too; null until drawn. A
+    // missing one is asked for once.
+    SharedPicture colourPicture(std::uint32_t group, const std::string& model, const std::string& subset,
+                                const std::string& material, std::uint32_t pictureWidth, std::uint32_t pictureHeight);
+    std::vector<SwatchStrip::Choices> designSwatches(LotLife& lotLife);
+    // Opens the design dialog for the lot object at the screen point; false when it can't be recoloured.
+    bool openDesign(LotLife& lotLife, std::uint32_t objectId, int x, int y, std::int32_t fee);
+    // The dialog's changed rows: the chosen colours, or with `restore` the ones they replace.
+    std::vector<wrn::content::RecolourChoice> designedColours(bool restore) const;
+    // The colours picked in the picked object's grid where they differ from its own.
+    std::vector<wrn::content::RecolourChoice> boughtColours() const;
+
+    std::map<std::uint32_t, ShownStrips> shownStrips; // by GUID, the rows last formed
+    std::vector<wrn::content::RecolourStrip> handStrips;
+    std::vector<wrn::content::RecolourStrip> designStrips;
+    std::uint32_t designedObject = 0;
+    std::optional<wrn::content::ObjectThumbnails> colourThumbnails; // opened on first use
+    // Fitted by (group, colour key, width << 16 | height); null for none.
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, SharedPicture> colourPictures;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, PictureToDraw> colourQueue; // by (group, colour key)
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::optional<wrn::tga::Pixels>> drawnColourPictures;
+    LotLife* catalogLife = nullptr; // the live lot the running catalog step forms colour rows with; not owned
+
 private:
     // Whether the three panels the lot UI can't do without were loaded.
     bool ready() const;
@@ -463,6 +497,12 @@ private:
     bool wantPicturePending(const wrn::swaf::Want& want, const WantsPanel::Want& entry) const;
     std::string wantText(const wrn::content::WantDefinition& definition, std::uint32_t number);
     std::optional<Action> notificationClicked(int handle);
+    std::vector<SwatchStrip::Choices> describedColours(const CatalogGrid& grid, std::uint32_t guid);
+    void showColourChanges(CatalogGrid& grid);
+    void askRecolouredPicture(CatalogGrid& grid, std::uint32_t guid);
+    void showDesignPictures();
+    void setDrawnColourPicture(const PictureToDraw& request, std::optional<wrn::tga::Pixels> picture);
+    SharedPicture heldPicture(LotLife& lotLife, std::uint32_t shownGuid, std::uint32_t saleGuid, int control);
 };
 
 // The control id a ":bl" marker text names: the text less its last three characters, 1 to 8 hexadecimal digits
@@ -475,6 +515,13 @@ std::vector<BuyPanel::Entry> buyCatalog(wrn::sim::CodeSource& source);
 std::vector<BuildPanel::Entry> buildCatalog(wrn::sim::CodeSource& source);
 // The picture scaled to width × height when it is larger either way, else centred on a clear canvas of that size.
 wrn::tga::Pixels fittedPicture(const wrn::tga::Pixels& picture, std::uint32_t width, std::uint32_t height);
+
+// The model and group a colour choice is drawn and kept under: the model of its subset's plain name, else its own;
+// the group of that model's plain name, else `otherwise`.
+std::pair<std::string, std::uint32_t> colourChoiceDrawnAs(const wrn::content::RecolourChoice& choice,
+                                                          const std::map<std::string, std::string>& modelOfSubset,
+                                                          const std::map<std::string, std::uint32_t>& groupOfModel,
+                                                          std::uint32_t otherwise);
 
 // Whether the two lists hold the same wants, held flags included.
 bool sameWants(const std::vector<wrn::swaf::Want>& a, const std::vector<wrn::swaf::Want>& b);

@@ -53,6 +53,19 @@ template <class Take> void forEachListedType(wrn::sim::CodeSource& source, Take 
 
 std::int32_t priceOf(const wrn::objd::ObjectDefinition& definition) { return word(definition, kPrice); }
 
+// The live lot whose design subsets the colour rows are formed from, while one catalog step runs over it.
+class ColourRowsOf {
+public:
+    ColourRowsOf(LotUi& ui, LotLife& lotLife) : ui(ui), before(std::exchange(ui.catalogLife, &lotLife)) {}
+    ColourRowsOf(const ColourRowsOf&) = delete;
+    ColourRowsOf& operator=(const ColourRowsOf&) = delete;
+    ~ColourRowsOf() { ui.catalogLife = before; }
+
+private:
+    LotUi& ui;
+    LotLife* before;
+};
+
 } // namespace
 
 std::vector<BuyPanel::Entry> buyCatalog(wrn::sim::CodeSource& source) {
@@ -85,6 +98,7 @@ std::vector<BuildPanel::Entry> buildCatalog(wrn::sim::CodeSource& source) {
 
 void LotUi::showCatalogs(LotLife& lotLife) {
     if (!lotLife.simulation) return;
+    const ColourRowsOf rows(*this, lotLife);
     showCatalogs(lotLife.simulation->code(), [&](std::uint32_t guid) { return lotLife.handAffords(guid); });
 }
 
@@ -118,12 +132,14 @@ void LotUi::showCatalogs(wrn::sim::CodeSource& source, const Affords& affords) {
         if (mode == build && buildModePanel.shownList == BuildPanel::catalogEntries)
             showCatalog(source, buildModePanel.grid, affords);
     }
+    showDesignPictures();
     colourPicturesChanged = false;
     changedGuids.clear();
 }
 
 void LotUi::showCatalog(LotLife& lotLife, CatalogGrid& grid) {
     if (!lotLife.simulation) return;
+    const ColourRowsOf rows(*this, lotLife);
     showCatalog(lotLife.simulation->code(), grid, [&](std::uint32_t guid) { return lotLife.handAffords(guid); });
 }
 
@@ -134,6 +150,7 @@ void LotUi::showCatalog(wrn::sim::CodeSource& source, CatalogGrid& grid, const A
         choosePicked(grid, *clicked);
         describe(source, grid, *clicked);
     }
+    showColourChanges(grid);
     if (const auto described = describedItems.find(&grid);
         described != describedItems.end() && changedGuids.contains(described->second))
         grid.showDescriptionPicture(objectPicture(source, described->second, kDescriptionSide).get());
@@ -161,6 +178,7 @@ void LotUi::describe(wrn::sim::CodeSource& source, CatalogGrid& grid, std::uint3
     description.price = fundsText(priceOf(definition));
     description.ratings = catalogRatings(screen.data(), definition);
     description.picture = picture.get();
+    description.colours = describedColours(grid, guid);
     description.buyable = true;
     grid.showDescription(description);
 }

@@ -154,8 +154,9 @@ void LotUi::showHeld(LotLife& lotLife) {
         plainLines(replaceFirstPlaceholder(screen.data().text(kTextGroup, kHeldText, 1), fundsText(sale->price)));
     const std::uint32_t shownGuid = seams.eyedropGuid(lotLife, heldObject).value_or(sale->guid);
     screen.setText(screen.find(page, 1), seams.objectName(lotLife, shownGuid) + "\n\n" + text);
-    // The object's own picture comes with the catalogs' pictures; until then the page shows none.
-    screen.setImage(child(page, 3), wrn::tga::Pixels{});
+    const int picture = child(page, 3);
+    const SharedPicture shown = heldPicture(lotLife, shownGuid, sale->guid, picture);
+    screen.setImage(picture, shown ? *shown : wrn::tga::Pixels{});
 }
 
 void LotUi::showBuyTools() {

@@ -127,9 +127,14 @@ void LotUi::redrawPicture(std::uint32_t guid) {
 
 std::optional<LotUi::PictureToDraw> LotUi::pictureToDraw() {
     if (urgentPicture) return std::exchange(urgentPicture, std::nullopt);
-    if (objectQueue.empty()) return std::nullopt;
-    PictureToDraw next = std::move(objectQueue.begin()->second);
-    objectQueue.erase(objectQueue.begin());
+    if (!objectQueue.empty()) {
+        PictureToDraw next = std::move(objectQueue.begin()->second);
+        objectQueue.erase(objectQueue.begin());
+        return next;
+    }
+    if (colourQueue.empty()) return std::nullopt;
+    PictureToDraw next = std::move(colourQueue.begin()->second);
+    colourQueue.erase(colourQueue.begin());
     return next;
 }
 
@@ -140,8 +145,7 @@ void LotUi::setDrawnPicture(PictureToDraw request, std::optional<wrn::tga::Pixel
         descriptionGrid->showDescriptionPicture(&*descriptionPicture);
         return;
     }
-    // Recoloured pictures are asked for only by the colour rows, which this version doesn't offer.
-    if (request.guid == 0) return;
+    if (request.guid == 0) return setDrawnColourPicture(request, std::move(picture));
     const std::uint32_t guid = request.guid;
     redrawGuids.erase(guid);
     if (picture && request.cacheKey != 0 && objectThumbnails)
@@ -149,6 +153,19 @@ void LotUi::setDrawnPicture(PictureToDraw request, std::optional<wrn::tga::Pixel
     drawnObjectPictures[guid] = std::move(picture);
     dropPictures(guid);
     changedGuids.insert(guid);
+    shownHeld = 0;
+}
+
+// Only the misses of the key are dropped: a swatch handed out before stays whole, and the rows ask again.
+void LotUi::setDrawnColourPicture(const PictureToDraw& request, std::optional<wrn::tga::Pixels> picture) {
+    const std::pair key{request.cacheGroup, request.cacheKey};
+    if (picture && colourThumbnails) colourThumbnails->store(key.first, key.second, *picture);
+    drawnColourPictures[key] = std::move(picture);
+    std::erase_if(colourPictures, [&](const auto& entry) {
+        return std::get<0>(entry.first) == key.first && std::get<1>(entry.first) == key.second && !entry.second;
+    });
+    colourPicturesChanged = true;
+    // The held panel may be waiting for the colours its object wears.
     shownHeld = 0;
 }
 

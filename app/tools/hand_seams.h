@@ -10,9 +10,9 @@
 
 namespace app {
 
-// What the buy hand's answers ask of parts this version doesn't have yet: the refusal texts,
-// the design dialog's colours and the catalog's eyedropped choices. The Game reaches each only through here; until
-// its part comes, the default says once that it isn't part of this version yet and answers nothing.
+// What the buy hand's answers ask of the lot screens: the refusal texts, the design dialog's colours and the
+// catalog's eyedropped choices. The Game reaches each only through here, so that tests can watch them; a part
+// that isn't there yet says once that it isn't part of this version yet and answers nothing.
 struct HandSeams {
     // Reads line `line` of text table `table`.
     using TextLookup = std::function<std::string(unsigned table, unsigned line)>;
@@ -27,6 +27,7 @@ struct HandSeams {
     std::function<void(std::int32_t staircase, std::uint32_t guid)> eyedropStaircase;
 };
 
+// The refusal texts, and the eyedropper's parts still to come; the Game puts in the design dialog's colours.
 HandSeams laterHandSeams();
 
 } // namespace app

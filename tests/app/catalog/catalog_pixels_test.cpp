@@ -4,12 +4,15 @@
 #include "app/catalog/child_window.h"
 #include "app/lot_ui/lot_ui.h"
 
+#include "content/catalog/object_thumbnails.h"
 #include "content/downloads/downloads.h"
 #include "content/ui/ui_data.h"
 #include "sim/core/sim_globals.h"
+#include "support/hand_lot.h"
 #include "support/live_lot_fixture.h"
 #include "support/lot_ui_scripts.h"
 #include "support/panel_pixels.h"
+#include "support/raw_package.h"
 #include "support/sample_install.h"
 #include "support/sample_ui.h"
 #include "support/temp_folder.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <numeric>
 
@@ -278,6 +282,101 @@ TEST_F(CatalogPixels, buyModeOnTheSampleLotShowsTheObjectsPicturesCheapestFirst)
                     << row.name << ": " << facts->name << "'s frame at " << dx << ", " << dy;
         }
     }
+}
+
+} // namespace
+} // namespace app
+
+namespace app {
+namespace {
+
+constexpr std::uint32_t kColouredChair = 0x0000E911; // drawn with "Chair_cres": its seat and frame recolour
+constexpr std::uint32_t kColouredTable = 0x0000E912; // drawn with "table": its top recolours
+
+// The chair's seat in three colours and its frame in two, the table's top in two.
+wrn::test::HandLotOptions colouredLot() {
+    using wrn::test::recolourMaterial;
+    wrn::test::HandLotOptions options;
+    options.materials = {recolourMaterial(1, "Chair_cres", "seat", "seat_red", "red", 0, true),
+                         recolourMaterial(2, "Chair_cres", "seat", "seat_green", "green"),
+                         recolourMaterial(3, "Chair_cres", "seat", "seat_blue", "blue"),
+                         recolourMaterial(4, "Chair_cres", "frame", "frame_oak", "oak", 0, true),
+                         recolourMaterial(5, "Chair_cres", "frame", "frame_ash", "ash"),
+                         recolourMaterial(6, "table", "top", "top_white", "white", 0, true),
+                         recolourMaterial(7, "table", "top", "top_black", "black")};
+    return options;
+}
+
+// Each colour's swatch in the design-mode file is a plain square of a colour of its own.
+const std::map<std::string, Rgba> kSwatchColours{
+    {"seat_red", {220, 40, 40, 255}},   {"seat_green", {40, 200, 60, 255}},  {"seat_blue", {40, 60, 220, 255}},
+    {"frame_oak", {180, 130, 60, 255}}, {"frame_ash", {200, 200, 170, 255}}, {"top_white", {245, 245, 245, 255}},
+    {"top_black", {20, 20, 20, 255}}};
+
+// The swatches the lot screens form from the recolour catalog and the design-mode file: a chair's description with
+// its seat and frame rows, then the design dialog of a table on the lot with its one row.
+TEST_F(CatalogPixels, theColourRowsAndTheDesignDialogShowEachChoicesSwatch) {
+    ASSERT_NE(gpu.renderer, nullptr);
+    SampleLotUi shown(folder / "sample");
+    wrn::ui::Screen& screen = *shown.screenPointer;
+    LotUi& ui = *shown.uiPointer;
+    wrn::test::HandLot lot(colouredLot());
+    lot.life->designSubsetSource = [](const std::string& model) {
+        if (model == "chair")
+            return std::vector<wrn::scene::Assets::DesignSubset>{{"seat", "Chair_cres"}, {"frame", "Chair_cres"}};
+        if (model == "table") return std::vector<wrn::scene::Assets::DesignSubset>{{"top", "table"}};
+        return std::vector<wrn::scene::Assets::DesignSubset>{};
+    };
+    lot.addType(kColouredChair, {{72, 0}});
+    lot.addType(kColouredTable, {{72, 1}});
+    {
+        wrn::test::RawPackageBuilder empty;
+        empty.indexMinorVersion = 2;
+        wrn::test::writeFile(folder / "DesignModeThumbnails.package", empty.build());
+        wrn::content::ObjectThumbnails file(folder / "DesignModeThumbnails.package");
+        for (const wrn::content::RecolourMaterial& material : lot.life->simulation->recolours().entries) {
+            const std::string model = material.subset == "top" ? "table" : "Chair_cres";
+            const std::uint32_t key = wrn::content::ObjectThumbnails::colourKey(wrn::test::hand_lot::kGroup, model,
+                                                                                material.subset, material.name);
+            ASSERT_TRUE(file.store(wrn::test::hand_lot::kGroup, key, *plain(kSwatchColours.at(material.name), 44)));
+        }
+    }
+    ui.setObjectThumbnails(folder / "ObjectThumbnails.package");
+    ui.setMode(LotUi::buy);
+
+    const int catalog = screen.find(ui.buyPanel, fixture::kCatalogWindow);
+    ASSERT_GE(catalog, 0);
+    screen.setVisible(catalog, true);
+    CatalogGrid grid;
+    grid.attach(screen, catalog);
+    grid.setItems({kColouredChair, kColouredTable}, 1);
+    grid.fit();
+    grid.clickedItem = kColouredChair;
+    ui.showCatalog(*lot.life, grid);
+    ASSERT_TRUE(screen.visible(grid.popup));
+    ASSERT_EQ(grid.stripCount, 2u);
+
+    const wrn::scene::Image rows = gpu.draw(screen, kWidth, kHeight);
+    gpu.save(rows, "colour_rows.png");
+    auto swatchAt = [&](const wrn::scene::Image& image, const SwatchStrip& strip, std::size_t k) {
+        const wrn::ui::Point at = screen.origin(childWindow(screen, strip.cells.at(k), SwatchStrip::kPicture));
+        return gpu.pixel(image, static_cast<std::uint32_t>(at.x + 20), static_cast<std::uint32_t>(at.y + 20));
+    };
+    const std::vector<std::vector<std::string>> chairRows{{"seat_red", "seat_green", "seat_blue"},
+                                                          {"frame_oak", "frame_ash"}};
+    for (std::size_t row = 0; row < chairRows.size(); ++row)
+        for (std::size_t k = 0; k < chairRows[row].size(); ++k)
+            EXPECT_TRUE(gpu.near(swatchAt(rows, grid.strips[row], k), kSwatchColours.at(chairRows[row][k]), 2))
+                << chairRows[row][k];
+
+    grid.closeDescription();
+    const std::uint32_t table = wrn::test::idOf(lot.make(kColouredTable));
+    ASSERT_TRUE(ui.openDesign(*lot.life, table, 600, 420, 15));
+    ASSERT_EQ(ui.designDialog.stripCount, 1u);
+    const wrn::scene::Image dialog = gpu.draw(screen, kWidth, kHeight);
+    gpu.save(dialog, "design_dialog.png");
+    EXPECT_TRUE(gpu.near(swatchAt(dialog, ui.designDialog.strips[0], 0), kSwatchColours.at("top_white"), 2));
+    EXPECT_TRUE(gpu.near(swatchAt(dialog, ui.designDialog.strips[0], 1), kSwatchColours.at("top_black"), 2));
 }
 
 } // namespace

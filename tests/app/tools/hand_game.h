@@ -55,6 +55,7 @@ protected:
         recordSound();
         makeGame();
         LotUi& screens = gametest::loadLotScreens(*game);
+        ownSeams = GameTestAccess::handSeams(*game);
         GameTestAccess::handSeams(*game) = fake.seams();
         life = gametest::playLiveLot(*game, lot);
         life->setPaused(true);
@@ -135,6 +136,7 @@ protected:
 
     wrn::test::LiveLotFixture lot;
     wrn::test::FakeHandSeams fake;
+    HandSeams ownSeams; // the game's own, before the fake took their place
     LotLife* life = nullptr;
 };
 
