@@ -44,7 +44,7 @@ inline void writeEmptyThumbnails(const std::filesystem::path& file) {
 }
 
 // The chair's seat comes in red (its default), blue and green and its frame in oak and ash (the default); the
-// table's top in white and black (the default).
+// table's top in white and black (the default); the lamp shade's materials, cream, and its base's, brass and tin.
 inline wrn::test::HandLotOptions colourLot() {
     using wrn::test::recolourMaterial;
     wrn::test::HandLotOptions options;
@@ -54,7 +54,10 @@ inline wrn::test::HandLotOptions colourLot() {
                          recolourMaterial(4, "Chair_cres", "frame", "chair_frame_oak", "oak"),
                          recolourMaterial(5, "Chair_cres", "frame", "chair_frame_ash", "ash", 0, true),
                          recolourMaterial(6, "table", "top", "table_top_white", "white"),
-                         recolourMaterial(7, "table", "top", "table_top_black", "black", 0, true)};
+                         recolourMaterial(7, "table", "top", "table_top_black", "black", 0, true),
+                         recolourMaterial(8, "lampshade", "Shade_cres", "shade_cream", "cream", 0, true),
+                         recolourMaterial(9, "lampshade", "base", "base_brass", "brass", 0, true),
+                         recolourMaterial(10, "lampshade", "base", "base_tin", "tin")};
     return options;
 }
 

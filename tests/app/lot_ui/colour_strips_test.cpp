@@ -250,6 +250,17 @@ TEST_F(RecolouredDescription, rowsOfTwoModelsOrAnIndexPastARowAskLessOrNothing) 
     EXPECT_FALSE(ui().urgentPicture) << "past the first row: no model";
 }
 
+TEST_F(RecolouredDescription, theRowsModelIsLookedUpByItsSubsetAsTheRowNamesIt) {
+    // The row "shade_cres" is not the plain name "shade" its model is kept under: the choice's own model draws.
+    subsets["lamp"] = {{"Shade_cres", "lampshade"}, {"base", "lampshade"}};
+    pick(kLampGuid, 0, 1);
+    ASSERT_TRUE(ui().urgentPicture);
+    EXPECT_EQ(ui().urgentPicture->model, "lampshade");
+    EXPECT_EQ(ui().urgentPicture->subset, "Shade_cres");
+    EXPECT_EQ(ui().urgentPicture->material, "shade_cream");
+    EXPECT_TRUE(ui().urgentPicture->overrides.empty()) << "the base is the lamp's own model";
+}
+
 TEST_F(RecolouredDescription, oneRowAsksForNoPicture) {
     subsets["chair"] = {{"Seat", "Chair_cres"}};
     describe(kChairGuid);
