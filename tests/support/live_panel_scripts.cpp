@@ -129,9 +129,28 @@ std::string tabBar(std::uint32_t id, int left, const std::vector<std::uint32_t>&
 
 std::string cap(std::uint32_t id, int width = kCapWidth) { return gen(id, 0, 0, width, 100); }
 
+// The needs layouts 0xA003 to 0xA00A from below the tab bars to the page's bottom, each with the slots 161 to 168
+// (120 × 20) close enough for eight bars to fit.
+std::string needsLayouts(int width, int height) {
+    constexpr int kTop = 22;
+    constexpr int kSlotStep = 16;
+    std::string layouts;
+    for (std::uint32_t layout = 0xA003; layout <= 0xA00A; ++layout) {
+        std::string slots;
+        for (std::uint32_t slot = 161; slot <= 168; ++slot) {
+            const int y = static_cast<int>(slot - 161) * kSlotStep;
+            slots += gen(slot, 10, y, 130, y + 20);
+        }
+        layouts += gen(layout, 0, kTop, width, height, slots);
+    }
+    return layouts;
+}
+
 std::string pageChildren(std::uint32_t script) {
     switch (script) {
     case 0x49064905:
+        return gen(0xA001, 0, 0, 10, 10) + gen(0xA002, 10, 0, 20, 10) +
+               needsLayouts(pageScript(script).width, pageScript(script).height);
     case 0x49064820:
         return gen(0xA001, 0, 0, 10, 10) + gen(0xA002, 10, 0, 20, 10);
     case 0x49065002:

@@ -4,6 +4,7 @@
 #include "support/editing_scripts.h"
 #include "support/font_files.h"
 #include "support/lot_ui_scripts.h"
+#include "support/needs_scripts.h"
 #include "support/neighborhood_ui_scripts.h"
 #include "support/notification_scripts.h"
 #include "support/reia_builder.h"
@@ -230,6 +231,11 @@ std::vector<RawEntry> dialogEntries() {
             tableEntry(kDialogTexts, 0x99, messages), tableEntry(kDialogTexts, 0x1, titles)};
 }
 
+// The lot screens' pause frame, its corners and edges this thick; its top left corner of a colour of its own and
+// the other pieces clear, so that the frame shows at (0, 0) only and covers nothing the program tests look at.
+constexpr int kPauseCorner = 4;
+constexpr panels::Colour kPauseColour{150, 120, 170, 255};
+
 std::vector<RawEntry> sampleUiEntries() {
     std::vector<RawEntry> entries = sampleMenuEntries();
     for (RawEntry& entry : dialogEntries())
@@ -240,6 +246,18 @@ std::vector<RawEntry> sampleUiEntries() {
         entries.push_back(std::move(entry));
     for (RawEntry& entry : panels::noteResources(panels::noteLayoutsText(), panels::kGameNoteConstants))
         entries.push_back(std::move(entry));
+    entries.push_back(scriptEntry(lot_ui::kLotScriptGroup, panels::kNeedsBarScript, panels::needsBarText()));
+    entries.push_back(panels::needNames());
+    entries.push_back(
+        scriptEntry(lot_ui::kLotScriptGroup, panels::kPauseFrameScript, panels::pauseFrameText(kPauseCorner)));
+    for (RawEntry& entry : panels::needsPictures())
+        entries.push_back(std::move(entry));
+    std::vector<RawEntry> pause = panels::pausePictures(kPauseCorner);
+    for (std::size_t piece = 0; piece < pause.size(); ++piece) {
+        const panels::Colour clear{0, 0, 0, 0};
+        pause[piece].bytes = panels::solidPicture(kPauseCorner, kPauseCorner, piece == 0 ? kPauseColour : clear);
+        entries.push_back(std::move(pause[piece]));
+    }
     std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> keys;
     for (const RawEntry& entry : entries)
         if (!keys.emplace(entry.type, entry.group, entry.instance).second)
