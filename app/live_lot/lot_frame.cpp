@@ -56,12 +56,13 @@ void sortAndUnique(std::vector<std::uint64_t>& indexes) {
 }
 
 std::span<const LotLife::FrameStep> LotLife::frameSteps() {
-    static constexpr std::array<FrameStep, 13> kSteps{{
+    static constexpr std::array<FrameStep, 14> kSteps{{
         {"clear changes", &LotLife::clearChanges},
         {"ticks", &LotLife::runTicks},
         {"tell ahead", &LotLife::tellAhead},
         {"place objects", &LotLife::placeObjectsStep},
         {"pose zora", &LotLife::poseAllZora},
+        {"add created objects", &LotLife::addCreatedStep},
         {"place objects again", &LotLife::placeObjectsStep},
         {"stretch posts", &LotLife::stretchPostsStep},
         {"hide models", &LotLife::hideModelsStep},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/live_lot/created_zora.h"
 #include "app/live_lot/object_materials.h"
 #include "app/live_lot/zora_posing.h"
 #include "content/catalog/recolour_catalog.h"
@@ -212,6 +213,10 @@ public:
     // The simulation's shape colours and the buy tool's grey and red tints.
     void shapeColors(wrn::scene::Scene& scene);
 
+    // Objects the simulation made, changed or took away are drawn, redrawn or forgotten, and Zora that came or went
+    // are drawn or dropped (the latter only with `dropGone`); a frame in which nothing changed only checks.
+    void addCreatedObjects(wrn::scene::Scene& scene, bool dropGone);
+
     // The panels' questions about objects and the player's commands to the selected Zora, between frames. Object
     // ids are the simulation's (1 to 32767); a missing object or Zora answers null, false, 0 or nothing.
     struct GroundMenu {
@@ -335,6 +340,19 @@ public:
     std::map<std::uint64_t, std::uint8_t> heldShadows{}; // a held instance's shadow kind before it was picked up
     std::vector<std::pair<std::uint64_t, wrn::scene::Transform>> movedInstances{};
     std::map<std::int16_t, std::uint32_t> drawnGuids{}; // every drawn object's GUID by id
+    // What the drawing of made, changed and gone objects and Zora keeps.
+    std::map<std::int16_t, std::string> createdModelNames{}; // an object's model text when drawn or last checked
+    std::map<std::int16_t, std::int32_t> graphicStates{};    // its material state when its groups were last checked
+    std::set<std::int16_t> toRebuild{};                      // drawn without a group the object now shows
+    std::map<std::int16_t, std::uint64_t> createdObjects{};  // the instance drawn for each made object
+    std::uint64_t createdObjectCount = 0;                    // the world's objects at the end of the last full pass
+    bool createdObjectsDone = false;
+    std::vector<std::uint64_t> freeInstances{}; // released by forgotten made objects, the last reused first
+    std::set<std::int16_t> triedZora{};
+    std::set<std::int16_t> undrawnCreated{}; // objects past the limit, each warned of once
+    std::set<std::int16_t> lookless{};       // babies waiting for their look, each warned of once
+    CreatedZora createdZora = laterCreatedZora();
+    std::vector<std::uint8_t> rayShown{}; // the traced filter with what was made this frame let through
     std::future<wrn::scene::BabyCatalog> babyCatalog{};
     std::future<wrn::scene::OutfitCatalog> outfitCatalog{};
     std::future<wrn::scene::CatalogBins> catalogBins{};
@@ -466,7 +484,7 @@ private:
     void noteDrawnGuids();
     void installCallbacks(LoadLooks* looks);
     void installClipAnswers();
-    void installSceneAnswers(const wrn::scene::Scene& scene, const std::vector<std::uint8_t>& shown);
+    void installSceneAnswers(wrn::scene::Scene& scene, const std::vector<std::uint8_t>& shown);
 
     void clearChanges(double ms, wrn::scene::Scene& scene);
     void runTicks(double ms, wrn::scene::Scene& scene);
@@ -495,6 +513,8 @@ private:
                                                      const wrn::scene::PlacedObject& lead);
     void settleChanges(double ms, wrn::scene::Scene& scene);
     void refreshMaterials(double ms, wrn::scene::Scene& scene);
+    void addCreatedStep(double ms, wrn::scene::Scene& scene);
+    const std::vector<std::uint8_t>& rayFilter(const wrn::scene::Scene& scene, const std::vector<std::uint8_t>& shown);
 
     bool moneyMoves() const;
     void addFunds(std::int64_t amount);

@@ -102,7 +102,6 @@ bool LotLife::hasOutfit(const wrn::sim::SimObject& zora, std::uint32_t category)
     return outfitProperties.hasOutfit(zora.group, category);
 }
 
-// Until the live lot adds what a tick created to the scene, the scene is traced as it stands.
 wrn::sim::RayAnswer LotLife::traceRay(std::span<const std::uint32_t> ends, const std::vector<std::uint8_t>& shown) {
     wrn::sim::RayAnswer answer;
     if (ends.empty() || !rays || !pose) return answer;
@@ -129,13 +128,16 @@ void LotLife::traceIn(wrn::scene::Scene& scene, const wrn::scene::ScenePose& tra
     placeObjects(scene);
 }
 
-void LotLife::installSceneAnswers(const wrn::scene::Scene& scene, const std::vector<std::uint8_t>& shown) {
+void LotLife::installSceneAnswers(wrn::scene::Scene& scene, const std::vector<std::uint8_t>& shown) {
     wrn::sim::World& world = simulation->world();
     world.walkSpeedFactor = [&scene](const wrn::sim::SimObject& zora, const std::optional<wrn::sim::LocoPair>&, float) {
         return rigStretch(scene, zora.id);
     };
-    world.rayTrace = [this, &shown](std::span<const std::uint32_t> ends) -> std::optional<wrn::sim::RayAnswer> {
-        return traceRay(ends, shown);
+    // What the running tick made is drawn and placed first, so that the ray meets it.
+    world.rayTrace = [this, &scene, &shown](std::span<const std::uint32_t> ends) -> std::optional<wrn::sim::RayAnswer> {
+        addCreatedObjects(scene, false);
+        placeObjects(scene);
+        return traceRay(ends, rayFilter(scene, shown));
     };
     world.cameraPoint = [this](const wrn::bhav::Instruction&, const wrn::sim::Frame&, const wrn::sim::SimObject&,
                                std::uint8_t, float) -> std::optional<std::pair<float, float>> {

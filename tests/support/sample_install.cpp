@@ -82,6 +82,9 @@ constexpr std::uint16_t kDialogTexts = 301;  // the texts a dialog's text number
 constexpr std::uint16_t kChangeMaterial = 109;
 constexpr std::uint16_t kSnapInto = 113;
 constexpr std::uint16_t kMaterialNames = 136; // a text list of material names in the object's group
+constexpr std::uint16_t kModelNames = 133;    // a text list of model names in the object's group
+constexpr std::uint8_t kInFront = 3;          // Create Object's placement: the tile in front of the stack object
+constexpr std::uint8_t kRefuseTaken = 0x08;   // and refused where any object stands
 constexpr const char* kFridgeColour = "sample-fridge-colour";
 
 // Expression owners and operators.
@@ -96,11 +99,13 @@ constexpr std::uint8_t kAdd = 3;
 constexpr std::uint8_t kAssign = 5;
 
 constexpr std::int16_t kOwnIdData = 11; // object data
+constexpr std::int16_t kPlanterFacing = 2;
 constexpr std::size_t kDirectionData = 1;
 constexpr std::size_t kLeadData = 19;
 
 // Definition words and what doors and staircases are made of.
 constexpr std::size_t kKindWord = 9;
+constexpr std::size_t kGraphicWord = 72;
 constexpr std::uint16_t kDoorKind = 8;
 constexpr std::uint16_t kStairKind = 10;
 constexpr std::size_t kPortalFunction = 15;
@@ -259,11 +264,12 @@ BhavSpec actionTree(const Activity& activity) {
         notification.nodeVersion = 1;
         tree.nodes.push_back(notification);
     } else if (activity.extra == Extra::Flower) {
-        // Out of the world, so it never stands in a walk's way.
-        tree.nodes.push_back(
-            node(kCreateObject, kReturnTrue, kReturnFalse,
-                 {static_cast<std::uint8_t>(kFlowerGuid), static_cast<std::uint8_t>(kFlowerGuid >> 8),
-                  static_cast<std::uint8_t>(kFlowerGuid >> 16), static_cast<std::uint8_t>(kFlowerGuid >> 24), 6, 0}));
+        // On the tile in front of the planter (the stack object), unless something stands there already, such as
+        // the flower planted before.
+        tree.nodes.push_back(node(kCreateObject, kReturnTrue, kReturnTrue,
+                                  {static_cast<std::uint8_t>(kFlowerGuid), static_cast<std::uint8_t>(kFlowerGuid >> 8),
+                                   static_cast<std::uint8_t>(kFlowerGuid >> 16),
+                                   static_cast<std::uint8_t>(kFlowerGuid >> 24), kInFront, kRefuseTaken}));
     } else if (activity.extra == Extra::PushWatch) {
         tree.nodes.push_back(expression(kStackObjectId, 0, kAssign, kLiteral, 0, next()));
         // The next object with the TV's GUID after none: the first TV, as the stack object.
@@ -630,11 +636,12 @@ void SampleInstall::placeObjects(const SampleInstallOptions& options) {
         objects_.push_back({static_cast<std::int16_t>(objects_.size() + 1), guid, x, y, level, facing, lead});
         return objects_.back().id;
     };
-    // The mailbox and the planter stand outside, south of the front door; one bed is upstairs, on the upper floor,
-    // the rest stand in the two rooms.
+    // The mailbox and the planter stand outside, south of the front door, the planter facing along the south edge
+    // so that the flower it grows stands on the lot; one bed is upstairs, on the upper floor, the rest stand in the
+    // two rooms.
     const int middle = side_ / 2;
     add(kMailboxGuid, middle - 2, 0);
-    add(kPlanterGuid, middle + 2, 0);
+    add(kPlanterGuid, middle + 2, 0, 1, kPlanterFacing);
     add(kFridgeGuid, 2, 3);
     add(kBedGuid, 3, side_ - 4);
     add(kBedGuid, kUpstairsBed[0], kUpstairsBed[1], 2);
@@ -710,7 +717,10 @@ void SampleInstall::writeInstall(const SampleInstallOptions& options) const {
         addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords),
                 lampMainTree(options.lampsRecolour), false);
     }
-    addType(base, kFlowerGuid, "flower", definitionWords(kFlowerGuid, kDefinitionWords), answerTrue("main"), false);
+    // A flower is drawn with the model its definition's graphic number picks from its model-name list.
+    addType(base, kFlowerGuid, "flower", definitionWords(kFlowerGuid, kDefinitionWords, {{kGraphicWord, 1}}),
+            answerTrue("main"), false);
+    base.strings(codetype::kStr, groupOf(kFlowerGuid), kModelNames, {{1, "", ""}, {1, kFlowerModel, ""}});
     addDoor(base);
     addStaircase(base, options.stairHeadShelf);
     writeFile(install() / "Base/TZData/Res/Objects/objects.package", base.build());

@@ -88,6 +88,8 @@ inline constexpr CatalogFacts kCatalog[] = {
 // it; the flight of stairs runs from a tile behind its foot part to a tile ahead of its head part.
 inline constexpr const char* kDoorModel = "sample-door";
 inline constexpr const char* kStairModel = "sample-stair";
+// The model a flower is drawn with: its type's model-name list names it, as a made object's model comes from there.
+inline constexpr const char* kFlowerModel = "sample-flower";
 struct ModelJoint {
     const char* model;
     const char* joint;

@@ -490,7 +490,7 @@ const std::vector<SampleLook>& sampleLooks() {
         {sample::kLampGuid, "sample-lamp", {0, 240, 240}, 1.5f},
         {sample::kMailboxGuid, "sample-mailbox", {240, 0, 240}, 1.2f},
         {sample::kPlanterGuid, "sample-planter", {240, 0, 80}, 0.5f},
-        {sample::kFlowerGuid, "sample-flower", {80, 0, 240}, 0.4f},
+        {sample::kFlowerGuid, sample::kFlowerModel, {80, 0, 240}, 0.4f},
         {sample::kDoorGuid, sample::kDoorModel, {80, 240, 0}, 2.0f},
         {sample::kStairGuid, sample::kStairModel, {0, 80, 240}, 1.0f},
         {sample::kStairTopGuid, sample::kStairModel, {0, 80, 240}, 1.0f},

@@ -49,8 +49,9 @@ TEST_F(LotFrame, runsItsStepsInOrder) {
     for (const LotLife::FrameStep& step : LotLife::frameSteps())
         names.emplace_back(step.name);
     EXPECT_EQ(names, (std::vector<std::string>{"clear changes", "ticks", "tell ahead", "place objects", "pose zora",
-                                               "place objects again", "stretch posts", "hide models", "held instances",
-                                               "shade held", "shape colours", "sort changes", "object materials"}));
+                                               "add created objects", "place objects again", "stretch posts",
+                                               "hide models", "held instances", "shade held", "shape colours",
+                                               "sort changes", "object materials"}));
 }
 
 TEST_F(LotFrame, aPausedLotStepsOnlyWhatRunsWhilePausedAndTicksNothing) {

@@ -493,6 +493,34 @@ TEST_F(ViewerProgram, showsItsLampsLitInTheLightOfItsClocksHourOnceTheDayHasRun)
     EXPECT_GT(at(*lit, lamp), at(*dark, lamp)) << "lit " << at(*lit, lamp) << ", dark " << at(*dark, lamp);
 }
 
+TEST_F(ViewerProgram, showsTheFlowerTheChosenPlanterGrowsInFrontOfItOnceItHasGrown) {
+    // The planter faces east along the lot's south edge; the flower grows on the tile in front of it.
+    const std::int16_t planter = sample->firstOf(wrn::test::sample::kPlanterGuid);
+    const wrn::test::SampleObject& planted = sample->objects().at(std::size_t(planter - 1));
+    const LotPlace front{float(planted.x) + 1.5f, float(planted.y) + 0.5f};
+    const auto colourOf = [](std::uint32_t guid) {
+        const std::array<std::uint8_t, 3>& colour = wrn::test::sampleLook(guid)->colour;
+        return Colour{colour[0], colour[1], colour[2]};
+    };
+    const std::vector<Colour> references{
+        colourOf(wrn::test::sample::kFlowerGuid),
+        colourOf(wrn::test::sample::kPlanterGuid),
+        {wrn::test::kTerrainColour[0], wrn::test::kTerrainColour[1], wrn::test::kTerrainColour[2]}};
+    const auto after = [&](const char* seconds, const char* kept) {
+        const std::optional<wrn::tga::Pixels> picture =
+            shot({"--choose", std::to_string(planter), "0", "--seed", "1234", "--time", seconds, "--top-down",
+                  "--level", "1", "--walls", "down", "--size", "256", "256"});
+        keepPicture(work / "shot.png", kept);
+        return picture;
+    };
+    const std::optional<wrn::tga::Pixels> grown = after("60", "flower.png");
+    const std::optional<wrn::tga::Pixels> before = after("0", "flower_before.png");
+    ASSERT_TRUE(grown.has_value());
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(nearest(references, lotPixel(*grown, front)), 0u);
+    EXPECT_NE(nearest(references, lotPixel(*before, front)), 0u);
+}
+
 TEST_F(ViewerProgram, opensItsWindowOnTheLotAndEndsOnSigterm) {
     const fs::path out = work / "out.txt";
     const int pid = wrn::test::startProgram({WRN_PROGRAM, sample->install().string(), sample->lotPackage().string()},
