@@ -97,6 +97,13 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     wireHandGlue();
     hoodUi->audioOptions.takeSettings(lotUi->audioOptions);
     hoodUi->gameOptions.takeSettings(lotUi->gameOptions);
+    lotUi->graphicsOptions.setWindowSize(windowWidth, windowHeight);
+    lotUi->graphicsOptions.setUiScale(options.uiScale);
+    hoodUi->graphicsOptions.takeSettings(lotUi->graphicsOptions);
+    seams.openOptionsPage = [this, act = seams.openOptionsPage](const std::string& page) {
+        if (page != "Graphics") return act(page);
+        hoodUi->graphicsOptions.show(true);
+    };
     seams.gameOptionsAccepted = [this, act = seams.gameOptionsAccepted] {
         applyGameOptions(hoodUi->gameOptions);
         act();

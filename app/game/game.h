@@ -84,6 +84,7 @@ namespace app {
 class LotUi;
 class AudioOptionsPanel;
 class GameOptionsPanel;
+class GraphicsOptionsPanel;
 class PieMenuUi;
 class NeighborhoodUi;
 class Cursors;
@@ -488,10 +489,13 @@ private:
     bool simInBackground() const;
     // The front screen's audio page takes the mouse while the options box shows it.
     bool audioPageTakes(const wrn::platform::Event& event);
+    // The front screen's graphics page's lists take presses and the wheel while the box shows the page.
+    bool graphicsPageTakes(const wrn::platform::Event& event);
     void tickGraphicsOptions(std::uint64_t ms);
     // A changed game or audio page: the other screen's page takes its settings and the game follows them.
     void applyAudioPage(AudioOptionsPanel& page);
     void applyGameOptions(GameOptionsPanel& page);
+    void applyGraphicsPage(GraphicsOptionsPanel& page);
     bool busy() const;
     bool inNeighborhood() const;
     void swapTurnKeys(wrn::platform::Event& event) const;

@@ -90,7 +90,7 @@ void Game::handleEvent(const Event& platformEvent) {
         return;
     }
     // The list rows of the phone book and the type picker come with their own part; until then none is open.
-    if (audioPageTakes(event)) return;
+    if (audioPageTakes(event) || graphicsPageTakes(event)) return;
     // The baby-name dialog comes with its own part, taking its events after the text boxes'; until then it is never
     // open and every event goes on.
     if (cheatConsole && (cheatConsole->open || cheatConsole->dragging())) {

@@ -39,7 +39,7 @@ GameSeams laterSeams() {
         wrn::diag::write(wrn::diag::Level::info, "the options' " + page + " page isn't part of this version yet");
     };
     seams.gameOptionsAccepted = [] { notYet("the neighborhood's imposters following changed game options aren't"); };
-    seams.graphicsOptionsAccepted = [] { notYet("the graphics options aren't"); };
+    seams.graphicsOptionsAccepted = [] { notYet("the graphics options reaching the renderer and the window aren't"); };
     seams.audioOptionsAccepted = [] { notYet("the audio options aren't"); };
 
     // Drags and the lot's mouse say so once per press, not for every motion.

@@ -16,10 +16,23 @@ using wrn::platform::EventKind;
 
 bool Game::simInBackground() const { return lotUi && lotUi->gameOptions.flag("simInBackground", false); }
 
-// The graphics pages come with their own part; the audio pages' song lists repeat a held scroll button.
+// The graphics pages count their confirmation down and may put a set back on their own, so their changes are
+// taken here rather than from clicks; the audio pages' song lists repeat a held scroll button.
 void Game::tickGraphicsOptions(std::uint64_t ms) {
     lotUi->audioOptions.tick(ms);
     hoodUi->audioOptions.tick(ms);
+    for (GraphicsOptionsPanel* page : {&lotUi->graphicsOptions, &hoodUi->graphicsOptions}) {
+        page->tick(ms);
+        const bool levels = page->takeChanged();
+        if (page->takeDisplayChanged() || levels) applyGraphicsPage(*page);
+    }
+}
+
+// The other screen's page takes the settings; the renderer and the window follow through their seam.
+void Game::applyGraphicsPage(GraphicsOptionsPanel& page) {
+    GraphicsOptionsPanel& other = &page == &lotUi->graphicsOptions ? hoodUi->graphicsOptions : lotUi->graphicsOptions;
+    other.takeSettings(page);
+    seams.graphicsOptionsAccepted();
 }
 
 void Game::applyAudioPage(AudioOptionsPanel& page) {
@@ -62,6 +75,30 @@ bool Game::audioPageTakes(const Event& event) {
         if (event.button != wrn::platform::MouseButton::Left || !page.mouseDown(at.x, at.y)) return false;
         if (page.takeChanged()) applyAudioPage(page);
         return true;
+    case EventKind::Wheel:
+        return event.wheel != 0 && page.wheel(at.x, at.y, event.wheel < 0 ? -1 : 1);
+    default:
+        return false;
+    }
+}
+
+bool Game::graphicsPageTakes(const Event& event) {
+    if (!lotShown && !inNeighborhood()) return false;
+    GraphicsOptionsPanel& page = lotShown ? lotUi->graphicsOptions : hoodUi->graphicsOptions;
+    if (page.page < 0 || page.menu.openPage != page.page) return false;
+    float x = event.x;
+    float y = event.y;
+    if (!scriptedEvent) platform.mousePosition(x, y);
+    const wrn::ui::Point at = uiPoint(x, y, uiScale);
+    switch (event.kind) {
+    case EventKind::MouseMotion:
+        page.mouseMove(at.x, at.y);
+        return false;
+    case EventKind::ButtonUp:
+        page.mouseUp(at.x, at.y);
+        return false;
+    case EventKind::ButtonDown:
+        return event.button == wrn::platform::MouseButton::Left && page.mouseDown(at.x, at.y);
     case EventKind::Wheel:
         return event.wheel != 0 && page.wheel(at.x, at.y, event.wheel < 0 ? -1 : 1);
     default:

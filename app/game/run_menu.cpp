@@ -2,6 +2,7 @@
 
 #include "app/crash/catcher.h"
 #include "app/game/game.h"
+#include "app/options/graphics_options_panel.h"
 #include "app/start/window_renderer.h"
 #include "content/ui/ui_data.h"
 #include "diag/log.h"
@@ -22,6 +23,17 @@ wrn::platform::WindowOptions menuWindowOptions(const MenuOptions& options) {
     window.hidden = true;
     window.fitToScreen = options.fitScreen && options.picturePath.empty();
     return window;
+}
+
+MenuOptions withSavedDisplay(const MenuOptions& options) {
+    MenuOptions copy = options;
+    const GraphicsOptionsPanel::Display saved = GraphicsOptionsPanel::savedDisplay(options.saveFolder);
+    if (!options.sizeGiven && saved.width > 0) {
+        copy.windowWidth = saved.width;
+        copy.windowHeight = saved.height;
+    }
+    if (!options.uiScaleGiven) copy.uiScale = saved.uiScale;
+    return copy;
 }
 
 void setUpMenuRenderer(wrn::render::IRenderer& renderer, const MenuOptions& options) {
@@ -45,10 +57,10 @@ int runMenu(const std::filesystem::path& install, const std::filesystem::path& s
     wrn::diag::write(Level::info, fmt::format("{} UI and text packages, {} font faces",
                                               ui.resources().localPackageCount(), fonts.faceCount()));
 
+    MenuOptions copy = withSavedDisplay(options);
     std::unique_ptr<wrn::platform::Window> window;
     const std::unique_ptr<wrn::render::IRenderer> renderer =
-        openRenderer(window, options.renderer, menuWindowOptions(options), shaderFolder, !options.picturePath.empty());
-    MenuOptions copy = options;
+        openRenderer(window, copy.renderer, menuWindowOptions(copy), shaderFolder, !copy.picturePath.empty());
     int width = 0;
     int height = 0;
     wrn::platform::firstWindowSize(width, height);

@@ -11,6 +11,10 @@ namespace app {
 // The menu game's window: "Wrenhold" at the options' size, made hidden, fitted to the display only for a player.
 wrn::platform::WindowOptions menuWindowOptions(const MenuOptions& options);
 
+// The options with the window size and UI scale saved in the save folder where the command line gave none, read
+// before the window opens.
+MenuOptions withSavedDisplay(const MenuOptions& options);
+
 // The renderer set up for the menu game: its bump mappings, the log line of its device and window size, the
 // timings switch and the clear colour.
 void setUpMenuRenderer(wrn::render::IRenderer& renderer, const MenuOptions& options);

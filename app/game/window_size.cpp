@@ -21,7 +21,12 @@ void Game::takeWindowSize(bool force) {
     screen.screenSize = {uiWidth, uiHeight};
     if (lotUi) lotUi->setSize(uiWidth, uiHeight);
     if (hoodUi) hoodUi->setSize(uiWidth, uiHeight);
-    // Both graphics options panels take the new size once they are part of the game.
+    const auto resized = [&](GraphicsOptionsPanel& page) {
+        page.setWindowSize(width, height);
+        page.centreBox();
+    };
+    if (lotUi) resized(lotUi->graphicsOptions);
+    if (hoodUi) resized(hoodUi->graphicsOptions);
     centreMenu();
     seams.fitBackdrop();
 }

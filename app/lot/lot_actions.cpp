@@ -255,6 +255,7 @@ void Game::wireLotActions() {
     };
     // The lot's audio page changed: the neighborhood's takes its settings, and they are applied.
     s.applyAudioOptions = [this] { applyAudioPage(lotUi->audioOptions); };
+    s.applyGraphicsOptions = [this] { applyGraphicsPage(lotUi->graphicsOptions); };
     s.closeNotification = [this] {
         if (lotLife) lotUi->closeClickedNotification(*lotLife);
     };

@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::string_view kMarkerEnd = ":bl";
 
-// The panels that attach to the loaded scripts come with their own screens; until then loading says so.
-void panelsNotYet() {
-    wrn::diag::write(wrn::diag::Level::info,
-                     "lot UI: the options panel's graphics page isn't part of this version yet");
-}
-
 } // namespace
 
 std::optional<std::uint32_t> anchorMarkerId(std::string_view text) {
@@ -49,13 +43,14 @@ std::string replaceFirstPlaceholder(std::string_view text, std::string_view valu
 LotUi::LotUi(wrn::ui::Screen& screen, std::int32_t width, std::int32_t height)
     : screen(screen), width(width), height(height) {}
 
-void LotUi::setFolders(wrn::content::UiData&, std::filesystem::path installFolder,
+void LotUi::setFolders(wrn::content::UiData& uiData, std::filesystem::path installFolder,
                        std::vector<wrn::content::Product> products, const std::filesystem::path& saveFolder) {
     this->installFolder = std::move(installFolder);
     this->products = std::move(products);
     buildThumbnails = saveFolder / "Thumbnails" / "BuildModeThumbnails.package";
     gameOptions.readSettings(this->installFolder, saveFolder);
     audioOptions.readSettings(this->installFolder, saveFolder);
+    graphicsOptions.readSettings(uiData, this->installFolder, saveFolder);
 }
 
 void LotUi::setObjectThumbnails(std::filesystem::path folder) {
@@ -110,6 +105,7 @@ void LotUi::loadScripts() {
     if (optionsPanel >= 0) {
         gameOptions.load(GameOptionsPanel::lot);
         audioOptions.load();
+        graphicsOptions.load(GraphicsOptionsPanel::lot);
     }
     buyPanel = loadScript(kBuyScript, 0);
     buildPanel = loadScript(kBuildScript, 0);
@@ -170,7 +166,6 @@ void LotUi::finishLoading() {
         cameraButtons[i] = child(controlPanel, kCameraButtons[i]);
     screen.setVisible(wallMenu, false);
 
-    panelsNotYet();
     setUpVersion(releaseBuild());
 }
 

@@ -9,6 +9,7 @@
 #include "app/lot_ui/skewer.h"
 #include "app/options/audio_options_panel.h"
 #include "app/options/game_options_panel.h"
+#include "app/options/graphics_options_panel.h"
 #include "app/options/options_menu.h"
 #include "app/panels/live_panel.h"
 #include "app/panels/notification_stack.h"
@@ -355,6 +356,7 @@ public:
     // Its pages, read when the folders are set.
     GameOptionsPanel gameOptions{screen, optionsMenu};
     AudioOptionsPanel audioOptions{screen, optionsMenu};
+    GraphicsOptionsPanel graphicsOptions{screen, optionsMenu};
     bool hiddenForFreeCamera = false;
     std::int32_t modeBeforeFreeCamera = live;
     bool hasFamily = false;

@@ -20,6 +20,8 @@ constexpr std::array<Action, 8> kToolActions{Action::buyTool1, Action::buyTool2,
 
 LotUi::Action LotUi::clicked(int handle) {
     if (!ready() || handle < 0) return Action::none;
+    // Its changes are taken each frame: the end of its countdown puts them back without a click.
+    if (graphicsOptions.clicked(handle)) return Action::none;
     if (audioOptions.clicked(handle)) return audioOptions.takeChanged() ? Action::audioOptionsChanged : Action::none;
     if (gameOptions.clicked(handle)) return gameOptions.takeChanged() ? Action::gameOptionsChanged : Action::none;
     const std::uint32_t id = screen.id(handle);

@@ -119,11 +119,7 @@ std::array<std::int32_t, 2> absolutePlace(const wrn::ui::Screen& screen, std::in
 
 NeighborhoodUi::NeighborhoodUi(wrn::ui::Screen& screen, wrn::content::UiData& ui, std::int32_t width,
                                std::int32_t height)
-    : NeighborhoodUi(screen, ui, width, height, pendingNeighborhoodOptions()) {}
-
-NeighborhoodUi::NeighborhoodUi(wrn::ui::Screen& screen, wrn::content::UiData& ui, std::int32_t width,
-                               std::int32_t height, std::unique_ptr<NeighborhoodOptions> options)
-    : screen(screen), ui(ui), width(width), height(height), options(std::move(options)) {}
+    : screen(screen), ui(ui), width(width), height(height) {}
 
 void NeighborhoodUi::open(const fs::path& neighborhoodFolder, std::string_view name, Content content) {
     close();
@@ -211,7 +207,7 @@ void NeighborhoodUi::openOptionsBox() {
     optionsMenu.menuWindow = optionsBox;
     optionsMenu.openPage = -1;
     gameOptions.load(GameOptionsPanel::neighborhood);
-    options->load(optionsBox);
+    graphicsOptions.load(GraphicsOptionsPanel::neighborhood);
     audioOptions.load();
 }
 
@@ -219,7 +215,7 @@ void NeighborhoodUi::close() {
     // Text input stops with the box's windows.
     familyText.unfocus(screen);
     optionsMenu.close();
-    options->remove();
+    graphicsOptions.remove();
     audioOptions.remove();
     gameOptions.remove();
     optionsMenu.menuWindow = -1;
@@ -261,7 +257,6 @@ void NeighborhoodUi::showBin(Bin shown) {
     bin = shown;
     if (bin != Bin::none && optionsBox != -1) {
         optionsMenu.close();
-        options->close();
         screen.setVisible(optionsBox, false);
         checkBarButtons(kOptionsButton, false);
     }
@@ -275,10 +270,8 @@ void NeighborhoodUi::showOptions(bool show) {
     if (optionsBox == -1) return;
     if (show)
         showBin(Bin::none);
-    else {
+    else
         optionsMenu.close();
-        options->close();
-    }
     screen.setVisible(optionsBox, show);
     checkBarButtons(kOptionsButton, show);
 }
@@ -294,7 +287,8 @@ bool NeighborhoodUi::inBar(std::int32_t window) const { return bar != -1 && scre
 
 std::int32_t NeighborhoodUi::clicked(std::int32_t window) {
     if (window < 0) return kNothing;
-    if (const std::optional<std::int32_t> code = options->clicked(window)) return *code;
+    // Its changes are taken each frame: the end of its countdown puts them back without a click.
+    if (graphicsOptions.clicked(window)) return kNothing;
     if (audioOptions.clicked(window)) return audioOptions.takeChanged() ? kAudioOptionsChanged : kNothing;
     if (gameOptions.clicked(window)) return gameOptions.takeChanged() ? kGameOptionsChanged : kNothing;
     const std::uint32_t id = screen.id(window);

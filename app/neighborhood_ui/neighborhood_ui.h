@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/neighborhood_ui/neighborhood_options.h"
 #include "app/options/audio_options_panel.h"
 #include "app/options/game_options_panel.h"
+#include "app/options/graphics_options_panel.h"
 #include "app/options/options_menu.h"
 #include "app/widgets/description_box.h"
 #include "formats/nhood/nhood_lot.h"
@@ -98,9 +98,6 @@ public:
 
     // Removes no window from the screen at its end.
     NeighborhoodUi(wrn::ui::Screen& screen, wrn::content::UiData& ui, std::int32_t width, std::int32_t height);
-    // The same with the graphics options page reached through `options`.
-    NeighborhoodUi(wrn::ui::Screen& screen, wrn::content::UiData& ui, std::int32_t width, std::int32_t height,
-                   std::unique_ptr<NeighborhoodOptions> options);
 
     void open(const std::filesystem::path& neighborhoodFolder, std::string_view name, Content content);
     void close();
@@ -169,12 +166,11 @@ private:
     std::array<std::int32_t, 2> cardPoint{};
 
 public:
-    // The graphics options page, through its one door.
-    std::unique_ptr<NeighborhoodOptions> options;
     OptionsMenu optionsMenu{screen}; // on the options box; its pages open and close it
     // Its pages; the game copies the lot screens' settings in.
     GameOptionsPanel gameOptions{screen, optionsMenu};
     AudioOptionsPanel audioOptions{screen, optionsMenu};
+    GraphicsOptionsPanel graphicsOptions{screen, optionsMenu};
 
 private:
     std::vector<std::pair<std::int32_t, bool>> hiddenWindows; // (window, was shown)

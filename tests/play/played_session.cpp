@@ -13,8 +13,7 @@
 namespace wrn::play {
 
 const std::vector<NotYet> kStillToCome = {
-    {"graphics options page isn't part of this version yet", "p-09"},
-    {"the options panel's graphics page isn't part of this version yet", "p-09"},
+    {"the graphics options reaching the renderer and the window aren't part of this version yet", "n-10"},
     {"the ground around a lot isn't part of this version yet", "n-09"},
     {"picture Zora aren't part of this version yet", "l-13"},
     {"drawing portraits isn't part of this version yet", "m-09"},

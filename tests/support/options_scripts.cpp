@@ -133,6 +133,55 @@ std::string audioPageText() {
     return gen(0x0BB00300, 0, 0, kAudioPageWidth, kAudioPageHeight, inside);
 }
 
+std::string graphicsPageText() {
+    std::string inside = win("IGZWinBMP", 0x0100, 0, 0, kGraphicsPageWidth, kGraphicsPageHeight, "",
+                             fmt::format("image={{499db772,{:08x}}}", kStripPicture));
+    inside +=
+        gen(0x10, 10, 10, 160, 50,
+            win("IGZWinText", 0, 0, 0, 100, 16, "", "caption=\"Full Screen\"") +
+                button(0x11, 0, 20, 60, 16, "style=radiocheck") + button(0x12, 70, 20, 60, 16, "style=radiocheck"));
+    inside += gen(0x35, 10, 70, kSizeListWidth, 138);
+    inside += win("IGZWinText", 0xAD7FAA35, 180, 55, 100, 14);
+    inside += gen(kRateHolder, 180, 70, kRateHolderWidth, 120,
+                  gen(0x45, 0, 0, kRateListWidth, 100) + gen(kRateTwin, 0, 0, kRateListWidth, 100));
+    inside += gen(0xC0, 340, 10, 120, 50,
+                  gen(0xECD97AFE, 0, 0, 40, 10) + gen(0x2E10C53D, 0, 12, 40, 10) + gen(0x2E10C541, 0, 24, 40, 10));
+    const std::uint32_t groups[9][4] = {{0x90, 0x91, 0x92, 0x93}, {0x80, 0x81, 0x82, 0x83}, {0x50, 0x51, 0x52, 0x53},
+                                        {0x60, 0x61, 0x62, 0},    {0xA0, 0xA1, 0xA2, 0},    {0x30, 0xC1, 0xC2, 0},
+                                        {0x40, 0x41, 0x42, 0x43}, {0x70, 0x71, 0x72, 0},    {0x20, 0x21, 0x22, 0}};
+    const std::string checkRow = "style=radiocheck image={499db772,ac76e165}";
+    for (int g = 0; g < 9; ++g) {
+        std::string buttons;
+        for (int b = 1; b < 4; ++b)
+            if (groups[g][b] != 0) buttons += button(groups[g][b], 40 * (b - 1), 4, 36, 16, checkRow);
+        inside += gen(groups[g][0], 520, 10 + 28 * g, 150, 24, buttons);
+    }
+    inside += button(0x94, 520, 270, 60, 16);
+    inside += button(0xAABBCCDD, 400, kBelowTop, 80, 20) + button(0x2D1A5296, 500, kBelowTop + 10, 80, 20);
+    return gen(0x0BB00400, 0, 0, kGraphicsPageWidth, kGraphicsPageHeight, inside);
+}
+
+std::vector<RawEntry> graphicsResources() {
+    std::vector<RawEntry> all;
+    all.push_back(scriptEntry(panels::kScriptGroup, kGraphicsPage, graphicsPageText()));
+    all.push_back(pictureEntry(
+        panels::kPictureGroup, kStripPicture,
+        panels::bandedPicture(kGraphicsPageWidth, {{301, kUpperColour}, {3, kStripColour}, {127, kLowerColour}})));
+    std::vector<Text> rows(16, Text{1, "-"});
+    rows[2].text = kNoneText;
+    rows[4].text = kMediumText;
+    rows[15].text = kConfirmMessage;
+    all.push_back(tableEntry(0x7F232750, 0x80, rows));
+    return all;
+}
+
+std::vector<RawEntry> confirmationTexts() {
+    std::vector<Text> titles(0x12, Text{1, "-"});
+    titles[0x11].text = kConfirmTitle;
+    return {tableEntry(0x7FA7DC7C, 0x0001, titles),
+            tableEntry(0x7FA7DC7C, 0x008E, {{1, "-"}, {1, "-"}, {1, kKeepText}, {1, kPutBackText}})};
+}
+
 Colour trackColour(int part) { return mixed(200, 60 + 60 * part, 40); }
 
 Colour thumbColour(int frame, int part) { return mixed(40 + 50 * frame, 40, 60 + 70 * part); }
@@ -151,6 +200,8 @@ std::vector<RawEntry> resources() {
     all.push_back(
         pictureEntry(panels::kPictureGroup, kStationPicture,
                      gridPicture({116, 116, 116, 116}, {20}, [](int, int column) { return stationColour(column); })));
+    for (RawEntry& entry : graphicsResources())
+        all.push_back(std::move(entry));
     return all;
 }
 

@@ -71,12 +71,47 @@ Colour thumbColour(int frame, int part);
 // Frame 0 … 3 of the station picture.
 Colour stationColour(int frame);
 
+// The graphics page 0x49060F03 (681 × 430): its first child the background 0x0100 showing kStripPicture; the
+// full-screen box 0x10 (a text child of id 0, the buttons 0x11 and 0x12); the screen-size list 0x35 (150 wide,
+// bottom at 208) in the page; the frame-rate list 0x45 (120 wide) at (0, 0) of the holder 0x5500 (140 wide) at
+// (180, 70) with its twin 0x46 and the title 0xAD7FAA35; the smooth-edges box 0xC0 at (340, 10) with its three
+// children that are hidden; the nine quality groups in a column at x 520; 0x94; and, below y 300, Defaults at
+// (400, 320) and Apply at (500, 320). The page's own groups then end at y 360.
+inline constexpr std::uint32_t kGraphicsPage = 0x49060F03;
+inline constexpr int kGraphicsPageWidth = 681;
+inline constexpr int kGraphicsPageHeight = 430;
+inline constexpr std::uint32_t kRateHolder = 0x5500;
+inline constexpr std::uint32_t kRateTwin = 0x46;
+inline constexpr int kSizeListWidth = 150;
+inline constexpr int kRateListWidth = 120;
+inline constexpr int kRateHolderWidth = 140;
+inline constexpr int kBelowTop = 320; // the highest script window below y 300
+// The picture 0xDAFE9000 (681 × 431): rows 0-300, 301-303 and 304-430 each in a colour.
+inline constexpr std::uint32_t kStripPicture = 0xDAFE9000;
+inline constexpr Colour kUpperColour{60, 90, 160, 255};
+inline constexpr Colour kStripColour{200, 170, 40, 255};
+inline constexpr Colour kLowerColour{40, 150, 90, 255};
+// The confirmation box's texts and the built rows' table texts (STR# 0x7F232750, 0x80: 3, 5 and 0x10; the title,
+// keep and put-back texts in group 0x7FA7DC7C, text 0x12 of table 0x1 and texts 3 and 4 of table 0x8E, which the
+// sample's message boxes share, so they come apart).
+inline constexpr const char* kConfirmTitle = "Keep these settings?";
+inline constexpr const char* kConfirmMessage = "Going back in";
+inline constexpr const char* kKeepText = "Keep";
+inline constexpr const char* kPutBackText = "Put Back";
+inline constexpr const char* kNoneText = "Off";
+inline constexpr const char* kMediumText = "Medium";
+std::string graphicsPageText();
+// The graphics page, its picture and its rows' texts.
+std::vector<RawEntry> graphicsResources();
+// The two tables of the confirmation box's title and buttons.
+std::vector<RawEntry> confirmationTexts();
+
 // An options file holding the values, each in an element of the kind ("AnyString", "AnyUint32").
 std::string propsFileText(const std::map<std::string, std::string>& values, const char* element = "AnyString");
 // The element that holds the key's value in an options file's text ("AnyBoolean", "AnyUint32"), empty without.
 std::string elementOf(const std::string& text, const std::string& key);
 
-// The game page, the audio page, the song rows and the pictures, for one UI package.
+// The game page, the audio page, the song rows and the pictures, and the graphics page's, for one UI package.
 std::vector<RawEntry> resources();
 
 } // namespace wrn::test::options

@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kKeyAttribute = " key=\"";
 constexpr std::string_view kRootClose = "</cGZPropertySetString>";
 
+using user_props_detail::isNegativeNumber;
 using user_props_detail::isOptionText;
 
 // A pagoda number counts only when it is the whole text and at most 64 in magnitude.
@@ -115,7 +116,7 @@ PagodaTuning pagodaTuning(const UserProps& props) {
 }
 
 bool setUserProp(std::string& text, std::string_view key, std::string_view value, bool isBoolean) {
-    if (!isOptionText(key) || !isOptionText(value)) return false;
+    if (!isOptionText(key) || !(isOptionText(value) || isNegativeNumber(value))) return false;
     return isBoolean ? changeOrAdd(text, key, value, "AnyBoolean", "0xcba908e1")
                      : changeOrAdd(text, key, value, "AnyUint32", "0xeb61e4f7");
 }
@@ -133,6 +134,13 @@ bool isOptionText(std::string_view text, bool allowPoint) {
         bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         if (!alnum && !(allowPoint && c == '.')) return false;
     }
+    return true;
+}
+
+bool isNegativeNumber(std::string_view text) {
+    if (text.size() < 2 || text.size() > kMaxPropText || text.front() != '-') return false;
+    for (const unsigned char c : text.substr(1))
+        if (c < '0' || c > '9') return false;
     return true;
 }
 

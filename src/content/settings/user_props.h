@@ -58,6 +58,8 @@ bool saveUserString(const std::filesystem::path& saveFolder, std::string_view ke
 namespace user_props_detail {
 // 1 to 1024 bytes, each an ASCII letter or digit (or a point, when allowed): what an option may be saved as.
 bool isOptionText(std::string_view text, bool allowPoint = false);
+// "-" and 1 to 1023 digits: the one other form a number option is saved in.
+bool isNegativeNumber(std::string_view text);
 // The file's first `size` bytes, read in binary mode; nothing when fewer can be read.
 std::optional<std::string> readBytes(const std::filesystem::path& file, std::uintmax_t size);
 // The byte range of the first matching option's value in the text.

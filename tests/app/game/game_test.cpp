@@ -6,7 +6,9 @@
 #include "game_fixture.h"
 
 #include "support/message_sink.h"
+#include "support/options_scripts.h"
 #include "support/sound_install.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -474,6 +476,39 @@ TEST(MenuWindowTest, isTheProgramsHiddenWindowFittedOnlyForAPlayer) {
     EXPECT_TRUE(menuWindowOptions(options).fitToScreen);
     options.picturePath = "menu.png";
     EXPECT_FALSE(menuWindowOptions(options).fitToScreen) << "a picture run keeps its size";
+}
+
+TEST(MenuWindowTest, takesTheSavedSizeAndUiScaleWhereTheCommandLineGaveNone) {
+    wrn::test::TempFolder save;
+    wrn::test::writeFile(save.path() / "Config" / "userProps.xml",
+                         wrn::test::options::propsFileText({{"activeDeviceDisplayMode", "1024x768x32x0"}}));
+    wrn::test::writeFile(save.path() / "Config" / "wrenholdProps.xml",
+                         wrn::test::options::propsFileText({{"uiScale", "150"}}));
+    struct Row {
+        const char* name;
+        bool sizeGiven, scaleGiven;
+        std::int32_t width, height, scale;
+    };
+    const Row rows[] = {{"both saved", false, false, 1024, 768, 150},
+                        {"a given size", true, false, 640, 400, 150},
+                        {"a given scale", false, true, 1024, 768, 125}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MenuOptions options;
+        options.saveFolder = save.path();
+        options.windowWidth = 640;
+        options.windowHeight = 400;
+        options.sizeGiven = row.sizeGiven;
+        options.uiScale = 125;
+        options.uiScaleGiven = row.scaleGiven;
+        const MenuOptions taken = withSavedDisplay(options);
+        EXPECT_EQ(taken.windowWidth, row.width);
+        EXPECT_EQ(taken.windowHeight, row.height);
+        EXPECT_EQ(taken.uiScale, row.scale);
+    }
+    MenuOptions nothingSaved;
+    nothingSaved.saveFolder = save.path() / "Elsewhere";
+    EXPECT_EQ(withSavedDisplay(nothingSaved).windowWidth, 1280) << "no saved size keeps the default";
 }
 
 TEST(MenuRendererTest, getsTheBumpSwitchesTheClearColourAndTheTimings) {

@@ -5,6 +5,7 @@
 #include "app/neighborhood_ui/neighborhood_ui.h"
 #include "app/options/audio_options_panel.h"
 #include "app/options/game_options_panel.h"
+#include "app/options/graphics_options_panel.h"
 #include "sim/core/sim_globals.h"
 
 #include "game_events_fixture.h"
@@ -193,6 +194,38 @@ TEST_F(OptionPagesTest, aClosedAudioPageTakesNoPressAndEveryFrameTicksBothPages)
     GameTestAccess::frame(made);
     EXPECT_GT(page.lastTick, 0u);
     EXPECT_EQ(GameTestAccess::hoodUi(made).audioOptions.lastTick, page.lastTick);
+}
+
+// The lot's graphics page applied: the next frame copies the set into the neighborhood's page and tells the
+// renderer's seam once; sixteen seconds on, the countdown puts the set back without a click, and the seam and the
+// other page hear of that too.
+TEST_F(OptionPagesTest, anAppliedGraphicsSetReachesTheOtherPageAndTheSeamAndSoDoesItsPutBack) {
+    Game& made = gameIn(Place::lot);
+    LotUi& screens = gametest::loadLotScreens(made);
+    GraphicsOptionsPanel& page = screens.graphicsOptions;
+    ASSERT_GE(page.page, 0);
+    wrn::ui::Screen& screen = GameTestAccess::screen(made);
+    GameTestAccess::frame(made);
+    page.clicked(screen.find(screen.find(page.page, GraphicsOptionsPanel::kUiSizeGroup), 0xDB));
+    page.clicked(screen.find(page.page, GraphicsOptionsPanel::kApply));
+    ASSERT_TRUE(page.box.isOpen());
+    EXPECT_EQ(spied("graphicsOptionsAccepted"), 0) << "taken by the frame, not the click";
+    GameTestAccess::frame(made);
+    EXPECT_EQ(spied("graphicsOptionsAccepted"), 1);
+    const GraphicsOptionsPanel& hoodPage = GameTestAccess::hoodUi(made).graphicsOptions;
+    EXPECT_EQ(hoodPage.current.uiScale, 175);
+    EXPECT_EQ(hoodPage.lastTickMs, page.lastTickMs) << "both pages ticked";
+    GameTestAccess::frame(made);
+    EXPECT_EQ(spied("graphicsOptionsAccepted"), 1) << "once";
+
+    for (int second = 1; second <= 16; ++second) {
+        scripted.now += 1'000'000'000ull;
+        GameTestAccess::frame(made);
+    }
+    EXPECT_FALSE(page.box.isOpen());
+    EXPECT_EQ(page.current.uiScale, 100);
+    EXPECT_EQ(hoodPage.current.uiScale, 100);
+    EXPECT_EQ(spied("graphicsOptionsAccepted"), 2);
 }
 
 } // namespace

@@ -334,7 +334,7 @@ TEST_F(LotClicksTest, theBinOptionOpensABinOrTheOptionsBoxWhenTheNeighborhoodIsS
                 {"options", Bin::none, true, nullptr},
                 {"gameoptions", Bin::none, true, "Game Options"},
                 {"audiooptions", Bin::none, true, "Audio"},
-                {"graphicsoptions", Bin::none, true, "Graphics"}};
+                {"graphicsoptions", Bin::none, true, nullptr}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.bin);
         options.bin = row.bin;

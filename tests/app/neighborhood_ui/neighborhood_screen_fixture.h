@@ -2,7 +2,6 @@
 
 #include "app/neighborhood_ui/neighborhood_ui.h"
 
-#include "support/fake_neighborhood_options.h"
 #include "support/neighborhood_ui_scripts.h"
 #include "support/panel_screen.h"
 
@@ -98,7 +97,7 @@ inline wrn::tga::Pixels flatPixels(std::uint32_t width, std::uint32_t height) {
     return {width, height, std::vector<std::uint8_t>(std::size_t{width} * height * 4, 128)};
 }
 
-// The neighborhood screen over the test UI package on a 1280 × 800 screen, its options a fake.
+// The neighborhood screen over the test UI package on a 1280 × 800 screen.
 class HoodScreen : public wrn::test::PanelScreen {
 protected:
     void SetUp() override {
@@ -112,9 +111,7 @@ public:
     wrn::ui::Screen& scr() { return *screen; }
 
     void make(std::int32_t width, std::int32_t height) {
-        auto fake = std::make_unique<wrn::test::FakeNeighborhoodOptions>();
-        options = fake.get();
-        ui = std::make_unique<NeighborhoodUi>(*screen, *data, width, height, std::move(fake));
+        ui = std::make_unique<NeighborhoodUi>(*screen, *data, width, height);
     }
 
     void openHood(NeighborhoodUi::Content content = {}, std::string_view name = "Pleasant Valley") {
@@ -136,7 +133,6 @@ public:
     std::int32_t inCard(std::uint32_t id) { return screen->find(probe().card(), id); }
 
     std::filesystem::path folder = scratch / "N001";
-    wrn::test::FakeNeighborhoodOptions* options = nullptr;
     std::unique_ptr<NeighborhoodUi> ui;
 };
 

@@ -2,6 +2,8 @@
 
 #include "support/captured_warnings.h"
 #include "support/live_panel_scripts.h"
+#include "support/options_scripts.h"
+#include "support/panel_scripts.h"
 #include "support/temp_folder.h"
 
 #include <fstream>
@@ -96,7 +98,6 @@ TEST_F(HoodScreen, opensTheRootBarNameBinsAndOptionsBoxInTheirPlaces) {
     EXPECT_EQ(screen->width(p.optionsBox()), hood_ui::kOptionsFrameX + hood_ui::kOptionsFrameWidth);
     EXPECT_EQ(screen->height(p.optionsBox()), 200);
     EXPECT_FALSE(screen->visible(p.optionsBox()));
-    EXPECT_EQ(options->host, p.optionsBox());
     EXPECT_EQ(ui->familyText.window, in(inCard(0xA000), 0xA009));
     EXPECT_EQ(ui->familyText.maxLength, 1000u);
     EXPECT_FALSE(ui->familyText.singleLine);
@@ -115,8 +116,6 @@ TEST_F(HoodScreen, opensTheRootBarNameBinsAndOptionsBoxInTheirPlaces) {
     EXPECT_EQ(tableOf(*screen), before);
     EXPECT_EQ(probe().root(), -1);
     EXPECT_EQ(probe().bar(), -1);
-    EXPECT_EQ(options->host, -1);
-    EXPECT_EQ(options->calls, (std::vector<std::string>{"remove", "load", "remove"}));
 }
 
 TEST_F(HoodScreen, opensAgainOverItsOwnWindowsAndKeepsTheTableOfOneOpening) {
@@ -294,7 +293,6 @@ public:
     bool shown(int h) { return screen->visible(h); }
     bool checked(int h) { return screen->checked(h); }
     NeighborhoodUi& hood() { return *ui; }
-    wrn::test::FakeNeighborhoodOptions& fake() { return *options; }
     std::int32_t box() { return probe().optionsBox(); }
     std::int32_t families() { return probe().familiesBin(); }
     std::int32_t lots() { return probe().lotsBin(); }
@@ -305,15 +303,6 @@ TEST_F(HoodClicks, eachClickRuleInOrderGivesItsCodeAndEffect) {
     auto nothing = [](HoodScreen&) {};
     auto self = [](HoodScreen& s) -> HoodClicks& { return static_cast<HoodClicks&>(s); };
     const std::vector<ClickRow> rows{
-        {"the graphics page's change", [&](HoodScreen& s) { self(s).fake().answers[self(s).boxPart(0xA200)] = 5; },
-         [&](HoodScreen& s) { return self(s).boxPart(0xA200); }, 5, nothing},
-        {"a page's click without a change",
-         [&](HoodScreen& s) { self(s).fake().answers[self(s).barButton(hood_ui::kNightButton)] = 0; },
-         [&](HoodScreen& s) { return self(s).barButton(hood_ui::kNightButton); }, 0, nothing},
-        {"the audio page's change", [&](HoodScreen& s) { self(s).fake().answers[self(s).boxPart(0xA200)] = 6; },
-         [&](HoodScreen& s) { return self(s).boxPart(0xA200); }, 6, nothing},
-        {"the game page's change", [&](HoodScreen& s) { self(s).fake().answers[self(s).boxPart(0xA200)] = 4; },
-         [&](HoodScreen& s) { return self(s).boxPart(0xA200); }, 4, nothing},
         {"id 2: the neighborhood chooser", nothing, [&](HoodScreen& s) { return self(s).boxPart(2); }, 1, nothing},
         {"the options button opens the box and closes the bin",
          [&](HoodScreen& s) { self(s).hood().showBin(Bin::lots); },
@@ -331,7 +320,6 @@ TEST_F(HoodClicks, eachClickRuleInOrderGivesItsCodeAndEffect) {
              HoodClicks& c = self(s);
              EXPECT_FALSE(c.shown(c.box()));
              EXPECT_FALSE(c.checked(c.barButton(hood_ui::kOptionsButton)));
-             EXPECT_EQ(c.fake().calls.back(), "close");
          }},
         {"the night button", nothing, [&](HoodScreen& s) { return self(s).barButton(hood_ui::kNightButton); }, 7,
          nothing},
@@ -434,7 +422,6 @@ TEST_F(HoodClicks, eachClickRuleInOrderGivesItsCodeAndEffect) {
         ui->hideCard();
         ui->showBin(Bin::none);
         ui->showOptions(false);
-        options->answers.clear();
         row.before(*this);
         const int window = row.window(*this);
         EXPECT_EQ(ui->clicked(window), row.code);
@@ -535,34 +522,58 @@ TEST_F(HoodScreen, hideAllTwiceThenBackRestoresTheVisibilityOfTheFirstHiding) {
         EXPECT_EQ(screen->visible(windows[k]), before[k]) << k;
 }
 
-class PendingOptions : public wrn::test::PanelScreen {};
+class HoodFamilyText : public wrn::test::PanelScreen {};
 
-// This version's options: no page, no click, and one log line for every opening; the card's family text is the
-// screen's own.
-TEST_F(PendingOptions, loadNoPageTakeNoClickAndSaySoOnce) {
+// The card's family text is the screen's own, shown with the card and gone when it hides.
+TEST_F(HoodFamilyText, theCardShowsItsFamilysStory) {
     open(hood_ui::resources());
-    const std::string log = wrn::test::warned([&] {
-        NeighborhoodUi hood(*screen, *data, 1280, 800);
-        NeighborhoodUi::Cards cards;
-        cards[1] = familyCard("Pleasant", "Home", 1, "Their story");
-        hood.open(scratch / "N001", "Hood", {});
-        hood.open(scratch / "N001", "Hood", {{}, {}, {}, std::move(cards)});
-        for (int window = 0; window < static_cast<int>(screen->windows.size()); ++window)
-            EXPECT_FALSE(hood.options->clicked(window).has_value());
-        hood.showCard(1, 10, 10);
-        ASSERT_TRUE(hood.familyTextShown);
-        int text = -1;
-        for (int top : screen->topLevel)
-            if (screen->find(top, 0xA009) != -1) text = screen->find(top, 0xA009);
-        EXPECT_EQ(screen->text(text), "Their story");
-        hood.hideCard();
-        EXPECT_FALSE(hood.familyTextShown);
-        hood.close();
-    });
-    EXPECT_EQ(
-        wrn::test::occurrences(log, "neighborhood options: the graphics options page isn't part of this version yet"),
-        1u)
-        << log;
+    NeighborhoodUi hood(*screen, *data, 1280, 800);
+    NeighborhoodUi::Cards cards;
+    cards[1] = familyCard("Pleasant", "Home", 1, "Their story");
+    hood.open(scratch / "N001", "Hood", {});
+    hood.open(scratch / "N001", "Hood", {{}, {}, {}, std::move(cards)});
+    hood.showCard(1, 10, 10);
+    ASSERT_TRUE(hood.familyTextShown);
+    int text = -1;
+    for (int top : screen->topLevel)
+        if (screen->find(top, 0xA009) != -1) text = screen->find(top, 0xA009);
+    EXPECT_EQ(screen->text(text), "Their story");
+    hood.hideCard();
+    EXPECT_FALSE(hood.familyTextShown);
+    hood.close();
+}
+
+class HoodOptionsPages : public wrn::test::PanelScreen {};
+
+// The three pages load into the options box in the neighborhood's place; the game page's change gives its code,
+// the graphics page takes its clicks and leaves its changes to the frame.
+TEST_F(HoodOptionsPages, thePagesLoadIntoTheBoxAndAnswerTheirClicks) {
+    std::vector<wrn::test::RawEntry> all = hood_ui::resources();
+    for (wrn::test::RawEntry& entry : wrn::test::panels::resources())
+        all.push_back(std::move(entry));
+    for (wrn::test::RawEntry& entry : wrn::test::options::resources())
+        all.push_back(std::move(entry));
+    open(std::move(all));
+    NeighborhoodUi hood(*screen, *data, 1280, 800);
+    std::filesystem::create_directories(scratch / "Install");
+    hood.gameOptions.readSettings(scratch / "Install", scratch / "Save"); // the game page saves at once
+    hood.open(scratch / "N001", "Hood", {});
+    const int box = hood.optionsMenu.menuWindow;
+    ASSERT_NE(box, -1);
+    for (const int page : {hood.graphicsOptions.page, hood.gameOptions.page, hood.audioOptions.page}) {
+        ASSERT_NE(page, -1);
+        EXPECT_EQ(screen->parent(page), box);
+    }
+    const int graphics = hood.graphicsOptions.page;
+    const int shadows = screen->find(screen->find(graphics, 0x90), 0x91);
+    EXPECT_EQ(screen->windows.at(static_cast<std::size_t>(shadows)).state, 3) << "greyed in the neighborhood";
+    const int light = screen->find(screen->find(graphics, 0x80), 0x81);
+    EXPECT_EQ(hood.clicked(light), NeighborhoodUi::kNothing);
+    EXPECT_TRUE(screen->checked(light));
+    const int caption = screen->find(hood.gameOptions.page, 160);
+    EXPECT_EQ(hood.clicked(screen->find(caption, 1)), NeighborhoodUi::kGameOptionsChanged);
+    hood.close();
+    EXPECT_EQ(hood.graphicsOptions.page, -1);
 }
 
 TEST_F(HoodScreen, theOptionsBoxIsTheMenusWindowAndHidingItOrABinClosesTheOpenPage) {

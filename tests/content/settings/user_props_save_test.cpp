@@ -97,7 +97,7 @@ TEST_F(UserPropsSave, WritesNothingWhenAnOptionCannotBeSaved) {
     std::string original(kTemplate);
     test::writeFile(userFile, original);
     // "a" is applied first; "b" fails, so nothing of the text reaches the file.
-    EXPECT_FALSE(saveUserProps(save.path(), {{"a", {"1", false}}, {"b", {"-1", false}}}));
+    EXPECT_FALSE(saveUserProps(save.path(), {{"a", {"1", false}}, {"b", {"-x", false}}}));
     EXPECT_FALSE(saveUserString(save.path(), "c", "two words"));
     EXPECT_EQ(readText(userFile), original);
     EXPECT_FALSE(fs::exists(config / "userProps.xml.wrenhold-new"));

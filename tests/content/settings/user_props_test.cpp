@@ -171,7 +171,13 @@ TEST(UserPropsEdit, RefusesKeysAndValuesOutsideTheirCharactersAndLengths) {
     };
     const Row rows[] = {
         {"count", "7", true, true},
-        {"count", "-1", false, false},
+        {"count", "-1", true, false},
+        {"count", "-", false, false},
+        {"count", "-x", false, false},
+        {"count", "--1", false, false},
+        {"count", "1-", false, false},
+        {"count", "-" + std::string(1023, '9'), true, false},
+        {"count", "-" + std::string(1024, '9'), false, false},
         {"count", "1.5", false, true},
         {"count", "", false, false},
         {"count", "a b", false, false},
