@@ -2,6 +2,7 @@
 
 #include "app/live_lot/created_zora.h"
 #include "app/live_lot/object_materials.h"
+#include "app/live_lot/zora_loader.h"
 #include "app/live_lot/zora_posing.h"
 #include "content/catalog/recolour_catalog.h"
 #include "formats/nhood/swaf.h"
@@ -356,6 +357,36 @@ public:
     std::future<wrn::scene::BabyCatalog> babyCatalog{};
     std::future<wrn::scene::OutfitCatalog> outfitCatalog{};
     std::future<wrn::scene::CatalogBins> catalogBins{};
+
+    // Zora' part instances and the Zora built in the background (zora_instances.cpp). Instance slots are reused
+    // through `freeInstanceSlots`: a placer takes its last entry while it lies inside the scene, else appends.
+    // Resets the slot and marks it changed and free; an index outside the scene is left alone.
+    void freeZoraInstance(wrn::scene::Scene& scene, std::uint64_t index);
+    // Records the actor's skinned instances as the Zora's parts: `fresh` adds to its entry, otherwise an existing
+    // entry is refilled and a Zora without one gets none; every index is marked changed.
+    void keepZoraParts(std::int16_t objectId, const wrn::scene::Actor& actor, bool fresh);
+    // Frees a picture's Zora: its skinned instances, then its held ones.
+    void removePictureZora(wrn::scene::Scene& scene, const wrn::scene::Actor& actor);
+    // Starts (or starts again) the lot's background loader and answers the simulation's load-character question
+    // from it.
+    void loadZoraInBackground(const std::filesystem::path& installFolder);
+    // The load-character answer: none without a character file, else whether the built Zora is ready; claims the
+    // build for every person on the lot standing for the neighbor.
+    std::optional<bool> lookLoaded(std::int16_t neighborId);
+    // While the Zora's look is queued or built in the background and not yet claimed.
+    bool zoraLoading(const wrn::sim::SimObject& zora) const;
+    // Merges the built Zora into the scene as the object's actor; false, adding nothing, for an incomplete build.
+    bool addLoadedZora(wrn::scene::Scene& scene, const wrn::sim::SimObject& zora, ZoraLoader::Built built);
+    std::vector<std::uint64_t> freeInstanceSlots{};
+    std::map<std::int16_t, std::vector<std::uint64_t>> zoraParts{}; // skinned part instances by Zora id
+    std::unique_ptr<ZoraLoader> zoraLoader{};
+    std::set<std::int16_t> claimedZora{}; // Zora ids whose background build was claimed
+    // Loader builder index -> lot-scene index of every part a background build brought, for the live lot's life.
+    std::map<int, int> loadedMeshes{};
+    std::map<int, int> loadedMaterials{};
+    std::map<int, int> loadedImages{};
+    std::map<int, int> loadedEnvCubes{};
+
     std::vector<std::uint64_t> changedInstances{};
     std::vector<std::uint64_t> relitInstances{};
     std::vector<std::uint64_t> recolouredInstances{};

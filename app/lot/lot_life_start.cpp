@@ -43,14 +43,15 @@ void giveNameTables(wrn::content::UiData& ui, wrn::sim::World& world) {
 
 } // namespace
 
-// The lot's looks loading in the background, the game tips switch, the fence question, the TV stations and the
-// lot's effects come with their own parts; until then the lot lives without them.
+// The game tips switch, the fence question, the TV stations and the lot's effects come with their own parts; until
+// then the lot lives without them.
 void Game::startLotLife() {
     std::optional<LoadedSimulation> loaded = finished(lotSimulation, "lot's simulation");
     if (!loaded || !loaded->simulation) return;
     lotJustShown = true;
     lotLife.reset();
     lotLife = makePart<LotLife>(std::move(*loaded), *assets.get(), lotRouteModels);
+    lotLife->loadZoraInBackground(install);
     // The hand holds ids of the lot it was used on: a new live lot starts it empty.
     if (buyHand) *buyHand = BuyHand{};
     lotUi->gameOptions.freeWill = std::as_const(*lotLife).globals()[wrn::sim::global::kFreeWill] != 0;

@@ -11,6 +11,7 @@
 #include "support/live_lot_fixture.h"
 #include "support/lot_ui_scripts.h"
 #include "support/stub_renderer.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,27 @@ TEST_F(LifeStartTest, waitsForTheSimulationThenWiresItToTheGamesTextsAndDialogs)
     EXPECT_TRUE(textTables(kSimulationTexts, 999).empty());
     ASSERT_TRUE(world.stopObjectSounds);
     life().simulation->world().stopObjectSounds(1);
+}
+
+// The Zora' looks start loading in the background as the live lot is made: the simulation's load-character question
+// is then the live lot's, which queues the neighbor and answers true once the build is ready.
+TEST_F(LifeStartTest, startsTheBackgroundZoraLoaderWhoseBuildsAnswerTheSimulationsLoadCharacterQuestion) {
+    show();
+    simulation.set_value(loaded(0, 0));
+    start();
+    ASSERT_TRUE(GameTestAccess::hasLotLife(*game));
+    EXPECT_TRUE(life().zoraLoader);
+    wrn::sim::World& world = life().simulation->world();
+    ASSERT_TRUE(world.lookLoaded);
+    const std::int16_t neighbor = world.neighborIdOf(*world.find(lot.sample().zora()[0]));
+    ASSERT_NE(neighbor, 0);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(world.lookLoaded(neighbor), std::optional<bool>(false));
+    EXPECT_TRUE(wrn::test::waitUntil([&] { return world.lookLoaded(neighbor) == std::optional<bool>(true); }));
+    game.reset();
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
 }
 
 // The game options page shows the simulation's free will, and the simulation's post-joint question is the game's
