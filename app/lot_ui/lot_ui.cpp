@@ -48,6 +48,12 @@ void LotUi::setFolders(wrn::content::UiData& uiData, std::filesystem::path insta
     this->installFolder = std::move(installFolder);
     this->products = std::move(products);
     buildThumbnails = saveFolder / "Thumbnails" / "BuildModeThumbnails.package";
+    // Dropping a future waits for its task, which reads the old file.
+    coveringColours.reset();
+    coveringPicturesTask = {};
+    fencePicturesTask = {};
+    coveringPictures.clear();
+    fencePictures.clear();
     gameOptions.readSettings(this->installFolder, saveFolder);
     audioOptions.readSettings(this->installFolder, saveFolder);
     graphicsOptions.readSettings(uiData, this->installFolder, saveFolder);

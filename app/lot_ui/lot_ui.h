@@ -15,6 +15,9 @@
 #include "app/panels/notification_stack.h"
 #include "app/panels/pause_frame.h"
 #include "app/panels/queue_panel.h"
+#include "content/build_scripts/build_scripts.h"
+#include "content/catalog/covering_catalog.h"
+#include "content/catalog/covering_colors.h"
 #include "content/catalog/object_thumbnails.h"
 #include "content/catalog/recolour_catalog.h"
 #include "content/install/installed_packs.h"
@@ -28,6 +31,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -466,6 +470,130 @@ public:
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::optional<wrn::tga::Pixels>> drawnColourPictures;
     LotLife* catalogLife = nullptr; // the live lot the running catalog step forms colour rows with; not owned
 
+    // Build mode's catalogs from the build scripts and pattern packages, and the eyedropper's picks.
+    // A fireplace's or staircase's texts and pictures (40 and 117 pixels a side).
+    struct ScriptedItemText {
+        std::string name;
+        std::string description;
+        std::int32_t price = 0;
+        std::optional<wrn::tga::Pixels> small;
+        std::optional<wrn::tga::Pixels> large;
+    };
+    struct WallToolEntry {
+        std::uint32_t style = 0; // the wall style's id
+        std::int32_t tool = 0;   // the tool's index within its style
+        std::int32_t price = 0;
+        std::string name;
+        std::string description;
+        std::optional<wrn::tga::Pixels> small;
+        std::optional<wrn::tga::Pixels> large;
+    };
+    struct ElevationChoice {
+        std::optional<wrn::content::BuildScripts::SculptBrush> brush; // none: the level tool
+        std::int32_t price = 0;
+    };
+    struct ElevationTool {
+        std::size_t brushIndex = 0; // into `sculptBrushes`
+        bool isBrush = false;       // else the level tool
+        ScriptedItemText text;
+    };
+    struct WallToolChoice {
+        std::uint32_t id = 0; // the wall style, half wall or fence
+        std::int32_t tool = 0;
+        std::int32_t price = 0;
+    };
+    struct PlatformChoice {
+        wrn::content::BuildScripts::PlatformEntry entry;
+        std::int32_t price = 0;
+    };
+    struct CoveringChoice {
+        std::string pictureName;
+        std::int32_t cost = 0;
+    };
+    using Pictures = std::map<std::uint32_t, wrn::tga::Pixels>;
+    using CoveringTexture = std::function<std::optional<wrn::tga::Pixels>(std::uint32_t guid, bool wall)>;
+
+    void loadFireplaces(wrn::sim::CodeSource& source);
+    void loadStaircases(wrn::sim::CodeSource& source);
+    // Also loads the platform kinds and elevation tools from the same reading of the scripts.
+    void loadWallTools();
+    void loadPlatformKinds(const wrn::content::BuildScripts& scripts);
+    void loadElevationTools(const wrn::content::BuildScripts& scripts);
+    void showWallToolCatalog(CatalogGrid& grid);
+    void showPlatformCatalog(CatalogGrid& grid);
+    void showElevationCatalog(CatalogGrid& grid);
+    std::optional<WallToolChoice> wallToolChoice() const;
+    std::optional<PlatformChoice> platformChoice() const;
+    std::optional<ElevationChoice> elevationChoice() const;
+    std::optional<ElevationChoice> sculptBrush(wrn::content::BuildScripts::SculptBrush::Operation operation) const;
+    std::int32_t levelPrice() const;
+    std::optional<std::int32_t> staircasePrice(std::int32_t id) const;
+    std::int32_t platformPrice(std::int32_t id) const;
+    std::int32_t wallStylePrice(std::uint32_t id) const;
+
+    void listCoverings();
+    void loadFences();
+    void showCoveringCatalog(CatalogGrid& grid, bool wall);
+    void showFenceCatalog(CatalogGrid& grid, const std::vector<wrn::content::CatalogFence>& list,
+                          std::uint32_t& choice);
+    // The covering of that kind by GUID (1 to 8 hexadecimal digits) or by file name, with or without its kind's
+    // prefix; null for none.
+    const wrn::content::Covering* covering(std::string_view name, wrn::content::CoveringKind kind) const;
+    std::optional<std::int32_t> floorPrice(std::string_view name) const;
+    std::optional<std::int32_t> wallCoveringPrice(std::string_view name) const;
+    std::optional<CoveringChoice> floorChoice() const;
+    std::optional<CoveringChoice> wallCoveringChoice() const;
+    // Null for none; valid until `setFolders` drops the pictures.
+    const wrn::tga::Pixels* coveringPicture(std::uint32_t guid, bool wall, std::uint32_t size);
+    const wrn::tga::Pixels* fencePicture(std::uint32_t id, std::uint32_t size);
+    std::string fenceName(std::uint32_t id) const;
+    void eyedropCovering(const wrn::content::Covering& picked);
+    void eyedropItem(std::uint32_t guid, bool inBuild);
+    void eyedropFence(std::uint32_t id);
+    void eyedropStaircase(std::int32_t id, std::uint32_t guid);
+
+    bool fireplacesLoaded = false;
+    bool staircasesLoaded = false;
+    bool wallToolsLoaded = false;
+    bool coveringsListed = false;
+    bool fencesLoaded = false;
+    // The choices the build tools read; the game controller takes each picked flag and arms the tool.
+    std::size_t chosenWallTool = 0;
+    bool wallToolPicked = false;
+    std::uint32_t chosenFloor = 0; // covering GUIDs, 0 for none
+    bool floorPicked = false;
+    std::uint32_t chosenWallCovering = 0;
+    bool wallCoveringPicked = false;
+    std::uint32_t chosenHalfWall = 0;
+    std::uint32_t chosenFence = 0;
+    std::int32_t chosenStaircase = -1; // none
+    bool staircasePicked = false;
+    std::size_t chosenPlatform = 0;
+    bool platformPicked = false;
+    std::size_t chosenElevation = 0;
+    bool elevationPicked = false;
+    std::map<std::uint32_t, ScriptedItemText> scriptedTexts; // fireplaces and staircases by GUID
+    std::map<std::uint32_t, std::int32_t> staircaseIds;      // by GUID
+    std::vector<WallToolEntry> wallTools;
+    std::map<std::int32_t, std::int32_t> platformPrices; // by platform id
+    std::vector<std::pair<wrn::content::BuildScripts::PlatformEntry, ScriptedItemText>> platformKinds;
+    std::vector<ElevationChoice> sculptBrushes; // one per brush of the scripts
+    std::vector<ElevationTool> elevationTools;
+    std::vector<wrn::content::Covering> coverings;
+    std::map<std::pair<bool, std::uint32_t>, std::size_t> coveringsById; // (wall, GUID); the first wins
+    std::map<std::pair<bool, std::string>, std::size_t> coveringsByName; // (wall, lower-cased file name)
+    std::vector<wrn::content::CatalogFence> halfWalls;
+    std::vector<wrn::content::CatalogFence> fences;
+    std::set<std::uint32_t> archIds;
+    std::uint32_t fenceToShow = 0;                               // 0 for none
+    std::optional<wrn::content::CoveringColors> coveringColours; // opened on first use
+    // Every picture asked for by (id, side), the misses too.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::optional<wrn::tga::Pixels>> coveringPictures;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::optional<wrn::tga::Pixels>> fencePictures;
+    CoveringTexture coveringTexture; // installed by the game controller
+    std::future<Pictures> coveringPicturesTask;
+    std::future<Pictures> fencePicturesTask;
+
 private:
     // Whether the three panels the lot UI can't do without were loaded.
     bool ready() const;
@@ -505,6 +633,13 @@ private:
     void showDesignPictures();
     void setDrawnColourPicture(const PictureToDraw& request, std::optional<wrn::tga::Pixels> picture);
     SharedPicture heldPicture(LotLife& lotLife, std::uint32_t shownGuid, std::uint32_t saleGuid, int control);
+
+    // Build mode's catalogs.
+    wrn::content::CoveringColors& buildModeColours();
+    std::optional<CoveringChoice> chosenCovering(std::uint32_t guid, bool wall) const;
+    void loadBuildLists(wrn::sim::CodeSource& source);
+    void showPendingFence();
+    void showBuildGrid(wrn::sim::CodeSource& source, const Affords& affords);
 };
 
 // The control id a ":bl" marker text names: the text less its last three characters, 1 to 8 hexadecimal digits

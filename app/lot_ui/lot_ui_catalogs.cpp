@@ -27,6 +27,9 @@ constexpr std::uint32_t kGridSide = 40;
 constexpr std::uint32_t kDescriptionSide = 117;
 constexpr milliseconds kPictureBudget{12};
 constexpr milliseconds kPrefetchBudget{2};
+// What the build panel's `shownList` holds while it lists platforms or elevation tools.
+constexpr int kPlatformsShown = 6;
+constexpr int kElevationShown = 7;
 
 std::uint16_t word(const wrn::objd::ObjectDefinition& definition, std::size_t index) {
     return wrn::sim::definitionWord(definition, index);
@@ -111,6 +114,9 @@ void LotUi::showCatalogs(wrn::sim::CodeSource& source, const Affords& affords) {
         if (std::vector<BuildPanel::Entry> made = buildCatalog(source); !made.empty())
             buildModePanel.setCatalog(std::move(made));
 
+    loadBuildLists(source);
+    showPendingFence();
+
     bool gridsRun = false;
     if (itemToShow != 0) {
         if (mode == buy && buyModePanel.catalog.empty()) {
@@ -122,19 +128,81 @@ void LotUi::showCatalogs(wrn::sim::CodeSource& source, const Affords& affords) {
         } else {
             if (mode == buy) buyModePanel.showItem(itemToShow);
             // A staircase is found in the build catalog only once staircases are listed.
-            if (mode == build) buildModePanel.showItem(itemToShow);
+            if (mode == build && buildModePanel.showItem(itemToShow) && staircaseEyedropped) staircasePicked = true;
             itemToShow = 0;
             staircaseEyedropped = false;
         }
     }
     if (!gridsRun) {
         if (mode == buy) showCatalog(source, buyModePanel.grid, affords);
-        if (mode == build && buildModePanel.shownList == BuildPanel::catalogEntries)
-            showCatalog(source, buildModePanel.grid, affords);
+        if (mode == build) showBuildGrid(source, affords);
     }
     showDesignPictures();
     colourPicturesChanged = false;
     changedGuids.clear();
+}
+
+void LotUi::loadBuildLists(wrn::sim::CodeSource& source) {
+    if (!products.empty() && !fireplacesLoaded) {
+        fireplacesLoaded = true;
+        loadFireplaces(source);
+    }
+    if (mode == build && !products.empty() && !staircasesLoaded) {
+        staircasesLoaded = true;
+        loadStaircases(source);
+    }
+    if (mode == build && !products.empty() && !wallToolsLoaded && buildModePanel.wallTools.empty()) {
+        wallToolsLoaded = true;
+        loadWallTools();
+    }
+    // The eyedropper finds a floor or wall in buy mode too.
+    const bool coveringsWanted = mode == build || (mode == buy && tool == eyedropper);
+    if (coveringsWanted && !installFolder.empty() && !coveringsListed && buildModePanel.coverings.empty()) {
+        coveringsListed = true;
+        listCoverings();
+    }
+    if (mode == build && !installFolder.empty() && !fencesLoaded) {
+        fencesLoaded = true;
+        loadFences();
+    }
+}
+
+void LotUi::showPendingFence() {
+    if (fenceToShow == 0) return;
+    if (mode != build) {
+        fenceToShow = 0;
+    } else if (fencesLoaded) {
+        chosenFence = fenceToShow;
+        buildModePanel.showFence(fenceToShow);
+        fenceToShow = 0;
+    }
+}
+
+void LotUi::showBuildGrid(wrn::sim::CodeSource& source, const Affords& affords) {
+    CatalogGrid& grid = buildModePanel.grid;
+    switch (buildModePanel.shownList) {
+    case BuildPanel::catalogEntries:
+        showCatalog(source, grid, affords);
+        break;
+    case BuildPanel::wallToolList:
+        showWallToolCatalog(grid);
+        break;
+    case BuildPanel::halfWallList:
+        showFenceCatalog(grid, halfWalls, chosenHalfWall);
+        break;
+    case BuildPanel::fenceList:
+        showFenceCatalog(grid, fences, chosenFence);
+        break;
+    case kPlatformsShown:
+        showPlatformCatalog(grid);
+        break;
+    case kElevationShown:
+        showElevationCatalog(grid);
+        break;
+    default:
+        showCoveringCatalog(grid, buildModePanel.shownList == BuildPanel::wallCoverings);
+        break;
+    }
 }
 
 void LotUi::showCatalog(LotLife& lotLife, CatalogGrid& grid) {
@@ -151,8 +219,9 @@ void LotUi::showCatalog(wrn::sim::CodeSource& source, CatalogGrid& grid, const A
         describe(source, grid, *clicked);
     }
     showColourChanges(grid);
-    if (const auto described = describedItems.find(&grid);
-        described != describedItems.end() && changedGuids.contains(described->second))
+    if (const auto described = describedItems.find(&grid); described != describedItems.end() &&
+                                                           changedGuids.contains(described->second) &&
+                                                           !scriptedTexts.contains(described->second))
         grid.showDescriptionPicture(objectPicture(source, described->second, kDescriptionSide).get());
     for (const std::uint32_t guid : changedGuids)
         grid.pictureChanged(guid);
@@ -161,6 +230,11 @@ void LotUi::showCatalog(wrn::sim::CodeSource& source, CatalogGrid& grid, const A
 }
 
 void LotUi::choosePicked(CatalogGrid& grid, std::uint32_t guid) {
+    if (const auto staircase = staircaseIds.find(guid); staircase != staircaseIds.end()) {
+        chosenStaircase = staircase->second;
+        staircasePicked = true;
+        return;
+    }
     pickedObject = guid;
     pickedFrom = &grid;
 }
@@ -171,12 +245,24 @@ void LotUi::describe(wrn::sim::CodeSource& source, CatalogGrid& grid, std::uint3
     describedItems[&grid] = guid;
     const wrn::objd::ObjectDefinition& definition = type->definition;
     const std::uint16_t texts = word(definition, kCatalogTexts);
-    const SharedPicture picture = objectPicture(source, guid, kDescriptionSide);
     CatalogGrid::Description description;
+    description.ratings = catalogRatings(screen.data(), definition);
+    SharedPicture picture;
+    if (const auto scripted = scriptedTexts.find(guid); scripted != scriptedTexts.end()) {
+        const ScriptedItemText& text = scripted->second;
+        description.name = text.name;
+        description.text = text.description;
+        description.price = fundsText(text.price);
+        if (!text.large) picture = objectPicture(source, guid, kDescriptionSide);
+        description.picture = text.large ? &*text.large : picture.get();
+        description.colours = describedColours(grid, guid);
+        grid.showDescription(description);
+        return;
+    }
+    picture = objectPicture(source, guid, kDescriptionSide);
     description.name = source.catalogString(type->group, texts, 0).value_or("");
     description.text = source.catalogString(type->group, texts, 1).value_or("");
     description.price = fundsText(priceOf(definition));
-    description.ratings = catalogRatings(screen.data(), definition);
     description.picture = picture.get();
     description.colours = describedColours(grid, guid);
     description.buyable = true;
@@ -192,6 +278,8 @@ void LotUi::showGridPictures(wrn::sim::CodeSource& source, CatalogGrid& grid) {
     std::vector<SharedPicture> made;
     const auto began = steadyClock();
     grid.showPictures([&](std::uint32_t guid) -> const wrn::tga::Pixels* {
+        if (const auto scripted = scriptedTexts.find(guid); scripted != scriptedTexts.end() && scripted->second.small)
+            return &*scripted->second.small;
         if (!cachedAt40(guid) && steadyClock() - began >= kPictureBudget) return nullptr;
         made.push_back(objectPicture(source, guid, kGridSide));
         return made.back().get();

@@ -17,6 +17,7 @@
 #include "support/panel_scripts.h"
 #include "support/raw_package.h"
 #include "support/route_lot_builder.h"
+#include "support/sample_build_catalog.h"
 #include "support/temp_folder.h"
 #include "support/tga_builder.h"
 #include "support/ui_package.h"
@@ -725,6 +726,7 @@ void SampleInstall::writeInstall(const SampleInstallOptions& options) const {
     addStaircase(base, options.stairHeadShelf);
     writeFile(install() / "Base/TZData/Res/Objects/objects.package", base.build());
     writeUiPackage(install() / "Base/TZData/Res/UI/ui.package");
+    sample::writeBuildCatalog(install());
 }
 
 void SampleInstall::writeCharacters() const {

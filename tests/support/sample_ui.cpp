@@ -8,6 +8,7 @@
 #include "support/neighborhood_ui_scripts.h"
 #include "support/notification_scripts.h"
 #include "support/reia_builder.h"
+#include "support/sample_build_catalog.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
 #include "support/tga_builder.h"
@@ -258,6 +259,8 @@ std::vector<RawEntry> sampleUiEntries() {
         pause[piece].bytes = panels::solidPicture(kPauseCorner, kPauseCorner, piece == 0 ? kPauseColour : clear);
         entries.push_back(std::move(pause[piece]));
     }
+    for (RawEntry& entry : sample::buildCatalogUiEntries())
+        entries.push_back(std::move(entry));
     std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> keys;
     for (const RawEntry& entry : entries)
         if (!keys.emplace(entry.type, entry.group, entry.instance).second)

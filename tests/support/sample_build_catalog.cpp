@@ -1,0 +1,78 @@
+#include "support/sample_build_catalog.h"
+
+#include "formats/code/propset.h"
+#include "formats/hash.h"
+#include "support/temp_folder.h"
+#include "support/tga_builder.h"
+#include "support/ui_package.h"
+
+#include <fmt/format.h>
+
+#include <string>
+
+namespace wrn::test::sample {
+namespace {
+
+constexpr std::uint32_t kLotUiPictures = 0x499DB772;
+constexpr std::uint32_t kCoveringSet = 0xCCA8E925;
+
+RawEntry coveringSet(std::uint32_t instance, const char* kind, std::uint32_t guid, const char* file,
+                     const char* subsort, const char* name, int cost) {
+    const std::vector<propset::Property> properties{
+        {propset::AnyString, "type", 0, kind, {}},     {propset::AnyString, "guid", 0, std::to_string(guid), {}},
+        {propset::AnyString, "filename", 0, file, {}}, {propset::AnyString, "subsort", 0, subsort, {}},
+        {propset::AnyString, "name", 0, name, {}},     {propset::AnyString, "cost", 0, std::to_string(cost), {}},
+        {propset::AnyString, "description", 0, "", {}}};
+    return {kCoveringSet, 1, instance, 0, propset::writeBinary(properties), {}, {}};
+}
+
+} // namespace
+
+void writeBuildCatalog(const std::filesystem::path& install) {
+    const std::filesystem::path catalog = install / "Base/TZData/Res/Catalog";
+    const std::string texts = fmt::format("{} {}", kBuildTextResource, kBuildTextTable);
+    writeFile(
+        catalog / "Scripts/walls.txt",
+        fmt::format("catalogTextResource {}\nwall {}\nthumbnailResource 0 0x{:08X} 0x{:08X}\ncatalogTextIndex 0\n",
+                    texts, kWallStyle, kLotUiPictures, kWallToolPicture));
+    writeFile(
+        catalog / "Scripts/modularstairs.txt",
+        fmt::format("catalogtextresource {}\nmodularstairs 1\nobjectid step 5A000019\ncatalogtextindex 1\n", texts));
+    writeFile(catalog / "Scripts/deckfoundations.txt",
+              fmt::format("catalogTextResource {}\nfoundation 1\ncatalogTextIndices 2 2\n", texts));
+    writeFile(catalog / "Scripts/userToolProxies.txt",
+              fmt::format("usertoolproxy 0xAAE62C5B\ncatalogtextresource {}\ncatalogtextindex 3\n", texts));
+    writeFile(catalog / "Scripts/fences.txt",
+              fmt::format("catalogTextResource {}\nfence {}\ncatalogTextIndex 4\n", texts, kFence));
+    RawPackageBuilder patterns;
+    patterns.add(coveringSet(1, "floor", kTileFloor, "floor_sample_tile", "tile", "Sample tile", 10))
+        .add(coveringSet(2, "floor", kWoodFloor, "floor_sample_wood", "wood", "Sample boards", 12))
+        .add(coveringSet(3, "wall", kPaintWall, "wall_sample_paint", "paint", "Sample paint", 4));
+    writeFile(catalog / "Patterns/sample_patterns.package", patterns.build());
+}
+
+std::vector<RawEntry> buildCatalogUiEntries() {
+    const std::vector<Text> texts{{1, std::to_string(kWallToolPrice)},
+                                  {1, kWallToolName},
+                                  {1, "Walls a room in."},
+                                  {1, "900"},
+                                  {1, "Sample stairs"},
+                                  {1, "Climbs to the next storey."},
+                                  {1, "10"},
+                                  {1, "Sample foundation"},
+                                  {1, "Raises the floor."},
+                                  {1, "1"},
+                                  {1, "Level"},
+                                  {1, "Flattens the ground."},
+                                  {1, "35"},
+                                  {1, "Sample fence"},
+                                  {1, "Marks the yard."}};
+    std::vector<std::uint8_t> rgba;
+    for (int k = 0; k < kWallToolPictureSide * kWallToolPictureSide; ++k)
+        rgba.insert(rgba.end(), {kWallToolColour[0], kWallToolColour[1], kWallToolColour[2], 255});
+    return {
+        tableEntry(hash::groupId(kBuildTextResource), kBuildTextTable, texts),
+        pictureEntry(kLotUiPictures, kWallToolPicture, rgbaTgaFile(kWallToolPictureSide, kWallToolPictureSide, rgba))};
+}
+
+} // namespace wrn::test::sample

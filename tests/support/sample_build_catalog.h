@@ -1,0 +1,33 @@
+#pragma once
+
+#include "support/raw_package.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+// Build mode's catalogs of the sample install: the base game's build scripts ("Catalog/Scripts": one wall style with
+// one tool, the staircase, a foundation, the level tool and a fence) and pattern package ("Catalog/Patterns": two
+// floor coverings and a wall covering), with their texts and the wall tool's picture in the UI package.
+namespace wrn::test::sample {
+
+inline constexpr const char* kBuildTextResource = "SampleBuildTexts"; // the texts' group name, hashed to its group
+inline constexpr std::uint32_t kBuildTextTable = 0x100;
+inline constexpr std::uint32_t kWallStyle = 7001;             // no wall of the sample lot has it
+inline constexpr std::uint32_t kWallToolPicture = 0x5A0000F1; // in the lot UI's picture group 0x499DB772
+inline constexpr std::uint16_t kWallToolPictureSide = 32;
+inline constexpr std::array<std::uint8_t, 3> kWallToolColour{170, 60, 150};
+inline constexpr std::int32_t kWallToolPrice = 70;
+inline constexpr const char* kWallToolName = "Sample wall";
+inline constexpr std::uint32_t kFence = 12;
+inline constexpr std::uint32_t kTileFloor = 0x5A0000C1;
+inline constexpr std::uint32_t kWoodFloor = 0x5A0000C2;
+inline constexpr std::uint32_t kPaintWall = 0x5A0000C3;
+
+// The scripts and the pattern package below the install's base pack.
+void writeBuildCatalog(const std::filesystem::path& install);
+// The texts' table and the wall tool's picture, for the UI package.
+std::vector<RawEntry> buildCatalogUiEntries();
+
+} // namespace wrn::test::sample
