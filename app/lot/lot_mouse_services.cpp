@@ -163,6 +163,17 @@ void Game::wireLotMouse() {
         const wrn::content::Covering* covering = eyedropCovering(hit, point);
         return covering ? std::optional<std::uint32_t>(covering->guid) : std::nullopt;
     };
+    s.eyedropFence = [this](std::uint32_t fence) {
+        if (lotUi) lotUi->eyedropFence(fence);
+    };
+    // A covering's GUID names one covering of the catalog's list, whichever its kind.
+    s.pickCovering = [this](std::uint32_t guid) {
+        if (!lotUi) return;
+        const auto& listed = lotUi->coverings;
+        const auto found = std::find_if(listed.begin(), listed.end(),
+                                        [guid](const wrn::content::Covering& each) { return each.guid == guid; });
+        if (found != listed.end()) lotUi->eyedropCovering(*found);
+    };
     s.dragTurnHand = [this](float x, float y) { dragTurnHand(x, y); };
     // Every instance may be hit until the lot's shown-instance mask comes with the shown lot.
     s.pick = [this](const LotMouseServices::Point3& origin, const LotMouseServices::Point3& direction) {

@@ -79,7 +79,7 @@ void Game::useBuyTool(std::uint32_t id) {
     if (!guid) return;
     buyHand->buy(*lotLife, *guid, lotLife->eyedropColours(id));
     const wrn::sim::ObjectType* type = lotLife->simulation->code().objectType(*guid);
-    handSeams.eyedropItem(*guid, type && buildItem(type->definition));
+    lotUi->eyedropItem(*guid, type && buildItem(type->definition));
     handModeBefore = lotUi->mode;
     lotUi->tool = LotUi::hand;
     lotLife->hovered = 0;
@@ -94,7 +94,7 @@ bool Game::eyedropStaircase(std::uint32_t id) {
     if (!guid) return false;
     const auto staircase = catalogStaircase(lotLife->assets.buildScripts.staircases, *guid);
     if (!staircase) return false;
-    handSeams.eyedropStaircase(staircase->first, staircase->second);
+    lotUi->eyedropStaircase(staircase->first, staircase->second);
     lotUi->tool = LotUi::hand;
     lotLife->hovered = 0;
     return true;

@@ -149,9 +149,10 @@ const wrn::content::Covering* Game::eyedropCovering(const wrn::scene::Picker::Hi
         return nullptr;
     const LotLife& life = *lotLife;
     const auto routePoint = [&life](const std::array<float, 3>& at) { return life.routePoint(at); };
-    if (!eyedroppedPattern(lotScene, *lotRecord, hit, point, routePoint)) return nullptr;
-    WRN_WARN_ONCE("eyedropper: the lot screen's coverings aren't part of this version yet");
-    return nullptr;
+    const std::optional<EyedroppedPattern> pattern = eyedroppedPattern(lotScene, *lotRecord, hit, point, routePoint);
+    if (!pattern || !lotUi) return nullptr;
+    return lotUi->covering(pattern->name, pattern->kind == EyedroppedPattern::wall ? wrn::content::CoveringKind::wall
+                                                                                   : wrn::content::CoveringKind::floor);
 }
 
 void Game::keepWorldTip(std::uint64_t now) {

@@ -25,8 +25,6 @@ struct FakeHandSeams {
     std::optional<std::pair<unsigned, unsigned>> refusalLine;
     Choices chosen;
     Choices previous;
-    std::vector<std::pair<std::uint32_t, bool>> eyedroppedItems;
-    std::vector<std::pair<std::int32_t, std::uint32_t>> eyedroppedStaircases;
 
     app::HandSeams seams() {
         app::HandSeams made;
@@ -36,10 +34,6 @@ struct FakeHandSeams {
             return refusalLine ? lookup(refusalLine->first, refusalLine->second) : std::string();
         };
         made.designedColours = [this](bool restore) { return restore ? previous : chosen; };
-        made.eyedropItem = [this](std::uint32_t guid, bool build) { eyedroppedItems.emplace_back(guid, build); };
-        made.eyedropStaircase = [this](std::int32_t number, std::uint32_t guid) {
-            eyedroppedStaircases.emplace_back(number, guid);
-        };
         return made;
     }
 };

@@ -325,7 +325,8 @@ std::string buySubPanel(std::uint32_t id, const std::vector<std::uint32_t>& butt
            children(inside);
 }
 
-// The mark, the filler and the end cap stand over the category frame: the category buttons take the clicks.
+// The mark, the filler and the end cap stand over the category frame (the build panel's filler and end cap too):
+// the category buttons take the clicks.
 constexpr const char* kIgnoresMouse = "winflag_ignoremouse=yes";
 
 std::string buyModeWindows() {
@@ -372,8 +373,8 @@ std::string buildModeWindows() {
            line("IGZWinGen", 0xB1, box(0, kBuyAreaY, kBuyLeftPieceWidth, kBuyAreaHeight), {}, true) +
            line("IGZWinGen", 0xB2, box(0, kBuyAreaY, 2 * kBuyLeftPieceWidth, kBuyAreaHeight)) +
            line("IGZWinGen", 0xA8, box(kBuyLeftPieceWidth, kBuyAreaY, 8, kBuyAreaHeight)) + children(area) +
-           line("IGZWinGen", 0xB4, box(0, kBuyAreaY, 8, kBuyAreaHeight)) +
-           line("IGZWinGen", 0xB5, box(0, kBuyAreaY, kBuyEndCapWidth, kBuyAreaHeight)) + hidden +
+           line("IGZWinGen", 0xB4, box(0, kBuyAreaY, 8, kBuyAreaHeight), kIgnoresMouse) +
+           line("IGZWinGen", 0xB5, box(0, kBuyAreaY, kBuyEndCapWidth, kBuyAreaHeight), kIgnoresMouse) + hidden +
            catalogWindowText(kBuildCatalogWindow);
 }
 

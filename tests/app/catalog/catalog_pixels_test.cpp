@@ -6,6 +6,7 @@
 
 #include "content/catalog/object_thumbnails.h"
 #include "content/downloads/downloads.h"
+#include "content/install/installed_packs.h"
 #include "content/ui/ui_data.h"
 #include "sim/core/sim_globals.h"
 #include "support/hand_lot.h"
@@ -13,6 +14,7 @@
 #include "support/lot_ui_scripts.h"
 #include "support/panel_pixels.h"
 #include "support/raw_package.h"
+#include "support/sample_build_catalog.h"
 #include "support/sample_install.h"
 #include "support/sample_ui.h"
 #include "support/temp_folder.h"
@@ -282,6 +284,61 @@ TEST_F(CatalogPixels, buyModeOnTheSampleLotShowsTheObjectsPicturesCheapestFirst)
                     << row.name << ": " << facts->name << "'s frame at " << dx << ", " << dy;
         }
     }
+}
+
+// Build mode on the sample lot, its lists from the sample's build scripts and patterns: the walls category shows the
+// sample wall tool's picture in the grid's first cell, and the floor coverings each floor's picture, drawn from its
+// texture (a flat colour of its own) since the save folder keeps no covering pictures.
+TEST_F(CatalogPixels, buildModeOnTheSampleLotShowsTheWallToolsAndTheFloorCoveringsPictures) {
+    using namespace wrn::test::sample;
+    ASSERT_NE(gpu.renderer, nullptr);
+    wrn::test::LiveLotFixture lot;
+    const std::filesystem::path install = lot.sample().install();
+    wrn::test::writeSampleUi(install);
+    wrn::content::UiData data(install);
+    wrn::ui::Fonts fonts(install);
+    wrn::ui::Screen screen(data, fonts);
+    screen.screenSize = {kWidth, kHeight};
+    LotUi ui(screen, kWidth, kHeight);
+    ui.open();
+    ui.hasFamily = true;
+    ui.setFolders(data, install, wrn::content::findProducts(install), lot.sample().save());
+    const auto floorColour = [](std::uint32_t guid) {
+        return guid == kTileFloor ? Rgba{40, 90, 220, 255} : Rgba{200, 140, 60, 255};
+    };
+    ui.coveringTexture = [&](std::uint32_t guid, bool) -> std::optional<wrn::tga::Pixels> {
+        return *plain(floorColour(guid), 64);
+    };
+    ui.setMode(LotUi::build);
+    ui.showCatalogs(*lot.life);
+    BuildPanel& panel = ui.buildModePanel;
+    ASSERT_EQ(ui.clicked(screen.find(panel.categoryFrame, 0xA100)), LotUi::Action::none);
+    ASSERT_EQ(panel.grid.items, (std::vector<std::uint32_t>{1})) << "the sample's one wall tool";
+    ui.showCatalogs(*lot.life);
+    const wrn::scene::Image walls = gpu.draw(screen, kWidth, kHeight);
+    gpu.save(walls, "build_walls.png");
+    const wrn::ui::Point tool = screen.origin(panel.grid.cells[0][0]);
+    const Rgba toolColour{kWallToolColour[0], kWallToolColour[1], kWallToolColour[2], 255};
+    for (const int d : {14, 22, 30})
+        EXPECT_TRUE(
+            gpu.near(gpu.pixel(walls, static_cast<std::uint32_t>(tool.x + d), static_cast<std::uint32_t>(tool.y + d)),
+                     toolColour, 2))
+            << "the wall tool's picture at " << d;
+
+    ASSERT_EQ(ui.clicked(screen.find(panel.categoryFrame, 0xA400)), LotUi::Action::none);
+    ASSERT_EQ(ui.clicked(screen.find(panel.subPanels.at(3), 0xB4A0)), LotUi::Action::none);
+    ASSERT_EQ(panel.grid.items, (std::vector<std::uint32_t>{kTileFloor, kWoodFloor}));
+    ui.showCatalogs(*lot.life);
+    const wrn::scene::Image floors = gpu.draw(screen, kWidth, kHeight);
+    gpu.save(floors, "build_floors.png");
+    for (std::size_t i = 0; i < 2; ++i) {
+        const wrn::ui::Point cell = screen.origin(panel.grid.cells[0][i]);
+        EXPECT_TRUE(gpu.near(
+            gpu.pixel(floors, static_cast<std::uint32_t>(cell.x + 22), static_cast<std::uint32_t>(cell.y + 22)),
+            floorColour(panel.grid.items[i]), 2))
+            << "floor " << i;
+    }
+    EXPECT_EQ(ui.chosenFloor, kTileFloor) << "the list's first pick";
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "support/lot_ui_scripts.h"
 #include "support/options_scripts.h"
 #include "support/program_output.h"
+#include "support/sample_build_catalog.h"
 #include "support/sample_install.h"
 #include "support/sample_lot_scene.h"
 #include "support/sample_ui.h"
@@ -309,6 +310,40 @@ TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheape
                 << facts.name << " in cell " << i << " at " << d;
     }
     keepForAPerson(shot, "buy.png");
+}
+
+// Build mode as a new player opens it: Build, then the walls category. The grid's first cell shows the sample wall
+// tool's picture, the thumbnail its build script names.
+TEST_F(MenuGameProgram, theBuildCatalogsWallsCategoryShowsTheSampleWallToolsPicture) {
+    using namespace wrn::test::sample;
+    LotScreens lot(install());
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
+    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
+    ASSERT_TRUE(build);
+    ui.setMode(LotUi::build);
+    ui.buildModePanel.setTools({1});
+    const int walls = screen.find(ui.buildModePanel.categoryFrame, 0xA100);
+    const auto first = clickablePoint(screen, walls);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(ui.clicked(walls), LotUi::Action::none);
+    const CatalogGrid& grid = ui.buildModePanel.grid;
+    ASSERT_EQ(grid.items.size(), 1u);
+
+    const fs::path shot = temp / "build.png";
+    const wrn::test::ProgramOutput output = playFirst(
+        shot, {"--lot", "1", "--ui-click", build->first, build->second, "--ui-click", first->first, first->second});
+    EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
+    const std::optional<wrn::tga::Pixels> picture = readPicture(shot);
+    ASSERT_TRUE(picture);
+    const wrn::ui::Point cell = screen.origin(grid.cells[0][0]);
+    const std::uint8_t colour[3] = {kWallToolColour[0], kWallToolColour[1], kWallToolColour[2]};
+    for (const int d : {14, 22, 30})
+        EXPECT_LE(
+            distance(*picture, static_cast<std::uint32_t>(cell.x + d), static_cast<std::uint32_t>(cell.y + d), colour),
+            2)
+            << "the wall tool's picture at " << d;
+    keepForAPerson(shot, "build.png");
 }
 
 // The live panel as a new player opens its relationships tab: Live (the lot opens in buy mode), then the tab's button

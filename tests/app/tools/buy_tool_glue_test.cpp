@@ -78,14 +78,15 @@ TEST_F(BuyTools, theEyedropperBuysACopyAndTellsTheCatalogWhetherItIsABuildItem) 
     for (const auto& row : rows) {
         lampDefinition().words.resize(row.words);
         if (row.words > 69) lampDefinition().words[69] = row.word69;
-        fake.eyedroppedItems.clear();
+        screens().itemToShow = 0;
+        screens().setMode(LotUi::live);
         life->hovered = static_cast<std::int16_t>(lamp);
         useTool(LotUi::eyedropper, lamp);
         ASSERT_NE(hand().held, 0u) << row.name;
         EXPECT_NE(hand().held, lamp) << row.name << ": a new copy";
         EXPECT_EQ(hand().buyingGuid, kLampGuid) << row.name;
-        EXPECT_EQ(fake.eyedroppedItems, (std::vector<std::pair<std::uint32_t, bool>>{{kLampGuid, row.build}}))
-            << row.name;
+        EXPECT_EQ(screens().itemToShow, kLampGuid) << row.name << ": the catalog shows it";
+        EXPECT_EQ(screens().mode, row.build ? LotUi::build : LotUi::buy) << row.name;
         EXPECT_EQ(screens().tool, LotUi::hand) << row.name;
         EXPECT_EQ(life->hovered, 0) << row.name;
         EXPECT_EQ(cursor(), 26) << row.name;
@@ -100,7 +101,7 @@ TEST_F(BuyTools, theSledgehammerSmashesAndAnObjectTheToolsMayNotTakeIsLeftAlone)
     useTool(LotUi::eyedropper, lamp);
     EXPECT_NE(object(lamp), nullptr);
     EXPECT_EQ(hand().held, 0u);
-    EXPECT_TRUE(fake.eyedroppedItems.empty());
+    EXPECT_EQ(screens().itemToShow, 0u);
 
     object(lamp)->objectData[43] |= 0x02;
     useTool(LotUi::design, lamp);
@@ -140,20 +141,24 @@ TEST_F(BuyTools, theEyedropperOnAStaircasePieceSelectsTheCatalogsStaircaseAndTak
     };
     for (const auto& row : rows) {
         staircases() = row.listed;
-        fake.eyedroppedStaircases.clear();
+        screens().chosenStaircase = -1;
+        screens().itemToShow = 0;
+        screens().staircaseEyedropped = false;
         life->hovered = static_cast<std::int16_t>(piece);
         screens().tool = LotUi::eyedropper;
         EXPECT_EQ(game->eyedropStaircase(piece), row.picked.has_value()) << row.name;
-        EXPECT_EQ(fake.eyedroppedStaircases.size(), row.picked ? 1u : 0u) << row.name;
+        EXPECT_EQ(screens().staircaseEyedropped, row.picked.has_value()) << row.name;
         if (row.picked) {
-            EXPECT_EQ(fake.eyedroppedStaircases[0], *row.picked) << row.name;
+            EXPECT_EQ(std::pair(screens().chosenStaircase, screens().itemToShow), *row.picked) << row.name;
             EXPECT_EQ(screens().tool, LotUi::hand) << row.name;
             EXPECT_EQ(life->hovered, 0) << row.name;
         }
-        fake.eyedroppedStaircases.clear();
+        screens().itemToShow = 0;
+        screens().staircaseEyedropped = false;
         useTool(LotUi::eyedropper, piece);
         EXPECT_EQ(hand().held, 0u) << row.name << ": a staircase is never taken into the hand";
-        EXPECT_TRUE(fake.eyedroppedItems.empty()) << row.name;
+        EXPECT_EQ(screens().itemToShow != 0, row.picked.has_value()) << row.name << ": no object to show";
+        EXPECT_EQ(screens().staircaseEyedropped, row.picked.has_value()) << row.name;
     }
     object(piece)->definition.words[9] = 0;
     staircases() = {{5, stairs(kLampGuid, 0, 0, true)}};

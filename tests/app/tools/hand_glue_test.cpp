@@ -5,7 +5,6 @@
 #include "app/live_lot/lot_life.h"
 #include "app/tools/eyedropped_pattern.h"
 #include "content/lot/lot_reader.h"
-#include "support/captured_warnings.h"
 #include "support/live_lot_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +19,6 @@ namespace {
 
 constexpr std::uint64_t kFrameNs = 50'000'000;
 constexpr std::uint64_t kTipNs = 2'999'999'999;
-constexpr const char* kNotYet = "eyedropper: the lot screen's coverings aren't part of this version yet";
 
 // A game playing the sample's live lot, its lot scene and record the fixture's, at a scripted clock.
 class LotTips : public GameTest {
@@ -117,8 +115,8 @@ TEST_F(LotTips, nothingIsShownWithoutAPlayedLotButATipIsHiddenEvenThen) {
     EXPECT_EQ(shownTip(), "");
 }
 
-// The eyedropper over a floor quarter with a pattern: the pick the lot screen would answer, once it has coverings.
-TEST_F(LotTips, aCoveringPickSaysOnceThatTheLotScreenHasNoCoveringsYet) {
+// The eyedropper over a floor quarter with a pattern: the lot screen's floor covering of that pattern's name.
+TEST_F(LotTips, aCoveringPickGivesTheLotScreensCoveringOfThePatternsName) {
     const wrn::content::Lot& record = *GameTestAccess::lotRecord(*game);
     const wrn::scene::Scene& scene = GameTestAccess::lotScene(*game);
     std::optional<std::size_t> floor;
@@ -127,21 +125,40 @@ TEST_F(LotTips, aCoveringPickSaysOnceThatTheLotScreenHasNoCoveringsYet) {
     ASSERT_TRUE(floor) << "the sample lot has floors";
     const auto route = [this](const std::array<float, 3>& p) { return life->routePoint(p); };
     std::optional<std::array<float, 3>> point;
+    std::optional<EyedroppedPattern> pattern;
     for (int level = 1; level <= 2 && !point; ++level)
         for (int x = 0; x < 16 && !point; ++x)
             for (int y = 0; y < 16 && !point; ++y) {
                 const std::array<float, 3> at = life->scenePointAt(x + 0.25f, y + 0.25f, level, scene);
-                if (eyedroppedPattern(scene, record, {*floor, 1.0f, 0}, at, route)) point = at;
+                pattern = eyedroppedPattern(scene, record, {*floor, 1.0f, 0}, at, route);
+                if (pattern) point = at;
             }
     ASSERT_TRUE(point) << "a floor quarter of the sample has a pattern";
+    ASSERT_EQ(pattern->kind, EyedroppedPattern::floor);
 
-    const std::string warnings = wrn::test::warned([&] {
-        EXPECT_EQ(game->eyedropCovering({*floor, 1.0f, 0}, *point), nullptr);
-        EXPECT_EQ(game->eyedropCovering({*floor, 1.0f, 0}, *point), nullptr);
-        EXPECT_EQ(game->eyedropCovering({*floor, 1.0f, 7}, *point), nullptr) << "a hit on an object";
-        EXPECT_EQ(game->eyedropCovering({scene.instances.size(), 1.0f, 0}, *point), nullptr);
-    });
-    EXPECT_EQ(wrn::test::occurrences(warnings, kNotYet), 1u) << warnings;
+    EXPECT_EQ(game->eyedropCovering({*floor, 1.0f, 0}, *point), nullptr) << "no covering of that name";
+    LotUi& screens = *GameTestAccess::lotUi(*game);
+    screens.coverings = {{wrn::content::CoveringKind::wall, 0x51, "", "Wall", "", pattern->name, 3},
+                         {wrn::content::CoveringKind::floor, 0x52, "", "Floor", "", pattern->name, 4}};
+    std::string lowered = pattern->name;
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    screens.coveringsByName = {{{true, lowered}, 0}, {{false, lowered}, 1}};
+    const wrn::content::Covering* found = game->eyedropCovering({*floor, 1.0f, 0}, *point);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->guid, 0x52u) << "the floor covering, not the wall's";
+    EXPECT_EQ(game->eyedropCovering({*floor, 1.0f, 7}, *point), nullptr) << "a hit on an object";
+    EXPECT_EQ(game->eyedropCovering({scene.instances.size(), 1.0f, 0}, *point), nullptr);
+
+    // The lot mouse hands the pick's GUID on: the lot screen makes that covering its choice.
+    LotMouseServices& mouse = GameTestAccess::lotMouseServices(*game);
+    mouse.pickCovering(0x52);
+    EXPECT_EQ(screens.chosenFloor, 0x52u);
+    EXPECT_TRUE(screens.floorPicked);
+    mouse.pickCovering(0x53);
+    EXPECT_EQ(screens.chosenFloor, 0x52u) << "a GUID of no listed covering";
+    mouse.eyedropFence(31);
+    EXPECT_EQ(screens.fenceToShow, 31u);
 }
 
 } // namespace
