@@ -8,7 +8,7 @@
 #include <optional>
 
 // Roof entries with any float bits, and a pagoda tuning from the input, through every roof shape question: no crash,
-// no grid past its limits, and bends sorted between 0 and 1.
+// no grid past its limits, bends sorted between 0 and 1, and a sized roof as large as the shaped one.
 namespace {
 
 namespace scene = wrn::scene;
@@ -96,6 +96,12 @@ void askDiagonal(const scene::DiagonalRoof& roof, const wrn::roofs::Roof& entry)
         (void)(roof.ridgeMask(column, row) + roof.hipMask(column, row) + roof.z(column, row, row % 4));
 }
 
+// What the budget is asked on before the values are made: refused alike, and of the shaped roof's size.
+template <typename Shape> bool sameSize(const std::optional<Shape>& sized, const std::optional<Shape>& shaped) {
+    if (!sized || !shaped) return bool(sized) == bool(shaped);
+    return sized->columns == shaped->columns && sized->rows == shaped->rows && sized->heights.empty();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -109,8 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         scene::RoofShape shape;
         shape.grid = scene::RoofGrid::of(roof, base, given);
         if (shape.grid) askGrid(*shape.grid, roof);
+        require(sameSize(scene::RoofGrid::sized(roof, base, given), shape.grid), "a sized roof unlike the shaped one");
         shape.diagonal = scene::DiagonalRoof::of(roof, base, given);
         if (shape.diagonal) askDiagonal(*shape.diagonal, roof);
+        require(sameSize(scene::DiagonalRoof::sized(roof, base, given), shape.diagonal),
+                "a sized turned roof unlike the shaped one");
         require(!shape.grid || !shape.diagonal, "a roof both straight and turned");
         (void)shape.height(roof.x1, roof.y1);
         checkBends(shape.bends({roof.x1, roof.y1}, {roof.x2, roof.y2}));

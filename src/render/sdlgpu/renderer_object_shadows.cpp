@@ -22,7 +22,6 @@ constexpr std::size_t kMostPictures = 256;
 constexpr std::size_t kMostPlaces = 1024;
 constexpr double kTableSide = 256; // tiles across and down
 constexpr std::size_t kObjectsPerTile = 8;
-constexpr std::size_t kPlaceFloats = 20; // five texels a row
 constexpr Uint32 kPlaceTexels = 5;
 constexpr Uint32 kPictureSide = 128;
 constexpr std::uint32_t kAtlasCells = 16;

@@ -49,9 +49,14 @@ std::vector<std::string> SceneBuilder::imageKeys() const {
 void addVertex(Primitive& primitive, const std::array<float, 3>& position, const std::array<float, 3>& normal,
                const std::array<float, 2>& uv) {
     primitive.indices.push_back(static_cast<std::uint32_t>(primitive.positions.size() / 3));
-    primitive.positions.insert(primitive.positions.end(), position.begin(), position.end());
-    primitive.normals.insert(primitive.normals.end(), normal.begin(), normal.end());
-    primitive.uvs.insert(primitive.uvs.end(), uv.begin(), uv.end());
+    // Value by value: as quick as range inserts when optimised, and far cheaper under the fuzzers' instrumentation,
+    // where a roof's millions of vertices made range inserts most of the lot's build.
+    for (float value : position)
+        primitive.positions.push_back(value);
+    for (float value : normal)
+        primitive.normals.push_back(value);
+    for (float value : uv)
+        primitive.uvs.push_back(value);
 }
 
 void addQuad(Primitive& primitive, const std::array<std::array<float, 3>, 4>& corners,

@@ -198,11 +198,15 @@ bool shapeEntry(LotSceneBuilder& self, const roofs::Roof& entry, std::uint64_t& 
     ShapedRoof roof;
     roof.level = g - 1;
     roof.storey = entry.level;
-    if (auto grid = RoofGrid::of(entry, b, tuning)) {
+    // Sizes are asked before any values are made: a roof the budget refuses costs nothing. A straight roof that alone
+    // is past what is left would be dropped with the others past the budget anyway.
+    if (auto grid = RoofGrid::sized(entry, b, tuning)) {
+        if (roofCost(grid->columns, grid->rows, 0) > kRoofGeometryBudget - budgetUsed) return false;
+        grid->fill(tuning);
         roof.shape = gridShape(entry, b, *grid);
     } else {
         const float bTurned = self.heights.corner(g, std::trunc(entry.x1), std::trunc(entry.y1));
-        auto diagonal = DiagonalRoof::of(entry, bTurned, tuning);
+        auto diagonal = DiagonalRoof::sized(entry, bTurned, tuning);
         const array3d::Array3D* corners = self.heights.grid();
         const float sizeX = corners ? float(corners->sizeX) - 1 : kNoLotSize;
         const float sizeY = corners ? float(corners->sizeY) - 1 : kNoLotSize;
@@ -212,6 +216,7 @@ bool shapeEntry(LotSceneBuilder& self, const roofs::Roof& entry, std::uint64_t& 
         budgetUsed += cost;
         roof.look = makeLook(self, entry);
         if (diagonal) {
+            diagonal->fill(tuning);
             addDiagonalRoof(roof.primitives, *diagonal, atlasFirst(roof.look));
             roof.shape = diagonalShape(b, *diagonal);
         } else {

@@ -86,7 +86,7 @@ std::array<RoofPoint, 4> overhang(const DiagonalRoof& roof, const content::Pagod
 }
 
 float hipValue(int i, int lastRow, int j, int lastColumn) {
-    return float(std::min({i, lastRow - i, j, lastColumn - j}));
+    return float(std::min(std::min(i, lastRow - i), std::min(j, lastColumn - j)));
 }
 
 float diagonalValue(const DiagonalRoof& roof, int i, int j) {
@@ -170,6 +170,13 @@ std::vector<std::pair<int, int>> tilesUnder(std::array<RoofPoint, 4> foot, bool 
 
 std::optional<DiagonalRoof> DiagonalRoof::of(const roofs::Roof& roof, float baseHeight,
                                              const content::PagodaTuning* tuning) {
+    std::optional<DiagonalRoof> d = sized(roof, baseHeight, tuning);
+    if (d) d->fill(tuning);
+    return d;
+}
+
+std::optional<DiagonalRoof> DiagonalRoof::sized(const roofs::Roof& roof, float baseHeight,
+                                                const content::PagodaTuning* tuning) {
     if (!isDiagonalKind(roof.shape) || !sensibleRoof(roof)) return std::nullopt;
     if (isDiagonalPagoda(roof.shape) && !tuning) return std::nullopt;
     DiagonalRoof d;
@@ -191,9 +198,12 @@ std::optional<DiagonalRoof> DiagonalRoof::of(const roofs::Roof& roof, float base
     if (!(g <= kMaxDiagonalUnits) || !(h <= kMaxDiagonalUnits)) return std::nullopt;
     d.columns = 4 * int(g) + 1;
     d.rows = 4 * int(h) + 1;
-    fillValues(d, tuning);
-    d.tiles = tilesUnder(d.footCorners, isDiagonalPagoda(roof.shape));
     return d;
+}
+
+void DiagonalRoof::fill(const content::PagodaTuning* tuning) {
+    fillValues(*this, tuning);
+    tiles = tilesUnder(footCorners, isDiagonalPagoda(std::uint32_t(kind)));
 }
 
 int DiagonalRoof::shape() const {

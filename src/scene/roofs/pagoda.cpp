@@ -44,11 +44,13 @@ void upturnCorners(std::vector<float>& values, std::vector<float> curve, int col
         float along = float(k) / reach;
         curve[std::size_t(k)] = 1 + h * along + (curl - 1 - h) * along * along;
     }
+    // Only rows near an edge hold corners: the others are passed over whole.
     for (int r = 0; r < rows; ++r) {
+        const int fromRow = stepsFromEdge(r, rows);
+        if (!(float(fromRow) < reach)) continue;
         for (int c = 0; c < columns; ++c) {
-            const int fromRow = stepsFromEdge(r, rows);
             const int fromColumn = stepsFromEdge(c, columns);
-            if (!(float(fromRow) < reach) || !(float(fromColumn) < reach)) continue;
+            if (!(float(fromColumn) < reach)) continue;
             const float turned =
                 curve[std::size_t(clampIndex(std::trunc(reach - float(std::max(fromRow, fromColumn)) - 1), n))];
             float& value = values[at(c, r, columns)];
@@ -73,7 +75,7 @@ std::vector<float> hip(int columns, int rows, bool upturnedCorners, bool diagona
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             values[at(c, r, columns)] =
-                curve[std::size_t(std::min({stepsFromEdge(r, rows), stepsFromEdge(c, columns), n - 1}))];
+                curve[std::size_t(std::min(std::min(stepsFromEdge(r, rows), stepsFromEdge(c, columns)), n - 1))];
     if (upturnedCorners && (columns > 2 || rows > 2)) upturnCorners(values, curve, columns, rows, w, h);
     if (values.empty()) return values;
 

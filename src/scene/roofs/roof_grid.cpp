@@ -76,7 +76,7 @@ float straightValue(const RoofGrid& grid, int r, int c) {
         return float(fromLow) + kShedLift;
     }
     default:
-        return float(std::min({grid.cap, dx, dy}));
+        return float(std::min(grid.cap, std::min(dx, dy)));
     }
 }
 
@@ -109,6 +109,13 @@ int doubledOrigin(float origin) { return int(std::lround(2.0 * origin)); }
 } // namespace
 
 std::optional<RoofGrid> RoofGrid::of(const roofs::Roof& roof, float baseHeight, const content::PagodaTuning* tuning) {
+    std::optional<RoofGrid> grid = sized(roof, baseHeight, tuning);
+    if (grid) grid->fill(tuning);
+    return grid;
+}
+
+std::optional<RoofGrid> RoofGrid::sized(const roofs::Roof& roof, float baseHeight,
+                                        const content::PagodaTuning* tuning) {
     std::optional<int> shape = straightShape(roof.shape);
     if (!shape || !sensibleRoof(roof)) return std::nullopt;
     const bool pagodaKind = isStraightPagoda(roof.shape);
@@ -143,9 +150,10 @@ std::optional<RoofGrid> RoofGrid::of(const roofs::Roof& roof, float baseHeight, 
     grid.rows = *rows;
     grid.cap = std::min(std::min(grid.columns / 2, grid.rows / 2) - 1, kHighestCap);
     if (grid.cap <= 1) grid.cap = 1;
-    fillValues(grid, tuning);
     return grid;
 }
+
+void RoofGrid::fill(const content::PagodaTuning* tuning) { fillValues(*this, tuning); }
 
 int RoofGrid::parity(int column, int row) const {
     return (column ^ row ^ doubledOrigin(originX) ^ doubledOrigin(originY)) & 1;

@@ -57,6 +57,11 @@ struct RoofGrid {
     // None for a kind outside the straight family, a pagoda kind without tuning, a roof that is not sensible, or a
     // footprint of fewer than 2 or more than kMaxStraightSide points a side.
     static std::optional<RoofGrid> of(const roofs::Roof& roof, float baseHeight, const content::PagodaTuning* tuning);
+    // What `of` gives without the values: every field but the heights and the peak, cheap enough to ask before a
+    // budget is spent on the values. `of` is `sized` then `fill` with the same tuning.
+    static std::optional<RoofGrid> sized(const roofs::Roof& roof, float baseHeight,
+                                         const content::PagodaTuning* tuning);
+    void fill(const content::PagodaTuning* tuning);
 
     int parity(int column, int row) const;
     // Layer 0 is the top surface, 2 the underside; 0 for a layer or point outside the grid.
@@ -106,6 +111,11 @@ struct DiagonalRoof {
     // an outline edge over kMaxDiagonalUnits.
     static std::optional<DiagonalRoof> of(const roofs::Roof& roof, float baseHeight,
                                           const content::PagodaTuning* tuning);
+    // What `of` gives without the values and tiles: the corners, flags and lattice size, cheap enough to ask before a
+    // budget is spent on them. `of` is `sized` then `fill` with the same tuning.
+    static std::optional<DiagonalRoof> sized(const roofs::Roof& roof, float baseHeight,
+                                             const content::PagodaTuning* tuning);
+    void fill(const content::PagodaTuning* tuning);
 
     // The kind, the diagonal pagodas read as the plain kinds they follow.
     int shape() const;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace wrn::test {
 namespace {
@@ -74,6 +76,52 @@ TEST(RoofShape, HeightAsksWhatTheShapeHas) {
     RoofShape turned;
     turned.diagonal = scene::DiagonalRoof::of(roofEntry(12, 2, 0, 2, 4), 0, nullptr);
     EXPECT_FLOAT_EQ(turned.height(2.2f, 1.5f), turned.diagonal->surface(2.2f, 1.5f));
+}
+
+// Sizing first and filling after makes the same roof as shaping at once, and sizing refuses what shaping refuses.
+TEST(RoofShape, ASizedRoofFilledIsTheShapedRoof) {
+    content::PagodaTuning tuning;
+    tuning.slopeControlY = 0.7f;
+    tuning.eaveX = 2;
+    tuning.diagonalEaveY = 2.5f;
+    struct Row {
+        roofs::Roof roof;
+        const content::PagodaTuning* tuning;
+    };
+    for (const Row& row : {Row{roofEntry(4, 0, 0, 2, 3), nullptr}, Row{roofEntry(1, 0, 0, 2, 4), nullptr},
+                           Row{roofEntry(6, 1, 1, 9, 7), nullptr}, Row{roofEntry(16, 0, 0, 6, 5), &tuning},
+                           Row{roofEntry(18, 4, 4, 0, 0), &tuning}, Row{roofEntry(17, 0, 0, 6, 5), nullptr},
+                           Row{roofEntry(12, 2, 0, 2, 4), nullptr}, Row{roofEntry(14, 4, 0, 4, 8), nullptr},
+                           Row{roofEntry(19, 3, 0, 3, 6), &tuning}, Row{roofEntry(21, 5, 10, 5, 0), &tuning},
+                           Row{roofEntry(20, 2, 0, 2, 4), nullptr}, Row{roofEntry(4, 0, 0, 300, 3), nullptr},
+                           Row{roofEntry(7, 0, 0, 2, 3), nullptr}}) {
+        const std::string name = std::to_string(row.roof.shape);
+        std::optional<scene::RoofGrid> grid = scene::RoofGrid::sized(row.roof, 1.5f, row.tuning);
+        const std::optional<scene::RoofGrid> shaped = scene::RoofGrid::of(row.roof, 1.5f, row.tuning);
+        ASSERT_EQ(bool(grid), bool(shaped)) << name;
+        if (grid) {
+            EXPECT_TRUE(grid->heights.empty()) << name;
+            grid->fill(row.tuning);
+            EXPECT_EQ(grid->columns, shaped->columns) << name;
+            EXPECT_EQ(grid->rows, shaped->rows) << name;
+            EXPECT_EQ(grid->heights, shaped->heights) << name;
+            EXPECT_EQ(grid->plainHeights, shaped->plainHeights) << name;
+            EXPECT_EQ(grid->peak, shaped->peak) << name;
+        }
+        std::optional<scene::DiagonalRoof> turned = scene::DiagonalRoof::sized(row.roof, 1.5f, row.tuning);
+        const std::optional<scene::DiagonalRoof> made = scene::DiagonalRoof::of(row.roof, 1.5f, row.tuning);
+        ASSERT_EQ(bool(turned), bool(made)) << name;
+        if (!turned) continue;
+        EXPECT_TRUE(turned->heights.empty() && turned->tiles.empty()) << name;
+        turned->fill(row.tuning);
+        EXPECT_EQ(turned->corners, made->corners) << name;
+        EXPECT_EQ(turned->columns, made->columns) << name;
+        EXPECT_EQ(turned->rows, made->rows) << name;
+        EXPECT_EQ(turned->heights, made->heights) << name;
+        EXPECT_EQ(turned->plainHeights, made->plainHeights) << name;
+        EXPECT_EQ(turned->tiles, made->tiles) << name;
+        EXPECT_FALSE(made->tiles.empty()) << name;
+    }
 }
 
 TEST(SensibleRoof, NeedsFiniteCornersAndSlopeWithin256) {
