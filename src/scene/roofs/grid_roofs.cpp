@@ -222,16 +222,17 @@ struct StripDraw {
         }
     }
 
-    // A capped hip's open plateau, rimmed on the sides where it has grown to its full inset.
+    // A capped hip's open plateau, rimmed on the sides where it has grown to its full inset. A long narrow roof lacks
+    // the rim's columns (or rows) across it: that rim is left out rather than read past the lattice.
     void plateauRim() const {
         const int columns = lattice.columns;
         const int rows = lattice.rows;
-        if (rows > kRimFromRows)
+        if (rows > kRimFromRows && columns > kPlateauRim)
             for (int row = kPlateauRim; row < rows - 1 - kPlateauRim; ++row) {
                 edge(kPlateauRim, row, kPlateauRim, row + 1, false);
                 edge(columns - 1 - kPlateauRim, row, columns - 1 - kPlateauRim, row + 1, false);
             }
-        if (columns > kRimFromRows)
+        if (columns > kRimFromRows && rows > kPlateauRim)
             for (int column = kPlateauRim; column < columns - 1 - kPlateauRim; ++column) {
                 edge(column, kPlateauRim, column + 1, kPlateauRim, false);
                 edge(column, rows - 1 - kPlateauRim, column + 1, rows - 1 - kPlateauRim, false);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -324,6 +325,17 @@ TEST(GridRoofs, ASmallFlatToppedHipGetsNoRim) {
     ASSERT_EQ(grid.columns, 15);
     const RoofPrimitives primitives = drawn(grid);
     EXPECT_EQ(test::roofTriangles(primitives, 3).size(), 2u * 4u * 14u);
+}
+
+TEST(GridRoofs, ALongNarrowFlatToppedHipHasNoRimAcrossIt) {
+    // 7 x 23 points and 23 x 7: long enough for a rim, too narrow to have its columns (rows) 7 and 7 from the end.
+    for (const roofs::Roof& entry : {roofEntry(6, 0, 0, 2, 10), roofEntry(6, 0, 0, 10, 2)}) {
+        const RoofGrid grid = gridOf(entry);
+        ASSERT_EQ(std::min(grid.columns, grid.rows), 7);
+        ASSERT_EQ(std::max(grid.columns, grid.rows), 23);
+        const RoofPrimitives primitives = drawn(grid);
+        EXPECT_EQ(test::roofTriangles(primitives, 3).size(), 2u * 2u * (6u + 22u)) << "the border strips alone";
+    }
 }
 
 DiagonalRoof diagonalOf(std::uint32_t kind, float x1, float y1, float x2, float y2) {
