@@ -20,7 +20,6 @@ constexpr SDL_GPUBlendFactor kSourceAlpha = SDL_GPU_BLENDFACTOR_SRC_ALPHA;
 constexpr SDL_GPUBlendFactor kLessSourceAlpha = SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
 constexpr SDL_GPUBlendFactor kDestinationColour = SDL_GPU_BLENDFACTOR_DST_COLOR;
 constexpr SDL_GPUCullMode kBack = SDL_GPU_CULLMODE_BACK;
-constexpr SDL_GPUTextureFormat kRgba8 = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
 
 constexpr Blend kOver{kSourceAlpha, kLessSourceAlpha, kOne, kLessSourceAlpha};
 constexpr Blend kAdd{kSourceAlpha, kOne, kZero, kOne};
