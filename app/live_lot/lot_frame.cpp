@@ -56,7 +56,7 @@ void sortAndUnique(std::vector<std::uint64_t>& indexes) {
 }
 
 std::span<const LotLife::FrameStep> LotLife::frameSteps() {
-    static constexpr std::array<FrameStep, 14> kSteps{{
+    static constexpr std::array<FrameStep, 18> kSteps{{
         {"clear changes", &LotLife::clearChanges},
         {"ticks", &LotLife::runTicks},
         {"tell ahead", &LotLife::tellAhead},
@@ -67,10 +67,14 @@ std::span<const LotLife::FrameStep> LotLife::frameSteps() {
         {"stretch posts", &LotLife::stretchPostsStep},
         {"hide models", &LotLife::hideModelsStep},
         {"held instances", &LotLife::holdInstances},
+        {"follow clips", &LotLife::followClipsStep},
+        {"animate objects", &LotLife::animateObjectsStep},
+        {"hang in animated", &LotLife::hangInAnimatedStep},
         {"shade held", &LotLife::shadeHeldStep},
         {"shape colours", &LotLife::shapeColorsStep},
         {"sort changes", &LotLife::settleChanges},
         {"object materials", &LotLife::refreshMaterials},
+        {"look heads", &LotLife::lookHeadsStep},
     }};
     return kSteps;
 }

@@ -9,6 +9,7 @@
 #include "formats/picture/pixels.h"
 #include "scene/actors/animation_library.h"
 #include "scene/assets/assets.h"
+#include "scene/effects/object_effects.h"
 #include "scene/model/scene.h"
 #include "scene/model/transform.h"
 #include "scene/posing/scene_pose.h"
@@ -18,6 +19,7 @@
 #include "scene/zora/outfit_catalog.h"
 #include "scene/zora/outfit_properties.h"
 #include "sim/core/clip_records.h"
+#include "sim/core/effect_command.h"
 #include "sim/core/lot_simulation.h"
 #include "sim/core/tick_pacer.h"
 #include "sim/primitives/interactions/pie_menu.h"
@@ -37,6 +39,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -509,6 +512,60 @@ public:
     // Decoded once per neighbor without a character file, a missing picture too.
     std::map<std::int16_t, std::optional<wrn::tga::Pixels>> npcPortraits{};
 
+    // Heads, animated objects and clip effects: where Zora look, objects that play animations, the effects their
+    // clips start and stop, and where an effect's slot is drawn.
+    // What a Zora's head aims at this frame, in the target's model space.
+    struct LookAim {
+        std::int32_t request = 0; // the id the look controller follows
+        std::int16_t target = 0;  // 0 none, -1 the mouse point
+        bool onSlot = false;
+        wrn::scene::Transform place{};
+        bool hasPlace = false;
+        std::string model{}; // of a bone slot
+        std::string joint{};
+        std::shared_ptr<const wrn::scene::Rig> rig{};
+        std::int32_t jointIndex = -1;
+    };
+    // One effect event of an animation: ms from the clip's start at normal speed.
+    struct ClipEffect {
+        float time = 0;
+        std::string effectName{};
+        std::string boneName{};
+        std::string op{};
+    };
+    // A playing clip by (object id, start ms, animation name).
+    using SeenClip = std::tuple<std::int16_t, double, std::string>;
+    using TellEffect = std::function<void(const wrn::sim::EffectCommand&)>;
+
+    // Told to the simulation one frame late, then each Zora with a look gets its head-look callback for this frame.
+    void lookHeads(wrn::scene::Scene& scene, double time);
+    LookAim lookAim(const wrn::sim::SimObject& zora, const wrn::scene::Scene& scene);
+    // Where the aimed joint is drawn now.
+    std::optional<wrn::scene::Transform> drawnJoint(const LookAim& aim, double time);
+    // An object becomes an actor the first time it has something to animate, then gets its clips every frame.
+    void animateObjects(wrn::scene::Scene& scene);
+    // Objects that follow one joint of their animation move their whole instance with it.
+    void followClips(wrn::scene::Scene& scene);
+    // Objects in slots of animated objects hang on the slot's joint.
+    void hangInAnimated(wrn::scene::Scene& scene);
+    // The saved blend names of the object's model with the weights the pose shows; none for a Zora.
+    std::optional<std::vector<wrn::cobject::NamedWeight>>
+    drawnMorphs(const wrn::scene::Scene& scene, const wrn::scene::ScenePose& pose, std::int16_t objectId);
+    // Tells every effect event that the simulation's time passed since the last call, once each.
+    void clipEffects(const wrn::scene::Scene& scene, const TellEffect& tell);
+    // Where the named slot of an object or Zora is drawn now; "" and "locator" mean the object's own place.
+    wrn::scene::ObjectEffects::Where effectPlace(const wrn::scene::Scene& scene, const wrn::scene::ScenePose& pose,
+                                                 std::int16_t objectId, const std::string& slotName, int shownLevel);
+
+    std::optional<std::array<float, 3>> cursorPoint{}; // the scene point under the mouse, none when nothing is picked
+    std::map<std::int16_t, std::vector<wrn::sim::LookController::Change>> lookChanges{}; // by Zora id
+    // The head-look callbacks stay in the scene's actors; they answer nothing once the live lot is gone.
+    std::shared_ptr<const bool> headLooksAnswer = std::make_shared<const bool>(true);
+    std::set<std::int16_t> unanimatable{};                            // objects whose model can't be made an actor
+    std::map<std::string, std::vector<ClipEffect>> clipEffectLists{}; // by animation name, by time
+    std::map<SeenClip, double> seenClips{}; // the clips of the last pass and the time told up to
+    bool clipEffectsStarted = false;
+
 private:
     void startCatalogLoads();
     void buildRouteGrid();
@@ -546,6 +603,19 @@ private:
     void refreshMaterials(double ms, wrn::scene::Scene& scene);
     void addCreatedStep(double ms, wrn::scene::Scene& scene);
     const std::vector<std::uint8_t>& rayFilter(const wrn::scene::Scene& scene, const std::vector<std::uint8_t>& shown);
+
+    // Heads, animated objects and clip effects.
+    void followClipsStep(double ms, wrn::scene::Scene& scene);
+    void animateObjectsStep(double ms, wrn::scene::Scene& scene);
+    void hangInAnimatedStep(double ms, wrn::scene::Scene& scene);
+    void lookHeadsStep(double ms, wrn::scene::Scene& scene);
+    // The followed target's point in the scene; none when it can't be found.
+    std::optional<std::array<float, 3>> lookPoint(const wrn::sim::SimObject& zora, const LookAim& aim, double time);
+    void aimAtBone(LookAim& aim, const wrn::sim::ObjectType& type, const wrn::slot::Entry& entry,
+                   const wrn::scene::Scene& scene);
+    void animateObject(wrn::scene::Scene& scene, const wrn::scene::PlacedObject& placed, double drawnMs);
+    wrn::scene::Actor* makeObjectActor(wrn::scene::Scene& scene, const wrn::scene::PlacedObject& placed,
+                                       const wrn::sim::SimObject& object);
 
     bool moneyMoves() const;
     void addFunds(std::int64_t amount);

@@ -120,6 +120,7 @@ struct ActorClip {
     std::optional<Transform> target{};    // scene space, followed by limb targets
     int targetObject = 0;                 // the actor or object whose slots limb targets name, 0 none
     bool holdsPose = false;               // plays the actor's held pose rather than an animation
+    bool frozen = false;                  // held at its end once it ran its duration; posing ignores it
 };
 
 // A skinned instance of an actor and the skin data that drives it (Actor::Skinned).

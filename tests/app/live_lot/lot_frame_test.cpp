@@ -50,8 +50,9 @@ TEST_F(LotFrame, runsItsStepsInOrder) {
         names.emplace_back(step.name);
     EXPECT_EQ(names, (std::vector<std::string>{"clear changes", "ticks", "tell ahead", "place objects", "pose zora",
                                                "add created objects", "place objects again", "stretch posts",
-                                               "hide models", "held instances", "shade held", "shape colours",
-                                               "sort changes", "object materials"}));
+                                               "hide models", "held instances", "follow clips", "animate objects",
+                                               "hang in animated", "shade held", "shape colours", "sort changes",
+                                               "object materials", "look heads"}));
 }
 
 TEST_F(LotFrame, aPausedLotStepsOnlyWhatRunsWhilePausedAndTicksNothing) {
