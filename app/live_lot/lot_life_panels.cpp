@@ -49,7 +49,6 @@ constexpr std::size_t kMemoryValues = 12;
 constexpr std::uint16_t kObjectTokenKind = 1; // of a token's flags' low three bits
 // A played Zora's picture is read from the lot or a download, so it gets no more room than a neighbor's portrait.
 constexpr std::uint32_t kPortraitSide = 1024;
-constexpr std::int32_t kDefaultHoldLimit = 1;
 
 void step(std::string_view line) { wrn::diag::write(wrn::diag::Level::step, line); }
 
