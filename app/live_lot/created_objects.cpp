@@ -33,9 +33,6 @@ constexpr unsigned kModelNames = 133; // the string list of an object's model na
 constexpr std::size_t kShadowFlags = 8;
 constexpr std::size_t kShadowSides = 13;
 constexpr std::size_t kShadowMode = 68;
-constexpr std::size_t kAge = 58;
-constexpr std::int16_t kBaby = 1;
-constexpr std::uint32_t kLookGene = 6;
 
 // The groups the object shows, each with its material: the last change of a subset wins, and a "_null" material
 // hides it.
