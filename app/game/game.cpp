@@ -93,6 +93,8 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     buyHand = makePart<BuyHand>();
     cameraHeight = makePart<CameraHeight>();
     cheatConsole = makePart<CheatConsole>();
+    wireGameDialogs();
+    wireLotPictures();
     lotUi->setFolders(ui, this->install, std::move(products), options.saveFolder);
     wireHandGlue();
     hoodUi->audioOptions.takeSettings(lotUi->audioOptions);
@@ -171,7 +173,6 @@ std::vector<std::string> Game::missingParts() const {
         {"preview description box", !previewDescription},
         {"neighborhood effects", !hoodEffects},
         {"camera height", !cameraHeight},
-        {"phone book", !phoneBook},
         {"Change Appearance", !changeAppearance},
         {"cheat console", !cheatConsole},
         {"quit box", !quitBox},

@@ -92,7 +92,6 @@ class DescriptionBox;
 class HoodEffects;
 struct FreeCamera;
 class CameraHeight;
-class PhoneBookDialog;
 class ChangeAppearanceDialog;
 class CheatConsole;
 class QuitBox;
@@ -437,6 +436,15 @@ private:
     void wireLeaving();
     bool lotChanged() const;
     void wireLotActions();
+    // The behaviour code's questions on a played lot (`GameDialogs`), wired at construction; the phone book's and
+    // the type picker's list rows, the baby names' keys and text, and Return or Escape in the message box take
+    // their events before the rest of the lot.
+    void wireGameDialogs();
+    bool dialogRowsTake(const wrn::platform::Event& event);
+    bool babyNamesTake(const wrn::platform::Event& event);
+    bool messageBoxKey(const wrn::platform::Event& event);
+    // The small pictures drawn from the lot scene for the lot screens and the dialogs.
+    void wireLotPictures();
     // The camera and the Zora: a joint of the Zora's posed actor, centring the view on it, tracking it, and showing
     // its storey, once or, for the tracked Zora, every frame.
     std::optional<Orbit::Point> zoraRoot(std::int16_t zora, std::string_view joint) const;
@@ -612,7 +620,6 @@ private:
     std::int32_t panMarker = -1;
 
     // 7. Dialogs, and the screen windows of the ten that count as open (-1: closed).
-    PartOwner<PhoneBookDialog> phoneBook = noPart<PhoneBookDialog>();
     PartOwner<ChangeAppearanceDialog> changeAppearance = noPart<ChangeAppearanceDialog>();
     PartOwner<CheatConsole> cheatConsole = noPart<CheatConsole>();
     PartOwner<QuitBox> quitBox = noPart<QuitBox>();

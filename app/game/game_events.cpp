@@ -89,10 +89,8 @@ void Game::handleEvent(const Event& platformEvent) {
         cheatConsole->toggle(screen, uiWidth);
         return;
     }
-    // The list rows of the phone book and the type picker come with their own part; until then none is open.
+    if (dialogRowsTake(event)) return;
     if (audioPageTakes(event) || graphicsPageTakes(event)) return;
-    // The baby-name dialog comes with its own part, taking its events after the text boxes'; until then it is never
-    // open and every event goes on.
     if (cheatConsole && (cheatConsole->open || cheatConsole->dragging())) {
         float x = event.x;
         float y = event.y;
@@ -105,9 +103,10 @@ void Game::handleEvent(const Event& platformEvent) {
             return;
     }
     if (textBoxesTake(event)) return;
+    if (babyNamesTake(event)) return;
     if (freeCameraKey(event)) return;
     if (quitBoxKey(event)) return;
-    // The behaviour code's message box and the pie menu come with the lot's dialogs; until then neither is open.
+    if (event.kind == EventKind::KeyDown && lotShown && messageBoxKey(event)) return;
     if (neighborhoodKey(event)) return;
     if (event.kind == EventKind::KeyDown && lotShown) return lotKeyDown(event);
     switch (event.kind) {

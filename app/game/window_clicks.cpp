@@ -1,5 +1,7 @@
 #include "app/game/game.h"
 
+#include "app/dialogs/game_dialogs.h"
+
 #include "diag/log.h"
 
 #include <fmt/format.h>
@@ -20,14 +22,14 @@ enum NeighborhoodAction {
 
 } // namespace
 
-// The for-sale message and the quit box answer the clicks on their own buttons first; the object-error box comes with
-// the game's dialogs, and until then it is never open.
+// The for-sale message, the object-error box and the quit box answer the clicks on their own buttons first.
 void Game::windowClicked(std::int32_t window) {
     if (forSaleBox.ownsButton(screen, window)) {
         forSaleBox.close(screen);
         forSaleWindow = -1;
         return;
     }
+    if (gameDialogs->objectErrorButton(window)) return gameDialogs->answerObjectError(screen.id(window));
     if (quitBoxClicked(window)) return;
     const std::uint32_t id = screen.id(window);
     wrn::diag::write(wrn::diag::Level::info, fmt::format("clicked 0x{:08x}", id));

@@ -1,5 +1,6 @@
 #include "app/lot/leave_lot.h"
 
+#include "app/dialogs/game_dialogs.h"
 #include "app/dialogs/quit_box.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot_light/lot_daylight.h"
@@ -91,6 +92,7 @@ void Game::leaveLot() {
     }
     lotUi->close();
     pieMenuUi->close();
+    gameDialogs->forgetLot();
     lotMouseState.hoverObject = 0;
     lotMouseState.hoverPoint = {};
     lotMouseState.pickPoint.reset();

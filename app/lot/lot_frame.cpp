@@ -2,6 +2,7 @@
 
 #include "app/camera/camera_height.h"
 #include "app/camera/screen_ray.h"
+#include "app/dialogs/game_dialogs.h"
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot_light/lot_daylight.h"
@@ -98,7 +99,7 @@ void Game::showLotView() {
 }
 
 // The live lot's part of the frame: the household's portraits once the lot is drawn, the Zora in view, the
-// simulation's ticks, the daylight and the lot screen.
+// simulation's ticks, the daylight, the lot screen and the behaviour code's questions.
 void Game::liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera) {
     // The portraits are drawn once the lot is drawn, the household again whenever it changes; "--seed" fixes
     // their poses.
@@ -121,6 +122,7 @@ void Game::liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera) {
     lotUi->showLife(*lotLife);
     drawLotUiPicture();
     lotUi->showNotifications(*lotLife, static_cast<double>(now - lastFrame) / 1e9);
+    gameDialogs->update();
     followZoraStorey();
 }
 

@@ -76,7 +76,7 @@ TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
     ASSERT_FALSE(missing.empty());
     EXPECT_EQ(missing.front(), "neighborhood effects") << "the preview's description box is made with the menu";
     EXPECT_EQ(missing.back(), "cursors");
-    const std::string line = "info: not part of this version yet: neighborhood effects, phone book";
+    const std::string line = "info: not part of this version yet: neighborhood effects, Change Appearance";
     const std::size_t at = out.find(line);
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.find("not part of this version yet", at + line.size()), std::string::npos);

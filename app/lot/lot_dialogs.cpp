@@ -1,0 +1,201 @@
+#include "app/dialogs/game_dialogs.h"
+#include "app/game/game.h"
+#include "app/game/ui_point.h"
+#include "app/live_lot/lot_life.h"
+#include "app/lot/lot_pictures.h"
+#include "app/lot_ui/lot_ui.h"
+
+#include "diag/log.h"
+#include "platform/events.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+namespace {
+
+using wrn::platform::Event;
+using wrn::platform::EventKind;
+
+wrn::sim::LotSimulation* simulationOf(LotLife* life) { return life ? life->simulation.get() : nullptr; }
+
+void notYet(const std::string& what) { wrn::diag::write(wrn::diag::Level::info, what + " part of this version yet"); }
+
+bool leftDown(const Event& event) {
+    return event.kind == EventKind::ButtonDown && event.button == wrn::platform::MouseButton::Left;
+}
+
+} // namespace
+
+void Game::wireGameDialogs() {
+    DialogServices s;
+    s.world = [this]() -> wrn::sim::World* {
+        wrn::sim::LotSimulation* simulation = simulationOf(lotLife.get());
+        return simulation ? &simulation->world() : nullptr;
+    };
+    s.code = [this]() -> wrn::sim::CodeSource* {
+        wrn::sim::LotSimulation* simulation = simulationOf(lotLife.get());
+        return simulation ? &simulation->code() : nullptr;
+    };
+    s.heldErrors = [this]() -> std::deque<wrn::sim::ObjectError>* {
+        wrn::sim::LotSimulation* simulation = simulationOf(lotLife.get());
+        return simulation ? &simulation->errors().held : nullptr;
+    };
+    s.answerObjectError = [this](wrn::sim::ErrorAnswer answer) {
+        if (wrn::sim::LotSimulation* simulation = simulationOf(lotLife.get()))
+            simulation->errors().answerObjectError(answer);
+    };
+    s.paused = [this] { return lotLife && lotLife->paused(); };
+    s.setPaused = [this](bool paused) {
+        if (lotLife) lotLife->setPaused(paused);
+    };
+    s.endCameraDrag = [this] { endCameraDrag(); };
+    s.otherDialogOpen = [this] { return quitBoxWindow >= 0; };
+    s.neighborName = [this](std::int16_t neighbor) { return lotLife ? lotLife->neighborName(neighbor) : std::nullopt; };
+    s.relationships = [this](std::int16_t zora) {
+        return lotLife ? lotLife->relationships(zora) : std::vector<LotLife::Relationship>{};
+    };
+    s.portrait = [this](std::int16_t neighbor) -> std::shared_ptr<const wrn::tga::Pixels> {
+        if (!lotLife || !lotUi) return nullptr;
+        return lotUi->targetPicture(lotUi->phoneBookPortraits, *lotLife, neighbor);
+    };
+    s.messagePicture = [this](std::int16_t neighbor, std::uint32_t guid) -> std::optional<wrn::tga::Pixels> {
+        if (!lotLife || !lotUi) return std::nullopt;
+        return lotUi->messagePicture(*lotLife, neighbor, guid);
+    };
+    s.framedPicture = [this](const std::optional<wrn::tga::Pixels>& picture) { return framedPicture(ui, picture); };
+    s.neighborhoodFolder = [this] { return hoodFolder; };
+    s.ticksNs = [this] { return platform.ticksNs(); };
+    s.uiSize = [this] { return uiSize(); };
+    s.showCursor = [this] { platform.showCursor(); };
+    gameDialogs =
+        makePart<GameDialogs>(screen, std::move(s),
+                              DialogWindows{objectErrorWindow, babyNameWindow, phoneBookWindow, typePickerWindow,
+                                            changeAppearanceWindow, behaviourMessageWindow});
+
+    // The lot's mouse reaches the dialogs it finds open.
+    GameDialogs& dialogs = *gameDialogs;
+    LotMouseServices& m = lotMouseServices;
+    m.babyNamesMouseDown = [this, &dialogs](wrn::ui::Point at) {
+        dialogs.babyNameDialog.mouseDown(screen, at.x, at.y);
+    };
+    m.babyNamesMouseMoved = [this, &dialogs](wrn::ui::Point at) {
+        dialogs.babyNameDialog.mouseMoved(screen, at.x, at.y);
+    };
+    m.babyNamesReleased = [&dialogs] { dialogs.babyNameDialog.dragging = false; };
+    m.babyNamesClickedOk = [this, &dialogs](int window) { return dialogs.babyNameDialog.clickedOk(screen, window); };
+    m.answerBabyNames = [&dialogs] { dialogs.answerBabyNames(); };
+    m.phoneBookClicked = [this, &dialogs](int window, std::optional<std::uint16_t>& neighbour) {
+        std::optional<short> answer;
+        if (!dialogs.phoneBookDialog.clicked(screen, window, answer)) return false;
+        if (answer) neighbour = static_cast<std::uint16_t>(*answer);
+        return true;
+    };
+    // The click has answered the request already; closing gives the lot its pause back.
+    m.closePhoneBook = [&dialogs] { dialogs.closePhoneBook(); };
+    m.messageButtons = [&dialogs] { return dialogs.messageButtonIds(); };
+    m.answerMessage = [&dialogs](std::uint8_t answer) { dialogs.answerMessage(answer); };
+    m.typePickerClicked = [this, &dialogs](int window, std::optional<std::uint32_t>& type) {
+        std::optional<unsigned int> answer;
+        if (!dialogs.typePickerDialog.clicked(screen, window, answer)) return false;
+        type = answer;
+        return true;
+    };
+    m.answerTypePicker = [&dialogs](std::optional<std::uint32_t> type) { dialogs.answerTypePicker(type); };
+    m.answerChangeAppearance = [&dialogs](bool accepted) { dialogs.answerChangeAppearance(accepted); };
+}
+
+// The phone book's list rows take the mouse while it is open, else the type picker's.
+bool Game::dialogRowsTake(const Event& event) {
+    ListBoxRows* rows = gameDialogs->phoneBookDialog.isOpen()    ? &gameDialogs->phoneBookDialog.rows
+                        : gameDialogs->typePickerDialog.isOpen() ? &gameDialogs->typePickerDialog.rows
+                                                                 : nullptr;
+    if (!rows) return false;
+    float x = event.x;
+    float y = event.y;
+    if (!scriptedEvent) platform.mousePosition(x, y);
+    const wrn::ui::Point at = uiPoint(x, y, uiScale);
+    const bool dragging = rows->bar.pressed != GameScrollBar::kNone;
+    switch (event.kind) {
+    case EventKind::MouseMotion:
+        rows->mouseMove(at.x, at.y);
+        return dragging;
+    case EventKind::ButtonUp:
+        if (!dragging) return false;
+        rows->mouseUp(at.x, at.y);
+        return true;
+    case EventKind::ButtonDown:
+        return leftDown(event) && rows->mouseDown(at.x, at.y, platform.ticksNs() / 1000000);
+    case EventKind::Wheel:
+        return event.wheel != 0 && rows->wheel(at.x, at.y, event.wheel < 0 ? -1 : 1);
+    default:
+        return false;
+    }
+}
+
+// While the baby names are asked, keys and typed text edit their boxes.
+bool Game::babyNamesTake(const Event& event) {
+    BabyNameDialog& dialog = gameDialogs->babyNameDialog;
+    if (!dialog.isOpen()) return false;
+    switch (event.kind) {
+    case EventKind::KeyDown:
+        dialog.key(screen, event.key);
+        return true;
+    case EventKind::KeyUp:
+        if (!freeCamera) return false;
+        freeCamera->key(event.physicalKey, false);
+        return true;
+    case EventKind::TextInput:
+        dialog.text(screen, event.text);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Return picks the message's first button and Escape its last.
+bool Game::messageBoxKey(const Event& event) {
+    if (behaviourMessageWindow < 0 || !lotPlayed || event.repeat) return false;
+    if (event.key != wrn::platform::Key::Return && event.key != wrn::platform::Key::Escape) return false;
+    std::uint8_t answer = 0;
+    if (event.key == wrn::platform::Key::Escape) {
+        const wrn::sim::LotSimulation* simulation = simulationOf(lotLife.get());
+        const wrn::sim::MessageRequest* shown = simulation ? simulation->world().messageRequests.shown() : nullptr;
+        if (shown && !shown->buttons.empty()) answer = static_cast<std::uint8_t>(shown->buttons.size() - 1);
+    }
+    gameDialogs->answerMessage(answer);
+    return true;
+}
+
+void Game::wireLotPictures() {
+    auto services = std::make_shared<PictureServices>();
+    services->live = [this] { return lotLife != nullptr; };
+    // The live lot can't put object or model pictures into its scene yet: said once each, as the screens ask for
+    // every picture they miss.
+    services->addObjectPicture = [said = std::make_shared<bool>(false)](wrn::scene::Scene&, std::uint32_t) {
+        if (!std::exchange(*said, true)) notYet("drawing objects' catalog pictures isn't");
+        return std::optional<ObjectPicture>{};
+    };
+    services->addModelPicture =
+        [said = std::make_shared<bool>(false)](wrn::scene::Scene&, const std::string&,
+                                               const std::vector<std::pair<std::string, std::string>>&) {
+            if (!std::exchange(*said, true)) notYet("drawing recoloured catalog pictures isn't");
+            return std::optional<ObjectPicture>{};
+        };
+    services->freeInstance = [this](wrn::scene::Scene& scene, std::uint64_t instance) {
+        if (lotLife) lotLife->freeZoraInstance(scene, instance);
+    };
+    services->lotShown = [this] { return shownInstances; };
+    seams.drawObjectPicture = [this, services](std::uint32_t guid) {
+        return drawObjectPicture(lotScene, renderer, *services, guid);
+    };
+    seams.drawColourPicture = [this, services](const std::string& model,
+                                               const std::vector<std::pair<std::string, std::string>>& pairs) {
+        return drawColourPicture(lotScene, renderer, *services, model, pairs);
+    };
+}
+
+} // namespace app
