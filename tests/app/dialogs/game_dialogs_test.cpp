@@ -234,6 +234,19 @@ TEST_F(GameDialogsTest, leavingTheLotForgetsThePauseRecordsWithoutGivingThePause
     EXPECT_TRUE(pauseCalls.empty());
 }
 
+// Object errors come last in a frame: a message asked in the same frame opens first and the error waits for it.
+TEST_F(GameDialogsTest, aFramesObjectErrorWaitsForTheMessageShownBeforeIt) {
+    world.askMessage(message(3, "m", {"A"}));
+    errors.push_back({40, 1, "bad", {}});
+    dialogs->update();
+    EXPECT_GE(messageWindow, 0);
+    EXPECT_EQ(errorWindow, -1);
+    dialogs->answerMessage(0);
+    dialogs->update();
+    EXPECT_GE(errorWindow, 0);
+    EXPECT_TRUE(paused);
+}
+
 // Change Appearance has no dialog in this version: a shown request is answered as for a missing script.
 TEST_F(GameDialogsTest, changeAppearanceWithoutItsDialogAnswersFalseAtOnceAndWarnsOnce) {
     world.changeAppearanceRequests.ask({5});
