@@ -12,13 +12,15 @@
 // Placing the furnished sample's objects (about a hundred) in a frame when ten of them move, one of the ten a table
 // under a chain of eight objects each in a slot of the next, beside a plain loop that compares every object's
 // record with its simulation state and composes the moved ones' placements once. Placing should cost at most three
-// times the loop.
+// times the loop; the least that placing must do is measured beside it.
 namespace {
 
 namespace data = wrn::sim::object_data;
 constexpr std::size_t kMovers = 10;
 constexpr std::size_t kChain = 9;
 constexpr std::int32_t kStep = 65536 / 16;
+constexpr std::size_t kPlacementWord = 42; // the two object data words the stand height is given
+constexpr std::size_t kPlacementFlags = 68;
 
 struct Furnished {
     Furnished();
@@ -114,7 +116,63 @@ void compareAndCompose(benchmark::State& state) {
     }
 }
 
+// The least that placing must do: the plain loop's compare, then for a moved object on the lot its stand height
+// and placement, and for one in a slot its container's new placement times the slot's, in one pass down the chain.
+void compareStandAndCompose(benchmark::State& state) {
+    Furnished& f = furnished();
+    const wrn::sim::World& world = f.lot.life->simulation->world();
+    wrn::scene::Scene& scene = f.lot.scene;
+    std::vector<Record> records(32768);
+    std::vector<std::uint32_t> movedIn(32768);
+    std::vector<wrn::scene::Transform> places(32768);
+    std::vector<std::size_t> placedAt(32768);
+    for (std::size_t index = 0; index < scene.placedObjects.size(); ++index) {
+        const wrn::scene::PlacedObject& object = scene.placedObjects[index];
+        placedAt[object.objectId] = index;
+        places[object.objectId] = scene.instances[std::size_t(object.instance)].transform;
+    }
+    std::vector<std::pair<std::uint64_t, wrn::scene::Transform>> moved;
+    std::uint32_t frame = 0;
+    bool out = true;
+    for (auto _ : state) {
+        stepMovers(f, out);
+        out = !out;
+        moved.clear();
+        ++frame;
+        for (const wrn::scene::PlacedObject& object : scene.placedObjects) {
+            const wrn::sim::SimObject* live = world.findIncludingRemoved(std::int16_t(object.objectId));
+            if (!live) continue;
+            const Record now{live->x,
+                             live->y,
+                             live->level,
+                             live->objectData[data::kDirection],
+                             live->objectData[data::kContainer],
+                             live->objectData[data::kContainerSlot]};
+            const bool containerMoved = now.container >= 1 && movedIn[std::size_t(now.container)] == frame;
+            Record& record = records[object.objectId];
+            if (record == now && !containerMoved) continue;
+            record = now;
+            movedIn[object.objectId] = frame;
+            wrn::scene::Transform& place = places[object.objectId];
+            if (now.container >= 1) {
+                const wrn::scene::PlacedObject& holder = scene.placedObjects[placedAt[std::size_t(now.container)]];
+                place = places[std::size_t(now.container)] * *holder.slots[std::size_t(now.slot)].place;
+            } else {
+                const float x = float(now.x) / 65536;
+                const float y = float(now.y) / 65536;
+                const float h = scene.standHeight(now.level, x, y, now.direction, live->objectData[kPlacementWord],
+                                                  live->objectData[kPlacementFlags]);
+                place = object.transform * wrn::scene::Transform::at(x, y, h, wrn::sim::compassHeading(now.direction));
+            }
+            moved.emplace_back(std::uint64_t(object.instance), place);
+        }
+        benchmark::DoNotOptimize(moved.data());
+    }
+    state.counters["moved"] = double(moved.size());
+}
+
 BENCHMARK(placeMovedObjects);
 BENCHMARK(compareAndCompose);
+BENCHMARK(compareStandAndCompose);
 
 } // namespace

@@ -136,10 +136,17 @@ void LotLife::placeObjects(Scene& scene) {
         if (id < knownPlaces.size() && knownPlaces[id].valid && !knownPlaces[id].gone && knownPlaces[id].container >= 1)
             containedScratch.push_back(index);
     }
+    const wrn::sim::World& world = simulation->world();
     for (int pass = 1; pass < kPasses && !movedNow.empty(); ++pass) {
         std::swap(movedBefore, movedNow);
         movedNow.clear();
-        placeLaterPass(scene, containedScratch, movedBefore, movedNow);
+        // Nothing changes in the simulation between passes, so each contained object's record still holds its
+        // container: only those whose container just moved need their state read again.
+        for (const std::size_t index : containedScratch) {
+            const KnownPlace& known = knownPlaces[scene.placedObjects[index].objectId];
+            if (movedBefore.contains(std::uint32_t(known.container)))
+                placeIfMoved(scene, index, world, movedBefore, false, movedNow);
+        }
     }
 }
 

@@ -35,20 +35,48 @@ struct ClipAsk {
     float speed = 1;
 };
 
-// The figure whose clips are built, with what every clip of it is built against.
+using Bound = std::shared_ptr<const wrn::scene::RigAnimation>;
+
+// The figure whose clips are built, with what every clip of it is built against. The list is written over from its
+// start, so that the clips of the last frame are reused rather than dropped and made again.
 struct Building {
     Actor& actor;
     wrn::scene::AnimationLibrary& animations;
     const ClipInputs& inputs;
     int rootBone = -1;
+    std::size_t used = 0;
 };
+
+// The library's own pointer to the binding, which a clip that already holds it needn't copy; binds on first use.
+const Bound& boundOf(Building& b, const std::string& name, bool mirrored) {
+    static const Bound kNone;
+    if (!b.actor.rig) return kNone;
+    using View = wrn::scene::AnimationLibrary::BindingOrder::View;
+    const View key{b.actor.rig.get(), name, mirrored};
+    if (const auto known = b.animations.bindings.find(key); known != b.animations.bindings.end())
+        return known->second.animation;
+    b.animations.bound(b.actor.rig, name, mirrored);
+    const auto made = b.animations.bindings.find(key);
+    return made == b.animations.bindings.end() ? kNone : made->second.animation;
+}
+
+// The next clip of the list, back at the values a clip starts from, playing the animation.
+Actor::Clip& nextClip(Building& b, const Bound& animation) {
+    std::vector<Actor::Clip>& clips = b.actor.clips;
+    if (b.used == clips.size()) clips.emplace_back();
+    Actor::Clip& clip = clips[b.used++];
+    Bound kept = std::move(clip.animation);
+    clip = Actor::Clip{};
+    if (kept != animation) kept = animation;
+    clip.animation = std::move(kept);
+    return clip;
+}
 
 // Appends a clip with the values a new clip of a figure starts from; null when the animation doesn't bind.
 Actor::Clip* addClip(Building& b, const ClipAsk& ask) {
-    std::shared_ptr<const wrn::scene::RigAnimation> bound = b.animations.bound(b.actor.rig, ask.name, ask.mirrored);
+    const Bound& bound = boundOf(b, ask.name, ask.mirrored);
     if (!bound) return nullptr;
-    Actor::Clip& clip = b.actor.clips.emplace_back();
-    clip.animation = std::move(bound);
+    Actor::Clip& clip = nextClip(b, bound);
     clip.start = ask.startMs / 1000;
     clip.end = (ask.startMs + std::max(double(ask.durationMs), 0.0)) / 1000;
     clip.speed = ask.speed;
@@ -125,8 +153,7 @@ void timedFades(Actor::Clip& clip, const PlayingAnimation& animation) {
 // The idle is bound to the actor's own rig when the actor is built.
 void addIdle(Building& b) {
     if (!b.actor.idle || !b.actor.idle->animation) return;
-    Actor::Clip& clip = b.actor.clips.emplace_back();
-    clip.animation = b.actor.idle;
+    Actor::Clip& clip = nextClip(b, b.actor.idle);
     clip.priority = -1;
     if (b.inputs.walkPoses && b.inputs.walkBlend < 1)
         clip.turnAngle = wrn::sim::wrapAngle(b.inputs.walkStartHeading - b.inputs.facing);
@@ -272,7 +299,6 @@ double previousGoneMs(const PlayingAnimation& previous, const PlayingAnimation& 
 void playClips(Actor& actor, const wrn::sim::SimObject& object, const std::optional<PlayingAnimation>& current,
                const std::optional<PlayingAnimation>& previous, wrn::scene::AnimationLibrary& animations,
                const ClipInputs& inputs) {
-    actor.clips.clear();
     Building b{actor, animations, inputs, actor.rig ? actor.rig->find(kRootBone) : -1};
     addIdle(b);
     if (inputs.walkPoses) addWalking(b, previous);
@@ -282,6 +308,7 @@ void playClips(Actor& actor, const wrn::sim::SimObject& object, const std::optio
     if (!inputs.walkPoses && current) addCurrent(b, *current);
     for (const wrn::sim::PlayingOverlay& overlay : object.overlays)
         addOverlay(b, overlay);
+    actor.clips.resize(b.used);
 }
 
 void addSettleClips(Actor& actor, const wrn::sim::SimObject& zora, double timeMs,

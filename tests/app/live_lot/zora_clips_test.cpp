@@ -408,6 +408,70 @@ TEST_F(ZoraClips, anchorsAReachWhereItsAnchorStands) {
     EXPECT_FALSE(actor.clips[0].target.has_value());
 }
 
+// Every field of two clips, the placements to the last bit.
+void expectSameClip(const Actor::Clip& got, const Actor::Clip& want) {
+    EXPECT_EQ(got.animation, want.animation);
+    EXPECT_EQ(got.start, want.start);
+    EXPECT_EQ(got.end, want.end);
+    EXPECT_EQ(got.speed, want.speed);
+    EXPECT_EQ(got.weight, want.weight);
+    EXPECT_EQ(got.priority, want.priority);
+    EXPECT_EQ(got.loops, want.loops);
+    EXPECT_EQ(got.fadesIn, want.fadesIn);
+    EXPECT_EQ(got.fadesOut, want.fadesOut);
+    EXPECT_EQ(got.fadeIn, want.fadeIn);
+    EXPECT_EQ(got.fadeOut, want.fadeOut);
+    EXPECT_EQ(got.turnAngle, want.turnAngle);
+    EXPECT_EQ(got.fixedTime, want.fixedTime);
+    EXPECT_EQ(got.skipsRootJoints, want.skipsRootJoints);
+    EXPECT_EQ(got.skipsRootPlace, want.skipsRootPlace);
+    const auto place = [](const std::optional<Transform>& t) { return t ? std::optional(t->m) : std::nullopt; };
+    EXPECT_EQ(place(got.rootPlace), place(want.rootPlace));
+    EXPECT_EQ(place(got.target), place(want.target));
+    EXPECT_EQ(got.targetObject, want.targetObject);
+    EXPECT_EQ(got.holdsPose, want.holdsPose);
+    EXPECT_EQ(got.frozen, want.frozen);
+}
+
+// The list is written over the last frame's clips: none of what they held may show in the new list.
+TEST_F(ZoraClips, aListBuiltOverTheLastFramesClipsHoldsNothingOfThem) {
+    giveIdle();
+    actor.heightAt = [](int level, float x, float) { return float(level) + x; };
+    PlayingAnimation anchored = timed("root-sit", 0, 3000);
+    anchored.heading = 1.0f;
+    anchored.hasReachPlace = true;
+    anchored.reachX = 2;
+    const ClipInputs rich{
+        .facing = 0.2f,
+        .walkPoses = &kPoses,
+        .walkBlend = 0.5f,
+        .secondPoses = &kPoses,
+        .rootPlaceAt = [](const std::string&, double) { return std::optional(Transform::at(1, 0, 0, 0)); },
+        .secondRootPlace = Transform::at(1, 2, 0, 0)};
+    PlayingOverlay stopping = overlayOf("wave", 1000, 500);
+    stopping.weightAtStop = 0.5f;
+    stopping.layer = 2;
+    stopping.reachPlace = wrn::sim::ReachPlace{.x = 1, .y = 1, .level = 1};
+    const PlayingAnimation plain = timed("drink", 500, 1000);
+
+    Actor fresh = actor;
+    playClips(fresh, object, plain, std::nullopt, library, {});
+    for (const std::size_t overlays : {0u, 2u}) {
+        SCOPED_TRACE(overlays);
+        object.overlays.assign(overlays, stopping);
+        playClips(actor, object, anchored, anchored, library, rich);
+        addSettleClips(actor, object, 100, Transform{}, library, {}, nullptr);
+        ASSERT_GT(actor.clips.size(), fresh.clips.size());
+        object.overlays.clear();
+        playClips(actor, object, plain, std::nullopt, library, {});
+        ASSERT_EQ(actor.clips.size(), fresh.clips.size());
+        for (std::size_t i = 0; i < fresh.clips.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectSameClip(actor.clips[i], fresh.clips[i]);
+        }
+    }
+}
+
 TEST_F(ZoraClips, answersWhenThePreviousIsGone) {
     struct Case {
         const char* what;
