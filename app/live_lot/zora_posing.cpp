@@ -376,9 +376,10 @@ void LotLife::poseZora(Actor& actor, const SimObject& zora, wrn::scene::Scene& s
             record.relative.reset();
     drawClips(actor, zora, rec, frame, walking, now);
     placeZora(actor, world, zora, frame, scene, slotPlace, partSlot, pose);
-    const bool onActor = actorOf(scene.actors, containerOf(zora)) != nullptr ||
-                         actorOf(scene.objectActors, containerOf(zora)) != nullptr;
-    rec.noteStarts(zora, actor.world, walking, seat, sitsInSlot(zora) && onActor, {containerOf(zora), slotOf(zora)});
+    // Only a Zora in a slot asks which actors hold it.
+    const bool onActor = sitsInSlot(zora) && (actorOf(scene.actors, containerOf(zora)) != nullptr ||
+                                              actorOf(scene.objectActors, containerOf(zora)) != nullptr);
+    rec.noteStarts(zora, actor.world, walking, seat, onActor, {containerOf(zora), slotOf(zora)});
     setLevels(actor, zora, scene);
     relightZora(actor, zora, scene);
 }
