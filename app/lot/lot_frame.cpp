@@ -5,6 +5,7 @@
 #include "app/dialogs/game_dialogs.h"
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
+#include "app/lot/cursor_point.h"
 #include "app/lot_light/lot_daylight.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/posing/animate_actors.h"
@@ -12,6 +13,7 @@
 #include "scene/view/levels.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 namespace {
@@ -58,6 +60,15 @@ void Game::updateLot(std::uint64_t now) {
     lotView.eyeHeight = eye[2];
     showLotView();
     handPointerSteps();
+    // Zora looking at the mouse turn to the scene point under it: picked again in live mode once the mouse moved
+    // (using the pick point up, as the hover's pick does) and kept while it stays; none in the other modes or under
+    // the free camera.
+    if (lotLife && (lotUi->mode != LotUi::live || freeCamera)) {
+        lotLife->cursorPoint.reset();
+    } else if (lotLife && lotMouseState.pickPoint) {
+        const std::array<float, 2> mouse = *std::exchange(lotMouseState.pickPoint, std::nullopt);
+        lotLife->cursorPoint = scenePointUnder(lotMouseServices.pick, orbit.camera(), windowWidth, windowHeight, mouse);
+    }
 
     if (!lotLife && (!lotJustShown || !options.picturePath.empty())) startLotLife();
     if (lotLife) liveLotFrame(now, camera);
