@@ -67,13 +67,37 @@ const std::vector<LotLife::ClipEffect>& effectList(LotLife& life, const std::str
     return entry->second;
 }
 
+// The clip's key as the last pass stored it: the probe's text keeps its room, so looking up allocates nothing.
+LotLife::SeenClip& probeKey(const PlayingClipView& clip) {
+    thread_local LotLife::SeenClip probe;
+    std::get<0>(probe) = clip.id;
+    std::get<1>(probe) = clip.startMs;
+    std::get<2>(probe).assign(clip.name);
+    return probe;
+}
+
+// The time the clip's events were told up to, and its entry in this pass's map. A clip the last pass saw moves
+// its entry over, so a steady lot makes and frees no entries; false when this pass met the clip already.
+bool keepSeen(LotLife& life, std::map<LotLife::SeenClip, double>& seen, const PlayingClipView& clip, double now,
+              double& from) {
+    from = life.clipEffectsStarted ? clip.startMs - 1 : now;
+    const LotLife::SeenClip& key = probeKey(clip);
+    if (const auto known = life.seenClips.find(key); known != life.seenClips.end()) {
+        auto entry = life.seenClips.extract(known);
+        from = entry.mapped();
+        entry.mapped() = now;
+        // A pass meets the objects in much the same order as they are keyed: the end is the likely place.
+        seen.insert(seen.end(), std::move(entry));
+        return entry.empty();
+    }
+    // An object met twice in one pass tells its clip's events once.
+    return seen.emplace(key, now).second;
+}
+
 void visit(LotLife& life, std::map<LotLife::SeenClip, double>& seen, const LotLife::TellEffect& tell,
            const PlayingClipView& clip, double now) {
-    LotLife::SeenClip key{clip.id, clip.startMs, clip.name};
-    double from = life.clipEffectsStarted ? clip.startMs - 1 : now;
-    if (const auto known = life.seenClips.find(key); known != life.seenClips.end()) from = known->second;
-    // An object met twice in one pass tells its clip's events once.
-    if (!seen.emplace(std::move(key), now).second) return;
+    double from = now;
+    if (!keepSeen(life, seen, clip, now, from)) return;
     for (const LotLife::ClipEffect& effect : effectList(life, clip.name)) {
         const double t = effect.time / clip.speed + clip.startMs;
         if (!(from < t && t <= now)) continue;
