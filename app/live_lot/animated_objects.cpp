@@ -43,6 +43,42 @@ Actor* objectActor(wrn::scene::Scene& scene, std::uint32_t id) {
     return nullptr;
 }
 
+// The scene's object actors by object id for one animateObjects pass. The actors are large and every placed object
+// asks for its own, so a scan of them per object cost more than playing the clips.
+class ActorsById {
+public:
+    // Forgets the last pass's entries and takes this one's; the first actor of an id wins, as a scan finds it.
+    void gather(const std::vector<Actor>& actors) {
+        for (const std::uint32_t id : noted)
+            at[id] = kNone;
+        noted.clear();
+        for (std::size_t i = 0; i < actors.size(); ++i)
+            note(actors[i].id, i);
+    }
+    // The actor just appended to the list.
+    void added(const std::vector<Actor>& actors) { note(actors.back().id, actors.size() - 1); }
+    Actor* find(std::vector<Actor>& actors, std::uint32_t id) const {
+        if (id >= at.size() || at[id] == kNone || at[id] >= actors.size()) return nullptr;
+        return &actors[at[id]];
+    }
+
+private:
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    void note(int id, std::size_t index) {
+        if (id < 0 || static_cast<std::uint32_t>(id) > kHighestObjectId) return;
+        const auto slot = static_cast<std::uint32_t>(id);
+        if (slot >= at.size()) at.resize(slot + 1, kNone);
+        if (at[slot] != kNone) return;
+        at[slot] = index;
+        noted.push_back(slot);
+    }
+    std::vector<std::size_t> at{};
+    std::vector<std::uint32_t> noted{};
+};
+
+// Kept between passes so that a steady lot allocates nothing for it once warm.
+thread_local ActorsById passActors;
+
 bool blendShows(const std::vector<wrn::cobject::SavedBlend>& blends) {
     return std::any_of(blends.begin(), blends.end(), [](const wrn::cobject::SavedBlend& blend) {
         return std::isfinite(blend.weight) && blend.weight != 0;
@@ -72,19 +108,25 @@ bool animatesRoot(const wrn::scene::Rig& rig, const wrn::scene::RigAnimation& bo
            bound.turnChannels[static_cast<std::size_t>(root)] >= 0;
 }
 
-// What the object's clip list is built from this frame.
+// What the object's clip list is built from this frame: its own animations, never copies.
 struct ClipChoice {
-    std::optional<PlayingAnimation> current{};
-    std::optional<PlayingAnimation> previous{};
+    const std::optional<PlayingAnimation>& current;
+    const std::optional<PlayingAnimation>& previous;
     bool swap = false;
 };
+
+const std::optional<PlayingAnimation>& noAnimation() {
+    static const std::optional<PlayingAnimation> none;
+    return none;
+}
 
 ClipChoice chooseClips(const wrn::sim::SimObject& object, wrn::scene::AnimationLibrary& animations, double drawnMs) {
     const std::optional<PlayingAnimation>& cur = object.animation;
     const std::optional<PlayingAnimation>& prev = object.secondAnimation;
-    if (!cur || !prev || !(crossfades(*prev, *cur, animations) || stillPlaying(*prev, *cur))) return {cur, {}, false};
+    if (!cur || !prev || !(crossfades(*prev, *cur, animations) || stillPlaying(*prev, *cur)))
+        return {cur, noAnimation(), false};
     const double curEnd = endOf(*cur);
-    if (std::isfinite(cur->lengthMs) && curEnd < endOf(*prev) && drawnMs >= curEnd) return {prev, {}, true};
+    if (std::isfinite(cur->lengthMs) && curEnd < endOf(*prev) && drawnMs >= curEnd) return {prev, noAnimation(), true};
     return {cur, prev, false};
 }
 
@@ -130,6 +172,7 @@ void LotLife::hangInAnimatedStep(double, wrn::scene::Scene& scene) { hangInAnima
 
 void LotLife::animateObjects(wrn::scene::Scene& scene) {
     const double drawnMs = simulation->world().simulationTime + aheadMs;
+    passActors.gather(scene.objectActors);
     for (std::size_t p = 0; p < scene.placedObjects.size(); ++p) {
         const PlacedObject& placed = scene.placedObjects[p];
         if (placed.model.empty() || !drawnObject(placed, scene)) continue;
@@ -140,7 +183,7 @@ void LotLife::animateObjects(wrn::scene::Scene& scene) {
 void LotLife::animateObject(wrn::scene::Scene& scene, const PlacedObject& placed, double drawnMs) {
     const auto id = static_cast<std::int16_t>(placed.objectId);
     const wrn::sim::SimObject* object = simulation->world().find(id);
-    Actor* actor = objectActor(scene, placed.objectId);
+    Actor* actor = passActors.find(scene.objectActors, placed.objectId);
     const bool hasSomething =
         (object && (object->animation || !object->overlays.empty())) || blendShows(placed.savedBlends);
     const auto instance = static_cast<std::uint64_t>(placed.instance);
@@ -161,6 +204,7 @@ void LotLife::animateObject(wrn::scene::Scene& scene, const PlacedObject& placed
         if (!hasSomething || unanimatable.contains(id)) return;
         actor = makeObjectActor(scene, placed, *object);
         if (!actor) return;
+        passActors.added(scene.objectActors);
     }
     actor->world = standingPlace(placed, scene);
     const ClipChoice choice = chooseClips(*object, animations, drawnMs);

@@ -105,6 +105,35 @@ TEST_F(AnimatedObjects, anObjectGetsAnActorOnlyOnceItHasSomethingToAnimateAndKee
               1);
 }
 
+TEST_F(AnimatedObjects, eachObjectFindsItsOwnActorAfterTheActorListChangedBetweenFrames) {
+    const std::int16_t bed = firstOf(sample::kBedGuid);
+    rigModel(fridge);
+    rigModel(bed);
+    simulated(fridge).animation = playing("open", 0, 1000);
+    simulated(bed).animation = playing("first", 0, 1000);
+    animateAt(100);
+    ASSERT_NE(actorOf(fridge), nullptr);
+    ASSERT_NE(actorOf(bed), nullptr);
+
+    // Another part of the lot drops the first actor and puts one of its own in front of the list.
+    std::erase_if(scene.objectActors, [&](const Actor& a) { return a.id == scene.objectActors.front().id; });
+    Actor other;
+    other.id = 555;
+    scene.objectActors.insert(scene.objectActors.begin(), other);
+    simulated(fridge).animation = playing("second", 0, 1000);
+    simulated(bed).animation = playing("long", 0, 1000);
+    animateAt(200);
+    for (const std::int16_t id : {fridge, bed}) {
+        EXPECT_EQ(std::count_if(scene.objectActors.begin(), scene.objectActors.end(),
+                                [&](const Actor& a) { return a.id == id; }),
+                  1)
+            << id;
+    }
+    EXPECT_EQ(clipNames(*actorOf(fridge)), std::vector<std::string>{"second"});
+    EXPECT_EQ(clipNames(*actorOf(bed)), std::vector<std::string>{"long"});
+    EXPECT_TRUE(actorOf(555)->clips.empty()) << "nobody's clips land on another's actor";
+}
+
 TEST_F(AnimatedObjects, anOverlayOrAShownBlendIsSomethingToAnimateToo) {
     const std::int16_t bed = firstOf(sample::kBedGuid);
     const std::int16_t tv = firstOf(sample::kTvGuid);
