@@ -101,18 +101,19 @@ void ZoraLoader::claim(std::int16_t id) {
 
 std::optional<ZoraLoader::Built> ZoraLoader::take(std::int16_t id, const std::filesystem::path& file) {
     const std::lock_guard lock(mutex);
-    std::optional<Built> taken;
-    if (auto found = claimed.find(id); found != claimed.end() && found->second.file == file) {
-        taken = std::move(found->second);
-        claimed.erase(found);
-        dropQueued(claimedOrder, id);
-    } else if (auto waiting = ready.find(id); waiting != ready.end() && waiting->second.file == file) {
-        taken = std::move(waiting->second);
-        ready.erase(waiting);
-        dropQueued(readyOrder, id);
-    } else {
-        return std::nullopt;
+    // The answer is made only once there is one: an empty answer of this size is cleared byte by byte.
+    std::map<std::int16_t, Built>* from = &claimed;
+    std::deque<std::int16_t>* order = &claimedOrder;
+    auto found = claimed.find(id);
+    if (found == claimed.end() || found->second.file != file) {
+        from = &ready;
+        order = &readyOrder;
+        found = ready.find(id);
+        if (found == ready.end() || found->second.file != file) return std::nullopt;
     }
+    std::optional<Built> taken(std::move(found->second));
+    from->erase(found);
+    dropQueued(*order, id);
     addShared(*taken);
     return taken;
 }
