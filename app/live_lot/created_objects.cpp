@@ -198,6 +198,7 @@ void forgetDrawing(LotLife& life, Scene& scene, std::int16_t id) {
     life.drawnGuids.erase(id);
     life.createdModelNames.erase(id);
     life.graphicStates.erase(id);
+    life.unanimatable.erase(id); // a new drawing may animate where the old one couldn't
     life.partSlotPlaces.clear();
     life.createdObjects.erase(id);
 }

@@ -188,6 +188,7 @@ TEST_F(CreatedObjects, aGoneMadeObjectFreesItsSlotEverywhereAndTheNextMadeObject
     scene.objectActors.push_back({});
     scene.objectActors.back().id = id;
     life->partSlotPlaces[{std::int16_t(1), std::uint64_t(0)}] = std::nullopt;
+    life->unanimatable.insert(id);
 
     world().remove(flower);
     world().purge();
@@ -212,6 +213,7 @@ TEST_F(CreatedObjects, aGoneMadeObjectFreesItsSlotEverywhereAndTheNextMadeObject
     EXPECT_FALSE(life->drawnGuids.contains(id));
     EXPECT_FALSE(life->createdObjects.contains(id));
     EXPECT_FALSE(life->createdModelNames.contains(id));
+    EXPECT_FALSE(life->unanimatable.contains(id)) << "an object later made with this id may animate";
     EXPECT_NE(std::find(life->changedInstances.begin(), life->changedInstances.end(), instance),
               life->changedInstances.end());
 
