@@ -704,6 +704,8 @@ private:
     CostLabels costLabels;
     std::unique_ptr<wrn::content::WallManager> wallManager; // the lot's wall model, made by the wall tool
     std::map<std::string, bool> postTransModels;            // by model name; emptied when a lot is shown
+    // Told each step of a build change by name as it starts, so that their order can be followed; empty in play.
+    std::function<void(std::string_view step)> buildStepStarts;
 
     // 11. The lot's, pie menu's and neighborhood's screens and the cursors.
     PartOwner<LotUi> lotUi = noPart<LotUi>();

@@ -12,7 +12,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <future>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -54,12 +56,23 @@ wrn::scene::Assets* readyAssets(LotLife* life, const std::shared_future<std::sha
     return assets.get().get();
 }
 
+void starting(const std::function<void(std::string_view)>& told, std::string_view step) {
+    if (told) told(step);
+}
+
 } // namespace
 
 void Game::wallsChanged() {
     // The paint tool keeps no view of the walls in this version, so there is none to drop.
-    if (wallManager) wallManager->save();
-    if (lotRecord) wrn::content::refreshRoomWalls(*lotRecord);
+    if (wallManager) {
+        starting(buildStepStarts, "save walls");
+        wallManager->save();
+    }
+    if (lotRecord) {
+        starting(buildStepStarts, "refresh room walls");
+        wrn::content::refreshRoomWalls(*lotRecord);
+    }
+    starting(buildStepStarts, "redraw walls");
     redrawLotWalls();
 }
 
@@ -75,14 +88,21 @@ void Game::groundChanged() {
 void Game::lotShapeChanged() {
     if (!lotRecord) return;
     const wrn::diag::Timer timer("walls: simulation takes the lot again");
+    starting(buildStepStarts, "lot heights");
     wrn::scene::setLotHeights(lotScene, *lotRecord);
+    starting(buildStepStarts, "actor heights");
     for (wrn::scene::Actor& actor : lotScene.actors)
         actor.heightAt = lotScene.heightAt;
     for (wrn::scene::Actor& actor : lotScene.objectActors)
         actor.heightAt = lotScene.heightAt;
-    if (lotLife) lotLife->simulation->lotChanged(*lotRecord);
-    if (wrn::scene::Assets* shown = readyAssets(lotLife.get(), assets); lotDaylight && shown)
+    if (lotLife) {
+        starting(buildStepStarts, "simulation");
+        lotLife->simulation->lotChanged(*lotRecord);
+    }
+    if (wrn::scene::Assets* shown = readyAssets(lotLife.get(), assets); lotDaylight && shown) {
+        starting(buildStepStarts, "daylight");
         lotDaylight->lotChanged(*shown, lotScene, *lotRecord);
+    }
 }
 
 std::vector<wrn::content::TerrainObject> Game::terrainObjects(int x, int y, int level) {

@@ -224,6 +224,7 @@ struct GameTestAccess {
     static void wallsChanged(Game& game) { game.wallsChanged(); }
     static void groundChanged(Game& game) { game.groundChanged(); }
     static void lotShapeChanged(Game& game) { game.lotShapeChanged(); }
+    static auto& buildStepStarts(Game& game) { return game.buildStepStarts; }
     static auto terrainObjects(Game& game, int x, int y, int level) { return game.terrainObjects(x, y, level); }
     static bool modelHasPostTrans(Game& game, const std::string& name) { return game.modelHasPostTrans(name); }
     static std::pair<bool, bool> instanceStands(const Game& game, int instance) {
@@ -324,6 +325,7 @@ public:
     }
     void updateMeshVertices(const wrn::scene::Scene&, std::size_t mesh,
                             const std::vector<std::pair<unsigned, unsigned>>& ranges) override {
+        log.push_back("updateMeshVertices");
         vertexUpdates.emplace_back(mesh, ranges);
     }
     void setSeaLight(float light) override {

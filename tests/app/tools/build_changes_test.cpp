@@ -5,6 +5,7 @@
 #include "content/build/wall_manager.h"
 #include "content/lot/room_wall_coverings.h"
 #include "content/lot/storey_levels.h"
+#include "diag/timings.h"
 #include "formats/lot/wall_graph.h"
 #include "formats/lot/wall_layer.h"
 #include "scene/lot/terrain.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app::handtest {
@@ -152,6 +154,104 @@ TEST_F(BuildChanges, aNewLotShapeRelightsTheShownLotFromAFreshBase) {
     EXPECT_TRUE(daylight->relightAsked);
     EXPECT_NE(daylight->base, base) << "the base is made again for the new heights";
     EXPECT_FALSE(daylight->relight.running()) << "the relight starts with the next frame";
+}
+
+// One change as a tool carries it: a wall added and a corner raised, then the walls, the ground and the lot's shape
+// taken outward. Each step is noted as it starts, the renderer's calls beside them, with what the steps before it left
+// and the steps after it haven't yet.
+TEST_F(BuildChanges, aChangeTakesItsStepsInTheirFixedOrder) {
+    const wrn::content::WallSegment segment{2, 2, 2, 3, 0};
+    // The wall model writes the lot's wall graphs; the room walls' refresh takes the main one from them.
+    const auto storedGraphs = [](const wrn::content::Lot& lot) {
+        std::vector<std::vector<std::uint8_t>> bytes;
+        for (const auto& [number, graph] : lot.wallGraphs)
+            bytes.push_back(wrn::wallgraph::write(graph));
+        return bytes;
+    };
+    const auto mainGraph = [](const wrn::content::Lot& lot) {
+        return lot.wallGraph ? wrn::wallgraph::write(*lot.wallGraph) : std::vector<std::uint8_t>{};
+    };
+    wrn::content::Lot expected = record();
+    const std::unique_ptr<wrn::content::WallManager> other = managerOver(expected, scripts);
+    ASSERT_TRUE(other->add(kWallStyle, "", "", segment));
+    other->save();
+    wrn::content::refreshRoomWalls(expected);
+    const std::vector<std::vector<std::uint8_t>> storedBefore = storedGraphs(record());
+    const std::vector<std::uint8_t> mainBefore = mainGraph(record());
+    ASSERT_NE(storedGraphs(expected), storedBefore);
+    ASSERT_NE(mainGraph(expected), mainBefore);
+
+    GameTestAccess::wallManager(*game) = managerOver(record(), scripts);
+    ASSERT_TRUE(GameTestAccess::wallManager(*game)->add(kWallStyle, "", "", segment));
+    raiseCorner(record(), 5, 6, 1.5f);
+    // Both orders of the corner's two coordinates, so that the probe sees the raised one whichever it is.
+    const auto probe = [](const auto& height) { return height(1, 6, 5) + height(1, 5, 6); };
+    const auto floorHeight = [&](int level, float x, float y) { return life->simulation->floorHeight(level, x, y); };
+    const auto same = [](float a, float b) { return std::fabs(a - b) < 1e-4f; };
+    const float heightBefore = probe(lotScene().heightAt);
+    const float floorBefore = probe(floorHeight);
+    const std::shared_ptr<LotLightBase> base =
+        lightLot(life->assets, lotScene(), record(), lot.sample().lotPackage(), "day", true);
+    ASSERT_NE(base, nullptr);
+    auto& daylight = GameTestAccess::lotDaylight(*game);
+    daylight = makePart<LotDaylight>(base, "day", Colour{1, 1, 1}, wrn::scene::Transform{});
+    ASSERT_FALSE(lotScene().actors.empty());
+
+    std::vector<std::string> wrong;
+    const auto expect = [&wrong](bool holds, const std::string& what) {
+        if (!holds) wrong.push_back(what);
+    };
+    GameTestAccess::buildStepStarts(*game) = [&](std::string_view step) {
+        log.emplace_back(step);
+        const float height = probe(lotScene().heightAt);
+        const float floor = probe(floorHeight);
+        const auto& actorHeightAt = lotScene().actors.front().heightAt;
+        const float actorHeight = actorHeightAt ? probe(actorHeightAt) : -1e9f;
+        if (step == "save walls") expect(storedGraphs(record()) == storedBefore, "the walls were saved before");
+        if (step == "refresh room walls") {
+            expect(storedGraphs(record()) == storedGraphs(expected), "the walls are saved");
+            expect(mainGraph(record()) == mainBefore, "the room walls were refreshed before");
+        }
+        if (step == "redraw walls") {
+            expect(mainGraph(record()) == mainGraph(expected), "the room walls are fresh");
+            expect(coveringKeys(record()) == coveringKeys(expected), "the room walls' coverings are fresh");
+        }
+        if (step == "lot heights") expect(same(height, heightBefore), "the scene took the heights before");
+        if (step == "actor heights") {
+            expect(same(height, heightBefore + 1.5f), "the scene has the new heights");
+            expect(same(actorHeight, heightBefore), "the actors took the heights before");
+        }
+        if (step == "simulation") {
+            expect(same(actorHeight, heightBefore + 1.5f), "the actors have the new heights");
+            expect(same(floor, floorBefore), "the simulation took the lot before");
+        }
+        if (step == "daylight") {
+            expect(same(floor, floorBefore + 1.5f), "the simulation has the new lot");
+            expect(!daylight->relightAsked, "the daylight took the lot before");
+            expect(wrn::diag::takeTimings().empty(), "the change's timing ended before its last step");
+        }
+    };
+    wrn::diag::setTimings(true);
+    wrn::diag::takeTimings();
+    log.clear();
+    renderer.vertexUpdates.clear();
+    wrn::test::warned([&] {
+        GameTestAccess::wallsChanged(*game);
+        GameTestAccess::groundChanged(*game);
+        GameTestAccess::lotShapeChanged(*game);
+    });
+    const std::string timings = wrn::diag::takeTimings();
+    wrn::diag::setTimings(false);
+    GameTestAccess::buildStepStarts(*game) = nullptr;
+
+    ASSERT_FALSE(renderer.vertexUpdates.empty());
+    std::vector<std::string> order{"save walls", "refresh room walls", "redraw walls"};
+    order.insert(order.end(), renderer.vertexUpdates.size(), "updateMeshVertices");
+    order.insert(order.end(), {"lot heights", "actor heights", "simulation", "daylight"});
+    EXPECT_EQ(log, order);
+    EXPECT_EQ(wrong, std::vector<std::string>{}) << "what a step found when it started";
+    EXPECT_TRUE(daylight->relightAsked);
+    EXPECT_EQ(wrn::test::occurrences(timings, "walls: simulation takes the lot again: 1 calls"), 1u) << timings;
 }
 
 TEST_F(BuildChanges, instancesTellWhetherTheirObjectsStandAndStillExist) {
