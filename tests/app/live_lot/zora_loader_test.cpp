@@ -5,9 +5,9 @@
 #include "support/character_file.h"
 #include "support/sample_lot_scene.h"
 #include "support/sample_zora.h"
+#include "support/scene_install.h"
 #include "support/scene_resources.h"
 #include "support/temp_folder.h"
-#include "support/ui_package.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -140,28 +140,22 @@ private:
 class ZoraLoaderTest : public testing::Test {
 protected:
     // The furnished sample, its Zora' part materials showing pictures of their own (a later package of the install
-    // wins their names), so that builds bring pictures.
+    // wins their names), so that builds bring pictures. Written as scene packages are, with 24-byte index entries:
+    // scene-graph keys need the instance's high half.
     static void SetUpTestSuite() {
         drawn = std::make_unique<wrn::test::DrawnSample>(options());
-        std::vector<wrn::test::RawEntry> entries;
-        const auto add = [&entries](const wrn::test::SceneResource& resource) {
-            wrn::test::RawEntry& entry = entries.emplace_back();
-            entry.type = resource.key.type;
-            entry.group = resource.key.group;
-            entry.instance = resource.key.instance;
-            entry.instanceHigh = resource.key.instanceHigh;
-            entry.bytes = resource.bytes;
-        };
+        wrn::test::SceneResources pictures;
         for (const wrn::test::SampleZoraPart& part : wrn::test::sampleZoraParts()) {
             const std::string picture = std::string(part.model) + "-picture";
-            add(wrn::test::materialResource(
+            pictures.push_back(wrn::test::materialResource(
                 {.name = std::string(part.model) + "-colour_txmt",
                  .properties = {{"stdMatBaseTextureName", picture}, {"stdMatBaseTextureEnabled", "true"}}}));
-            for (const wrn::test::SceneResource& texture :
+            for (wrn::test::SceneResource& texture :
                  wrn::test::textureResources({.name = picture + "_txtr", .width = 8, .height = 8}))
-                add(texture);
+                pictures.push_back(std::move(texture));
         }
-        wrn::test::writePackage(drawn->sample.install() / "Base/TZData/Res/3D/zz_pictures.package", std::move(entries));
+        wrn::test::writeFile(drawn->sample.install() / "Base/TZData/Res/3D/zz_pictures.package",
+                             wrn::test::packageBytes(pictures));
     }
     static void TearDownTestSuite() { drawn.reset(); }
     static wrn::test::SampleInstallOptions options() {
@@ -287,6 +281,10 @@ TEST_F(ZoraLoaderTest, everyPartReachesExactlyOneTakenResultAndDroppedResultsPar
         EXPECT_TRUE(namesOnlyHanded(handed, *result)) << 21 + n << " names a part no result brought before it";
         taken.push_back(std::move(*result));
     }
+    ASSERT_FALSE(handed.images.empty()) << "the looks' textured materials bring pictures";
+    for (const Built& result : taken)
+        for (const auto& [index, image] : result.images)
+            EXPECT_GT(image.width, 0u) << "picture " << index << " came without its pixels";
     // The first taken result is complete on its own: it carries the parts of the four pushed out.
     Handed first;
     handOver(first, taken.front());
@@ -347,18 +345,10 @@ TEST_F(ZoraLoaderTest, aClaimedIdKeepsItsResultPastSixteenReadyOnes) {
 TEST_F(ZoraLoaderTest, looksThatGiveNoActorGiveIncompleteResultsWithTheirProblems) {
     wrn::test::TempFolder folder;
     const std::filesystem::path partless = folder.path() / "partless.package";
-    std::vector<wrn::test::RawEntry> entries;
-    wrn::test::SceneResources resources = wrn::test::characterResources(
-        wrn::test::ageDataValues({{"age", "8"}, {"gender", "1"}, {"species", "1"}, {"activecat", "1"}}, {}), {});
-    for (wrn::test::SceneResource& resource : resources) {
-        wrn::test::RawEntry& entry = entries.emplace_back();
-        entry.type = resource.key.type;
-        entry.group = resource.key.group;
-        entry.instance = resource.key.instance;
-        entry.instanceHigh = resource.key.instanceHigh;
-        entry.bytes = std::move(resource.bytes);
-    }
-    wrn::test::writePackage(partless, std::move(entries));
+    wrn::test::writeFile(
+        partless,
+        wrn::test::packageBytes(wrn::test::characterResources(
+            wrn::test::ageDataValues({{"age", "8"}, {"gender", "1"}, {"species", "1"}, {"activecat", "1"}}, {}), {})));
     const std::filesystem::path text = folder.path() / "text.package";
     std::ofstream(text) << std::string(300, 'a');
 
