@@ -4,8 +4,6 @@
 #include "content/install/installed_packs.h"
 #include "diag/log.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -40,23 +38,7 @@ wrn::ui::Window windowOf(std::vector<std::pair<std::string, std::string>> attrib
 }
 
 wrn::ui::Window imposterButton(int i) {
-    return windowOf({{"iid", "IGZWinBtn"},
-                     {"id", controlId(static_cast<std::uint32_t>(i))},
-                     {"area", fmt::format("(0,{},{},{})", 16 * i + 2, 110, 16 * i + 17)},
-                     {"winflag_visible", "yes"},
-                     {"winflag_enabled", "yes"},
-                     {"winflag_alphablend", "yes"},
-                     {"image", kDefaultRowImage},
-                     {"font", "OptionsText"},
-                     {"colorfontnormal", kTextNormalColour},
-                     {"colorfontdisabled", kTextDisabledColour},
-                     {"colorfonthilited", kTextHighlightedColour},
-                     {"showcaption", "yes"},
-                     {"fill", "yes"},
-                     {"style", "radiocheck"},
-                     {"gutters", "(0,2,0,2)"},
-                     {"align", "center"},
-                     {"btnclicksnd", "{00000000,ff391ba9}"}});
+    return radioRow(static_cast<std::uint32_t>(i), areaAt(0, 16 * i + 2, 110, 15));
 }
 
 const std::string* valueOf(const wrn::content::UserProps& props, const std::string& key) {

@@ -209,25 +209,7 @@ int GraphicsOptionsPanel::addGroupTitle(int group, std::string_view title) {
 }
 
 int GraphicsOptionsPanel::addRadioRow(int parent, std::uint32_t id, int y, std::string_view text, int x) {
-    const int row =
-        screen.addWindows({windowOf({{"iid", "IGZWinBtn"},
-                                     {"id", controlId(id)},
-                                     {"area", fmt::format("({},{},{},{})", x, y, x + kRowWidth, y + kRowHeight)},
-                                     {"winflag_visible", "yes"},
-                                     {"winflag_enabled", "yes"},
-                                     {"winflag_alphablend", "yes"},
-                                     {"image", kDefaultRowImage},
-                                     {"font", "OptionsText"},
-                                     {"colorfontnormal", kTextNormalColour},
-                                     {"colorfontdisabled", kTextDisabledColour},
-                                     {"colorfonthilited", kTextHighlightedColour},
-                                     {"showcaption", "yes"},
-                                     {"fill", "yes"},
-                                     {"style", "radiocheck"},
-                                     {"gutters", "(0,2,0,2)"},
-                                     {"align", "center"},
-                                     {"btnclicksnd", "{00000000,ff391ba9}"}})},
-                          x, y, parent);
+    const int row = screen.addWindows({radioRow(id, areaAt(x, y, kRowWidth, kRowHeight))}, x, y, parent);
     screen.setText(row, text);
     return row;
 }

@@ -55,6 +55,26 @@ wrn::ui::Window optionRow(std::uint32_t id, int width, int height, std::string_v
                  {"align", owned(align)}});
 }
 
+wrn::ui::Window radioRow(std::uint32_t id, std::string_view area) {
+    return made({{"iid", "IGZWinBtn"},
+                 {"id", controlId(id)},
+                 {"area", owned(area)},
+                 {"winflag_visible", "yes"},
+                 {"winflag_enabled", "yes"},
+                 {"winflag_alphablend", "yes"},
+                 {"image", kDefaultRowImage},
+                 {"font", "OptionsText"},
+                 {"colorfontnormal", kTextNormalColour},
+                 {"colorfontdisabled", kTextDisabledColour},
+                 {"colorfonthilited", kTextHighlightedColour},
+                 {"showcaption", "yes"},
+                 {"fill", "yes"},
+                 {"style", "radiocheck"},
+                 {"gutters", "(0,2,0,2)"},
+                 {"align", "center"},
+                 {"btnclicksnd", "{00000000,ff391ba9}"}});
+}
+
 wrn::ui::Window label(std::string_view area, std::string_view gutters) {
     return made({{"iid", "IGZWinBtn"},
                  {"area", owned(area)},

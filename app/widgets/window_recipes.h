@@ -33,6 +33,8 @@ std::string imageName(std::uint32_t group, std::uint32_t instance);
 // A check button of an option list or options page.
 wrn::ui::Window optionRow(std::uint32_t id, int width, int height, std::string_view image, std::string_view gutters,
                           std::string_view align);
+// A radio-check button of a choice group built in code, at its area within the group.
+wrn::ui::Window radioRow(std::uint32_t id, std::string_view area);
 // A caption that takes no mouse, such as a group title; it has no id.
 wrn::ui::Window label(std::string_view area, std::string_view gutters);
 // A row of a list dialog, in the given font.
