@@ -200,14 +200,8 @@ struct LivingLotUnderUi {
 constexpr std::array<fixture::PanelColour, 3> kPortraitColours{
     {{230, 180, 140, 255}, {120, 200, 230, 255}, {200, 120, 200, 255}}};
 
-TEST_F(LotUiPixels, theSampleHouseholdsColumnClockAndFundsStandOverTheLot) {
-    LivingLotUnderUi shown;
-    LotUi& ui = *shown.lotUi;
-    LotLife& life = *shown.lot.life;
-    ASSERT_TRUE(life.simulation);
-    const std::vector<std::int16_t> household = life.simulation->household();
-    ASSERT_EQ(household.size(), 3u);
-    ui.open();
+// The household's members, each with a 128 x 128 portrait of its colour.
+std::vector<Skewer::Member> plainPortraits(const std::vector<std::int16_t>& household) {
     std::vector<Skewer::Member> members;
     for (std::size_t i = 0; i < household.size(); ++i) {
         const fixture::PanelColour& colour = kPortraitColours[i];
@@ -216,7 +210,18 @@ TEST_F(LotUiPixels, theSampleHouseholdsColumnClockAndFundsStandOverTheLot) {
             portrait.rgba.insert(portrait.rgba.end(), colour.begin(), colour.end());
         members.push_back({household[i], portrait, false, false});
     }
-    ui.showHousehold(members);
+    return members;
+}
+
+TEST_F(LotUiPixels, theSampleHouseholdsColumnClockAndFundsStandOverTheLot) {
+    LivingLotUnderUi shown;
+    LotUi& ui = *shown.lotUi;
+    LotLife& life = *shown.lot.life;
+    ASSERT_TRUE(life.simulation);
+    const std::vector<std::int16_t> household = life.simulation->household();
+    ASSERT_EQ(household.size(), 3u);
+    ui.open();
+    ui.showHousehold(plainPortraits(household));
     life.select(household[0]);
     life.globals()[wrn::sim::global::kFundsLow] = 4500;
     life.globals()[wrn::sim::global::kFundsHigh] = 2;
@@ -260,15 +265,7 @@ TEST_F(LotUiPixels, theSelectedZorasLivePanelShowsFourWantsWithTheirTextsAndIcon
     const std::vector<std::int16_t> household = life.simulation->household();
     ASSERT_EQ(household.size(), 3u);
     ui.open();
-    std::vector<Skewer::Member> members;
-    for (std::size_t i = 0; i < household.size(); ++i) {
-        const fixture::PanelColour& colour = kPortraitColours[i];
-        wrn::tga::Pixels portrait{128, 128, {}};
-        for (int k = 0; k < 128 * 128; ++k)
-            portrait.rgba.insert(portrait.rgba.end(), colour.begin(), colour.end());
-        members.push_back({household[i], portrait, false, false});
-    }
-    ui.showHousehold(members);
+    ui.showHousehold(plainPortraits(household));
     life.select(household[0]);
 
     // Four wants of the selected Zora, their definitions naming the sample's want texts and the wants page's icons.
