@@ -153,8 +153,19 @@ std::string pageChildren(std::uint32_t script) {
                needsLayouts(pageScript(script).width, pageScript(script).height);
     case 0x49064820:
         return gen(0xA001, 0, 0, 10, 10) + gen(0xA002, 10, 0, 20, 10);
-    case 0x49065002:
-        return button(0x1009, 0, 0, 10, 10);
+    case 0x49065002: {
+        // The small view with its thumbnail area and the five filter buttons in the tab buttons' picture, so that a
+        // filter's checked look shows; the page's middle stays clear.
+        std::string filters;
+        int x = kFilterButtonsLeft;
+        for (std::uint32_t id : kRelationshipFilterIds) {
+            filters += win("IGZWinBtn", id, x, 0, x + kTabButtonSide, kTabButtonSide, "", true, pictured(kTabPicture));
+            x += kTabButtonSide;
+        }
+        const PageScript& page = pageScript(script);
+        return button(0x1009, 0, 0, 10, 10) +
+               gen(0x1000, 0, 0, page.width, page.height, gen(0x1006, 0, 100, page.width, page.height) + filters);
+    }
     case 0x49065003:
         return gen(kAdultJobPage, kAdultJobX, kAdultJobY, kAdultJobX + kAdultJobWidth, kAdultJobY + kAdultJobHeight, "",
                    false, pictured(kAdultJobPicture));

@@ -49,6 +49,9 @@ std::string optionsPageText(int width, int height);
 inline constexpr std::uint32_t kLiveRoot = 0x0B000001;
 inline constexpr int kCapWidth = 30;
 inline constexpr int kTabButtonSide = 20;
+inline constexpr int kFilterButtonsLeft = 100;
+inline constexpr std::array<std::uint32_t, 5> kRelationshipFilterIds{0x0BA16776, 0x0BA16779, 0x0BA16778, 0x0BA16775,
+                                                                     0x0BA16777};
 inline constexpr Colour kFrameColour{210, 180, 40, 255};
 inline constexpr std::array<Colour, 4> kTabFrameColours{
     {{80, 80, 80, 255}, {40, 90, 200, 255}, {230, 40, 150, 255}, {60, 220, 220, 255}}};
@@ -61,11 +64,12 @@ std::string livePanelWindows(const std::string& backs);
 // 0xD152176B at x 100 (40 wide), 0x4906480B and the age meter.
 inline constexpr std::uint32_t kPetRoot = 0x0B000002;
 std::string petRootText();
-// The pages' scripts and sizes, by script: wants, needs (with 0xA001 and 0xA002), relationships (with its next button
-// 0x1005), job, Zoraology (with 0xA001 and 0xA002), rewards (the rewards page above), the pet's job page (its rows 161
-// to 169 and 0x71ECC381 to 0xD002) and the petology page (the buttons 177 to 180, the sub-pages 0x10000000 to
-// 0x40000000, the trait windows 0x1000 to 0x1004 each with the children 1 to 3, the sign picture 0x1006 and its tip
-// window 0x1007).
+// The pages' scripts and sizes, by script: wants, needs (with 0xA001 and 0xA002), relationships (with its button
+// 0x1009 and the small view 0x1000: its area 0x1006 along the bottom and the five filter buttons of filters 1 to 5,
+// kTabButtonSide square in the tab buttons' picture, in a row along the top from kFilterButtonsLeft), job, Zoraology
+// (with 0xA001 and 0xA002), rewards (the rewards page above), the pet's job page (its rows 161 to 169 and 0x71ECC381 to
+// 0xD002) and the petology page (the buttons 177 to 180, the sub-pages 0x10000000 to 0x40000000, the trait windows
+// 0x1000 to 0x1004 each with the children 1 to 3, the sign picture 0x1006 and its tip window 0x1007).
 struct PageScript {
     std::uint32_t script;
     int width;

@@ -347,7 +347,8 @@ TEST_F(MenuGameProgram, theBuildCatalogsWallsCategoryShowsTheSampleWallToolsPict
 }
 
 // The live panel as a new player opens its relationships tab: Live (the lot opens in buy mode), then the tab's button
-// on the maximised panel. The relationships page stands in the page holder; a second click on the button closes it.
+// on the maximised panel. The relationships page stands in the page holder with its every-relationship filter checked;
+// a second click on the button closes it.
 TEST_F(MenuGameProgram, theRelationshipsTabOpensItsPageOnTheLivePanelAndASecondClickClosesIt) {
     // Where the button and the page stand: the same lot screens over the install's UI at the window's size.
     LotScreens lot(install());
@@ -363,6 +364,9 @@ TEST_F(MenuGameProgram, theRelationshipsTabOpensItsPageOnTheLivePanelAndASecondC
     const wrn::ui::Point page = screen.origin(ui.liveZora.relationshipsPage);
     const wrn::ui::Point inPage{page.x + screen.width(ui.liveZora.relationshipsPage) / 2,
                                 page.y + screen.height(ui.liveZora.relationshipsPage) / 2};
+    const std::array<int, 5>& filters = ui.liveZora.relationshipsPanel.views[0].filters;
+    ASSERT_GE(filters[0], 0);
+    ASSERT_GE(filters[4], 0);
 
     const int panelTop = 800 - wrn::test::lot_ui::kControl.height;
     const std::vector<std::string> live{"--ui-click", std::to_string(8 + 16), std::to_string(panelTop + 8 + 16)};
@@ -387,6 +391,16 @@ TEST_F(MenuGameProgram, theRelationshipsTabOpensItsPageOnTheLivePanelAndASecondC
     const auto py = static_cast<std::uint32_t>(inPage.y);
     EXPECT_LE(distance(*open, px, py, rgb), 2) << "the page in its holder";
     EXPECT_GT(distance(*shut, px, py, rgb), 30) << "the page closed again";
+    // Filter 5, every relationship, is the page's first filter: its button checked, the others not.
+    const auto frameAt = [&](int filter, int frame) {
+        const wrn::ui::Point corner = screen.origin(filters[static_cast<std::size_t>(filter - 1)]);
+        const wrn::test::panels::Colour& look = wrn::test::panels::kTabFrameColours[static_cast<std::size_t>(frame)];
+        const std::uint8_t wanted[3] = {look[0], look[1], look[2]};
+        return distance(*open, static_cast<std::uint32_t>(corner.x + 10), static_cast<std::uint32_t>(corner.y + 10),
+                        wanted) <= 2;
+    };
+    EXPECT_TRUE(frameAt(5, 2)) << "filter 5's button in its checked look";
+    EXPECT_TRUE(frameAt(1, 1)) << "filter 1's button unchecked";
     keepForAPerson(opened, "tab.png");
 }
 
