@@ -266,6 +266,19 @@ TEST_F(MenuGameProgram, thePauseButtonsClickSoundIsHeardUnlessMuted) {
     EXPECT_TRUE(heard(false)) << "only silence was written";
     EXPECT_FALSE(heard(true)) << "a muted run made a sound";
 }
+// Whether the grid starts at the sub-panel's right edge in the picture: the panel's own colour from that edge up to
+// the first cell, along the cell's middle row.
+void expectGridFromTheSubPanelsEdge(const wrn::tga::Pixels& picture, wrn::ui::Screen& screen, int subPanel, int grid,
+                                    int firstCell, const wrn::test::lot_ui::PanelColour& panel) {
+    const int edge = screen.origin(subPanel).x + screen.width(subPanel);
+    EXPECT_EQ(screen.origin(grid).x, edge);
+    const wrn::ui::Point first = screen.origin(firstCell);
+    const std::uint8_t colour[3] = {panel[0], panel[1], panel[2]};
+    for (int x = edge; x < first.x; x += 3)
+        EXPECT_LE(distance(picture, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(first.y + 22), colour), 2)
+            << "the panel at " << x;
+}
+
 // Buy mode as a new player opens it: the buy button, then the first category. The grid lists the sample's seats,
 // the planter before the dearer bed, each cell showing its object's own picture from the game's files.
 TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheapestFirst) {
@@ -309,6 +322,8 @@ TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheape
                       2)
                 << facts.name << " in cell " << i << " at " << d;
     }
+    expectGridFromTheSubPanelsEdge(*picture, screen, ui.buyModePanel.subPanels[0], grid.window, grid.cells[0][0],
+                                   wrn::test::lot_ui::kBuy.colour);
     keepForAPerson(shot, "buy.png");
 }
 
@@ -343,6 +358,8 @@ TEST_F(MenuGameProgram, theBuildCatalogsWallsCategoryShowsTheSampleWallToolsPict
             distance(*picture, static_cast<std::uint32_t>(cell.x + d), static_cast<std::uint32_t>(cell.y + d), colour),
             2)
             << "the wall tool's picture at " << d;
+    expectGridFromTheSubPanelsEdge(*picture, screen, ui.buildModePanel.subPanels[0], grid.window, grid.cells[0][0],
+                                   wrn::test::lot_ui::kBuild.colour);
     keepForAPerson(shot, "build.png");
 }
 
