@@ -15,13 +15,17 @@
 #include "scene/posing/scene_pose.h"
 #include "scene/rays/scene_rays.h"
 #include "scene/zora/catalog_bins.h"
+#include "scene/zora/made_look.h"
+#include "scene/zora/newborn_face.h"
 #include "scene/zora/newborn_look.h"
 #include "scene/zora/outfit_catalog.h"
 #include "scene/zora/outfit_properties.h"
+#include "scene/zora/zora_look.h"
 #include "sim/core/clip_records.h"
 #include "sim/core/effect_command.h"
 #include "sim/core/lot_simulation.h"
 #include "sim/core/tick_pacer.h"
+#include "sim/neighborhood/saved_neighborhood.h"
 #include "sim/primitives/interactions/pie_menu.h"
 #include "sim/routing/lot_routes.h"
 #include "sim/routing/ray_verdict.h"
@@ -390,6 +394,58 @@ public:
     std::map<int, int> loadedImages{};
     std::map<int, int> loadedEnvCubes{};
 
+    // Where the look of a Zora who comes onto the lot comes from, and the ages and outfits it takes on later
+    // (lot_life_zora.cpp, zora_ages.cpp). A Zora's age data is read from its working copy first, then its committed
+    // one, then its character file. Every read of a character file or group puts the assets' current character
+    // back afterwards, also on a throw.
+    struct PickedFace {
+        std::string faceMaterial;
+        std::vector<std::string> overlays;
+        bool operator==(const PickedFace&) const = default;
+    };
+    // Builds the Zora's actor from the first source that has its look: its background build, its character file,
+    // its parents (a newborn), the look made for it, its type's character group. False when no actor was added;
+    // a character file that can't be read throws.
+    bool addCreatedZora(wrn::scene::Scene& scene, const wrn::sim::SimObject& zora);
+    // Made once per neighbor for the live lot's life.
+    const wrn::scene::MadeLook& madeLook(std::int16_t neighborId, const wrn::sim::SavedNeighbor::MadeAs& madeAs);
+    // The age data the outfit object with the GUID brings, by ascending instance; those that can't be read are
+    // left out.
+    std::vector<wrn::scene::AgeData> outfitAgeData(std::uint32_t guid);
+    void wearPickedFace(std::int16_t neighborId, wrn::scene::ZoraLook& look);
+    // An empty face material changes nothing.
+    void wearFace(wrn::scene::ZoraLook& look, const std::string& faceMaterial,
+                  const std::vector<std::string>& overlays);
+    // The simulation's age-up question: the outfit keys of the new age, committed for the Zora; none when its body
+    // can't be built.
+    std::optional<std::set<std::uint32_t>> buildAgeData(const wrn::sim::SimObject& zora, std::uint32_t newAge);
+    // The simulation's Change Outfit question, answered from the Zora's working copy.
+    std::optional<wrn::sim::World::BuiltOutfit> buildOutfit(const wrn::sim::SimObject& zora,
+                                                            const wrn::sim::World::OutfitBuildRequest& request);
+    // Dresses the Zora from its default outfit source through a pending outfit change.
+    void dressFromSource(std::int16_t objectId);
+    // Frame passes: Zora whose age changed get the new age's body, then those whose outfit changed wear it.
+    void buildNewAges(wrn::scene::Scene& scene);
+    void wearChangedOutfits(wrn::scene::Scene& scene);
+    // The oldest Zora whose new age was put on; none when there is none.
+    std::optional<std::int16_t> takeAgedZora();
+    // The background catalogs, waited for on first need; one that couldn't be read is said once and is empty.
+    const wrn::scene::BabyCatalog& readyBabyCatalog();
+    const wrn::scene::OutfitCatalog& readyOutfitCatalog();
+    const wrn::scene::CatalogBins& readyCatalogBins();
+
+    std::map<std::int16_t, PickedFace> pickedFaces{};             // by neighbor id, from Change Appearance
+    std::map<std::int16_t, wrn::scene::MadeLook> madeLooks{};     // by neighbor id
+    std::map<std::int16_t, wrn::scene::AgeData> agedLooks{};      // committed on this lot, by neighbor id
+    std::set<std::int16_t> changedLookIds{};                      // neighbors whose look the save writes again
+    std::map<std::int16_t, wrn::scene::AgeData> workingOutfits{}; // edited by outfit changes, by neighbor id
+    std::vector<std::int16_t> agedZora{};                         // object ids, oldest first
+    bool dressedFromSource = false;                               // the first frame dressed every Zora once
+    std::shared_ptr<wrn::scene::NewbornFaceData> newbornFaceData = std::make_shared<wrn::scene::NewbornFaceData>();
+    std::optional<wrn::scene::BabyCatalog> babyCatalogRead{};
+    std::optional<wrn::scene::OutfitCatalog> outfitCatalogRead{};
+    std::optional<wrn::scene::CatalogBins> catalogBinsRead{};
+
     std::vector<std::uint64_t> changedInstances{};
     std::vector<std::uint64_t> relitInstances{};
     std::vector<std::uint64_t> recolouredInstances{};
@@ -602,6 +658,9 @@ private:
     void settleChanges(double ms, wrn::scene::Scene& scene);
     void refreshMaterials(double ms, wrn::scene::Scene& scene);
     void addCreatedStep(double ms, wrn::scene::Scene& scene);
+    void buildNewAgesStep(double ms, wrn::scene::Scene& scene);
+    void dressFromSourceStep(double ms, wrn::scene::Scene& scene);
+    void wearChangedOutfitsStep(double ms, wrn::scene::Scene& scene);
     const std::vector<std::uint8_t>& rayFilter(const wrn::scene::Scene& scene, const std::vector<std::uint8_t>& shown);
 
     // Heads, animated objects and clip effects.
