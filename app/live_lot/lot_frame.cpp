@@ -56,10 +56,13 @@ void sortAndUnique(std::vector<std::uint64_t>& indexes) {
 }
 
 std::span<const LotLife::FrameStep> LotLife::frameSteps() {
-    static constexpr std::array<FrameStep, 18> kSteps{{
+    static constexpr std::array<FrameStep, 21> kSteps{{
         {"clear changes", &LotLife::clearChanges},
         {"ticks", &LotLife::runTicks},
         {"tell ahead", &LotLife::tellAhead},
+        {"build new ages", &LotLife::buildNewAgesStep},
+        {"dress from source", &LotLife::dressFromSourceStep},
+        {"wear changed outfits", &LotLife::wearChangedOutfitsStep},
         {"place objects", &LotLife::placeObjectsStep},
         {"pose zora", &LotLife::poseAllZora},
         {"add created objects", &LotLife::addCreatedStep},

@@ -131,9 +131,19 @@ void LotLife::installCallbacks(LoadLooks* looks) {
                                                         std::uint16_t property) {
         return outfitProperty(*simulation, outfitProperties, neighbor, static_cast<std::uint16_t>(outfit), property);
     };
+    simulation->world().buildOutfit = [this](const wrn::sim::SimObject& zora,
+                                             const wrn::sim::World::OutfitBuildRequest& request) {
+        return buildOutfit(zora, request);
+    };
     simulation->world().hasOutfit = [this](const wrn::sim::SimObject& zora, std::uint32_t category) {
         return std::optional<bool>(hasOutfit(zora, category));
     };
+    simulation->world().ageOutfitKeys = [this](const wrn::sim::SimObject& zora, std::uint32_t newAge) {
+        return buildAgeData(zora, newAge);
+    };
+    createdZora = {.addCreatedZora = [this](wrn::scene::Scene& scene,
+                                            const wrn::sim::SimObject& zora) { return addCreatedZora(scene, zora); },
+                   .dressFromSource = [this](std::int16_t id) { dressFromSource(id); }};
 }
 
 std::span<std::int16_t> LotLife::globals() { return simulation->vm().globals; }

@@ -1,4 +1,5 @@
 #include "app/live_lot/lot_life.h"
+#include "app/live_lot/zora_looks.h"
 
 #include "diag/log.h"
 #include "sim/core/sim_object.h"
@@ -10,15 +11,6 @@
 
 namespace app {
 namespace {
-
-// The rig's joint of each name, -1 for an empty name, a joint it lacks or no rig.
-std::vector<int> boneNodes(const wrn::scene::Rig* rig, const std::vector<std::string>& names) {
-    std::vector<int> joints;
-    joints.reserve(names.size());
-    for (const std::string& name : names)
-        joints.push_back(rig && !name.empty() ? rig->find(name) : -1);
-    return joints;
-}
 
 int loadedIndex(const std::map<int, int>& indexes, int builderIndex) {
     const auto found = indexes.find(builderIndex);

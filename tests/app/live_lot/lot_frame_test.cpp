@@ -48,11 +48,17 @@ TEST_F(LotFrame, runsItsStepsInOrder) {
     std::vector<std::string> names;
     for (const LotLife::FrameStep& step : LotLife::frameSteps())
         names.emplace_back(step.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"clear changes", "ticks", "tell ahead", "place objects", "pose zora",
-                                               "add created objects", "place objects again", "stretch posts",
-                                               "hide models", "held instances", "follow clips", "animate objects",
-                                               "hang in animated", "shade held", "shape colours", "sort changes",
-                                               "object materials", "look heads"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"clear changes",       "ticks",
+                                               "tell ahead",          "build new ages",
+                                               "dress from source",   "wear changed outfits",
+                                               "place objects",       "pose zora",
+                                               "add created objects", "place objects again",
+                                               "stretch posts",       "hide models",
+                                               "held instances",      "follow clips",
+                                               "animate objects",     "hang in animated",
+                                               "shade held",          "shape colours",
+                                               "sort changes",        "object materials",
+                                               "look heads"}));
 }
 
 TEST_F(LotFrame, aPausedLotStepsOnlyWhatRunsWhilePausedAndTicksNothing) {

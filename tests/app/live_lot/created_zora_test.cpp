@@ -1,0 +1,241 @@
+#include "app/live_lot/lot_life.h"
+#include "app/live_lot/zora_looks.h"
+
+#include "diag/log.h"
+#include "live_lot_case.h"
+#include "scene/zora/made_look.h"
+#include "scene/zora/slot_bones.h"
+#include "sim/core/sim_object.h"
+#include "support/captured_warnings.h"
+#include "support/temp_folder.h"
+#include "support/wait_until.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+using wrn::sim::SavedNeighbor;
+
+constexpr std::int16_t kOwnNeighbor = 700;
+constexpr std::uint32_t kOwnGuid = 0x5A00F700;
+
+class CreatedZora : public wrn::test::LiveLotCase {
+protected:
+    void SetUp() override {
+        wrn::diag::forgetWarnedSites();
+        LiveLotCase::SetUp();
+    }
+
+    wrn::sim::SimObject& zoraObject(std::size_t n) { return simulated(zora(n)); }
+    std::int16_t neighborOf(std::size_t n) { return world().neighborIdOf(zoraObject(n)); }
+    // The Zora stands for a neighbor of the test's own, who has no character file.
+    std::int16_t standFor(std::size_t n, SavedNeighbor neighbor) {
+        neighbor.guid = kOwnGuid;
+        world().ownNeighborhood().neighbors[kOwnNeighbor] = std::move(neighbor);
+        wrn::sim::SimObject& object = zoraObject(n);
+        object.definition.words[14] = static_cast<std::uint16_t>(kOwnGuid & 0xFFFF);
+        object.definition.words[15] = static_cast<std::uint16_t>(kOwnGuid >> 16);
+        return world().neighborIdOf(object);
+    }
+    // Takes the Zora's actor out of the scene, as for one not drawn yet.
+    void undraw(std::int16_t id) {
+        std::erase_if(scene.actors, [id](const wrn::scene::Actor& actor) { return actor.id == id; });
+    }
+    std::size_t actorsOf(std::int16_t id) const {
+        return static_cast<std::size_t>(std::count_if(scene.actors.begin(), scene.actors.end(),
+                                                      [id](const wrn::scene::Actor& a) { return a.id == id; }));
+    }
+    static SavedNeighbor baby(std::optional<wrn::sim::Gene> skin) {
+        SavedNeighbor neighbor;
+        if (skin) neighbor.genes[6] = *skin;
+        neighbor.madeValues = {12, 15};
+        return neighbor;
+    }
+    static SavedNeighbor made(std::int16_t species) {
+        SavedNeighbor neighbor;
+        neighbor.madeAs = SavedNeighbor::MadeAs{{64, 1, 0, 0}};
+        neighbor.personData.assign(187, 0);
+        neighbor.personData[186] = species;
+        return neighbor;
+    }
+};
+
+TEST_F(CreatedZora, eachSourceOfALookIsTriedInTurn) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        bool added;
+        bool babyCatalogRead;
+        bool madeLook;
+    };
+    const std::vector<Case> cases{
+        {"a character file", [] {}, true, false, false},
+        {"a baby without a skin gene",
+         [this] {
+             standFor(0, baby(std::nullopt));
+             zoraObject(0).ensurePersonData()[58] = 1;
+         },
+         false, false, false},
+        {"a baby whose skin gene is empty",
+         [this] {
+             standFor(0, baby(wrn::sim::Gene{"", "00000000-0000-0000-0000-000000000001"}));
+             zoraObject(0).ensurePersonData()[58] = 1;
+         },
+         false, false, false},
+        {"a baby with its skin gene",
+         [this] {
+             standFor(0, baby(wrn::sim::Gene{"00000000-0000-0000-0000-000000000001", ""}));
+             zoraObject(0).ensurePersonData()[58] = 1;
+         },
+         false, true, false},
+        {"a Zora the game made", [this] { standFor(0, made(0)); }, false, false, true},
+        {"a made pet, from its group", [this] { standFor(0, made(1)); }, true, false, false},
+        {"no height function", [this] { scene.heightAt = {}; }, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::int16_t id = zora(0);
+        undraw(id);
+        c.setUp();
+        const std::int16_t neighbor = neighborOf(0);
+        EXPECT_EQ(life->addCreatedZora(scene, zoraObject(0)), c.added) << c.name;
+        EXPECT_EQ(actorsOf(id), c.added ? 1u : 0u) << c.name;
+        EXPECT_EQ(life->babyCatalogRead.has_value(), c.babyCatalogRead) << c.name;
+        EXPECT_EQ(life->madeLooks.contains(neighbor), c.madeLook) << c.name;
+        EXPECT_EQ(life->zoraParts.contains(id), c.added) << c.name;
+    }
+}
+
+TEST_F(CreatedZora, aZoraFromItsFileStandsInTheLotWithItsSlotsAndThePickedFace) {
+    const std::int16_t id = zora(0);
+    undraw(id);
+    const std::filesystem::path file = *life->simulation->characterFile(neighborOf(0));
+    life->pickedFaces[neighborOf(0)] = {.faceMaterial = "picked-face", .overlays = {}};
+    const std::optional<std::uint32_t> character = shared()->assets->characterGroup;
+    ASSERT_TRUE(life->addCreatedZora(scene, zoraObject(0)));
+    const wrn::scene::Actor& actor = scene.actors.back();
+    EXPECT_EQ(actor.id, id);
+    EXPECT_TRUE(actor.heightAt);
+    ASSERT_TRUE(actor.rig);
+    EXPECT_EQ(actor.slots, boneNodes(actor.rig.get(), wrn::scene::zoraSlotBones(*shared()->assets, file, false)));
+    EXPECT_EQ(actor.typeFourSlots,
+              boneNodes(actor.rig.get(), wrn::scene::zoraSlotBones(*shared()->assets, file, true)));
+    EXPECT_FALSE(actor.skinned.empty());
+    EXPECT_EQ(life->zoraParts.at(id).size(), actor.skinned.size());
+    for (const wrn::scene::Actor::Skinned& part : actor.skinned) {
+        EXPECT_LT(part.instance, scene.instances.size());
+        EXPECT_TRUE(std::count(life->changedInstances.begin(), life->changedInstances.end(), part.instance));
+    }
+    EXPECT_FALSE(life->materials.zoraMeshes.empty()) << "built here";
+    EXPECT_EQ(shared()->assets->characterGroup, character) << "the assets' character is put back";
+}
+
+TEST_F(CreatedZora, aCompleteBackgroundBuildIsMergedAndAFailedOneIsBuiltHere) {
+    // Each reading of this clock is two seconds later, so a build is ready as soon as it is done.
+    auto clock = [now = std::make_shared<std::atomic<std::int64_t>>(0)] { return now->fetch_add(2'000'000'000); };
+    wrn::test::TempFolder empty;
+    struct Case {
+        const char* name;
+        std::filesystem::path folder;
+        bool merged;
+    };
+    for (const Case& c : {Case{"complete", shared()->sample().install(), true}, Case{"failed", empty.path(), false}}) {
+        SetUp();
+        const std::int16_t id = zora(0);
+        undraw(id);
+        const std::int16_t neighbor = neighborOf(0);
+        const std::filesystem::path file = *life->simulation->characterFile(neighbor);
+        testing::internal::CaptureStdout();
+        life->zoraLoader = std::make_unique<ZoraLoader>(c.folder, clock);
+        EXPECT_TRUE(wrn::test::waitUntil([&] { return life->zoraLoader->load(neighbor, file, life->lotTransform); }))
+            << c.name;
+        EXPECT_TRUE(life->addCreatedZora(scene, zoraObject(0))) << c.name;
+        life->zoraLoader.reset();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(actorsOf(id), 1u) << c.name;
+        EXPECT_EQ(life->materials.zoraMeshes.empty(), c.merged) << c.name;
+        EXPECT_EQ(life->loadedMeshes.empty(), !c.merged) << c.name;
+    }
+}
+
+TEST_F(CreatedZora, aLookWithoutPartsAddsNoActorButSaysItsProblems) {
+    const std::int16_t id = zora(0);
+    undraw(id);
+    standFor(0, made(0));
+    const std::string log = wrn::test::warned([&] { EXPECT_FALSE(life->addCreatedZora(scene, zoraObject(0))); });
+    EXPECT_NE(log.find("Zora " + std::to_string(id) + ": "), std::string::npos) << log;
+    EXPECT_EQ(actorsOf(id), 0u);
+}
+
+TEST_F(CreatedZora, theNewbornFaceIsNamedForItsParentsAndRegions) {
+    SavedNeighbor newborn;
+    newborn.madeValues = {12, 15};
+    newborn.madeTexts = {{"nose", true}, {"chin", false}};
+    EXPECT_EQ(newbornFaceName(newborn), "newborn face 12 15 nose=a chin=b");
+    EXPECT_FALSE(parentFaceShape(*life, 0)) << "no parent";
+}
+
+TEST_F(CreatedZora, aMadeLookWithoutAnOutfitHasNoSourcesAndIsMadeOnce) {
+    const SavedNeighbor::MadeAs madeAs{{64, 1, 0, 0}};
+    outfitRandom().state = 77;
+    wrn::scene::OutfitRandom same{77};
+    const wrn::scene::MadeLook expected =
+        wrn::scene::makeLook({.age = 64, .gender = 1, .skinTone = 0}, {}, life->readyOutfitCatalog(), same);
+    const wrn::scene::MadeLook& first = life->madeLook(kOwnNeighbor, madeAs);
+    EXPECT_EQ(first.look.properties, expected.look.properties);
+    EXPECT_EQ(wornOutfitKeys(first.look), wornOutfitKeys(expected.look));
+    EXPECT_EQ(first.faceTemplate, expected.faceTemplate);
+    EXPECT_EQ(outfitRandom().state, same.state) << "drawn from the process-wide generator";
+    EXPECT_EQ(&life->madeLook(kOwnNeighbor, SavedNeighbor::MadeAs{{8, 2, 0, 0}}), &first);
+    EXPECT_TRUE(life->outfitAgeData(0).empty());
+}
+
+TEST_F(CreatedZora, aPickedFaceGoesOnFacePartsWithoutLayersAndAnEmptyOneChangesNothing) {
+    wrn::scene::ZoraLook look;
+    look.faceOverlays = {"old overlay"};
+    look.parts.push_back({.kind = 2});
+    look.parts.push_back({.kind = 2, .overrides = {{"own", "skin"}}});
+    look.parts.push_back({.kind = 1});
+    const wrn::scene::ZoraLook before = look;
+
+    life->wearFace(look, "", {"overlay"});
+    EXPECT_EQ(look.faceOverlays, before.faceOverlays);
+    EXPECT_TRUE(look.parts[0].overrides.empty());
+    life->wearPickedFace(kOwnNeighbor, look);
+    EXPECT_TRUE(look.parts[0].overrides.empty()) << "no face picked";
+
+    life->pickedFaces[kOwnNeighbor] = {.faceMaterial = "picked-face", .overlays = {}};
+    life->wearPickedFace(kOwnNeighbor, look);
+    EXPECT_TRUE(look.faceOverlays.empty()) << "replaced by the catalog's overlays, none here";
+    ASSERT_EQ(look.parts[0].overrides.size(), 1u);
+    EXPECT_EQ(look.parts[0].overrides[0].material, "picked-face");
+    EXPECT_EQ(look.parts[0].overrides[0].subset, "face");
+    ASSERT_EQ(look.parts[1].overrides.size(), 1u);
+    EXPECT_EQ(look.parts[1].overrides[0].material, "own");
+    EXPECT_TRUE(look.parts[2].overrides.empty());
+}
+
+TEST_F(CreatedZora, aCatalogThatCantBeReadIsSaidOnceAndReadsEmpty) {
+    std::promise<wrn::scene::OutfitCatalog> failing;
+    failing.set_exception(std::make_exception_ptr(std::runtime_error("damaged")));
+    life->outfitCatalog.wait();
+    life->outfitCatalog = failing.get_future();
+    const std::string log = wrn::test::warned([&] {
+        EXPECT_TRUE(life->readyOutfitCatalog().parts.empty());
+        EXPECT_TRUE(life->readyOutfitCatalog().parts.empty());
+    });
+    EXPECT_EQ(wrn::test::occurrences(log, "live lot: the outfit catalog can't be read: damaged"), 1u) << log;
+}
+
+} // namespace
+} // namespace app
