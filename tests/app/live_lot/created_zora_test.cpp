@@ -7,6 +7,7 @@
 #include "scene/zora/slot_bones.h"
 #include "sim/core/sim_object.h"
 #include "support/captured_warnings.h"
+#include "support/outfit_object.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 
@@ -198,6 +199,71 @@ TEST_F(CreatedZora, aMadeLookWithoutAnOutfitHasNoSourcesAndIsMadeOnce) {
     EXPECT_EQ(outfitRandom().state, same.state) << "drawn from the process-wide generator";
     EXPECT_EQ(&life->madeLook(kOwnNeighbor, SavedNeighbor::MadeAs{{8, 2, 0, 0}}), &first);
     EXPECT_TRUE(life->outfitAgeData(0).empty());
+}
+
+constexpr std::uint32_t kOutfitGuid = 0x5A00F800;
+constexpr std::uint32_t kOutfitGroup = 0x7F00F800;
+
+wrn::test::OutfitSet grownSet(std::uint32_t instance, const std::string& hair, const char* age = "8") {
+    return {.instance = instance, .values = {{"age", age}, {"gender", "1"}, {"haircolor", hair}}};
+}
+
+TEST_F(CreatedZora, anOutfitsAgeDataComeByInstanceWithTheLatestListOfEachAndWithoutTheDamagedOnes) {
+    wrn::test::TempFolder folder;
+    std::vector<wrn::test::OutfitSet> sets{grownSet(3, "third"), grownSet(1, "first"), grownSet(2, "second")};
+    const std::vector<std::uint32_t> lists{1u << 16 | 4}; // the everyday tops
+    sets[2].values = wrn::test::ageDataValues(sets[2].values, {{.key = lists[0], .entries = {0}}});
+    sets[2].references = {{wrn::test::charactertype::kPartSet, kOutfitGroup, 0x111, 0}};
+    wrn::test::SceneResources resources = wrn::test::outfitResources(kOutfitGroup, sets);
+    resources.push_back({{wrn::test::charactertype::kAgeData, kOutfitGroup, 4, 0}, {0xE0, 0x50, 0xE7, 0xCB, 1}});
+    wrn::test::addOutfitObject(*life->simulation, folder / "first.package", kOutfitGuid, kOutfitGroup, resources);
+    // A later package's list of instance 2 takes the earlier's place.
+    wrn::test::addOutfitObject(
+        *life->simulation, folder / "later.package", kOutfitGuid, kOutfitGroup,
+        {{{wrn::test::charactertype::kReferences, kOutfitGroup, 2, 0},
+          wrn::test::referenceList({{wrn::test::charactertype::kPartSet, kOutfitGroup, 0x222, 0}})}});
+
+    std::vector<wrn::scene::AgeData> outfits;
+    const std::string log = wrn::test::warned([&] { outfits = life->outfitAgeData(kOutfitGuid); });
+    ASSERT_EQ(outfits.size(), 3u) << log;
+    EXPECT_EQ(outfits[0].properties.at("haircolor"), "first");
+    EXPECT_EQ(outfits[1].properties.at("haircolor"), "second");
+    EXPECT_EQ(outfits[2].properties.at("haircolor"), "third");
+    ASSERT_EQ(outfits[1].outfits.at(lists[0]).size(), 1u);
+    EXPECT_EQ(outfits[1].outfits.at(lists[0])[0].instance, 0x222u);
+    EXPECT_NE(log.find("an outfit of 0x00000004 can't be read: "), std::string::npos) << log;
+    EXPECT_TRUE(life->outfitAgeData(kOutfitGuid + 1).empty()) << "no such object";
+}
+
+TEST_F(CreatedZora, aMadeLookDrawsOneOfSeveralFittingOutfitsByTheProcessorTimeAndTakesALoneOneWithoutADraw) {
+    wrn::test::TempFolder folder;
+    std::vector<wrn::test::OutfitSet> sets{grownSet(9, "elder", "16")};
+    for (std::uint32_t n = 0; n < 5; ++n)
+        sets.push_back(grownSet(n + 1, "hair " + std::to_string(n)));
+    const wrn::test::SceneResources outfits = wrn::test::outfitResources(kOutfitGroup, sets);
+    const std::function<std::uint32_t()> realClock = processorTime();
+    int reads = 0;
+    for (const std::uint32_t time : {1u, 5000u, 123456789u}) {
+        SetUp();
+        wrn::test::addOutfitObject(*life->simulation, folder / "outfits.package", kOutfitGuid, kOutfitGroup, outfits);
+        processorTime() = [time, &reads] {
+            ++reads;
+            return time;
+        };
+        wrn::scene::OutfitRandom draw{time};
+        const std::string drawn = "hair " + std::to_string(draw.below(5));
+        EXPECT_EQ(life->madeLook(kOwnNeighbor, {{8, 1, 0, kOutfitGuid}}).look.properties.at("haircolor"), drawn)
+            << time;
+    }
+    EXPECT_GE(reads, 3);
+
+    // Only the elder's outfit fits an elder: it is taken without a draw, so the clock isn't read.
+    SetUp();
+    wrn::test::addOutfitObject(*life->simulation, folder / "outfits.package", kOutfitGuid, kOutfitGroup, outfits);
+    reads = 0;
+    EXPECT_EQ(life->madeLook(kOwnNeighbor, {{16, 1, 0, kOutfitGuid}}).look.properties.at("haircolor"), "elder");
+    EXPECT_EQ(reads, 0);
+    processorTime() = realClock;
 }
 
 TEST_F(CreatedZora, aPickedFaceGoesOnFacePartsWithoutLayersAndAnEmptyOneChangesNothing) {

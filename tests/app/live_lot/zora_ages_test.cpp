@@ -7,6 +7,8 @@
 #include "scene/zora/zora_look.h"
 #include "sim/core/sim_object.h"
 #include "support/captured_warnings.h"
+#include "support/outfit_object.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,33 @@ TEST_F(ZoraAges, outfitChangesEditOneWorkingCopyUntilStartedAgainKeptOrAged) {
     ASSERT_TRUE(life->buildOutfit(zoraObject(0), {}));
     EXPECT_EQ(life->workingOutfits.at(neighbor).properties.at("age"),
               life->agedLooks.at(neighbor).properties.at("age"));
+}
+
+TEST_F(ZoraAges, anOutfitObjectsOutfitIsPutOnTheWorkingCopyAndDressesFromTheSource) {
+    constexpr std::uint32_t kOutfitGuid = 0x5A00F800;
+    constexpr std::uint32_t kGroup = 0x7F00F800;
+    constexpr std::uint32_t kTops = 1u << 16 | 4; // the everyday tops
+    wrn::test::TempFolder folder;
+    wrn::test::OutfitSet top{
+        .instance = 1,
+        .values = wrn::test::ageDataValues({{"age", "8"}, {"gender", "1"}}, {{.key = kTops, .entries = {0}}}),
+        .references = {{wrn::test::charactertype::kPartSet, kGroup, 0x333, 0}}};
+    wrn::test::addOutfitObject(*life->simulation, folder / "outfit.package", kOutfitGuid, kGroup,
+                               wrn::test::outfitResources(kGroup, {top}));
+
+    const std::optional<World::BuiltOutfit> built = life->buildOutfit(zoraObject(0), {.sourceGuid = kOutfitGuid});
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(built->sourceUsed);
+    EXPECT_EQ(built->keys, wornOutfitKeys(life->workingOutfits.at(neighborOf(0))));
+
+    SimObject& other = zoraObject(1);
+    setPerson(other, 8, 5);
+    setPerson(other, 119, static_cast<std::int16_t>(kOutfitGuid & 0xFFFF));
+    setPerson(other, 120, static_cast<std::int16_t>(kOutfitGuid >> 16));
+    life->dressFromSource(other.id);
+    EXPECT_TRUE(other.outfitPending);
+    EXPECT_EQ(other.outfitChange.category, 5);
+    EXPECT_EQ(other.outfitChange.sourceGuid, std::optional<std::uint32_t>(kOutfitGuid));
 }
 
 TEST_F(ZoraAges, dressingFromTheSourceSetsAPendingChangeOnlyWhereThereIsOneToWear) {
