@@ -8,6 +8,8 @@
 #include "sim/core/object_type.h"
 #include "sim/core/sim_object.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -33,6 +35,9 @@ constexpr unsigned kModelNames = 133; // the string list of an object's model na
 constexpr std::size_t kShadowFlags = 8;
 constexpr std::size_t kShadowSides = 13;
 constexpr std::size_t kShadowMode = 68;
+constexpr std::size_t kAgeValue = 58;
+constexpr std::int16_t kBabyAge = 1;
+constexpr std::uint32_t kSkinGene = 6;
 
 // The groups the object shows, each with its material: the last change of a subset wins, and a "_null" material
 // hides it.
@@ -304,6 +309,79 @@ bool drawnThisFrame(const LotLife& life, const Scene& scene, std::uint64_t insta
     return made != life.createdObjects.end() && made->second == instance;
 }
 
+bool drawsZora(const Scene& scene, std::int16_t id) {
+    return std::any_of(scene.actors.begin(), scene.actors.end(), [id](const Actor& actor) { return actor.id == id; });
+}
+
+void forgetZora(LotLife& life, std::int16_t id) {
+    life.triedZora.erase(id);
+    life.ownAnimations.erase(static_cast<std::uint32_t>(id));
+}
+
+// Zora whose objects are gone lose their parts and actors; so do those removed without being kept.
+void dropGoneZora(LotLife& life, Scene& scene) {
+    const wrn::sim::World& world = life.simulation->world();
+    for (auto entry = life.zoraParts.begin(); entry != life.zoraParts.end();) {
+        const std::int16_t id = entry->first;
+        if (world.find(id)) {
+            ++entry;
+            continue;
+        }
+        for (const std::uint64_t instance : entry->second)
+            life.freeZoraInstance(scene, instance);
+        std::erase_if(scene.actors, [id](const Actor& actor) { return actor.id == id; });
+        forgetZora(life, id);
+        entry = life.zoraParts.erase(entry);
+    }
+    std::erase_if(scene.actors, [&](const Actor& actor) {
+        if (actor.id < 1 || actor.id > kLastSimulationId) return false;
+        const SimObject* object = world.findIncludingRemoved(static_cast<std::int16_t>(actor.id));
+        if (object && (!object->removed || object->kept)) return false;
+        for (const Actor::Skinned& part : actor.skinned)
+            life.freeZoraInstance(scene, part.instance);
+        forgetZora(life, static_cast<std::int16_t>(actor.id));
+        return true;
+    });
+}
+
+// A baby whose skin tone its genes don't give yet; it gets its look once they do.
+bool waitsForGenes(const wrn::sim::World& world, const SimObject& zora) {
+    if (!zora.personData || (*zora.personData)[kAgeValue] != kBabyAge) return false;
+    const wrn::sim::SavedNeighbor* neighbor = world.neighbor(world.neighborIdOf(zora));
+    if (!neighbor) return false;
+    const auto gene = neighbor->genes.find(kSkinGene);
+    return gene == neighbor->genes.end() || gene->second.dominant.empty();
+}
+
+void noLookYet(LotLife& life, const SimObject& zora) {
+    const wrn::sim::World& world = life.simulation->world();
+    if (waitsForGenes(world, zora)) {
+        life.triedZora.erase(zora.id);
+        if (!life.lookless.insert(zora.id).second) return;
+    }
+    wrn::diag::write(wrn::diag::Level::warning, fmt::format("Zora {} (neighbor {}) is not drawn: it has no look yet",
+                                                            zora.id, world.neighborIdOf(zora)));
+}
+
+// Each Zora that came onto the lot is drawn and dressed; one whose look can't be had is tried once.
+void drawNewZora(LotLife& life, Scene& scene) {
+    const wrn::sim::World& world = life.simulation->world();
+    for (const std::int16_t id : world.personIds()) {
+        const SimObject* zora = world.find(id);
+        if (!zora || !wrn::sim::isPerson(*zora) || life.zoraLoading(*zora)) continue;
+        if (!life.triedZora.insert(id).second || drawsZora(scene, id)) continue;
+        try {
+            if (life.createdZora.addCreatedZora(scene, *zora))
+                life.createdZora.dressFromSource(id);
+            else
+                noLookYet(life, *zora);
+        } catch (const std::exception& error) {
+            wrn::diag::write(wrn::diag::Level::warning,
+                             fmt::format("Zora {} is not drawn: its look can't be read: {}", id, error.what()));
+        }
+    }
+}
+
 } // namespace
 
 CreatedZora laterCreatedZora() {
@@ -317,11 +395,12 @@ CreatedZora laterCreatedZora() {
 }
 
 void LotLife::addCreatedObjects(Scene& scene, bool dropGone) {
-    static_cast<void>(dropGone); // no Zora are dropped yet
     checkShownGroups(*this, scene);
     const std::uint64_t count = simulation->world().objects.size();
     const bool quiet = count == createdObjectCount && createdObjectsDone;
     if (!quiet) forgetGoneCreated(*this, scene);
+    if (dropGone) dropGoneZora(*this, scene);
+    drawNewZora(*this, scene);
     if (quiet) return;
     drawChangedObjects(*this, scene);
     createdObjectCount = simulation->world().objects.size();

@@ -8,16 +8,23 @@
 #include "sim/core/object_type.h"
 #include "sim/core/sim_object.h"
 #include "support/captured_warnings.h"
+#include "support/fake_created_zora.h"
 #include "support/live_lot_fixture.h"
 #include "support/sample_install.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace app {
@@ -382,6 +389,150 @@ TEST_F(CreatedObjects, aRayTracedRightAfterAnObjectIsMadeMeetsIt) {
     EXPECT_TRUE(std::any_of(answer->hits.begin(), answer->hits.end(),
                             [&](const wrn::sim::RayHit& hit) { return hit.object == flower.id; }));
     EXPECT_EQ(shown.size(), scene.instances.size() - 1) << "the view's own filter is left as it was";
+}
+
+// The Zora steps, with the drawing of a Zora's look stood in for.
+class CreatedObjectsZora : public CreatedObjects {
+protected:
+    void SetUp() override {
+        CreatedObjects::SetUp();
+        life->createdZora = fake.seam();
+    }
+    std::int16_t zora(std::size_t n) const { return shared->sample().zora().at(n); }
+    SimObject& zoraObject(std::size_t n) { return *world().findIncludingRemoved(zora(n)); }
+    void undraw(std::int16_t id) {
+        std::erase_if(scene.actors, [id](const wrn::scene::Actor& actor) { return actor.id == id; });
+    }
+    std::size_t actorsOf(std::int16_t id) const {
+        return std::size_t(std::count_if(scene.actors.begin(), scene.actors.end(),
+                                         [id](const wrn::scene::Actor& actor) { return actor.id == id; }));
+    }
+
+    wrn::test::FakeCreatedZora fake;
+};
+
+TEST_F(CreatedObjectsZora, aZoraWhoArrivesIsDrawnOnceAndDressedAndThoseDrawnAreLeftAlone) {
+    const std::int16_t id = zora(0);
+    undraw(id);
+    frame();
+    frame();
+    EXPECT_EQ(fake.drawn, (std::vector<std::int16_t>{id})) << "the others have actors";
+    EXPECT_EQ(fake.dressed, (std::vector<std::int16_t>{id}));
+    EXPECT_EQ(life->triedZora.size(), shared->sample().zora().size());
+}
+
+TEST_F(CreatedObjectsZora, aZoraWhoseLookCantBeReadOrWhoHasNoneIsSaidSoAndTriedOnce) {
+    struct Case {
+        const char* name;
+        std::function<bool(const SimObject&)> answer;
+        std::string line;
+    };
+    const std::vector<Case> cases{
+        {"unreadable", [](const SimObject&) -> bool { throw std::runtime_error("damaged"); },
+         "is not drawn: its look can't be read: damaged"},
+        {"no look", [](const SimObject&) { return false; }, "is not drawn: it has no look yet"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        undraw(zora(0));
+        fake.drawn.clear();
+        fake.dressed.clear();
+        fake.answer = c.answer;
+        const std::string log = wrn::test::warned([&] {
+            frame();
+            frame();
+        });
+        EXPECT_EQ(fake.drawn, (std::vector<std::int16_t>{zora(0)})) << c.name;
+        EXPECT_TRUE(fake.dressed.empty()) << c.name;
+        EXPECT_EQ(wrn::test::occurrences(log, c.line), 1u) << c.name << ": " << log;
+    }
+}
+
+TEST_F(CreatedObjectsZora, aBabyWaitingForItsSkinGeneIsTriedEachFrameAndDrawnOnceItComes) {
+    const std::int16_t id = zora(0);
+    undraw(id);
+    const std::int16_t neighbor = world().neighborIdOf(zoraObject(0));
+    ASSERT_NE(neighbor, 0);
+    world().ownNeighborhood().neighbors.at(neighbor).genes.erase(6);
+    zoraObject(0).ensurePersonData()[58] = 1;
+    fake.answer = [this, neighbor](const SimObject&) { return world().neighbor(neighbor)->genes.contains(6); };
+    const std::string log = wrn::test::warned([&] {
+        frame();
+        frame();
+    });
+    EXPECT_EQ(fake.drawn, (std::vector<std::int16_t>{id, id}));
+    EXPECT_EQ(wrn::test::occurrences(log, "Zora " + std::to_string(id) + " (neighbor " + std::to_string(neighbor) +
+                                              ") is not drawn: it has no look yet"),
+              1u)
+        << log;
+    world().ownNeighborhood().neighbors.at(neighbor).genes[6] = {"00000000-0000-0000-0000-000000000001", ""};
+    frame();
+    frame();
+    EXPECT_EQ(fake.drawn, (std::vector<std::int16_t>{id, id, id}));
+    EXPECT_EQ(fake.dressed, (std::vector<std::int16_t>{id}));
+}
+
+TEST_F(CreatedObjectsZora, aZoraWhoseLookIsBuiltInTheBackgroundWaitsUntilItIsBuilt) {
+    const std::int16_t id = zora(0);
+    undraw(id);
+    const std::int16_t neighbor = world().neighborIdOf(zoraObject(0));
+    const std::filesystem::path file = *life->simulation->characterFile(neighbor);
+    // The worker's first reading of the clock, as its build starts, waits until the test lets it go.
+    const std::thread::id main = std::this_thread::get_id();
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    life->zoraLoader = std::make_unique<ZoraLoader>(shared->sample().install(), [main, held] {
+        while (std::this_thread::get_id() != main && held->load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ZoraLoader::steadyNow();
+    });
+    testing::internal::CaptureStdout();
+    life->zoraLoader->load(neighbor, file, life->lotTransform);
+    ASSERT_TRUE(life->zoraLoading(zoraObject(0)));
+    frame();
+    EXPECT_TRUE(fake.drawn.empty());
+    EXPECT_FALSE(life->triedZora.contains(id));
+    held->store(false);
+    EXPECT_TRUE(wrn::test::waitUntil([&] { return !life->zoraLoading(zoraObject(0)); }));
+    frame();
+    life->zoraLoader.reset();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fake.drawn, (std::vector<std::int16_t>{id}));
+}
+
+TEST_F(CreatedObjectsZora, goneZoraStayDrawnUntilDroppedThenLoseTheirPartsActorAndRecords) {
+    const std::int16_t id = zora(0);
+    const auto actor =
+        std::find_if(scene.actors.begin(), scene.actors.end(), [id](const wrn::scene::Actor& a) { return a.id == id; });
+    ASSERT_NE(actor, scene.actors.end());
+    std::vector<std::uint64_t> parts;
+    for (const wrn::scene::Actor::Skinned& part : actor->skinned)
+        parts.push_back(part.instance);
+    ASSERT_FALSE(parts.empty());
+    life->zoraParts[id] = parts;
+    life->triedZora.insert(id);
+    life->ownAnimations[std::uint32_t(id)] = {};
+    world().remove(zoraObject(0));
+
+    life->addCreatedObjects(scene, false);
+    EXPECT_EQ(actorsOf(id), 1u);
+    EXPECT_TRUE(life->zoraParts.contains(id));
+
+    life->addCreatedObjects(scene, true);
+    EXPECT_EQ(actorsOf(id), 0u);
+    EXPECT_FALSE(life->zoraParts.contains(id));
+    EXPECT_FALSE(life->triedZora.contains(id));
+    EXPECT_FALSE(life->ownAnimations.contains(std::uint32_t(id)));
+    EXPECT_EQ(life->freeInstanceSlots, parts);
+    for (const std::uint64_t part : parts)
+        EXPECT_EQ(scene.instances[part].mesh, -1);
+
+    // A removed Zora that is kept stays drawn; one without parts recorded is dropped all the same.
+    SetUp();
+    world().keepUntilUnload(zoraObject(1));
+    world().remove(zoraObject(2));
+    life->addCreatedObjects(scene, true);
+    EXPECT_EQ(actorsOf(zora(1)), 1u);
+    EXPECT_EQ(actorsOf(zora(2)), 0u);
 }
 
 } // namespace
