@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -232,10 +233,18 @@ TEST_F(ZoraPosing, theFrameSkipsAZoraWhoseObjectIsGoneAndPosesTheOthers) {
     world().removeOne(*zora);
     const Transform kept = Transform::at(100, 200, 300, 0);
     actor->world = kept;
-    life->update(16, scene);
+    const int gone = actor->id;
+    // The frame up to its posing: the created-objects step after it drops the gone Zora's actor.
+    for (const LotLife::FrameStep& step : LotLife::frameSteps()) {
+        (life.get()->*step.run)(16, scene);
+        if (std::string(step.name) == "pose zora") break;
+    }
     EXPECT_EQ(actor->world.m, kept.m);
-    EXPECT_FALSE(life->ownAnimations.contains(static_cast<std::uint32_t>(actor->id)));
+    EXPECT_FALSE(life->ownAnimations.contains(static_cast<std::uint32_t>(gone)));
     EXPECT_TRUE(life->ownAnimations.contains(static_cast<std::uint32_t>(scene.actors[1].id)));
+    life->update(16, scene);
+    EXPECT_TRUE(std::none_of(scene.actors.begin(), scene.actors.end(),
+                             [gone](const wrn::scene::Actor& each) { return each.id == gone; }));
 }
 
 } // namespace
