@@ -343,6 +343,10 @@ public:
     // A tile's slot in its lead's rig at rest, by (tile id, slot); none cached for one that can't be found.
     std::map<std::pair<std::int16_t, std::uint64_t>, std::optional<wrn::scene::Transform>> partSlotPlaces{};
     std::vector<std::size_t> containedScratch{}; // placed objects in containers, reused by every placing
+    // By object id, the last two placing passes in which it moved (the latest first), counting the live lot's
+    // passes, so that a pass asks whether a container moved in the one before without building a set every frame.
+    std::vector<std::array<std::uint32_t, 2>> movedInPass{};
+    std::uint32_t placingPass = 0; // the pass running or run last
     std::set<std::uint64_t> held{};
     std::set<std::uint64_t> toShade{};                   // created objects shaded when first placed
     std::map<std::uint64_t, std::uint8_t> heldShadows{}; // a held instance's shadow kind before it was picked up
@@ -639,14 +643,15 @@ private:
     void holdInstances(double ms, wrn::scene::Scene& scene);
     void shadeHeldStep(double ms, wrn::scene::Scene& scene);
     void shapeColorsStep(double ms, wrn::scene::Scene& scene);
-    void relightZora(const wrn::scene::Actor& actor, const wrn::sim::SimObject& zora, wrn::scene::Scene& scene);
+    void relightZora(const wrn::scene::Actor& actor, const wrn::sim::SimObject& zora, OwnAnimations& rec,
+                     wrn::scene::Scene& scene);
     void placeObjectsStep(double ms, wrn::scene::Scene& scene);
     void hideModelsStep(double ms, wrn::scene::Scene& scene);
     void stretchPostsStep(double ms, wrn::scene::Scene& scene);
-    void placeLaterPass(wrn::scene::Scene& scene, const std::vector<std::size_t>& indexes,
-                        const std::set<std::uint32_t>& movedBefore, std::set<std::uint32_t>& movedNow);
-    void placeIfMoved(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::World& world,
-                      const std::set<std::uint32_t>& movedBefore, bool firstPass, std::set<std::uint32_t>& movedNow);
+    // Starts the next placing pass; what moved in the one before stays marked with that pass's number.
+    void nextPlacingPass(bool firstOfPlacing);
+    // Places the object at that index when it moved, marking its id with this pass; whether it moved.
+    bool placeIfMoved(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::World& world, bool firstPass);
     void moveObject(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::SimObject* simulated);
     std::optional<wrn::scene::Transform> standingOnLot(const wrn::scene::Scene& scene,
                                                        const wrn::scene::PlacedObject& object, const KnownPlace& now,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace app {
 
@@ -119,6 +120,28 @@ ChainEnd walkChain(Scene& scene, const wrn::sim::World& world, std::int16_t cont
     return end;
 }
 
+using PassMarks = std::vector<std::array<std::uint32_t, 2>>;
+
+// An object that moves again in the same pass keeps its mark of the pass before, which later objects ask about.
+void markMoved(PassMarks& marks, std::uint32_t id, std::uint32_t pass) {
+    if (marks.size() <= id) marks.resize(std::size_t(id) + 1);
+    std::array<std::uint32_t, 2>& mark = marks[id];
+    if (mark[0] != pass) mark = {pass, mark[0]};
+}
+
+bool movedIn(const PassMarks& marks, std::uint32_t id, std::uint32_t pass) {
+    return id < marks.size() && (marks[id][0] == pass || marks[id][1] == pass);
+}
+
+// Whether the record the first pass left for the placed object at the index has it in a container. Objects the
+// passes skip are left out, as every pass skips them.
+bool sitsContained(const Scene& scene, std::size_t index, const std::vector<LotLife::KnownPlace>& knownPlaces) {
+    const PlacedObject& object = scene.placedObjects[index];
+    if (object.objectId > kLastSimulationId || !validInstance(scene, object.instance)) return false;
+    const LotLife::KnownPlace& known = knownPlaces[object.objectId];
+    return known.valid && !known.gone && known.container >= 1;
+}
+
 int jointForSlot(const Actor& zora, std::int16_t slot) {
     return slot >= 0 && std::size_t(slot) < zora.slots.size() ? zora.slots[std::size_t(slot)] : -1;
 }
@@ -126,66 +149,66 @@ int jointForSlot(const Actor& zora, std::int16_t slot) {
 } // namespace
 
 void LotLife::placeObjects(Scene& scene) {
-    std::set<std::uint32_t> movedBefore;
-    std::set<std::uint32_t> movedNow;
-    placeObjectsOnce(scene, movedBefore, true, movedNow);
-    // Only what sits in a container can move after the first pass, which left every record as its object stands.
+    const wrn::sim::World& world = simulation->world();
+    nextPlacingPass(true);
+    bool moved = false;
+    // Only what sits in a container can move after the first pass, which leaves every record as its object stands.
     containedScratch.clear();
     for (std::size_t index = 0; index < scene.placedObjects.size(); ++index) {
-        const std::uint32_t id = scene.placedObjects[index].objectId;
-        if (id < knownPlaces.size() && knownPlaces[id].valid && !knownPlaces[id].gone && knownPlaces[id].container >= 1)
-            containedScratch.push_back(index);
+        moved = placeIfMoved(scene, index, world, true) || moved;
+        if (sitsContained(scene, index, knownPlaces)) containedScratch.push_back(index);
     }
-    const wrn::sim::World& world = simulation->world();
-    for (int pass = 1; pass < kPasses && !movedNow.empty(); ++pass) {
-        std::swap(movedBefore, movedNow);
-        movedNow.clear();
+    for (int pass = 1; pass < kPasses && moved; ++pass) {
+        nextPlacingPass(false);
+        moved = false;
         // Nothing changes in the simulation between passes, so each contained object's record still holds its
         // container: only those whose container just moved need their state read again.
         for (const std::size_t index : containedScratch) {
             const KnownPlace& known = knownPlaces[scene.placedObjects[index].objectId];
-            if (movedBefore.contains(std::uint32_t(known.container)))
-                placeIfMoved(scene, index, world, movedBefore, false, movedNow);
+            if (movedIn(movedInPass, std::uint32_t(known.container), placingPass - 1))
+                moved = placeIfMoved(scene, index, world, false) || moved;
         }
     }
 }
 
 void LotLife::placeObjectsOnce(Scene& scene, const std::set<std::uint32_t>& movedBefore, bool firstPass,
                                std::set<std::uint32_t>& movedNow) {
-    if (!firstPass) {
-        std::vector<std::size_t> every(scene.placedObjects.size());
-        for (std::size_t index = 0; index < every.size(); ++index)
-            every[index] = index;
-        placeLaterPass(scene, every, movedBefore, movedNow);
-        return;
+    nextPlacingPass(true);
+    for (const std::uint32_t id : movedBefore) {
+        if (id > kLastSimulationId) continue;
+        markMoved(movedInPass, id, placingPass);
     }
+    nextPlacingPass(false);
     const wrn::sim::World& world = simulation->world();
     for (std::size_t index = 0; index < scene.placedObjects.size(); ++index)
-        placeIfMoved(scene, index, world, movedBefore, true, movedNow);
+        if (placeIfMoved(scene, index, world, firstPass)) movedNow.insert(scene.placedObjects[index].objectId);
 }
 
-void LotLife::placeLaterPass(Scene& scene, const std::vector<std::size_t>& indexes,
-                             const std::set<std::uint32_t>& movedBefore, std::set<std::uint32_t>& movedNow) {
-    const wrn::sim::World& world = simulation->world();
-    for (const std::size_t index : indexes)
-        placeIfMoved(scene, index, world, movedBefore, false, movedNow);
+void LotLife::nextPlacingPass(bool firstOfPlacing) {
+    // The count starts again well before it wraps, and only where no pass asks about the one before.
+    if (firstOfPlacing && placingPass > std::numeric_limits<std::uint32_t>::max() - std::uint32_t(2 * kPasses)) {
+        std::fill(movedInPass.begin(), movedInPass.end(), std::array<std::uint32_t, 2>{});
+        placingPass = 1;
+    }
+    ++placingPass;
 }
 
-void LotLife::placeIfMoved(Scene& scene, std::size_t index, const wrn::sim::World& world,
-                           const std::set<std::uint32_t>& movedBefore, bool firstPass,
-                           std::set<std::uint32_t>& movedNow) {
+bool LotLife::placeIfMoved(Scene& scene, std::size_t index, const wrn::sim::World& world, bool firstPass) {
     const PlacedObject& object = scene.placedObjects[index];
-    if (object.objectId > kLastSimulationId || !validInstance(scene, object.instance)) return;
+    if (object.objectId > kLastSimulationId || !validInstance(scene, object.instance)) return false;
     const auto id = std::int16_t(object.objectId);
     const SimObject* simulated = world.findIncludingRemoved(id);
     const KnownPlace now = stateOf(simulated, keptByHand.contains(id));
     if (knownPlaces.size() <= std::size_t(id)) knownPlaces.resize(std::size_t(id) + 1);
     KnownPlace& record = knownPlaces[std::size_t(id)];
-    const bool containerMoved = now.container >= 1 && movedBefore.contains(std::uint32_t(now.container));
-    if (!decideMove(record, now, firstPass, containerMoved)) return;
+    // The first pass of a placing has no pass before it.
+    const bool containerMoved =
+        !firstPass && now.container >= 1 && movedIn(movedInPass, std::uint32_t(now.container), placingPass - 1);
+    if (!decideMove(record, now, firstPass, containerMoved)) return false;
     record = now;
-    movedNow.insert(object.objectId);
+    markMoved(movedInPass, std::uint32_t(id), placingPass);
     moveObject(scene, index, simulated);
+    return true;
 }
 
 // Finds where a moved object now stands and puts its instance there; an object a Zora carries goes onto the

@@ -381,12 +381,11 @@ void LotLife::poseZora(Actor& actor, const SimObject& zora, wrn::scene::Scene& s
                                               actorOf(scene.objectActors, containerOf(zora)) != nullptr);
     rec.noteStarts(zora, actor.world, walking, seat, onActor, {containerOf(zora), slotOf(zora)});
     setLevels(actor, zora, scene);
-    relightZora(actor, zora, scene);
+    relightZora(actor, zora, rec, scene);
 }
 
 // Relighting is costly, so a Zora is relit only when its placement or level changed.
-void LotLife::relightZora(const Actor& actor, const SimObject& zora, wrn::scene::Scene& scene) {
-    OwnAnimations& rec = ownAnimations.at(static_cast<std::uint32_t>(actor.id));
+void LotLife::relightZora(const Actor& actor, const SimObject& zora, OwnAnimations& rec, wrn::scene::Scene& scene) {
     if (actor.world.m == rec.lastRelitPlace.m && zora.level == rec.lastRelitLevel) return;
     rec.lastRelitPlace = actor.world;
     rec.lastRelitLevel = zora.level;

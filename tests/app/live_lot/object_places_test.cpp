@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -212,6 +213,32 @@ TEST_F(ObjectPlaces, aChainNineDeepFollowsItsTableInTheSameFrame) {
     for (std::size_t k = 1; k < 9; ++k) {
         want = want * up;
         expectNear(drawn(ids[k]), want);
+    }
+}
+
+// The passes are counted over the live lot's life; the count starts again before it would wrap, and a chain still
+// follows its table in that frame.
+TEST_F(ObjectPlaces, aChainFollowsItsTableWhereverThePassCountStands) {
+    const std::vector<std::int16_t> ids = objects();
+    ASSERT_GE(ids.size(), 9u);
+    const Transform up = Transform::at(0, 0, 1, 0);
+    for (std::size_t k = 0; k < 9; ++k) {
+        placed(ids[k]).slots = {{.key = 1, .place = up}};
+        if (k > 0) putIn(ids[k], ids[k - 1], 0);
+    }
+    place();
+    constexpr std::uint32_t kLast = std::numeric_limits<std::uint32_t>::max();
+    for (const std::uint32_t count : {kLast - 18, kLast - 1, kLast}) {
+        SCOPED_TRACE(count);
+        life->placingPass = count;
+        simulated(ids[0]).x += kOne;
+        place();
+        EXPECT_EQ(life->movedInstances.size(), 9u);
+        Transform want = drawn(ids[0]);
+        for (std::size_t k = 1; k < 9; ++k) {
+            want = want * up;
+            expectNear(drawn(ids[k]), want);
+        }
     }
 }
 
