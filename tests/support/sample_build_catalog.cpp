@@ -35,6 +35,9 @@ void writeBuildCatalog(const std::filesystem::path& install) {
         catalog / "Scripts/walls.txt",
         fmt::format("catalogTextResource {}\nwall {}\nthumbnailResource 0 0x{:08X} 0x{:08X}\ncatalogTextIndex 0\n",
                     texts, kWallStyle, kLotUiPictures, kWallToolPicture));
+    writeFile(catalog / "Scripts/fireplaces.txt",
+              fmt::format("catalogtextresource {}\nfireplace {}\nmantle {}\ncatalogtextindex 5\n", texts, kFireplace,
+                          kFireplaceObject));
     writeFile(
         catalog / "Scripts/modularstairs.txt",
         fmt::format("catalogtextresource {}\nmodularstairs 1\nobjectid step 5A000019\ncatalogtextindex 1\n", texts));
@@ -66,7 +69,10 @@ std::vector<RawEntry> buildCatalogUiEntries() {
                                   {1, "Flattens the ground."},
                                   {1, "35"},
                                   {1, "Sample fence"},
-                                  {1, "Marks the yard."}};
+                                  {1, "Marks the yard."},
+                                  {1, std::to_string(kFireplaceFacts.price)},
+                                  {1, kFireplaceFacts.name},
+                                  {1, kFireplaceFacts.description}};
     std::vector<std::uint8_t> rgba;
     for (int k = 0; k < kWallToolPictureSide * kWallToolPictureSide; ++k)
         rgba.insert(rgba.end(), {kWallToolColour[0], kWallToolColour[1], kWallToolColour[2], 255});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/raw_package.h"
+#include "support/sample_install.h"
 
 #include <array>
 #include <cstdint>
@@ -8,8 +9,9 @@
 #include <vector>
 
 // Build mode's catalogs of the sample install: the base game's build scripts ("Catalog/Scripts": one wall style with
-// one tool, the staircase, a foundation, the level tool and a fence) and pattern package ("Catalog/Patterns": two
-// floor coverings and a wall covering), with their texts and the wall tool's picture in the UI package.
+// one tool, the fireplace, the staircase, a foundation, the level tool and a fence) and pattern package
+// ("Catalog/Patterns": two floor coverings and a wall covering), with their texts and the wall tool's picture in the
+// UI package.
 namespace wrn::test::sample {
 
 inline constexpr const char* kBuildTextResource = "SampleBuildTexts"; // the texts' group name, hashed to its group
@@ -21,6 +23,13 @@ inline constexpr std::array<std::uint8_t, 3> kWallToolColour{170, 60, 150};
 inline constexpr std::int32_t kWallToolPrice = 70;
 inline constexpr const char* kWallToolName = "Sample wall";
 inline constexpr std::uint32_t kFence = 12;
+// The fireplace's script names its object type by the type's definition name. Its catalog shows the type's own
+// price and picture (no build-mode thumbnail is cached); neither object catalog lists the type.
+inline constexpr std::int32_t kFireplace = 1;
+inline constexpr std::uint32_t kFireplaceGuid = 0x5A00001B;
+inline constexpr const char* kFireplaceObject = "sample-fireplace";
+inline constexpr CatalogFacts kFireplaceFacts{
+    kFireplaceGuid, 0, 0, 0, 0, 450, "Sample fireplace", "Warms the room it stands in.", {200, 90, 30}};
 inline constexpr std::uint32_t kTileFloor = 0x5A0000C1;
 inline constexpr std::uint32_t kWoodFloor = 0x5A0000C2;
 inline constexpr std::uint32_t kPaintWall = 0x5A0000C3;

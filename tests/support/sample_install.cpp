@@ -302,11 +302,17 @@ ObjfSpec functions(bool zora, Portal portal) {
     return spec;
 }
 
-// The type's catalog facts put into its definition words, with its catalog texts and picture beside its code.
-void addCatalogFacts(CodePackageBuilder& code, std::uint32_t guid, std::vector<std::uint16_t>& words) {
+const CatalogFacts* catalogFacts(std::uint32_t guid) {
+    if (guid == kFireplaceGuid) return &kFireplaceFacts;
     const auto facts = std::find_if(std::begin(kCatalog), std::end(kCatalog),
                                     [&](const CatalogFacts& listed) { return listed.guid == guid; });
-    if (facts == std::end(kCatalog)) return;
+    return facts == std::end(kCatalog) ? nullptr : facts;
+}
+
+// The type's catalog facts put into its definition words, with its catalog texts and picture beside its code.
+void addCatalogFacts(CodePackageBuilder& code, std::uint32_t guid, std::vector<std::uint16_t>& words) {
+    const CatalogFacts* facts = catalogFacts(guid);
+    if (!facts) return;
     for (const auto& [index, value] : {std::pair<std::size_t, std::uint16_t>{18, facts->price},
                                        {39, facts->rooms},
                                        {40, facts->functions},
@@ -722,6 +728,8 @@ void SampleInstall::writeInstall(const SampleInstallOptions& options) const {
     addType(base, kFlowerGuid, "flower", definitionWords(kFlowerGuid, kDefinitionWords, {{kGraphicWord, 1}}),
             answerTrue("main"), false);
     base.strings(codetype::kStr, groupOf(kFlowerGuid), kModelNames, {{1, "", ""}, {1, kFlowerModel, ""}});
+    addType(base, kFireplaceGuid, kFireplaceObject, definitionWords(kFireplaceGuid, kDefinitionWords),
+            answerTrue("main"), false);
     addDoor(base);
     addStaircase(base, options.stairHeadShelf);
     writeFile(install() / "Base/TZData/Res/Objects/objects.package", base.build());

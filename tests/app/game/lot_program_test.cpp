@@ -363,6 +363,47 @@ TEST_F(MenuGameProgram, theBuildCatalogsWallsCategoryShowsTheSampleWallToolsPict
     keepForAPerson(shot, "build.png");
 }
 
+// Build mode's fireplaces as a new player finds them: Build, the category of panel 9, then its fireplace button.
+// The grid lists the sample's fireplace, its cell showing the type's own picture, as no build-mode thumbnail is
+// cached for it.
+TEST_F(MenuGameProgram, theBuildCatalogsFireplaceButtonShowsTheSampleFireplace) {
+    using namespace wrn::test::sample;
+    LotScreens lot(install());
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
+    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
+    ASSERT_TRUE(build);
+    ui.setMode(LotUi::build);
+    ui.buildModePanel.setFireplaces({kFireplaceGuid});
+    const int category = screen.find(ui.buildModePanel.categoryFrame, 0xAA00);
+    const auto panel = clickablePoint(screen, category);
+    ASSERT_TRUE(panel);
+    ASSERT_EQ(ui.clicked(category), LotUi::Action::none);
+    ASSERT_EQ(ui.buildModePanel.panel, 9);
+    const int button = screen.find(ui.buildModePanel.area, 0xBA30);
+    const auto fireplaces = clickablePoint(screen, button);
+    ASSERT_TRUE(fireplaces);
+    ASSERT_EQ(ui.clicked(button), LotUi::Action::none);
+    const CatalogGrid& grid = ui.buildModePanel.grid;
+    ASSERT_EQ(grid.items, std::vector<std::uint32_t>{kFireplaceGuid});
+
+    const fs::path shot = temp / "fireplaces.png";
+    const wrn::test::ProgramOutput output =
+        playFirst(shot, {"--lot", "1", "--ui-click", build->first, build->second, "--ui-click", panel->first,
+                         panel->second, "--ui-click", fireplaces->first, fireplaces->second});
+    EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
+    const std::optional<wrn::tga::Pixels> picture = readPicture(shot);
+    ASSERT_TRUE(picture);
+    const wrn::ui::Point cell = screen.origin(grid.cells[0][0]);
+    const std::uint8_t colour[3] = {kFireplaceFacts.colour[0], kFireplaceFacts.colour[1], kFireplaceFacts.colour[2]};
+    for (const int d : {14, 22, 30})
+        EXPECT_LE(
+            distance(*picture, static_cast<std::uint32_t>(cell.x + d), static_cast<std::uint32_t>(cell.y + d), colour),
+            2)
+            << "the fireplace's picture at " << d;
+    keepForAPerson(shot, "fireplaces.png");
+}
+
 // The live panel as a new player opens its relationships tab: Live (the lot opens in buy mode), then the tab's button
 // on the maximised panel. The relationships page stands in the page holder with its every-relationship filter checked;
 // a second click on the button closes it.
