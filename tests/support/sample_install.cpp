@@ -99,7 +99,14 @@ constexpr std::uint8_t kMyPersonData = 18;
 constexpr std::uint8_t kAdd = 3;
 constexpr std::uint8_t kAssign = 5;
 
-constexpr std::int16_t kOwnIdData = 11; // object data
+constexpr std::int16_t kOwnIdData = 11;      // object data
+constexpr std::uint16_t kHeightsData = 4;    // the heights it may stand at: bit 0 the floor's
+constexpr std::uint16_t kPlacementData = 42; // where it may stand: bit 0 on floors, bit 1 on bare ground
+constexpr std::uint16_t kHandFlagsData = 43; // bit 1: the hand may pick it up
+constexpr std::int16_t kFloorHeight = 0x1;
+constexpr std::int16_t kOnFloorOrGround = 0x3;
+constexpr std::int16_t kMayPickUp = 0x2;
+constexpr const char* kLampModel = "sample-lamp"; // its look's model, which the scene side writes
 constexpr std::int16_t kPlanterFacing = 2;
 constexpr std::size_t kDirectionData = 1;
 constexpr std::size_t kLeadData = 19;
@@ -190,6 +197,17 @@ BhavSpec askOutfitTree() {
     tree.nodes.push_back(
         node(kLuaScript, kReturnTrue, kReturnTrue,
              {static_cast<std::uint8_t>(kScriptTexts), static_cast<std::uint8_t>(kScriptTexts >> 8), 1, 0, 0x02}));
+    return tree;
+}
+
+// A lamp's start when it is made during play, as the game's own lamps start: it may stand on floors and on bare
+// ground, at floor height, and the hand may pick it up again. The lot's own lamps keep what they were saved with.
+BhavSpec lampInitTree() {
+    BhavSpec tree;
+    tree.name = "lamp: init";
+    tree.nodes.push_back(expression(kMyObjectData, kPlacementData, kAssign, kLiteral, kOnFloorOrGround, 1));
+    tree.nodes.push_back(expression(kMyObjectData, kHeightsData, kAssign, kLiteral, kFloorHeight, 2));
+    tree.nodes.push_back(expression(kMyObjectData, kHandFlagsData, kAssign, kLiteral, kMayPickUp, kReturnTrue));
     return tree;
 }
 
@@ -330,13 +348,13 @@ void addCatalogFacts(CodePackageBuilder& code, std::uint32_t guid, std::vector<s
 
 // A type's definition, function table and start trees in its own group, with `main` as its main tree.
 void addType(CodePackageBuilder& code, std::uint32_t guid, const char* name, std::vector<std::uint16_t> words,
-             const BhavSpec& main, bool zora, Portal portal = Portal::None,
-             const BhavSpec& start = answerTrue("start")) {
+             const BhavSpec& main, bool zora, Portal portal = Portal::None, const BhavSpec& start = answerTrue("start"),
+             const BhavSpec& init = answerTrue("init")) {
     addCatalogFacts(code, guid, words);
     const std::uint32_t group = groupOf(guid);
     code.objd(group, kDefinitionInstance, words, name)
         .objf(group, kDefinitionInstance, functions(zora, portal))
-        .bhav(group, kInitTree, answerTrue("init"))
+        .bhav(group, kInitTree, init)
         .bhav(group, kMainTree, main)
         .bhav(group, kStartTree, start)
         .bhav(group, kAfterResetTree, answerTrue("after reset"));
@@ -713,16 +731,16 @@ void SampleInstall::writeInstall(const SampleInstallOptions& options) const {
     }
     if (options.lampsRecolour)
         base.strings(codetype::kStr, groupOf(kLampGuid), kMaterialNames, {{1, kFridgeColour, ""}});
+    // A lamp is drawn, when made during play, with the model its graphic number picks from its model-name list.
+    addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords, {{kGraphicWord, 1}}),
+            lampMainTree(options.lampsRecolour), false, Portal::None,
+            options.lampsAskAnOutfit ? askOutfitTree() : answerTrue("start"), lampInitTree());
+    base.strings(codetype::kStr, groupOf(kLampGuid), kModelNames, {{1, "", ""}, {1, kLampModel, ""}});
     if (options.lampsAskAnOutfit) {
-        addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords),
-                lampMainTree(options.lampsRecolour), false, Portal::None, askOutfitTree());
         const std::string source =
             "Asked = CachedNeighbor.new(" + std::to_string(kFirstNeighbor) + "):getOutfitProperty(1, 7)";
         base.strings(codetype::kStr, groupOf(kLampGuid), kScriptTexts, {{1, "lamp asks an outfit", source}});
         writeFile(install() / "Base/TZData/Res/ObjectScripts/objectscripts.package", RawPackageBuilder{}.build());
-    } else {
-        addType(base, kLampGuid, "lamp", definitionWords(kLampGuid, kDefinitionWords),
-                lampMainTree(options.lampsRecolour), false);
     }
     // A flower is drawn with the model its definition's graphic number picks from its model-name list.
     addType(base, kFlowerGuid, "flower", definitionWords(kFlowerGuid, kDefinitionWords, {{kGraphicWord, 1}}),
