@@ -19,6 +19,7 @@
 #include "app/start/menu_options.h"
 #include "app/tools/hand_seams.h"
 #include "app/tools/money_labels.h"
+#include "app/tools/wall_tool_plans.h"
 #include "audio/system/system.h"
 #include "content/build/wall_manager.h"
 #include "content/nhood/neighborhood_folders.h"
@@ -39,6 +40,7 @@
 #include "scene/effects/effect_models.h"
 #include "scene/model/image.h"
 #include "scene/model/scene.h"
+#include "scene/model/wall_info.h"
 #include "scene/nhood/neighborhood_beacons.h"
 #include "scene/nhood/painted_terrain.h"
 #include "scene/posing/scene_pose.h"
@@ -61,6 +63,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,7 +74,10 @@ struct Covering;
 }
 namespace wrn::scene {
 struct Assets;
-}
+class EffectPlayer;
+class PlayingEffect;
+struct SceneBuilder;
+} // namespace wrn::scene
 namespace wrn::sim {
 struct SimObject;
 class World;
@@ -130,6 +136,11 @@ struct GamePlatform {
     std::function<void()> showCursor = wrn::platform::showCursor;
     std::function<void()> hideCursor = wrn::platform::hideCursor;
     std::function<void(int&, int&)> firstWindowSize = wrn::platform::firstWindowSize;
+    // Control, Shift and Alt, each either key, held now.
+    std::function<std::array<bool, 3>()> modifiers = [] {
+        return std::array<bool, 3>{wrn::platform::ctrlHeld(), wrn::platform::keyHeld(wrn::platform::Key::Shift),
+                                   wrn::platform::altHeld()};
+    };
     // Tests give their own sound port; empty: the game's sound system.
     std::function<std::unique_ptr<SoundPort>()> makeSound;
 };
@@ -271,6 +282,51 @@ public:
     void setLotCamera(LotCamera kind);
     void toggleLotCamera(LotCamera kind);
 
+    // One wall of a wall change: where it stands, its style and the patterns of its two sides.
+    struct PlacedWall {
+        wrn::content::WallSegment segment{};
+        std::uint32_t style = 0;
+        std::string pattern1;
+        std::string pattern2;
+        bool operator==(const PlacedWall&) const = default;
+    };
+    using PostChange = std::pair<wrn::fencepostlayer::Post, wrn::fencepostlayer::Post>; // before, after
+    // One kept wall build or demolition; its index in the game's list is the id of the buy hand's walls change.
+    struct BuiltWalls {
+        std::vector<PlacedWall> walls;        // built, or taken away by a demolition
+        wrn::content::TerrainChanges terrain; // the levelling under new walls
+        bool demolished = false;
+        std::vector<std::pair<std::uint32_t, int>> soldObjects; // object, refund: what left with the walls
+        std::vector<wrn::fencepostlayer::Post> postsAdded;
+        std::vector<wrn::fencepostlayer::Post> postsRemoved;
+        std::vector<PostChange> postsChanged;
+    };
+    using Piece = WallTool::Piece;
+
+    // The wall and fence tool of build mode: the frame's step with the mouse ray (none while the tool has no
+    // point over the lot), the button, the polygon room's keys, and undo and redo of a kept change.
+    void updateWallTool(std::span<const std::uint8_t> marks, std::optional<std::array<float, 3>> ray);
+    void wallButton(bool down);
+    bool wallKey(wrn::platform::Key key);
+    void toggleBuiltWalls(unsigned id, bool redo);
+    // Makes the lot's wall model when there is none; every tool that edits walls calls it first.
+    void startWallManager();
+    // What a build style asks of its place, by what it is: a fence, a fence arch, a wall style or anything else.
+    static wrn::content::WallRules wallRules(const wrn::scene::Assets& assets,
+                                             const wrn::content::BuildScripts& scripts, std::uint32_t guid);
+    // Demolition and the sledgehammer: a click on something built, the fence under a scene point, the lit rail,
+    // the sledgehammer's highlight, an object sold with its wall, a release's puff and sound, and whether
+    // building is free.
+    void smashBuilt(const wrn::scene::Picker::Hit& hit, const std::array<float, 3>& point);
+    std::optional<std::pair<Piece, std::uint32_t>> fenceAt(const wrn::scene::Picker::Hit& hit,
+                                                           const std::array<float, 3>& point) const;
+    void lightRail(std::optional<std::size_t> rail);
+    std::optional<wrn::render::TileHighlight> smashHighlight(const wrn::scene::Picker::Hit& hit,
+                                                             const std::array<float, 3>& point);
+    std::optional<int> sellWithWall(std::uint32_t object);
+    void finishRelease();
+    bool buildFree() const;
+
     float uiScaleFactor() const { return uiScale; }
     wrn::ui::Size uiSize() const { return {uiWidth, uiHeight}; }
     wrn::ui::Point menuPosition() const { return {menuX, menuY}; }
@@ -406,6 +462,41 @@ private:
     bool modelHasPostTrans(const std::string& name);
     // Whether the object an instance draws stands, and whether it still exists.
     std::pair<bool, bool> instanceStands(int instance) const;
+    // The wall tool: the plan of the drag for a mode, the previews of a build and of a demolition (an empty plan
+    // takes each back), keeping what a release shows, and ending everything the tool shows.
+    WallTool::Plan wallPlan(WallTool::Mode mode) const;
+    void showPlannedWalls(const WallTool::Plan& plan);
+    void takeOutPlannedWalls();
+    void showDemolishPlan(const std::vector<Piece>& pieces);
+    void placeWalls();
+    void stopWallTool();
+    void dropWallTool();
+    void hoverWallCorner(std::span<const std::uint8_t> marks, const std::array<float, 3>& ray);
+    void placeWallMarker(const WallTool::Corner& corner);
+    void addPlannedPosts(std::uint32_t style, const std::vector<wrn::content::WallSegment>& run);
+    void takeBackDemolition();
+    // One segment of a demolish plan taken out, or its refusal codes added; false once the plan is refused.
+    bool demolishSegment(const wrn::content::WallSegment& segment, std::set<int>& codes);
+    void fixDemolishPosts(const std::vector<wrn::content::WallSegment>& segments);
+    // The height of a catalog fence's model, measured once per style.
+    float fenceHeight(std::uint32_t guid);
+    void showWallMarker(const std::string& name);
+    void startPuff();
+    void showRefusal(int code, const std::array<float, 3>& point);
+    // Why the wall may not go (codes ascending), with the objects that would leave with it added to `objects`.
+    std::vector<int> demolishRefusals(const wrn::content::WallSegment& segment, std::vector<std::uint32_t>& objects);
+    bool keepDemolished();
+    void smashWall(const wrn::scene::WallInfo& info, const std::array<float, 2>& point);
+    void smashSection(const Piece& piece, const std::array<float, 2>& point);
+    int selectionImage(const std::string& name);
+    std::optional<wrn::render::TileHighlight> wallHighlight(std::size_t instance, const std::array<float, 2>& point);
+    std::optional<wrn::render::TileHighlight> floorHighlight(int storey, const std::array<float, 2>& point);
+    // The steps of build tools still to come: floor support worked out again, floors and platform sides smashed,
+    // staircases deleted.
+    void supportChanged();
+    void smashFloor(int storey, const std::array<float, 2>& point);
+    bool deleteStaircase(std::uint32_t object, bool undoable);
+    bool smashPlatformSide(const wrn::content::WallSegment& segment);
     void makeLotDaylight(const LotBuilt& shown);
     void keepSurroundings(const LotBuilt& shown);
     void leaveNeighborhoodScreen();
@@ -706,6 +797,49 @@ private:
     std::map<std::string, bool> postTransModels;            // by model name; emptied when a lot is shown
     // Told each step of a build change by name as it starts, so that their order can be followed; empty in play.
     std::function<void(std::string_view step)> buildStepStarts;
+    // The wall tool: what the mouse is over and drags, the octagon, the mode, the marker and the puffs.
+    struct WallToolState {
+        std::optional<WallTool::Corner> hover;
+        std::optional<WallTool::Corner> dragStart; // present exactly while a drag is under way
+        std::array<float, 2> cursor{};             // the route point under the mouse, not snapped
+        std::optional<WallTool::Plan> octagon;
+        std::int32_t octagonSize = 3;
+        std::int32_t octagonTurn = 0; // in eighths
+        WallTool::Mode mode = WallTool::kLine;
+        WallTool::Mode lastMode = WallTool::kLine; // of the last frame that showed a plan
+        std::shared_ptr<wrn::scene::PlayingEffect> marker;
+        std::string markerName;
+        std::vector<std::shared_ptr<wrn::scene::PlayingEffect>> puffs;
+    };
+    // What the build preview put into the wall model and the ground, to take back.
+    struct WallPreview {
+        std::vector<wrn::content::WallSegment> planned;
+        std::vector<PlacedWall> placed;
+        std::vector<wrn::fencepostlayer::Post> postsAdded;
+        std::vector<PostChange> postsChanged;
+        wrn::content::TerrainChanges terrain;
+        bool allowed = true;
+    };
+    // What the demolish preview took out of the wall model and off the lot, to put back.
+    struct DemolishPreview {
+        std::vector<wrn::content::WallSegment> planned;
+        std::vector<PlacedWall> removed;
+        std::vector<wrn::fencepostlayer::Post> postsAdded;
+        std::vector<wrn::fencepostlayer::Post> postsRemoved;
+        std::vector<PostChange> postsChanged;
+        std::vector<std::pair<std::uint32_t, int>> objects; // object, refund
+        int refund = 0;
+        bool allowed = true;
+    };
+    WallToolState wallTool;
+    WallPreview wallPreview;
+    DemolishPreview demolishPreview;
+    std::vector<BuiltWalls> builtWalls;          // every wall change kept this visit
+    std::map<std::uint32_t, float> fenceHeights; // by fence style; emptied with a new wall model
+    PartOwner<wrn::scene::SceneBuilder> fenceBuilder = noPart<wrn::scene::SceneBuilder>();
+    std::map<std::string, int> selectionImages;      // lot scene images by texture name; -1: none came of it
+    std::optional<std::size_t> litRail;              // the fence rail instance shown lit
+    wrn::scene::EffectPlayer* toolEffects = nullptr; // the lot's effect player; none until the lot's effects come
 
     // 11. The lot's, pie menu's and neighborhood's screens and the cursors.
     PartOwner<LotUi> lotUi = noPart<LotUi>();
