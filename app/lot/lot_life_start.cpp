@@ -53,7 +53,10 @@ void Game::startLotLife() {
     lotLife = makePart<LotLife>(std::move(*loaded), *assets.get(), lotRouteModels);
     lotLife->loadZoraInBackground(install);
     // The hand holds ids of the lot it was used on: a new live lot starts it empty.
-    if (buyHand) *buyHand = BuyHand{};
+    if (buyHand) {
+        *buyHand = BuyHand{};
+        buyHand->wallsToggle = [this](unsigned id, bool redo) { toggleBuiltWalls(id, redo); };
+    }
     lotUi->gameOptions.freeWill = std::as_const(*lotLife).globals()[wrn::sim::global::kFreeWill] != 0;
     lotUi->gameOptions.showFreeWill();
     wireLotLife();

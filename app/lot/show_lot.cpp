@@ -28,6 +28,7 @@ void Game::showLot(LotBuilt shown) {
     lotRouteModels = std::move(shown.routeModels);
     lotRecord = std::move(shown.lot);
     postTransModels.clear(); // another lot may bring other models under the same names
+    dropWallTool();
     makeLotDaylight(shown);
     keepSurroundings(shown);
     setLotCameras(shown);

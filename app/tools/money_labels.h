@@ -50,6 +50,13 @@ public:
                int x, int y);
     void hide(wrn::ui::Screen& screen);
 
+    // What the labels show now, for those that check them.
+    bool priceShown(const wrn::ui::Screen& screen) const { return priceWindow >= 0 && screen.visible(priceWindow); }
+    bool noteShown(const wrn::ui::Screen& screen) const { return noteWindow >= 0 && screen.visible(noteWindow); }
+    const std::string& price() const { return priceText; }
+    const std::string& note() const { return noteText; }
+    bool tooExpensive() const { return expensive; }
+
 private:
     std::string& shownText(const int& handle);
 

@@ -57,6 +57,17 @@ public:
     void setNeighborhoodSky(const std::vector<scene::Image>&) override { calls.push_back("setNeighborhoodSky"); }
     void setSurroundings(const scene::Scene&) override { calls.push_back("setSurroundings"); }
     void setWaitForScreen(bool) override { calls.push_back("setWaitForScreen"); }
+    // Kept apart from `calls`, whose order frame tests read: the instances whose look was set, in order.
+    void setShapeColor(std::size_t instance, std::optional<std::array<float, 4>> color) override {
+        shapeColoured.push_back(instance);
+        RendererState::setShapeColor(instance, color);
+    }
+    void setRefusedLook(std::size_t instance, bool refused) override {
+        refusedLooks.push_back(instance);
+        RendererState::setRefusedLook(instance, refused);
+    }
+    std::vector<std::size_t> shapeColoured;
+    std::vector<std::size_t> refusedLooks;
 };
 
 // Hands `count` default instances over one by one, the way the game fills a renderer.

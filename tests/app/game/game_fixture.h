@@ -238,6 +238,34 @@ struct GameTestAccess {
     static const std::string& eyedropTipText(const Game& game) { return game.eyedropTipText; }
     static void keepWorldTip(Game& game, std::uint64_t now) { game.keepWorldTip(now); }
     static auto& lotRecord(Game& game) { return game.lotRecord; }
+    // The wall tool and demolition.
+    static auto& wallTool(Game& game) { return game.wallTool; }
+    static auto& wallPreview(Game& game) { return game.wallPreview; }
+    static auto& demolishPreview(Game& game) { return game.demolishPreview; }
+    static auto& builtWalls(Game& game) { return game.builtWalls; }
+    static auto& fenceHeights(Game& game) { return game.fenceHeights; }
+    static auto& selectionImages(Game& game) { return game.selectionImages; }
+    static auto& litRail(Game& game) { return game.litRail; }
+    static auto& toolEffects(Game& game) { return game.toolEffects; }
+    static auto& costLabels(Game& game) { return game.costLabels; }
+    static GamePlatform& platform(Game& game) { return game.platform; }
+    static WallTool::Plan wallPlan(const Game& game, WallTool::Mode mode) { return game.wallPlan(mode); }
+    static void showPlannedWalls(Game& game, const WallTool::Plan& plan) { game.showPlannedWalls(plan); }
+    static void showDemolishPlan(Game& game, const std::vector<Game::Piece>& pieces) { game.showDemolishPlan(pieces); }
+    static void stopWallTool(Game& game) { game.stopWallTool(); }
+    static float fenceHeight(Game& game, std::uint32_t guid) { return game.fenceHeight(guid); }
+    static std::vector<int> demolishRefusals(Game& game, const wrn::content::WallSegment& segment,
+                                             std::vector<std::uint32_t>& objects) {
+        return game.demolishRefusals(segment, objects);
+    }
+    static bool keepDemolished(Game& game) { return game.keepDemolished(); }
+    static void smashWall(Game& game, const wrn::scene::WallInfo& info, const std::array<float, 2>& point) {
+        game.smashWall(info, point);
+    }
+    static void smashSection(Game& game, const Game::Piece& piece, const std::array<float, 2>& point) {
+        game.smashSection(piece, point);
+    }
+    static int selectionImage(Game& game, const std::string& name) { return game.selectionImage(name); }
     // The sound.
     static SoundPort* sound(Game& game) { return game.sound.get(); }
     static void ensureAudio(Game& game) { game.ensureAudio(); }

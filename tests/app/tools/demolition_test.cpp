@@ -1,0 +1,239 @@
+#include "wall_game.h"
+
+#include "content/lot/storey_levels.h"
+#include "sim/core/sim_object.h"
+#include "sim/placement/placement_walls.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app::handtest {
+namespace {
+
+using Segment = wrn::content::WallSegment;
+constexpr int kSampleWallPrice = 55; // the sample walls' style, as the wall tool sells it
+
+class Demolition : public WallGame {
+protected:
+    Demolition() {
+        modifiers = {true, false, false}; // Control: the wall tool takes walls away
+        door = static_cast<std::uint32_t>(lot.sample().frontDoor());
+        sampleStyle = walls().styleOf(segment(2, 1, 3, 1));
+        screens().wallTools.push_back(wallToolOf(sampleStyle, kSampleWallPrice));
+    }
+
+    // Puts the object on the route tile with every wall need, and gives the first needed edge that holds a wall
+    // on the lot: the wall it stands in.
+    std::optional<Segment> standInWall(std::uint32_t id, int x, int y) {
+        wrn::sim::SimObject* found = object(id);
+        if (!found) return std::nullopt;
+        found->x = x << 16;
+        found->y = y << 16;
+        found->level = 1;
+        found->objectData[13] = static_cast<std::int16_t>(0xFFFF);
+        const short turn = static_cast<short>(((2 - found->objectData[1]) % 8 + 8) % 8);
+        for (const auto& edge : wrn::sim::PlacementWalls::neededEdges(0xFFFF, y, x, turn)) {
+            const Segment s{float(edge.x1), float(edge.y1), float(edge.x2), float(edge.y2), 0};
+            if (walls().has(s)) return s;
+        }
+        return std::nullopt;
+    }
+    wrn::sim::SimObject& firstZora() {
+        wrn::sim::SimObject* zora = object(static_cast<std::uint32_t>(lot.sample().zora().front()));
+        EXPECT_NE(zora, nullptr);
+        return *zora;
+    }
+    std::vector<int> refusalsOf(const Segment& s, std::vector<std::uint32_t>& objects) {
+        return GameTestAccess::demolishRefusals(*game, s, objects);
+    }
+
+    // The scene point whose route point is (x, y).
+    std::array<float, 3> sceneOfRoute(float x, float y) {
+        const std::array<float, 3> origin = life->scenePointAt(0, 0, 1, scene());
+        const std::array<float, 3> along = life->sceneDirection(x, y);
+        return {origin[0] + along[0], origin[1] + along[1], origin[2] + along[2]};
+    }
+
+    std::uint32_t door = 0;
+    std::uint32_t sampleStyle = 0;
+};
+
+struct ZoraRow {
+    const char* what;
+    std::int16_t container;
+    std::int16_t parent;
+    std::vector<int> codes;
+};
+
+TEST_F(Demolition, aZoraBesideTheWallRefusesItUnlessItSitsInSomething) {
+    const Segment wall = segment(2, 2, 3, 2); // parts route tiles (2, 1) and (2, 2)
+    const ZoraRow rows[] = {{"standing", 0, 0, {75}}, {"in a container", 5, 0, {}}, {"held by another", 0, 3, {}}};
+    for (const ZoraRow& row : rows) {
+        wrn::sim::SimObject& zora = firstZora();
+        zora.x = 2 << 16;
+        zora.y = 1 << 16;
+        zora.level = 1;
+        zora.objectData[2] = row.container;
+        zora.objectData[34] = row.parent;
+        std::vector<std::uint32_t> objects;
+        EXPECT_EQ(refusalsOf(wall, objects), row.codes) << row.what;
+        EXPECT_TRUE(objects.empty()) << row.what;
+        zora.level = 2; // on the storey above it is never beside the wall
+        EXPECT_EQ(refusalsOf(wall, objects), (std::vector<int>{})) << row.what;
+    }
+}
+
+TEST_F(Demolition, anObjectNeedingTheWallGoesWithItOrRefusesIt) {
+    const std::optional<Segment> wall = standInWall(door, 7, 1);
+    ASSERT_TRUE(wall);
+    std::vector<std::uint32_t> objects;
+    EXPECT_EQ(refusalsOf(*wall, objects), (std::vector<int>{}));
+    EXPECT_EQ(objects, (std::vector<std::uint32_t>{life->handLead(door)}));
+    object(door)->objectData[62] = 1;
+    objects.clear();
+    EXPECT_EQ(refusalsOf(wall->reversed(), objects), (std::vector<int>{27}));
+    EXPECT_EQ(objects, (std::vector<std::uint32_t>{life->handLead(door)}));
+}
+
+TEST_F(Demolition, aWallWithADoorLeavesWithItAndRefundsBoth) {
+    const std::optional<Segment> wall = standInWall(door, 7, 1);
+    ASSERT_TRUE(wall);
+    const std::optional<LotLife::HandSale> sale = life->handSale(door);
+    const int refund = static_cast<int>(0.8 * kSampleWallPrice) + (sale ? sale->value : 0);
+    // The wall's two route corners, from the wall model's (y, x).
+    const std::array<int, 2> from{static_cast<int>(wall->y1), static_cast<int>(wall->x1)};
+    const std::array<int, 2> to{static_cast<int>(wall->y2), static_cast<int>(wall->x2)};
+    press(from[0], from[1]);
+    moveTo(float(to[0]), float(to[1]));
+    EXPECT_FALSE(walls().has(*wall));
+    EXPECT_EQ(labels().price(), costAmountText(-refund));
+    EXPECT_EQ(object(door), nullptr); // set aside with its wall
+    takeSounds();
+    release();
+    EXPECT_EQ(funds(), kFunds + refund);
+    ASSERT_EQ(hand().undoList.size(), 1u);
+    EXPECT_EQ(hand().undoList[0].kind, BuyHand::Change::Kind::walls);
+    EXPECT_EQ(hand().undoList[0].money, -refund);
+    EXPECT_EQ(floated(), (std::vector<Money>{{-refund, kMouse}}));
+    const std::vector<std::string> sounds = takeSounds();
+    EXPECT_EQ(sounds, (std::vector<std::string>{"playUi ui_object_sell", "playUi ui_build_wall_mup"}));
+    ASSERT_EQ(built().size(), 1u);
+    EXPECT_TRUE(built()[0].demolished);
+    EXPECT_EQ(built()[0].soldObjects.size(), 1u);
+
+    // Undone, the wall and its door are back and the refund is given back; redone, both go again.
+    ASSERT_TRUE(hand().undo(*life));
+    EXPECT_TRUE(walls().has(*wall));
+    EXPECT_NE(object(door), nullptr);
+    EXPECT_EQ(funds(), kFunds);
+    ASSERT_TRUE(hand().redo(*life));
+    EXPECT_FALSE(walls().has(*wall));
+    EXPECT_EQ(object(door), nullptr);
+    EXPECT_EQ(funds(), kFunds + refund);
+}
+
+TEST_F(Demolition, aRefusedDemolitionRemovesNothingAndRestoresAtRelease) {
+    const std::optional<Segment> wall = standInWall(door, 7, 1);
+    ASSERT_TRUE(wall);
+    object(door)->objectData[62] = 1;
+    fake.refusalLine = {kRefusalTable, 1};
+    press(static_cast<int>(wall->y1), static_cast<int>(wall->x1));
+    takeSounds();
+    moveTo(wall->y2, wall->x2);
+    EXPECT_TRUE(walls().has(*wall));
+    EXPECT_EQ(fake.refusals, (std::vector<wrn::test::FakeHandSeams::Refusal>{{27, 0, 0}}));
+    EXPECT_EQ(shownTip(), "Can't go there.");
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_error"}));
+    release();
+    EXPECT_TRUE(walls().has(*wall));
+    EXPECT_NE(object(door), nullptr);
+    EXPECT_TRUE(hand().undoList.empty());
+    EXPECT_EQ(funds(), kFunds);
+}
+
+TEST_F(Demolition, noWallIsPassedOverSilentlyAndSoAreWallsOfOtherTools) {
+    press(3, 3);
+    moveTo(5, 3); // open floor
+    EXPECT_TRUE(fake.refusals.empty());
+    EXPECT_TRUE(GameTestAccess::demolishPreview(*game).allowed);
+    release();
+    EXPECT_TRUE(hand().undoList.empty());
+
+    life->assets.buildScripts.wallStyles[sampleStyle].deleteTools = 0x02; // a roof's walls
+    press(2, 1);
+    moveTo(4, 1);
+    EXPECT_EQ(standing({segment(2, 1, 3, 1), segment(3, 1, 4, 1)}), (std::vector<bool>{true, true}));
+    EXPECT_TRUE(fake.refusals.empty());
+}
+
+TEST_F(Demolition, demolishingForFreeStillShowsTheRefund) {
+    noHousehold();
+    const Segment wall = segment(2, 1, 3, 1);
+    ASSERT_TRUE(walls().has(wall));
+    takeSounds();
+    drag({2, 1}, {3, 1});
+    EXPECT_FALSE(walls().has(wall));
+    EXPECT_EQ(funds(), kFunds);
+    const int refund = static_cast<int>(0.8 * kSampleWallPrice);
+    ASSERT_EQ(hand().undoList.size(), 1u);
+    EXPECT_EQ(hand().undoList[0].money, -refund);
+    EXPECT_EQ(floated(), (std::vector<Money>{{-refund, kMouse}}));
+    const std::vector<std::string> sounds = takeSounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "playUi ui_object_sell"), sounds.end());
+}
+
+TEST_F(Demolition, theSledgehammerTakesTheUnitPieceUnderTheClick) {
+    // A drawn wall of four tiles along route y = 1 from x = 2: the middle click takes one piece, one beyond its
+    // end the end piece.
+    struct Row {
+        float x;
+        Segment gone;
+    };
+    const Row rows[] = {{3.4f, segment(3, 1, 4, 1)}, {7.5f, segment(5, 1, 6, 1)}, {1.0f, segment(2, 1, 3, 1)}};
+    for (const Row& row : rows) {
+        const std::array<float, 3> a = sceneOfRoute(2, 1);
+        const std::array<float, 3> b = sceneOfRoute(6, 1);
+        wrn::scene::WallInfo info;
+        info.start = {a[0], a[1]};
+        info.end = {b[0], b[1]};
+        info.level = wrn::content::groundGridLevel(record());
+        ASSERT_TRUE(walls().has(row.gone));
+        const std::vector<bool> before =
+            standing({segment(2, 1, 3, 1), segment(3, 1, 4, 1), segment(4, 1, 5, 1), segment(5, 1, 6, 1)});
+        GameTestAccess::smashWall(*game, info, {row.x, 1.2f});
+        EXPECT_FALSE(walls().has(row.gone)) << row.x;
+        const std::vector<bool> after =
+            standing({segment(2, 1, 3, 1), segment(3, 1, 4, 1), segment(4, 1, 5, 1), segment(5, 1, 6, 1)});
+        EXPECT_EQ(std::count(before.begin(), before.end(), true) - std::count(after.begin(), after.end(), true), 1)
+            << row.x;
+        ASSERT_TRUE(hand().undo(*life));
+    }
+}
+
+TEST_F(Demolition, aRailIsLitOnceAndPutBackWhenAnotherIs) {
+    renderer.shapeColoured.clear();
+    renderer.refusedLooks.clear();
+    game->lightRail(1);
+    game->lightRail(1);
+    EXPECT_EQ(renderer.shapeColoured, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(renderer.refusedLooks, (std::vector<std::size_t>{1}));
+    game->lightRail(2);
+    EXPECT_EQ(renderer.shapeColoured, (std::vector<std::size_t>{1, 1, 2}));
+    EXPECT_EQ(renderer.refusedLooks, (std::vector<std::size_t>{1, 1, 2}));
+    EXPECT_EQ(scene().instances[1].shapeColor, (std::array<float, 4>{0, 0.5f, 0.5f, 0.9f}));
+    EXPECT_FALSE(scene().instances[1].refusedLook);
+    EXPECT_EQ(scene().instances[2].shapeColor, (std::array<float, 4>{0.5f, 0.5f, 0.5f, 0.9f}));
+    EXPECT_TRUE(scene().instances[2].refusedLook);
+}
+
+TEST_F(Demolition, aMissingSelectionTextureIsCachedAsNone) {
+    EXPECT_EQ(GameTestAccess::selectionImage(*game, "wall_selection_colors"), -1);
+    EXPECT_EQ(GameTestAccess::selectionImages(*game).at("wall_selection_colors"), -1);
+}
+
+} // namespace
+} // namespace app::handtest

@@ -1,0 +1,293 @@
+#include "wall_game.h"
+
+#include "content/lot/lot_reader.h"
+#include "scene/assets/assets.h"
+#include "scene/effects/effect_player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace app::handtest {
+namespace {
+
+using Segment = wrn::content::WallSegment;
+using Corner = WallTool::Corner;
+
+TEST(WallCoordinates, aPieceIsTheWallModelsSegmentWithItsAxesSwappedAStoreyLower) {
+    EXPECT_EQ(wallSegmentOf({{2, 3, 1}, {3, 3, 1}}), (Segment{3, 2, 3, 3, 0}));
+    EXPECT_EQ(wallSegmentOf({{4, 1, 2}, {5, 2, 2}}), (Segment{1, 4, 2, 5, 1}));
+    EXPECT_EQ(terrainCornerOf({2, 7, 1}), (wrn::content::TerrainCorner{7, 2, 0}));
+    const WallTool::Plan plan = WallTool::line({2, 2, 1}, 4, 2);
+    EXPECT_EQ(plannedSegments(plan), (std::vector<Segment>{{2, 2, 2, 3, 0}, {2, 3, 2, 4, 0}}));
+}
+
+struct RulesRow {
+    const char* what;
+    std::uint32_t guid;
+    wrn::content::WallRules rules;
+};
+
+class WallToolTest : public WallGame {};
+
+TEST_F(WallToolTest, wallRulesFollowWhatTheStyleIs) {
+    wrn::scene::Assets& assets = life->assets;
+    assets.fences[0x100] = {.isHalfWall = true};
+    assets.fences[0x101] = {.mayWalkOver = true, .bearsLoad = true, .isGreenhouse = true};
+    assets.fences[0x102] = {};
+    assets.buildScripts.fenceArchIds.insert(0x200);
+    wrn::content::WallStyle stage;
+    stage.mayPlaceDiagonally = false;
+    stage.requiresSupportUnderneath = false;
+    assets.buildScripts.wallStyles[300] = stage;
+    wrn::content::WallStyle wet;
+    wet.submersible = false;
+    wet.blocksLocomotion = false;
+    assets.buildScripts.wallStyles[0x300] = wet;
+    const RulesRow rows[] = {
+        {"a half wall", 0x100, {3, true, false, true, true, true}},
+        {"a greenhouse fence that bears loads and may be walked over", 0x101, {1, false, false, true, true, false}},
+        {"a plain fence", 0x102, {1, true, false, false, true, true}},
+        {"a fence arch", 0x200, {2, false, false, true, true, true}},
+        {"wall style 300", 300, {4, false, true, true, false, true}},
+        {"another wall style", 0x300, {0, true, false, true, true, false}},
+        {"style 301 without a script", 301, {5, true, true, true, true, true}},
+        {"an unknown GUID", 0x999, {0, true, true, true, true, true}},
+    };
+    for (const RulesRow& row : rows) {
+        const wrn::content::WallRules got = Game::wallRules(assets, assets.buildScripts, row.guid);
+        const wrn::content::WallRules& want = row.rules;
+        EXPECT_EQ((std::array<int, 6>{got.kind, got.mayPlaceDiagonally, got.submersible, got.requiresFlatBottom,
+                                      got.requiresSupportUnderneath, got.blocksLocomotion}),
+                  (std::array<int, 6>{want.kind, want.mayPlaceDiagonally, want.submersible, want.requiresFlatBottom,
+                                      want.requiresSupportUnderneath, want.blocksLocomotion}))
+            << row.what;
+    }
+}
+
+TEST_F(WallToolTest, theFenceLookupAnswersCatalogFencesWithTheirHeightMeasuredOnce) {
+    life->assets.fences[0x77] = {.post = "nopost", .isHalfWall = true, .bearsLoad = true, .postTileSpacing = 2};
+    wrn::content::WallManager& model = walls();
+    EXPECT_FALSE(model.fence(kStyle));
+    const std::optional<wrn::content::WallManager::Fence> fence = model.fence(0x77);
+    ASSERT_TRUE(fence);
+    EXPECT_TRUE(fence->halfWall);
+    EXPECT_EQ(fence->postTileSpacing, 2);
+    EXPECT_TRUE(fence->bearsLoad);
+    EXPECT_FALSE(fence->greenhouse);
+    EXPECT_EQ(fence->height, 0); // the install has no such model
+    GameTestAccess::fenceHeights(*game)[0x77] = 1.5f;
+    EXPECT_EQ(model.fence(0x77)->height, 1.5f); // kept, not measured again
+}
+
+TEST_F(WallToolTest, aDragPreviewsItsWallsAndReleaseKeepsAndPaysForThem) {
+    const std::vector<Segment> planned{segment(2, 2, 3, 2), segment(3, 2, 4, 2), segment(4, 2, 5, 2)};
+    ASSERT_EQ(standing(planned), (std::vector<bool>{false, false, false}));
+    press(2, 2);
+    moveTo(5.2f, 2.1f);
+    EXPECT_EQ(standing(planned), (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(labels().priceShown(GameTestAccess::screen(*game)));
+    EXPECT_EQ(labels().price(), costAmountText(3 * kWallPrice));
+    EXPECT_EQ(labels().note(), "3 x 0");
+    EXPECT_FALSE(labels().tooExpensive());
+    takeSounds();
+
+    release();
+    EXPECT_EQ(funds(), kFunds - 3 * kWallPrice);
+    ASSERT_EQ(hand().undoList.size(), 1u);
+    EXPECT_EQ(hand().undoList[0].kind, BuyHand::Change::Kind::walls);
+    EXPECT_EQ(hand().undoList[0].id, 0u);
+    EXPECT_EQ(hand().undoList[0].money, 3 * kWallPrice);
+    EXPECT_EQ(floated(), (std::vector<Money>{{3 * kWallPrice, kMouse}}));
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_object_buy", "playUi ui_build_wall_mup"}));
+    EXPECT_FALSE(labels().priceShown(GameTestAccess::screen(*game)));
+    ASSERT_EQ(built().size(), 1u);
+    EXPECT_EQ(built()[0].walls.size(), 3u);
+    EXPECT_EQ(built()[0].walls[0].pattern1, "plaster");
+
+    // The wall model saved them into the lot's records: a model made afresh over the lot has them.
+    wrn::content::WallManager again(record().wallGraphs, record().grids, record().wallLayer, record().wallPatterns,
+                                    wrn::content::wallBoundsOf(record()), life->assets.buildScripts);
+    for (const Segment& s : planned)
+        EXPECT_TRUE(again.has(s));
+}
+
+TEST_F(WallToolTest, aRunWithTooLittleMoneyShowsExpensiveAndIsRefusedAtRelease) {
+    wrn::sim::setFunds(life->globals(), 2 * kWallPrice);
+    fake.refusalLine = {kRefusalTable, 2};
+    press(2, 2);
+    moveTo(5, 2);
+    EXPECT_TRUE(labels().tooExpensive());
+    takeSounds();
+    release();
+    EXPECT_EQ(fake.refusals, (std::vector<wrn::test::FakeHandSeams::Refusal>{{22, 0, 0}}));
+    EXPECT_EQ(shownTip(), "Not enough room.");
+    const std::array<float, 3> cursor = life->scenePointAt(5, 2, 1, scene());
+    EXPECT_EQ(GameTestAccess::worldTip(*game).point, cursor);
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_error"}));
+    EXPECT_EQ(standing({segment(2, 2, 3, 2), segment(4, 2, 5, 2)}), (std::vector<bool>{false, false}));
+    EXPECT_TRUE(hand().undoList.empty());
+    EXPECT_TRUE(built().empty());
+    EXPECT_EQ(funds(), 2 * kWallPrice);
+}
+
+TEST_F(WallToolTest, aDragBackToItsStartPlacesNothing) {
+    press(2, 2);
+    moveTo(4, 2);
+    moveTo(2.2f, 1.9f);
+    EXPECT_EQ(standing({segment(2, 2, 3, 2)}), (std::vector<bool>{false}));
+    takeSounds();
+    release();
+    EXPECT_EQ(funds(), kFunds);
+    EXPECT_TRUE(hand().undoList.empty());
+    EXPECT_TRUE(built().empty());
+    EXPECT_TRUE(floated().empty());
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{}));
+}
+
+TEST_F(WallToolTest, wallsAlreadyStandingAreNeitherPlacedAgainNorCharged) {
+    drag({3, 2}, {4, 2});
+    ASSERT_EQ(funds(), kFunds - kWallPrice);
+    drag({2, 2}, {5, 2});
+    EXPECT_EQ(funds(), kFunds - 3 * kWallPrice);
+    ASSERT_EQ(built().size(), 2u);
+    EXPECT_EQ(built()[1].walls.size(), 2u);
+    EXPECT_EQ(hand().undoList.back().money, 2 * kWallPrice);
+}
+
+TEST_F(WallToolTest, buildingWithoutAHouseholdOrASelectedZoraIsFreeButRecorded) {
+    noHousehold();
+    ASSERT_TRUE(game->buildFree());
+    takeSounds();
+    drag({2, 2}, {5, 2});
+    EXPECT_EQ(funds(), kFunds);
+    EXPECT_TRUE(floated().empty());
+    ASSERT_EQ(hand().undoList.size(), 1u);
+    EXPECT_EQ(hand().undoList[0].money, 0);
+    const std::vector<std::string> sounds = takeSounds();
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "playUi ui_object_buy"), 0);
+    EXPECT_EQ(standing({segment(2, 2, 3, 2), segment(4, 2, 5, 2)}), (std::vector<bool>{true, true}));
+}
+
+TEST_F(WallToolTest, aSteadyDragAppliesItsPlanOnce) {
+    press(2, 2);
+    moveTo(4, 2);
+    // Taken out behind the tool's back: a frame that applied the plan again would put it back.
+    ASSERT_TRUE(walls().remove(segment(2, 2, 3, 2)));
+    for (int frame = 0; frame < 60; ++frame)
+        moveTo(4.1f, 2.2f);
+    EXPECT_EQ(standing({segment(2, 2, 3, 2), segment(3, 2, 4, 2)}), (std::vector<bool>{false, true}));
+}
+
+TEST_F(WallToolTest, shiftMidDragSwitchesToARoomAndReleaseKeepsTheLastModeShown) {
+    press(2, 2);
+    moveTo(4, 4);
+    EXPECT_EQ(GameTestAccess::wallPreview(*game).placed.size(), 2u); // the diagonal line
+    modifiers = {false, true, false};
+    moveTo(4, 4);
+    EXPECT_EQ(tool().mode, WallTool::kRoom);
+    EXPECT_EQ(GameTestAccess::wallPreview(*game).placed.size(), 8u);
+    EXPECT_EQ(labels().note(), "2 x 2");
+    modifiers = {};
+    release(); // no frame since: the room is what was shown
+    ASSERT_EQ(built().size(), 1u);
+    EXPECT_EQ(built()[0].walls.size(), 8u);
+    EXPECT_EQ(funds(), kFunds - 8 * kWallPrice);
+}
+
+TEST_F(WallToolTest, theOctagonShowsNothingUntilThePressThenItsTurnedSizedPlan) {
+    modifiers = {true, true, true};
+    moveTo(4, 12);
+    EXPECT_EQ(tool().mode, WallTool::kOctagonRoom);
+    EXPECT_TRUE(GameTestAccess::wallPreview(*game).placed.empty());
+    EXPECT_FALSE(labels().priceShown(GameTestAccess::screen(*game)));
+    game->wallButton(true);
+    moveTo(4.2f, 11.9f);
+    EXPECT_EQ(GameTestAccess::wallPreview(*game).placed.size(), 8u);
+    EXPECT_TRUE(labels().note().empty() || !labels().noteShown(GameTestAccess::screen(*game)));
+    EXPECT_EQ(tool().octagon, WallTool::octagonRoom({4, 12, 1}, 3, 0));
+
+    struct KeyRow {
+        wrn::platform::Key key;
+        bool used;
+        std::int32_t size;
+        std::int32_t turn;
+    };
+    using wrn::platform::Key;
+    const KeyRow rows[] = {{Key::Minus, true, 3, 0},  {Key::Equals, true, 4, 0}, {Key::Comma, true, 4, 2},
+                           {Key::Period, true, 4, 0}, {Key::Period, true, 4, 6}, {Key::A, false, 4, 6}};
+    for (const KeyRow& row : rows) {
+        EXPECT_EQ(game->wallKey(row.key), row.used);
+        EXPECT_EQ(tool().octagonSize, row.size);
+        EXPECT_EQ(tool().octagonTurn, row.turn);
+        EXPECT_EQ(tool().octagon, WallTool::octagonRoom({4, 12, 1}, row.size, row.turn));
+    }
+    modifiers = {};
+    frame();
+    EXPECT_FALSE(game->wallKey(Key::Comma)); // the turn keys only turn an octagon
+    EXPECT_TRUE(game->wallKey(Key::Minus));
+    EXPECT_EQ(tool().octagonSize, 3);
+}
+
+TEST_F(WallToolTest, aPressIsHeardByMode) {
+    takeSounds();
+    press(2, 2);
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_build_wall_mdown"}));
+    release();
+    modifiers = {true, false, false};
+    press(2, 2);
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_build_walldelete_mdown"}));
+}
+
+TEST_F(WallToolTest, theMarkerFollowsModeAndLookAndRestartsOnlyWhenItsNameChanges) {
+    wrn::effects::File effects;
+    effects.effects.emplace_back().level = 1;
+    for (const char* name : {"walldrawcreate", "walldrawcreateactive", "walldrawdemolishactive", "fencedrawcreate",
+                             "roomdrawcreate", "build_mode_tool_poof"})
+        effects.names[name] = {0};
+    wrn::scene::EffectPlayer player(effects, 1);
+    GameTestAccess::toolEffects(*game) = &player;
+    const auto marker = [this] { return tool().marker ? tool().marker->name : std::string("none"); };
+
+    moveTo(2, 2);
+    EXPECT_EQ(marker(), "walldrawcreate");
+    const auto first = tool().marker;
+    moveTo(3, 2);
+    EXPECT_EQ(tool().marker, first);
+    game->wallButton(true);
+    EXPECT_EQ(tool().puffs.size(), 1u);
+    moveTo(4, 2);
+    EXPECT_EQ(marker(), "walldrawcreateactive");
+    EXPECT_TRUE(first->stopping || !first->running);
+    modifiers = {true, false, false};
+    moveTo(4, 2);
+    EXPECT_EQ(marker(), "walldrawdemolishactive");
+    release();
+    modifiers = {false, true, false};
+    moveTo(4, 2);
+    EXPECT_EQ(marker(), "roomdrawcreate");
+    modifiers = {};
+    life->assets.fences[kStyle] = {};
+    moveTo(4, 2);
+    EXPECT_EQ(marker(), "fencedrawcreate");
+    screens().tool = LotUi::hand;
+    frame();
+    EXPECT_EQ(marker(), "none");
+    GameTestAccess::toolEffects(*game) = nullptr;
+}
+
+TEST_F(WallToolTest, leavingTheToolTakesThePreviewBack) {
+    press(2, 2);
+    moveTo(5, 2);
+    ASSERT_EQ(standing({segment(2, 2, 3, 2)}), (std::vector<bool>{true}));
+    screens().tool = LotUi::hand;
+    frame();
+    EXPECT_EQ(standing({segment(2, 2, 3, 2), segment(4, 2, 5, 2)}), (std::vector<bool>{false, false}));
+    EXPECT_FALSE(tool().dragStart);
+    EXPECT_FALSE(tool().hover);
+}
+
+} // namespace
+} // namespace app::handtest

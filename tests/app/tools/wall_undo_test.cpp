@@ -1,0 +1,120 @@
+#include "wall_game.h"
+
+#include "content/lot/build_records_writer.h"
+#include "formats/package/package_image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace app::handtest {
+namespace {
+
+using Segment = wrn::content::WallSegment;
+
+class WallUndo : public WallGame {
+protected:
+    // The lot's build records as a package writes them, and the funds. The wall model never gives a point or wall
+    // id back, so walls put back take new ids: the graphs are compared by where their walls stand, with their
+    // styles and side patterns, and their next-id counters set aside.
+    struct State {
+        std::vector<std::uint8_t> records;
+        std::map<std::uint32_t, std::vector<std::string>> walls;
+        std::int32_t funds = 0;
+        bool operator==(const State&) const = default;
+    };
+    State state() {
+        wrn::content::Lot lot = record();
+        State made;
+        for (auto& [instance, graph] : lot.wallGraphs) {
+            std::vector<std::string>& listed = made.walls[instance];
+            for (const wrn::wallgraph::Wall& wall : graph.walls) {
+                const wrn::wallgraph::Point* a = graph.point(wall.from);
+                const wrn::wallgraph::Point* b = graph.point(wall.to);
+                if (!a || !b) continue;
+                std::string style;
+                if (instance == kAllWallsGraph)
+                    for (const wrn::walllayer::Entry& entry : lot.wallLayer)
+                        if (entry.wallId == wall.id)
+                            style = std::to_string(entry.style) + " " + patternName(lot, entry.patternA) + " " +
+                                    patternName(lot, entry.patternB);
+                listed.push_back(std::to_string(a->x) + "," + std::to_string(a->y) + "-" + std::to_string(b->x) + "," +
+                                 std::to_string(b->y) + "@" + std::to_string(a->level) + " " + style);
+            }
+            std::sort(listed.begin(), listed.end());
+            graph = {};
+        }
+        lot.wallLayer.clear();
+        lot.roomWallCoverings.clear();
+        lot.wallGraph.reset();
+        lot.layerGraphs.clear();
+        lot.wallPatterns.clear();
+        wrn::dbpf::PackageImage image;
+        wrn::content::putBuildRecords(image, lot);
+        made.records = wrn::dbpf::writeImage(image);
+        made.funds = funds();
+        return made;
+    }
+    static std::string patternName(const wrn::content::Lot& lot, std::int16_t id) {
+        const auto found = lot.wallPatterns.find(static_cast<std::uint16_t>(id));
+        return found == lot.wallPatterns.end() ? "-" : found->second.name;
+    }
+};
+
+TEST_F(WallUndo, undoAndRedoOfABuildGiveTheLotBeforeAndAfter) {
+    const auto before = state();
+    drag({2, 2}, {2, 5});
+    const auto after = state();
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(hand().undo(*life));
+    EXPECT_EQ(standing({segment(2, 2, 2, 3), segment(2, 4, 2, 5)}), (std::vector<bool>{false, false}));
+    EXPECT_EQ(state(), before);
+    ASSERT_TRUE(hand().redo(*life));
+    EXPECT_EQ(standing({segment(2, 2, 2, 3), segment(2, 4, 2, 5)}), (std::vector<bool>{true, true}));
+    EXPECT_EQ(state(), after);
+}
+
+TEST_F(WallUndo, anIdPastTheListDoesNothing) {
+    drag({2, 2}, {4, 2});
+    const auto after = state();
+    game->toggleBuiltWalls(1, false);
+    game->toggleBuiltWalls(7, true);
+    EXPECT_EQ(state(), after);
+}
+
+// Seeded runs of random builds, rooms and demolitions: undoing every change gives the lot's records and funds as
+// they started, and redoing every one gives them as they ended.
+TEST_F(WallUndo, undoingEverythingGivesTheStartBack) {
+    const auto start = state();
+    for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> coordinate(2, 14);
+        std::uniform_int_distribution<int> operation(0, 2);
+        for (int step = 0; step < 12; ++step) {
+            const int kind = operation(random);
+            modifiers = {kind == 2, kind == 1, false};
+            const std::array<int, 2> from{coordinate(random), coordinate(random)};
+            drag(from, {coordinate(random), coordinate(random)});
+        }
+        modifiers = {};
+        const auto end = state();
+        const std::size_t changes = hand().undoList.size();
+        while (hand().undo(*life)) {
+        }
+        ASSERT_TRUE(hand().undoList.empty()) << "seed " << seed;
+        ASSERT_EQ(state(), start) << "seed " << seed << " after undoing " << changes;
+        while (hand().redo(*life)) {
+        }
+        ASSERT_EQ(state(), end) << "seed " << seed;
+        while (hand().undo(*life)) {
+        }
+        hand().redoList.clear();
+    }
+}
+
+} // namespace
+} // namespace app::handtest
