@@ -1,5 +1,7 @@
 #include "app/live_lot/zora_loader.h"
 
+#include "app/live_lot/kept_character.h"
+
 #include "diag/log.h"
 #include "scene/zora/slot_bones.h"
 #include "scene/zora/standing_poses.h"
@@ -22,24 +24,6 @@ template <typename Part> void appendPartsMoved(std::vector<Part>& to, std::vecto
 }
 
 void dropQueued(std::deque<std::int16_t>& order, std::int16_t id) { std::erase(order, id); }
-
-// The character state the build changes, put back however it ends.
-class KeptCharacter {
-public:
-    explicit KeptCharacter(wrn::scene::Assets& assets)
-        : assets(assets), group(assets.characterGroup), sceneGroup(assets.sceneCharacterGroup) {}
-    ~KeptCharacter() {
-        assets.characterGroup = group;
-        assets.sceneCharacterGroup = sceneGroup;
-    }
-    KeptCharacter(const KeptCharacter&) = delete;
-    KeptCharacter& operator=(const KeptCharacter&) = delete;
-
-private:
-    wrn::scene::Assets& assets;
-    std::optional<std::uint32_t> group;
-    std::optional<std::uint32_t> sceneGroup;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/live_lot/kept_character.h"
 #include "formats/nhood/faceshape.h"
 #include "scene/assets/assets.h"
 #include "scene/rig/rig.h"
@@ -26,24 +27,6 @@ class LotLife;
 std::function<std::uint32_t()>& processorTime();
 // The one generator behind made looks and age-ups, seeded from the processor time on first use.
 wrn::scene::OutfitRandom& outfitRandom();
-
-// The assets' current character, put back however the scope ends.
-class KeptCharacter {
-public:
-    explicit KeptCharacter(wrn::scene::Assets& assets)
-        : assets(assets), group(assets.characterGroup), sceneGroup(assets.sceneCharacterGroup) {}
-    ~KeptCharacter() {
-        assets.characterGroup = group;
-        assets.sceneCharacterGroup = sceneGroup;
-    }
-    KeptCharacter(const KeptCharacter&) = delete;
-    KeptCharacter& operator=(const KeptCharacter&) = delete;
-
-private:
-    wrn::scene::Assets& assets;
-    std::optional<std::uint32_t> group;
-    std::optional<std::uint32_t> sceneGroup;
-};
 
 // The rig's joint of each name, -1 for an empty name, a joint it lacks or no rig.
 std::vector<int> boneNodes(const wrn::scene::Rig* rig, const std::vector<std::string>& names);
