@@ -269,6 +269,17 @@ TEST_F(MenuGameProgram, thePauseButtonsClickSoundIsHeardUnlessMuted) {
     EXPECT_TRUE(heard(false)) << "only silence was written";
     EXPECT_FALSE(heard(true)) << "a muted run made a sound";
 }
+// Whether a catalog cell shows the picture of that colour along its diagonal, inside the cell's frame.
+template <typename Colour>
+void expectCellShows(const wrn::tga::Pixels& picture, wrn::ui::Point cell, const Colour& colour,
+                     const std::string& what) {
+    const std::uint8_t rgb[3] = {colour[0], colour[1], colour[2]};
+    for (const int d : {14, 22, 30})
+        EXPECT_LE(
+            distance(picture, static_cast<std::uint32_t>(cell.x + d), static_cast<std::uint32_t>(cell.y + d), rgb), 2)
+            << what << " at " << d;
+}
+
 // Whether the grid starts at the sub-panel's right edge in the picture: the panel's own colour from that edge up to
 // the first cell, along the cell's middle row.
 void expectGridFromTheSubPanelsEdge(const wrn::tga::Pixels& picture, wrn::ui::Screen& screen, int subPanel, int grid,
@@ -317,13 +328,8 @@ TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheape
     for (std::size_t i = 0; i < 2; ++i) {
         const CatalogFacts& facts = *std::find_if(std::begin(kCatalog), std::end(kCatalog),
                                                   [&](const CatalogFacts& f) { return f.guid == cheapestFirst[i]; });
-        const wrn::ui::Point cell = screen.origin(grid.cells[0][i]);
-        const std::uint8_t colour[3] = {facts.colour[0], facts.colour[1], facts.colour[2]};
-        for (const int d : {14, 22, 30})
-            EXPECT_LE(distance(*picture, static_cast<std::uint32_t>(cell.x + d), static_cast<std::uint32_t>(cell.y + d),
-                               colour),
-                      2)
-                << facts.name << " in cell " << i << " at " << d;
+        expectCellShows(*picture, screen.origin(grid.cells[0][i]), facts.colour,
+                        std::string(facts.name) + " in cell " + std::to_string(i));
     }
     expectGridFromTheSubPanelsEdge(*picture, screen, ui.buyModePanel.subPanels[0], grid.window, grid.cells[0][0],
                                    wrn::test::lot_ui::kBuy.colour);
@@ -354,13 +360,7 @@ TEST_F(MenuGameProgram, theBuildCatalogsWallsCategoryShowsTheSampleWallToolsPict
     EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
     const std::optional<wrn::tga::Pixels> picture = readPicture(shot);
     ASSERT_TRUE(picture);
-    const wrn::ui::Point cell = screen.origin(grid.cells[0][0]);
-    const std::uint8_t colour[3] = {kWallToolColour[0], kWallToolColour[1], kWallToolColour[2]};
-    for (const int d : {14, 22, 30})
-        EXPECT_LE(
-            distance(*picture, static_cast<std::uint32_t>(cell.x + d), static_cast<std::uint32_t>(cell.y + d), colour),
-            2)
-            << "the wall tool's picture at " << d;
+    expectCellShows(*picture, screen.origin(grid.cells[0][0]), kWallToolColour, "the wall tool's picture");
     expectGridFromTheSubPanelsEdge(*picture, screen, ui.buildModePanel.subPanels[0], grid.window, grid.cells[0][0],
                                    wrn::test::lot_ui::kBuild.colour);
     keepForAPerson(shot, "build.png");
@@ -397,13 +397,7 @@ TEST_F(MenuGameProgram, theBuildCatalogsFireplaceButtonShowsTheSampleFireplace) 
     EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
     const std::optional<wrn::tga::Pixels> picture = readPicture(shot);
     ASSERT_TRUE(picture);
-    const wrn::ui::Point cell = screen.origin(grid.cells[0][0]);
-    const std::uint8_t colour[3] = {kFireplaceFacts.colour[0], kFireplaceFacts.colour[1], kFireplaceFacts.colour[2]};
-    for (const int d : {14, 22, 30})
-        EXPECT_LE(
-            distance(*picture, static_cast<std::uint32_t>(cell.x + d), static_cast<std::uint32_t>(cell.y + d), colour),
-            2)
-            << "the fireplace's picture at " << d;
+    expectCellShows(*picture, screen.origin(grid.cells[0][0]), kFireplaceFacts.colour, "the fireplace's picture");
     keepForAPerson(shot, "fireplaces.png");
 }
 
