@@ -1,9 +1,13 @@
 #pragma once
 
 // The game program run as a player runs it, on the sample writer's install: its pictures and its output.
+#include "app/catalog/buy_panel.h"
+#include "app/catalog/catalog_grid.h"
 #include "app/lot_ui/lot_ui.h"
+#include "content/lot/lot_reader.h"
 #include "content/ui/ui_data.h"
 #include "support/program_output.h"
+#include "support/sample_install.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
 #include "support/x_display.h"
@@ -15,6 +19,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +119,45 @@ private:
         return screen;
     }
 };
+
+// The sample lamps a saved lot holds: where each stands (x, y) and its storey.
+inline std::vector<std::array<float, 3>> savedLamps(const fs::path& lotPackage) {
+    std::vector<std::array<float, 3>> lamps;
+    for (const wrn::content::LotObject& object : wrn::content::loadLot(lotPackage).objects)
+        if (object.type && object.type->guid == wrn::test::sample::kLampGuid)
+            lamps.push_back({object.saved.floats[4], object.saved.floats[5], static_cast<float>(object.saved.valueA)});
+    return lamps;
+}
+
+// Over the east room's floor in the sample lot's saved view, clear of its lamp, TV and phone.
+inline constexpr std::array<int, 2> kEastRoomFloor{900, 460};
+
+// A lamp bought as a new player buys one, as a run's arguments: Buy, the lamps' category, the sample lamp's cell,
+// then the pointer over the east room's floor, a press and a release there. Empty when a button can't be clicked.
+inline std::vector<std::string> buyALampClicks(const fs::path& install) {
+    LotScreens lot(install);
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
+    const auto buy = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuyButton));
+    ui.setMode(LotUi::buy);
+    ui.buyModePanel.setCatalog({{wrn::test::sample::kLampGuid, 0x80}});
+    const int category = screen.find(ui.buyModePanel.categoryFrame, 0xA800);
+    const auto lamps = clickablePoint(screen, category);
+    if (!buy || !lamps || ui.clicked(category) != LotUi::Action::none) return {};
+    const CatalogGrid& grid = ui.buyModePanel.grid;
+    if (grid.items != std::vector<std::uint32_t>{wrn::test::sample::kLampGuid}) return {};
+    const auto cell = clickablePoint(screen, screen.find(grid.cells[0][0], CatalogGrid::kCellCheck));
+    if (!cell) return {};
+    std::vector<std::string> clicks;
+    for (const auto& [x, y] : {*buy, *lamps, *cell})
+        clicks.insert(clicks.end(), {"--ui-click", x, y});
+    // The pointer moves there (kind 1), then presses (0) and releases (2), a second apart so that the held lamp
+    // follows it in a frame of its own.
+    for (const auto& [seconds, kind] : {std::pair{"1", "1"}, {"2", "0"}, {"2.2", "2"}})
+        clicks.insert(clicks.end(), {"--mouse-at", seconds, kind, std::to_string(kEastRoomFloor[0]),
+                                     std::to_string(kEastRoomFloor[1])});
+    return clicks;
+}
 
 // The built program as a new player starts it, on what the sample writer wrote.
 class MenuGameProgram : public testing::Test {

@@ -402,47 +402,18 @@ TEST_F(MenuGameProgram, theBuildCatalogsFireplaceButtonShowsTheSampleFireplace) 
 }
 
 // The sample's lamps that a lot package holds, each with its saved place (first, second) and storey.
-std::vector<std::array<float, 3>> savedLamps(const fs::path& lotPackage) {
-    std::vector<std::array<float, 3>> lamps;
-    for (const wrn::content::LotObject& object : wrn::content::loadLot(lotPackage).objects)
-        if (object.type && object.type->guid == wrn::test::sample::kLampGuid)
-            lamps.push_back({object.saved.floats[4], object.saved.floats[5], static_cast<float>(object.saved.valueA)});
-    return lamps;
-}
-
 // A lamp bought as a new player buys one: Buy, the lamps' category, the sample lamp's cell, then the pointer over an
 // empty floor tile of the east room, a press and a release there, and the lot saved. The saved lot holds one lamp
 // more, standing in the middle of its tile on the ground storey, the household paid the lamp's price, and the
 // picture shows the lamp where the pointer put it down.
 TEST_F(MenuGameProgram, aLampBoughtFromTheCatalogAndPutDownIsSavedOnItsTileAndPaidFor) {
     using namespace wrn::test::sample;
-    LotScreens lot(install());
-    wrn::ui::Screen& screen = lot.screen;
-    LotUi& ui = lot.ui;
-    const auto buy = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuyButton));
-    ASSERT_TRUE(buy);
-    ui.setMode(LotUi::buy);
-    ui.buyModePanel.setCatalog({{kLampGuid, 0x80}});
-    const int category = screen.find(ui.buyModePanel.categoryFrame, 0xA800);
-    const auto lamps = clickablePoint(screen, category);
-    ASSERT_TRUE(lamps);
-    ASSERT_EQ(ui.clicked(category), LotUi::Action::none);
-    const CatalogGrid& grid = ui.buyModePanel.grid;
-    ASSERT_EQ(grid.items, std::vector<std::uint32_t>{kLampGuid});
-    const auto cell = clickablePoint(screen, screen.find(grid.cells[0][0], CatalogGrid::kCellCheck));
-    ASSERT_TRUE(cell);
-
     const fs::path shipped = temp / "sample" / "Save" / "Neighborhoods" / "N001" / "Lots" / "N001_Lot1.package";
     const std::vector<std::array<float, 3>> before = savedLamps(shipped);
-    // Over the east room's floor in the lot's saved view, clear of its lamp, TV and phone.
-    constexpr std::array<int, 2> kFloor{900, 460};
     std::vector<std::string> extra{"--lot", "1"};
-    for (const auto& [x, y] : {*buy, *lamps, *cell})
-        extra.insert(extra.end(), {"--ui-click", x, y});
-    // The pointer moves there (kind 1), then presses (0) and releases (2), a second apart so that the held lamp
-    // follows it in a frame of its own.
-    for (const auto& [seconds, kind] : {std::pair{"1", "1"}, {"2", "0"}, {"2.2", "2"}})
-        extra.insert(extra.end(), {"--mouse-at", seconds, kind, std::to_string(kFloor[0]), std::to_string(kFloor[1])});
+    const std::vector<std::string> clicks = buyALampClicks(install());
+    ASSERT_FALSE(clicks.empty());
+    extra.insert(extra.end(), clicks.begin(), clicks.end());
     extra.insert(extra.end(), {"--run", "3", "--save-lot"});
     const fs::path shot = temp / "bought.png";
     const wrn::test::ProgramOutput output = playFirst(shot, extra);
@@ -468,7 +439,8 @@ TEST_F(MenuGameProgram, aLampBoughtFromTheCatalogAndPutDownIsSavedOnItsTileAndPa
     const wrn::test::SampleLook& look = *wrn::test::sampleLook(kLampGuid);
     const std::uint8_t colour[3] = {look.colour[0], look.colour[1], look.colour[2]};
     // Lit by the day and by its own light.
-    EXPECT_LE(distance(*picture, static_cast<std::uint32_t>(kFloor[0]), static_cast<std::uint32_t>(kFloor[1]), colour),
+    EXPECT_LE(distance(*picture, static_cast<std::uint32_t>(kEastRoomFloor[0]),
+                       static_cast<std::uint32_t>(kEastRoomFloor[1]), colour),
               40)
         << "the lamp under the pointer";
     keepForAPerson(shot, "bought.png");
