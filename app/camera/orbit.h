@@ -4,6 +4,7 @@
 #include "platform/events.h"
 #include "platform/keys.h"
 #include "render/interface/camera.h"
+#include "scene/nhood/hood_drift.h"
 
 #include <array>
 #include <cstdint>
@@ -109,6 +110,9 @@ void orbitGameStep(Orbit& orbit, unsigned milliseconds, int width, int height);
 void orbitGameStep(Orbit& orbit, unsigned milliseconds, int width, int height, const KeyHeld& keyHeld);
 // Moves the goal to the followed subject once it is more than 30 display points away on screen.
 void followSubject(Orbit& orbit, int width, int height);
+// One step of the neighborhood's idle drift: a leg's start folds the drawn yaw offset into the yaw, a yaw offset
+// replaces the drawn one, and a target goes through the constraint into the goal (none without a goal).
+void applyDrift(Orbit& orbit, const wrn::scene::HoodDrift::Step& step);
 // The window pixel position of a world point; (-1, -1) for a point at or behind the eye.
 std::array<float, 2> screenPoint(const wrn::render::Camera& camera, int width, int height,
                                  const std::array<float, 3>& point);

@@ -41,6 +41,7 @@
 #include "scene/model/image.h"
 #include "scene/model/scene.h"
 #include "scene/model/wall_info.h"
+#include "scene/nhood/hood_drift.h"
 #include "scene/nhood/neighborhood_beacons.h"
 #include "scene/nhood/painted_terrain.h"
 #include "scene/posing/scene_pose.h"
@@ -70,8 +71,9 @@
 #include <vector>
 
 namespace wrn::content {
+struct Broadcasts;
 struct Covering;
-}
+} // namespace wrn::content
 namespace wrn::scene {
 struct Assets;
 class EffectPlayer;
@@ -158,6 +160,7 @@ public:
         std::optional<wrn::camera::Config> freeCameraConfig{}; // the game's "CameraManNH"
         bool poolStyleSea = false;                             // the water it was built with
         bool poolStylePonds = false;
+        std::optional<wrn::scene::HoodDrift> drift{}; // the idle camera drift; none without a usable one
         wrn::scene::NeighborhoodBeacons beacons{};
         NeighborhoodUi::Content uiContent{};
         wrn::render::IRenderer::Prepared prepared{};
@@ -502,6 +505,9 @@ private:
     void leaveNeighborhoodScreen();
     void startLotLife();
     void wireLotLife();
+    // The lot's TV stations: made when its life starts, then played every lot frame by the live lot's clock.
+    void startTvStations();
+    void updateTvStations();
     void sendLotChanges();
     std::function<std::vector<wrn::xobj::Effect>(std::int16_t)> runningEffectsOf() const;
     void updateLot(std::uint64_t now);
@@ -690,6 +696,7 @@ private:
     std::uint64_t pendingLotAt = 0; // ns
     std::vector<std::pair<unsigned long, wrn::scene::Transform>> beaconPlaces;
     std::optional<wrn::camera::Config> freeCameraConfig; // a shown lot's "CameraMan"; the neighborhood keeps built's
+    std::optional<wrn::scene::HoodDrift> drift;          // the shown neighborhood's idle camera drift
     std::int32_t hoodCursor = 1;                         // 45 over a lot, 1 elsewhere
     std::uint32_t taggedLot = 0;
     std::optional<std::array<float, 2>> tagPoint; // UI points, not truncated
@@ -745,7 +752,10 @@ private:
     std::future<LoadedSimulation> lotSimulation;
     PartOwner<LotLife> lotLife = noPart<LotLife>();
     std::optional<wrn::sim::GameWideStore> gameWide;
+    std::shared_ptr<const wrn::content::Broadcasts> broadcasts; // loaded once a run; empty until the first lot lives
     PartOwner<TvStations> tvStations = noPart<TvStations>();
+    double tvClockMs = 0;                          // the live lot's clock at the last TV update
+    std::vector<std::future<void>> tvReadsFreeing; // each waits for the movie reads of stations the game dropped
     PartOwner<LotEffects> lotEffects = noPart<LotEffects>();
     PartOwner<LotDaylight> lotDaylight = noPart<LotDaylight>();
     std::future<void> lotFreeing;

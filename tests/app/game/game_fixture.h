@@ -147,6 +147,14 @@ struct GameTestAccess {
     static bool hasLotLife(const Game& game) { return game.lotLife != nullptr; }
     static LotLife* lotLife(Game& game) { return game.lotLife.get(); }
     static void startLotLife(Game& game) { game.startLotLife(); }
+    static void startTvStations(Game& game) { game.startTvStations(); }
+    static void updateTvStations(Game& game) { game.updateTvStations(); }
+    static auto& tvStations(Game& game) { return game.tvStations; }
+    static auto& broadcasts(Game& game) { return game.broadcasts; }
+    static double& tvClockMs(Game& game) { return game.tvClockMs; }
+    static auto& tvReadsFreeing(Game& game) { return game.tvReadsFreeing; }
+    static auto& drift(Game& game) { return game.drift; }
+    static void stepHoodOrbit(Game& game, float dt) { game.stepHoodOrbit(dt); }
     static bool hasLotDaylight(const Game& game) { return game.lotDaylight != nullptr; }
     static auto& lotDaylight(Game& game) { return game.lotDaylight; }
     static const auto& releasedPrepared(const Game& game) { return game.releasedPrepared; }
