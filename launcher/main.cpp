@@ -97,13 +97,16 @@ struct Program {
 bool takeEvents(Program& program) {
     bool running = true;
     bool scaleMayHaveChanged = false;
+    const SDL_WindowID ours = SDL_GetWindowID(program.window);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL3_ProcessEvent(&event);
         if (event.type == SDL_EVENT_QUIT) running = false;
-        // SDL2 underneath tells only that the window is on another display; the scale is asked again then.
-        if (event.type == SDL_EVENT_WINDOW_DISPLAY_CHANGED) scaleMayHaveChanged = true;
+        if (event.type == SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED && event.window.windowID == ours) {
+            scaleMayHaveChanged = true;
+        }
     }
+    // A change that leaves the scale as it was rebuilds nothing.
     if (scaleMayHaveChanged) {
         const float scale = contentScale(program.window);
         if (scale != program.scale) {

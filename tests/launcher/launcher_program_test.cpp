@@ -290,5 +290,24 @@ TEST_F(LauncherProgram, onADisplayOfScaleTwoTheWindowIsAtLeastTwiceAsWide) {
     EXPECT_GT(scaled.h, plain.h);
 }
 
+TEST_F(LauncherProgram, aChangeOfXftDpiWhileItRunsRefitsTheWindowToTheNewScale) {
+    ASSERT_EQ(test::displayProblem(), "");
+    writeSettings();
+    start();
+    const Geometry plain = window();
+    ASSERT_LT(plain.w, 1520);
+    const ServerDpi dpi(192);
+    ASSERT_TRUE(dpi.set());
+    const Geometry doubled = windowWhen([](const Geometry& now) { return now.w >= 1520; });
+    EXPECT_GE(doubled.w, 1520);
+    EXPECT_GT(doubled.h, plain.h);
+    // Back to scale 1: fonts, style and window as they were at the start, once the page has laid itself out
+    // again (its columns are measured in the frame before).
+    ASSERT_EQ(test::runProgram({"sh", "-c", "echo 'Xft.dpi: 96' | xrdb -merge"}), 0);
+    const Geometry back = windowWhen([&](const Geometry& now) { return now.w == plain.w && now.h == plain.h; });
+    EXPECT_EQ(back.w, plain.w);
+    EXPECT_EQ(back.h, plain.h);
+}
+
 } // namespace
 } // namespace wrn::launcher

@@ -17,6 +17,7 @@ namespace types = sdl2::event_types;
 static_assert(SDL_EVENT_QUIT == types::kQuit && SDL_EVENT_WINDOW_SHOWN == types::kWindowShown &&
               SDL_EVENT_WINDOW_MINIMIZED == types::kWindowMinimized &&
               SDL_EVENT_WINDOW_DISPLAY_CHANGED == types::kWindowDisplayChanged &&
+              SDL_EVENT_WINDOW_DISPLAY_SCALE_CHANGED == types::kWindowDisplayScaleChanged &&
               SDL_EVENT_KEY_DOWN == types::kKeyDown && SDL_EVENT_TEXT_INPUT == types::kTextInput &&
               SDL_EVENT_KEYMAP_CHANGED == types::kKeymapChanged && SDL_EVENT_MOUSE_MOTION == types::kMouseMotion &&
               SDL_EVENT_MOUSE_WHEEL == types::kMouseWheel);
@@ -104,7 +105,7 @@ void fill(const sdl2::InputEvent& in, SDL_Event& out) {
         out.text.text = lastText().c_str();
     } else if (in.type >= types::kMouseMotion && in.type <= types::kMouseWheel) {
         fillMouse(in, out);
-    } else if (in.type >= types::kWindowShown && in.type <= types::kWindowDisplayChanged) {
+    } else if (in.type >= types::kWindowShown && in.type <= types::kWindowDisplayScaleChanged) {
         out.window.data1 = in.data1;
         out.window.data2 = in.data2;
     }

@@ -33,12 +33,24 @@ bool init(std::uint32_t subsystems) {
     // SDL2 starts text input with the video subsystem; SDL3 leaves it off until a window asks.
     if (subsystems & SDL_INIT_VIDEO) {
         SDL_StopTextInput();
+        openResourceWatch();
     }
     return true;
 }
 
-void quit() { SDL_Quit(); }
-void quitSubsystems(std::uint32_t subsystems) { SDL_QuitSubSystem(subsystems); }
+void quit() {
+    closeResourceWatch();
+    dropMadeEvents();
+    SDL_Quit();
+}
+
+void quitSubsystems(std::uint32_t subsystems) {
+    SDL_QuitSubSystem(subsystems);
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        closeResourceWatch();
+        dropMadeEvents();
+    }
+}
 std::uint32_t startedSubsystems(std::uint32_t subsystems) { return SDL_WasInit(subsystems); }
 const char* error() { return SDL_GetError(); }
 void setError(const char* text) { SDL_SetError("%s", text); }
@@ -75,7 +87,7 @@ constexpr FlagPair kCommonFlags[] = {
 
 SDL_Window* sdlWindow(void* window) { return static_cast<SDL_Window*>(window); }
 
-std::mutex& glAskedMutex() {
+std::mutex& windowListsMutex() {
     static std::mutex mutex;
     return mutex;
 }
@@ -87,8 +99,14 @@ std::set<Uint32>& glAskedIds() {
 }
 
 bool askedForGl(SDL_Window* window) {
-    const std::lock_guard lock(glAskedMutex());
+    const std::lock_guard lock(windowListsMutex());
     return glAskedIds().count(SDL_GetWindowID(window)) != 0;
+}
+
+// Every window made through createWindow, in the order made: the ones that hear of a display scale change.
+std::vector<Uint32>& madeIds() {
+    static std::vector<Uint32> ids;
+    return ids;
 }
 
 } // namespace
@@ -108,19 +126,29 @@ void* createWindow(const char* title, int w, int h, std::uint64_t bits) {
     const bool asked = (bits & window_bits::kOpenGl) != 0;
     SDL_Window* window = asked ? SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags)
                                : static_cast<SDL_Window*>(createWindowForGpu(title, w, h, flags));
-    if (window != nullptr && asked) {
-        const std::lock_guard lock(glAskedMutex());
-        glAskedIds().insert(SDL_GetWindowID(window));
+    if (window != nullptr) {
+        const std::lock_guard lock(windowListsMutex());
+        madeIds().push_back(SDL_GetWindowID(window));
+        if (asked) {
+            glAskedIds().insert(SDL_GetWindowID(window));
+        }
     }
     return window;
 }
 
 void destroyWindow(void* window) {
     {
-        const std::lock_guard lock(glAskedMutex());
-        glAskedIds().erase(SDL_GetWindowID(sdlWindow(window)));
+        const std::lock_guard lock(windowListsMutex());
+        const Uint32 id = SDL_GetWindowID(sdlWindow(window));
+        glAskedIds().erase(id);
+        std::erase(madeIds(), id);
     }
     SDL_DestroyWindow(sdlWindow(window));
+}
+
+std::vector<std::uint32_t> programWindowIds() {
+    const std::lock_guard lock(windowListsMutex());
+    return {madeIds().begin(), madeIds().end()};
 }
 
 std::uint32_t windowId(void* window) { return SDL_GetWindowID(sdlWindow(window)); }

@@ -112,6 +112,17 @@ bool currentMode(int display, Mode& mode);
 // The X resource database's "Xft.dpi" as the server holds it now; 0 when it is absent or not X.
 float xftDpi(void* window);
 
+// The watch on the X resource database (sdl2_bridge_resources.cpp), open while the video subsystem is, under X.
+void openResourceWatch();
+void closeResourceWatch();
+bool resourceWatchOpen();
+// Whether the database changed since the change was last taken; taking it forgets it.
+bool resourceChangeWaiting();
+bool takeResourceChange();
+
+// The windows made through createWindow, the program's own, in the order they were made.
+std::vector<std::uint32_t> programWindowIds();
+
 void warpMouse(void* window, int x, int y);
 
 // The window's pixels as the X server holds them, R, G, B, A rows from the top; false when they can't be read.
@@ -199,6 +210,7 @@ constexpr std::uint32_t kWindowCloseRequested = 0x210;
 constexpr std::uint32_t kWindowHitTest = 0x211;
 constexpr std::uint32_t kWindowIccProfileChanged = 0x212;
 constexpr std::uint32_t kWindowDisplayChanged = 0x213;
+constexpr std::uint32_t kWindowDisplayScaleChanged = 0x214;
 constexpr std::uint32_t kKeyDown = 0x300;
 constexpr std::uint32_t kKeyUp = 0x301;
 constexpr std::uint32_t kTextEditing = 0x302;
@@ -233,9 +245,12 @@ struct InputEvent {
     std::int32_t data2 = 0;
 };
 
-// Skips events of the layer's own hidden windows.
+// Skips events of the layer's own hidden windows. A window on another display, and every program window when the
+// X resource database changed, also gets a display scale change (after SDL2's events of the moment).
 bool pollEvent(InputEvent& event);
-bool waitForEvent(int timeoutMs); // without taking it
+bool waitForEvent(int timeoutMs); // without taking it; a negative timeout waits for as long as it takes
+// Forgets the scale changes not yet handed out, so that none outlives the video subsystem.
+void dropMadeEvents();
 const std::uint8_t* keyboardState(int& count);
 std::uint16_t modState();
 std::uint32_t mouseState(int& x, int& y);

@@ -4,7 +4,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace wrn::sdl2 {
 
@@ -141,26 +143,93 @@ void translate(const SDL_Event& sdl, InputEvent& event) {
         event.windowId = sdl.window.windowID;
         event.data1 = sdl.window.data1;
         event.data2 = sdl.window.data2;
+        // SDL2 names the display by its index; the layer's display IDs count from 1.
+        if (event.type == types::kWindowDisplayChanged) {
+            event.data1 += 1;
+        }
         break;
     default:
         break;
     }
 }
 
-} // namespace
+// Events the layer makes itself, handed out before SDL2's next: SDL3's display scale changes.
+std::deque<InputEvent>& madeEvents() {
+    static std::deque<InputEvent> events;
+    return events;
+}
 
-bool pollEvent(InputEvent& event) {
-    SDL_Event sdl;
-    do {
-        if (SDL_PollEvent(&sdl) == 0) {
-            return false;
-        }
-    } while (sdl.type == SDL_WINDOWEVENT && isHiddenGlWindow(sdl.window.windowID));
-    translate(sdl, event);
+void addScaleChange(std::uint32_t windowId, std::uint64_t timestampNs) {
+    InputEvent event;
+    event.type = types::kWindowDisplayScaleChanged;
+    event.windowId = windowId;
+    event.timestampNs = timestampNs;
+    madeEvents().push_back(event);
+}
+
+bool takeMadeEvent(InputEvent& event) {
+    if (madeEvents().empty()) {
+        return false;
+    }
+    event = madeEvents().front();
+    madeEvents().pop_front();
     return true;
 }
 
-bool waitForEvent(int timeoutMs) { return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0; }
+// Between slices of SDL2's wait the resource watch, which SDL2 doesn't wait on, is looked at.
+constexpr Sint32 kWatchSliceMs = 50;
+
+} // namespace
+
+bool pollEvent(InputEvent& event) {
+    if (takeMadeEvent(event)) {
+        return true;
+    }
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl) != 0) {
+        if (sdl.type == SDL_WINDOWEVENT && isHiddenGlWindow(sdl.window.windowID)) {
+            continue;
+        }
+        translate(sdl, event);
+        // SDL2 tells only that the window is on another display, whose scale may differ: SDL3 says so too.
+        if (event.type == types::kWindowDisplayChanged) {
+            addScaleChange(event.windowId, event.timestampNs);
+        }
+        return true;
+    }
+    if (takeResourceChange()) {
+        const std::uint64_t now = SDL_GetTicks64() * 1000000u;
+        for (const std::uint32_t id : programWindowIds()) {
+            addScaleChange(id, now);
+        }
+    }
+    return takeMadeEvent(event);
+}
+
+bool waitForEvent(int timeoutMs) {
+    if (!madeEvents().empty() || resourceChangeWaiting()) {
+        return true;
+    }
+    if (!resourceWatchOpen()) {
+        return SDL_WaitEventTimeout(nullptr, timeoutMs) != 0;
+    }
+    const Uint64 start = SDL_GetTicks64();
+    while (true) {
+        Sint32 slice = kWatchSliceMs;
+        if (timeoutMs >= 0) {
+            const Uint64 waited = std::min<Uint64>(SDL_GetTicks64() - start, static_cast<Uint64>(timeoutMs));
+            slice = static_cast<Sint32>(std::min<Uint64>(static_cast<Uint64>(timeoutMs) - waited, kWatchSliceMs));
+        }
+        if (SDL_WaitEventTimeout(nullptr, slice) != 0 || resourceChangeWaiting()) {
+            return true;
+        }
+        if (timeoutMs >= 0 && SDL_GetTicks64() - start >= static_cast<Uint64>(timeoutMs)) {
+            return false;
+        }
+    }
+}
+
+void dropMadeEvents() { madeEvents().clear(); }
 
 const std::uint8_t* keyboardState(int& count) { return SDL_GetKeyboardState(&count); }
 std::uint16_t modState() { return static_cast<std::uint16_t>(SDL_GetModState()); }
