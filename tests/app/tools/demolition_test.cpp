@@ -1,5 +1,6 @@
 #include "wall_game.h"
 
+#include "content/build/floors.h"
 #include "content/lot/storey_levels.h"
 #include "sim/core/sim_object.h"
 #include "sim/placement/placement_walls.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace app::handtest {
@@ -49,13 +51,6 @@ protected:
     }
     std::vector<int> refusalsOf(const Segment& s, std::vector<std::uint32_t>& objects) {
         return GameTestAccess::demolishRefusals(*game, s, objects);
-    }
-
-    // The scene point whose route point is (x, y).
-    std::array<float, 3> sceneOfRoute(float x, float y) {
-        const std::array<float, 3> origin = life->scenePointAt(0, 0, 1, scene());
-        const std::array<float, 3> along = life->sceneDirection(x, y);
-        return {origin[0] + along[0], origin[1] + along[1], origin[2] + along[2]};
     }
 
     std::uint32_t door = 0;
@@ -211,6 +206,112 @@ TEST_F(Demolition, theSledgehammerTakesTheUnitPieceUnderTheClick) {
         EXPECT_EQ(std::count(before.begin(), before.end(), true) - std::count(after.begin(), after.end(), true), 1)
             << row.x;
         ASSERT_TRUE(hand().undo(*life));
+    }
+}
+
+// A wall of the lot's own graph, from route point (x1, y) one tile along x on the ground storey, kept in the wall
+// model's order (y first), wearing the style.
+void addGroundWall(wrn::wallgraph::WallGraph& graph, std::vector<wrn::walllayer::Entry>& layer, std::uint32_t style,
+                   float x1, float y) {
+    std::int32_t point = 1;
+    for (const wrn::wallgraph::Point& p : graph.points)
+        point = std::max(point, p.id + 1);
+    std::uint32_t wall = 1;
+    for (const wrn::wallgraph::Wall& w : graph.walls)
+        wall = std::max(wall, w.id + 1);
+    graph.points.push_back({point, y, x1, 0});
+    graph.points.push_back({point + 1, y, x1 + 1, 0});
+    graph.walls.push_back({.id = wall, .from = point, .to = point + 1});
+    layer.push_back({wall, style, -1, -1});
+}
+
+TEST_F(Demolition, theSledgehammerTakesAFenceOnlyUnderItsRailAndWithinHalfATile) {
+    constexpr std::uint32_t kFence = 0x5A00F001;
+    constexpr std::uint32_t kHalfWall = 0x5A00F002;
+    constexpr std::uint32_t kArch = 0x5A00F003;
+    life->assets.fences[kFence] = {};
+    life->assets.fences[kHalfWall] = {.isHalfWall = true};
+    life->assets.buildScripts.fenceArchIds.insert(kArch);
+    wrn::content::Lot& lot = record();
+    addGroundWall(lot.wallGraphs[0x18], lot.wallLayer, kFence, 2, 13);
+    addGroundWall(lot.wallGraphs[0x18], lot.wallLayer, kHalfWall, 6, 13);
+    addGroundWall(lot.wallGraphs[0x13], lot.archWallLayer, kArch, 10, 13);
+    wrn::scene::Scene& shown = GameTestAccess::lotScene(*game);
+    const auto placed = [&](const char* name) {
+        wrn::scene::Instance piece;
+        piece.name = name;
+        piece.level = wrn::content::gridIndex(lot, 0);
+        shown.instances.push_back(piece);
+        return shown.instances.size() - 1;
+    };
+    const std::size_t rail = placed("rail sample fence");
+    const std::size_t arch = placed("arch sample arch");
+    const std::size_t post = placed("post sample fence");
+    struct Row {
+        const char* what;
+        std::size_t instance;
+        std::uint32_t id;
+        std::array<float, 2> at;
+        std::optional<std::uint32_t> style; // the fence found, none when nothing is
+    };
+    const Row rows[] = {
+        {"on the fence's rail", rail, 0, {2.5f, 13.2f}, kFence},
+        {"0.4 beside it", rail, 0, {2.9f, 13.4f}, kFence},
+        {"0.6 beside it", rail, 0, {2.5f, 13.6f}, std::nullopt},
+        {"over the half wall", rail, 0, {6.5f, 13.0f}, std::nullopt},
+        {"over the arch", arch, 0, {10.5f, 13.1f}, kArch},
+        {"on a post, not a rail", post, 0, {2.5f, 13.0f}, std::nullopt},
+        {"a hit on an object", rail, 7, {2.5f, 13.0f}, std::nullopt},
+        {"past the scene's instances", shown.instances.size(), 0, {2.5f, 13.0f}, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        const auto found = game->fenceAt({row.instance, 1.0f, row.id}, sceneOfRoute(row.at[0], row.at[1]));
+        ASSERT_EQ(found.has_value(), row.style.has_value()) << row.what;
+        if (!found) continue;
+        EXPECT_EQ(found->second, *row.style) << row.what;
+        const int x = static_cast<int>(row.at[0]);
+        EXPECT_EQ(found->first, (WallTool::Piece{{x, 13, 1}, {x + 1, 13, 1}})) << row.what;
+    }
+}
+
+// The floored tile under the sledgehammer lit across it: the highlight's rows take the tile's corner to (0, 0) and
+// its neighbours along the two axes to (1, 0) and (0, 1); a tile with no floor is not lit.
+TEST_F(Demolition, theSledgehammerOverAFlooredTileLightsThatTile) {
+    const wrn::content::Lot& lot = record();
+    const int ground = wrn::content::groundGridLevel(lot);
+    std::optional<std::size_t> floor;
+    for (std::size_t i = 0; i < scene().instances.size() && !floor; ++i)
+        if (scene().instances[i].part == wrn::scene::Part::kFloor && scene().instances[i].level == ground) floor = i;
+    ASSERT_TRUE(floor) << "the sample house has a ground floor";
+    std::optional<std::array<int, 2>> floored;
+    std::optional<std::array<int, 2>> bare;
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 16; ++y) {
+            const bool has = !wrn::content::floorPatternAt(lot, ground, x, y, 0).empty();
+            (has ? floored : bare) = (has ? floored : bare).value_or(std::array<int, 2>{x, y});
+        }
+    ASSERT_TRUE(floored && bare);
+    const auto lit = [&](const std::array<int, 2>& tile) {
+        return game->smashHighlight({*floor, 1.0f, 0}, sceneOfRoute(tile[0] + 0.5f, tile[1] + 0.5f));
+    };
+    EXPECT_FALSE(lit(*bare));
+    const std::optional<wrn::render::TileHighlight> highlight = lit(*floored);
+    ASSERT_TRUE(highlight);
+    EXPECT_FALSE(highlight->onWall);
+    EXPECT_EQ(highlight->level, ground);
+    EXPECT_EQ(highlight->strength, 0.25f);
+    const auto tileOf = [&](int dx, int dy) {
+        const std::array<float, 3> p = life->scenePointAt(static_cast<float>((*floored)[0] + dx),
+                                                          static_cast<float>((*floored)[1] + dy), 1, scene());
+        const auto row = [&p](const std::array<float, 4>& r) { return r[0] * p[0] + r[1] * p[1] + r[2] * p[2] + r[3]; };
+        return std::array<float, 2>{row(highlight->uRow), row(highlight->vRow)};
+    };
+    for (const auto& [dx, dy, want] : {std::tuple{0, 0, std::array<float, 2>{0, 0}},
+                                       {1, 0, std::array<float, 2>{1, 0}},
+                                       {0, 1, std::array<float, 2>{0, 1}}}) {
+        const std::array<float, 2> got = tileOf(dx, dy);
+        EXPECT_NEAR(got[0], want[0], 1e-4f) << dx << dy;
+        EXPECT_NEAR(got[1], want[1], 1e-4f) << dx << dy;
     }
 }
 

@@ -113,6 +113,12 @@ protected:
             found.push_back(walls().has(s));
         return found;
     }
+    // The scene point whose route point is (x, y), on the ground.
+    std::array<float, 3> sceneOfRoute(float x, float y) {
+        const std::array<float, 3> origin = life->scenePointAt(0, 0, 1, scene());
+        const std::array<float, 3> along = life->sceneDirection(x, y);
+        return {origin[0] + along[0], origin[1] + along[1], origin[2] + along[2]};
+    }
     // Building is free without a household and a selected Zora.
     void noHousehold() {
         life->simulation->world().currentLot.reset();

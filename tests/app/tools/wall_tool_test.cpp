@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -239,6 +241,97 @@ TEST_F(WallToolTest, aPressIsHeardByMode) {
     modifiers = {true, false, false};
     press(2, 2);
     EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_build_walldelete_mdown"}));
+}
+
+// The route x of each fence post of the style standing along route y on the ground storey, in order.
+std::vector<float> postsAlong(const wrn::content::Lot& lot, std::uint32_t style, float y) {
+    std::vector<float> along;
+    for (const wrn::fencepostlayer::Post& post : lot.fencePosts)
+        if (post.value == style && post.x == y && post.level == 0) along.push_back(post.y);
+    std::sort(along.begin(), along.end());
+    return along;
+}
+
+// A catalog fence drawn from (2, 2) to (5, 2): posts at both ends and every spacing, all taken back by the undo;
+// taking its last piece away moves the end post in.
+TEST_F(WallToolTest, aFenceRunStandsOnPostsAtItsEndsAndEverySpacingAndADemolishedPieceMovesThem) {
+    struct Row {
+        std::uint32_t spacing;
+        std::vector<float> posts;
+    };
+    const Row rows[] = {{0, {2, 5}}, {1, {2, 3, 4, 5}}, {2, {2, 4, 5}}};
+    for (const Row& row : rows) {
+        const std::uint32_t fence = 0x5A00F010 + row.spacing;
+        life->assets.fences[fence] = {.post = "nopost", .postTileSpacing = row.spacing};
+        screens().wallTools = {wallToolOf(fence, 5)};
+        const std::size_t before = record().fencePosts.size();
+        modifiers = {};
+        drag({2, 2}, {5, 2});
+        EXPECT_EQ(postsAlong(record(), fence, 2), row.posts) << row.spacing;
+        if (row.spacing == 0) {
+            modifiers = {true, false, false};
+            drag({4, 2}, {5, 2});
+            EXPECT_EQ(postsAlong(record(), fence, 2), (std::vector<float>{2, 4})) << "the end post moved in";
+            ASSERT_TRUE(hand().undo(*life));
+            EXPECT_EQ(postsAlong(record(), fence, 2), row.posts) << "the demolition undone";
+        }
+        ASSERT_TRUE(hand().undo(*life));
+        EXPECT_EQ(record().fencePosts.size(), before) << row.spacing;
+    }
+}
+
+// The tool's frame with the cursor's ray from the camera's eye through the ground at the route point.
+class WallHoverTest : public WallToolTest {
+protected:
+    void hoverAt(float x, float y) {
+        const std::array<float, 3> at = sceneOfRoute(x, y);
+        const std::array<float, 3> eye = GameTestAccess::orbit(*game).camera().eye;
+        std::array<float, 3> ray{at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+        const float length = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+        for (float& d : ray)
+            d /= length;
+        // The ground storey shown, as the game shows it with the upper storeys cut away.
+        const int ground = wrn::content::groundGridLevel(record());
+        std::vector<std::uint8_t> shown;
+        for (const wrn::scene::Instance& instance : scene().instances)
+            shown.push_back(instance.level <= ground ? 1 : 0);
+        game->updateWallTool(shown, ray);
+    }
+    bool wallsMeet(int x, int y) { return !walls().wallsAt(static_cast<float>(y), static_cast<float>(x), 0).empty(); }
+};
+
+// In the east room, clear of the upper floor over the west room, which the cursor's ray would meet first.
+TEST_F(WallHoverTest, aNewCornerUnderTheCursorMidDragIsHeardAndDemolishingHearsOnlyCornersWithWalls) {
+    hoverAt(10.1f, 10.2f);
+    ASSERT_TRUE(tool().hover);
+    EXPECT_EQ(*tool().hover, (Corner{10, 10, 1}));
+    EXPECT_EQ(takeSounds(), std::vector<std::string>{}) << "no drag yet";
+    game->wallButton(true);
+    takeSounds();
+    hoverAt(11.1f, 10.2f);
+    EXPECT_EQ(*tool().hover, (Corner{11, 10, 1}));
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_build_wall_section"}));
+    hoverAt(10.8f, 9.9f);
+    EXPECT_EQ(*tool().hover, (Corner{11, 10, 1}));
+    EXPECT_EQ(takeSounds(), std::vector<std::string>{}) << "the same corner";
+    release();
+
+    // A corner of the east room where walls meet and the one north of it where none do.
+    std::optional<Corner> walled;
+    for (int x = 9; x < 16 && !walled; ++x)
+        for (int y = 9; y < 15 && !walled; ++y)
+            if (wallsMeet(x, y) && !wallsMeet(x, y - 1)) walled = Corner{x, y, 1};
+    ASSERT_TRUE(walled) << "the sample house has walls";
+    modifiers = {true, false, false};
+    const auto inside = [&] { hoverAt(static_cast<float>(walled->x) - 0.1f, walled->y - 1.1f); };
+    inside();
+    game->wallButton(true);
+    takeSounds();
+    hoverAt(static_cast<float>(walled->x) + 0.1f, static_cast<float>(walled->y));
+    ASSERT_EQ(*tool().hover, *walled);
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_build_walldelete_section"}));
+    inside();
+    EXPECT_EQ(takeSounds(), std::vector<std::string>{}) << "no wall meets there";
 }
 
 TEST_F(WallToolTest, theMarkerFollowsModeAndLookAndRestartsOnlyWhenItsNameChanges) {
