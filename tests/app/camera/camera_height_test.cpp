@@ -83,7 +83,9 @@ TEST(CameraHeight, theSurfaceBelowIsTheHighestShownFloorRoofOrGroundUnder200) {
         shown[upperFloor] = row.upperFloorShown ? 1 : 0;
         const std::optional<float> found = height.surfaceBelow(scene, shown, kTurnedLot, row.x, row.y);
         ASSERT_EQ(found.has_value(), row.expected.has_value()) << row.name;
-        if (found) EXPECT_NEAR(*found, *row.expected, 1e-4f) << row.name;
+        if (found) {
+            EXPECT_NEAR(*found, *row.expected, 1e-4f) << row.name;
+        }
     }
     EXPECT_EQ(height.triangles().size(), 8u) << "terrain, floors and roof; no wall";
 

@@ -116,8 +116,9 @@ TEST_F(BuildPanelTest, eachButtonListsItsRowUnderItsKey) {
         EXPECT_EQ(screen->width(window), right(panel.grid.window)) << c.name;
         EXPECT_FALSE(checked(in(BuildPanel::kHome))) << c.name;
         for (const BuildPanel::CatalogButton& row : BuildPanel::catalogButtons())
-            if (row.panel == c.panel && row.button)
+            if (row.panel == c.panel && row.button) {
                 EXPECT_EQ(checked(screen->find(subPanel(c.panel), row.button)), row.button == button) << c.name;
+            }
         EXPECT_EQ(panel.grid.checked, c.items.front()) << c.name << ": the first item is picked";
     }
 

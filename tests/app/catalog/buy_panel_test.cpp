@@ -96,7 +96,9 @@ TEST_F(BuyPanelTest, subCategoryButtonsAreGreyedWithoutObjectsAndTheChosenOneAlo
         panel.open();
         ASSERT_TRUE(panel.clicked(screen->find(panel.categoryFrame, c.categoryButton)));
         const int subPanel = panel.subPanels[static_cast<std::size_t>(c.categoryButton / 0x100 - 0xA1)];
-        if (c.chosenButton) ASSERT_TRUE(panel.clicked(screen->find(subPanel, c.chosenButton)));
+        if (c.chosenButton) {
+            ASSERT_TRUE(panel.clicked(screen->find(subPanel, c.chosenButton)));
+        }
         const std::string name = std::to_string(c.categoryButton) + "/" + std::to_string(c.chosenButton);
         for (const BuyPanel::Subcategory& pair : BuyPanel::kSubcategories) {
             const int button = screen->find(subPanel, pair.button);

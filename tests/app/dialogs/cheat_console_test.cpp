@@ -240,7 +240,9 @@ TEST_F(CheatConsoleTest, runOpensClosesAndExpandsByTheAnswer) {
         EXPECT_EQ(fresh.line, "");
         EXPECT_EQ(fresh.caret, 0u);
         EXPECT_EQ(fresh.history.empty() ? "" : fresh.history.back(), c.line);
-        if (c.openAfter) EXPECT_EQ(screen->visible(fresh.outputBox), fresh.expanded) << c.line;
+        if (c.openAfter) {
+            EXPECT_EQ(screen->visible(fresh.outputBox), fresh.expanded) << c.line;
+        }
         screen->remove(fresh.frame);
     }
 }

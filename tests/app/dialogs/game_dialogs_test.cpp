@@ -35,8 +35,11 @@ const std::vector<QueueCase> kQueueCases = {
 template <class Request, class Answer> void checkQueue(Answer answer, const char* kind) {
     for (const QueueCase& c : kQueueCases) {
         DialogQueue<Request, Answer> queue;
-        for (std::size_t k = 0; k < c.before.size(); ++k)
-            queue.entries.push_back({Request{static_cast<std::int16_t>(k + 1)}, c.before[k], Answer{}});
+        for (std::size_t k = 0; k < c.before.size(); ++k) {
+            Request request{};
+            request.asker = static_cast<std::int16_t>(k + 1);
+            queue.entries.push_back({request, c.before[k], Answer{}});
+        }
         answerShown(&queue, answer);
         ASSERT_EQ(queue.entries.size(), c.after.size()) << kind;
         for (std::size_t k = 0; k < c.after.size(); ++k) {

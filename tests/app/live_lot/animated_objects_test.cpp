@@ -216,7 +216,7 @@ TEST_F(AnimatedObjects, aNewAnimationAfterTheLastKeepsItsLastPoseUnlessItMovesTh
     EXPECT_EQ(clipNames(*actor), std::vector<std::string>{"turning"}) << "a root move without morph targets";
 
     wrn::anim::Animation morphing = doorAnimation("first", 1000);
-    morphing.morphTargets.push_back({.type = 7, .name = "covers"});
+    morphing.morphTargets.push_back({.type = 7, .name = "covers", .channels = {}});
     addAnimation(morphing);
     life->animations.bindings.clear();
     animateAt(700);

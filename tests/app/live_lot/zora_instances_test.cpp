@@ -99,7 +99,9 @@ TEST_F(ZoraInstances, keptPartsAppendWhenFreshRefillAnEntryOtherwiseAndMakeNoEnt
         life->keepZoraParts(4, actor, c.fresh);
         const auto entry = life->zoraParts.find(4);
         EXPECT_EQ(entry != life->zoraParts.end(), c.after.has_value()) << c.name;
-        if (c.after && entry != life->zoraParts.end()) EXPECT_EQ(entry->second, *c.after) << c.name;
+        if (c.after && entry != life->zoraParts.end()) {
+            EXPECT_EQ(entry->second, *c.after) << c.name;
+        }
         EXPECT_EQ(life->changedInstances, (std::vector<std::uint64_t>{6, 9})) << c.name;
     }
 }

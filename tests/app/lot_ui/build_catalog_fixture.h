@@ -131,7 +131,9 @@ protected:
     void openBuildList(LotUi& ui, std::uint32_t index, std::uint32_t button = 0) {
         BuildPanel& panel = ui.buildModePanel;
         ASSERT_TRUE(panel.clicked(screen->find(panel.categoryFrame, BuildPanel::kFirstCategory + 0x100 * index)));
-        if (button != 0) ASSERT_TRUE(panel.clicked(screen->find(panel.subPanels.at(index), button)));
+        if (button != 0) {
+            ASSERT_TRUE(panel.clicked(screen->find(panel.subPanels.at(index), button)));
+        }
     }
 
     wrn::test::MemoryCodeSource source;

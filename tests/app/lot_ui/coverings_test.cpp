@@ -126,7 +126,9 @@ TEST_F(Coverings, areFoundByGuidOrFileNameOfTheAskedKind) {
     for (const Row& row : rows) {
         const wrn::content::Covering* found = ui.covering(row.name, row.kind);
         ASSERT_EQ(found != nullptr, row.found.has_value()) << row.name;
-        if (found) EXPECT_EQ(found->guid, *row.found) << row.name;
+        if (found) {
+            EXPECT_EQ(found->guid, *row.found) << row.name;
+        }
     }
     EXPECT_EQ(ui.floorPrice("oak"), 3);
     EXPECT_EQ(ui.wallCoveringPrice("wall_brick"), 7);

@@ -126,8 +126,12 @@ TEST_F(LotUiNotifications, aClickOnABubbleIsTakenBeforeAnyPanelAndItsCloseButton
         EXPECT_EQ(lotUi->clicked(control), each.action) << std::hex << each.control;
         const bool closes = each.action == Action::closeNotification;
         EXPECT_EQ(lotUi->notificationClosing, closes);
-        if (closes) EXPECT_EQ(lotUi->clickedNotification, clicked);
-        if (each.action == Action::showSubject) EXPECT_EQ(lotUi->clickedSubject, 12);
+        if (closes) {
+            EXPECT_EQ(lotUi->clickedNotification, clicked);
+        }
+        if (each.action == Action::showSubject) {
+            EXPECT_EQ(lotUi->clickedSubject, 12);
+        }
 
         const std::int32_t before = world().notificationStamp;
         lotUi->closeClickedNotification(*life);

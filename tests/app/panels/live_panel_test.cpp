@@ -131,7 +131,9 @@ TEST_F(LivePanelTest, layoutPlacesTheWindowsForTheSizeAndTheOpenTab) {
         }
         EXPECT_EQ(screen->visible(under(kNeedsCorner)), !m && c.tab <= 1);
         EXPECT_EQ(screen->visible(under(kMaximizedNeedsCorner)), m && c.tab <= 1);
-        if (c.tab <= 1) EXPECT_EQ(place(m ? kMaximizedNeedsCorner : kNeedsCorner), (wrn::ui::Point{x, 136}));
+        if (c.tab <= 1) {
+            EXPECT_EQ(place(m ? kMaximizedNeedsCorner : kNeedsCorner), (wrn::ui::Point{x, 136}));
+        }
 
         const bool open = c.tab != 0;
         const int d = m ? 524 : 343;
