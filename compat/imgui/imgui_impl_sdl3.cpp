@@ -11,7 +11,19 @@ struct Platform {
     // A press seen since the last frame, so that a click shorter than a frame still reaches ImGui.
     std::array<bool, 3> pressed{};
     std::array<bool, 3> held{};
+    // By ImGui's cursor; null where the system has no such shape.
+    std::array<SDL_Cursor*, ImGuiMouseCursor_COUNT> cursors{};
+    ImGuiMouseCursor shownCursor = ImGuiMouseCursor_COUNT; // none set yet
 };
+
+// ImGui's cursors in its order: arrow, text, move, the four resizes, hand, not allowed.
+constexpr std::array<SDL_SystemCursor, ImGuiMouseCursor_COUNT> kSystemCursors = {
+    SDL_SYSTEM_CURSOR_DEFAULT,     SDL_SYSTEM_CURSOR_TEXT,      SDL_SYSTEM_CURSOR_MOVE,
+    SDL_SYSTEM_CURSOR_NS_RESIZE,   SDL_SYSTEM_CURSOR_EW_RESIZE, SDL_SYSTEM_CURSOR_NESW_RESIZE,
+    SDL_SYSTEM_CURSOR_NWSE_RESIZE, SDL_SYSTEM_CURSOR_POINTER,   SDL_SYSTEM_CURSOR_NOT_ALLOWED,
+};
+static_assert(ImGuiMouseCursor_TextInput == 1 && ImGuiMouseCursor_ResizeAll == 2 && ImGuiMouseCursor_Hand == 7 &&
+              ImGuiMouseCursor_NotAllowed == 8 && ImGuiMouseCursor_COUNT == 9);
 
 Platform* platform() { return static_cast<Platform*>(ImGui::GetIO().BackendPlatformUserData); }
 
@@ -69,6 +81,22 @@ void buttonEvent(Platform& state, const SDL_MouseButtonEvent& button) {
     if (button.down) state.pressed[index] = true;
 }
 
+// The shape ImGui asked for in the last frame, set only when it changes; hidden for none or a cursor ImGui draws.
+void updateCursor(Platform& state, const ImGuiIO& io) {
+    if (io.ConfigFlags & ImGuiConfigFlags_NoMouseCursorChange) return;
+    ImGuiMouseCursor wanted = ImGui::GetMouseCursor();
+    if (io.MouseDrawCursor) wanted = ImGuiMouseCursor_None;
+    if (wanted == state.shownCursor) return;
+    state.shownCursor = wanted;
+    if (wanted == ImGuiMouseCursor_None) {
+        SDL_HideCursor();
+        return;
+    }
+    SDL_Cursor* cursor = state.cursors[static_cast<size_t>(wanted)];
+    SDL_SetCursor(cursor != nullptr ? cursor : state.cursors[ImGuiMouseCursor_Arrow]);
+    SDL_ShowCursor();
+}
+
 } // namespace
 
 bool ImGui_ImplSDL3_InitForSDLRenderer(SDL_Window* window, SDL_Renderer* /*renderer*/) {
@@ -79,11 +107,17 @@ bool ImGui_ImplSDL3_InitForSDLRenderer(SDL_Window* window, SDL_Renderer* /*rende
     io.BackendPlatformUserData = state;
     io.BackendPlatformName = "imgui_impl_sdl3";
     mapKeys(io);
+    for (size_t i = 0; i < kSystemCursors.size(); ++i)
+        state->cursors[i] = SDL_CreateSystemCursor(kSystemCursors[i]);
+    if (state->cursors[ImGuiMouseCursor_Arrow] != nullptr) io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
     return true;
 }
 
 void ImGui_ImplSDL3_Shutdown() {
     ImGuiIO& io = ImGui::GetIO();
+    for (SDL_Cursor* cursor : platform()->cursors)
+        SDL_DestroyCursor(cursor);
+    io.BackendFlags &= ~ImGuiBackendFlags_HasMouseCursors;
     IM_DELETE(platform());
     io.BackendPlatformUserData = nullptr;
     io.BackendPlatformName = nullptr;
@@ -149,4 +183,5 @@ void ImGui_ImplSDL3_NewFrame() {
         io.MouseDown[i] = state->pressed[i] || state->held[i];
         state->pressed[i] = false;
     }
+    if (state->cursors[ImGuiMouseCursor_Arrow] != nullptr) updateCursor(*state, io);
 }

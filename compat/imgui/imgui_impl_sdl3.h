@@ -1,7 +1,8 @@
 #pragma once
 
 // Dear ImGui 1.86's platform back-end over SDL3's names: events into 1.86's input fields (KeyMap and KeysDown,
-// MouseDown, MouseWheel, the modifiers, typed text), and the display size, framebuffer scale and time each frame.
+// MouseDown, MouseWheel, the modifiers, typed text), and the display size, framebuffer scale, time and the mouse
+// cursor's shape each frame.
 
 #include <imgui.h>
 

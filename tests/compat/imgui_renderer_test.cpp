@@ -151,4 +151,28 @@ TEST_F(ImGuiRenderer, theFontTextureIsMadeAgainAfterAScaleChange) {
     EXPECT_GT(white, 80);
 }
 
+// The cursor ImGui asked for in a frame, as the next frame's start sets it.
+TEST_F(ImGuiRenderer, theMouseCursorTakesTheShapeImGuiAskedForInTheFrameBefore) {
+    EXPECT_TRUE(ImGui::GetIO().BackendFlags & ImGuiBackendFlags_HasMouseCursors);
+    const auto shownAfterAsking = [&](ImGuiMouseCursor cursor) {
+        frame([&](ImDrawList&) { ImGui::SetMouseCursor(cursor); });
+        frame([](ImDrawList&) {});
+        return SDL_CursorVisible() ? SDL_GetCursor() : nullptr;
+    };
+    SDL_Cursor* const text = shownAfterAsking(ImGuiMouseCursor_TextInput);
+    SDL_Cursor* const hand = shownAfterAsking(ImGuiMouseCursor_Hand);
+    SDL_Cursor* const arrow = shownAfterAsking(ImGuiMouseCursor_Arrow);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_NE(text, hand);
+    EXPECT_NE(text, arrow);
+    EXPECT_NE(hand, arrow);
+    EXPECT_EQ(shownAfterAsking(ImGuiMouseCursor_TextInput), text) << "each shape is made once";
+    EXPECT_EQ(shownAfterAsking(ImGuiMouseCursor_None), nullptr) << "hidden";
+    EXPECT_EQ(shownAfterAsking(ImGuiMouseCursor_Arrow), arrow);
+    ImGui::GetIO().MouseDrawCursor = true;
+    EXPECT_EQ(shownAfterAsking(ImGuiMouseCursor_Arrow), nullptr) << "ImGui draws the cursor itself";
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -123,6 +124,23 @@ TEST_F(SdlVideo, displayScaleIsXftDpiOver96) {
     ASSERT_EQ(runProgram({"xrdb", "-nocpp", "-merge", resources}), 0);
     EXPECT_FLOAT_EQ(SDL_GetWindowDisplayScale(window), 1.5f);
     runProgram({"xrdb", "-remove"});
+    SDL_DestroyWindow(window);
+}
+
+TEST_F(SdlVideo, everyOfferedSystemCursorIsMadeAndOthersAreRefused) {
+    std::vector<SDL_Cursor*> made;
+    for (int id = SDL_SYSTEM_CURSOR_DEFAULT; id <= SDL_SYSTEM_CURSOR_POINTER; ++id) {
+        SDL_Cursor* cursor = SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(id));
+        EXPECT_NE(cursor, nullptr) << id << ": " << SDL_GetError();
+        made.push_back(cursor);
+    }
+    SDL_Window* window = makeWindow(SDL_WINDOW_HIDDEN);
+    ASSERT_TRUE(SDL_SetCursor(made[SDL_SYSTEM_CURSOR_TEXT]));
+    EXPECT_EQ(SDL_GetCursor(), made[SDL_SYSTEM_CURSOR_TEXT]);
+    EXPECT_EQ(SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(SDL_SYSTEM_CURSOR_POINTER + 1)), nullptr);
+    EXPECT_STREQ(SDL_GetError(), "Invalid system cursor");
+    for (SDL_Cursor* cursor : made)
+        SDL_DestroyCursor(cursor);
     SDL_DestroyWindow(window);
 }
 

@@ -7,6 +7,10 @@
 
 namespace wrn::sdl3 {
 
+static_assert(SDL_SYSTEM_CURSOR_TEXT == 1 && SDL_SYSTEM_CURSOR_PROGRESS == 4 && SDL_SYSTEM_CURSOR_NWSE_RESIZE == 5 &&
+                  SDL_SYSTEM_CURSOR_MOVE == 9 && SDL_SYSTEM_CURSOR_POINTER == 11,
+              "the bridge takes SDL3's numbers, which are SDL2's");
+
 void SDL_WarpMouseInWindow(SDL_Window* window, float x, float y) {
     sdl2::warpMouse(window, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
 }
@@ -32,6 +36,14 @@ SDL_Cursor* SDL_CreateColorCursor(SDL_Surface* surface, int hot_x, int hot_y) {
         return nullptr;
     }
     return static_cast<SDL_Cursor*>(sdl2::createColorCursor(surface->reserved, hot_x, hot_y));
+}
+
+SDL_Cursor* SDL_CreateSystemCursor(SDL_SystemCursor id) {
+    if (id < SDL_SYSTEM_CURSOR_DEFAULT || id > SDL_SYSTEM_CURSOR_POINTER) {
+        SDL_SetError("Invalid system cursor");
+        return nullptr;
+    }
+    return static_cast<SDL_Cursor*>(sdl2::createSystemCursor(static_cast<int>(id)));
 }
 
 void SDL_DestroyCursor(SDL_Cursor* cursor) {

@@ -284,6 +284,13 @@ void* createColorCursor(void* surface, int hotX, int hotY) {
     return SDL_CreateColorCursor(static_cast<SDL_Surface*>(surface), hotX, hotY);
 }
 
+static_assert(SDL_SYSTEM_CURSOR_ARROW == 0 && SDL_SYSTEM_CURSOR_IBEAM == 1 && SDL_SYSTEM_CURSOR_WAITARROW == 4 &&
+                  SDL_SYSTEM_CURSOR_SIZENWSE == 5 && SDL_SYSTEM_CURSOR_SIZEALL == 9 && SDL_SYSTEM_CURSOR_NO == 10 &&
+                  SDL_SYSTEM_CURSOR_HAND == 11,
+              "SDL2's system cursors are numbered as SDL3's");
+
+void* createSystemCursor(int id) { return SDL_CreateSystemCursor(static_cast<SDL_SystemCursor>(id)); }
+
 void destroyCursor(void* cursor) { SDL_FreeCursor(static_cast<SDL_Cursor*>(cursor)); }
 void setCursor(void* cursor) { SDL_SetCursor(static_cast<SDL_Cursor*>(cursor)); }
 void* cursor() { return SDL_GetCursor(); }

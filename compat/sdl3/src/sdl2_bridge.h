@@ -132,6 +132,8 @@ bool readWindowPixels(void* window, int& w, int& h, std::vector<std::uint8_t>& r
 void* createSurfaceFrom(int w, int h, std::uint32_t format, void* pixels, int pitch);
 void destroySurface(void* surface);
 void* createColorCursor(void* surface, int hotX, int hotY);
+// One of the shapes SDL2 and SDL3 number alike, from the default arrow (0) to the pointing hand (11).
+void* createSystemCursor(int id);
 void destroyCursor(void* cursor);
 void setCursor(void* cursor);
 void* cursor();
