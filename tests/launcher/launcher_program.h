@@ -72,6 +72,7 @@ protected:
     fs::path settings = data / "Wrenhold" / "launcher-settings.txt";
     std::optional<test::SampleInstall> sample;
     int pid = -1;
+    bool withoutUserFolders = false; // started with neither HOME nor XDG_DATA_HOME, so SDL has no per-user folder
 
     void SetUp() override {
         fs::create_directories(programs);
@@ -119,6 +120,10 @@ protected:
             if (chdir(temp.path().c_str()) != 0) _exit(126);
             setenv("HOME", home.c_str(), 1);
             setenv("XDG_DATA_HOME", data.c_str(), 1);
+            if (withoutUserFolders) {
+                unsetenv("HOME");
+                unsetenv("XDG_DATA_HOME");
+            }
             std::vector<char*> arguments;
             for (const std::string& argument : command)
                 arguments.push_back(const_cast<char*>(argument.c_str()));

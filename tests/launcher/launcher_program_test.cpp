@@ -107,6 +107,23 @@ TEST_F(LauncherProgram, aSettingsPathThatIsAFolderShowsTheWarningAndWritesNothin
     EXPECT_TRUE(fs::is_empty(settings));
 }
 
+TEST_F(LauncherProgram, withNoPerUserFolderItStartsQuietlyWithItsDefaultsAndWritesNoSettings) {
+    ASSERT_EQ(test::displayProblem(), "");
+    start();
+    const Geometry plain = window();
+    kill(pid, SIGKILL);
+    waitForEnd();
+    ASSERT_TRUE(test::waitUntil([&] { return test::windowInfo("Wrenhold").empty(); }));
+    withoutUserFolders = true;
+    start(temp.path() / "errors");
+    const Geometry started = window();
+    EXPECT_EQ(started.h, plain.h) << "no warning line";
+    ASSERT_TRUE(askToClose(started.id));
+    EXPECT_EQ(waitForEnd(), 0) << textOf(temp.path() / "errors");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(temp.path()))
+        EXPECT_NE(entry.path().filename(), "launcher-settings.txt") << entry.path();
+}
+
 // The X server's Xft.dpi set for one test, the resource database as it was afterwards.
 class ServerDpi {
 public:
