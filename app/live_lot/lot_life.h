@@ -12,6 +12,7 @@
 #include "scene/effects/object_effects.h"
 #include "scene/model/scene.h"
 #include "scene/model/transform.h"
+#include "scene/pictures/picture_views.h"
 #include "scene/posing/scene_pose.h"
 #include "scene/rays/scene_rays.h"
 #include "scene/zora/catalog_bins.h"
@@ -29,6 +30,7 @@
 #include "sim/primitives/interactions/pie_menu.h"
 #include "sim/routing/lot_routes.h"
 #include "sim/routing/ray_verdict.h"
+#include "sim/saving/neighborhood/family_picture.h"
 
 #include <array>
 #include <cstddef>
@@ -449,6 +451,26 @@ public:
     std::optional<wrn::scene::BabyCatalog> babyCatalogRead{};
     std::optional<wrn::scene::OutfitCatalog> outfitCatalogRead{};
     std::optional<wrn::scene::CatalogBins> catalogBinsRead{};
+
+    // Zora and objects put into the drawn lot scene for the lot screens' pictures (picture_zora.cpp,
+    // object_pictures.cpp). Their instances take free slots like the Zora' own; the caller draws the picture and
+    // then frees them (`removePictureZora` for an actor, `freeZoraInstance` for an object's instance).
+    struct ObjectPicture {
+        std::uint64_t instance = 0; // in the picture scene
+        wrn::scene::PictureView view{};
+    };
+    // The Zora in its everyday outfit for a portrait; none when its own actor already wears it or it can't be built.
+    std::optional<wrn::scene::Actor> addEverydayZora(wrn::scene::Scene& scene, std::int16_t objectId);
+    // The household's family picture arrangement; none without a household, its family record or a member found.
+    std::optional<wrn::sim::FamilyPicture> familyPicture() const;
+    std::optional<wrn::scene::FamilyPictureStage> familyPictureStage(const std::string& name) const;
+    // One household member in everyday clothes standing at its place in the family picture.
+    std::optional<wrn::scene::Actor> addFamilyPictureZora(wrn::scene::Scene& scene, std::int16_t neighborId,
+                                                          const wrn::scene::Transform& place);
+    // The catalog picture of an object type by GUID, and a model's in the given materials.
+    std::optional<ObjectPicture> addObjectPicture(wrn::scene::Scene& scene, std::uint32_t guid);
+    std::optional<ObjectPicture> addModelPicture(wrn::scene::Scene& scene, const std::string& modelName,
+                                                 const std::vector<wrn::scenegraph::MaterialOverride>& overrides);
 
     std::vector<std::uint64_t> changedInstances{};
     std::vector<std::uint64_t> relitInstances{};
