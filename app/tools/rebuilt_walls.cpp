@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <tuple>
 #include <utility>
 
@@ -32,6 +31,14 @@ WallKey wallKeyOf(const ThickWall& wall) {
 }
 
 bool validIndex(long long index, std::size_t size) { return index >= 0 && std::size_t(index) < size; }
+
+// Which of `count` instances the list names.
+std::vector<bool> markedOf(const std::vector<std::size_t>& list, std::size_t count) {
+    std::vector<bool> marked(count);
+    for (const std::size_t index : list)
+        if (index < count) marked[index] = true;
+    return marked;
+}
 
 template <typename T> void addOnce(std::vector<T>& list, T value) {
     if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
@@ -205,10 +212,10 @@ struct CutState {
 // The cut lists of doors, windows and objects moved to the new records; a cut whose wall is gone becomes a gone
 // record naming the instance.
 void followCuts(Scene& shown, CutState& cuts, WallUploads& uploads) {
-    const std::set<std::size_t> wallInstances(cuts.old.instances.begin(), cuts.old.instances.end());
+    const std::vector<bool> wallInstances = markedOf(cuts.old.instances, shown.instances.size());
     for (std::size_t k = 0; k < shown.instances.size(); ++k) {
         std::vector<int>& list = shown.instances[k].wallRecords;
-        if (list.empty() || wallInstances.contains(k)) continue;
+        if (list.empty() || wallInstances[k]) continue;
         std::vector<int> moved;
         bool changed = false;
         for (const int index : list) {
@@ -378,11 +385,11 @@ WallUploads putRebuiltWalls(Scene& shown, Scene& rebuilt, const std::vector<std:
 void forgetCutsOfObjectsAway(Scene& shown, const StandingTest& standing) {
     if (!shown.lotWalls) return;
     LotWalls copy = *shown.lotWalls;
-    const std::set<std::size_t> wallInstances(copy.instances.begin(), copy.instances.end());
+    const std::vector<bool> wallInstances = markedOf(copy.instances, shown.instances.size());
     bool changed = false;
     for (std::size_t k = 0; k < shown.instances.size(); ++k) {
         const std::vector<int>& cuts = shown.instances[k].wallRecords;
-        if (cuts.empty() || wallInstances.contains(k)) continue;
+        if (cuts.empty() || wallInstances[k]) continue;
         const std::optional<bool> answer = standing(k);
         if (answer.value_or(false)) continue;
         for (const int index : cuts) {
