@@ -17,7 +17,8 @@
 // wall mesh by its content. A 64 x 64 lot of two storeys with 1,000 one-tile walls (2,000 wall sides) in crossing
 // runs of four coverings is built whole; its walls are rebuilt unchanged, and each run merges a copy of that rebuild
 // into a copy of the shown scene (the copies untimed). Beside it, the least the merge must do: compare the shown and
-// the rebuilt wall meshes value by value. The target is at most twice the comparison.
+// the rebuilt wall meshes value by value, on fresh copies as the merge sees them, and once more over warm scenes.
+// The target is at most twice the comparison.
 namespace {
 
 using namespace wrn;
@@ -95,33 +96,55 @@ void MergeUnchangedWalls(benchmark::State& state) {
     state.counters["meshes sent"] = double(sent);
 }
 
-// The shown wall instances' meshes against the rebuilt ones in order, every value compared.
+// The shown wall instances' meshes against the rebuilt ones in order, every value compared; how many are the same.
+std::size_t sameWallMeshes(const scene::Scene& shown, const scene::Scene& rebuilt) {
+    const std::vector<std::size_t>& instances = shown.lotWalls->instances;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < instances.size() && i < rebuilt.instances.size(); ++i) {
+        const int shownMesh = shown.instances[instances[i]].mesh, rebuiltMesh = rebuilt.instances[i].mesh;
+        if (shownMesh < 0 || rebuiltMesh < 0) continue;
+        const scene::Mesh& a = shown.meshes[std::size_t(shownMesh)];
+        const scene::Mesh& b = rebuilt.meshes[std::size_t(rebuiltMesh)];
+        bool equal = a.primitives.size() == b.primitives.size();
+        for (std::size_t p = 0; equal && p < a.primitives.size(); ++p) {
+            const scene::Primitive& x = a.primitives[p];
+            const scene::Primitive& y = b.primitives[p];
+            equal = x.name == y.name && x.positions == y.positions && x.normals == y.normals && x.uvs == y.uvs &&
+                    x.uvs2 == y.uvs2 && x.indices == y.indices;
+        }
+        same += equal;
+    }
+    return same;
+}
+
+// On fresh copies of the two scenes, as the merge sees them.
 void CompareWallMeshesOnly(benchmark::State& state) {
     const std::unique_ptr<Built> made = built();
-    const scene::Scene& shown = made->shown;
-    const scene::Scene& rebuilt = made->rebuilt;
-    const std::vector<std::size_t>& instances = shown.lotWalls->instances;
+    std::size_t same = 0;
     for (auto _ : state) {
-        std::size_t same = 0;
-        for (std::size_t i = 0; i < instances.size() && i < rebuilt.instances.size(); ++i) {
-            const int shownMesh = shown.instances[instances[i]].mesh, rebuiltMesh = rebuilt.instances[i].mesh;
-            if (shownMesh < 0 || rebuiltMesh < 0) continue;
-            const scene::Mesh& a = shown.meshes[std::size_t(shownMesh)];
-            const scene::Mesh& b = rebuilt.meshes[std::size_t(rebuiltMesh)];
-            bool equal = a.primitives.size() == b.primitives.size();
-            for (std::size_t p = 0; equal && p < a.primitives.size(); ++p) {
-                const scene::Primitive& x = a.primitives[p];
-                const scene::Primitive& y = b.primitives[p];
-                equal = x.name == y.name && x.positions == y.positions && x.normals == y.normals && x.uvs == y.uvs &&
-                        x.uvs2 == y.uvs2 && x.indices == y.indices;
-            }
-            same += equal;
-        }
+        state.PauseTiming();
+        auto shown = std::make_unique<scene::Scene>(made->shown);
+        auto rebuilt = std::make_unique<scene::Scene>(made->rebuilt);
+        state.ResumeTiming();
+        same = sameWallMeshes(*shown, *rebuilt);
         benchmark::DoNotOptimize(same);
+        state.PauseTiming();
+        shown.reset();
+        rebuilt.reset();
+        state.ResumeTiming();
     }
+    state.counters["same meshes"] = double(same);
+}
+
+// The same comparison over the same two scenes again and again, their meshes warm in the caches.
+void CompareWarmWallMeshesOnly(benchmark::State& state) {
+    const std::unique_ptr<Built> made = built();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sameWallMeshes(made->shown, made->rebuilt));
 }
 
 BENCHMARK(MergeUnchangedWalls)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CompareWallMeshesOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CompareWarmWallMeshesOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
