@@ -20,6 +20,13 @@ namespace {
 
 constexpr float kZoraMarkHeight = 0.8f;
 
+// The ray from the camera through a build tool's mouse point, while the tool is current and the point is on the lot.
+std::optional<std::array<float, 3>> toolRay(const ToolPoint& place, bool current, const wrn::render::Camera& camera,
+                                            int width, int height) {
+    if (!current || !place.point || width < 1 || height < 1) return std::nullopt;
+    return screenRay(camera, width, height, (*place.point)[0], (*place.point)[1]);
+}
+
 } // namespace
 
 double frameMilliseconds(std::uint64_t now, std::uint64_t previous) {
@@ -60,6 +67,8 @@ void Game::updateLot(std::uint64_t now) {
     lotView.eyeHeight = eye[2];
     showLotView();
     handPointerSteps();
+    updateWallTool(shownInstances, toolRay(lotMouseState.toolPoints.at(LotUi::walls), lotUi->tool == LotUi::walls,
+                                           orbit.camera(), windowWidth, windowHeight));
     // Zora looking at the mouse turn to the scene point under it: picked again in live mode once the mouse moved
     // (using the pick point up, as the hover's pick does) and kept while it stays; none in the other modes or under
     // the free camera.

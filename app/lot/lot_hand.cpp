@@ -75,6 +75,12 @@ void Game::handToolSteps() {
     lotUi->heldObject = holdsNew ? 0 : buyHand->held;
     if (handHeldNew && !holdsNew && lotUi->pickedFrom) lotUi->pickedFrom->closeDescription();
     handHeldNew = holdsNew;
+    // A build panel press picks the wall tool; it falls back to the hand once build mode or the panel leaves it.
+    const BuildPanel& build = lotUi->buildModePanel;
+    if (std::exchange(lotUi->buildModePanel.wallToolAsked, false))
+        pickBuyTool(LotUi::walls);
+    else if (lotUi->tool == LotUi::walls && (lotUi->mode != LotUi::build || (build.panel != 0 && !build.fencesOpen())))
+        lotUi->tool = LotUi::hand;
     lotUi->canUndo = !buyHand->undoList.empty();
     lotUi->canRedo = !buyHand->redoList.empty();
 }

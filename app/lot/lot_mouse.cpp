@@ -256,11 +256,14 @@ bool LotMouseSteps::buildTool() {
     else
         place.point.reset();
     if (active == LotUi::stairs && motion()) m.stairsMoved = true;
+    // A press off the UI starts the tool's drag, which takes the release wherever it comes.
     if (leftDown() && !onUi) {
+        place.dragging = true;
         s.toolButton(active, true);
         return true;
     }
     if (leftUp() && place.dragging) {
+        place.dragging = false;
         s.toolButton(active, false);
         return true;
     }

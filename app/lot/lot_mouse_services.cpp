@@ -175,6 +175,19 @@ void Game::wireLotMouse() {
         if (found != listed.end()) lotUi->eyedropCovering(*found);
     };
     s.dragTurnHand = [this](float x, float y) { dragTurnHand(x, y); };
+    // The wall tool takes its own presses; the other build tools come with their own parts.
+    s.toolButton = [this](int tool, bool pressed) {
+        if (tool == LotUi::walls) return wallButton(pressed);
+        notYet("the build tools aren't");
+    };
+    s.fenceAt = [this](const LotMouseServices::Hit& hit, const LotMouseServices::Point3& point) {
+        const auto fence = fenceAt(hit, point);
+        return fence ? std::optional<std::uint32_t>(fence->second) : std::nullopt;
+    };
+    s.smashBuilt = [this](const LotMouseServices::Hit& hit, const LotMouseServices::Point3& point) {
+        smashBuilt(hit, point);
+    };
+    seams.wallKey = [this](const wrn::platform::Event& event) { return wallKey(event.key); };
     // Every instance may be hit until the lot's shown-instance mask comes with the shown lot.
     s.pick = [this](const LotMouseServices::Point3& origin, const LotMouseServices::Point3& direction) {
         lotMouseState.picker.prepare(lotScene);

@@ -160,11 +160,16 @@ TEST_F(LotMouseTest, TheWallToolStartsNothingOverTheUiAndTakesItsPressAndDragRel
     EXPECT_TRUE(takers.calls.empty());
 
     handle(made, {press(900, 700)});
-    walls.dragging = true; // the tool's own press starts the drag
+    EXPECT_TRUE(walls.dragging) << "the press starts the tool's drag";
     handle(made, {motion(20, 20), release(20, 20)});
     EXPECT_EQ(takers.calls, (Calls{"toolButton 4 true", "toolButton 4 false"}));
+    EXPECT_FALSE(walls.dragging);
     ASSERT_TRUE(walls.point); // a drag keeps its point over the UI
     EXPECT_EQ(*walls.point, (std::array<float, 2>{20, 20}));
+    takers.calls.clear();
+    handle(made, {release(900, 700)});
+    EXPECT_EQ(std::count(takers.calls.begin(), takers.calls.end(), "toolButton 4 false"), 0)
+        << "a release without the tool's press isn't the tool's";
 }
 
 TEST_F(LotMouseTest, EveryBuildToolTakesItsPressAndTheStairsNoteMotion) {

@@ -1,5 +1,8 @@
 #include "wall_game.h"
 
+#include "app/camera/orbit.h"
+#include "app/lot/lot_mouse.h"
+
 #include "content/lot/lot_reader.h"
 #include "scene/assets/assets.h"
 #include "scene/effects/effect_player.h"
@@ -332,6 +335,62 @@ TEST_F(WallHoverTest, aNewCornerUnderTheCursorMidDragIsHeardAndDemolishingHearsO
     EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_build_walldelete_section"}));
     inside();
     EXPECT_EQ(takeSounds(), std::vector<std::string>{}) << "no wall meets there";
+}
+
+// The lot frame and mouse drive the tool as a player does: the build panel's wall button picks it, each frame
+// gives it the ray through the tool's mouse point, the lot mouse's press and release reach its button, and it falls
+// back to the hand once build mode is left.
+TEST_F(WallHoverTest, theLotFrameAndMouseDriveTheToolAsAPlayerDoes) {
+    std::uint64_t now = GameTestAccess::lastFrame(*game);
+    const auto lotFrame = [&] {
+        now += 20'000'000;
+        GameTestAccess::updateLot(*game, now);
+        GameTestAccess::lastFrame(*game) = now;
+    };
+    const auto [width, height] = GameTestAccess::windowSize(*game);
+    ToolPoint& place = GameTestAccess::lotMouse(*game).toolPoints[LotUi::walls];
+    const auto pointAt = [&](float x, float y) {
+        place.point = screenPoint(GameTestAccess::orbit(*game).camera(), width, height, sceneOfRoute(x, y));
+    };
+    screens().tool = LotUi::hand;
+    screens().buildModePanel.panel = 0; // the walls' page, which the wall button opens
+    screens().buildModePanel.wallToolAsked = true;
+    lotFrame();
+    EXPECT_EQ(screens().tool, LotUi::walls);
+    EXPECT_FALSE(screens().buildModePanel.wallToolAsked) << "the press is taken once";
+
+    pointAt(10.1f, 10.2f);
+    lotFrame();
+    ASSERT_TRUE(tool().hover);
+    EXPECT_EQ(*tool().hover, (Corner{10, 10, 1}));
+    LotMouseServices& mouse = GameTestAccess::lotMouseServices(*game);
+    mouse.toolButton(LotUi::walls, true);
+    pointAt(12.2f, 9.9f);
+    lotFrame();
+    mouse.toolButton(LotUi::walls, false);
+    EXPECT_EQ(standing({segment(10, 10, 11, 10), segment(11, 10, 12, 10)}), (std::vector<bool>{true, true}));
+    EXPECT_EQ(funds(), kFunds - 2 * kWallPrice);
+
+    place.point.reset();
+    lotFrame();
+    EXPECT_EQ(*tool().hover, (Corner{12, 10, 1})) << "over the UI no ray comes: the corner stays";
+    lotFrame();
+    EXPECT_EQ(screens().tool, LotUi::walls) << "kept while its page shows";
+    screens().buildModePanel.panel = 3;
+    lotFrame();
+    EXPECT_EQ(screens().tool, LotUi::hand) << "the floors' page";
+}
+
+// The octagon keys reach the tool through the game's key seam, only while it is the tool.
+TEST_F(WallToolTest, theGamesKeySeamHandsTheOctagonKeysToTheTool) {
+    wrn::platform::Event plus;
+    plus.key = wrn::platform::Key::Equals;
+    const int size = tool().octagonSize;
+    EXPECT_TRUE(GameTestAccess::seams(*game).wallKey(plus));
+    EXPECT_EQ(tool().octagonSize, size + 1);
+    screens().tool = LotUi::hand;
+    EXPECT_FALSE(GameTestAccess::seams(*game).wallKey(plus));
+    EXPECT_EQ(tool().octagonSize, size + 1);
 }
 
 TEST_F(WallToolTest, theMarkerFollowsModeAndLookAndRestartsOnlyWhenItsNameChanges) {
