@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace app {
 namespace {
@@ -221,6 +222,22 @@ void orbitStep(Orbit& orbit, float seconds, int width, int height, const std::fu
         easedStep(orbit, seconds, width, height, perStep, keyHeld);
     else
         directStep(orbit, seconds, keyHeld);
+}
+
+void applyDrift(Orbit& orbit, const wrn::scene::HoodDrift::Step& step) {
+    if (step.legBegan) {
+        const float offset = std::exchange(orbit.yawOffset, 0.0f);
+        orbit.yaw = wrapTurn(orbit.yaw + offset);
+        orbit.olderYaw = wrapTurn(orbit.olderYaw + offset);
+        if (orbit.hasSnapshot) orbit.snapshot.yaw = wrapTurn(orbit.snapshot.yaw + offset);
+        orbit.yawGoal = wrapTurn(orbit.yawGoal + offset);
+    }
+    if (step.yawOffset) orbit.yawOffset = *step.yawOffset;
+    if (step.target && orbit.goal) {
+        Orbit::Point point = *step.target;
+        if (orbit.constraint) orbit.constraint(point);
+        orbit.goal = point;
+    }
 }
 
 void orbitGameStep(Orbit& orbit, unsigned milliseconds, int width, int height) {

@@ -70,6 +70,9 @@ bool consoleTakes(CheatConsole& console, wrn::ui::Screen& screen, const Event& e
     return event.kind == EventKind::KeyDown || event.kind == EventKind::KeyUp || event.kind == EventKind::TextInput;
 }
 
+// Keys, the mouse and the wheel: what the player touches the camera with.
+bool touchesCamera(EventKind kind) { return kind >= EventKind::KeyDown && kind <= EventKind::Wheel; }
+
 } // namespace
 
 void Game::handleEvent(const Event& platformEvent) {
@@ -81,7 +84,7 @@ void Game::handleEvent(const Event& platformEvent) {
             heldButtons &= static_cast<std::uint8_t>(~bit);
     }
     if (blockedWhileLoading(platformEvent)) return;
-    // The neighborhood's idle drift comes with its own part; until then it is never active and nothing interrupts it.
+    if (drift && inNeighborhood() && touchesCamera(platformEvent.kind)) drift->interrupt();
     Event event = platformEvent;
     swapTurnKeys(event);
     if (event.kind == EventKind::KeyUp && turnKey(event.key)) orbit.rotationKeyDirection = 0;

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::uint64_t kReportGapNs = 10'000'000'000;
 constexpr double kSlowFrameMs = 100;
+constexpr float kDriftStepSeconds = 0.008333334f; // the orbit's fixed step
 
 } // namespace
 
@@ -93,7 +94,12 @@ void Game::stepNeighborhood(std::uint64_t now) {
     placeBeacons(now);
 }
 
-void Game::stepHoodOrbit(float dt) { stepOrbit(hoodUi->heldCameraButton(), dt); }
+// The idle drift steps with the orbit's fixed steps; a scripted picture keeps the camera where it was set.
+void Game::stepHoodOrbit(float dt) {
+    stepOrbit(hoodUi->heldCameraButton(), dt, [this] {
+        if (drift && options.picturePath.empty()) applyDrift(orbit, drift->step(orbit.focus, kDriftStepSeconds));
+    });
+}
 
 // The orbit under a screen's held camera button; the buttons' sounds come with the game's sounds.
 void Game::stepOrbit(std::int32_t button, float dt, const std::function<void()>& perStep) {

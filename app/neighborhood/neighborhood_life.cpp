@@ -2,6 +2,8 @@
 
 #include "app/neighborhood/neighborhood_build.h"
 #include "app/neighborhood/neighborhood_camera.h"
+#include "diag/log.h"
+#include "platform/lifecycle.h"
 #include "scene/assets/assets.h"
 #include "scene/nhood/nhood_light_map.h"
 
@@ -29,7 +31,12 @@ Game::Built buildNeighborhoodTask(const Game::BuildInputs& inputs) {
     built.freeCameraConfig = wrn::content::findCamera(inputs.install, "CameraManNH");
     built.poolStyleSea = inputs.poolStyleSea;
     built.poolStylePonds = inputs.poolStylePonds;
-    // The idle drift comes with its own part; until then the camera stays where the player leaves it.
+    if (const wrn::effects::File* effects = built.effects->all()) {
+        built.drift = wrn::scene::HoodDrift::load(*effects, static_cast<std::uint32_t>(wrn::platform::ticksNs()));
+        if (!built.drift)
+            wrn::diag::write(wrn::diag::Level::warning,
+                             "the neighborhood camera won't drift: the effects file has no usable nhoodcam effect");
+    }
     built.uiContent = NeighborhoodUi::read(inputs.folder, inputs.saveFolder);
     built.identity = neighborhoodId(inputs.folder);
     if (inputs.renderer) built.prepared = inputs.renderer->prepare(built.scene);
@@ -71,6 +78,7 @@ void Game::showNeighborhood(Built shown) {
     hoodShownAt = platform.ticksNs();
     orbit = built.camera;
     freeCameraConfig = built.freeCameraConfig;
+    drift = built.drift;
     shownPoolStyleSea = built.poolStyleSea;
     shownPoolStylePonds = built.poolStylePonds;
     hoodUi->open(hoodFolder, hoodName, std::move(built.uiContent));

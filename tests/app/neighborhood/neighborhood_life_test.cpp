@@ -72,9 +72,15 @@ TEST_F(HoodLifeTest, theTaskBuildsTheSampleNeighborhoodAndTheGameShowsIt) {
     inputs.seed = 1;
     inputs.poolStyleSea = true;
     inputs.renderer = &renderer;
+    testing::internal::CaptureStderr();
     Game::Built built = buildNeighborhoodTask(inputs);
+    const std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(built.statistics.lotCount, 2u);
+    EXPECT_FALSE(built.drift) << "the sample's effects have no camera drift";
+    EXPECT_TRUE(wrn::test::hasLogLine(
+        err, "warning", "the neighborhood camera won't drift: the effects file has no usable nhoodcam effect"))
+        << err;
     EXPECT_EQ(built.statistics.lotFootprints.size(), 2u);
     Orbit expected;
     neighborhoodCamera(expected, sample.install(), built.statistics);
