@@ -167,7 +167,8 @@ void Game::playStartSound() {
         wrn::diag::write(wrn::diag::Level::info, fmt::format("audio: {} did not play", options.soundToPlay));
 }
 
-// The live lot and the lot's daylight are made with each shown lot, so their absence before one is no missing part.
+// The live lot, the lot's daylight and the TV stations are made with each shown lot, so their absence before one is
+// no missing part.
 std::vector<std::string> Game::missingParts() const {
     const std::pair<const char*, bool> parts[] = {
         {"preview description box", !previewDescription},
@@ -177,7 +178,6 @@ std::vector<std::string> Game::missingParts() const {
         {"cheat console", !cheatConsole},
         {"quit box", !quitBox},
         {"game dialogs", !gameDialogs},
-        {"TV stations", !tvStations},
         {"lot effects", !lotEffects},
         {"neighbor houses", !neighborHouses},
         {"imposter baker", !imposterBaker},

@@ -56,7 +56,7 @@ LotConstraint keepNearLot(std::array<float, 2> size, const wrn::scene::Transform
 }
 
 // One frame of the shown lot. The cursor and hover, the build tools, the props' fade, the walls' recut, the
-// pictures, the dialogs, the effects and the TV stations come with their own parts.
+// pictures, the dialogs and the effects come with their own parts.
 void Game::updateLot(std::uint64_t now) {
     const double seconds = static_cast<double>(now - lastFrame) / 1e9;
     const float dt = static_cast<float>(std::min(seconds, 0.1));
@@ -81,6 +81,7 @@ void Game::updateLot(std::uint64_t now) {
 
     if (!lotLife && (!lotJustShown || !options.picturePath.empty())) startLotLife();
     if (lotLife) liveLotFrame(now, camera);
+    updateTvStations();
     keepWorldTip(now);
 
     const double poseSeconds = lotLife ? (lotLife->simulation->world().simulationTime + lotLife->aheadMs) / 1000

@@ -43,8 +43,8 @@ void giveNameTables(wrn::content::UiData& ui, wrn::sim::World& world) {
 
 } // namespace
 
-// The game tips switch, the fence question, the TV stations and the lot's effects come with their own parts; until
-// then the lot lives without them.
+// The game tips switch, the fence question and the lot's effects come with their own parts; until then the lot
+// lives without them.
 void Game::startLotLife() {
     std::optional<LoadedSimulation> loaded = finished(lotSimulation, "lot's simulation");
     if (!loaded || !loaded->simulation) return;
@@ -60,6 +60,7 @@ void Game::startLotLife() {
     lotUi->gameOptions.freeWill = std::as_const(*lotLife).globals()[wrn::sim::global::kFreeWill] != 0;
     lotUi->gameOptions.showFreeWill();
     wireLotLife();
+    startTvStations();
 
     for (int tick = 0; tick < kStartTicks; ++tick)
         lotLife->simulation->tick();

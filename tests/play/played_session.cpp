@@ -21,11 +21,9 @@ const std::vector<NotYet> kStillToCome = {
 };
 
 const std::vector<NotYet> kPartsToCome = {
-    {"neighborhood effects", "n-09"}, {"phone book", "v-09"},
-    {"Change Appearance", "p-12"},    {"game dialogs", "v-09"},
-    {"TV stations", "n-12"},          {"lot effects", "l-12"},
-    {"neighbor houses", "n-09"},      {"imposter baker", "n-11"},
-    {"build tools", "t-05, t-08"},    {"cursors", "u-08"},
+    {"neighborhood effects", "n-09"}, {"phone book", "v-09"},        {"Change Appearance", "p-12"},
+    {"game dialogs", "v-09"},         {"lot effects", "l-12"},       {"neighbor houses", "n-09"},
+    {"imposter baker", "n-11"},       {"build tools", "t-05, t-08"}, {"cursors", "u-08"},
 };
 
 namespace {

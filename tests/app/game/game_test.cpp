@@ -82,11 +82,11 @@ TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
     EXPECT_EQ(out.find("not part of this version yet", at + line.size()), std::string::npos);
 }
 
-// The live lot and its daylight come with each lot shown: before one they are not missing.
+// The live lot, its daylight and the TV stations come with each lot shown: before one they are not missing.
 TEST_F(GameTest, doesNotCountThePartsMadeWithEachLotAsMissing) {
     Game& made = makeGame();
     const std::vector<std::string> missing = made.missingParts();
-    for (const char* part : {"live lot", "lot daylight"})
+    for (const char* part : {"live lot", "lot daylight", "TV stations"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), part), missing.end()) << part;
 }
 
