@@ -11,7 +11,8 @@ bool appearanceAnswerWears(bool accepted, bool dialogOpen, bool requestShown, st
     return accepted && dialogOpen && requestShown && shownZora == requestZora;
 }
 
-// The Change Appearance dialog isn't part of this version: a shown request is answered as for a missing UI script,
+// `ChangeAppearanceDialog` can't be opened yet: the Zora's hair colour, hair slots, overlays and tabs it opens with,
+// and the wearing of the picks, aren't part of this version. A shown request is answered as for a missing UI script,
 // at once and with the look left as it is, so the behaviour that asked never waits.
 void GameDialogs::updateChangeAppearance() {
     wrn::sim::World* lot = world();
