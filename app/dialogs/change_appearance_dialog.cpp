@@ -227,9 +227,11 @@ void ChangeAppearanceDialog::showZoraView(wrn::ui::Screen& screen) {
     const int view = zoraViewWindow(screen);
     if (view < 0 || !source.zoraView || screen.width(view) < 1 || screen.height(view) < 1) return;
     viewDirty = false;
+    // A downloaded script may give the view any size; the picture is drawn again on every change.
+    const wrn::ui::Size size = canvasSize(screen, view);
     std::optional<wrn::tga::Pixels> picture =
-        source.zoraView(hairSlots, wornOverlays, workingTone, static_cast<unsigned>(screen.width(view)),
-                        static_cast<unsigned>(screen.height(view)), turn);
+        source.zoraView(hairSlots, wornOverlays, workingTone, static_cast<unsigned>(size.width),
+                        static_cast<unsigned>(size.height), turn);
     if (hasPicture(picture)) screen.setImage(view, std::move(*picture));
 }
 

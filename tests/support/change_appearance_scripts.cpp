@@ -108,7 +108,7 @@ std::string dialogScriptText(const Shape& shape) {
         button(0xA000, 420, 440) + button(0xA001, 480, 440);
     for (std::size_t k = 0; k < kTabButtons.size(); ++k)
         inside += button(kTabButtons[k], 10 + 45 * static_cast<int>(k), 5);
-    inside += window("IGZWinBMP", 0xACB91188, kViewX, kViewY, kViewWidth, kViewHeight);
+    inside += window("IGZWinBMP", 0xACB91188, kViewX, kViewY, shape.viewWidth, kViewHeight);
     inside += hairPanel(shape) + overlayPanel(shape);
     for (std::uint32_t panel : {0x2CEDF329u, 0x2CEDF328u, 0xAD4F1B1Cu})
         inside += window("IGZWinGen", panel, kPanelX, kPanelY, 400, 440);

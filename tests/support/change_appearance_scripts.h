@@ -52,6 +52,7 @@ struct Shape {
     std::vector<std::string> hairConstants{"kHairGridNumPerPage=8", "kHairGridNumColumns=2"};
     std::vector<std::string> rowConstants{"kOverlayGridNumPerPage=4", "kOverlayGridNumColumns=4"};
     bool makeupRows = true; // the overlay panel holds the rows
+    int viewWidth = kViewWidth;
 };
 std::string dialogScriptText(const Shape& shape = {});
 

@@ -376,6 +376,14 @@ TEST_F(ChangeAppearanceTest, theViewIsAskedWithTheChoicesAndTheWindowsSize) {
     EXPECT_EQ(firstPixel(control(Dialog::kZoraView)), (std::vector<std::uint8_t>{200, 30, 160, 255}));
 }
 
+TEST_F(ChangeAppearanceTest, aViewWiderThanAPictureMayBeIsAskedAtTheWidestPicture) {
+    open(appearance::resources({.viewWidth = 5000}));
+    openWith(kColour2);
+    ASSERT_EQ(fake.viewCalls.size(), 1u);
+    EXPECT_EQ(fake.viewCalls[0].width, 4096u);
+    EXPECT_EQ(fake.viewCalls[0].height, static_cast<unsigned>(appearance::kViewHeight));
+}
+
 TEST_F(ChangeAppearanceTest, aDragTurnsTheViewRedrawnOnceAFrame) {
     openWith(kColour1);
     const std::size_t views = fake.viewCalls.size();
