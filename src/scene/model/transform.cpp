@@ -58,14 +58,16 @@ Transform Transform::rigidInverse() const {
 }
 
 Transform Transform::operator*(const Transform& other) const {
+    // Each cell adds its three products in the same order as a row-times-column loop would; written out, the four
+    // cells of a row are worked side by side.
+    const std::array<float, 12>& b = other.m;
     Transform product;
     for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            float sum = c == 3 ? cell(*this, r, 3) : 0.0f;
-            for (int k = 0; k < 3; ++k)
-                sum += cell(*this, r, k) * cell(other, k, c);
-            cell(product, r, c) = sum;
-        }
+        const float a0 = cell(*this, r, 0), a1 = cell(*this, r, 1), a2 = cell(*this, r, 2);
+        cell(product, r, 0) = 0.0f + a0 * b[0] + a1 * b[4] + a2 * b[8];
+        cell(product, r, 1) = 0.0f + a0 * b[1] + a1 * b[5] + a2 * b[9];
+        cell(product, r, 2) = 0.0f + a0 * b[2] + a1 * b[6] + a2 * b[10];
+        cell(product, r, 3) = cell(*this, r, 3) + a0 * b[3] + a1 * b[7] + a2 * b[11];
     }
     return product;
 }
