@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <span>
 
 namespace wrn::scene {
 
@@ -63,6 +65,20 @@ float bilinear(const std::array<float, 4>& h, float x, float y) {
     return (1 - fy) * ((1 - fx) * h[0] + fx * h[1]) + fy * ((1 - fx) * h[2] + fx * h[3]);
 }
 
+// Whether the level stores the corner, and if so its height, the cell found once. A cell too small for a float
+// reads as 0, as the grid's own reader answers.
+bool storedHeight(const array3d::Array3D* grid, int g, int x, int y, float& height) {
+    if (!grid) return false;
+    const std::span<const std::uint8_t> cell = grid->at(g, x, y);
+    if (cell.empty()) return false;
+    height = 0;
+    if (cell.size() < sizeof(float)) return true;
+    const std::uint32_t bits = std::uint32_t(cell[0]) | std::uint32_t(cell[1]) << 8 | std::uint32_t(cell[2]) << 16 |
+                               std::uint32_t(cell[3]) << 24;
+    std::memcpy(&height, &bits, sizeof height);
+    return true;
+}
+
 std::shared_ptr<const array3d::Array3D> heightGridCopy(const content::Lot& lot) {
     auto grid = lot.grids.find(kHeightGrid);
     if (grid == lot.grids.end() || grid->second.cellSize != kHeightCell) return nullptr;
@@ -113,11 +129,12 @@ Heights::Heights(std::shared_ptr<const array3d::Array3D> grid) : owned_(std::mov
 bool Heights::holds(int g, int x, int y) const { return grid_ && !grid_->at(g, x, y).empty(); }
 
 float Heights::at(int g, int x, int y, bool& inGrid) const {
-    inGrid = holds(g, x, y);
-    if (inGrid) return grid_->f32(g, x, y, 0);
+    float stored = 0;
+    inGrid = storedHeight(grid_, g, x, y, stored);
+    if (inGrid) return stored;
     if (grid_ && grid_->levels > 0 && std::int64_t(g) >= grid_->levels) {
         int top = int(grid_->levels) - 1;
-        if (holds(top, x, y)) return float((std::int64_t(g) - top) * 3) + grid_->f32(top, x, y, 0);
+        if (storedHeight(grid_, top, x, y, stored)) return float((std::int64_t(g) - top) * 3) + stored;
     }
     return kStoreyHeight * float(g);
 }
@@ -143,8 +160,9 @@ float Heights::surface(int g, float x, float y) const {
     for (std::size_t k = 0; k < corners.weights.size(); ++k) {
         int cx = corners.xs[k % 2];
         int cy = corners.ys[k / 2];
-        if (!holds(g, cx, cy)) continue;
-        weighted += corners.weights[k] * grid_->f32(g, cx, cy, 0);
+        float stored = 0;
+        if (!storedHeight(grid_, g, cx, cy, stored)) continue;
+        weighted += corners.weights[k] * stored;
         weights += corners.weights[k];
     }
     if (weights > 0) return weighted / weights;
@@ -157,8 +175,9 @@ float Heights::tile(int g, float x, float y) const {
     float sum = 0;
     int count = 0;
     for (auto [cx, cy] : {std::array{tx, ty}, {tx, ty + 1}, {tx + 1, ty}, {tx + 1, ty + 1}}) {
-        if (!holds(g, cx, cy)) continue;
-        sum += grid_->f32(g, cx, cy, 0);
+        float stored = 0;
+        if (!storedHeight(grid_, g, cx, cy, stored)) continue;
+        sum += stored;
         ++count;
     }
     return count == 0 ? kStoreyHeight * float(g) : sum / float(count);
