@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 
 namespace app {
 
@@ -35,12 +36,6 @@ constexpr std::size_t kPlacementFlags = 68;
 PlacedObject* placedOf(Scene& scene, std::int16_t id) {
     for (PlacedObject& object : scene.placedObjects)
         if (object.objectId == std::uint32_t(id) && validInstance(scene, object.instance)) return &object;
-    return nullptr;
-}
-
-Actor* zoraActorOf(Scene& scene, std::int16_t id) {
-    for (Actor& actor : scene.actors)
-        if (actor.id == id) return &actor;
     return nullptr;
 }
 
@@ -94,25 +89,41 @@ struct ChainEnd {
     Transform composed{};
 };
 
+// The first Zora actor with the id of a container met, nearest first: how far up the chain it is, and the actor.
+std::pair<std::size_t, Actor*> nearestZora(Scene& scene, std::span<const std::int16_t> containers) {
+    std::pair<std::size_t, Actor*> nearest{containers.size(), nullptr};
+    for (Actor& actor : scene.actors) {
+        const auto met = std::find(containers.begin(), containers.begin() + std::ptrdiff_t(nearest.first), actor.id);
+        if (met != containers.begin() + std::ptrdiff_t(nearest.first))
+            nearest = {std::size_t(met - containers.begin()), &actor};
+    }
+    return nearest;
+}
+
 // The slot placements are composed only for a chain that ends at a Zora: elsewhere the direct container places it.
+// The chain is followed through the simulation first and the actors are asked once for all its containers: a chain
+// stops at the first container drawn as a Zora, whatever the simulation holds for it.
 ChainEnd walkChain(Scene& scene, const wrn::sim::World& world, std::int16_t container, std::int16_t slot) {
-    std::array<std::pair<std::int16_t, std::int16_t>, kChainSteps> met{};
-    std::size_t steps = 0;
-    ChainEnd end{.slot = slot};
-    for (; steps < kChainSteps; ++steps) {
-        end.zora = zoraActorOf(scene, container);
-        if (end.zora) break;
+    std::array<std::int16_t, kChainSteps> containers{};
+    std::array<std::int16_t, kChainSteps> slots{};
+    std::size_t met = 0;
+    for (; met < kChainSteps; ++met) {
+        containers[met] = container;
+        slots[met] = slot;
         const SimObject* holder = world.findIncludingRemoved(container);
-        if (!holder || holder->removed || wrn::sim::isPerson(*holder) || holder->objectData[data::kContainer] < 1)
-            return end;
-        met[steps] = {container, end.slot};
-        end.slot = holder->objectData[data::kContainerSlot];
+        if (!holder || holder->removed || wrn::sim::isPerson(*holder) || holder->objectData[data::kContainer] < 1) {
+            ++met;
+            break;
+        }
+        slot = holder->objectData[data::kContainerSlot];
         container = holder->objectData[data::kContainer];
     }
+    const auto [steps, zora] = nearestZora(scene, std::span(containers.data(), met));
+    ChainEnd end{.zora = zora, .slot = zora ? slots[steps] : slot};
     if (!end.zora) return end;
     for (std::size_t step = 0; step < steps; ++step) {
-        const auto [holder, heldIn] = met[step];
-        const PlacedObject* placed = placedOf(scene, holder);
+        const PlacedObject* placed = placedOf(scene, containers[step]);
+        const std::int16_t heldIn = slots[step];
         if (!placed || heldIn < 0 || std::size_t(heldIn) >= placed->slots.size()) continue;
         if (const std::optional<Transform>& at = placed->slots[std::size_t(heldIn)].place)
             end.composed = *at * end.composed;
