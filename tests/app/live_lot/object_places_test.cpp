@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -281,6 +282,39 @@ TEST_F(ObjectPlaces, whatAZoraHoldsGoesOntoItsHeldListAndLeavesItWhenPutInATable
     EXPECT_TRUE(zora.held.empty()) << "the cup follows the tray out of the Zora's hands";
     expectNear(drawn(tray), drawn(table) * Transform::at(0, 0, 0.75f, 0));
     expectNear(drawn(cup), drawn(tray) * onTray);
+}
+
+TEST_F(ObjectPlaces, aChainEndingInAZorasHandComposesItsSlotsFromTheHandOutward) {
+    const std::vector<std::int16_t> ids = objects();
+    const std::int16_t tray = ids[0];
+    const std::int16_t bowl = ids[1];
+    const std::int16_t cup = ids[2];
+    wrn::scene::Actor& zora = scene.actors.front();
+    zora.slots = {7};
+    // A turn on the tray's slot, so that composing the two slots the wrong way round moves the cup elsewhere.
+    const Transform onTray = Transform::at(0.25f, 0, 0.5f, 1.0f);
+    const Transform inBowl = Transform::at(0.5f, 0.125f, 0.25f, 0);
+    placed(tray).slots = {{.key = 1, .place = std::nullopt}, {.key = 2, .place = onTray}};
+    placed(bowl).slots = {{.key = 3, .place = inBowl}};
+    putIn(tray, std::int16_t(zora.id), 0);
+    putIn(bowl, tray, 1);
+    putIn(cup, bowl, 0);
+    place();
+    const auto heldOf = [&](std::int16_t id) -> const wrn::scene::Actor::Held* {
+        for (const wrn::scene::Actor::Held& held : zora.held)
+            if (held.instance == std::uint64_t(placed(id).instance)) return &held;
+        return nullptr;
+    };
+    ASSERT_EQ(zora.held.size(), 3u);
+    for (const std::int16_t id : {tray, bowl, cup}) {
+        ASSERT_NE(heldOf(id), nullptr) << id;
+        EXPECT_EQ(heldOf(id)->joint, 7) << "the hand's joint for the tray's slot, however deep";
+    }
+    EXPECT_EQ(heldOf(tray)->place.m, Transform{}.m);
+    EXPECT_EQ(heldOf(bowl)->place.m, onTray.m);
+    expectNear(heldOf(cup)->place, onTray * inBowl);
+    EXPECT_GT(std::abs(heldOf(cup)->place.m[3] - (inBowl * onTray).m[3]), 0.01f)
+        << "the fixture tells the orders apart";
 }
 
 TEST_F(ObjectPlaces, goneObjectsCollapseAndAreNotShadedAndAKeptOneComesBackWhenRestored) {
