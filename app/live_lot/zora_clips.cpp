@@ -43,9 +43,14 @@ struct Building {
     Actor& actor;
     wrn::scene::AnimationLibrary& animations;
     const ClipInputs& inputs;
-    int rootBone = -1;
+    std::optional<int> rootBone{}; // found on first need: a list rooting no clip never looks
     std::size_t used = 0;
 };
+
+int rootBoneOf(Building& b) {
+    if (!b.rootBone) b.rootBone = b.actor.rig ? b.actor.rig->find(kRootBone) : -1;
+    return *b.rootBone;
+}
 
 // The library's own pointer to the binding, which a clip that already holds it needn't copy; binds on first use.
 const Bound& boundOf(Building& b, const std::string& name, bool mirrored) {
@@ -105,13 +110,15 @@ bool animatesRoot(const wrn::scene::RigAnimation& animation, int bone) {
 }
 
 // Roots a clip without a heading of its own where its animation began.
-void rootToAnimation(const Building& b, Actor::Clip& clip, const std::string& name, double startMs) {
-    if (!b.inputs.rootPlaceAt || b.rootBone < 0 || !animatesRoot(*clip.animation, b.rootBone)) return;
+void rootToAnimation(Building& b, Actor::Clip& clip, const std::string& name, double startMs) {
+    if (!b.inputs.rootPlaceAt) return;
+    const int rootBone = rootBoneOf(b);
+    if (rootBone < 0 || !animatesRoot(*clip.animation, rootBone)) return;
     clip.rootPlace = b.inputs.rootPlaceAt(name, startMs);
 }
 
 // A clip with a heading turns from where its animation began; without a kept place its root is unknown.
-void rootClip(const Building& b, Actor::Clip& clip, const PlayingAnimation& animation) {
+void rootClip(Building& b, Actor::Clip& clip, const PlayingAnimation& animation) {
     if (!animation.heading) {
         rootToAnimation(b, clip, animation.name, animation.startMs);
         return;
@@ -299,7 +306,7 @@ double previousGoneMs(const PlayingAnimation& previous, const PlayingAnimation& 
 void playClips(Actor& actor, const wrn::sim::SimObject& object, const std::optional<PlayingAnimation>& current,
                const std::optional<PlayingAnimation>& previous, wrn::scene::AnimationLibrary& animations,
                const ClipInputs& inputs) {
-    Building b{actor, animations, inputs, actor.rig ? actor.rig->find(kRootBone) : -1};
+    Building b{actor, animations, inputs};
     addIdle(b);
     if (inputs.walkPoses) addWalking(b, previous);
     const bool fade = previous && current && crossfades(*previous, *current, animations);
