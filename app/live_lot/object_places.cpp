@@ -153,6 +153,18 @@ bool sitsContained(const Scene& scene, std::size_t index, const std::vector<LotL
     return known.valid && !known.gone && known.container >= 1;
 }
 
+// An object whose state is the one its record holds can't move in the first pass, whatever it sits in: a plain
+// look at the two spares the full pass for most objects of a frame.
+bool standsAsRecorded(const Scene& scene, std::size_t index, const wrn::sim::World& world,
+                      const std::vector<LotLife::KnownPlace>& knownPlaces, const std::set<std::int16_t>& keptByHand) {
+    const PlacedObject& object = scene.placedObjects[index];
+    if (object.objectId >= knownPlaces.size()) return false;
+    const LotLife::KnownPlace& record = knownPlaces[object.objectId];
+    if (!record.valid) return false;
+    const auto id = std::int16_t(object.objectId);
+    return record == stateOf(world.findIncludingRemoved(id), keptByHand.contains(id));
+}
+
 int jointForSlot(const Actor& zora, std::int16_t slot) {
     return slot >= 0 && std::size_t(slot) < zora.slots.size() ? zora.slots[std::size_t(slot)] : -1;
 }
@@ -166,7 +178,8 @@ void LotLife::placeObjects(Scene& scene) {
     // Only what sits in a container can move after the first pass, which leaves every record as its object stands.
     containedScratch.clear();
     for (std::size_t index = 0; index < scene.placedObjects.size(); ++index) {
-        moved = placeIfMoved(scene, index, world, true) || moved;
+        if (!standsAsRecorded(scene, index, world, knownPlaces, keptByHand))
+            moved = placeIfMoved(scene, index, world, true) || moved;
         if (sitsContained(scene, index, knownPlaces)) containedScratch.push_back(index);
     }
     for (int pass = 1; pass < kPasses && moved; ++pass) {
