@@ -207,7 +207,9 @@ TEST_F(LotActionsTest, TheHandToolsAndOptionsActionsReachTheirTakers) {
         const std::string out = act(made, {row.action});
         EXPECT_EQ(lot.calls, row.calls) << row.action;
         EXPECT_TRUE(spy.calls.empty()) << row.action;
-        if (row.calls.empty()) EXPECT_EQ(out, "") << row.action;
+        if (row.calls.empty()) {
+            EXPECT_EQ(out, "") << row.action;
+        }
     }
 }
 

@@ -256,7 +256,9 @@ TEST_F(LotHandTest, theHandSettlesOnTheFrameBuyOrBuildModeIsLeftOrChanged) {
         setMode(row.to);
         frame();
         EXPECT_EQ(settles, row.settles) << row.name;
-        if (row.to != LotUi::buy) EXPECT_EQ(screens().tool, LotUi::hand) << row.name;
+        if (row.to != LotUi::buy) {
+            EXPECT_EQ(screens().tool, LotUi::hand) << row.name;
+        }
     }
     hand().cancel(*life);
     settles.clear();

@@ -16,6 +16,13 @@
 namespace app {
 namespace {
 
+// The ground menu's one choice.
+wrn::sim::PieChoice goHere() {
+    wrn::sim::PieChoice choice;
+    choice.name = "Go Here";
+    return choice;
+}
+
 using gametest::motion;
 using gametest::Place;
 using gametest::press;
@@ -319,10 +326,12 @@ TEST_F(LotMouseTest, TheGroundMenuOpensOnTerrainAndFloorsOnly) {
         scene.instances[1].level = row.level;
         scene.instances[1].drawWord = row.drawWord;
         takers.hit = hitOn(0, 3, 1);
-        takers.groundMenu = {.destination = 77, .menu = {wrn::sim::PieChoice{.name = "Go Here"}}};
+        takers.groundMenu = {.destination = 77, .menu = {goHere()}};
         EXPECT_EQ(GameTestAccess::openGroundMenu(made, 640, 400), row.opens) << row.name;
         EXPECT_EQ(takers.calls, row.calls) << row.name;
-        if (row.opens) EXPECT_EQ(mouse(made).pieObject, 77u) << row.name;
+        if (row.opens) {
+            EXPECT_EQ(mouse(made).pieObject, 77u) << row.name;
+        }
         takers.calls.clear();
     }
 }
@@ -334,7 +343,7 @@ TEST_F(LotMouseTest, TheGroundMenuNeedsAHitAPlayedLotAndChoices) {
     EXPECT_FALSE(GameTestAccess::openGroundMenu(made, 640, 400)); // no hit
     takers.hit = hitOn(0);
     EXPECT_FALSE(GameTestAccess::openGroundMenu(made, 640, 400)); // no choices
-    takers.groundMenu.menu = {wrn::sim::PieChoice{.name = "Go Here"}};
+    takers.groundMenu.menu = {goHere()};
     takers.played = false;
     EXPECT_FALSE(GameTestAccess::openGroundMenu(made, 640, 400));
     EXPECT_EQ(takers.calls, (Calls{"pick", "pick", "groundPieMenu level 1"}));
@@ -348,7 +357,7 @@ TEST_F(LotMouseTest, TheScriptedGroundClickAndHoverUseTheLotsGroundMenuAndPickPo
     GameTestAccess::lotScene(made).instances[0].name = "terrain";
     EXPECT_EQ(seams.openGroundMenu(640, 400), std::nullopt) << "nothing hit";
     takers.hit = hitOn(0);
-    takers.groundMenu = {.destination = 77, .menu = {wrn::sim::PieChoice{.name = "Go Here"}}};
+    takers.groundMenu = {.destination = 77, .menu = {goHere()}};
     EXPECT_EQ(seams.openGroundMenu(640, 400), std::optional<std::int16_t>(77));
     EXPECT_TRUE(GameTestAccess::pieMenuUi(made)->isOpen());
     EXPECT_EQ(takers.calls, (Calls{"pick", "pick", "groundPieMenu level 1"}));

@@ -144,9 +144,10 @@ TEST_F(LightLot, lampsGiveNoLightInTheFirstLighting) {
     ASSERT_FALSE(doors.empty());
     for (const wrn::scene::ObjectLighting& lighting : scene.lightings)
         for (const wrn::scene::ObjectLighting::Light& lit : lighting.lights)
-            if (lit.point)
+            if (lit.point) {
                 EXPECT_NE(std::find(doors.begin(), doors.end(), lit.position), doors.end())
                     << lit.position[0] << " " << lit.position[1] << " " << lit.position[2];
+            }
 }
 
 TEST_F(LightLot, addsTheBounceLightAndTheObjectsOnesOnlyWhileBounceLightIsOn) {
