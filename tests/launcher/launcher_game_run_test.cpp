@@ -19,7 +19,8 @@ TEST_F(LauncherProgram, withALinkToTheBuiltGamePlayStartsItsRealRunAndSeesItEnd)
     const fs::path errors = temp.path() / "errors";
     start(errors, output);
     const Geometry shown = window();
-    ASSERT_EQ(runningNoteShown(shown), false);
+    // Read once the launcher has drawn its page: until then the shot holds what lay under the window.
+    ASSERT_TRUE(test::waitUntil([&] { return runningNoteShown(shown) == false; }));
     clickPlay(shown);
 
     // The game inherits the launcher's streams: its own lines show that it opened its window and draws in it.
