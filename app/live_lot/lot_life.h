@@ -304,6 +304,87 @@ public:
     std::optional<std::array<float, 3>> handScenePoint(std::uint32_t object, const wrn::scene::Scene& scene) const;
     void setHandRefused(std::uint32_t object);
 
+    // The stairs tool's pieces stand on the lot as ordinary objects (stair_pieces.cpp).
+    struct StairPiece {
+        std::uint32_t guid = 0;
+        float x = 0; // tiles on the route plane
+        float y = 0;
+        int level = 1;
+        std::int16_t facing = 0;
+        float height = 0;                         // drawn at this height, not the floor's
+        std::int16_t value = 0;                   // its value cell, which its sale value reads
+        std::optional<std::uint16_t> wallFlags{}; // or-ed into its wall placement cell
+        bool operator==(const StairPiece&) const = default;
+    };
+    // Creates and places the piece with its group, running none of its placement functions; none when it can't
+    // be made or may not stand there, and then nothing is left behind.
+    std::optional<std::uint32_t> addStairPiece(const StairPiece& piece);
+    // Whether the simulation's stair-piece test blocks a piece of the GUID there; false without a test or when
+    // no piece of the GUID can be made.
+    bool stairPieceBlocked(std::uint32_t guid, float x, float y, int level, std::int16_t facing);
+    void dropStairTesters();
+    // Links the chain of steps to each other and gives every piece the lowest free staircase number.
+    void finishStaircase(std::span<const std::uint32_t> pieces, std::span<const std::uint32_t> chain);
+    // One unplaced piece object per GUID for the layout's tests, made on demand.
+    std::map<std::uint32_t, std::int16_t> stairTesters{};
+
+    // What the hand and the build tools show in the lot scene each frame, after the objects (tool_markers.cpp,
+    // tool_box.cpp, tool_tiles.cpp). Their instances are pooled and never removed: the zero placement hides one.
+    struct ToolMarker {
+        std::string model; // a game model
+        float x = 0;       // tiles on the route plane
+        float y = 0;
+        std::int32_t level = 1;
+        float lift = 0; // above the ground or floor there
+        std::int32_t facing = 0;
+        bool operator==(const ToolMarker&) const = default;
+    };
+    // A deck foundation's box: a corner and extents on the route plane (the skews are cross terms), heights.
+    struct ToolBox {
+        float x = 0;
+        float y = 0;
+        float sizeX = 0;
+        float skewA = 0;
+        float skewB = 0;
+        float sizeY = 0;
+        float bottom = 0;
+        float top = 0;
+        std::int32_t levels = 1;
+        bool placeable = false;
+        bool operator==(const ToolBox&) const = default;
+    };
+    // One lit tile: its low corner, its corner heights at (x, y), (x+1, y), (x, y+1), (x+1, y+1), and which quarter
+    // triangles are lit (1 y-low, 2 x-high, 4 y-high, 8 x-low edge).
+    struct ToolTile {
+        float x = 0;
+        float y = 0;
+        float h00 = 0;
+        float h10 = 0;
+        float h01 = 0;
+        float h11 = 0;
+        std::uint8_t onTerrain = 0; // bit 0: follow the drawn terrain when it can
+        std::uint8_t quarters = 15;
+        std::uint8_t colour = 0; // 0 green (may level), 1 red
+        bool operator==(const ToolTile&) const = default;
+    };
+    void placeHandMarker(wrn::scene::Scene& scene);
+    void placeToolMarkers(wrn::scene::Scene& scene);
+    void placeToolBox(wrn::scene::Scene& scene);
+    void placeToolTiles(wrn::scene::Scene& scene);
+
+    std::array<std::vector<std::uint64_t>, 2> handMarkerInstances{};     // the good markers' pool, then the bad ones'
+    std::vector<ToolMarker> toolMarkers{};                               // what a build tool wants shown now
+    std::map<std::string, std::vector<std::uint64_t>> markerInstances{}; // a pool per marker model
+    std::optional<ToolBox> toolBox{};                                    // shown while present
+    bool toolBoxMade = false;
+    std::array<std::uint64_t, 2> toolBoxInstances{}; // placeable, not placeable
+    std::vector<ToolTile> toolTiles{};
+    std::int32_t toolTileLevel = 1;
+    bool toolTilesColoured = true;                    // each tile by its own colour, else all red
+    bool toolTilesChanged = false;                    // rebuild the tile meshes in the next frame
+    std::array<std::uint64_t, 2> toolTileInstances{}; // may level, may not level
+    std::array<std::int32_t, 2> toolTileMeshes{-1, -1};
+
     // Recolours worn by placed objects, the Design tool's subsets and strips with the colours kept around its
     // previews, and what the eyedropper would pick of an object.
     void handRecolour(std::uint32_t object, std::span<const wrn::content::RecolourChoice> choices);
@@ -665,6 +746,10 @@ private:
     void holdInstances(double ms, wrn::scene::Scene& scene);
     void shadeHeldStep(double ms, wrn::scene::Scene& scene);
     void shapeColorsStep(double ms, wrn::scene::Scene& scene);
+    void handMarkerStep(double ms, wrn::scene::Scene& scene);
+    void toolMarkersStep(double ms, wrn::scene::Scene& scene);
+    void toolBoxStep(double ms, wrn::scene::Scene& scene);
+    void toolTilesStep(double ms, wrn::scene::Scene& scene);
     void relightZora(const wrn::scene::Actor& actor, const wrn::sim::SimObject& zora, OwnAnimations& rec,
                      wrn::scene::Scene& scene);
     void placeObjectsStep(double ms, wrn::scene::Scene& scene);

@@ -151,6 +151,8 @@ public:
     std::map<std::uint32_t, std::string> savedModelNames;
     std::map<std::uint32_t, std::uint32_t> savedGuids;
     std::map<std::uint32_t, std::vector<cobject::SavedJoint>> savedJoints;
+    // Whether a stair piece is blocked at a spot (tiles, storey from 1, facing); none until the live lot installs it.
+    std::function<bool(const SimObject& object, float x, float y, int level, std::int16_t facing)> stairPieceTest;
     // Made with the lot's shape.
     std::optional<PlacementGround> placementGround;
     std::optional<PlacementWalls> placementWalls;

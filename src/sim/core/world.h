@@ -153,6 +153,8 @@ public:
     RoomMap loadBearingRoomMap;                       // the rooms of the lot's load-bearing walls
     std::shared_ptr<const OutsidePools> outsidePools; // of the lot's outside grid, once built
     std::map<std::int32_t, std::vector<std::int16_t>> objectGroups;
+    // The modular staircases by number, each with its objects' ids: its chain of steps first, then its other pieces.
+    std::map<std::int32_t, std::vector<std::int16_t>> staircases;
     // Relationships between objects of this lot by object id, ordered by the first id, then the second.
     std::map<std::pair<std::int16_t, std::int16_t>, std::vector<std::int16_t>> objectRelationships;
 
