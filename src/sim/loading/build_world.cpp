@@ -264,6 +264,12 @@ void restoreOrderAndGroups(Rebuild& rebuild) {
         rebuild.world.objectGroups[static_cast<std::int32_t>(group)] = ids;
 }
 
+// The save keeps only each object's staircase number, so the staircases are gathered again by ascending id.
+void restoreStaircases(World& world) {
+    for (const auto& [id, object] : world.objects)
+        if (!object->removed && object->elevationIndex >= 0) world.staircases[object->elevationIndex].push_back(id);
+}
+
 } // namespace
 
 LotWorldReport buildWorld(const content::Lot& lot, CodeSource& code, World& world, const RebuildServices& services) {
@@ -273,6 +279,7 @@ LotWorldReport buildWorld(const content::Lot& lot, CodeSource& code, World& worl
     for (const content::LotObject& lotObject : lot.objects)
         restoreObject(rebuild, lotObject);
     restoreOrderAndGroups(rebuild);
+    restoreStaircases(world);
     settlePersons(rebuild);
     restoreDataTables(rebuild);
     restoreRelationships(rebuild);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -252,6 +253,19 @@ TEST_F(BuildWorldObjects, anElevationIndexOfZeroOrMoreBringsTheElevation) {
     EXPECT_EQ(world.find(5)->elevation, 2.75f);
     EXPECT_EQ(world.find(6)->elevationIndex, -1);
     EXPECT_EQ(world.find(6)->elevation, 0.0f);
+}
+
+TEST_F(BuildWorldObjects, theStaircasesAreGatheredFromTheObjectsNumbersByAscendingId) {
+    xobj::SavedObject step = savedAt();
+    const std::pair<std::uint32_t, std::int32_t> numbers[] = {{9, 3}, {5, 0}, {7, 3}, {6, -1}, {8, 0}};
+    for (const auto& [id, number] : numbers) {
+        step.valueD = static_cast<std::uint32_t>(number);
+        add(id, kLampTypeId, step);
+    }
+
+    build();
+
+    EXPECT_EQ(world.staircases, (std::map<std::int32_t, std::vector<std::int16_t>>{{0, {5, 8}}, {3, {7, 9}}}));
 }
 
 TEST_F(BuildWorldObjects, aTypeChangedSinceTheSaveGetsTheAttributeCountOfItsDefinition) {
