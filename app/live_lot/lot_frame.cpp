@@ -56,7 +56,7 @@ void sortAndUnique(std::vector<std::uint64_t>& indexes) {
 }
 
 std::span<const LotLife::FrameStep> LotLife::frameSteps() {
-    static constexpr std::array<FrameStep, 21> kSteps{{
+    static constexpr std::array<FrameStep, 25> kSteps{{
         {"clear changes", &LotLife::clearChanges},
         {"ticks", &LotLife::runTicks},
         {"tell ahead", &LotLife::tellAhead},
@@ -75,6 +75,10 @@ std::span<const LotLife::FrameStep> LotLife::frameSteps() {
         {"hang in animated", &LotLife::hangInAnimatedStep},
         {"shade held", &LotLife::shadeHeldStep},
         {"shape colours", &LotLife::shapeColorsStep},
+        {"hand marker", &LotLife::handMarkerStep},
+        {"tool markers", &LotLife::toolMarkersStep},
+        {"tool box", &LotLife::toolBoxStep},
+        {"lit tiles", &LotLife::toolTilesStep},
         {"sort changes", &LotLife::settleChanges},
         {"object materials", &LotLife::refreshMaterials},
         {"look heads", &LotLife::lookHeadsStep},
@@ -102,6 +106,11 @@ void LotLife::hideModelsStep(double, wrn::scene::Scene& scene) { hideModels(scen
 void LotLife::stretchPostsStep(double, wrn::scene::Scene& scene) { stretchPosts(scene); }
 void LotLife::shadeHeldStep(double, wrn::scene::Scene& scene) { shadeHeld(scene); }
 void LotLife::shapeColorsStep(double, wrn::scene::Scene& scene) { shapeColors(scene); }
+// The tool visuals go over the objects as this frame placed them.
+void LotLife::handMarkerStep(double, wrn::scene::Scene& scene) { placeHandMarker(scene); }
+void LotLife::toolMarkersStep(double, wrn::scene::Scene& scene) { placeToolMarkers(scene); }
+void LotLife::toolBoxStep(double, wrn::scene::Scene& scene) { placeToolBox(scene); }
+void LotLife::toolTilesStep(double, wrn::scene::Scene& scene) { placeToolTiles(scene); }
 
 // Many steps append to these two lists; the renderer gets each instance once.
 void LotLife::settleChanges(double, wrn::scene::Scene&) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,16 +49,30 @@ TEST_F(LotFrame, runsItsStepsInOrder) {
     std::vector<std::string> names;
     for (const LotLife::FrameStep& step : LotLife::frameSteps())
         names.emplace_back(step.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"clear changes",       "ticks",
-                                               "tell ahead",          "build new ages",
-                                               "dress from source",   "wear changed outfits",
-                                               "place objects",       "pose zora",
-                                               "add created objects", "place objects again",
-                                               "stretch posts",       "hide models",
-                                               "held instances",      "follow clips",
-                                               "animate objects",     "hang in animated",
-                                               "shade held",          "shape colours",
-                                               "sort changes",        "object materials",
+    EXPECT_EQ(names, (std::vector<std::string>{"clear changes",
+                                               "ticks",
+                                               "tell ahead",
+                                               "build new ages",
+                                               "dress from source",
+                                               "wear changed outfits",
+                                               "place objects",
+                                               "pose zora",
+                                               "add created objects",
+                                               "place objects again",
+                                               "stretch posts",
+                                               "hide models",
+                                               "held instances",
+                                               "follow clips",
+                                               "animate objects",
+                                               "hang in animated",
+                                               "shade held",
+                                               "shape colours",
+                                               "hand marker",
+                                               "tool markers",
+                                               "tool box",
+                                               "lit tiles",
+                                               "sort changes",
+                                               "object materials",
                                                "look heads"}));
 }
 
@@ -139,7 +154,20 @@ TEST_F(LotFrame, tellsTheEventsThatFallDueWithinTheBacklog) {
     EXPECT_EQ(lamp.overlays[0].name, "beyond");
 }
 
+TEST_F(LotFrame, placesTheToolVisualsOverTheFramesObjectsAndListsWhatMoved) {
+    life->toolBox = LotLife::ToolBox{.sizeX = 1, .sizeY = 1, .top = 1, .placeable = true};
+    frames(1);
+    const std::uint64_t box = life->toolBoxInstances[0];
+    EXPECT_NE(shared->scene.instances.at(box).transform.m, (std::array<float, 12>{}));
+    EXPECT_TRUE(std::binary_search(life->changedInstances.begin(), life->changedInstances.end(), box));
+    life->toolBox.reset();
+    frames(1);
+    EXPECT_EQ(shared->scene.instances.at(box).transform.m, (std::array<float, 12>{}));
+    EXPECT_TRUE(std::binary_search(life->changedInstances.begin(), life->changedInstances.end(), box));
+}
+
 TEST_F(LotFrame, startsEveryFrameWithEmptyChangeLists) {
+    frames(1); // makes the tool visuals' instances, which it lists
     for (const bool paused : {true, false}) {
         life->setPaused(paused);
         life->movedInstances = {{3, wrn::scene::Transform{}}};
