@@ -157,6 +157,15 @@ protected:
                                     std::to_string(y), "click", "1"}),
                   0);
     }
+    // The window of a plain start, after which the launcher is ended and its window gone.
+    Geometry plainWindow() {
+        start();
+        const Geometry plain = window();
+        kill(pid, SIGKILL);
+        waitForEnd();
+        EXPECT_TRUE(test::waitUntil([] { return test::windowInfo("Wrenhold").empty(); }));
+        return plain;
+    }
     int waitForEnd() {
         const int code = test::waitForExit(pid, 60000);
         pid = -1;

@@ -94,11 +94,7 @@ TEST_F(LauncherProgram, closingTheWindowLeavesTheGameRunning) {
 
 TEST_F(LauncherProgram, aSettingsPathThatIsAFolderShowsTheWarningAndWritesNothing) {
     ASSERT_EQ(test::displayProblem(), "");
-    start();
-    const Geometry plain = window();
-    kill(pid, SIGKILL);
-    waitForEnd();
-    ASSERT_TRUE(test::waitUntil([&] { return test::windowInfo("Wrenhold").empty(); }));
+    const Geometry plain = plainWindow();
     fs::create_directories(settings);
     start();
     const Geometry warned = window();
@@ -109,11 +105,7 @@ TEST_F(LauncherProgram, aSettingsPathThatIsAFolderShowsTheWarningAndWritesNothin
 
 TEST_F(LauncherProgram, withNoPerUserFolderItStartsQuietlyWithItsDefaultsAndWritesNoSettings) {
     ASSERT_EQ(test::displayProblem(), "");
-    start();
-    const Geometry plain = window();
-    kill(pid, SIGKILL);
-    waitForEnd();
-    ASSERT_TRUE(test::waitUntil([&] { return test::windowInfo("Wrenhold").empty(); }));
+    const Geometry plain = plainWindow();
     withoutUserFolders = true;
     start(temp.path() / "errors");
     const Geometry started = window();
@@ -145,11 +137,7 @@ private:
 TEST_F(LauncherProgram, onADisplayOfScaleTwoTheWindowIsAtLeastTwiceAsWide) {
     ASSERT_EQ(test::displayProblem(), "");
     writeSettings();
-    start();
-    const Geometry plain = window();
-    kill(pid, SIGKILL);
-    waitForEnd();
-    ASSERT_TRUE(test::waitUntil([&] { return test::windowInfo("Wrenhold").empty(); }));
+    const Geometry plain = plainWindow();
     const ServerDpi dpi(192);
     ASSERT_TRUE(dpi.set());
     start();

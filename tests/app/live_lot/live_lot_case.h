@@ -41,6 +41,18 @@ protected:
         throw std::runtime_error("not placed");
     }
     std::int16_t zora(std::size_t n) const { return shared()->sample().zora().at(n); }
+    sim::SimObject& zoraObject(std::size_t n) { return simulated(zora(n)); }
+    std::int16_t neighborOf(std::size_t n) { return world().neighborIdOf(zoraObject(n)); }
+    // The Zora stands for a neighbor of its own, which has no character file.
+    static constexpr std::int16_t kOwnNeighbor = 700;
+    static constexpr std::uint32_t kOwnGuid = 0x5A00F700;
+    void withoutFile(std::size_t n) {
+        sim::SavedNeighbor neighbor;
+        neighbor.guid = kOwnGuid;
+        world().ownNeighborhood().neighbors[kOwnNeighbor] = neighbor;
+        zoraObject(n).definition.words[14] = static_cast<std::uint16_t>(kOwnGuid & 0xFFFF);
+        zoraObject(n).definition.words[15] = static_cast<std::uint16_t>(kOwnGuid >> 16);
+    }
     std::int16_t firstOf(std::uint32_t guid) const { return shared()->sample().firstOf(guid); }
     // Puts the animation into the live lot's library under its name.
     void addAnimation(anim::Animation animation) {

@@ -44,8 +44,6 @@ constexpr std::uint32_t kHair = 1;
 constexpr std::uint32_t kFace = 2;
 constexpr std::uint32_t kBody = 8;
 constexpr std::int16_t kAdultAge = 30;
-constexpr std::int16_t kOwnNeighbor = 700;
-constexpr std::uint32_t kOwnGuid = 0x5A00F700;
 constexpr std::uint32_t kUnknownGuid = 0x5A00F7FF; // no neighbor has it
 constexpr wrn::famt::TieType kSpouseTie = 2;
 
@@ -75,8 +73,6 @@ protected:
         shared()->assets->sceneCharacterGroup = 0x9ABCDEF0;
     }
 
-    SimObject& zoraObject(std::size_t n) { return simulated(zora(n)); }
-    std::int16_t neighborOf(std::size_t n) { return world().neighborIdOf(zoraObject(n)); }
     AgeData fileAgeData(std::size_t n) {
         const wrn::scene::Assets& assets = *shared()->assets;
         const auto kept = std::pair{assets.characterGroup, assets.sceneCharacterGroup};
@@ -91,14 +87,6 @@ protected:
     void expectCharacterKept(const std::string& what) {
         EXPECT_EQ(shared()->assets->characterGroup, std::optional<std::uint32_t>(0x12345678)) << what;
         EXPECT_EQ(shared()->assets->sceneCharacterGroup, std::optional<std::uint32_t>(0x9ABCDEF0)) << what;
-    }
-    // The Zora stands for a neighbor without a character file.
-    void withoutFile(std::size_t n) {
-        wrn::sim::SavedNeighbor neighbor;
-        neighbor.guid = kOwnGuid;
-        world().ownNeighborhood().neighbors[kOwnNeighbor] = neighbor;
-        zoraObject(n).definition.words[14] = static_cast<std::uint16_t>(kOwnGuid & 0xFFFF);
-        zoraObject(n).definition.words[15] = static_cast<std::uint16_t>(kOwnGuid >> 16);
     }
     // The neighbor's file now holds age data that can't be read.
     void damagedFile(std::int16_t neighbor) {

@@ -24,8 +24,6 @@ namespace {
 using wrn::sim::SimObject;
 using wrn::sim::World;
 
-constexpr std::int16_t kOwnNeighbor = 700;
-constexpr std::uint32_t kOwnGuid = 0x5A00F700;
 constexpr std::uint32_t kYoungAdult = 64; // an age whose body needs faces of its own
 constexpr std::uint32_t kElder = 16;
 constexpr std::uint32_t kUnknownOutfit = 0x9000; // no object type has it
@@ -37,19 +35,9 @@ protected:
         LiveLotCase::SetUp();
     }
 
-    SimObject& zoraObject(std::size_t n) { return simulated(zora(n)); }
-    std::int16_t neighborOf(std::size_t n) { return world().neighborIdOf(zoraObject(n)); }
     std::filesystem::path fileOf(std::size_t n) { return *life->simulation->characterFile(neighborOf(n)); }
     wrn::scene::AgeData fileAgeData(std::size_t n) {
         return *wrn::scene::characterAgeData(*shared()->assets, fileOf(n));
-    }
-    // The Zora stands for a neighbor without a character file.
-    void withoutFile(std::size_t n) {
-        wrn::sim::SavedNeighbor neighbor;
-        neighbor.guid = kOwnGuid;
-        world().ownNeighborhood().neighbors[kOwnNeighbor] = neighbor;
-        zoraObject(n).definition.words[14] = static_cast<std::uint16_t>(kOwnGuid & 0xFFFF);
-        zoraObject(n).definition.words[15] = static_cast<std::uint16_t>(kOwnGuid >> 16);
     }
     wrn::scene::Actor& actorOf(std::int16_t id) {
         for (wrn::scene::Actor& actor : scene.actors)
