@@ -138,6 +138,10 @@ struct GamePlatform {
     std::function<void()> showCursor = wrn::platform::showCursor;
     std::function<void()> hideCursor = wrn::platform::hideCursor;
     std::function<void(int&, int&)> firstWindowSize = wrn::platform::firstWindowSize;
+    // Makes a colour cursor from RGBA rows and its hot spot; null when refused.
+    std::function<wrn::platform::CursorOwner(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t, std::uint32_t,
+                                             std::uint32_t)>
+        createCursor = wrn::platform::createCursor;
     // Control, Shift and Alt, each either key, held now.
     std::function<std::array<bool, 3>()> modifiers = [] {
         return std::array<bool, 3>{wrn::platform::ctrlHeld(), wrn::platform::keyHeld(wrn::platform::Key::Shift),
@@ -251,6 +255,11 @@ public:
     // A save the player sees: the saving popup opens now, the save runs in the next frame and `done` (may be empty)
     // gets its text. A callback still pending is dropped uncalled.
     void saveLotShown(std::function<void(const std::string&)> done);
+    // The played lot's household posed on its family picture's stage and drawn; none off a lot or when it can't be.
+    std::optional<wrn::tga::Pixels> drawFamilyPicture();
+    // The neighborhood's family-pictures package with the household's picture put in, as (path, new bytes); none
+    // when there is nothing to write. A package the reader or writer refuses throws.
+    std::optional<std::pair<std::filesystem::path, std::vector<std::uint8_t>>> familyPictureFile();
 
     // The tip over the lot at a scene point, kept there by the lot frame for 3 s after it was last shown.
     void showWorldTip(const std::string& text, const std::array<float, 3>& point);
