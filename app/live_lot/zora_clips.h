@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/live_lot/binding_memo.h"
 #include "scene/actors/animation_library.h"
 #include "scene/model/actor.h"
 #include "scene/model/transform.h"
@@ -43,6 +44,7 @@ struct ClipInputs {
     float secondHeading = 0;
     RootPlaceAt rootPlaceAt{};                              // may be empty
     std::optional<wrn::scene::Transform> secondRootPlace{}; // where the fading walk's root is drawn
+    BindingMemo* bindings{};                                // the figure's own, kept between frames; may be null
 };
 
 // Rebuilds the actor's clip list: idle, previous, walk poses, fading walk poses, current and overlays, in that

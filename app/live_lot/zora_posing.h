@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/live_lot/binding_memo.h"
 #include "scene/model/actor.h"
 #include "scene/model/scene.h"
 #include "scene/model/transform.h"
@@ -43,6 +44,7 @@ struct OwnAnimations {
     float lastWalkHeading = 0;
     std::optional<double> settleStart{}; // the last walk end the simulation reported
     std::optional<wrn::scene::Transform> settlePlace{};
+    BindingMemo bindings{}; // what the Zora's clips bound to last frame
 
     // Forgets the records of what no longer plays and notes where what now plays began.
     void noteStarts(const wrn::sim::SimObject& zora, const wrn::scene::Transform& place, bool walking,
