@@ -45,6 +45,7 @@ struct Building {
     const ClipInputs& inputs;
     std::optional<int> rootBone{}; // found on first need: a list rooting no clip never looks
     std::size_t used = 0;
+    std::size_t asked = 0; // bindings asked for so far, the place in the memo's order
 };
 
 int rootBoneOf(Building& b) {
@@ -53,9 +54,8 @@ int rootBoneOf(Building& b) {
 }
 
 // The library's own pointer to the binding, which a clip that already holds it needn't copy; binds on first use.
-const Bound& boundOf(Building& b, const std::string& name, bool mirrored) {
+const Bound& libraryBinding(Building& b, const std::string& name, bool mirrored) {
     static const Bound kNone;
-    if (!b.actor.rig) return kNone;
     using View = wrn::scene::AnimationLibrary::BindingOrder::View;
     const View key{b.actor.rig.get(), name, mirrored};
     if (const auto known = b.animations.bindings.find(key); known != b.animations.bindings.end())
@@ -63,6 +63,40 @@ const Bound& boundOf(Building& b, const std::string& name, bool mirrored) {
     b.animations.bound(b.actor.rig, name, mirrored);
     const auto made = b.animations.bindings.find(key);
     return made == b.animations.bindings.end() ? kNone : made->second.animation;
+}
+
+// Empties the memo when it was made for another rig or the library's bindings changed since. Within one list only
+// the list's own lookups add bindings, and the memo notes those.
+void checkMemo(BindingMemo& memo, const Actor& actor, const wrn::scene::AnimationLibrary& animations) {
+    if (memo.rig == actor.rig && memo.libraryBindings == animations.bindings.size()) return;
+    memo.entries.clear();
+    memo.rig = actor.rig;
+    memo.libraryBindings = animations.bindings.size();
+}
+
+// The binding of the next name asked, from the memo's entry at the same place in the last list's asks when that
+// named the same; else from the library, which the entry then notes.
+const Bound& memoBinding(Building& b, BindingMemo& memo, const std::string& name, bool mirrored) {
+    const std::size_t asked = b.asked++;
+    if (asked < memo.entries.size()) {
+        const BindingMemo::Entry& entry = memo.entries[asked];
+        if (entry.mirrored == mirrored && entry.name == name) return entry.animation;
+    } else {
+        memo.entries.emplace_back();
+    }
+    const Bound& bound = libraryBinding(b, name, mirrored);
+    memo.libraryBindings = b.animations.bindings.size();
+    BindingMemo::Entry& entry = memo.entries[asked];
+    entry.name = name;
+    entry.mirrored = mirrored;
+    entry.animation = bound;
+    return entry.animation;
+}
+
+const Bound& boundOf(Building& b, const std::string& name, bool mirrored) {
+    static const Bound kNone;
+    if (!b.actor.rig) return kNone;
+    return b.inputs.bindings ? memoBinding(b, *b.inputs.bindings, name, mirrored) : libraryBinding(b, name, mirrored);
 }
 
 // The next clip of the list, back at the values a clip starts from, playing the animation.
@@ -307,6 +341,7 @@ void playClips(Actor& actor, const wrn::sim::SimObject& object, const std::optio
                const std::optional<PlayingAnimation>& previous, wrn::scene::AnimationLibrary& animations,
                const ClipInputs& inputs) {
     Building b{actor, animations, inputs};
+    if (inputs.bindings) checkMemo(*inputs.bindings, actor, animations);
     addIdle(b);
     if (inputs.walkPoses) addWalking(b, previous);
     const bool fade = previous && current && crossfades(*previous, *current, animations);

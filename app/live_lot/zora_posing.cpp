@@ -402,7 +402,8 @@ void LotLife::drawClips(Actor& actor, const SimObject& zora, OwnAnimations& rec,
     ClipInputs inputs{
         .facing = frame.drawnHeading,
         .secondHeading = rec.tailHeading,
-        .rootPlaceAt = [&rec](const std::string& name, double startMs) { return startPlace(rec, name, startMs); }};
+        .rootPlaceAt = [&rec](const std::string& name, double startMs) { return startPlace(rec, name, startMs); },
+        .bindings = &rec.bindings};
     if (rec.walkTail) {
         inputs.secondRootPlace = tailPoses(rec, actor, world, zora, now, fadingWalkPoses);
         inputs.secondPoses = &fadingWalkPoses;

@@ -17,5 +17,18 @@ TEST(ZoraClipsAllocation, aWarmCallOfTheSameInputsAllocatesNothing) {
     EXPECT_EQ(walking.actor.clips.size(), 7u);
 }
 
+TEST(ZoraClipsAllocation, aWarmCallWithABindingMemoAllocatesNothing) {
+    wrn::test::WalkingClips walking;
+    BindingMemo memo;
+    walking.inputs.bindings = &memo;
+    walking.play();
+    ASSERT_EQ(memo.entries.size(), 1u + 3u + 2u); // previous, poses, overlays
+    wrn::test::allocation::start();
+    walking.play();
+    wrn::test::allocation::stop();
+    EXPECT_EQ(wrn::test::allocation::requests.load(), 0u);
+    EXPECT_EQ(walking.actor.clips.size(), 7u);
+}
+
 } // namespace
 } // namespace app

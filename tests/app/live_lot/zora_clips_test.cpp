@@ -472,6 +472,71 @@ TEST_F(ZoraClips, aListBuiltOverTheLastFramesClipsHoldsNothingOfThem) {
     }
 }
 
+// A figure's memo of bindings must give, frame after frame, the very bindings the library gives, whatever changed
+// between two lists: the clips asked for, the figure's rig, or the library's bindings dropped and bound anew.
+TEST_F(ZoraClips, aListBuiltWithABindingMemoBindsAsTheLibraryDoes) {
+    giveIdle();
+    BindingMemo memo;
+    const PlayingAnimation previous = timed("drink", 0, 3000);
+    const auto overlays = [this](std::initializer_list<const char*> names) {
+        object.overlays.clear();
+        for (const char* name : names)
+            object.overlays.push_back(overlayOf(name, 0, 500));
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> names; // the clips' animations, idle first
+    };
+    const std::vector<Step> steps{
+        {"a first list fills the memo", [&] { overlays({"wave"}); }, {"idle", "drink", "walk", "walk2", "wave"}},
+        {"the same list again", [] {}, {"idle", "drink", "walk", "walk2", "wave"}},
+        {"an overlay before another shifts the asks",
+         [&] {
+             overlays({"shrug", "wave"});
+         },
+         {"idle", "drink", "walk", "walk2", "shrug", "wave"}},
+        {"a name that doesn't bind in the middle",
+         [&] {
+             overlays({"unknown", "wave"});
+         },
+         {"idle", "drink", "walk", "walk2", "wave"}},
+        {"another rig",
+         [&] { actor.rig = std::make_shared<const wrn::scene::Rig>(wrn::test::limbRig()); },
+         {"idle", "drink", "walk", "walk2", "wave"}},
+        {"the library's bindings dropped and a walk read anew",
+         [&] {
+             add("walk", 1500, {});
+             library.byName.clear();
+             library.bindings.clear();
+         },
+         {"idle", "drink", "walk", "walk2", "wave"}},
+        {"fewer asks than the memo holds", [&] { overlays({}); }, {"idle", "drink", "walk", "walk2"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const ClipInputs plain{.walkPoses = &kPoses, .walkBlend = 1};
+        ClipInputs memoized = plain;
+        memoized.bindings = &memo;
+        Actor fresh = actor;
+        fresh.clips.clear();
+        playClips(fresh, object, std::nullopt, previous, library, plain);
+        playClips(actor, object, std::nullopt, previous, library, memoized);
+        std::vector<std::string> names;
+        for (const Actor::Clip& clip : actor.clips)
+            names.push_back(clip.animation ? clip.animation->animation->name : "");
+        EXPECT_EQ(names, step.names);
+        ASSERT_EQ(actor.clips.size(), fresh.clips.size());
+        for (std::size_t i = 0; i < fresh.clips.size(); ++i) {
+            SCOPED_TRACE(i);
+            expectSameClip(actor.clips[i], fresh.clips[i]);
+        }
+    }
+    ASSERT_EQ(actor.clips.size(), 4u);
+    EXPECT_EQ(actor.clips[2].animation->animation->length, 1500) << "the walk read anew";
+}
+
 TEST_F(ZoraClips, answersWhenThePreviousIsGone) {
     struct Case {
         const char* what;
