@@ -521,8 +521,9 @@ TEST_F(ZoraClips, aListBuiltWithABindingMemoBindsAsTheLibraryDoes) {
         memoized.bindings = &memo;
         Actor fresh = actor;
         fresh.clips.clear();
-        playClips(fresh, object, std::nullopt, previous, library, plain);
+        // The memo asks first, so that only what the step changed can tell it to start again.
         playClips(actor, object, std::nullopt, previous, library, memoized);
+        playClips(fresh, object, std::nullopt, previous, library, plain);
         std::vector<std::string> names;
         for (const Actor::Clip& clip : actor.clips)
             names.push_back(clip.animation ? clip.animation->animation->name : "");
