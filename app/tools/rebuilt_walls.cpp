@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -201,11 +202,34 @@ void replaceWallRecords(Scene& shown, const Scene& rebuilt, const LotWalls& old,
     shown.walls.insert(shown.walls.begin() + std::ptrdiff_t(first), records.begin(), records.end());
 }
 
+// The record index of each rebuilt wall by its key, in one sorted list; of two walls with one key the first counts.
+class NewWalls {
+public:
+    NewWalls(const std::vector<ThickWall>& walls, std::size_t first) {
+        byKey_.reserve(walls.size());
+        for (std::size_t j = 0; j < walls.size(); ++j)
+            byKey_.emplace_back(wallKeyOf(walls[j]), int(first + j));
+        std::stable_sort(byKey_.begin(), byKey_.end(),
+                         [](const Entry& a, const Entry& b) { return a.first < b.first; });
+    }
+
+    std::optional<int> find(const WallKey& key) const {
+        const auto found = std::lower_bound(byKey_.begin(), byKey_.end(), key,
+                                            [](const Entry& entry, const WallKey& k) { return entry.first < k; });
+        if (found == byKey_.end() || found->first != key) return std::nullopt;
+        return found->second;
+    }
+
+private:
+    using Entry = std::pair<WallKey, int>;
+    std::vector<Entry> byKey_;
+};
+
 struct CutState {
     const LotWalls& old;
     std::size_t first = 0;
     std::size_t erased = 0;
-    std::map<WallKey, int> newWalls{}; // record index of each rebuilt wall
+    NewWalls newWalls;
     std::map<WallKey, LotWalls::Gone> gone{};
 };
 
@@ -225,9 +249,9 @@ void followCuts(Scene& shown, CutState& cuts, WallUploads& uploads) {
             }
             const ThickWall& wall = cuts.old.walls[std::size_t(index) - cuts.first];
             const WallKey key = wallKeyOf(wall);
-            if (const auto found = cuts.newWalls.find(key); found != cuts.newWalls.end()) {
-                moved.push_back(found->second);
-                changed = changed || found->second != index;
+            if (const std::optional<int> found = cuts.newWalls.find(key)) {
+                moved.push_back(*found);
+                changed = changed || *found != index;
                 continue;
             }
             LotWalls::Gone& record = cuts.gone.try_emplace(key, LotWalls::Gone{.wall = wall}).first->second;
@@ -256,8 +280,8 @@ std::vector<LotWalls::Gone> settleGone(Scene& shown, const CutState& cuts, const
             stands.push_back(*answer);
         }
         if (kept.instances.empty()) continue;
-        const auto back = cuts.newWalls.find(key);
-        if (back == cuts.newWalls.end()) {
+        const std::optional<int> back = cuts.newWalls.find(key);
+        if (!back) {
             settled.push_back(std::move(kept));
             continue;
         }
@@ -267,7 +291,7 @@ std::vector<LotWalls::Gone> settleGone(Scene& shown, const CutState& cuts, const
                 anyAway = true;
                 continue;
             }
-            addOnce(shown.instances[kept.instances[i]].wallRecords, back->second);
+            addOnce(shown.instances[kept.instances[i]].wallRecords, *back);
             uploads.instances.push_back(kept.instances[i]);
         }
         if (anyAway) settled.push_back(std::move(kept));
@@ -358,13 +382,12 @@ WallUploads putRebuiltWalls(Scene& shown, Scene& rebuilt, const std::vector<std:
         growWallLightMap(shown, uploads);
     }
 
-    CutState cuts{.old = old};
-    cuts.first = std::size_t(std::clamp<long long>(old.firstWallRecord, 0, static_cast<long long>(shown.walls.size())));
-    cuts.erased = std::min(shown.walls.size() - cuts.first, old.walls.size());
-    replaceWallRecords(shown, rebuilt, old, cuts.first, cuts.erased);
+    const auto first =
+        std::size_t(std::clamp<long long>(old.firstWallRecord, 0, static_cast<long long>(shown.walls.size())));
+    const std::size_t erased = std::min(shown.walls.size() - first, old.walls.size());
+    replaceWallRecords(shown, rebuilt, old, first, erased);
     const LotWalls& fresh = *rebuilt.lotWalls;
-    for (std::size_t j = 0; j < fresh.walls.size(); ++j)
-        cuts.newWalls.try_emplace(wallKeyOf(fresh.walls[j]), int(cuts.first + j));
+    CutState cuts{.old = old, .first = first, .erased = erased, .newWalls = NewWalls(fresh.walls, first)};
     for (const LotWalls::Gone& record : old.gone)
         cuts.gone.try_emplace(wallKeyOf(record.wall), record);
     followCuts(shown, cuts, uploads);
