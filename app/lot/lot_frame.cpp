@@ -2,6 +2,7 @@
 
 #include "app/camera/camera_height.h"
 #include "app/camera/screen_ray.h"
+#include "app/dialogs/cheat_console.h"
 #include "app/dialogs/game_dialogs.h"
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
@@ -19,6 +20,13 @@ namespace app {
 namespace {
 
 constexpr float kZoraMarkHeight = 0.8f;
+
+// The cheat switch the console sets: the game's properties when it has them, else the console's own.
+bool testingCheatsOn(const CheatConsole* console) {
+    if (!console) return false;
+    const wrn::sim::CheatProperties& properties = console->properties ? *console->properties : console->ownProperties;
+    return properties.get("testingCheatsEnabled");
+}
 
 // The ray from the camera through a build tool's mouse point, while the tool is current and the point is on the lot.
 std::optional<std::array<float, 3>> toolRay(const ToolPoint& place, bool current, const wrn::render::Camera& camera,
@@ -66,6 +74,8 @@ void Game::updateLot(std::uint64_t now) {
     lotPlacement.rigidInverse().apply(eye.data(), true);
     lotView.eyeHeight = eye[2];
     showLotView();
+    // Object errors are held for their box only while testing cheats are on.
+    if (lotLife) lotLife->simulation->world().testingCheats = testingCheatsOn(cheatConsole.get()) ? 1 : 0;
     handPointerSteps();
     updateWallTool(shownInstances, toolRay(lotMouseState.toolPoints.at(LotUi::walls), lotUi->tool == LotUi::walls,
                                            orbit.camera(), windowWidth, windowHeight));

@@ -97,6 +97,7 @@ constexpr std::uint8_t kStackObjectId = 10;
 constexpr std::uint8_t kMyMotive = 14;
 constexpr std::uint8_t kMyPersonData = 18;
 constexpr std::uint8_t kAdd = 3;
+constexpr std::uint8_t kDivide = 7;
 constexpr std::uint8_t kAssign = 5;
 
 constexpr std::int16_t kOwnIdData = 11;      // object data
@@ -415,6 +416,51 @@ void addActivity(CodePackageBuilder& code, const Activity& activity, const BhavS
         .bhav(group, kActionTree, actionTree(activity));
 }
 
+// The sign's interaction: a two-button message (kind 1) asked of the Zora running it, its title, text and buttons
+// numbered into the sign's dialog texts (bytes 6, 13-14, 3 and 4), without a picture (flags 0x02), its answer
+// taken either way.
+BhavSpec signTree() {
+    BhavSpec tree;
+    tree.name = "sample-sign: Read";
+    BhavNode message = node(kDialog, kReturnTrue, kReturnTrue, {0, 0, 0, 3, 4, 1, 1, 0x02, 0, 0, 0, 0, 0, 2, 0});
+    message.nodeVersion = 1;
+    tree.nodes.push_back(message);
+    return tree;
+}
+
+// The fault's interaction: parameter 0 divided by a literal 0, which stops its tree with an error.
+BhavSpec faultTree() {
+    BhavSpec tree;
+    tree.name = kFaultTree;
+    tree.nodes.push_back(expression(kParam, 0, kDivide, kLiteral, 0, kReturnTrue));
+    return tree;
+}
+
+// An object offering the player one interaction that no motive advertises, so that autonomy leaves it alone.
+void addQuestion(CodePackageBuilder& code, std::uint32_t guid, const char* name, const char* interactionName,
+                 const BhavSpec& action) {
+    addType(code, guid, name, definitionWords(guid, kDefinitionWords, {{7, kInteractionTable}}), answerTrue("main"),
+            false);
+    TtabInteractionSpec interaction;
+    interaction.actionTree = kActionTree;
+    interaction.storedFlags = kAdultFlag;
+    interaction.attenuationCode = 1;
+    TtabSpec table;
+    table.name = name;
+    table.interactions.push_back(interaction);
+    const std::uint32_t group = groupOf(guid);
+    code.ttab(group, kInteractionTable, table)
+        .strings(codetype::kTtas, group, kInteractionTable, {{1, interactionName, ""}})
+        .bhav(group, kActionTree, action);
+}
+
+void addSignAndFault(CodePackageBuilder& code) {
+    addQuestion(code, kSignGuid, "sample-sign", kSignInteraction, signTree());
+    code.strings(codetype::kStr, groupOf(kSignGuid), kDialogTexts,
+                 {{1, kSignTitle, ""}, {1, kSignText, ""}, {1, kSignButtons[0], ""}, {1, kSignButtons[1], ""}});
+    addQuestion(code, kFaultGuid, "sample-fault", kFaultInteraction, faultTree());
+}
+
 // The staircase's climb, run on the Zora's thread when its walk reaches one end: parameters 4 and 5 are the near
 // and the far part, 6 and 7 the slots of their ends. The Zora is snapped to the far end's slot, on the far part's
 // storey, and walks on from there; a snap that is refused fails the walk.
@@ -705,6 +751,10 @@ void SampleInstall::placeObjects(const SampleInstallOptions& options) {
                 add(kinds[next++ % std::size(kinds)], x, y);
             }
     }
+    if (options.signAndFault) {
+        add(kSignGuid, middle + 3, 3);
+        add(kFaultGuid, middle + 3, 5);
+    }
     const std::size_t zoraCount = options.furnished || options.tower ? 8 : 3;
     for (std::size_t n = 0; n < zoraCount; ++n) {
         add(zoraGuid(n), 3 + static_cast<int>(n), middle - 3);
@@ -750,6 +800,7 @@ void SampleInstall::writeInstall(const SampleInstallOptions& options) const {
             answerTrue("main"), false);
     addDoor(base);
     addStaircase(base, options.stairHeadShelf);
+    if (options.signAndFault) addSignAndFault(base);
     writeFile(install() / "Base/TZData/Res/Objects/objects.package", base.build());
     writeUiPackage(install() / "Base/TZData/Res/UI/ui.package");
     sample::writeBuildCatalog(install());

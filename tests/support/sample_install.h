@@ -22,6 +22,8 @@ inline constexpr std::uint32_t kFlowerGuid = 0x5A000017; // only ever made by th
 inline constexpr std::uint32_t kDoorGuid = 0x5A000018;
 inline constexpr std::uint32_t kStairGuid = 0x5A000019;     // the staircase's foot, on the ground storey
 inline constexpr std::uint32_t kStairTopGuid = 0x5A00001A;  // its head, on the upper storey, led by the foot
+inline constexpr std::uint32_t kSignGuid = 0x5A00001C;      // "sample-sign": its one interaction asks a message
+inline constexpr std::uint32_t kFaultGuid = 0x5A00001D;     // "sample-fault": its one interaction fails
 inline constexpr std::uint32_t kFirstZoraGuid = 0x5A001000; // Zora n has GUID kFirstZoraGuid + n
 
 inline constexpr std::uint32_t kFamily = 3;
@@ -52,6 +54,14 @@ inline constexpr std::int16_t kPhonePutDownTicks = 10;
 inline constexpr std::int16_t kZoraAge = 30; // every Zora of the sample is a grown-up of this age
 // The upstairs bed's tile, on storey 2: on the upper floor whichever of the floor grid's two axes is taken first.
 inline constexpr std::array<int, 2> kUpstairsBed{4, 4};
+// The sign's message, from its group's dialog texts: a title, the text and two buttons, the first answering true.
+inline constexpr const char* kSignTitle = "Sample sign";
+inline constexpr const char* kSignText = "Welcome to Sample Bay.";
+inline constexpr std::array<const char*, 2> kSignButtons{"Thanks", "Go away"};
+inline constexpr const char* kSignInteraction = "Read";
+// The fault's interaction divides by zero in its one tree, which bears this name.
+inline constexpr const char* kFaultInteraction = "Break";
+inline constexpr const char* kFaultTree = "sample-fault: Break";
 
 // What the buy and build catalogs list of the sample's types: the buy types' room and function bits, the build
 // types' category bits, the price, the catalog texts (id 1 of the type's group: its name and description) and a
@@ -129,6 +139,9 @@ struct SampleInstallOptions {
     // so the first of them, which the lot's globals name, stays selected: the lot then opens in live mode and the
     // player's choices reach that Zora. Without it no Zora can be selected and the lot opens in buy mode.
     bool selectableHousehold = false;
+    // The east room holds a "sample-sign" and a "sample-fault" (placed before the Zora), each offering the player
+    // one interaction: the sign's asks a two-button message of the Zora running it, the fault's fails.
+    bool signAndFault = false;
 };
 
 // One placed object of the sample lot.

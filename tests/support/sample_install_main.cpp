@@ -28,7 +28,8 @@ bool readHour(const char* text, std::int16_t& hour) {
 // the install's shipped copy of the neighborhood; --furnished writes the lot of 8 Zora and about a hundred objects,
 // --lamps-recolour lamps that take the fridge's colour when their timer first runs out, --phone-carried a phone that
 // the first Zora holds for a moment and puts down on the fridge, --hour H the lot saved at hour H (0 to 23) instead
-// of eight in the morning, --selectable a household whose first Zora stays selected.
+// of eight in the morning, --selectable a household whose first Zora stays selected,
+// --sign-and-fault a sign whose interaction asks a message and an object whose interaction fails.
 int main(int argc, char** argv) {
     wrn::test::SampleInstallOptions options;
     int at = 1;
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
             options.phoneCarriedToTheFridge = true;
         } else if (std::strcmp(argv[at], "--selectable") == 0) {
             options.selectableHousehold = true;
+        } else if (std::strcmp(argv[at], "--sign-and-fault") == 0) {
+            options.signAndFault = true;
         } else if (std::strcmp(argv[at], "--hour") == 0 && at + 2 < argc && readHour(argv[at + 1], options.hour)) {
             ++at;
         } else {
@@ -48,10 +51,9 @@ int main(int argc, char** argv) {
         }
     }
     if (at != argc - 1 || argv[at][0] == '-') {
-        std::fprintf(
-            stderr,
-            "usage: wrn_sample_install [--furnished] [--lamps-recolour] [--phone-carried] [--selectable] [--hour H] "
-            "DIR\n");
+        std::fprintf(stderr,
+                     "usage: wrn_sample_install [--furnished] [--lamps-recolour] [--phone-carried] [--selectable] "
+                     "[--sign-and-fault] [--hour H] DIR\n");
         return 2;
     }
     const std::filesystem::path root = argv[at];

@@ -23,6 +23,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <set>
 #include <span>
@@ -269,11 +271,31 @@ SceneResources clipAnimations() {
     return clips;
 }
 
+// The sign's and the fault's looks, drawn only where they stand, so the colours the other samples' pictures are told
+// apart by stay the same.
+const std::vector<SampleLook>& questionLooks() {
+    static const std::vector<SampleLook> looks = {
+        {sample::kSignGuid, "sample-sign", {250, 250, 250}, 1.4f},
+        {sample::kFaultGuid, "sample-fault", {40, 40, 40}, 0.7f},
+    };
+    return looks;
+}
+
+bool placed(const SampleInstall& sample, std::uint32_t guid) {
+    return std::any_of(sample.objects().begin(), sample.objects().end(),
+                       [guid](const SampleObject& object) { return object.guid == guid; });
+}
+
 void writeModels(const SampleInstall& sample) {
     std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> all;
     std::set<std::string> written;
     for (const SampleLook& look : sampleLooks()) {
         if (!written.insert(look.model).second) continue;
+        for (SceneResource& resource : boxModel(look))
+            all.emplace_back(resource.key, std::move(resource.bytes));
+    }
+    for (const SampleLook& look : questionLooks()) {
+        if (!placed(sample, look.guid)) continue;
         for (SceneResource& resource : boxModel(look))
             all.emplace_back(resource.key, std::move(resource.bytes));
     }
@@ -500,6 +522,8 @@ const std::vector<SampleLook>& sampleLooks() {
 
 const SampleLook* sampleLook(std::uint32_t guid) {
     for (const SampleLook& look : sampleLooks())
+        if (look.guid == guid) return &look;
+    for (const SampleLook& look : questionLooks())
         if (look.guid == guid) return &look;
     return nullptr;
 }

@@ -41,10 +41,11 @@ inline constexpr std::array<std::uint8_t, 3> kLotImposterColour{230, 60, 40};
 inline constexpr std::array<std::uint8_t, 3> kForSaleImposterColour{50, 70, 230};
 inline constexpr float kImposterHeight = 4; // of the squares over the lots' ground
 
-// Every object type's look. Each colour, scaled to a channel sum of 320, lies on a grid of step 80, so any two
-// differ by at least 80 in some channel after that scaling.
+// Every object type's look but the sign's and the fault's, which only the samples that place them draw. Each colour,
+// scaled to a channel sum of 320, lies on a grid of step 80, so any two differ by at least 80 in some channel after
+// that scaling.
 const std::vector<SampleLook>& sampleLooks();
-// The look of a type; null for a Zora.
+// The look of a type, the sign and the fault among them; null for a Zora.
 const SampleLook* sampleLook(std::uint32_t guid);
 
 // What the sample's models are made of: a box of five faces between two corners (its bottom is never seen), with
