@@ -2,11 +2,15 @@
 #include "app/live_lot/zora_looks.h"
 
 #include "diag/log.h"
+#include "formats/nhood/faceshape.h"
 #include "live_lot_case.h"
+#include "scene/assets/assets.h"
 #include "scene/zora/made_look.h"
 #include "scene/zora/slot_bones.h"
+#include "scene/zora/zora_look.h"
 #include "sim/core/sim_object.h"
 #include "support/captured_warnings.h"
+#include "support/code_package_builder.h"
 #include "support/outfit_object.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -184,6 +188,109 @@ TEST_F(CreatedZora, theNewbornFaceIsNamedForItsParentsAndRegions) {
     newborn.madeTexts = {{"nose", true}, {"chin", false}};
     EXPECT_EQ(newbornFaceName(newborn), "newborn face 12 15 nose=a chin=b");
     EXPECT_FALSE(parentFaceShape(*life, 0)) << "no parent";
+}
+
+constexpr std::uint32_t kFaceGroup = 0x7F00F900;
+
+TEST_F(CreatedZora, aParentWithoutAFileTakesTheFaceShapeOfItsTypesGroup) {
+    wrn::faceshape::FaceShape shape;
+    shape.meshes.push_back({.key = {1, 2, 3}, .points = {{.offset = {0.25f, 0, 0}, .uv = {0.5f, 0.5f}}}});
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool read;
+        bool warned;
+    };
+    const Case cases[] = {{"a face shape", wrn::faceshape::write(shape), true, false},
+                          {"a damaged one", {1, 2, 3}, false, true}};
+    wrn::test::TempFolder folder;
+    for (const Case& c : cases) {
+        SetUp();
+        wrn::diag::forgetWarnedSites();
+        SavedNeighbor parent;
+        parent.guid = kOwnGuid;
+        world().ownNeighborhood().neighbors[kOwnNeighbor] = parent;
+        EXPECT_FALSE(parentFaceShape(*life, kOwnNeighbor)) << c.name << ": its type isn't known yet";
+        wrn::test::addOutfitObject(*life->simulation, folder / "face.package", kOwnGuid, kFaceGroup,
+                                   {{{wrn::faceshape::kResourceType, kFaceGroup, 1, 0}, c.bytes}});
+        std::optional<wrn::faceshape::FaceShape> read;
+        const std::string log = wrn::test::warned([&] { read = parentFaceShape(*life, kOwnNeighbor); });
+        ASSERT_EQ(read.has_value(), c.read) << c.name << log;
+        if (read) EXPECT_EQ(read->meshes, shape.meshes) << c.name;
+        EXPECT_EQ(log.find("newborn face: a parent's face shape can't be read: ") != std::string::npos, c.warned)
+            << c.name << ": " << log;
+    }
+}
+
+// A type of the install's objects whose slot table hangs a container slot on "head" and a type-4 slot on "spine",
+// two joints of the sample Zora's skeleton.
+constexpr std::uint32_t kSlotGuid = 0x5A00F7A0;
+constexpr std::uint32_t kSlotGroup = 0x7F00F7A0;
+
+void writeSlotType(const std::filesystem::path& package) {
+    constexpr std::uint16_t kSlotTable = 0x82;
+    constexpr std::uint32_t kBoneSlot = 0x20000;
+    wrn::test::SlotEntrySpec held{.type = 0, .targetFlags = kBoneSlot, .bone = 0};
+    wrn::test::SlotEntrySpec target{.type = 4, .targetFlags = kBoneSlot, .bone = 1};
+    const wrn::test::CodePackageBuilder code =
+        wrn::test::CodePackageBuilder{}
+            .objd(kSlotGroup, 0x80, wrn::test::definitionWords(kSlotGuid, 80, {{20, kSlotTable}}), "slots")
+            .slot(kSlotGroup, kSlotTable, {.entries = {held, target}})
+            .strings(wrn::test::codetype::kStr, kSlotGroup, 144, {{1, "head", ""}, {1, "spine", ""}});
+    wrn::test::writeFile(package, code.build());
+}
+
+TEST_F(CreatedZora, aZoraWithoutAFileHangsItsSlotsOnTheJointsOfItsTypesOrItsTemplatesSlotTable) {
+    wrn::test::TempFolder folder;
+    writeSlotType(folder / "slots.package");
+    wrn::scene::Assets assets(shared()->sample().install());
+    ASSERT_TRUE(assets.objectIndex.addPackage(folder / "slots.package"));
+    // The sample's Zora types come with their files: the group's look reads once the assets know the file.
+    wrn::scene::characterAgeData(assets, *life->simulation->characterFile(neighborOf(0)));
+    const std::optional<wrn::scene::AgeData> groupLook = wrn::scene::characterGroupAgeData(assets, zoraObject(0).group);
+    ASSERT_TRUE(groupLook) << "the sample's Zora group has a look";
+    struct Case {
+        const char* name;
+        std::uint32_t objectGuid;   // the neighbor's and the object's
+        std::uint32_t templateGuid; // definition fields 70 and 71
+        SavedNeighbor neighbor;
+    };
+    const Case cases[] = {
+        // A pet falls through to its type's group, whose GUID keys the slots; its template names no type.
+        {"from its group", kSlotGuid, 0, made(1)},
+        // A made Zora is dressed by its made look; the template in fields 70 and 71 keys the slots.
+        {"made by the game", kOwnGuid, kSlotGuid, made(0)},
+    };
+    for (const Case& c : cases) {
+        life = std::make_unique<LotLife>(shared()->load(), assets, nullptr);
+        scene = shared()->scene;
+        shown.assign(scene.instances.size(), 1);
+        life->traceIn(scene, pose, shown);
+        const std::int16_t id = zora(0);
+        undraw(id);
+        SavedNeighbor neighbor = c.neighbor;
+        neighbor.guid = c.objectGuid;
+        world().ownNeighborhood().neighbors[kOwnNeighbor] = neighbor;
+        std::vector<std::uint16_t>& words = zoraObject(0).definition.words;
+        words[14] = static_cast<std::uint16_t>(c.objectGuid & 0xFFFF);
+        words[15] = static_cast<std::uint16_t>(c.objectGuid >> 16);
+        words[70] = static_cast<std::uint16_t>(c.templateGuid & 0xFFFF);
+        words[71] = static_cast<std::uint16_t>(c.templateGuid >> 16);
+        ASSERT_EQ(neighborOf(0), kOwnNeighbor) << c.name;
+        life->madeLooks[kOwnNeighbor] = wrn::scene::MadeLook{.look = *groupLook};
+
+        ASSERT_TRUE(life->addCreatedZora(scene, zoraObject(0))) << c.name;
+        const wrn::scene::Actor& actor = scene.actors.back();
+        ASSERT_EQ(actor.id, id) << c.name;
+        ASSERT_TRUE(actor.rig) << c.name;
+        const std::vector<int> head = boneNodes(actor.rig.get(), {"head"});
+        const std::vector<int> spine = boneNodes(actor.rig.get(), {"spine"});
+        ASSERT_GE(head[0], 0);
+        ASSERT_GE(spine[0], 0);
+        EXPECT_EQ(actor.slots, head) << c.name;
+        EXPECT_EQ(actor.typeFourSlots, spine) << c.name;
+    }
+    life.reset(); // made over this test's assets
 }
 
 TEST_F(CreatedZora, aMadeLookWithoutAnOutfitHasNoSourcesAndIsMadeOnce) {
