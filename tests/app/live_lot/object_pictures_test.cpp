@@ -127,15 +127,26 @@ TEST_F(ObjectPictures, thePictureTakesTheLastFreeSlotOnlyWhileItLiesInsideTheSce
     }
 }
 
-TEST_F(ObjectPictures, aModelThatBuildsNoMeshGivesNothingAndAddsNothing) {
-    for (const char* model : {"", "NullModel_cres", "picture-nowhere"}) {
+TEST_F(ObjectPictures, aModelThatBuildsNoMeshOrHasNoBoxGivesNothingAndAddsNothing) {
+    struct Case {
+        const char* model;
+        bool buildsMesh;
+    };
+    for (const Case& c : {Case{"", false}, Case{"NullModel_cres", false}, Case{"picture-nowhere", false},
+                          Case{pictures::kBoxlessModel, true}}) {
         const std::size_t before = scene.instances.size();
         const std::vector<std::uint64_t> changed = life->changedInstances;
         life->freeInstanceSlots = {0};
-        EXPECT_FALSE(life->addModelPicture(scene, model, {})) << model;
-        EXPECT_EQ(scene.instances.size(), before) << model;
-        EXPECT_EQ(life->freeInstanceSlots, (std::vector<std::uint64_t>{0})) << model;
-        EXPECT_EQ(life->changedInstances, changed) << model;
+        EXPECT_FALSE(life->addModelPicture(scene, c.model, {})) << c.model;
+        EXPECT_EQ(scene.instances.size(), before) << c.model;
+        EXPECT_EQ(life->freeInstanceSlots, (std::vector<std::uint64_t>{0})) << c.model;
+        EXPECT_EQ(life->changedInstances, changed) << c.model;
+        if (!c.buildsMesh) continue;
+        // What the picture was refused for: a mesh is there, but no box to frame.
+        const int mesh = life->materials.model(c.model, {}, scene);
+        EXPECT_GE(mesh, 0) << c.model;
+        EXPECT_LT(mesh, static_cast<int>(scene.meshes.size())) << c.model;
+        EXPECT_FALSE(life->materials.builder.modelBox(c.model)) << c.model;
     }
 }
 

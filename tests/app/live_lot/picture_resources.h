@@ -25,6 +25,7 @@ inline constexpr const char* kSecondModel = "picture-second";   // a missing cam
 inline constexpr const char* kUnnamedModel = "picture-unnamed"; // an empty text, then a number
 inline constexpr const char* kDamagedModel = "picture-damaged"; // its data lists can't be read
 inline constexpr const char* kLoneModel = "picture-lone";       // a shape without a resource node
+inline constexpr const char* kBoxlessModel = "picture-boxless"; // a mesh of nothing but its bounding hull
 inline constexpr std::array<float, 3> kThumbEye{1, 2, 3};       // where the thumbnail camera stands
 inline constexpr std::array<std::uint8_t, 3> kPictureColour{90, 90, 90};
 inline constexpr float kPictureHeight = 0.7f;
@@ -62,6 +63,22 @@ inline SceneResources boxModel(const std::string& name, std::vector<scenegraph::
     SceneResources resources = modelResources(spec);
     resources.push_back(colourMaterial(name + "-colour", kPictureColour));
     return resources;
+}
+
+// A model whose one mesh has no groups, only the triangle of its bounding hull: it builds a mesh to pick it by,
+// which holds no vertex to frame.
+inline SceneResources boxlessModel(const std::string& name) {
+    const ModelMesh mesh{.name = name + "_gmdc",
+                         .bounds = {.points = {0, 0, 0, 1, 0, 0, 0, 1, 0}, .corners = {0, 1, 2}}};
+    const ModelShape shape{.name = name + "_shpe", .entries = {{.geometry = name + "_gmnd"}}, .parts = {}};
+    const ModelSpec spec{
+        .name = name,
+        .roots = {1},
+        .nodes = {{.name = "root", .children = {2}, .joint = 0}, {.kind = ModelNode::Kind::shapeRef, .shapes = {0}}},
+        .shapeLinks = {name + "_shpe"},
+        .shapes = {shape},
+        .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
+    return modelResources(spec);
 }
 
 // The box whose resource node names the thumbnail camera in one data list and holds another nested deeper than a
@@ -143,6 +160,7 @@ inline SceneResources pictureResources() {
     add(boxModel(kUnnamedModel, {extension({text("")}), extension({number, text("picture_thumb")})}, false));
     add(damagedModel(kDamagedModel));
     add(boxModel(kLoneModel, {}, true));
+    add(boxlessModel(kBoxlessModel));
     all.push_back(cameraResource(kThumbCamera));
     add(stageResources());
     return all;
