@@ -2,7 +2,9 @@
 #include "app/live_lot/zora_looks.h"
 
 #include "diag/log.h"
+#include "formats/code/str.h"
 #include "formats/nhood/faceshape.h"
+#include "formats/package/dbpf_package.h"
 #include "live_lot_case.h"
 #include "scene/assets/assets.h"
 #include "scene/zora/made_look.h"
@@ -12,6 +14,7 @@
 #include "support/captured_warnings.h"
 #include "support/code_package_builder.h"
 #include "support/outfit_object.h"
+#include "support/scene_install.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
 
@@ -216,7 +219,9 @@ TEST_F(CreatedZora, aParentWithoutAFileTakesTheFaceShapeOfItsTypesGroup) {
         std::optional<wrn::faceshape::FaceShape> read;
         const std::string log = wrn::test::warned([&] { read = parentFaceShape(*life, kOwnNeighbor); });
         ASSERT_EQ(read.has_value(), c.read) << c.name << log;
-        if (read) EXPECT_EQ(read->meshes, shape.meshes) << c.name;
+        if (read) {
+            EXPECT_EQ(read->meshes, shape.meshes) << c.name;
+        }
         EXPECT_EQ(log.find("newborn face: a parent's face shape can't be read: ") != std::string::npos, c.warned)
             << c.name << ": " << log;
     }
@@ -227,17 +232,39 @@ TEST_F(CreatedZora, aParentWithoutAFileTakesTheFaceShapeOfItsTypesGroup) {
 constexpr std::uint32_t kSlotGuid = 0x5A00F7A0;
 constexpr std::uint32_t kSlotGroup = 0x7F00F7A0;
 
+constexpr std::uint16_t kSlotNames = 144;
+
+wrn::test::SlotSpec headAndSpineSlots() {
+    constexpr std::uint32_t kBoneSlot = 0x20000;
+    const wrn::test::SlotEntrySpec held{.type = 0, .targetFlags = kBoneSlot, .bone = 0};
+    const wrn::test::SlotEntrySpec target{.type = 4, .targetFlags = kBoneSlot, .bone = 1};
+    return {.entries = {held, target}};
+}
+
+std::vector<wrn::str::Entry> headAndSpineNames() { return {{1, "head", ""}, {1, "spine", ""}}; }
+
 void writeSlotType(const std::filesystem::path& package) {
     constexpr std::uint16_t kSlotTable = 0x82;
-    constexpr std::uint32_t kBoneSlot = 0x20000;
-    wrn::test::SlotEntrySpec held{.type = 0, .targetFlags = kBoneSlot, .bone = 0};
-    wrn::test::SlotEntrySpec target{.type = 4, .targetFlags = kBoneSlot, .bone = 1};
     const wrn::test::CodePackageBuilder code =
         wrn::test::CodePackageBuilder{}
             .objd(kSlotGroup, 0x80, wrn::test::definitionWords(kSlotGuid, 80, {{20, kSlotTable}}), "slots")
-            .slot(kSlotGroup, kSlotTable, {.entries = {held, target}})
-            .strings(wrn::test::codetype::kStr, kSlotGroup, 144, {{1, "head", ""}, {1, "spine", ""}});
+            .slot(kSlotGroup, kSlotTable, headAndSpineSlots())
+            .strings(wrn::test::codetype::kStr, kSlotGroup, kSlotNames, headAndSpineNames());
     wrn::test::writeFile(package, code.build());
+}
+
+// The character file with those slots as its definition's table 0 (it names none) and their joint names.
+void addSlotsToFile(const std::filesystem::path& file) {
+    wrn::test::SceneResources all;
+    {
+        wrn::dbpf::Package package(file);
+        for (const wrn::dbpf::IndexEntry& entry : package.entries)
+            if (entry.key.type != wrn::dbpf::kCompressionDirectoryType) all.push_back({entry.key, package.read(entry)});
+    }
+    all.push_back({{wrn::test::codetype::kSlot, 0xFFFFFFFF, 0, 0}, wrn::test::slotResource(headAndSpineSlots()).bytes});
+    all.push_back({{wrn::test::codetype::kStr, 0xFFFFFFFF, kSlotNames, 0},
+                   wrn::str::writeRecord({.name = "", .entries = headAndSpineNames()})});
+    wrn::test::writeFile(file, wrn::test::packageBytes(all));
 }
 
 TEST_F(CreatedZora, aZoraWithoutAFileHangsItsSlotsOnTheJointsOfItsTypesOrItsTemplatesSlotTable) {
@@ -290,6 +317,30 @@ TEST_F(CreatedZora, aZoraWithoutAFileHangsItsSlotsOnTheJointsOfItsTypesOrItsTemp
         EXPECT_EQ(actor.slots, head) << c.name;
         EXPECT_EQ(actor.typeFourSlots, spine) << c.name;
     }
+    life.reset(); // made over this test's assets
+}
+
+TEST_F(CreatedZora, aZoraFromAFileWithSlotsHangsThemOnTheJointsItsFileNames) {
+    wrn::test::LiveLotFixture own; // a sample of its own, whose first Zora's file gains the slots
+    own.life.reset();
+    addSlotsToFile(own.sample().characterFile(0));
+    wrn::scene::Assets assets(own.sample().install());
+    life = std::make_unique<LotLife>(own.load(), assets, nullptr);
+    scene = own.scene;
+    shown.assign(scene.instances.size(), 1);
+    life->traceIn(scene, pose, shown);
+    const std::int16_t id = own.sample().zora().front();
+    undraw(id);
+    ASSERT_TRUE(life->addCreatedZora(scene, simulated(id)));
+    const wrn::scene::Actor& actor = scene.actors.back();
+    ASSERT_EQ(actor.id, id);
+    ASSERT_TRUE(actor.rig);
+    const std::vector<int> head = boneNodes(actor.rig.get(), {"head"});
+    const std::vector<int> spine = boneNodes(actor.rig.get(), {"spine"});
+    ASSERT_GE(head[0], 0);
+    ASSERT_GE(spine[0], 0);
+    EXPECT_EQ(actor.slots, head);
+    EXPECT_EQ(actor.typeFourSlots, spine);
     life.reset(); // made over this test's assets
 }
 
