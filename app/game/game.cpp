@@ -179,7 +179,6 @@ std::vector<std::string> Game::missingParts() const {
         {"quit box", !quitBox},
         {"game dialogs", !gameDialogs},
         {"lot effects", !lotEffects},
-        {"neighbor houses", !neighborHouses},
         {"imposter baker", !imposterBaker},
         {"buy hand", !buyHand},
         {"build tools", !buildTools},

@@ -13,8 +13,10 @@
 #include "app/lot/lot_task.h"
 #include "app/lot/lot_task_services.h"
 #include "app/menu/tile_videos.h"
+#include "app/neighborhood/neighbor_house_build.h"
 #include "app/neighborhood/neighborhood_times.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
+#include "app/options/option_values.h"
 #include "app/pictures/portraits.h"
 #include "app/start/menu_options.h"
 #include "app/tools/hand_seams.h"
@@ -46,6 +48,7 @@
 #include "scene/nhood/painted_terrain.h"
 #include "scene/posing/scene_pose.h"
 #include "scene/view/picking.h"
+#include "scene/view/prop_fade.h"
 #include "sim/saving/neighborhood/game_wide_store.h"
 #include "ui/fonts/fonts.h"
 #include "ui/screen/quad.h"
@@ -108,7 +111,6 @@ class LotLife;
 class TvStations;
 class LotEffects;
 class LotDaylight;
-class NeighborHouses;
 class ImposterBaker;
 class BuyHand;
 struct HandPaid;
@@ -191,9 +193,36 @@ public:
     using SkirtSource = app::SkirtSource;
     using LoadedSimulation = app::LoadedSimulation;
     using LotTask = std::function<LotBuilt(const LotTaskInputs&, const LotTaskServices&)>;
-    // Results of the background tasks; their fields come with the screens that show them.
-    struct SurroundingsBuilt {};
-    struct NeighborBuilt {};
+    // One background build of the ground around the lot: the neighborhood objects within the ring ("props"), then
+    // the skirt.
+    struct SurroundingsBuilt {
+        std::int32_t key = 0;
+        wrn::scene::Scene scene{};
+        std::uint64_t propCount = 0;
+    };
+    // One ring of ground in the lot-view scene, kept while the lot is shown so that switching back costs nothing.
+    struct Surroundings {
+        std::uint64_t firstInstance = 0;
+        std::uint64_t instanceCount = 0;
+        std::uint64_t propCount = 0; // the first instances that are props
+        std::vector<wrn::scene::PaintedTerrain::ImposterPart> imposterParts{};
+        bool poolWater = false;
+        std::vector<std::optional<wrn::scene::propfade::Box>> propBoxes{}; // lot coordinates; made when first shown
+        std::optional<std::map<std::uint32_t, wrn::scene::propfade::Box>> imposterBoxes{}; // by lot
+    };
+    using NeighborBuilt = app::NeighborBuilt;
+    // A neighbour lot drawn as its own house in the lot-view scene.
+    struct NeighborHouse {
+        std::uint32_t lot = 0;
+        std::uint64_t firstInstance = 0;
+        std::uint64_t instanceCount = 0;
+        wrn::scene::LotFootprint footprint{};
+        std::string lightState{};
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> ownImages{}; // its light maps: own index, scene index
+        std::array<float, 4> ground{};                                    // x from, x to, y from, y to
+        wrn::scene::propfade::Box box{};                                  // lot coordinates
+        float alpha = 1;
+    };
     // The lot's cameras: the live camera and the two that buy and build mode toggle.
     enum LotCamera : std::int32_t { liveCamera = 0, buildCamera = 1, ceilingCamera = 2 };
     // A lot camera as it was last left, so that it comes back as it was.
@@ -249,6 +278,9 @@ public:
 
     // The menu's camera: a fixed view over the empty world.
     static wrn::render::Camera menuCamera();
+
+    // The skirt scene of a ring `margin` tiles wide and the terrain tiles it covers; touches no game state.
+    static BuiltSkirt makeSkirt(const SkirtSource& source, std::int32_t margin);
 
     // Saves the played lot at once: empty when saved, otherwise the one sentence that says why not.
     std::string saveLot();
@@ -356,10 +388,12 @@ private:
         bool waiting = false;
         std::uint64_t at = 0; // ns
     };
+    // Builds one neighbour house at a time, keeping its assets from house to house.
     struct HouseWorker {
+        std::future<NeighborBuilt> task; // empty while idle
+        std::uint32_t lot = 0;
         std::shared_ptr<wrn::scene::Assets> assets;
         std::future<std::shared_ptr<wrn::scene::Assets>> assetsTask;
-        std::future<NeighborBuilt> build;
     };
 
     // The sound: made once and given the audio options; the sound index waited for; the simulation's and the
@@ -443,6 +477,27 @@ private:
     void startHouseAssets();
     // Showing the built lot, bringing it to life once its simulation is loaded, and one frame of it.
     void showLot(LotBuilt shown);
+    // The ground around the shown lot: the ring of a width shown, built in the background when new; a built ring
+    // taken in; the shown flags of the lot-view scene; the lot view options followed; what stands between the eye
+    // (lot coordinates) and the lot faded, and the imposters' fading undone.
+    void showMargin(std::int32_t margin);
+    void addSurroundings(SurroundingsBuilt built);
+    std::vector<std::uint8_t> lotShownFlags() const;
+    void applyLotViewOptions();
+    void fadeProps(const std::array<float, 3>& eye);
+    void unfadeImposters();
+    // The neighbour lots drawn as real houses: the waiting list, what the renderer leaves out for them, the two
+    // workers' next builds, a finished build taken in or its light maps swapped, their fading, and the ground that
+    // other lots already cover under a footprint.
+    void applyNeighborHouses();
+    void startNeighborHouses();
+    void showNeighborHouses();
+    void buildNextNeighborHouse();
+    void buildNextNeighborHouse(std::size_t worker);
+    void addNeighborHouse(NeighborBuilt built);
+    void relightNeighborHouse(NeighborBuilt built);
+    void fadeNeighborHouses(const std::array<float, 3>& eye);
+    std::vector<std::array<float, 4>> tilesTakenFrom(const wrn::scene::LotFootprint& footprint) const;
     // The lot's mouse: each event to one taker; the pie menu's cursor; the ground's pie menu at a window point.
     void lotMouse(const wrn::platform::Event& event, float x, float y);
     void showPieCursor();
@@ -769,14 +824,17 @@ private:
     PartOwner<LotDaylight> lotDaylight = noPart<LotDaylight>();
     std::future<void> lotFreeing;
     wrn::scene::ScenePose lotPose;
-    std::future<SurroundingsBuilt> surroundings;
-    std::map<std::string, std::uint64_t> lotImageKeys; // the lot's own images by key, as scene indexes
+    std::future<SurroundingsBuilt> surroundingsTask;
+    // The named images of the lot-view scene (the lot's own and every house's) by name, as scene indexes.
+    std::map<std::string, std::uint64_t> sharedImages;
     std::shared_ptr<const RouteModelTable> lotRouteModels;
     std::shared_ptr<wrn::content::Lot> lotRecord;
-    wrn::scene::Transform lotPlacement{}; // lot to neighborhood coordinates
-    std::shared_ptr<SkirtSource> lotSkirtSource;
-    std::map<std::int32_t, std::pair<std::uint64_t, std::uint64_t>> surroundingsRecords; // key: first lot, kept
+    wrn::scene::Transform lotPlacement{};              // lot to neighborhood coordinates
+    std::shared_ptr<SkirtSource> skirtSource;          // null in the neighborhood view and without painted terrain
+    std::map<std::int32_t, Surroundings> surroundings; // by margin * 2 + the sea drawn as pool water
     std::int32_t surroundingsKey = 0;
+    std::map<std::uint32_t, float> fadedImposters; // lots whose imposters are drawn with an alpha other than 1
+    LotViewOptions lotViewOptions{};
     LotView lotView{};
     bool lotCeilings = false;
     std::array<float, 2> lotViewDirection{};
@@ -794,7 +852,9 @@ private:
     std::int16_t trackedZora = 0;          // kept when tracking stops; tracking is on while the orbit has a subject
     LotActionServices lotActions = laterLotActionServices();
     wrn::scene::Picker lotPicker;
-    PartOwner<NeighborHouses> neighborHouses = noPart<NeighborHouses>();
+    std::vector<NeighborHouse> houses;                   // in the order they were added
+    std::vector<wrn::scene::LotFootprint> housesToBuild; // farthest first
+    std::vector<std::array<float, 4>> neighborGrounds;   // the houses' ground rectangles
     std::array<HouseWorker, 2> houseWorkers{};
     std::vector<std::int16_t> household;       // as last drawn, in the simulation's household order
     std::optional<std::int16_t> pendingRedraw; // a Zora whose portrait is drawn again once its new look is worn

@@ -76,6 +76,12 @@ void Game::takeResults() {
     // The lot screen loads a stage a frame while its lot is built, so that it is ready when the lot is.
     if (loading(lotBuild)) lotUi->load();
     if (std::optional<LotBuilt> lot = finished(lotBuild, "lot")) showLot(std::move(*lot));
+    if (std::optional<SurroundingsBuilt> ring = finished(surroundingsTask, "lot surroundings"))
+        addSurroundings(std::move(*ring));
+    for (HouseWorker& worker : houseWorkers)
+        if (std::optional<NeighborBuilt> house = finished(worker.task, "neighbor's house"))
+            addNeighborHouse(std::move(*house));
+    buildNextNeighborHouse();
 }
 
 // The neighborhood's world step: the free camera, or the orbit and the lot tag; a single click's card, the time

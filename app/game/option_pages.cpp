@@ -48,6 +48,9 @@ void Game::applyGameOptions(GameOptionsPanel& page) {
     other.takeSettings(page);
     const std::optional<bool> freeWill = page.takeFreeWill();
     if (freeWill && lotLife) lotLife->globals()[wrn::sim::global::kFreeWill] = *freeWill ? 1 : 0;
+    if (!lotShown) return;
+    applyLotViewOptions();
+    applyNeighborHouses();
 }
 
 // So that a dragged slider is heard at once, each move that changed a level is copied and applied.

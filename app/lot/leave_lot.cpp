@@ -50,25 +50,29 @@ void Game::leaveLot() {
     lotShown = false;
     lotPlayed = false;
 
-    if (pending(surroundings)) {
-        surroundings.wait();
-        surroundings = {};
+    if (pending(surroundingsTask)) {
+        surroundingsTask.wait();
+        surroundingsTask = {};
     }
     LeftLot left;
     for (HouseWorker& worker : houseWorkers) {
-        if (pending(worker.build)) {
-            worker.build.wait();
-            worker.build = {};
+        if (pending(worker.task)) {
+            worker.task.wait();
+            worker.task = {};
         }
         if (worker.assets) left.houseAssets.push_back(std::move(worker.assets));
         if (worker.assetsTask.valid()) left.houseLoads.push_back(std::move(worker.assetsTask));
         worker = {};
     }
-    lotImageKeys.clear();
+    sharedImages.clear();
+    housesToBuild.clear();
+    houses.clear();
+    neighborGrounds.clear();
     renderer.setNeighborGrounds({});
     renderer.setImpostersLeftOut({});
-    surroundingsRecords.clear();
-    lotSkirtSource.reset();
+    unfadeImposters();
+    surroundings.clear();
+    skirtSource.reset();
 
     releasedPrepared.reset();
     releasedPrepared = renderer.swap(std::move(built.prepared));

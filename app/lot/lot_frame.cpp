@@ -63,7 +63,7 @@ LotConstraint keepNearLot(std::array<float, 2> size, const wrn::scene::Transform
     };
 }
 
-// One frame of the shown lot. The cursor and hover, the build tools, the props' fade, the walls' recut, the
+// One frame of the shown lot. The cursor and hover, the build tools, the walls' recut, the
 // pictures, the dialogs and the effects come with their own parts.
 void Game::updateLot(std::uint64_t now) {
     const double seconds = static_cast<double>(now - lastFrame) / 1e9;
@@ -73,6 +73,7 @@ void Game::updateLot(std::uint64_t now) {
     std::array<float, 3> eye = camera.eye;
     lotPlacement.rigidInverse().apply(eye.data(), true);
     lotView.eyeHeight = eye[2];
+    fadeProps(eye);
     showLotView();
     // Object errors are held for their box only while testing cheats are on.
     if (lotLife) lotLife->simulation->world().testingCheats = testingCheatsOn(cheatConsole.get()) ? 1 : 0;
@@ -114,15 +115,9 @@ void Game::stepLotCamera(float dt) {
     lotUi->showTracked(orbit.subject ? trackedZora : std::int16_t{0});
 }
 
-// What the storey and wall mode show, handed to the renderer and the lot screen.
+// What the storey, the wall mode and the ground around the lot show, handed to the renderer and the lot screen.
 void Game::showLotView() {
-    wrn::scene::View view;
-    view.walls = static_cast<int>(lotView.wallMode);
-    view.level = lotView.storey;
-    view.direction = lotViewDirection;
-    view.roofs = lotView.roofsShown;
-    view.eyeHeight = lotView.eyeHeight;
-    shownInstances = wrn::scene::visibleInstances(lotScene, view);
+    shownInstances = lotShownFlags();
     renderer.show(shownInstances);
     lotUi->showWallMode(lotView.wallViewIndex());
     lotUi->showStoreyLimits(lotView.storey<lotView.highestStorey, lotView.storey> lotView.lowestStorey);

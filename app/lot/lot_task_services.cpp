@@ -1,5 +1,6 @@
 #include "app/lot/lot_task_services.h"
 
+#include "app/game/game.h"
 #include "app/live_lot/route_sources.h"
 #include "app/lot_light/light_lot.h"
 #include "app/lot_ui/lot_ui.h"
@@ -41,9 +42,8 @@ public:
         return app::readRouteModels(assets, lotPackage);
     }
 
-    std::optional<BuiltSkirt> makeSkirt(const SkirtSource&, std::int32_t) const override {
-        WRN_WARN_ONCE("lot skirt: the ground around a lot isn't part of this version yet");
-        return std::nullopt;
+    std::optional<BuiltSkirt> makeSkirt(const SkirtSource& source, std::int32_t margin) const override {
+        return Game::makeSkirt(source, margin);
     }
 
     std::int32_t lotSkirtMargin(const std::filesystem::path& install) const override {

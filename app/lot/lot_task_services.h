@@ -54,9 +54,8 @@ public:
     virtual wrn::sim::FloorSupport floorSupport(const wrn::content::Lot& lot, wrn::scene::Assets& assets) const = 0;
 };
 
-// The services of this version: the live lot's load, the lot's light, the route models and the lot screens'
-// thumbnails and the game options' lot view as they are. No skirt is built (a warning says so once) and the floor
-// support knows no walls or columns.
+// The services of this version: the live lot's load, the lot's light, the route models, the lot skirt and the lot
+// screens' thumbnails and the game options' lot view as they are. The floor support knows no walls or columns.
 std::shared_ptr<const LotTaskServices> landedLotTaskServices();
 
 } // namespace app

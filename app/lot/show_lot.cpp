@@ -20,8 +20,8 @@ constexpr double kMusicFadeMs = 6000;
 
 } // namespace
 
-// The build tools, the buy hand and its undo toggles come with their own parts, and so do the drags of the camera,
-// the neighbour houses, the lot view options and the hover: their steps wait for them.
+// The build tools, the buy hand and its undo toggles come with their own parts, and so do the drags of the camera
+// and the hover: their steps wait for them.
 void Game::showLot(LotBuilt shown) {
     lotScene = std::move(shown.scene);
     takeLotImageKeys(shown.imageKeys, shown.firstLotImage);
@@ -44,6 +44,7 @@ void Game::showLot(LotBuilt shown) {
     built.prepared = renderer.swap(std::move(shown.prepared));
     lotPicker.prepare(lotScene);
     screen.setSpotTip("");
+    applyLotViewOptions();
 
     lotShownAt = platform.ticksNs();
     lotRunningTime = 0;
@@ -63,15 +64,16 @@ void Game::showLot(LotBuilt shown) {
     }
     lotUi->setNeighborhood(hoodName);
     lotShown = true;
+    applyNeighborHouses(); // builds only while a lot is shown
 }
 
 // The first of a repeated key wins; keys past the scene's images are left out.
 void Game::takeLotImageKeys(const std::vector<std::string>& keys, std::uint64_t firstImage) {
-    lotImageKeys.clear();
+    sharedImages.clear();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::uint64_t index = firstImage + i;
         if (keys[i].empty() || index >= lotScene.images.size()) continue;
-        lotImageKeys.emplace(keys[i], index);
+        sharedImages.emplace(keys[i], index);
     }
 }
 
@@ -88,13 +90,20 @@ void Game::makeLotDaylight(const LotBuilt& shown) {
         lotDaylight = makePart<LotDaylight>(shown.lightInputs, shown.lightingState, environment, shown.placement);
 }
 
-// The ground already built around the lot is kept under its margin's key for the lot view options to reuse.
+// The ring the lot build made is kept under its margin's key, so that the lot view options can come back to it.
 void Game::keepSurroundings(const LotBuilt& shown) {
-    surroundingsRecords.clear();
-    lotSkirtSource = shown.skirtSource;
-    surroundingsKey = shown.skirtMargin * 2 + (lotSkirtSource && lotSkirtSource->poolStyleSea ? 1 : 0);
-    if (lotSkirtSource)
-        surroundingsRecords.try_emplace(surroundingsKey, shown.firstLotInstance, shown.neighborhoodInstances);
+    surroundings.clear();
+    skirtSource = shown.skirtSource;
+    surroundingsKey = shown.skirtMargin * 2 + (skirtSource && skirtSource->poolStyleSea ? 1 : 0);
+    if (!skirtSource) return;
+    Surroundings ring;
+    ring.instanceCount = shown.firstLotInstance;
+    ring.propCount = shown.neighborhoodInstances;
+    if (lotScene.paintedTerrain) {
+        ring.imposterParts = lotScene.paintedTerrain->imposterParts;
+        ring.poolWater = lotScene.paintedTerrain->secondMode;
+    }
+    surroundings.emplace(surroundingsKey, std::move(ring));
 }
 
 void Game::setLotCameras(LotBuilt& shown) {

@@ -158,10 +158,17 @@ void Game::showRefreshedNeighborhood(Built rebuilt) {
 }
 
 // The lot's skirt follows the water with the lot's own part; the neighborhood is rebuilt here.
+// On a lot the ring of the other sea style is shown, built first when new; a running ring build keeps the source
+// it was given.
 void Game::applySeaWater() {
     if (hoodShown && !lotShown &&
         (shownPoolStyleSea != (poolStyleSea != 0) || shownPoolStylePonds != (poolStylePonds != 0)))
         refreshNeighborhood();
+    if (!lotShown || !skirtSource || skirtSource->poolStyleSea == (poolStyleSea != 0)) return;
+    auto changed = std::make_shared<SkirtSource>(*skirtSource);
+    changed->poolStyleSea = poolStyleSea != 0;
+    skirtSource = std::move(changed);
+    showMargin(lotViewOptions.skirtSize.value_or(skirtSource->configuredMargin));
 }
 
 void Game::toggleNight() {

@@ -36,8 +36,32 @@ struct GameTestAccess {
     static auto& lotBuild(Game& game) { return game.lotBuild; }
     static auto& lotSimulation(Game& game) { return game.lotSimulation; }
     static auto& lotFreeing(Game& game) { return game.lotFreeing; }
-    static auto& surroundings(Game& game) { return game.surroundings; }
-    static auto& houseBuild(Game& game, int worker) { return game.houseWorkers.at(worker).build; }
+    static auto& surroundings(Game& game) { return game.surroundingsTask; }
+    static auto& houseBuild(Game& game, int worker) { return game.houseWorkers.at(worker).task; }
+    // The ground around the lot, its fading and the neighbour houses.
+    static auto& surroundingsTable(Game& game) { return game.surroundings; }
+    static auto& surroundingsKey(Game& game) { return game.surroundingsKey; }
+    static auto& skirtSource(Game& game) { return game.skirtSource; }
+    static auto& fadedImposters(Game& game) { return game.fadedImposters; }
+    static auto& lotViewOptions(Game& game) { return game.lotViewOptions; }
+    static auto& houses(Game& game) { return game.houses; }
+    static auto& housesToBuild(Game& game) { return game.housesToBuild; }
+    static auto& houseWorker(Game& game, int worker) { return game.houseWorkers.at(worker); }
+    static auto& sharedImagesTable(Game& game) { return game.sharedImages; }
+    static void showMargin(Game& game, std::int32_t margin) { game.showMargin(margin); }
+    static void addSurroundings(Game& game, Game::SurroundingsBuilt ring) { game.addSurroundings(std::move(ring)); }
+    static std::vector<std::uint8_t> lotShownFlags(const Game& game) { return game.lotShownFlags(); }
+    static void applyLotViewOptions(Game& game) { game.applyLotViewOptions(); }
+    static void fadeProps(Game& game, const std::array<float, 3>& eye) { game.fadeProps(eye); }
+    static void unfadeImposters(Game& game) { game.unfadeImposters(); }
+    static void applyNeighborHouses(Game& game) { game.applyNeighborHouses(); }
+    static void startNeighborHouses(Game& game) { game.startNeighborHouses(); }
+    static void showNeighborHouses(Game& game) { game.showNeighborHouses(); }
+    static void buildNextNeighborHouse(Game& game, std::size_t worker) { game.buildNextNeighborHouse(worker); }
+    static void addNeighborHouse(Game& game, Game::NeighborBuilt house) { game.addNeighborHouse(std::move(house)); }
+    static std::vector<std::array<float, 4>> tilesTakenFrom(const Game& game, const wrn::scene::LotFootprint& lot) {
+        return game.tilesTakenFrom(lot);
+    }
     static auto& bakerFreeing(Game& game) { return game.bakerFreeing; }
     static std::uint64_t& lastFrame(Game& game) { return game.lastFrame; }
     static std::uint64_t& lastTimingsReport(Game& game) { return game.lastTimingsReport; }
@@ -138,7 +162,7 @@ struct GameTestAccess {
     // Showing a lot and its frame.
     static void showLot(Game& game, LotBuilt shown) { game.showLot(std::move(shown)); }
     static void updateLot(Game& game, std::uint64_t now) { game.updateLot(now); }
-    static const auto& lotImageKeys(const Game& game) { return game.lotImageKeys; }
+    static const auto& sharedImages(const Game& game) { return game.sharedImages; }
     static const auto& hoodOrbit(const Game& game) { return game.hoodOrbit; }
     static const auto& lotPicker(const Game& game) { return game.lotPicker; }
     static const wrn::scene::Scene& lotScene(const Game& game) { return game.lotScene; }
@@ -372,11 +396,36 @@ public:
         calls.push_back("setObjectLighting");
         RendererState::setObjectLighting(std::move(lighting));
     }
+    // The lot view's imposters and neighbour houses, noted apart from the frame's log.
+    void setSurroundings(const wrn::scene::Scene& scene) override {
+        calls.push_back("setSurroundings");
+        surroundingsTaken.push_back(scene.paintedTerrain ? std::pair(scene.paintedTerrain->imposterParts.size(),
+                                                                     scene.paintedTerrain->secondMode)
+                                                         : std::pair(std::size_t{0}, false));
+    }
+    void setImposterAlpha(unsigned lot, float alpha) override {
+        imposterAlphas.emplace_back(lot, alpha);
+        RendererState::setImposterAlpha(lot, alpha);
+    }
+    std::unique_ptr<AdditionBase> prepareAddition(const wrn::scene::Scene&, const std::vector<int>&) const override {
+        return std::make_unique<AdditionBase>();
+    }
+    void leaveOutPrepared(std::unique_ptr<AdditionBase>&, const std::vector<std::size_t>& images) const override {
+        leftOutImages.push_back(images);
+    }
+    void setImages(const wrn::scene::Scene&, const std::vector<int>& images, bool fade) override {
+        calls.push_back("setImages");
+        imageUploads.emplace_back(images, fade);
+    }
 
     std::vector<std::string>& log;
     std::vector<std::size_t> places;
     std::vector<std::pair<std::size_t, std::vector<std::pair<unsigned, unsigned>>>> vertexUpdates;
     std::vector<std::array<float, 3>> imposterLights;
+    std::vector<std::pair<unsigned, float>> imposterAlphas;
+    std::vector<std::pair<std::size_t, bool>> surroundingsTaken; // imposter parts and pool flag it was given
+    mutable std::vector<std::vector<std::size_t>> leftOutImages;
+    std::vector<std::pair<std::vector<int>, bool>> imageUploads;
     float seaLight = -1;
     bool draws = false;
     bool writes = true;

@@ -67,6 +67,31 @@ TEST_F(MenuGameProgram, entersTheScriptedLotShowsItAndWritesItsPicture) {
     EXPECT_TRUE(fs::exists(path));
 }
 
+// The lot stands in the ground of its neighborhood: the picture's upper corners, which look past the lot, hold no
+// pixel of the black the lot view clears to (beyond the ring's 9 tiles the view looks out of the sample's small
+// neighborhood, so the lower right corner stays clear).
+TEST_F(MenuGameProgram, drawsTheGroundOfTheNeighborhoodAroundThePlayedLot) {
+    const fs::path path = temp / "ground.png";
+    const wrn::test::ProgramOutput output =
+        wrn::test::runCaptured(WRN_PROGRAM,
+                               {install().string(), "--menu", "--user", save().string(), "--play", "0", "--lot", "1",
+                                "--seed", "1", "--no-audio", "--shot", path.string()},
+                               temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+    ASSERT_EQ(output.exitCode, 0) << output.err;
+    const std::optional<wrn::tga::Pixels> picture = readPicture(path);
+    ASSERT_TRUE(picture);
+    constexpr std::uint32_t kCorner = 32;
+    for (const std::uint32_t left : {0u, picture->width - kCorner}) {
+        std::size_t clear = 0;
+        for (std::uint32_t y = 0; y < kCorner; ++y)
+            for (std::uint32_t x = left; x < left + kCorner; ++x) {
+                const std::uint8_t* rgb = &picture->rgba[(std::size_t{y} * picture->width + x) * 4];
+                if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) ++clear;
+            }
+        EXPECT_EQ(clear, 0u) << "the corner square from x " << left;
+    }
+}
+
 // Where a lot package puts each Zora: its saved tile place (first, second) and storey, by object id.
 using ZoraPlaces = std::map<std::int16_t, std::array<float, 3>>;
 

@@ -127,7 +127,7 @@ TEST_F(LeaveLotTest, theNeighborhoodComesBackAtOnceAndTheLotsPreparedSceneIsRele
     EXPECT_EQ(GameTestAccess::orbit(*game).panVelocity, (Orbit::Pair{0, 0}));
     EXPECT_TRUE(GameTestAccess::lotScene(*game).images.empty());
     EXPECT_TRUE(GameTestAccess::lotScene(*game).instances.empty());
-    EXPECT_TRUE(GameTestAccess::lotImageKeys(*game).empty());
+    EXPECT_TRUE(GameTestAccess::sharedImages(*game).empty());
     EXPECT_TRUE(GameTestAccess::lotFreeing(*game).valid()) << "the freeing task runs";
     EXPECT_FALSE(GameTestAccess::hoodRefresh(*game).valid()) << "the water didn't change: no rebuild";
 }

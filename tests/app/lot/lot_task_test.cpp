@@ -528,19 +528,17 @@ TEST_F(PlacedLotTest, withoutPaintedTerrainNoSkirtIsBuiltAndTheLotStillStandsInP
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "makeSkirt 3"), 0);
 }
 
-TEST_F(PlacedLotTest, withTheLandedServicesNoSkirtIsBuiltAndThatIsWarnedOnce) {
+TEST_F(PlacedLotTest, withTheLandedServicesTheSkirtIsBuiltOverTheNeighborhoodTerrainAroundTheLot) {
     services.skirt = {};
-    std::string warnings = wrn::test::warned([&] {
-        const LotBuilt built = placed();
-        EXPECT_FALSE(built.skirtSource);
-        EXPECT_EQ(built.skirtMargin, 0);
-        EXPECT_EQ(built.neighborhoodInstances, 0u) << "an empty skirt area keeps none of the neighborhood";
-        EXPECT_EQ(built.placement.m, footprint.placement.m);
-        EXPECT_FALSE(built.scene.instances.empty());
-    });
-    warnings += wrn::test::warned([&] { placed(); });
-    EXPECT_EQ(wrn::test::occurrences(warnings, "lot skirt: the ground around a lot isn't part of this version yet"), 1u)
-        << warnings;
+    const LotBuilt built = placed();
+    ASSERT_TRUE(built.skirtSource);
+    EXPECT_EQ(built.skirtMargin, 3);
+    ASSERT_GT(built.firstLotInstance, built.neighborhoodInstances);
+    std::vector<std::string> ring;
+    for (std::size_t i = built.neighborhoodInstances; i < built.firstLotInstance; ++i)
+        ring.push_back(built.scene.instances[i].name);
+    EXPECT_NE(std::find(ring.begin(), ring.end(), "lot skirt"), ring.end()) << "the ground ring";
+    EXPECT_EQ(std::find(ring.begin(), ring.end(), "terrain"), ring.end()) << "the lot's own ground comes after";
 }
 
 class NightLotTest : public PlacedLotTest {

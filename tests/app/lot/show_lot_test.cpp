@@ -70,7 +70,7 @@ TEST_F(ShowLotTest, forgetsThePostJointAnswersOfTheLastLotAndListsNoTerrainObjec
 TEST_F(ShowLotTest, keysTheLotsImagesFirstOneWinsAndThosePastTheSceneAreLeftOut) {
     show();
     const std::map<std::string, std::uint64_t> expected = {{"a", 10}, {"b", 12}};
-    EXPECT_EQ(GameTestAccess::lotImageKeys(*game), expected);
+    EXPECT_EQ(GameTestAccess::sharedImages(*game), expected);
 }
 
 TEST_F(ShowLotTest, theOrbitIsTheLotsEasedAndTheNeighborhoodsIsKept) {
