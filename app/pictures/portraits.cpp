@@ -3,6 +3,7 @@
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
+#include "app/pictures/pictures.h"
 #include "diag/log.h"
 #include "sim/core/sim_object.h"
 
@@ -127,15 +128,13 @@ void Game::setUpPortraitServices() {
         return std::optional<std::size_t>{};
     };
     s.removePictureZora = [](wrn::scene::Scene&, std::size_t) {};
-    s.drawActor = [said = sayOnce("drawing portraits isn't part of this version yet")](
-                      wrn::scene::Scene&, const wrn::scene::Actor&, std::mt19937&) {
-        said();
-        return std::optional<wrn::tga::Pixels>{};
+    s.drawActor = [this](wrn::scene::Scene& scene, const wrn::scene::Actor& actor, std::mt19937& generator) {
+        if (!lotLife) return std::optional<wrn::tga::Pixels>{};
+        return drawPortrait(scene, renderer, lotLife->animations, actor, generator);
     };
-    s.drawFigure = [said = sayOnce("drawing portraits isn't part of this version yet")](wrn::scene::Scene&,
-                                                                                        std::int16_t, std::mt19937&) {
-        said();
-        return std::optional<wrn::tga::Pixels>{};
+    s.drawFigure = [this](wrn::scene::Scene& scene, std::int16_t zora, std::mt19937& generator) {
+        if (!lotLife) return std::optional<wrn::tga::Pixels>{};
+        return drawPortrait(scene, renderer, lotLife->animations, zora, generator);
     };
     s.showHousehold = [this](std::vector<Skewer::Member> members) { lotUi->showHousehold(std::move(members)); };
     s.setPortrait = [this](std::int16_t zora, const wrn::tga::Pixels& picture) { lotUi->setPortrait(zora, picture); };

@@ -16,7 +16,6 @@ const std::vector<NotYet> kStillToCome = {
     {"the graphics options reaching the renderer and the window aren't part of this version yet", "n-10"},
     {"the ground around a lot isn't part of this version yet", "n-09"},
     {"picture Zora aren't part of this version yet", "l-13"},
-    {"drawing portraits isn't part of this version yet", "m-09"},
     {"stored portraits aren't part of this version yet", "u-08"},
 };
 

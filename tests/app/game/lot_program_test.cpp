@@ -163,20 +163,29 @@ std::size_t lineAt(const std::string& out, const std::string& text) {
 }
 
 // How many of the skewer's member rings a picture shows: runs of a mood colour down the middle of the column, over
-// the control panel (the sample's moods aren't known, so any of the mood colours).
+// the control panel (the sample's moods aren't known, so any of the mood colours). A ring around a drawn portrait
+// shows as its band above the portrait and its band below: a run that starts far below an upper band is that
+// ring's lower band.
 int skewerRings(const wrn::tga::Pixels& picture) {
     namespace lot_ui = wrn::test::lot_ui;
     const std::uint32_t x = lot_ui::kSkewerAnchorX + lot_ui::kThumbSide / 2;
     const std::uint32_t panelTop = picture.height - static_cast<std::uint32_t>(lot_ui::kControl.height);
     int rings = 0;
     bool inRing = false;
+    bool upperBand = false; // the last run may be a ring's band above its portrait
+    std::uint32_t lastMood = 0;
     for (std::uint32_t y = panelTop - 6 * lot_ui::kThumbSide; y < panelTop; ++y) {
         bool mood = false;
         for (const lot_ui::PanelColour& colour : lot_ui::kMoodRowColours) {
             const std::uint8_t rgb[3] = {colour[0], colour[1], colour[2]};
             mood = mood || distance(picture, x, y, rgb) <= 8; // the buy panel is 20 from the reddest
         }
-        rings += mood && !inRing ? 1 : 0;
+        if (mood && !inRing) {
+            const bool lowerBand = upperBand && y - lastMood > static_cast<std::uint32_t>(lot_ui::kThumbSide / 4);
+            rings += lowerBand ? 0 : 1;
+            upperBand = !lowerBand;
+        }
+        if (mood) lastMood = y;
         inRing = mood;
     }
     return rings;
