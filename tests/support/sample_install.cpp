@@ -18,6 +18,7 @@
 #include "support/raw_package.h"
 #include "support/route_lot_builder.h"
 #include "support/sample_build_catalog.h"
+#include "support/sample_pictures.h"
 #include "support/temp_folder.h"
 #include "support/tga_builder.h"
 #include "support/ui_package.h"
@@ -908,6 +909,7 @@ void SampleInstall::writeNeighborhood() const {
     hood.raw(nhood::kLotDescriptionType, kForSaleLot, nhood::writeLotDescriptionRecord(forSale));
     fs::create_directories(neighborhoodFolder());
     hood.write(neighborhoodPackage());
+    writeSampleFamilyPictures(neighborhoodFolder());
 }
 
 void shipSampleNeighborhoods(const SampleInstall& sample) {

@@ -9,6 +9,7 @@
 #include "support/notification_scripts.h"
 #include "support/reia_builder.h"
 #include "support/sample_build_catalog.h"
+#include "support/sample_pictures.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
 #include "support/tga_builder.h"
@@ -261,6 +262,7 @@ std::vector<RawEntry> sampleUiEntries() {
     }
     for (RawEntry& entry : sample::buildCatalogUiEntries())
         entries.push_back(std::move(entry));
+    entries.push_back(sampleDragArrow());
     std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> keys;
     for (const RawEntry& entry : entries)
         if (!keys.emplace(entry.type, entry.group, entry.instance).second)
@@ -272,6 +274,7 @@ std::vector<RawEntry> sampleUiEntries() {
 void writeSampleUi(const std::filesystem::path& install) {
     const std::filesystem::path ui = install / "Base/TZData/Res/UI";
     writePackage(ui / "ui.package", sampleUiEntries());
+    writeSampleCursors(install);
     writeFile(ui / "Fonts/FontStyle.ini", "[Font Styles]\ndefault = Noto Sans, 11\n");
     writeFile(ui / "Fonts/NotoSans.mxf", mxfFile(notoSansRegular(), 0x5A));
 }

@@ -4,6 +4,9 @@
 
 #include "platform/lifecycle.h"
 #include "support/captured_warnings.h"
+#include "support/sample_install.h"
+#include "support/sample_ui.h"
+#include "support/temp_folder.h"
 #include "support/x_display.h"
 
 #include <SDL3/SDL.h>
@@ -181,6 +184,21 @@ TEST_F(CursorsOnScreen, theDragArrowIsMadeForANewAngleOrAfterAnotherCursorAndARe
     EXPECT_EQ(cursors->dragCursor.get(), kept);
     EXPECT_EQ(cursors->dragAngle, 1.5f);
     EXPECT_EQ(cursors->current, kPlace);
+}
+
+TEST_F(CursorsOnScreen, theSampleInstallsCursorsAndDragArrowAllLoad) {
+    wrn::test::TempFolder folder;
+    const wrn::test::SampleInstall sample(folder.path());
+    wrn::test::writeSampleUi(sample.install());
+    wrn::content::UiData ui(sample.install());
+    const std::string log = wrn::test::warned([&] { cursors = std::make_unique<Cursors>(sample.install(), ui); });
+    EXPECT_EQ(wrn::test::occurrences(log, "cursors: "), 0u) << log;
+    EXPECT_EQ(cursors->shapes.size(), Cursors::kNames.size());
+    EXPECT_EQ(cursors->shapes.at(kArrow).frames.size(), 3u);
+    EXPECT_EQ(cursors->dragMask.size(), 1024u);
+    cursors->showDragArrow(1.0f);
+    EXPECT_NE(cursors->dragCursor, nullptr);
+    EXPECT_EQ(SDL_GetCursor(), cursors->dragCursor.get());
 }
 
 } // namespace

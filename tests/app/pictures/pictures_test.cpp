@@ -1,3 +1,4 @@
+#include "app/pictures/family_picture.h"
 #include "app/pictures/pictures.h"
 
 #include "content/ui/ui_pictures.h"
@@ -180,6 +181,69 @@ TEST_F(PicturesOnScreen, aPartPictureTakesItsViewAndTheZoraViewItsSize) {
     EXPECT_EQ(whole->height, 400u);
     EXPECT_GT(partPixels(*whole), 1000u);
     EXPECT_FALSE(drawZoraView(scene, *renderer, *library, actor, "pose", 0, 400, 0.4f));
+}
+
+// Two of the household moved to stand either side of the origin, where the family picture's floor is.
+class FamilyOnScreen : public PicturesOnScreen {
+protected:
+    void SetUp() override {
+        PicturesOnScreen::SetUp();
+        if (HasFatalFailure()) return;
+        for (std::size_t n = 0; n < 2; ++n) {
+            standAt(n, wrn::scene::Transform::at(n == 0 ? -0.4f : 0.4f, 0, 0, 0));
+            actors.push_back({scene.actors[n], "a-familyPose"});
+        }
+        stage.camera = {{0, 4.5f, 1.6f}, {0, 0, 0.7f}, {0, 0, 1}, 0.6f, 0.5f, 20};
+        stage.lighting = wrn::scene::portraitLighting(stage.camera);
+        stage.lighting.ambient = {0.4f, 0.4f, 0.4f};
+    }
+
+    std::vector<FamilyPictureActor> actors;
+    wrn::scene::FamilyPictureStage stage;
+};
+
+TEST_F(FamilyOnScreen, laysTheFamilysShadowUnderThemAndKeepsTheColourPremultiplied) {
+    const std::optional<wrn::tga::Pixels> picture = drawFamilyPicture(scene, *renderer, *library, actors, stage);
+    ASSERT_TRUE(picture);
+    keep(*picture, "family_picture.png");
+    ASSERT_EQ(picture->width, kFamilyPictureSide);
+    ASSERT_EQ(picture->height, kFamilyPictureSide);
+    std::vector<std::size_t> both = partsOf(actors[0].actor);
+    for (const std::size_t part : partsOf(actors[1].actor))
+        both.push_back(part);
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(shownNow(), both);
+    EXPECT_GT(partPixels(*picture), 2000u);
+
+    // The same draw without the shadow: the family's own pixels are the same, the floor under them is darker.
+    std::optional<wrn::scene::Image> plain = renderer->drawInstancesToImage(
+        renderCamera(stage.camera), kFamilyPictureSide, kFamilyPictureSide, stage.lighting);
+    ASSERT_TRUE(plain);
+    std::size_t darker = 0, lighter = 0, figure = 0;
+    for (std::size_t at = 0; at < plain->pixels.size(); at += 4) {
+        if (plain->pixels[at + 3] == 255) {
+            ++figure;
+            if (!std::equal(&plain->pixels[at], &plain->pixels[at + 4], &picture->rgba[at])) ++lighter;
+            continue;
+        }
+        if (picture->rgba[at + 3] > plain->pixels[at + 3]) ++darker;
+        if (picture->rgba[at] > plain->pixels[at] || picture->rgba[at + 3] < plain->pixels[at + 3]) ++lighter;
+    }
+    EXPECT_GT(figure, 2000u);
+    EXPECT_GT(darker, 500u) << "the shadow's pixels";
+    EXPECT_EQ(lighter, 0u);
+    wrn::tga::Pixels shown{plain->width, plain->height, plain->pixels};
+    keep(shown, "family_picture_without_shadow.png");
+}
+
+TEST_F(FamilyOnScreen, anActorWithoutARigIsLeftOutAndNobodyPosedGivesNoPicture) {
+    wrn::scene::Actor withoutRig = actors[1].actor;
+    withoutRig.rig.reset();
+    const std::vector<FamilyPictureActor> one{actors[0], {withoutRig, "a-familyPose"}};
+    ASSERT_TRUE(drawFamilyPicture(scene, *renderer, *library, one, stage));
+    EXPECT_EQ(shownNow(), partsOf(actors[0].actor));
+    EXPECT_FALSE(drawFamilyPicture(scene, *renderer, *library, {{withoutRig, "a-familyPose"}}, stage));
+    EXPECT_FALSE(drawFamilyPicture(scene, *renderer, *library, {}, stage));
 }
 
 } // namespace

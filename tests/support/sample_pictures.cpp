@@ -1,0 +1,71 @@
+#include "support/sample_pictures.h"
+
+#include "formats/picture/jpeg_alpha.h"
+#include "support/cursor_builder.h"
+#include "support/temp_folder.h"
+#include "support/tga_builder.h"
+#include "support/ui_package.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace wrn::test {
+namespace {
+
+// The cursors' file stems other than the arrow's, in the game's order.
+constexpr std::array<std::string_view, 16> kStillStems{
+    "hourglass",    "livenothing",  "liveperson",   "liveobjectavail", "liveobjectunavail", "zorarotate",
+    "zoramove",     "zorasplace",   "designTool",   "eyedropperTool",  "Sledgehammer",      "zoradelete",
+    "zorarotatenw", "zorarotatene", "zorarotatesw", "zorarotatese"};
+
+constexpr std::uint32_t kDragArrowGroup = 0x499DB772;
+constexpr std::uint32_t kDragArrowInstance = 0xFFFF0000;
+constexpr int kDragSide = 32;
+constexpr std::uint32_t kFamilyPictureType = 0x8C3CE95A;
+constexpr std::uint32_t kFamilyPictureGroup = 0xFFFFFFFF;
+constexpr std::uint32_t kFamilyPictureSide = 512;
+
+} // namespace
+
+void writeSampleCursors(const std::filesystem::path& install) {
+    const std::filesystem::path folder = install / "Base" / "TZData" / "Res" / "UI" / "Cursors";
+    AniSpec arrow;
+    arrow.frames = 3;
+    arrow.steps = 3;
+    arrow.rates = {6, 6, 6};
+    writeFile(folder / "arrow_8.ani", ani(arrow));
+    for (std::size_t k = 0; k < kStillStems.size(); ++k) {
+        CurSpec spec;
+        spec.hotX = static_cast<std::uint16_t>(k % 8);
+        spec.hotY = static_cast<std::uint16_t>(k / 8);
+        writeFile(folder / (std::string(kStillStems[k]) + ".cur"), cur(spec));
+    }
+}
+
+RawEntry sampleDragArrow() {
+    // A bright bar from the middle to the right edge, pointing along +x.
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < kDragSide; ++y)
+        for (int x = 0; x < kDragSide; ++x) {
+            const std::uint8_t grey = std::abs(y - kDragSide / 2) < 3 && x >= kDragSide / 2 ? 230 : 0;
+            rgba.insert(rgba.end(), {grey, grey, grey, 255});
+        }
+    return pictureEntry(kDragArrowGroup, kDragArrowInstance, rgbaTgaFile(kDragSide, kDragSide, rgba));
+}
+
+std::filesystem::path sampleFamilyPictures(const std::filesystem::path& neighborhoodFolder) {
+    return neighborhoodFolder / "Thumbnails" / (neighborhoodFolder.filename().string() + "_FamilyThumbnails.package");
+}
+
+void writeSampleFamilyPictures(const std::filesystem::path& neighborhoodFolder) {
+    tga::Pixels picture{kFamilyPictureSide, kFamilyPictureSide, {}};
+    for (std::uint32_t i = 0; i < kFamilyPictureSide * kFamilyPictureSide; ++i)
+        picture.rgba.insert(picture.rgba.end(), {200, 170, 90, static_cast<std::uint8_t>(i % 512 < 256 ? 255 : 0)});
+    RawPackageBuilder package;
+    package.add(
+        {kFamilyPictureType, kFamilyPictureGroup, kOtherFamily, 0, image::encodeJpegWithAlpha(picture), {}, {}});
+    writeFile(sampleFamilyPictures(neighborhoodFolder), package.build());
+}
+
+} // namespace wrn::test

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "support/raw_package.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The sample's cursors and family pictures.
+namespace wrn::test {
+
+// The family whose picture the sample neighborhood's family-pictures package holds; it has no members.
+inline constexpr std::uint32_t kOtherFamily = 9;
+
+// The game's cursor files below the base pack's "Res/UI/Cursors": the arrow animated ("arrow_8.ani", three frames),
+// every other cursor still, each with a hot spot of its own.
+void writeSampleCursors(const std::filesystem::path& install);
+// The drag arrow's 32 × 32 grey picture, for the UI package.
+RawEntry sampleDragArrow();
+// The neighborhood's "Thumbnails/<folder>_FamilyThumbnails.package" with a 512 × 512 picture of kOtherFamily.
+void writeSampleFamilyPictures(const std::filesystem::path& neighborhoodFolder);
+std::filesystem::path sampleFamilyPictures(const std::filesystem::path& neighborhoodFolder);
+
+} // namespace wrn::test
