@@ -2,9 +2,12 @@
 
 #include "formats/picture/jpeg_alpha.h"
 #include "support/cursor_builder.h"
+#include "support/rcol_builder.h"
 #include "support/temp_folder.h"
 #include "support/tga_builder.h"
 #include "support/ui_package.h"
+
+#include <fmt/format.h>
 
 #include <array>
 #include <cmath>
@@ -52,6 +55,34 @@ RawEntry sampleDragArrow() {
             rgba.insert(rgba.end(), {grey, grey, grey, 255});
         }
     return pictureEntry(kDragArrowGroup, kDragArrowInstance, rgbaTgaFile(kDragSide, kDragSide, rgba));
+}
+
+SceneResources sampleFamilyPictureStage() {
+    constexpr const char* kRig = "casNeighborhoodPose_cres";
+    constexpr std::uint32_t kMarks = 9;
+    std::vector<std::uint32_t> children;
+    std::vector<BlockSpec> marks;
+    for (std::uint32_t slot = 1; slot <= kMarks; ++slot) {
+        children.push_back(slot);
+        const float x = (static_cast<float>(slot) - 5) * 0.6f;
+        marks.push_back(transformBlock({.name = fmt::format("zoramark_{:02}", slot), .position = {x, 0, 0}}));
+    }
+    std::vector<BlockSpec> rig{resourceNodeBlock({.resourceName = kRig, .nodeName = "root", .children = children})};
+    rig.insert(rig.end(), marks.begin(), marks.end());
+    SceneResources resources{{sceneKey(scenetype::kCres, kRig), rcolResource(rig)}};
+    // Turned half about z, the camera's own +y looks along -y at the row.
+    for (const char letter : std::string_view("ABCDEF")) {
+        const std::string name =
+            fmt::format("casNeighborhoodPose_camera_thumbnail_casNeighborhoodPose_{}Shape_cres", letter);
+        const BlockSpec viewer = viewerRefBlock(
+            {.version = 14,
+             .renderable = {.transform = {.name = "cam", .position = {0, 7, 1.1f}, .rotation = {0, 0, 1, 0}}},
+             .fixed = viewerCamera(0.5f, 30, 0.6f)});
+        resources.push_back(
+            {sceneKey(scenetype::kCres, name),
+             rcolResource({resourceNodeBlock({.resourceName = name, .nodeName = "root", .children = {1}}), viewer})});
+    }
+    return resources;
 }
 
 std::filesystem::path sampleFamilyPictures(const std::filesystem::path& neighborhoodFolder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/raw_package.h"
+#include "support/scene_resources.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +19,9 @@ inline constexpr std::uint32_t kOtherFamily = 9;
 void writeSampleCursors(const std::filesystem::path& install);
 // The drag arrow's 32 × 32 grey picture, for the UI package.
 RawEntry sampleDragArrow();
+// The family picture's stage: its rig with marks 1 to 9 in a row along x through the origin, and a camera for each
+// of the arrangement's cameras "A" to "F" looking at them from +y.
+SceneResources sampleFamilyPictureStage();
 // The neighborhood's "Thumbnails/<folder>_FamilyThumbnails.package" with a 512 × 512 picture of kOtherFamily.
 void writeSampleFamilyPictures(const std::filesystem::path& neighborhoodFolder);
 std::filesystem::path sampleFamilyPictures(const std::filesystem::path& neighborhoodFolder);

@@ -16,6 +16,7 @@
 #include "support/lot_walk_clips.h"
 #include "support/rcol_builder.h"
 #include "support/route_lot_builder.h"
+#include "support/sample_pictures.h"
 #include "support/sample_zora.h"
 #include "support/scene_resources.h"
 #include "support/temp_folder.h"
@@ -314,6 +315,8 @@ void writeModels(const SampleInstall& sample) {
     for (SceneResource& resource : sampleZoraModels())
         all.emplace_back(resource.key, std::move(resource.bytes));
     for (SceneResource& resource : clipAnimations())
+        all.emplace_back(resource.key, std::move(resource.bytes));
+    for (SceneResource& resource : sampleFamilyPictureStage())
         all.emplace_back(resource.key, std::move(resource.bytes));
     writePackage(sample.install() / "Base/TZData/Res/3D/sample_models.package", all);
 }

@@ -302,6 +302,19 @@ TEST_F(FamilyPictureTest, theSampleNeighborhoodTakesTheHouseholdsPictureBesideTh
     EXPECT_EQ(after[1].first, familyPictureKey(kFamily));
 }
 
+TEST_F(FamilyPictureTest, theSampleStageStandsNineMarksInARowBeforeEachCamera) {
+    for (const char* letter : {"A", "F"}) {
+        const std::optional<wrn::scene::FamilyPictureStage> sample = wrn::scene::familyPictureStage(h.assets, letter);
+        ASSERT_TRUE(sample) << letter;
+        EXPECT_EQ(sample->marks.size(), 9u);
+        EXPECT_NEAR(sample->marks.at(1).m[3], -2.4f, 1e-5f);
+        EXPECT_NEAR(sample->marks.at(9).m[3], 2.4f, 1e-5f);
+        EXPECT_NEAR(sample->camera.eye[1], 7, 1e-5f);
+        EXPECT_NEAR(sample->camera.target[1], 6, 1e-4f);
+    }
+    EXPECT_FALSE(wrn::scene::familyPictureStage(h.assets, "G"));
+}
+
 TEST_F(FamilyPictureTest, aPackageTheReaderRefusesThrowsItsErrorAndIsLeftAlone) {
     wrn::test::writeFile(packagePath(), std::string_view("not a package at all"));
     FamilyPictureSources from = sources();

@@ -183,17 +183,20 @@ TEST_F(PicturesOnScreen, aPartPictureTakesItsViewAndTheZoraViewItsSize) {
     EXPECT_FALSE(drawZoraView(scene, *renderer, *library, actor, "pose", 0, 400, 0.4f));
 }
 
-// Two of the household moved to stand either side of the origin, where the family picture's floor is.
+// Two of the household standing on the sample stage's marks 4 and 6, either side of the origin where the family
+// picture's floor is, lit as a portrait is.
 class FamilyOnScreen : public PicturesOnScreen {
 protected:
     void SetUp() override {
         PicturesOnScreen::SetUp();
         if (HasFatalFailure()) return;
+        std::optional<wrn::scene::FamilyPictureStage> sample = wrn::scene::familyPictureStage(*assets, "A");
+        ASSERT_TRUE(sample);
+        stage = std::move(*sample);
         for (std::size_t n = 0; n < 2; ++n) {
-            standAt(n, wrn::scene::Transform::at(n == 0 ? -0.4f : 0.4f, 0, 0, 0));
+            standAt(n, stage.marks.at(n == 0 ? 4 : 6));
             actors.push_back({scene.actors[n], "a-familyPose"});
         }
-        stage.camera = {{0, 4.5f, 1.6f}, {0, 0, 0.7f}, {0, 0, 1}, 0.6f, 0.5f, 20};
         stage.lighting = wrn::scene::portraitLighting(stage.camera);
         stage.lighting.ambient = {0.4f, 0.4f, 0.4f};
     }
