@@ -85,6 +85,10 @@ SceneResources sampleFamilyPictureStage() {
     return resources;
 }
 
+std::filesystem::path sampleFamilyStagePackage(const std::filesystem::path& install) {
+    return install / "Base/TZData/Res/3D/sample_family_stage.package";
+}
+
 std::filesystem::path sampleFamilyPictures(const std::filesystem::path& neighborhoodFolder) {
     return neighborhoodFolder / "Thumbnails" / (neighborhoodFolder.filename().string() + "_FamilyThumbnails.package");
 }

@@ -3,6 +3,7 @@
 #include "live_lot_case.h"
 #include "scene/assets/assets.h"
 #include "support/rcol_builder.h"
+#include "support/sample_pictures.h"
 #include "support/sample_scene.h"
 #include "support/scene_install.h"
 #include "support/scene_resources.h"
@@ -162,15 +163,16 @@ inline SceneResources pictureResources() {
     add(boxModel(kLoneModel, {}, true));
     add(boxlessModel(kBoxlessModel));
     all.push_back(cameraResource(kThumbCamera));
-    add(stageResources());
     return all;
 }
 
-// The sample with these resources added to its install, the live lot made over assets that read them.
+// The sample with these resources added to its install and this stage in place of the sample's, the live lot made
+// over assets that read them.
 inline std::unique_ptr<LiveLotFixture> pictureLot() {
     auto fixture = std::make_unique<LiveLotFixture>();
     fixture->life.reset(); // made over the assets replaced below
     writeFile(fixture->sample().install() / "Base/TZData/Res/3D/pictures.package", packageBytes(pictureResources()));
+    writeFile(sampleFamilyStagePackage(fixture->sample().install()), packageBytes(stageResources()));
     fixture->assets = std::make_unique<scene::Assets>(fixture->sample().install());
     fixture->life = std::make_unique<app::LotLife>(fixture->load(), *fixture->assets, nullptr);
     return fixture;
