@@ -209,8 +209,8 @@ std::string saveLotFrom(LotSaveSources& sources) {
     }
 }
 
-// The made and born Zora's files, the changed looks and their picked faces, the family picture, the drawn morphs,
-// the build tools' kept changes and the buy hand's own mark come with their parts: until then the save counts none.
+// The made and born Zora's files, the changed looks and their picked faces, the drawn morphs, the build tools' kept
+// changes and the buy hand's own mark come with their parts: until then the save counts none.
 std::string Game::saveLot() {
     LotSaveSources sources;
     sources.lotShown = lotShown;
@@ -228,6 +228,7 @@ std::string Game::saveLot() {
     sources.drawnPlace = [this](std::int16_t zora) { return drawnZoraPlace(zora); };
     sources.drawnJoints = [this](std::int16_t zora) { return drawnZoraJoints(zora); };
     sources.runningEffects = runningEffectsOf();
+    sources.familyPictureFile = [this] { return familyPictureFile(); };
     sources.refreshCharacterFile = [this](const std::filesystem::path& file) {
         if (assets.valid()) assets.get()->refreshCharacterFile(file);
     };

@@ -22,6 +22,8 @@
 // at save time and put into the neighborhood's family-pictures package.
 namespace app {
 
+class LotLife;
+
 inline constexpr unsigned kFamilyPictureSide = 512;
 inline constexpr std::uint32_t kFamilyPictureType = 0x8C3CE95A;
 inline constexpr std::uint32_t kFamilyPictureGroup = 0xFFFFFFFF;
@@ -44,6 +46,9 @@ struct FamilyPictureLot {
     std::function<void(wrn::scene::Scene& scene, const wrn::scene::Actor& actor)> removeZora;
     wrn::scene::AnimationLibrary* animations = nullptr;
 };
+
+// The played lot's own household, arrangement, stage, picture Zora and animations.
+FamilyPictureLot familyPictureLot(LotLife& life);
 
 struct FamilyPictureSources {
     wrn::render::IRenderer& renderer;

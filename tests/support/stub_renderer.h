@@ -3,6 +3,7 @@
 #include "render/interface/renderer_state.h"
 #include "scene/model/scene.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,8 @@ class StubRenderer : public render::RendererState {
 public:
     std::vector<std::string> calls;
     std::vector<std::vector<std::size_t>> replacedMeshes;
-    render::Capabilities offered{}; // what capabilities() answers
+    render::Capabilities offered{};      // what capabilities() answers
+    std::optional<scene::Image> picture; // what drawInstancesToImage answers
 
     render::Capabilities capabilities() const override { return offered; }
     Prepared prepare(const scene::Scene&) const override { return nullptr; }
@@ -37,7 +39,7 @@ public:
     std::optional<scene::Image> drawInstancesToImage(const render::Camera&, unsigned, unsigned,
                                                      std::optional<scene::ObjectLighting>) override {
         calls.push_back("drawInstancesToImage");
-        return std::nullopt;
+        return picture;
     }
     std::string backend() const override { return "stub"; }
     std::string device() const override { return "stub card"; }

@@ -2,11 +2,15 @@
 
 #include "app/dialogs/quit_box.h"
 #include "app/live_lot/lot_life.h"
+#include "app/pictures/family_picture.h"
 #include "app/tools/buy_hand.h"
 #include "content/lot/lot_reader.h"
+#include "formats/package/dbpf_package.h"
+#include "formats/picture/picture.h"
 #include "save_lot_checks.h"
 #include "support/live_lot_fixture.h"
 #include "support/program_output.h"
+#include "support/sample_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +170,45 @@ TEST_F(GameSaveTest, anUntouchedLotSavesWithTheLoadedCameraAndLoadsAgain) {
     ASSERT_TRUE(again.simulation);
     for (int tick = 0; tick < 100; ++tick)
         again.simulation->tick();
+}
+
+std::vector<std::pair<wrn::dbpf::ResourceKey, Bytes>> packageEntries(const fs::path& path) {
+    wrn::dbpf::Package package(wrn::test::readFile(path));
+    std::vector<std::pair<wrn::dbpf::ResourceKey, Bytes>> entries;
+    for (const wrn::dbpf::IndexEntry& entry : package.entries)
+        if (entry.key.type != wrn::test::kCompressionDirectoryType)
+            entries.emplace_back(entry.key, package.read(entry));
+    return entries;
+}
+
+// The household stands on the sample's stage for the picture, drawn here by a renderer that answers a grey one.
+TEST_F(GameSaveTest, theSavePutsTheHouseholdsFamilyPictureBesideTheOtherFamilysAndReplacesItTheNextTime) {
+    start();
+    play();
+    renderer.picture = wrn::scene::Image{kFamilyPictureSide, kFamilyPictureSide,
+                                         Bytes(std::size_t{kFamilyPictureSide} * kFamilyPictureSide * 4, 128)};
+    const fs::path pictures = wrn::test::sampleFamilyPictures(lot.sample().neighborhoodFolder());
+    const auto before = packageEntries(pictures);
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(before[0].first, familyPictureKey(wrn::test::kOtherFamily));
+    for (const char* save : {"first save", "second save"}) {
+        SCOPED_TRACE(save);
+        renderer.calls.clear();
+        std::string text = "not run";
+        const Logged log = logged([&] { text = game->saveLot(); });
+        ASSERT_EQ(text, "") << log.err;
+        EXPECT_EQ(log.err.find("family picture"), std::string::npos) << log.err;
+        EXPECT_EQ(std::count(renderer.calls.begin(), renderer.calls.end(), "drawInstancesToImage"), 1);
+        const auto after = packageEntries(pictures);
+        ASSERT_EQ(after.size(), 2u) << "the household's picture replaces the one the first save wrote";
+        EXPECT_EQ(after[0], before[0]) << "the other family's picture is left as it was";
+        EXPECT_EQ(after[1].first, familyPictureKey(wrn::test::sample::kFamily));
+        const std::optional<wrn::tga::Pixels> picture = wrn::image::decode(after[1].second, 4096);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, kFamilyPictureSide);
+        EXPECT_EQ(picture->height, kFamilyPictureSide);
+    }
+    EXPECT_TRUE(GameTestAccess::lotScene(*game).actors.empty()) << "the picture Zora are taken out again";
 }
 
 TEST_F(GameSaveTest, aMovedCameraIsSavedInTheLotsFrameAndWithoutACameraTheOldRecordStays) {
