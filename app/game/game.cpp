@@ -1,6 +1,7 @@
 #include "app/game/game.h"
 
 #include "app/camera/camera_height.h"
+#include "app/cursors/cursors.h"
 #include "app/dialogs/cheat_console.h"
 #include "app/game/ui_scale.h"
 #include "app/lot_ui/lot_ui.h"
@@ -81,6 +82,7 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     showPage();
     setUpNeighborhoodUi();
     pieMenuUi = makePart<PieMenuUi>(screen, ui);
+    cursors = makePart<Cursors>(this->install, ui, this->platform.createCursor);
     wireLeaving();
     seams.forSaleBox = [this] { openForSaleBox(); };
     assets = std::async(std::launch::async, [folder = this->install] {

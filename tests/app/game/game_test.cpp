@@ -75,7 +75,7 @@ TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
     const std::vector<std::string> missing = made.missingParts();
     ASSERT_FALSE(missing.empty());
     EXPECT_EQ(missing.front(), "neighborhood effects") << "the preview's description box is made with the menu";
-    EXPECT_EQ(missing.back(), "cursors");
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "cursors"), missing.end()) << "made with the game";
     const std::string line = "info: not part of this version yet: neighborhood effects, Change Appearance";
     const std::size_t at = out.find(line);
     ASSERT_NE(at, std::string::npos) << out;
