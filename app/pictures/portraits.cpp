@@ -122,12 +122,13 @@ void Game::setUpPortraitServices() {
     };
     // Without Change Appearance no Zora waits for a new look.
     s.lookPending = [](std::int16_t) { return false; };
-    s.addEverydayZora = [said = sayOnce("picture Zora aren't part of this version yet")](wrn::scene::Scene&,
-                                                                                         std::int16_t) {
-        said();
-        return std::optional<std::size_t>{};
+    s.addEverydayZora = [this](wrn::scene::Scene& scene, std::int16_t zora) -> std::optional<wrn::scene::Actor> {
+        if (!lotLife) return std::nullopt;
+        return lotLife->addEverydayZora(scene, zora);
     };
-    s.removePictureZora = [](wrn::scene::Scene&, std::size_t) {};
+    s.removePictureZora = [this](wrn::scene::Scene& scene, const wrn::scene::Actor& actor) {
+        if (lotLife) lotLife->removePictureZora(scene, actor);
+    };
     s.drawActor = [this](wrn::scene::Scene& scene, const wrn::scene::Actor& actor, std::mt19937& generator) {
         if (!lotLife) return std::optional<wrn::tga::Pixels>{};
         return drawPortrait(scene, renderer, lotLife->animations, actor, generator);
@@ -150,17 +151,19 @@ void Game::showLotInstances() {
 }
 
 std::optional<wrn::tga::Pixels> Game::drawZoraPortrait(std::int16_t zora, std::mt19937& generator) {
-    const std::optional<std::size_t> added = portraitServices.addEverydayZora(lotScene, zora);
-    if (!added || *added >= lotScene.actors.size()) return portraitServices.drawFigure(lotScene, zora, generator);
+    const std::optional<wrn::scene::Actor> added = portraitServices.addEverydayZora(lotScene, zora);
+    if (!added) return portraitServices.drawFigure(lotScene, zora, generator);
+    // The picture Zora's instances are new to the renderer, and dropped by it again once freed.
+    std::vector<std::uint64_t> instances;
+    for (const wrn::scene::ActorSkinned& skinned : added->skinned)
+        instances.push_back(skinned.instance);
+    for (const wrn::scene::Actor::Held& held : added->held)
+        instances.push_back(held.instance);
     renderer.addMaterials(lotScene);
     renderer.addMeshes(lotScene);
-    std::vector<std::uint64_t> instances;
-    for (const wrn::scene::ActorSkinned& skinned : lotScene.actors[*added].skinned)
-        instances.push_back(skinned.instance);
     for (const std::uint64_t instance : instances)
         renderer.setInstance(lotScene, instance);
-    std::optional<wrn::tga::Pixels> picture = portraitServices.drawActor(lotScene, lotScene.actors[*added], generator);
-    // The renderer drops its copies of the instances the scene no longer holds.
+    std::optional<wrn::tga::Pixels> picture = portraitServices.drawActor(lotScene, *added, generator);
     portraitServices.removePictureZora(lotScene, *added);
     for (const std::uint64_t instance : instances)
         renderer.setInstance(lotScene, instance);

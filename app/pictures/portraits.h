@@ -27,9 +27,10 @@ struct PortraitServices {
     std::function<std::optional<wrn::tga::Pixels>(std::int16_t zora)> storedPortrait;
     std::function<bool(std::int16_t zora)> lookPending;
     std::function<std::vector<std::int16_t>()> personObjects;
-    // A picture Zora in its everyday outfit put into the scene (the index of its actor), and taken out again.
-    std::function<std::optional<std::size_t>(wrn::scene::Scene& scene, std::int16_t zora)> addEverydayZora;
-    std::function<void(wrn::scene::Scene& scene, std::size_t actor)> removePictureZora;
+    // A picture Zora in its everyday outfit, its instances put into the scene but the actor kept by the caller, and
+    // taken out again; none when the Zora's own figure already wears that outfit or it can't be built.
+    std::function<std::optional<wrn::scene::Actor>(wrn::scene::Scene& scene, std::int16_t zora)> addEverydayZora;
+    std::function<void(wrn::scene::Scene& scene, const wrn::scene::Actor& actor)> removePictureZora;
     // The portrait drawing, of a picture actor or of the Zora's own figure in the scene.
     std::function<std::optional<wrn::tga::Pixels>(wrn::scene::Scene& scene, const wrn::scene::Actor& actor,
                                                   std::mt19937& generator)>

@@ -39,20 +39,23 @@ struct FakePortraitServices {
         };
         s.lookPending = [this](std::int16_t zora) { return pending.contains(zora); };
         s.personObjects = [this] { return persons; };
-        s.addEverydayZora = [this](scene::Scene& scene, std::int16_t zora) -> std::optional<std::size_t> {
+        s.addEverydayZora = [this](scene::Scene& scene, std::int16_t zora) -> std::optional<scene::Actor> {
             log.push_back("addEverydayZora " + std::to_string(zora));
             if (!addable.contains(zora)) return std::nullopt;
-            scene::Actor& actor = scene.actors.emplace_back();
+            scene::Actor actor;
             actor.id = zora;
             for (const std::uint64_t instance : pictureInstances) {
                 actor.skinned.push_back({instance, {}});
                 if (scene.instances.size() <= instance) scene.instances.resize(instance + 1);
             }
-            return scene.actors.size() - 1;
+            for (const std::uint64_t instance : pictureHeld) {
+                actor.held.push_back({.instance = instance});
+                if (scene.instances.size() <= instance) scene.instances.resize(instance + 1);
+            }
+            return actor;
         };
-        s.removePictureZora = [this](scene::Scene& scene, std::size_t actor) {
-            log.push_back("removePictureZora " + std::to_string(scene.actors.at(actor).id));
-            scene.actors.erase(scene.actors.begin() + static_cast<std::ptrdiff_t>(actor));
+        s.removePictureZora = [this](scene::Scene&, const scene::Actor& actor) {
+            log.push_back("removePictureZora " + std::to_string(actor.id));
         };
         s.drawActor = [this](scene::Scene&, const scene::Actor& actor, std::mt19937& generator) {
             log.push_back("drawPortrait actor " + std::to_string(actor.id));
@@ -93,7 +96,8 @@ struct FakePortraitServices {
     std::set<std::int16_t> pending;                    // still waiting to wear a new look
     std::vector<std::int16_t> persons;                 // live person objects, in id order
     std::set<std::int16_t> addable;                    // can be put in as picture Zora
-    std::vector<std::uint64_t> pictureInstances{5, 6}; // a picture Zora's instances
+    std::vector<std::uint64_t> pictureInstances{5, 6}; // a picture Zora's skinned instances
+    std::vector<std::uint64_t> pictureHeld;            // and those it holds
     std::set<std::int16_t> drawable;                   // whose portraits come out
     std::vector<std::uint32_t> draws;                  // each drawing's first number from the generator
     std::optional<std::vector<app::Skewer::Member>> shownHousehold;

@@ -77,13 +77,15 @@ protected:
 TEST_F(PortraitsTest, drawsAPictureZoraAndPutsItsInstancesBackOnceItIsTakenOut) {
     fake.addable = {7};
     fake.drawable = {7};
+    fake.pictureHeld = {9};
     std::mt19937 generator(3);
     const std::optional<wrn::tga::Pixels> picture = GameTestAccess::drawZoraPortrait(*game, 7, generator);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->rgba[0], 7);
-    EXPECT_EQ(log, (std::vector<std::string>{"addEverydayZora 7", "addMaterials", "addMeshes", "setInstance 5",
-                                             "setInstance 6", "drawPortrait actor 7", "removePictureZora 7",
-                                             "setInstance 5", "setInstance 6"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"addEverydayZora 7", "addMaterials", "addMeshes", "setInstance 5",
+                                        "setInstance 6", "setInstance 9", "drawPortrait actor 7", "removePictureZora 7",
+                                        "setInstance 5", "setInstance 6", "setInstance 9"}));
     EXPECT_TRUE(GameTestAccess::lotScene(*game).actors.empty());
 }
 
