@@ -133,6 +133,9 @@ void makeTileMeshes(LotLife& life, wrn::scene::Scene& scene) {
         const TileLook& tiles = kTileLooks[look];
         wrn::scene::Material material = tool_visuals::flatMaterial(life.materials.builder, tiles.name, tiles.colour, 0);
         material.blendedDepthBias = true;
+        // The lit triangles turn the other way from the box's outward faces, so they face down in the lot's sense;
+        // a highlight lying on the ground has no back to hide, and is drawn from both sides.
+        material.twoSided = true;
         scene.materials.push_back(std::move(material));
         wrn::scene::Primitive placeholder{.material = static_cast<int>(scene.materials.size() - 1)};
         placeholder.positions.assign(9, 0.0f);

@@ -40,6 +40,7 @@ struct MaterialRow {
     bool overlay; // drawn blended over what is below it
     bool edges;
     bool hiddenEdges;
+    bool bothSides; // a closed box shows its outer faces only, a lit tile lies flat
 };
 
 TEST(ToolVisualMaterials, areMadeOnceWithTheirColoursOrdersAndDrawFlags) {
@@ -50,12 +51,12 @@ TEST(ToolVisualMaterials, areMadeOnceWithTheirColoursOrdersAndDrawFlags) {
         lot.life().placeToolTiles(lot.scene);
     }
     const MaterialRow rows[] = {
-        {"DeckFoundationPreviewTopEdges", {0, 0, 0, 1}, 9991, false, true, false},
-        {"DeckFoundationPreviewHiddenEdges", {0, 0, 0, 1}, 9991, false, true, true},
-        {"DeckFoundationPreviewPlaceable", {0.5f, 0.5f, 0, 0.5f}, 9991, true, false, false},
-        {"DeckFoundationPreviewNotPlaceable", {1, 0, 0, 0.5f}, 9991, true, false, false},
-        {"tileShaderMayLevel_0", {0, 1, 0, 1}, 0, true, false, false},
-        {"tileShaderMayNotLevel_0", {1, 0, 0, 1}, 0, true, false, false},
+        {"DeckFoundationPreviewTopEdges", {0, 0, 0, 1}, 9991, false, true, false, false},
+        {"DeckFoundationPreviewHiddenEdges", {0, 0, 0, 1}, 9991, false, true, true, false},
+        {"DeckFoundationPreviewPlaceable", {0.5f, 0.5f, 0, 0.5f}, 9991, true, false, false, false},
+        {"DeckFoundationPreviewNotPlaceable", {1, 0, 0, 0.5f}, 9991, true, false, false, false},
+        {"tileShaderMayLevel_0", {0, 1, 0, 1}, 0, true, false, false, true},
+        {"tileShaderMayNotLevel_0", {1, 0, 0, 1}, 0, true, false, false, true},
     };
     ASSERT_EQ(lot.scene.materials.size(), 3u + std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -69,6 +70,7 @@ TEST(ToolVisualMaterials, areMadeOnceWithTheirColoursOrdersAndDrawFlags) {
         EXPECT_EQ(made.blendedDepthBias, row.overlay) << row.name;
         EXPECT_EQ(made.depthBias, row.edges) << row.name;
         EXPECT_EQ(made.depthBiasReversed, row.hiddenEdges) << row.name;
+        EXPECT_EQ(made.twoSided, row.bothSides) << row.name;
     }
 }
 
