@@ -19,10 +19,12 @@
 #include "app/options/option_values.h"
 #include "app/pictures/portraits.h"
 #include "app/start/menu_options.h"
+#include "app/tools/floor_spots.h"
 #include "app/tools/hand_seams.h"
 #include "app/tools/money_labels.h"
 #include "app/tools/wall_tool_plans.h"
 #include "audio/system/system.h"
+#include "content/build/floors.h"
 #include "content/build/wall_manager.h"
 #include "content/nhood/neighborhood_folders.h"
 #include "content/settings/cameras.h"
@@ -49,6 +51,7 @@
 #include "scene/posing/scene_pose.h"
 #include "scene/view/picking.h"
 #include "scene/view/prop_fade.h"
+#include "sim/placement/floor_support.h"
 #include "sim/saving/neighborhood/game_wide_store.h"
 #include "ui/fonts/fonts.h"
 #include "ui/screen/quad.h"
@@ -371,6 +374,35 @@ public:
     void finishRelease();
     bool buildFree() const;
 
+    // One kept floor change; its index in the game's list is the id of the buy hand's floors change.
+    struct LaidFloors {
+        std::vector<wrn::content::FloorQuarter> before; // the quarters as they were
+        std::vector<wrn::content::FloorQuarter> after;  // the plan that was laid
+        std::vector<wrn::content::CornerHeight> heightsBefore;
+        std::vector<wrn::content::CornerHeight> heightsAfter;
+        wrn::content::TerrainChanges terrain; // the flattening under a ground-storey drag
+    };
+    using ColumnTiles = std::vector<wrn::sim::FloorSupport::ColumnTile>;
+
+    // The floor tool of build mode: the frame's step with the mouse ray (none while the tool has no point over
+    // the lot), the button, and undo and redo of a kept change.
+    void updateFloorTool(std::span<const std::uint8_t> marks, const std::optional<std::array<float, 3>>& ray);
+    void floorButton(bool down);
+    void toggleFloors(unsigned index, bool redo);
+    // The lot point (route order) on a storey's floor (1 the ground storey) that the ray meets, found from a
+    // guess of the tile centre.
+    std::optional<std::array<float, 2>> storeyPoint(int storey, const std::array<float, 3>& ray,
+                                                    std::array<float, 2> guess) const;
+    // Whether the objects on a tile, or under it where the storey is low, keep a floor off it; cached per tile.
+    bool floorObjectsBlock(int level, int x, int y);
+    // The floors drawn again after a build change: floors or terrain changed, walls changed, the given levels
+    // (none: all), and columns moved.
+    void floorsChanged();
+    void redrawFloors(const std::set<int>& levels);
+    void checkColumns();
+    // The ground storey's floored tiles whose corners don't lie in one plane: (x << 40) | (y << 8) | quarters.
+    std::vector<std::uint64_t> twistedFloors() const;
+
     float uiScaleFactor() const { return uiScale; }
     wrn::ui::Size uiSize() const { return {uiWidth, uiHeight}; }
     wrn::ui::Point menuPosition() const { return {menuX, menuY}; }
@@ -382,6 +414,7 @@ public:
 private:
     friend struct GameTestAccess; // tests put spy tasks into the futures
     friend struct LotMouseSteps;
+    friend struct FloorToolSteps;
 
     struct FirstClick {
         std::int32_t neighborhood = -1;
@@ -558,12 +591,19 @@ private:
     int selectionImage(const std::string& name);
     std::optional<wrn::render::TileHighlight> wallHighlight(std::size_t instance, const std::array<float, 2>& point);
     std::optional<wrn::render::TileHighlight> floorHighlight(int storey, const std::array<float, 2>& point);
-    // The steps of build tools still to come: floor support worked out again, floors and platform sides smashed,
-    // staircases deleted.
+    // The floor tool's preview, taken out and put in again; its end; a kept change charged and recorded; the
+    // columns that hold floors up and the pieces in the hand that don't count as columns.
+    void showFloorPlan(const std::vector<wrn::content::FloorQuarter>& plan);
+    void stopFloorTool();
+    void keepFloorPlan(int cost, const char* sound);
+    ColumnTiles liveColumns();
+    std::function<bool(short)> heldPieces() const;
     void supportChanged();
     void smashFloor(int storey, const std::array<float, 2>& point);
+    // The steps of build tools still to come: platform sides smashed, staircases deleted.
     bool deleteStaircase(std::uint32_t object, bool undoable);
     bool smashPlatformSide(const wrn::content::WallSegment& segment);
+    bool smashPlatform(int level, int x, int y);
     void makeLotDaylight(const LotBuilt& shown);
     void keepSurroundings(const LotBuilt& shown);
     void leaveNeighborhoodScreen();
@@ -919,6 +959,27 @@ private:
     std::map<std::string, int> selectionImages;      // lot scene images by texture name; -1: none came of it
     std::optional<std::size_t> litRail;              // the fence rail instance shown lit
     wrn::scene::EffectPlayer* toolEffects = nullptr; // the lot's effect player; none until the lot's effects come
+
+    // The floor tool: the spot under the mouse and the drag's start, the plan shown in the lot and what it
+    // replaced, its fingerprint and cost, the floor supports for planning and drawing, and the tiles' blocks.
+    struct FloorToolState {
+        std::optional<FloorSpot> hover;
+        std::optional<FloorSpot> dragStart; // present exactly while the button is held
+        std::vector<wrn::content::FloorQuarter> plan;
+        std::vector<wrn::content::FloorQuarter> replaced; // the lot's true floors under the plan
+        float cost = 0;
+        bool tipShown = false;
+        std::string planKey;
+        std::optional<wrn::sim::FloorSupport> toolSupport;
+        std::optional<wrn::sim::FloorSupport> drawSupport;
+        std::set<int> dirtyLevels;                     // the levels the shown plan touches
+        std::map<std::array<int, 3>, bool> blockCache; // by (level, x, y)
+    };
+    FloorToolState floorTool;
+    std::vector<LaidFloors> laidFloors; // every floor change kept this visit
+    ColumnTiles columnList;             // at the last support build
+    std::vector<std::uint64_t> twistedList;
+    PartOwner<wrn::scene::SceneBuilder> floorBuilder = noPart<wrn::scene::SceneBuilder>();
 
     // 11. The lot's, pie menu's and neighborhood's screens and the cursors.
     PartOwner<LotUi> lotUi = noPart<LotUi>();

@@ -242,4 +242,6 @@ bool Game::deleteStaircase(std::uint32_t, bool) { return false; }
 
 bool Game::smashPlatformSide(const wrn::content::WallSegment&) { return false; }
 
+bool Game::smashPlatform(int, int, int) { return false; }
+
 } // namespace app
