@@ -80,6 +80,9 @@ void Game::updateLot(std::uint64_t now) {
     handPointerSteps();
     updateWallTool(shownInstances, toolRay(lotMouseState.toolPoints.at(LotUi::walls), lotUi->tool == LotUi::walls,
                                            orbit.camera(), windowWidth, windowHeight));
+    updateFloorTool(shownInstances, toolRay(lotMouseState.toolPoints.at(LotUi::floors), lotUi->tool == LotUi::floors,
+                                            orbit.camera(), windowWidth, windowHeight));
+    checkColumns();
     // Zora looking at the mouse turn to the scene point under it: picked again in live mode once the mouse moved
     // (using the pick point up, as the hover's pick does) and kept while it stays; none in the other modes or under
     // the free camera.

@@ -55,6 +55,7 @@ void Game::startLotLife() {
     // The hand holds ids of the lot it was used on: a new live lot starts it empty.
     if (buyHand) {
         *buyHand = BuyHand{};
+        buyHand->floorsToggle = [this](unsigned id, bool redo) { toggleFloors(id, redo); };
         buyHand->wallsToggle = [this](unsigned id, bool redo) { toggleBuiltWalls(id, redo); };
     }
     lotUi->gameOptions.freeWill = std::as_const(*lotLife).globals()[wrn::sim::global::kFreeWill] != 0;

@@ -29,6 +29,11 @@ void Game::showLot(LotBuilt shown) {
     lotRecord = std::move(shown.lot);
     postTransModels.clear(); // another lot may bring other models under the same names
     dropWallTool();
+    // The floor tool's preview, supports and kept changes belong to the last lot's floors.
+    floorTool = {};
+    laidFloors.clear();
+    columnList.clear();
+    twistedList.clear();
     makeLotDaylight(shown);
     keepSurroundings(shown);
     setLotCameras(shown);

@@ -3,7 +3,6 @@
 #include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
 #include "app/tools/wall_preview.h"
-#include "diag/log.h"
 #include "scene/assets/assets.h"
 #include "sim/core/lot_simulation.h"
 #include "sim/core/sim_globals.h"
@@ -229,12 +228,6 @@ bool Game::keepDemolished() {
         playUiSound("ui_object_sell");
     }
     return true;
-}
-
-void Game::supportChanged() { WRN_WARN_ONCE("floors: floor support isn't worked out again in this version yet"); }
-
-void Game::smashFloor(int, const std::array<float, 2>&) {
-    WRN_WARN_ONCE("floors: the sledgehammer on floors isn't part of this version yet");
 }
 
 // No staircase tool and no platforms in this version: nothing of theirs is there to take away.

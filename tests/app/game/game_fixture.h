@@ -281,6 +281,15 @@ struct GameTestAccess {
     static auto& toolEffects(Game& game) { return game.toolEffects; }
     static auto& costLabels(Game& game) { return game.costLabels; }
     static GamePlatform& platform(Game& game) { return game.platform; }
+    // The floor tool.
+    static auto& floorTool(Game& game) { return game.floorTool; }
+    static auto& laidFloors(Game& game) { return game.laidFloors; }
+    static auto& columnList(Game& game) { return game.columnList; }
+    static auto& twistedList(Game& game) { return game.twistedList; }
+    static void stopFloorTool(Game& game) { game.stopFloorTool(); }
+    static void smashFloor(Game& game, int level, const std::array<float, 2>& point) { game.smashFloor(level, point); }
+    static Game::ColumnTiles liveColumns(Game& game) { return game.liveColumns(); }
+    static void supportChanged(Game& game) { game.supportChanged(); }
     static WallTool::Plan wallPlan(const Game& game, WallTool::Mode mode) { return game.wallPlan(mode); }
     static void showPlannedWalls(Game& game, const WallTool::Plan& plan) { game.showPlannedWalls(plan); }
     static void showDemolishPlan(Game& game, const std::vector<Game::Piece>& pieces) { game.showDemolishPlan(pieces); }
