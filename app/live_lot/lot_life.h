@@ -16,6 +16,7 @@
 #include "scene/posing/scene_pose.h"
 #include "scene/rays/scene_rays.h"
 #include "scene/zora/catalog_bins.h"
+#include "scene/zora/hair_choice.h"
 #include "scene/zora/made_look.h"
 #include "scene/zora/newborn_face.h"
 #include "scene/zora/newborn_look.h"
@@ -30,6 +31,9 @@
 #include "sim/primitives/interactions/pie_menu.h"
 #include "sim/routing/lot_routes.h"
 #include "sim/routing/ray_verdict.h"
+#include "sim/saving/characters/character_look.h"
+#include "sim/saving/characters/face_overlays.h"
+#include "sim/saving/characters/new_character_files.h"
 #include "sim/saving/neighborhood/family_picture.h"
 
 #include <array>
@@ -532,6 +536,71 @@ public:
     std::optional<wrn::scene::BabyCatalog> babyCatalogRead{};
     std::optional<wrn::scene::OutfitCatalog> outfitCatalogRead{};
     std::optional<wrn::scene::CatalogBins> catalogBinsRead{};
+
+    // Change Appearance: what the dialog offers and its previews show, and the picks made the Zora's
+    // (appearance.cpp); what a save writes of the looks changed on the lot (saved_looks.cpp). Every read of a
+    // character file puts the assets' current character back.
+    struct AppearanceHairs {
+        std::uint32_t age = 0;     // the age bit
+        std::uint32_t gender = 0;  // 1 for "gender" 1, else 2
+        std::uint32_t species = 1; // never below 1
+        std::string hairColour{};
+        std::vector<wrn::scenegraph::Link> hairs{}; // on offer in the hair colour
+        wrn::scene::AgeData ageData{};
+        wrn::scene::HairSlots wornHairs{};
+        std::string characterFile{};
+        std::int16_t neighborId = 0;
+    };
+    // One choice of an overlay row.
+    struct AppearanceOverlay {
+        std::string family;
+        std::uint32_t product = 0;
+        std::optional<wrn::scenegraph::Link> key{}; // its bin entry's
+    };
+    // A Zora whose look changed, as the save rewrites its character file.
+    struct ChangedLook {
+        std::int16_t neighborId = 0;
+        std::string characterFile;
+        wrn::sim::OutfitLook look;
+        std::optional<wrn::sim::FaceOverlays> face{};
+        std::uint32_t guid = 0; // the saved neighbor's, 0 when unknown
+    };
+    // The Zora's facts; the default facts for what is no person or can't be read.
+    AppearanceHairs appearanceHairs(std::int16_t objectId);
+    std::vector<wrn::scenegraph::Link> appearanceHairs(const AppearanceHairs& facts, const std::string& tone,
+                                                       bool sameToneOnly);
+    std::string hairTone(const wrn::scenegraph::Link& hair);
+    std::optional<wrn::scenegraph::Link> outfitHair(const AppearanceHairs& facts, const wrn::scenegraph::Link& hair,
+                                                    unsigned category, const std::string& tone, bool keepCustomTone);
+    const std::vector<const wrn::scene::CatalogPart*>& cosmetics();
+    std::array<bool, 8> appearanceTabs(const AppearanceHairs& facts);
+    std::vector<AppearanceOverlay> appearanceOverlays(const AppearanceHairs& facts, const std::string& tone,
+                                                      const std::vector<unsigned>& subtypes,
+                                                      const std::vector<unsigned>& bins);
+    std::vector<std::string> appearanceWornOverlays(const AppearanceHairs& facts);
+    // The picks made the Zora's: re-dressed at the next outfit pass, written by the next save.
+    void wearAppearanceHairs(std::int16_t objectId, const wrn::scene::HairSlots& hairs, const std::string& tone);
+    void wearAppearanceFace(std::int16_t objectId, const std::vector<std::string>& overlays);
+    // The previews' Zora, its instances in free slots of the drawn scene; the caller frees them with
+    // `removePictureZora`.
+    std::optional<wrn::scene::Actor> addZoraViewZora(wrn::scene::Scene& scene, const AppearanceHairs& facts,
+                                                     const wrn::scene::HairSlots& hairs,
+                                                     const std::vector<std::string>& overlays, const std::string& tone);
+    std::optional<wrn::scene::Actor> addHairPictureZora(wrn::scene::Scene& scene, unsigned age, unsigned gender,
+                                                        const wrn::scenegraph::Link& hair);
+    std::optional<wrn::scene::PictureView> hairPictureView(unsigned age);
+    // In ascending neighbor id.
+    std::vector<ChangedLook> changedLooks();
+    std::optional<wrn::sim::FaceOverlays> savedFace(const wrn::scene::AgeData& data,
+                                                    const std::vector<std::string>& overlays);
+    // In memory only: the files' bytes, written by the save.
+    wrn::sim::NewCharacterFiles newCharacterFiles(const std::filesystem::path& folder);
+
+    std::optional<std::vector<const wrn::scene::CatalogPart*>> hairParts{};         // bin kind 128, made on first use
+    std::optional<std::vector<const wrn::scene::CatalogPart*>> cosmeticParts{};     // bin kind 16, made on first use
+    std::map<const wrn::scene::CatalogPart*, wrn::scenegraph::Link> cosmeticKeys{}; // a part's first bin key
+    // The made looks as character files hold them, by neighbor id, kept while the writer reads them.
+    std::map<std::int16_t, wrn::sim::MadeZoraLook> characterFileLooks{};
 
     // Zora and objects put into the drawn lot scene for the lot screens' pictures (picture_zora.cpp,
     // object_pictures.cpp). Their instances take free slots like the Zora' own; the caller draws the picture and
