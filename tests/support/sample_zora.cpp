@@ -7,6 +7,7 @@
 #include "support/sample_scene.h"
 #include "support/zora_rig.h"
 
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,9 +43,13 @@ int jointIndex(const RigSpec& skeleton, const std::string& name) {
 
 std::string materialOf(const SampleZoraPart& part) { return std::string(part.model) + "-colour"; }
 
+scenegraph::Link linkOf(const dbpf::ResourceKey& key) { return {key.type, key.group, key.instance, key.instanceHigh}; }
+
+} // namespace
+
 // The part's box with every vertex wholly on its joint, under a copy of the skeleton's joints whose inverse binds
 // take the box from where the joint rests back to the joint's own space.
-SceneResources partModel(const SampleZoraPart& part) {
+SceneResources zoraPartModel(const SampleZoraPart& part, const std::string& subset) {
     const RigSpec skeleton = zoraSkeleton();
     const auto joint = static_cast<std::uint16_t>(jointIndex(skeleton, part.joint));
     ModelGroup box = boxGroup(part.low, part.high);
@@ -81,16 +86,10 @@ SceneResources partModel(const SampleZoraPart& part) {
                          .shapeLinks = {name + "_shpe"},
                          .shapes = {{.name = name + "_shpe",
                                      .entries = {{.geometry = name + "_gmnd"}},
-                                     .parts = {{"body", materialOf(part)}}}},
+                                     .parts = {{subset, materialOf(part)}}}},
                          .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
-    SceneResources resources = modelResources(spec);
-    resources.push_back(colourMaterial(materialOf(part), part.colour));
-    return resources;
+    return modelResources(spec);
 }
-
-scenegraph::Link linkOf(const dbpf::ResourceKey& key) { return {key.type, key.group, key.instance, key.instanceHigh}; }
-
-} // namespace
 
 const std::array<SampleZoraPart, 3>& sampleZoraParts() {
     static const std::array<SampleZoraPart, 3> parts = {{
@@ -105,9 +104,11 @@ SceneResources sampleZoraModels() {
     const RigSpec skeleton = zoraSkeleton();
     SceneResources resources{{sceneKey(scenetype::kCres, skeleton.name + "_cres"), skeleton.cres()},
                              {sceneKey(anim::kResourceType, std::string(kZoraIdle) + "_anim"), idleBytes()}};
-    for (const SampleZoraPart& part : sampleZoraParts())
-        for (SceneResource& resource : partModel(part))
+    for (const SampleZoraPart& part : sampleZoraParts()) {
+        for (SceneResource& resource : zoraPartModel(part, "body"))
             resources.push_back(std::move(resource));
+        resources.push_back(colourMaterial(materialOf(part), part.colour));
+    }
     return resources;
 }
 
@@ -119,7 +120,10 @@ SceneResource sampleIdleTable() {
 }
 
 SceneResources sampleCharacterLook() {
-    const auto& parts = sampleZoraParts();
+    return characterLook(sampleZoraParts(), {{"age", "8"}, {"gender", "1"}, {"species", "1"}});
+}
+
+SceneResources characterLook(std::span<const SampleZoraPart> parts, const TextValues& properties) {
     // Reference n is part n; the skeleton comes last.
     std::vector<scenegraph::Link> references;
     std::vector<OutfitListValues> lists;
@@ -134,12 +138,10 @@ SceneResources sampleCharacterLook() {
                        referenceList({linkOf(sceneKey(scenetype::kCres, std::string(parts[n].model) + "_cres"))})});
     }
     references.push_back(linkOf(sceneKey(scenetype::kCres, zoraSkeleton().name + "_cres")));
-    const TextValues properties{{"age", "8"},
-                                {"gender", "1"},
-                                {"species", "1"},
-                                {"activecat", std::to_string(kEveryday)},
-                                {"skeletonkeyidx", std::to_string(parts.size())}};
-    return characterResources(ageDataValues(properties, lists), references, own);
+    TextValues values = properties;
+    values.insert(values.end(),
+                  {{"activecat", std::to_string(kEveryday)}, {"skeletonkeyidx", std::to_string(parts.size())}});
+    return characterResources(ageDataValues(values, lists), references, own);
 }
 
 } // namespace wrn::test

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "support/catalog_package.h"
 #include "support/scene_resources.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
 
 // The sample household's look: every Zora an adult wearing a body, a face and hair, each a box in a colour of its
 // own skinned to one joint of the Zora skeleton (`zora_rig.h`), standing in its idle.
@@ -26,5 +29,9 @@ SceneResource sampleIdleTable();
 // What each character file adds: its age data wearing the parts with the skeleton among its references, the
 // reference list, and the parts' property sets and reference lists in the file's own group.
 SceneResources sampleCharacterLook();
+// The same for other parts (each a model of sampleZoraModels or of zoraPartModel) and age-data properties.
+SceneResources characterLook(std::span<const SampleZoraPart> parts, const TextValues& properties);
+// A part's box model skinned to its joint, its one subset wearing the material part.model + "-colour".
+SceneResources zoraPartModel(const SampleZoraPart& part, const std::string& subset);
 
 } // namespace wrn::test
