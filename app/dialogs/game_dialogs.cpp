@@ -402,6 +402,8 @@ void GameDialogs::forgetLot() {
     babyNameDialog.close(screen);
     phoneBookDialog.close(screen);
     typePickerDialog.close(screen);
+    if (ChangeAppearanceDialog* dialog = services.appearance.dialog ? services.appearance.dialog() : nullptr)
+        dialog->close(screen);
     phoneBookPictures.clear();
     windows.babyNames = windows.phoneBook = windows.typePicker = -1;
     showAppearanceCursor();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/baby_name_dialog.h"
+#include "app/dialogs/change_appearance.h"
 #include "app/dialogs/dialog_box.h"
 #include "app/dialogs/phone_book_dialog.h"
 #include "app/dialogs/type_picker_dialog.h"
@@ -80,6 +81,7 @@ struct DialogServices {
     std::function<std::uint64_t()> ticksNs;
     std::function<wrn::ui::Size()> uiSize;
     std::function<void()> showCursor;
+    AppearanceServices appearance;
 };
 
 // The screen windows of the dialogs that count as open (-1: closed), kept by the game.

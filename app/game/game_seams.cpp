@@ -89,7 +89,8 @@ GameSeams laterSeams() {
         scriptedStepNotYet("save");
         return std::string();
     };
-    // Change Appearance is never open in this version, and the lot view can't tell its storeys or ceilings yet.
+    // Change Appearance takes its clicks once the game dialogs are wired, and the lot view tells its storeys and
+    // ceilings once it is made.
     seams.changeAppearanceClicked = [](std::int32_t) { return false; };
     seams.storeyLimits = [] { return std::optional<std::array<bool, 2>>{}; };
     seams.ceilingsShown = [] { return std::optional<bool>{}; };

@@ -1,3 +1,5 @@
+#include "app/dialogs/change_appearance.h"
+#include "app/dialogs/change_appearance_dialog.h"
 #include "app/dialogs/game_dialogs.h"
 #include "app/game/game.h"
 #include "app/game/ui_point.h"
@@ -24,8 +26,118 @@ wrn::sim::LotSimulation* simulationOf(LotLife* life) { return life ? life->simul
 
 void notYet(const std::string& what) { wrn::diag::write(wrn::diag::Level::info, what + " part of this version yet"); }
 
+// A picture Zora put last among the scene's actors: its index.
+std::optional<std::size_t> addedLast(wrn::scene::Scene& scene, std::optional<wrn::scene::Actor> actor) {
+    if (!actor) return std::nullopt;
+    scene.actors.push_back(std::move(*actor));
+    return scene.actors.size() - 1;
+}
+
 bool leftDown(const Event& event) {
     return event.kind == EventKind::ButtonDown && event.button == wrn::platform::MouseButton::Left;
+}
+
+// Change Appearance over the live lot: its facts, choices and picks, the pictures drawn for it, and the portrait
+// drawn again after a change.
+AppearanceServices appearanceServices(const PartOwner<LotLife>& lotLife,
+                                      const PartOwner<ChangeAppearanceDialog>& changeAppearance,
+                                      wrn::render::IRenderer& renderer, wrn::scene::Scene& lotScene,
+                                      const std::vector<std::uint8_t>& shownInstances,
+                                      std::optional<std::int16_t>& pendingRedraw) {
+    using Facts = LotLife::AppearanceHairs;
+    using Link = wrn::scenegraph::Link;
+    AppearanceServices a;
+    a.dialog = [&] { return changeAppearance.get(); };
+    a.appearanceHairs = [&](std::int16_t zora) { return lotLife ? lotLife->appearanceHairs(zora) : Facts{}; };
+    a.hairsOfTone = [&](const Facts& facts, const std::string& tone, bool same) {
+        return lotLife ? lotLife->appearanceHairs(facts, tone, same) : std::vector<Link>{};
+    };
+    a.hairTone = [&](const Link& hair) { return lotLife ? lotLife->hairTone(hair) : std::string(); };
+    a.outfitHair = [&](const Facts& facts, const Link& hair, unsigned category, const std::string& tone, bool keep) {
+        return lotLife ? lotLife->outfitHair(facts, hair, category, tone, keep) : std::nullopt;
+    };
+    a.appearanceTabs = [&](const Facts& facts) {
+        return lotLife ? lotLife->appearanceTabs(facts) : std::array<bool, 8>{true};
+    };
+    a.appearanceOverlays = [&](const Facts& facts, const std::string& tone, const std::vector<unsigned>& subtypes,
+                               const std::vector<unsigned>& bins) {
+        return lotLife ? lotLife->appearanceOverlays(facts, tone, subtypes, bins)
+                       : std::vector<LotLife::AppearanceOverlay>{};
+    };
+    a.appearanceWornOverlays = [&](const Facts& facts) {
+        return lotLife ? lotLife->appearanceWornOverlays(facts) : std::vector<std::string>{};
+    };
+    a.wearAppearanceHairs = [&](std::int16_t zora, const AppearanceServices::HairSlots& hairs,
+                                const std::string& tone) {
+        if (lotLife) lotLife->wearAppearanceHairs(zora, hairs, tone);
+    };
+    a.wearAppearanceFace = [&](std::int16_t zora, const std::vector<std::string>& overlays) {
+        if (lotLife) lotLife->wearAppearanceFace(zora, overlays);
+    };
+    a.redrawPortrait = [&](std::int16_t zora) { pendingRedraw = zora; };
+
+    auto pictures = std::make_shared<PictureServices>();
+    pictures->live = [&] { return lotLife != nullptr; };
+    pictures->hairPictureView = [&](int age) { return lotLife->hairPictureView(static_cast<unsigned>(age)); };
+    pictures->addHairPictureZora = [&](wrn::scene::Scene& scene, int age, unsigned gender, const Link& hair) {
+        return addedLast(scene, lotLife->addHairPictureZora(scene, static_cast<unsigned>(age), gender, hair));
+    };
+    // The picture's actor was put last.
+    pictures->removePictureZora = [&](wrn::scene::Scene& scene, const wrn::scene::Actor& actor) {
+        lotLife->removePictureZora(scene, actor);
+        scene.actors.pop_back();
+    };
+    // Posing and drawing a picture Zora come with the portraits' drawing.
+    pictures->drawPartPicture = [said = std::make_shared<bool>(false)](wrn::scene::Scene&, const wrn::scene::Actor&,
+                                                                       const std::string&,
+                                                                       const wrn::scene::PictureView&) {
+        if (!std::exchange(*said, true)) notYet("drawing hair pictures isn't");
+        return std::optional<wrn::tga::Pixels>{};
+    };
+    pictures->drawZoraView = [said = std::make_shared<bool>(false)](wrn::scene::Scene&, const wrn::scene::Actor&,
+                                                                    const std::string&, unsigned, unsigned, float) {
+        if (!std::exchange(*said, true)) notYet("drawing the Change Appearance Zora view isn't");
+        return std::optional<wrn::tga::Pixels>{};
+    };
+    pictures->lotShown = [&] { return shownInstances; };
+    a.drawHairPicture = [&, pictures](unsigned age, unsigned gender, const Link& hair) {
+        return drawHairPicture(lotScene, renderer, *pictures, static_cast<int>(age), gender, hair);
+    };
+    a.drawZoraView = [&, pictures](const Facts& facts, const AppearanceServices::HairSlots& hairs,
+                                   const std::vector<std::string>& overlays, const std::string& tone, unsigned width,
+                                   unsigned height, float turn) -> std::optional<wrn::tga::Pixels> {
+        if (!lotLife) return std::nullopt;
+        const std::optional<std::size_t> added =
+            addedLast(lotScene, lotLife->addZoraViewZora(lotScene, facts, hairs, overlays, tone));
+        return drawZoraViewPicture(lotScene, renderer, *pictures, added, width, height, turn);
+    };
+    return a;
+}
+
+// The lot's mouse turns the dialog's Zora view and gives it its clicks; a scripted click reaches it the same way.
+void wireAppearanceMouse(wrn::ui::Screen& screen, GameDialogs& dialogs, ChangeAppearanceDialog& dialog,
+                         LotMouseServices& m, GameSeams& seams) {
+    m.appearanceTurning = [&dialog] { return dialog.turning; };
+    m.overZoraView = [&screen, &dialog](wrn::ui::Point at) { return dialog.overZoraView(screen, at.x, at.y); };
+    m.startTurn = [&dialog, &dialogs](int x) {
+        dialog.startTurn(x);
+        dialogs.cursorHiddenForTurning = true;
+    };
+    m.turnTo = [&dialog](int x) { dialog.turnTo(x); };
+    // The mouse step shows the cursor again as the turn ends.
+    m.endTurn = [&screen, &dialog, &dialogs] {
+        dialogs.cursorHiddenForTurning = false;
+        return dialog.endTurn(screen);
+    };
+    m.appearanceClicked = [&screen, &dialog](int window) {
+        const ChangeAppearanceDialog::Clicked clicked = dialog.clicked(screen, window);
+        return clicked.finished ? 0x100 | (clicked.apply ? 1 : 0) : 0;
+    };
+    seams.changeAppearanceClicked = [&screen, &dialog, &dialogs](std::int32_t window) {
+        const ChangeAppearanceDialog::Clicked clicked = dialog.clicked(screen, window);
+        if (clicked.finished) dialogs.answerChangeAppearance(clicked.apply);
+        return clicked.finished;
+    };
 }
 
 } // namespace
@@ -71,6 +183,8 @@ void Game::wireGameDialogs() {
     s.ticksNs = [this] { return platform.ticksNs(); };
     s.uiSize = [this] { return uiSize(); };
     s.showCursor = [this] { platform.showCursor(); };
+    changeAppearance = makePart<ChangeAppearanceDialog>();
+    s.appearance = appearanceServices(lotLife, changeAppearance, renderer, lotScene, shownInstances, pendingRedraw);
     gameDialogs =
         makePart<GameDialogs>(screen, std::move(s),
                               DialogWindows{objectErrorWindow, babyNameWindow, phoneBookWindow, typePickerWindow,
@@ -106,6 +220,7 @@ void Game::wireGameDialogs() {
     };
     m.answerTypePicker = [&dialogs](std::optional<std::uint32_t> type) { dialogs.answerTypePicker(type); };
     m.answerChangeAppearance = [&dialogs](bool accepted) { dialogs.answerChangeAppearance(accepted); };
+    wireAppearanceMouse(screen, dialogs, *changeAppearance, m, seams);
 }
 
 // The phone book's list rows take the mouse while it is open, else the type picker's.

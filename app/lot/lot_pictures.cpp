@@ -46,6 +46,28 @@ void resetInstances(wrn::render::IRenderer& renderer, const wrn::scene::Scene& s
         renderer.setInstance(scene, instance);
 }
 
+// The picture Zora the caller put into the scene's actors drawn on its own: the scene's new materials and meshes
+// go to the renderer, the Zora's parts are drawn and taken out again, and the lot's shown flags come back.
+std::optional<wrn::tga::Pixels>
+drawPictureZora(wrn::scene::Scene& scene, wrn::render::IRenderer& renderer, const PictureServices& services,
+                std::optional<std::size_t> added,
+                const std::function<std::optional<wrn::tga::Pixels>(const wrn::scene::Actor& actor)>& draw) {
+    if (!added || *added >= scene.actors.size()) return std::nullopt;
+    renderer.addMaterials(scene);
+    renderer.addMeshes(scene);
+    std::vector<std::uint64_t> instances;
+    for (const wrn::scene::ActorSkinned& skinned : scene.actors[*added].skinned)
+        instances.push_back(skinned.instance);
+    resetInstances(renderer, scene, instances);
+    std::optional<wrn::tga::Pixels> picture = draw(scene.actors[*added]);
+    // A copy: taking the Zora out drops its actor from the scene.
+    const wrn::scene::Actor actor = scene.actors[*added];
+    services.removePictureZora(scene, actor);
+    resetInstances(renderer, scene, instances);
+    renderer.show(services.lotShown());
+    return picture;
+}
+
 } // namespace
 
 std::optional<wrn::tga::Pixels> drawPicture(wrn::scene::Scene& scene, wrn::render::IRenderer& renderer,
@@ -88,22 +110,20 @@ std::optional<wrn::tga::Pixels> drawHairPicture(wrn::scene::Scene& scene, wrn::r
     if (!services.live()) return std::nullopt;
     const std::optional<wrn::scene::PictureView> view = services.hairPictureView(age);
     if (!view) return std::nullopt;
-    const std::optional<std::size_t> added = services.addHairPictureZora(scene, age, gender, hair);
-    if (!added || *added >= scene.actors.size()) return std::nullopt;
-    renderer.addMaterials(scene);
-    renderer.addMeshes(scene);
-    std::vector<std::uint64_t> instances;
-    for (const wrn::scene::ActorSkinned& skinned : scene.actors[*added].skinned)
-        instances.push_back(skinned.instance);
-    resetInstances(renderer, scene, instances);
     const std::string pose = wrn::scene::picturePose(wrn::scene::pictureAge(age));
-    std::optional<wrn::tga::Pixels> picture = services.drawPartPicture(scene, scene.actors[*added], pose, *view);
-    // A copy: taking the Zora out drops its actor from the scene.
-    const wrn::scene::Actor actor = scene.actors[*added];
-    services.removePictureZora(scene, actor);
-    resetInstances(renderer, scene, instances);
-    renderer.show(services.lotShown());
-    return picture;
+    return drawPictureZora(
+        scene, renderer, services, services.addHairPictureZora(scene, age, gender, hair),
+        [&](const wrn::scene::Actor& actor) { return services.drawPartPicture(scene, actor, pose, *view); });
+}
+
+std::optional<wrn::tga::Pixels> drawZoraViewPicture(wrn::scene::Scene& scene, wrn::render::IRenderer& renderer,
+                                                    const PictureServices& services, std::optional<std::size_t> added,
+                                                    unsigned width, unsigned height, float turn) {
+    if (!services.live()) return std::nullopt;
+    return drawPictureZora(scene, renderer, services, added, [&](const wrn::scene::Actor& actor) {
+        const std::string pose = wrn::scene::zoraViewPose(static_cast<int>(actor.age));
+        return services.drawZoraView(scene, actor, pose, width, height, turn);
+    });
 }
 
 std::optional<wrn::tga::Pixels> framedPicture(const std::optional<wrn::tga::Pixels>& picture,

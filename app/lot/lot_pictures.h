@@ -50,6 +50,10 @@ struct PictureServices {
                                                   const std::string& pose, const wrn::scene::PictureView& view)>
         drawPartPicture;
     std::function<void(wrn::scene::Scene& scene, const wrn::scene::Actor& actor)> removePictureZora;
+    // The Change Appearance view of a picture Zora in a pose, at width × height, turned by `turn` radians.
+    std::function<std::optional<wrn::tga::Pixels>(wrn::scene::Scene& scene, const wrn::scene::Actor& actor,
+                                                  const std::string& pose, unsigned width, unsigned height, float turn)>
+        drawZoraView;
     // The renderer's shown flags of the lot as the lot view wants them.
     std::function<std::vector<std::uint8_t>()> lotShown;
 };
@@ -69,6 +73,12 @@ std::optional<wrn::tga::Pixels> drawColourPicture(wrn::scene::Scene& scene, wrn:
 std::optional<wrn::tga::Pixels> drawHairPicture(wrn::scene::Scene& scene, wrn::render::IRenderer& renderer,
                                                 const PictureServices& services, int age, unsigned gender,
                                                 const wrn::scenegraph::Link& hair);
+
+// The Change Appearance view of the picture Zora at that index of the scene's actors, in the view pose of its age;
+// the Zora is taken out again and the scene is as before after. None without a live lot or that actor.
+std::optional<wrn::tga::Pixels> drawZoraViewPicture(wrn::scene::Scene& scene, wrn::render::IRenderer& renderer,
+                                                    const PictureServices& services, std::optional<std::size_t> added,
+                                                    unsigned width, unsigned height, float turn);
 
 // The message box's picture laid into its frame: the picture centred on the background, the frame over both, the
 // alpha the mask's. None when a piece is missing or of another size, or the picture is larger than the frame.

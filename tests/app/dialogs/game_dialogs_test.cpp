@@ -250,7 +250,7 @@ TEST_F(GameDialogsTest, aFramesObjectErrorWaitsForTheMessageShownBeforeIt) {
     EXPECT_TRUE(paused);
 }
 
-// Change Appearance has no dialog in this version: a shown request is answered as for a missing script.
+// Without its dialog, Change Appearance answers a shown request as for a missing script.
 TEST_F(GameDialogsTest, changeAppearanceWithoutItsDialogAnswersFalseAtOnceAndWarnsOnce) {
     world.changeAppearanceRequests.ask({5});
     world.changeAppearanceRequests.ask({6});
@@ -279,7 +279,7 @@ TEST_F(GameDialogsTest, changeAppearanceAnswersWriteTheFlagAndTheCursorHiddenFor
         EXPECT_EQ(world.changeAppearanceRequests.entries[0].answer, accepted);
         EXPECT_EQ(cursorsShown, 1);
         EXPECT_FALSE(dialogs->appearanceShown);
-        EXPECT_EQ(log.find("wearing"), std::string::npos) << "no dialog picked a look to wear";
+        EXPECT_EQ(log.find("wearing"), std::string::npos);
     }
 }
 

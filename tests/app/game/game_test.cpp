@@ -76,7 +76,10 @@ TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
     ASSERT_FALSE(missing.empty());
     EXPECT_EQ(missing.front(), "neighborhood effects") << "the preview's description box is made with the menu";
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "cursors"), missing.end()) << "made with the game";
-    const std::string line = "info: not part of this version yet: neighborhood effects, Change Appearance";
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), "Change Appearance"), missing.end());
+    std::string line = "info: not part of this version yet: neighborhood effects";
+    for (std::size_t n = 1; n < missing.size(); ++n)
+        line += ", " + missing[n];
     const std::size_t at = out.find(line);
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_EQ(out.find("not part of this version yet", at + line.size()), std::string::npos);
