@@ -1,5 +1,6 @@
 #include "support/scene_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <fmt/format.h>
@@ -122,6 +123,24 @@ std::vector<WorldTriangle> worldTriangles(const scene::Scene& scene) {
         }
     }
     return triangles;
+}
+
+std::vector<SeenTriangle> seenTriangles(const scene::Scene& scene,
+                                        const std::function<bool(const scene::Instance&)>& drawn) {
+    scene::Scene taken;
+    taken.meshes = scene.meshes;
+    for (const scene::Instance& instance : scene.instances)
+        if (drawn(instance)) taken.instances.push_back(instance);
+    std::vector<SeenTriangle> seen;
+    for (const WorldTriangle& triangle : worldTriangles(taken)) {
+        std::array<long long, 9> corners{};
+        for (std::size_t c = 0; c < 9; ++c)
+            corners[c] = std::llround(double(triangle.corners[c / 3][c % 3]) * 1e4);
+        const bool named = within(triangle.material, scene.materials.size());
+        seen.emplace_back(named ? scene.materials[std::size_t(triangle.material)].name : "(none)", corners);
+    }
+    std::sort(seen.begin(), seen.end());
+    return seen;
 }
 
 } // namespace wrn::test

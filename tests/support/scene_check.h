@@ -3,7 +3,9 @@
 #include "scene/model/scene.h"
 
 #include <array>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace wrn::test {
@@ -22,5 +24,13 @@ struct WorldTriangle {
 // transform, in instance, primitive and index order; a triangle with an index past the vertices is left out
 // (checkScene names it).
 std::vector<WorldTriangle> worldTriangles(const scene::Scene& scene);
+
+// A triangle as the eye sees it: its material's name ("(none)" past the scene's materials) and its placed corners
+// to a tenth of a thousandth, so that two builds of one lot compare equal whatever order they drew in.
+using SeenTriangle = std::tuple<std::string, std::array<long long, 9>>;
+
+// The triangles of the instances `drawn` takes, as a sorted list.
+std::vector<SeenTriangle> seenTriangles(const scene::Scene& scene,
+                                        const std::function<bool(const scene::Instance&)>& drawn);
 
 } // namespace wrn::test

@@ -364,26 +364,13 @@ TEST_F(FloorTool, MovedColumnsRedrawTheFloorsOnce) {
     EXPECT_EQ(replacedMeshCalls(), before + 1);
 }
 
-// A floor triangle as the eye sees it: its material's name and its placed corners to a tenth of a thousandth.
-using SeenFloor = std::tuple<std::string, std::array<long long, 9>>;
+using SeenFloor = wrn::test::SeenTriangle;
 
 // The triangles of the storey's floors, as a sorted list.
 std::vector<SeenFloor> floorTrianglesOf(const wrn::scene::Scene& scene, int level) {
-    wrn::scene::Scene drawn;
-    drawn.meshes = scene.meshes;
-    for (const wrn::scene::Instance& instance : scene.instances)
-        if (instance.part == wrn::scene::Part::kFloor && instance.name == "floors" && instance.level == level)
-            drawn.instances.push_back(instance);
-    std::vector<SeenFloor> seen;
-    for (const wrn::test::WorldTriangle& triangle : wrn::test::worldTriangles(drawn)) {
-        std::array<long long, 9> corners{};
-        for (std::size_t c = 0; c < 9; ++c)
-            corners[c] = std::llround(double(triangle.corners[c / 3][c % 3]) * 1e4);
-        const bool named = triangle.material >= 0 && std::size_t(triangle.material) < scene.materials.size();
-        seen.emplace_back(named ? scene.materials[std::size_t(triangle.material)].name : "(none)", corners);
-    }
-    std::sort(seen.begin(), seen.end());
-    return seen;
+    return wrn::test::seenTriangles(scene, [level](const wrn::scene::Instance& instance) {
+        return instance.part == wrn::scene::Part::kFloor && instance.name == "floors" && instance.level == level;
+    });
 }
 
 TEST_F(FloorTool, ALaidFloorIsDrawnAsABuildOfTheChangedLotDrawsIt) {
@@ -437,18 +424,8 @@ TEST_F(FloorTool, UndoingEverythingGivesTheStartBack) {
             drag(from, to, on);
         }
         modifiers = {};
-        const FloorState end = state();
-        const std::size_t changes = hand().undoList.size();
-        while (hand().undo(*life)) {
-        }
-        ASSERT_TRUE(hand().undoList.empty()) << "seed " << seed;
-        ASSERT_EQ(state(), start) << "seed " << seed << " after undoing " << changes;
-        while (hand().redo(*life)) {
-        }
-        ASSERT_EQ(state(), end) << "seed " << seed;
-        while (hand().undo(*life)) {
-        }
-        hand().redoList.clear();
+        undoAndRedoAll(state, start, state(), seed);
+        if (HasFatalFailure()) return;
     }
 }
 

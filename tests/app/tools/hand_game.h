@@ -73,6 +73,22 @@ protected:
     LotUi& screens() { return *GameTestAccess::lotUi(*game); }
     std::int32_t funds() { return wrn::sim::funds(life->globals()); }
     int cursor() { return GameTestAccess::lotMouse(*game).cursor; }
+    // One seeded run's end: undoing every change gives `start` back, redoing every one gives `end`; then all is
+    // undone again and the redos forgotten, so the next run starts where this one did.
+    template <typename State, typename Read>
+    void undoAndRedoAll(const Read& state, const State& start, const State& end, std::uint32_t seed) {
+        const std::size_t changes = hand().undoList.size();
+        while (hand().undo(*life)) {
+        }
+        ASSERT_TRUE(hand().undoList.empty()) << "seed " << seed;
+        ASSERT_EQ(state(), start) << "seed " << seed << " after undoing " << changes;
+        while (hand().redo(*life)) {
+        }
+        ASSERT_EQ(state(), end) << "seed " << seed;
+        while (hand().undo(*life)) {
+        }
+        hand().redoList.clear();
+    }
     bool& unsaved() { return GameTestAccess::lotUnsaved(*game); }
     const std::string& shownTip() { return GameTestAccess::screen(*game).worldTip; }
     wrn::sim::SimObject* object(std::uint32_t id) { return life->lotObject(id); }

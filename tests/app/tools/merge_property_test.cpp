@@ -24,27 +24,14 @@ using wrn::scene::Scene;
 constexpr int kRuns = 300;
 constexpr std::array<const char*, 3> kFloorChoices{"wood", "stone", ""};
 
-// A triangle as the eye sees it: its material's name and its placed corners to a tenth of a thousandth.
-using SeenTriangle = std::tuple<std::string, std::array<long long, 9>>;
+using wrn::test::SeenTriangle;
 
 // The wall and floor triangles of the scene (walls, hubs, floors and the upper storey grids), as a sorted list.
 std::vector<SeenTriangle> wallAndFloorTriangles(const Scene& scene) {
-    Scene drawn;
-    drawn.meshes = scene.meshes;
-    for (const wrn::scene::Instance& instance : scene.instances)
-        if (instance.part == Part::kFloor || instance.part == Part::kWall || instance.part == Part::kWallHub ||
-            instance.part == Part::kGridBelow || instance.part == Part::kGridLevel)
-            drawn.instances.push_back(instance);
-    std::vector<SeenTriangle> seen;
-    for (const wrn::test::WorldTriangle& triangle : wrn::test::worldTriangles(drawn)) {
-        std::array<long long, 9> corners{};
-        for (std::size_t c = 0; c < 9; ++c)
-            corners[c] = std::llround(double(triangle.corners[c / 3][c % 3]) * 1e4);
-        const bool named = triangle.material >= 0 && std::size_t(triangle.material) < scene.materials.size();
-        seen.emplace_back(named ? scene.materials[std::size_t(triangle.material)].name : "(none)", corners);
-    }
-    std::sort(seen.begin(), seen.end());
-    return seen;
+    return wrn::test::seenTriangles(scene, [](const wrn::scene::Instance& instance) {
+        return instance.part == Part::kFloor || instance.part == Part::kWall || instance.part == Part::kWallHub ||
+               instance.part == Part::kGridBelow || instance.part == Part::kGridLevel;
+    });
 }
 
 using SeenRecord = std::tuple<float, float, float, float, int, bool, bool, bool, bool>;

@@ -101,18 +101,8 @@ TEST_F(WallUndo, undoingEverythingGivesTheStartBack) {
             drag(from, {coordinate(random), coordinate(random)});
         }
         modifiers = {};
-        const auto end = state();
-        const std::size_t changes = hand().undoList.size();
-        while (hand().undo(*life)) {
-        }
-        ASSERT_TRUE(hand().undoList.empty()) << "seed " << seed;
-        ASSERT_EQ(state(), start) << "seed " << seed << " after undoing " << changes;
-        while (hand().redo(*life)) {
-        }
-        ASSERT_EQ(state(), end) << "seed " << seed;
-        while (hand().undo(*life)) {
-        }
-        hand().redoList.clear();
+        undoAndRedoAll([this] { return state(); }, start, state(), seed);
+        if (HasFatalFailure()) return;
     }
 }
 
