@@ -88,6 +88,7 @@ struct SceneBuilder;
 } // namespace wrn::scene
 namespace wrn::sim {
 struct SimObject;
+struct WallPiece;
 class World;
 } // namespace wrn::sim
 
@@ -118,6 +119,7 @@ class ImposterBaker;
 class BuyHand;
 struct HandPaid;
 class BuildTools;
+struct WallDrawing;
 
 // A unique owner that needs its part's type only where the part is made: the deleter comes with the object.
 template <class T> using PartOwner = std::unique_ptr<T, void (*)(T*)>;
@@ -356,6 +358,22 @@ public:
     void wallButton(bool down);
     bool wallKey(wrn::platform::Key key);
     void toggleBuiltWalls(unsigned id, bool redo);
+    // The walls drawn again from the wall model: built anew, merged into the shown lot scene and sent to the
+    // renderer as far as they changed.
+    void redrawLotWalls();
+    // What one placed door, window or wall-hung object cuts (app/tools/wall_drawing.h), and the holes and doorways
+    // of the lot's objects kept in step with where they stand, redrawing the walls only when something changed.
+    struct Cuts;
+    void recutWalls();
+    // The wall paint tool of build mode: the frame's step with the mouse ray, the button, taking back an unfinished
+    // stroke, one side painted into the stroke, the side under a ray, and undo and redo of a kept stroke.
+    struct PaintedSide;
+    void updatePaintTool(const std::optional<std::array<float, 3>>& ray);
+    void paintButton(bool down);
+    void stopPaintTool();
+    bool planPaint(const wrn::sim::WallPiece& piece, const std::string& pattern);
+    std::optional<wrn::sim::WallPiece> wallFaceAt(const std::array<float, 3>& direction);
+    void togglePaint(unsigned id, bool redo);
     // Makes the lot's wall model when there is none; every tool that edits walls calls it first.
     void startWallManager();
     // What a build style asks of its place, by what it is: a fence, a fence arch, a wall style or anything else.
@@ -555,7 +573,9 @@ private:
     void wallsChanged();
     void groundChanged();
     void lotShapeChanged();
-    void redrawLotWalls();
+    // The walls builder, the cut-outs, the doorways and the paint tool's state, made on first use; what describes
+    // a lot is forgotten when another lot is shown.
+    WallDrawing& wallDrawingState();
     // The terrain editor's objects on a tile: x and y in the wall model's order, storeys from 0.
     std::vector<wrn::content::TerrainObject> terrainObjects(int x, int y, int level);
     // Whether the model has a "post_trans" joint, asked once per model for each lot shown.
@@ -953,7 +973,8 @@ private:
     WallToolState wallTool;
     WallPreview wallPreview;
     DemolishPreview demolishPreview;
-    std::vector<BuiltWalls> builtWalls;          // every wall change kept this visit
+    std::vector<BuiltWalls> builtWalls; // every wall change kept this visit
+    PartOwner<WallDrawing> wallDrawing = noPart<WallDrawing>();
     std::map<std::uint32_t, float> fenceHeights; // by fence style; emptied with a new wall model
     PartOwner<wrn::scene::SceneBuilder> fenceBuilder = noPart<wrn::scene::SceneBuilder>();
     std::map<std::string, int> selectionImages;      // lot scene images by texture name; -1: none came of it
