@@ -28,6 +28,7 @@
 #include "content/build/wall_manager.h"
 #include "content/nhood/neighborhood_folders.h"
 #include "content/settings/cameras.h"
+#include "content/terrain/terrain_brushes.h"
 #include "content/terrain/terrain_edit.h"
 #include "content/ui/ui_data.h"
 #include "diag/log.h"
@@ -421,6 +422,30 @@ public:
     // The ground storey's floored tiles whose corners don't lie in one plane: (x << 40) | (y << 8) | quarters.
     std::vector<std::uint64_t> twistedFloors() const;
 
+    // A corner or tile of the terrain tools in route order: the lot's y, the lot's x, the storey (0 the ground).
+    struct PlatformCorner {
+        std::int32_t first = 0;
+        std::int32_t second = 0;
+        std::int32_t level = 0;
+        bool operator==(const PlatformCorner&) const = default;
+    };
+    // The level tool of build mode: the frame's step with the mouse ray, the button, and its end. The terrain
+    // history both terrain tools record into is undone and redone by `toggleLevelled`; `terrainLevelled` carries a
+    // finished terrain change into the drawn lot.
+    void updateLevelTool(std::span<const std::uint8_t> pickMask, const std::optional<std::array<float, 3>>& ray);
+    void levelButton(bool down);
+    void stopLevelTool();
+    void toggleLevelled(unsigned id, bool redo);
+    void terrainLevelled();
+    // A terrain editor over the played lot recording into `changes`; every terrain tool edits through one.
+    wrn::content::TerrainEdit levelEdit(wrn::content::TerrainChanges& changes);
+    // The terrain corner of a lot corner in route order.
+    wrn::content::TerrainCorner levelCorner(int first, int second, int level) const;
+    // The sculpt tool of build mode: the frame's step with the mouse ray, the button, and its end.
+    void updateSculptTool(std::span<const std::uint8_t> pickMask, const std::optional<std::array<float, 3>>& ray);
+    void sculptButton(bool down);
+    void stopSculptTool();
+
     float uiScaleFactor() const { return uiScale; }
     wrn::ui::Size uiSize() const { return {uiWidth, uiHeight}; }
     wrn::ui::Point menuPosition() const { return {menuX, menuY}; }
@@ -433,6 +458,7 @@ private:
     friend struct GameTestAccess; // tests put spy tasks into the futures
     friend struct LotMouseSteps;
     friend struct FloorToolSteps;
+    friend struct TerrainToolSteps;
 
     struct FirstClick {
         std::int32_t neighborhood = -1;
@@ -624,6 +650,14 @@ private:
     bool deleteStaircase(std::uint32_t object, bool undoable);
     bool smashPlatformSide(const wrn::content::WallSegment& segment);
     bool smashPlatform(int level, int x, int y);
+    // The level tool's steps: the lit rectangle, the anchor under a point, the price and the levelling itself.
+    void lightLevelTiles(const PlatformCorner& a, const PlatformCorner& b, bool withChecks);
+    void placeLevelAnchor(const std::array<float, 2>& point);
+    int levelCost(const PlatformCorner& a, const PlatformCorner& b);
+    void applyLevel(const PlatformCorner& a, const PlatformCorner& b, int cost);
+    // The sculpt tool's stamp of the brush, and a refusal text at a terrain position.
+    void sculptDab();
+    void sculptTip(int code, const std::array<float, 2>& place);
     void makeLotDaylight(const LotBuilt& shown);
     void keepSurroundings(const LotBuilt& shown);
     void leaveNeighborhoodScreen();
@@ -1001,6 +1035,45 @@ private:
     ColumnTiles columnList;             // at the last support build
     std::vector<std::uint64_t> twistedList;
     PartOwner<wrn::scene::SceneBuilder> floorBuilder = noPart<wrn::scene::SceneBuilder>();
+
+    // The level tool: the route point under the mouse, the hovered tile, the anchor and the cursor's corner while
+    // the button is held, the anchor's height, the planned cost with its size text, and the two markers.
+    struct LevelToolState {
+        std::optional<std::array<float, 2>> cursor;
+        std::optional<PlatformCorner> hover;
+        std::optional<PlatformCorner> anchor;
+        std::optional<PlatformCorner> cursorCorner;
+        float target = 0;
+        std::int32_t cost = 0;
+        std::string sizeText;
+        std::shared_ptr<wrn::scene::PlayingEffect> anchorMarker;
+        std::shared_ptr<wrn::scene::PlayingEffect> activeMarker;
+    };
+    // The sculpt tool: the brush in use and its size (0 to 2), the terrain position under the mouse and its
+    // storey (1 the ground), the stroke under way with the height it moved and its cost, when the next dab is due,
+    // the marker, the profile pictures read so far and the playing loop sound.
+    struct SculptToolState {
+        std::optional<wrn::content::BuildScripts::SculptBrush> brush;
+        std::int32_t size = 0;
+        std::optional<std::array<float, 2>> point;
+        std::int32_t level = 1;
+        wrn::content::TerrainChanges stroke;
+        double moved = 0;
+        std::int32_t cost = 0;
+        std::uint64_t nextDab = 0; // ms
+        bool pressed = false;
+        bool refused = false; // the last dab changed nothing
+        bool tipShown = false;
+        bool restart = false; // asks for the smallest size
+        std::shared_ptr<wrn::scene::PlayingEffect> marker;
+        std::string markerName;
+        std::map<std::uint32_t, std::optional<wrn::content::BrushImage>> profiles;
+        std::optional<std::uint32_t> loopSound;
+        std::function<std::uint64_t()> clock; // ms of the monotonic clock; tests turn it by hand
+    };
+    LevelToolState levelTool;
+    SculptToolState sculptTool;
+    std::vector<wrn::content::TerrainChanges> terrainHistory; // every level and sculpt stroke kept this visit
 
     // 11. The lot's, pie menu's and neighborhood's screens and the cursors.
     PartOwner<LotUi> lotUi = noPart<LotUi>();
