@@ -25,6 +25,7 @@
 #include "app/tools/wall_tool_plans.h"
 #include "audio/system/system.h"
 #include "content/build/floors.h"
+#include "content/build/stairs.h"
 #include "content/build/wall_manager.h"
 #include "content/nhood/neighborhood_folders.h"
 #include "content/settings/cameras.h"
@@ -446,6 +447,29 @@ public:
     void sculptButton(bool down);
     void stopSculptTool();
 
+    // One kept staircase build or deletion; its index in the game's list is the id of the buy hand's stairs change.
+    struct BuiltStairs {
+        std::vector<std::uint32_t> pieces;    // the staircase's objects
+        wrn::content::TerrainChanges terrain; // the corners the building moved
+        bool deleted = false;
+        std::int32_t staircase = -1;       // its staircase number; -1: none
+        std::vector<std::int16_t> listing; // the live world's objects for that number
+    };
+
+    // The stairs tool of build mode: the stairs model's view of the played lot, the chosen staircase as a product,
+    // the frame's step with the mouse ray, the preview at a lot point (y first), the button, a whole staircase
+    // taken away (its sound played when asked), the record of a listed staircase number, undo and redo of a kept
+    // change, and the preview hidden.
+    wrn::content::StairWorld stairWorld(wrn::content::TerrainEdit& edit);
+    std::optional<wrn::content::StairProduct> stairProduct() const;
+    void updateStairsTool(const std::optional<std::array<float, 3>>& ray);
+    void previewStairs(const wrn::content::StairPoint& point);
+    void stairsButton(bool down);
+    bool deleteStaircase(std::uint32_t object, bool sound);
+    BuiltStairs listedStairs(std::int32_t staircase) const;
+    void toggleStairs(unsigned index, bool redo);
+    void hideStairsPreview();
+
     float uiScaleFactor() const { return uiScale; }
     wrn::ui::Size uiSize() const { return {uiWidth, uiHeight}; }
     wrn::ui::Point menuPosition() const { return {menuX, menuY}; }
@@ -459,6 +483,7 @@ private:
     friend struct LotMouseSteps;
     friend struct FloorToolSteps;
     friend struct TerrainToolSteps;
+    friend struct StairsToolSteps;
 
     struct FirstClick {
         std::int32_t neighborhood = -1;
@@ -646,8 +671,7 @@ private:
     std::function<bool(short)> heldPieces() const;
     void supportChanged();
     void smashFloor(int storey, const std::array<float, 2>& point);
-    // The steps of build tools still to come: platform sides smashed, staircases deleted.
-    bool deleteStaircase(std::uint32_t object, bool undoable);
+    // The steps of build tools still to come: platform sides smashed.
     bool smashPlatformSide(const wrn::content::WallSegment& segment);
     bool smashPlatform(int level, int x, int y);
     // The level tool's steps: the lit rectangle, the anchor under a point, the price and the levelling itself.
@@ -1074,6 +1098,21 @@ private:
     LevelToolState levelTool;
     SculptToolState sculptTool;
     std::vector<wrn::content::TerrainChanges> terrainHistory; // every level and sculpt stroke kept this visit
+
+    // The stairs tool: the frame's ray (kept for a Control press), the lot point under the cursor and where the
+    // button went down, the held button, a refresh waiting since the mouse last moved, the landing last shown, the
+    // staircase a Control press picked (its number and the picked object) and every staircase change kept this
+    // visit. The mouse's note that it moved is the lot mouse's `stairsMoved`.
+    std::optional<std::array<float, 3>> stairsRay;
+    std::optional<wrn::content::StairPoint> stairsHover;
+    std::optional<wrn::content::StairPoint> stairsPress;
+    bool stairsHeld = false;
+    bool stairsWaiting = false;
+    std::uint64_t stairsMovedAt = 0; // ns
+    std::optional<wrn::content::StairTile> stairsTarget;
+    std::optional<std::pair<std::int32_t, std::uint32_t>> stairsPick;
+    std::vector<BuiltStairs> builtStairs;
+    bool buildRecordsChanged = false; // the lot's build records are written at the next save
 
     // 11. The lot's, pie menu's and neighborhood's screens and the cursors.
     PartOwner<LotUi> lotUi = noPart<LotUi>();
