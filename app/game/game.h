@@ -44,6 +44,7 @@
 #include "render/interface/records.h"
 #include "render/interface/renderer.h"
 #include "scene/effects/effect_models.h"
+#include "scene/effects/object_effects.h"
 #include "scene/model/image.h"
 #include "scene/model/scene.h"
 #include "scene/model/wall_info.h"
@@ -78,6 +79,9 @@
 #include <utility>
 #include <vector>
 
+namespace wrn::swaf {
+struct Want;
+} // namespace wrn::swaf
 namespace wrn::content {
 struct Broadcasts;
 struct Covering;
@@ -89,6 +93,7 @@ class PlayingEffect;
 struct SceneBuilder;
 } // namespace wrn::scene
 namespace wrn::sim {
+struct EffectCommand;
 struct SimObject;
 struct WallPiece;
 class World;
@@ -147,6 +152,8 @@ struct GamePlatform {
     std::function<void()> showCursor = wrn::platform::showCursor;
     std::function<void()> hideCursor = wrn::platform::hideCursor;
     std::function<void(int&, int&)> firstWindowSize = wrn::platform::firstWindowSize;
+    std::function<void(int, int)> resizeFirstWindow = wrn::platform::resizeFirstWindow;
+    std::function<void(bool)> setFirstWindowFullscreen = wrn::platform::setFirstWindowFullscreen;
     // Makes a colour cursor from RGBA rows and its hot spot; null when refused.
     std::function<wrn::platform::CursorOwner(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t, std::uint32_t,
                                              std::uint32_t)>
@@ -783,6 +790,31 @@ private:
     void applyAudioPage(AudioOptionsPanel& page);
     void applyGameOptions(GameOptionsPanel& page);
     void applyGraphicsPage(GraphicsOptionsPanel& page);
+    // The graphics and display options followed by the renderer, the window, the water, the sky, the lot light and
+    // the effects players; the frame limit turned into screen waits and clock pacing, held at the end of a frame.
+    void applyGraphicsOptions();
+    void applyDisplayOptions();
+    void applyFrameLimit();
+    void paceFrame();
+    void applyEffectOptions();
+    // The neighborhood's effects: started once it shows, following the day, the night and the orbit, drawn every
+    // neighborhood frame together with the effect models its build reserved.
+    void startHoodEffects();
+    void updateHoodEffectState();
+    void updateHoodEffects(float seconds);
+    void placeEffectModels();
+    // The played lot's effects: its sky, the simulation's and the Zora' clips' commands on objects, the effects
+    // saved with the lot, and the pictures they show (scores, wants, memories, objects and portraits).
+    wrn::scene::ObjectEffects::PlaceFunction effectPlaces();
+    void startLotEffects();
+    void updateLotEffectConditions();
+    void startLotSky();
+    void doEffectCommand(const wrn::sim::EffectCommand& command);
+    std::string makeEffectScore(int score);
+    std::string makeEffectWant(const wrn::swaf::Want& want);
+    bool makeEffectPicture(const wrn::sim::EffectCommand& command);
+    void stopLotEffects();
+    void updateLotEffects(float seconds);
     bool busy() const;
     bool inNeighborhood() const;
     void swapTurnKeys(wrn::platform::Event& event) const;
@@ -1165,6 +1197,16 @@ private:
     std::vector<int> uploads;
     std::vector<wrn::scene::Image> uploadPictures;
     std::vector<std::pair<int, const wrn::scene::Image*>> uploadSlots;
+    // Frame pacing: the screen's refresh rate as last asked (Hz, 0 unknown), the refreshes a frame is shown for (0:
+    // the clock paces), the clock's frames per second (0: none) and its next deadline (monotonic ns, 0: none).
+    double screenRefreshRate = 0;
+    std::int32_t keepCount = 0;
+    std::int32_t pacingRate = 0;
+    std::uint64_t nextDeadline = 0;
+    std::array<bool, 2> lotLightSwitches{true, true}; // height-map shadows, portal lighting, as last handed on
+    // The particles of the shown view's effects, handed to the renderer each frame.
+    std::vector<wrn::scene::ParticleVertex> particleVertices;
+    std::vector<wrn::render::ParticleBatch> particleBatches;
 };
 
 template <class T> std::optional<T> Game::finished(std::future<T>& task, const char* label) {
