@@ -1143,6 +1143,7 @@ private:
     std::uint64_t stairsMovedAt = 0; // ns
     std::optional<wrn::content::StairTile> stairsTarget;
     std::optional<std::pair<std::int32_t, std::uint32_t>> stairsPick;
+    bool stairsShown = false; // the preview's markers or cost are up, to be taken down when the tool stops
     std::vector<BuiltStairs> builtStairs;
     bool buildRecordsChanged = false; // the lot's build records are written at the next save
 
