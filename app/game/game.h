@@ -126,6 +126,7 @@ class ImposterBaker;
 class BuyHand;
 struct HandPaid;
 class BuildTools;
+struct LotPointer;
 struct WallDrawing;
 
 // A unique owner that needs its part's type only where the part is made: the deleter comes with the object.
@@ -491,6 +492,7 @@ private:
     friend struct FloorToolSteps;
     friend struct TerrainToolSteps;
     friend struct StairsToolSteps;
+    friend struct PointerSteps;
 
     struct FirstClick {
         std::int32_t neighborhood = -1;
@@ -614,8 +616,12 @@ private:
     void wireLotMouse();
     // Hides the world tip once it has stood 3 s or the free camera is on; else keeps it over its scene point.
     void keepWorldTip(std::uint64_t now);
-    // The buy hand on a shown lot: the frame's pointer and tool steps for it, turning it by a drag, selling and
-    // undoing through it, the lot's hotkeys that the key map left, and the lot's cursor.
+    // The lot frame's pointer steps (what lies under the mouse, the hand, the highlights, the build tools, the
+    // cursor, the hover and its tips) and tool steps (the catalog's choices, the build panel's tools, the lot
+    // camera following the mode), each beginning with the hand's share of them; then turning the hand by a drag,
+    // the lot's hotkeys that the key map left, and the lot's cursor.
+    void pointerSteps(std::uint64_t now);
+    void toolSteps();
     void handPointerSteps();
     void handToolSteps();
     void runLotHotkey(LotHotkey hotkey, const wrn::platform::Event& event);
@@ -1019,6 +1025,9 @@ private:
     PartOwner<BuildTools> buildTools = noPart<BuildTools>();
     std::int32_t handModeBefore = 0; // the lot screen's mode in the last frame
     bool handHeldNew = false;        // the hand had a newly bought object in the last frame
+    // The pointer's state on a lot: the object under the hand, the hover, its tips, the highlights and the lot
+    // camera the mode wants (app/lot/lot_pointer.h); made with the game, made afresh for each lot shown.
+    PartOwner<LotPointer> lotPointer = noPart<LotPointer>();
     HandSeams handSeams = laterHandSeams();
     MoneyText moneyText;
     CostLabels costLabels;
