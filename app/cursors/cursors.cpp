@@ -3,9 +3,9 @@
 #include "content/install/installed_packs.h"
 #include "content/ui/ui_data.h"
 #include "diag/log.h"
+#include "paths/whole_file.h"
 #include "ui/screen/screen.h"
 
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -24,8 +24,7 @@ std::optional<Bytes> cursorFile(const Products& products, const std::string& nam
     const std::optional<std::filesystem::path> path =
         wrn::content::newestDataFile(products, std::filesystem::path("Res") / "UI" / "Cursors" / name);
     if (!path) return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return wrn::paths::wholeFile(*path);
 }
 
 wrn::platform::CursorOwner made(const Cursors::Maker& make, const wrn::cursor::Cursor& cursor) {

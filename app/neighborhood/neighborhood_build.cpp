@@ -7,6 +7,7 @@
 #include "diag/log.h"
 #include "formats/leading_number.h"
 #include "formats/nhood/nhood_paint_rules.h"
+#include "paths/whole_file.h"
 #include "scene/nhood/neighborhood_decals.h"
 #include "scene/nhood/neighborhood_scene.h"
 #include "scene/skirt/ponds.h"
@@ -32,9 +33,9 @@ constexpr float kCentreTiles = 5; // ten world units a tile: the middle of the t
 constexpr const char* kOffsetKey = "ImposterZOffset=";
 
 std::string readWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("can't read " + wrn::diag::utf8(file));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<std::vector<std::uint8_t>> bytes = wrn::paths::wholeFile(file);
+    if (!bytes) throw std::runtime_error("can't read " + wrn::diag::utf8(file));
+    return {bytes->begin(), bytes->end()};
 }
 
 // The light every time starts from: straight down, white, with the lighting's shadow and blob settings.

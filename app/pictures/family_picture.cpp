@@ -5,11 +5,11 @@
 #include "formats/package/package_image.h"
 #include "formats/package/package_writer.h"
 #include "formats/picture/jpeg_alpha.h"
+#include "paths/whole_file.h"
 #include "scene/posing/posing.h"
 #include "scene/shadows/family_shadow.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <memory>
 
@@ -47,14 +47,6 @@ namespace {
 const wrn::scene::Mesh* meshOf(const wrn::scene::Scene& scene, const wrn::scene::Instance& instance) {
     if (instance.mesh < 0 || static_cast<std::size_t>(instance.mesh) >= scene.meshes.size()) return nullptr;
     return &scene.meshes[static_cast<std::size_t>(instance.mesh)];
-}
-
-std::optional<Bytes> wholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    if (in.bad()) return std::nullopt;
-    return bytes;
 }
 
 // The instances the picture Zora hold, skinned and carried.
@@ -190,7 +182,7 @@ familyPictureFile(FamilyPictureSources& sources) {
     const std::optional<std::uint32_t> family = sources.lot.household();
     if (!family) return std::nullopt;
     std::filesystem::path path = familyPicturesPackage(sources.neighborhoodFolder);
-    const std::optional<Bytes> package = wholeFile(path);
+    const std::optional<Bytes> package = wrn::paths::wholeFile(path);
     if (!package || package->empty()) {
         wrn::diag::write(wrn::diag::Level::warning,
                          "save: the neighborhood has no family pictures package, so the household's picture is not "

@@ -1,10 +1,11 @@
 #include "support/program_output.h"
 
+#include "paths/whole_file.h"
+
 #include "support/temp_folder.h"
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <thread>
@@ -44,8 +45,8 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
 }
 
 std::string contents(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::optional<std::vector<std::uint8_t>> bytes = wrn::paths::wholeFile(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/temp_folder.h"
 
+#include "paths/whole_file.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -46,9 +48,9 @@ void writeFile(const std::filesystem::path& path, std::string_view text) {
 }
 
 std::vector<std::uint8_t> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("test: cannot read " + path.string());
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::optional<std::vector<std::uint8_t>> bytes = wrn::paths::wholeFile(path);
+    if (!bytes) throw std::runtime_error("test: cannot read " + path.string());
+    return std::move(*bytes);
 }
 
 } // namespace wrn::test

@@ -3,9 +3,9 @@
 #include "audio/bank/ascii_text.h"
 #include "diag/log.h"
 #include "formats/hash.h"
+#include "paths/whole_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -42,8 +42,8 @@ std::string iniText(const fs::path& path) {
     std::error_code error;
     std::uintmax_t size = fs::file_size(path, error);
     if (error || size > kMaxAudioIniBytes) return {};
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    const std::optional<std::vector<std::uint8_t>> bytes = paths::wholeFile(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 // One pack's sound packages by catalogue name ("res/sound/<file>"), and the names its ini files list.

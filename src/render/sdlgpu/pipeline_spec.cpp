@@ -1,10 +1,10 @@
 #include "render/sdlgpu/pipeline_spec.h"
 
 #include "diag/log.h"
+#include "paths/whole_file.h"
 #include "render/sdlgpu/sdl_gpu_renderer.h"
 
 #include <array>
-#include <fstream>
 #include <iterator>
 #include <span>
 #include <string>
@@ -103,12 +103,11 @@ SDL_GPUShader* loadShader(SDL_GPUDevice* device, const std::filesystem::path& fo
                           unsigned storageBuffers) {
     const ShaderInterface shading = shaderInterface(SDL_GetGPUShaderFormats(device));
     const std::filesystem::path path = folder / (std::string(name) + shading.suffix);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("can't read " + diag::utf8(path));
-    const std::vector<char> code{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::optional<std::vector<std::uint8_t>> code = paths::wholeFile(path);
+    if (!code) throw std::runtime_error("can't read " + diag::utf8(path));
     SDL_GPUShaderCreateInfo info{};
-    info.code_size = code.size();
-    info.code = reinterpret_cast<const Uint8*>(code.data());
+    info.code_size = code->size();
+    info.code = code->data();
     info.entrypoint = "main0";
     info.format = shading.format;
     info.stage = stage;

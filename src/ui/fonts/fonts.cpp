@@ -1,11 +1,11 @@
 #include "ui/fonts/fonts.h"
 
 #include "content/install/installed_packs.h"
+#include "paths/whole_file.h"
 #include "ui/fonts/font_face.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <set>
 
@@ -21,14 +21,6 @@ constexpr std::uint32_t kMaxPictureSide = 16384;
 constexpr std::uint32_t kMaxPicturePixels = 16 * 1024 * 1024;
 constexpr long kMaxAdvanceSum = 1L << 40;
 constexpr int kMaxWidth = 0x3FFFFFFF;
-
-std::optional<std::vector<std::uint8_t>> readWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
 
 // Reads UTF-8 without validation: a lead byte tells the sequence's length, every following byte adds its low six
 // bits, and a sequence cut short by the end yields what it gathered.
@@ -122,11 +114,12 @@ struct Fonts::Impl {
     }
 
     void loadFolder(const fs::path& folder) {
-        if (std::optional<std::vector<std::uint8_t>> styles = readWhole(folder / "FontStyle.ini"))
+        if (std::optional<std::vector<std::uint8_t>> styles = paths::wholeFile(folder / "FontStyle.ini"))
             readStyles(std::string_view(reinterpret_cast<const char*>(styles->data()), styles->size()), table);
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             if (lowerCase(entry.path().extension().string()) != ".mxf") continue;
-            if (std::optional<std::vector<std::uint8_t>> bytes = readWhole(entry.path())) addFace(decodeMxf(*bytes));
+            if (std::optional<std::vector<std::uint8_t>> bytes = paths::wholeFile(entry.path()))
+                addFace(decodeMxf(*bytes));
         }
     }
 };
@@ -173,7 +166,7 @@ bool Fonts::addStyle(std::string_view styleLine, const fs::path& fontFile) {
     std::error_code error;
     std::uintmax_t size = fs::file_size(fontFile, error);
     if (error || size < 1 || size > kMaxAddedFontBytes) return false;
-    std::optional<std::vector<std::uint8_t>> bytes = readWhole(fontFile);
+    std::optional<std::vector<std::uint8_t>> bytes = paths::wholeFile(fontFile);
     if (!bytes) return false;
     std::size_t before = impl->faces.size();
     impl->addFace(std::move(*bytes));

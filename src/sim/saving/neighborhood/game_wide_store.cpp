@@ -4,13 +4,13 @@
 #include "diag/log.h"
 #include "formats/nhood/ngbh.h"
 #include "formats/package/package_image.h"
+#include "paths/whole_file.h"
 #include "sim/saving/neighborhood/neighborhood_records.h"
 #include "sim/saving/neighborhood/neighborhood_resources.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <exception>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
@@ -29,8 +29,7 @@ const char* const kNotSaved = "the game-wide inventory can't be saved: ";
 
 // Empty when the file can't be opened.
 std::vector<std::uint8_t> readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return paths::wholeFile(file).value_or(std::vector<std::uint8_t>());
 }
 
 ngbh::Inventory savedForm(const Inventory& inventory) {
