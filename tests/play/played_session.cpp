@@ -14,14 +14,14 @@ namespace wrn::play {
 
 const std::vector<NotYet> kStillToCome = {
     {"the graphics options reaching the renderer and the window aren't part of this version yet", "n-10"},
-    {"the ground around a lot isn't part of this version yet", "n-09"},
     {"stored portraits aren't part of this version yet", "u-08"},
 };
 
 const std::vector<NotYet> kPartsToCome = {
-    {"neighborhood effects", "n-09"}, {"phone book", "v-09"},        {"Change Appearance", "p-12"},
-    {"game dialogs", "v-09"},         {"lot effects", "l-12"},       {"neighbor houses", "n-09"},
-    {"imposter baker", "n-11"},       {"build tools", "t-05, t-08"},
+    {"neighborhood effects", "n-10"},
+    {"lot effects", "n-10"},
+    {"imposter baker", "n-11"},
+    {"build tools", "t-05, t-08"},
 };
 
 namespace {
