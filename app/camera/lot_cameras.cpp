@@ -1,4 +1,5 @@
 #include "app/game/game.h"
+#include "app/lot/lot_pointer.h"
 
 #include "content/settings/cameras.h"
 #include "formats/scene/camera.h"
@@ -68,7 +69,9 @@ void Game::toggleLotCamera(LotCamera kind) {
     if (!lotShown) return;
     const LotCamera wanted = kind == lotCamera ? liveCamera : kind;
     setLotCamera(wanted);
-    if (lotCamera == wanted) toggledLotCamera = wanted;
+    if (lotCamera != wanted) return;
+    toggledLotCamera = wanted;
+    if (lotPointer) lotPointer->camera.wanted = wanted; // buy and build mode keep what the player chose
 }
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "app/cursors/cursors.h"
 #include "app/dialogs/cheat_console.h"
 #include "app/game/ui_scale.h"
+#include "app/lot/lot_pointer.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood/neighborhood_life.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
@@ -83,6 +84,13 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     setUpNeighborhoodUi();
     pieMenuUi = makePart<PieMenuUi>(screen, ui);
     cursors = makePart<Cursors>(this->install, ui, this->platform.createCursor);
+    seams.showCursor = [this](int cursor) {
+        if (cursors) cursors->show(cursor);
+    };
+    seams.showDragArrow = [this](float angle) {
+        if (cursors) cursors->showDragArrow(angle);
+    };
+    lotPointer = makePart<LotPointer>();
     wireLeaving();
     seams.forSaleBox = [this] { openForSaleBox(); };
     assets = std::async(std::launch::async, [folder = this->install] {

@@ -1,5 +1,6 @@
 #include "app/game/game.h"
 
+#include "app/cursors/cursors.h"
 #include "app/dialogs/cheat_console.h"
 #include "app/game/ui_sprites.h"
 #include "app/lot_ui/lot_ui.h"
@@ -47,6 +48,11 @@ void Game::frame() {
 
     const std::uint64_t now = platform.ticksNs();
     reportFrame(now);
+    if (cursors) {
+        if (!lotShown && !hoodShown) cursors->show(1);
+        cursors->setBusy(busy()); // while a neighborhood, a lot or its simulation loads
+        cursors->animate(static_cast<double>(now) / 1e9);
+    }
     showPendingPreview(now);
     updateAudio();
     if (cheatConsole) cheatConsole->tick(screen, now / 1000000);

@@ -3,6 +3,7 @@
 #include "app/dialogs/game_dialogs.h"
 #include "app/dialogs/quit_box.h"
 #include "app/live_lot/lot_life.h"
+#include "app/lot/lot_pointer.h"
 #include "app/lot_light/lot_daylight.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
@@ -99,6 +100,7 @@ void Game::leaveLot() {
     gameDialogs->forgetLot();
     lotMouseState.hoverObject = 0;
     lotMouseState.hoverPoint = {};
+    lotPointer = makePart<LotPointer>();
     lotMouseState.pickPoint.reset();
     screen.setSpotTip("");
     hideWorldTip();

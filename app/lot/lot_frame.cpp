@@ -28,13 +28,6 @@ bool testingCheatsOn(const CheatConsole* console) {
     return properties.get("testingCheatsEnabled");
 }
 
-// The ray from the camera through a build tool's mouse point, while the tool is current and the point is on the lot.
-std::optional<std::array<float, 3>> toolRay(const ToolPoint& place, bool current, const wrn::render::Camera& camera,
-                                            int width, int height) {
-    if (!current || !place.point || width < 1 || height < 1) return std::nullopt;
-    return screenRay(camera, width, height, (*place.point)[0], (*place.point)[1]);
-}
-
 } // namespace
 
 double frameMilliseconds(std::uint64_t now, std::uint64_t previous) {
@@ -63,8 +56,8 @@ LotConstraint keepNearLot(std::array<float, 2> size, const wrn::scene::Transform
     };
 }
 
-// One frame of the shown lot. The cursor and hover, the build tools, the walls' recut, the
-// pictures, the dialogs and the effects come with their own parts.
+// One frame of the shown lot. The walls' recut, the pictures, the dialogs and the effects come with their own
+// parts.
 void Game::updateLot(std::uint64_t now) {
     const double seconds = static_cast<double>(now - lastFrame) / 1e9;
     const float dt = static_cast<float>(std::min(seconds, 0.1));
@@ -77,26 +70,21 @@ void Game::updateLot(std::uint64_t now) {
     showLotView();
     // Object errors are held for their box only while testing cheats are on.
     if (lotLife) lotLife->simulation->world().testingCheats = testingCheatsOn(cheatConsole.get()) ? 1 : 0;
-    handPointerSteps();
-    updateWallTool(shownInstances, toolRay(lotMouseState.toolPoints.at(LotUi::walls), lotUi->tool == LotUi::walls,
-                                           orbit.camera(), windowWidth, windowHeight));
-    updateFloorTool(shownInstances, toolRay(lotMouseState.toolPoints.at(LotUi::floors), lotUi->tool == LotUi::floors,
-                                            orbit.camera(), windowWidth, windowHeight));
-    checkColumns();
     // Zora looking at the mouse turn to the scene point under it: picked again in live mode once the mouse moved
-    // (using the pick point up, as the hover's pick does) and kept while it stays; none in the other modes or under
-    // the free camera.
+    // and kept while it stays; none in the other modes or under the free camera. The hover's pick, next, uses the
+    // pick point up.
     if (lotLife && (lotUi->mode != LotUi::live || freeCamera)) {
         lotLife->cursorPoint.reset();
     } else if (lotLife && lotMouseState.pickPoint) {
-        const std::array<float, 2> mouse = *std::exchange(lotMouseState.pickPoint, std::nullopt);
-        lotLife->cursorPoint = scenePointUnder(lotMouseServices.pick, orbit.camera(), windowWidth, windowHeight, mouse);
+        lotLife->cursorPoint =
+            scenePointUnder(lotMouseServices.pick, orbit.camera(), windowWidth, windowHeight, *lotMouseState.pickPoint);
     }
+    pointerSteps(now);
+    checkColumns();
 
     if (!lotLife && (!lotJustShown || !options.picturePath.empty())) startLotLife();
     if (lotLife) liveLotFrame(now, camera);
     updateTvStations();
-    keepWorldTip(now);
 
     const double poseSeconds = lotLife ? (lotLife->simulation->world().simulationTime + lotLife->aheadMs) / 1000
                                        : static_cast<double>(now - lotShownAt) / 1e9;
@@ -146,7 +134,7 @@ void Game::liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera) {
     if (lotDaylight)
         lotDaylight->update(static_cast<double>(now - lastFrame) / 1e9, lotLife->globals(), *assets.get(), lotScene,
                             renderer, lotLife.get());
-    handToolSteps();
+    toolSteps();
     moneyText.update(screen, static_cast<double>(now - lastFrame) / 1e9);
     lotUi->showLife(*lotLife);
     drawLotUiPicture();

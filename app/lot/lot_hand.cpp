@@ -1,6 +1,7 @@
 #include "app/camera/screen_ray.h"
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
+#include "app/lot/lot_pointer.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
 #include "content/lot/storey_levels.h"
@@ -28,37 +29,8 @@ void Game::showLotCursor(int cursor) {
     lotMouseServices.showCursor(cursor);
 }
 
-// The lot frame's pointer steps for the hand: settling once buy or build mode is left or changed, then the held
-// object moved to the floor under the mouse whenever the mouse moved.
-void Game::handPointerSteps() {
-    const std::int32_t mode = lotUi->mode;
-    const bool changed = mode != handModeBefore;
-    handModeBefore = mode;
-    if (changed || !buyOrBuild(mode)) {
-        lotMouseState.handPressed = false;
-        lotMouseState.handGrabbed = false;
-        lotUi->tool = LotUi::hand;
-        // Settled once, on the frame the mode changed: nothing changes the hand outside buy and build mode.
-        const bool used = buyHand && (buyHand->held != 0 || !buyHand->undoList.empty() || !buyHand->redoList.empty());
-        if (changed && used) seams.settleHand(mode != LotUi::live, mode == LotUi::options);
-        return;
-    }
-    if (!lotMouseState.pickPoint || !lotLife || freeCamera || !buyHand || buyHand->held == 0) return;
-    if (windowWidth < 1 || windowHeight < 1) return;
-    const std::array<float, 2> mouse = *lotMouseState.pickPoint;
-    lotMouseState.pickPoint.reset(); // the cursor's step, still to come, drops it too
-    if (lotMouseState.handPressed) return;
-    const wrn::render::Camera camera = orbit.camera();
-    const std::array<float, 3> direction = screenRay(camera, windowWidth, windowHeight, mouse[0], mouse[1]);
-    lotMouseState.picker.prepare(lotScene);
-    const int groundStorey = lotRecord ? wrn::content::groundGridLevel(*lotRecord) : 0;
-    const std::optional<BuyHand::FloorPoint> floor = BuyHand::floorPoint(
-        lotScene, shownInstances, lotMouseState.picker, camera.eye, direction, groundStorey, lotRecord.get(), false);
-    if (floor) buyHand->moved(*lotLife, *floor);
-}
-
-// The lot frame's tool steps for the hand: the catalog's choice taken into it, the held object shown on the lot
-// screen, and the undo and redo buttons.
+// The lot frame's tool steps for the hand: a new colour choice put on a new object, the catalog's choice taken
+// into it, and the held object shown on the lot screen.
 void Game::handToolSteps() {
     if (!buyHand || !lotLife) return;
     bool colourPicked = false;
@@ -75,14 +47,6 @@ void Game::handToolSteps() {
     lotUi->heldObject = holdsNew ? 0 : buyHand->held;
     if (handHeldNew && !holdsNew && lotUi->pickedFrom) lotUi->pickedFrom->closeDescription();
     handHeldNew = holdsNew;
-    // A build panel press picks the wall tool; it falls back to the hand once build mode or the panel leaves it.
-    const BuildPanel& build = lotUi->buildModePanel;
-    if (std::exchange(lotUi->buildModePanel.wallToolAsked, false))
-        pickBuyTool(LotUi::walls);
-    else if (lotUi->tool == LotUi::walls && (lotUi->mode != LotUi::build || (build.panel != 0 && !build.fencesOpen())))
-        lotUi->tool = LotUi::hand;
-    lotUi->canUndo = !buyHand->undoList.empty();
-    lotUi->canRedo = !buyHand->redoList.empty();
 }
 
 // A motion during a hand press turns the held object to the facing nearest the drag's direction on screen.
@@ -104,7 +68,9 @@ void Game::dragTurnHand(float x, float y) {
     const auto turn = BuyHand::dragTurn(static_cast<int>(x - start[0]), static_cast<int>(y - start[1]), onScreen);
     if (!turn) return;
     buyHand->face(*lotLife, turn->first);
-    showLotCursor(kTurnCursors.at(static_cast<std::size_t>(turn->second)));
+    const int cursor = kTurnCursors.at(static_cast<std::size_t>(turn->second));
+    if (lotPointer) lotPointer->turnCursor = cursor; // kept over the lot's cursor until the press ends
+    showLotCursor(cursor);
 }
 
 // The lot's hotkeys that the key map left, each to its taker.

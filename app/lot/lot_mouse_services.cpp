@@ -1,5 +1,6 @@
 #include "app/lot/lot_mouse.h"
 
+#include "app/cursors/cursors.h"
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
@@ -190,6 +191,9 @@ void Game::wireLotMouse() {
     };
     seams.wallKey = [this](const wrn::platform::Event& event) { return wallKey(event.key); };
     // Every instance may be hit until the lot's shown-instance mask comes with the shown lot.
+    s.showCursor = [this](int cursor) {
+        if (cursors) cursors->show(cursor);
+    };
     s.pick = [this](const LotMouseServices::Point3& origin, const LotMouseServices::Point3& direction) {
         lotMouseState.picker.prepare(lotScene);
         return lotMouseState.picker.pick(lotScene, {}, origin, direction, &lotPose);

@@ -1,6 +1,7 @@
 #include "app/game/game.h"
 
 #include "app/camera/camera_height.h"
+#include "app/lot/lot_pointer.h"
 #include "app/lot_light/lot_daylight.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
@@ -48,7 +49,11 @@ void Game::showLot(LotBuilt shown) {
     releasedPrepared.reset();
     built.prepared = renderer.swap(std::move(shown.prepared));
     lotPicker.prepare(lotScene);
+    // The pointer starts over: nothing hovered, no tips, the build camera wanted.
+    lotPointer = makePart<LotPointer>();
+    lotMouseState.hoverObject = 0;
     screen.setSpotTip("");
+    hideWorldTip();
     applyLotViewOptions();
 
     lotShownAt = platform.ticksNs();

@@ -86,6 +86,10 @@ struct GameTestAccess {
     static std::int32_t& quitBoxWindow(Game& game) { return game.quitBoxWindow; }
     static std::int32_t& forSaleWindow(Game& game) { return game.forSaleWindow; }
     static std::int32_t& phoneBookWindow(Game& game) { return game.phoneBookWindow; }
+    static std::int32_t& windowWidth(Game& game) { return game.windowWidth; }
+    static std::int32_t& windowHeight(Game& game) { return game.windowHeight; }
+    static LotPointer& lotPointer(Game& game) { return *game.lotPointer; }
+    static Cursors& cursors(Game& game) { return *game.cursors; }
     static std::pair<std::int32_t, std::int32_t> windowSize(const Game& game) {
         return {game.windowWidth, game.windowHeight};
     }
