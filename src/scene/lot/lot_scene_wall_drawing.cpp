@@ -53,15 +53,13 @@ std::optional<LightCell> cellOf(const LightMaps& maps, const LightMaps::FaceKey&
                      float(r.y1 - 1) / height};
 }
 
-// The picture's rows: made here in a build, the kept picture's in a rebuild, which makes none.
+// The picture's rows, as many as its cells need. A build makes the picture here. A rebuild makes none: the shown
+// scene, which may hold the kept picture at any index, grows it to these rows when the rebuilt walls are merged in;
+// without a kept picture no side gets a cell.
 int pictureRows(LotSceneBuilder& self, std::size_t cells) {
     LightMaps& maps = self.lightMaps();
-    if (self.rebuilding) {
-        const std::vector<Image>& images = self.builder.scene.images;
-        if (maps.wallImage < 0 || std::size_t(maps.wallImage) >= images.size()) return 0;
-        return int(images[std::size_t(maps.wallImage)].height);
-    }
     const int rows = kCellHeight * std::max<int>(int((cells + kCellsARow - 1) / kCellsARow), 1);
+    if (self.rebuilding) return maps.wallImage < 0 ? 0 : rows;
     Image picture{.width = kPictureWidth, .height = std::uint32_t(rows)};
     picture.pixels.assign(std::size_t(picture.width) * picture.height * 4, kFlatLightMap);
     maps.wallImage = self.builder.addImage(std::move(picture));

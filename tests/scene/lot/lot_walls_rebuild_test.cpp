@@ -142,39 +142,55 @@ TEST_F(RebuildWalls, AWallDrawnTheOtherWaySwapsItsMasksAndKeepsItsCeilingAndGone
         EXPECT_NE(image.width, 512u);
 }
 
-// Cells past the kept picture's rows would scale every wall's light wrongly; they count as none.
-TEST_F(RebuildWalls, CellsPastTheKeptPicturesRowsAreNone) {
+// A rebuild's light-map rows follow its cells, as a build's do: the merge grows the shown picture to them. The kept
+// picture lies in the shown scene, so the rebuild's own builder may hold another picture at its index, or none.
+TEST_F(RebuildWalls, ARebuildsRowsFollowItsCellsWhateverItsOwnBuilderHoldsAtThePicturesIndex) {
     lot.wall(1, 0, {4, 2}, {3, 2}, kPlainStyle, kBrick, kTiles);
     open();
     scene::LightMaps maps;
     for (int i = 0; i < 63; ++i)
         maps.wallRects[{5, i, 0, 0, 0}] = {(i % 64) * 8, 0, (i % 64) * 8 + 8, 24};
-    scene::Image picture{.width = 512, .height = 24};
-    picture.pixels.assign(512 * 24 * 4, 128);
-    maps.wallImage = builder->addImage(std::move(picture));
-    scene::rebuildLotWalls(*builder, lot.lot(), LotWalls{}, maps, nullptr, fakes.makers());
-    EXPECT_EQ(builder->scene.images.size(), 1u);
-    EXPECT_EQ(builder->scene.lightMaps->wallRects.size(), 65u);
-    const scene::Instance* wall = nullptr;
-    for (const scene::Instance& instance : builder->scene.instances)
-        if (instance.name == "wall" && !wall) wall = &instance;
-    ASSERT_TRUE(wall);
-    const scene::Mesh& mesh = builder->scene.meshes.at(std::size_t(wall->mesh));
-    bool firstLit = false;
-    for (const scene::Primitive& primitive : mesh.primitives) {
-        const bool first = primitive.material == builder->materialIndex.at("wall_brick");
-        const bool second = primitive.material == builder->materialIndex.at("wall_tiles");
-        for (std::size_t i = 0; i + 1 < primitive.uvs2.size(); i += 2) {
-            const bool lit = primitive.uvs2[i] != 0 || primitive.uvs2[i + 1] != 0;
-            if (first && lit) {
-                firstLit = true;
-                EXPECT_GE(primitive.uvs2[i], 63 * 8 / 512.0f); // cell 63, the last of the first row
-                EXPECT_LE(primitive.uvs2[i + 1], 23 / 24.0f + 1e-6f);
-            }
-            EXPECT_FALSE(second && lit) << "the second side's cell lies past the picture";
+    for (const bool ownPicture : {true, false}) {
+        SCOPED_TRACE(ownPicture ? "a 24-row picture at the index" : "nothing at the index");
+        if (ownPicture) {
+            scene::Image picture{.width = 512, .height = 24};
+            picture.pixels.assign(512 * 24 * 4, 128);
+            maps.wallImage = builder->addImage(std::move(picture));
+        } else {
+            maps.wallImage = 7;
         }
+        builder->scene.meshes.clear();
+        builder->scene.instances.clear();
+        scene::rebuildLotWalls(*builder, lot.lot(), LotWalls{}, maps, nullptr, fakes.makers());
+        EXPECT_EQ(builder->scene.images.size(), 1u) << "a rebuild makes no picture";
+        EXPECT_EQ(builder->scene.lightMaps->wallRects.size(), 65u);
+        const scene::Instance* wall = nullptr;
+        for (const scene::Instance& instance : builder->scene.instances)
+            if (instance.name == "wall" && !wall) wall = &instance;
+        ASSERT_TRUE(wall);
+        const scene::Mesh& mesh = builder->scene.meshes.at(std::size_t(wall->mesh));
+        std::array<bool, 2> lit{};
+        for (const scene::Primitive& primitive : mesh.primitives) {
+            const bool first = primitive.material == builder->materialIndex.at("wall_brick");
+            const bool second = primitive.material == builder->materialIndex.at("wall_tiles");
+            for (std::size_t i = 0; i + 1 < primitive.uvs2.size(); i += 2) {
+                const float u = primitive.uvs2[i];
+                const float v = primitive.uvs2[i + 1];
+                if (u == 0 && v == 0) continue;
+                if (first) { // cell 63, the last of the first row, over 48 rows
+                    lit[0] = true;
+                    EXPECT_GE(u, 63 * 8 / 512.0f);
+                    EXPECT_LE(v, 23 / 48.0f + 1e-6f);
+                }
+                if (second) { // cell 64, the first of the second row
+                    lit[1] = true;
+                    EXPECT_LE(u, 8 / 512.0f);
+                    EXPECT_GE(v, 25 / 48.0f - 1e-6f);
+                }
+            }
+        }
+        EXPECT_EQ(lit, (std::array<bool, 2>{true, true}));
     }
-    EXPECT_TRUE(firstLit);
 }
 
 TEST_F(RebuildWalls, SidesPastTheMostCellsGetNoneAndSaySoOnce) {
