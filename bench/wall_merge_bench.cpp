@@ -81,7 +81,7 @@ void MergeUnchangedWalls(benchmark::State& state) {
         state.PauseTiming();
         auto shown = std::make_unique<scene::Scene>(made->shown);
         auto rebuilt = std::make_unique<scene::Scene>(made->rebuilt);
-        std::map<std::string, int> keys;
+        app::ImageIndexByKey keys;
         state.ResumeTiming();
         const app::WallUploads uploads = app::putRebuiltWalls(*shown, *rebuilt, made->imageKeys, keys, standing);
         benchmark::DoNotOptimize(uploads.instances.data());

@@ -57,10 +57,7 @@ void Game::redrawFloors(const std::set<int>& levels) {
     builder.gridTileShown = [support](int level, int x, int y) { return support->allowed(level, x, y); };
 
     wrn::scene::rebuildLotFloors(builder, lot, *lotScene.lightMaps, levels);
-    std::map<std::string, int> imageKeys(sharedImages.begin(), sharedImages.end());
-    WallUploads uploads = putRebuiltFloors(lotScene, builder.scene, builder.imageKeys(), imageKeys, levels);
-    for (const auto& [key, index] : imageKeys)
-        sharedImages[key] = static_cast<decltype(sharedImages)::mapped_type>(index);
+    WallUploads uploads = putRebuiltFloors(lotScene, builder.scene, builder.imageKeys(), sharedImages, levels);
 
     renderer.addMaterials(lotScene);
     renderer.addMeshes(lotScene);

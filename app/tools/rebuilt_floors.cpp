@@ -42,7 +42,7 @@ std::vector<Candidate> floorCandidates(const Scene& shown, const std::set<int>& 
 } // namespace
 
 WallUploads putRebuiltFloors(Scene& shown, Scene& rebuilt, const std::vector<std::string>& imageKeys,
-                             std::map<std::string, int>& imageIndexByKey, const std::set<int>& levels) {
+                             ImageIndexByKey& imageIndexByKey, const std::set<int>& levels) {
     WallUploads uploads;
     const std::vector<int> remap = takeMaterials(shown, rebuilt, imageKeys, imageIndexByKey);
     const wrn::scene::Transform place = shown.lotWalls ? shown.lotWalls->place : wrn::scene::Transform{};

@@ -15,7 +15,7 @@ namespace app {
 // parts of those levels that were not rebuilt keep their instances with emptied meshes. An empty `levels` stands
 // for every level. The rebuilt scene's floor meshes and instances are moved out; no images are listed.
 WallUploads putRebuiltFloors(wrn::scene::Scene& shown, wrn::scene::Scene& rebuilt,
-                             const std::vector<std::string>& imageKeys, std::map<std::string, int>& imageIndexByKey,
+                             const std::vector<std::string>& imageKeys, ImageIndexByKey& imageIndexByKey,
                              const std::set<int>& levels);
 
 } // namespace app

@@ -47,17 +47,17 @@ template <typename T> void addOnce(std::vector<T>& list, T value) {
 
 // The shown picture for a rebuilt one: by key when it was carried over before, else a new copy.
 int takeImage(Scene& shown, const Scene& rebuilt, int image, const std::vector<std::string>& imageKeys,
-              std::map<std::string, int>& imageIndexByKey) {
+              ImageIndexByKey& imageIndexByKey) {
     if (!validIndex(image, rebuilt.images.size())) return -1;
     const std::string key = std::size_t(image) < imageKeys.size() ? imageKeys[std::size_t(image)] : std::string();
     if (!key.empty()) {
         const auto found = imageIndexByKey.find(key);
         // A key left from an earlier scene names nothing here; the picture is copied again.
-        if (found != imageIndexByKey.end() && validIndex(found->second, shown.images.size())) return found->second;
+        if (found != imageIndexByKey.end() && found->second < shown.images.size()) return int(found->second);
     }
     shown.images.push_back(rebuilt.images[std::size_t(image)]);
     const int index = int(shown.images.size() - 1);
-    if (!key.empty()) imageIndexByKey[key] = index;
+    if (!key.empty()) imageIndexByKey[key] = std::uint64_t(index);
     return index;
 }
 
@@ -346,7 +346,7 @@ std::vector<std::size_t> placeWallInstances(Scene& shown, Scene& rebuilt, const 
 } // namespace
 
 std::vector<int> takeMaterials(Scene& shown, const Scene& rebuilt, const std::vector<std::string>& imageKeys,
-                               std::map<std::string, int>& imageIndexByKey) {
+                               ImageIndexByKey& imageIndexByKey) {
     std::map<std::string, int> byName;
     for (std::size_t i = 0; i < shown.materials.size(); ++i)
         byName.try_emplace(shown.materials[i].name, int(i));
@@ -370,7 +370,7 @@ std::vector<int> takeMaterials(Scene& shown, const Scene& rebuilt, const std::ve
 }
 
 WallUploads putRebuiltWalls(Scene& shown, Scene& rebuilt, const std::vector<std::string>& imageKeys,
-                            std::map<std::string, int>& imageIndexByKey, const StandingTest& standing) {
+                            ImageIndexByKey& imageIndexByKey, const StandingTest& standing) {
     WallUploads uploads;
     if (!shown.lotWalls || !rebuilt.lotWalls) return uploads;
     const std::shared_ptr<const LotWalls> kept = shown.lotWalls; // outlives the replacement below

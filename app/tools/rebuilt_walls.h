@@ -4,6 +4,7 @@
 #include "scene/model/scene.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,6 +22,9 @@ struct WallUploads {
     std::vector<int> images{};            // images whose pixels changed
 };
 
+// The shown scene's pictures by key, as scene indexes: the game's one table of them, which the merges extend.
+using ImageIndexByKey = std::map<std::string, std::uint64_t>;
+
 // Whether the object an instance draws stands: true when it stands or the instance is no object's, false when it
 // was removed but is still known, none when it is neither live nor among the removed.
 using StandingTest = std::function<std::optional<bool>(std::size_t instance)>;
@@ -29,13 +33,13 @@ using StandingTest = std::function<std::optional<bool>(std::size_t instance)>;
 // to `shown` with its pictures carried over and no environment cube; -1 where none. `imageKeys` holds the key of
 // each rebuilt image (empty for none); a picture with a key is copied once, then found in `imageIndexByKey`.
 std::vector<int> takeMaterials(wrn::scene::Scene& shown, const wrn::scene::Scene& rebuilt,
-                               const std::vector<std::string>& imageKeys, std::map<std::string, int>& imageIndexByKey);
+                               const std::vector<std::string>& imageKeys, ImageIndexByKey& imageIndexByKey);
 
 // Merges the rebuilt walls into the shown scene: unchanged wall meshes are kept, the wall instances are filled in
 // place, the lot's wall records replaced, and the cut lists of doors and windows follow the walls that now exist.
 // The rebuilt scene's meshes and instances are moved out. Nothing happens unless both scenes hold lot walls.
 WallUploads putRebuiltWalls(wrn::scene::Scene& shown, wrn::scene::Scene& rebuilt,
-                            const std::vector<std::string>& imageKeys, std::map<std::string, int>& imageIndexByKey,
+                            const std::vector<std::string>& imageKeys, ImageIndexByKey& imageIndexByKey,
                             const StandingTest& standing);
 
 // Empties the cut-out texts that objects no longer standing made in the walls; a removed object (false) also

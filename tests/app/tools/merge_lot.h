@@ -113,7 +113,7 @@ public:
     std::filesystem::path file;
     std::unique_ptr<wrn::scene::Assets> assets;
     std::unique_ptr<wrn::scene::SceneBuilder> wallBuilder;
-    std::map<std::string, int> imageIndexByKey;
+    ImageIndexByKey imageIndexByKey;
 };
 
 } // namespace app::mergetest

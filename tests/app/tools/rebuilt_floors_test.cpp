@@ -47,7 +47,7 @@ Scene withFloorMaterial() {
 }
 
 WallUploads mergeFloors(Scene& shown, Scene& rebuilt, const std::set<int>& levels) {
-    std::map<std::string, int> keys;
+    ImageIndexByKey keys;
     return putRebuiltFloors(shown, rebuilt, {}, keys, levels);
 }
 
@@ -150,7 +150,7 @@ TEST(PutRebuiltFloors, rebuiltPartsArePlacedWithTheLotAndTakeTheShownMaterials) 
     const wrn::scene::Transform own = wrn::scene::Transform::at(1, 2, 3, 0.5f);
     rebuilt.instances[part].transform = own;
 
-    std::map<std::string, int> keys{{"k", 0}};
+    ImageIndexByKey keys{{"k", 0}};
     shown.images = {Image{.width = 3}};
     putRebuiltFloors(shown, rebuilt, {"k"}, keys, {});
     EXPECT_EQ(shown.instances[floors].transform.m, (lot * own).m);

@@ -85,7 +85,7 @@ Scene swappedMaterials(Scene scene) {
 }
 
 WallUploads merge(Scene& shown, Scene rebuilt, const StandingTest& standing = kAllStand) {
-    std::map<std::string, int> keys;
+    ImageIndexByKey keys;
     return putRebuiltWalls(shown, rebuilt, {}, keys, standing);
 }
 
@@ -108,7 +108,7 @@ TEST(TakeMaterials, mapsNamesToShownMaterialsAndCopiesNewOnesWithTheirPictures) 
         Material{.name = "new", .texture = 2},
         Material{.name = "other", .texture = 0, .cutout = 1, .normalMap = 2, .causticsTexture = -5},
     };
-    std::map<std::string, int> byKey;
+    ImageIndexByKey byKey;
     EXPECT_EQ(takeMaterials(shown, rebuilt, keys, byKey), (std::vector<int>{0, 1, 1, 2}));
     ASSERT_EQ(shown.materials.size(), 3u);
     const Material& made = shown.materials[1];
@@ -126,7 +126,7 @@ TEST(TakeMaterials, mapsNamesToShownMaterialsAndCopiesNewOnesWithTheirPictures) 
     for (const Image& image : shown.images)
         widths.push_back(image.width);
     EXPECT_EQ(widths, (std::vector<unsigned>{1, 2, 3, 3, 4}));
-    EXPECT_EQ(byKey, (std::map<std::string, int>{{"k", 1}}));
+    EXPECT_EQ(byKey, (ImageIndexByKey{{"k", 1}}));
 }
 
 TEST(PutRebuiltWalls, withoutLotWallsOnEitherSideNothingChanges) {
