@@ -64,9 +64,6 @@ std::unique_ptr<Built> built() {
     scene::addLot(whole, lot.lot(), file, false);
     made->shown = std::move(whole.scene);
     scene::SceneBuilder walls{.assets = *made->assets};
-    // The rebuild reads the wall light map's rows from its own scene, at the shown scene's index.
-    for (const scene::Image& image : made->shown.images)
-        walls.scene.images.push_back({.width = image.width, .height = image.height});
     scene::rebuildLotWalls(walls, lot.lot(), *made->shown.lotWalls, *made->shown.lightMaps, nullptr);
     made->imageKeys = walls.imageKeys();
     made->rebuilt = std::move(walls.scene);

@@ -10,6 +10,8 @@
 #include "app/lot_light/lot_daylight.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/posing/animate_actors.h"
+#include "app/tools/buy_hand.h"
+#include "app/tools/wall_drawing.h"
 #include "scene/assets/assets.h"
 #include "scene/view/levels.h"
 
@@ -82,8 +84,18 @@ void Game::updateLot(std::uint64_t now) {
     pointerSteps(now);
     checkColumns();
 
+    updatePaintTool(toolRay(lotMouseState.toolPoints.at(LotUi::wallPaint), lotUi->tool == LotUi::wallPaint,
+                            orbit.camera(), windowWidth, windowHeight));
+
     if (!lotLife && (!lotJustShown || !options.picturePath.empty())) startLotLife();
     if (lotLife) liveLotFrame(now, camera);
+    // Doors and windows cut their walls again after a frame that changed objects, and while the hand holds one.
+    if (lotLife) {
+        WallDrawing& walls = wallDrawingState();
+        const bool holding = buyHand && buyHand->held != 0;
+        if (!walls.doorwaysMade || holding || walls.handHeld || !lotLife->changedInstances.empty()) recutWalls();
+        walls.handHeld = holding;
+    }
     updateTvStations();
 
     const double poseSeconds = lotLife ? (lotLife->simulation->world().simulationTime + lotLife->aheadMs) / 1000

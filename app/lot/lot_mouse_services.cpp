@@ -176,10 +176,11 @@ void Game::wireLotMouse() {
         if (found != listed.end()) lotUi->eyedropCovering(*found);
     };
     s.dragTurnHand = [this](float x, float y) { dragTurnHand(x, y); };
-    // The wall and floor tools take their own presses; the other build tools come with their own parts.
+    // The wall, floor and paint tools take their own presses; the other build tools come with their own parts.
     s.toolButton = [this](int tool, bool pressed) {
         if (tool == LotUi::walls) return wallButton(pressed);
         if (tool == LotUi::floors) return floorButton(pressed);
+        if (tool == LotUi::wallPaint) return paintButton(pressed);
         notYet("the build tools aren't");
     };
     s.fenceAt = [this](const LotMouseServices::Hit& hit, const LotMouseServices::Point3& point) {

@@ -1,6 +1,7 @@
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot_light/lot_daylight.h"
+#include "app/tools/wall_drawing.h"
 #include "content/lot/room_wall_coverings.h"
 #include "diag/timings.h"
 #include "scene/assets/assets.h"
@@ -63,7 +64,8 @@ void starting(const std::function<void(std::string_view)>& told, std::string_vie
 } // namespace
 
 void Game::wallsChanged() {
-    // The paint tool keeps no view of the walls in this version, so there is none to drop.
+    // The paint tool's outline was made of the walls as they were.
+    if (wallDrawing) wallDrawing->outline.reset();
     if (wallManager) {
         starting(buildStepStarts, "save walls");
         wallManager->save();
@@ -75,8 +77,6 @@ void Game::wallsChanged() {
     starting(buildStepStarts, "redraw walls");
     redrawLotWalls();
 }
-
-void Game::redrawLotWalls() { WRN_WARN_ONCE("walls: the drawn walls aren't redrawn in this version yet"); }
 
 void Game::groundChanged() {
     if (!lotRecord) return;

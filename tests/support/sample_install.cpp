@@ -46,8 +46,11 @@ constexpr std::size_t kFunctionCount = 44;
 constexpr std::uint16_t kInteractionTable = 0x81; // definition word 7 names it
 constexpr std::uint16_t kSlotTable = 0x82;        // definition word 20 names it
 constexpr std::uint32_t kMainWallGraph = 5;
-constexpr std::uint32_t kLayerWallGraph = 7; // the same walls, whose rooms light the lot and bear its loads
-constexpr std::uint32_t kWallStyles = 4;     // the wall layer of the main graph's walls, which makes them block
+constexpr std::uint32_t kLayerWallGraph = 7;    // the same walls, whose rooms light the lot and bear its loads
+constexpr std::uint32_t kWallStyles = 4;        // the wall layer of the main graph's walls, which makes them block
+constexpr std::uint32_t kEveryWallGraph = 0x18; // the same walls again: the graph the wall model edits
+constexpr std::size_t kNextPointWord = 6;       // of a wall graph's header: the ids its next point and wall get
+constexpr std::size_t kNextWallWord = 7;
 
 // Tree numbers within each type's group.
 constexpr std::uint16_t kInitTree = 0x1000;       // function 0
@@ -816,10 +819,17 @@ void SampleInstall::writeCharacters() const {
 void SampleInstall::writeLot() const {
     LotPackageBuilder lot;
     const RouteLotBuilder route = routeLot(side_, storeys_, storeys_ > kStoreys);
+    // Walls built on the lot take the ids after the highest, as the game's graphs say.
+    wallgraph::WallGraph walls = route.walls();
+    for (const wallgraph::Point& point : walls.points)
+        walls.header[kNextPointWord] = std::max(walls.header[kNextPointWord], static_cast<std::uint32_t>(point.id) + 1);
+    for (const wallgraph::Wall& wall : walls.walls)
+        walls.header[kNextWallWord] = std::max(walls.header[kNextWallWord], wall.id + 1);
     lot.worldBounds({0, 0, 0, side_ - 1, side_ - 1, storeys_ - 1})
         .grid(RouteLotBuilder::kFloorGrid, route.floors())
-        .wallGraph(kMainWallGraph, route.walls())
-        .wallGraph(kLayerWallGraph, route.walls())
+        .wallGraph(kMainWallGraph, walls)
+        .wallGraph(kLayerWallGraph, walls)
+        .wallGraph(kEveryWallGraph, walls)
         .wallLayer(kWallStyles, route.wallStyles());
 
     objt::ObjectTypeTable types{85, 0, {}};

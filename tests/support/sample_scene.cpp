@@ -393,12 +393,13 @@ void addSceneRecords(const SampleInstall& sample) {
     RouteLotBuilder heights(sample.side(), sample.side(), sample.storeys());
     for (int storey = 0; storey < sample.storeys(); ++storey)
         heights.storeyHeight(storey, 3.0f * static_cast<float>(storey));
+    // Every wall side wears the one covering, whose use count is then the number of sides.
     LotPackageBuilder made;
     made.grid(kFloorGrid, *floors)
         .grid(RouteLotBuilder::kHeightGrid, *heights.heights())
         .wallLayer(kRoomWalls, walls)
         .stringMap(kFloorPatterns, {{kGroundPattern, {kGroundCovering, 0}}, {kUpperPattern, {kUpperCovering, 0}}})
-        .stringMap(kWallPatterns, {{kWallPattern, {kWallCovering, 0}}})
+        .stringMap(kWallPatterns, {{kWallPattern, {kWallCovering, static_cast<std::uint32_t>(2 * walls.size())}}})
         .terrainTextures({.firstName = kTerrainTexture});
     wrn::savedcamera::Record view;
     view.slots[0] = savedLotView(sample.side());

@@ -282,6 +282,7 @@ struct GameTestAccess {
     static auto& fenceHeights(Game& game) { return game.fenceHeights; }
     static auto& selectionImages(Game& game) { return game.selectionImages; }
     static auto& litRail(Game& game) { return game.litRail; }
+    static WallDrawing& wallDrawing(Game& game) { return game.wallDrawingState(); }
     static auto& toolEffects(Game& game) { return game.toolEffects; }
     static auto& costLabels(Game& game) { return game.costLabels; }
     static GamePlatform& platform(Game& game) { return game.platform; }

@@ -8,6 +8,7 @@
 #include "diag/timings.h"
 #include "formats/lot/wall_graph.h"
 #include "formats/lot/wall_layer.h"
+#include "scene/lot/lot_walls.h"
 #include "scene/lot/terrain.h"
 #include "scene/model/transform.h"
 #include "scene/rig/rig.h"
@@ -100,9 +101,13 @@ TEST_F(BuildChanges, aWallChangeIsSavedIntoTheLotAndItsRoomWallsRefreshed) {
     EXPECT_NE(graphBytes(record()), before) << "the new wall reached the lot's records";
     EXPECT_EQ(graphBytes(record()), graphBytes(expected));
     EXPECT_EQ(coveringKeys(record()), coveringKeys(expected));
-    EXPECT_EQ(wrn::test::occurrences(logged, "walls: the drawn walls aren't redrawn in this version yet"), 1u);
-    EXPECT_EQ(wrn::test::occurrences(wrn::test::warned([&] { GameTestAccess::wallsChanged(*game); }), "walls:"), 0u)
-        << "said once";
+    EXPECT_EQ(logged.find("isn't part of this version"), std::string::npos) << logged;
+    const wrn::scene::LotWalls& drawn = *lotScene().lotWalls;
+    EXPECT_TRUE(std::any_of(drawn.walls.begin(), drawn.walls.end(), [](const wrn::scene::ThickWall& wall) {
+        const wrn::scene::WallPoint a{2, 2};
+        const wrn::scene::WallPoint b{2, 3};
+        return (wall.start == a && wall.end == b) || (wall.start == b && wall.end == a);
+    })) << "the drawn walls hold the new one";
 }
 
 TEST_F(BuildChanges, theDrawnGroundFollowsOneMovedCorner) {

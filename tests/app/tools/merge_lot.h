@@ -63,17 +63,9 @@ public:
 
     // The walls drawn again in the kept walls builder and merged, as a wall edit redraws them.
     WallUploads redrawWalls(wrn::scene::Scene& shown, const wrn::content::Lot& lot, const StandingTest& standing) {
-        if (!wallBuilder) {
+        if (!wallBuilder)
             wallBuilder = std::make_unique<wrn::scene::SceneBuilder>(wrn::scene::SceneBuilder{.assets = *assets});
-            // The rebuild reads the wall light map's rows from its own scene, at the shown scene's index: the
-            // builder starts with the shown pictures' sizes in their places (no pixels, no keys).
-            for (const wrn::scene::Image& image : shown.images)
-                wallBuilder->scene.images.push_back({.width = image.width, .height = image.height});
-        }
         wrn::scene::Scene& scene = wallBuilder->scene;
-        const int wallMap = shown.lightMaps->wallImage;
-        if (wallMap >= 0 && std::size_t(wallMap) < scene.images.size())
-            scene.images[std::size_t(wallMap)].height = shown.images.at(std::size_t(wallMap)).height;
         scene.meshes.clear();
         scene.instances.clear();
         scene.walls.clear();

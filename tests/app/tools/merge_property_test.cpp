@@ -1,4 +1,5 @@
 #include "merge_lot.h"
+#include "seen_walls.h"
 
 #include "content/build/floors.h"
 #include "support/lot_scene_check.h"
@@ -18,40 +19,8 @@
 namespace app::mergetest {
 namespace {
 
-using wrn::scene::Part;
-using wrn::scene::Scene;
-
 constexpr int kRuns = 300;
 constexpr std::array<const char*, 3> kFloorChoices{"wood", "stone", ""};
-
-using wrn::test::SeenTriangle;
-
-// The wall and floor triangles of the scene (walls, hubs, floors and the upper storey grids), as a sorted list.
-std::vector<SeenTriangle> wallAndFloorTriangles(const Scene& scene) {
-    return wrn::test::seenTriangles(scene, [](const wrn::scene::Instance& instance) {
-        return instance.part == Part::kFloor || instance.part == Part::kWall || instance.part == Part::kWallHub ||
-               instance.part == Part::kGridBelow || instance.part == Part::kGridLevel;
-    });
-}
-
-using SeenRecord = std::tuple<float, float, float, float, int, bool, bool, bool, bool>;
-
-std::vector<SeenRecord> wallRecords(const Scene& scene) {
-    std::vector<SeenRecord> records;
-    for (const wrn::scene::WallInfo& r : scene.walls)
-        records.emplace_back(r.start[0], r.start[1], r.end[0], r.end[1], r.level, r.cutFromFront, r.cutFromBack,
-                             r.cuttable, r.notAStorey);
-    return records;
-}
-
-using SeenWall = std::tuple<float, float, float, float, int, std::string, std::string>;
-
-std::vector<SeenWall> keptWalls(const Scene& scene) {
-    std::vector<SeenWall> walls;
-    for (const wrn::scene::ThickWall& w : scene.lotWalls->walls)
-        walls.emplace_back(w.start[0], w.start[1], w.end[0], w.end[1], w.level, w.masks[0], w.masks[1]);
-    return walls;
-}
 
 // One run of random edits on a fresh copy of the lot, each merged into the shown scene as the build tools merge it.
 class EditRun {

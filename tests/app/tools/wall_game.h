@@ -22,7 +22,7 @@ namespace app::handtest {
 
 inline constexpr std::uint32_t kStyle = 0x5A00A001; // a wall style of the build scripts, sold by the wall tool
 inline constexpr int kWallPrice = 70;
-inline constexpr std::uint32_t kAllWallsGraph = 0x18;
+inline constexpr std::uint32_t kAllWallsGraph = 0x18; // the graph the wall model edits
 
 // A game playing the sample's live lot in build mode with the wall tool chosen: its style costs kWallPrice a
 // piece. The mouse is scripted by corners and route points; no ray is traced.
@@ -43,30 +43,10 @@ protected:
         hand().wallsToggle = [this](unsigned id, bool redo) { game->toggleBuiltWalls(id, redo); };
     }
 
-    // The sample lot keeps its walls in its main graph only: the wall model edits them in the graph of all walls,
-    // as the game's lots keep them, with the covering entries of their styles, which the build scripts route.
+    // The sample's wall styles aren't the build scripts', which route the walls of the styles they know.
     void editableWalls() {
-        wrn::content::Lot& lot = record();
-        ASSERT_TRUE(lot.wallGraph);
-        lot.wallGraphs[kAllWallsGraph] = *lot.wallGraph;
-        // The next point and wall ids, which the sample's graphs leave at 0.
-        for (auto& [instance, graph] : lot.wallGraphs) {
-            for (const wrn::wallgraph::Point& point : graph.points)
-                graph.header[6] = std::max(graph.header[6], static_cast<std::uint32_t>(point.id) + 1);
-            for (const wrn::wallgraph::Wall& wall : graph.walls)
-                graph.header[7] = std::max(graph.header[7], wall.id + 1);
-        }
-        lot.wallLayer = lot.roomWallCoverings;
-        // Each pattern counts the wall sides that wear it, which the sample's map leaves at its own value.
-        for (auto& [id, pattern] : lot.wallPatterns)
-            pattern.value = 0;
-        for (const wrn::walllayer::Entry& entry : lot.wallLayer) {
+        for (const wrn::walllayer::Entry& entry : record().wallLayer)
             life->assets.buildScripts.wallStyles.try_emplace(entry.style);
-            for (const std::int16_t side : {entry.patternA, entry.patternB})
-                if (const auto worn = lot.wallPatterns.find(static_cast<std::uint16_t>(side));
-                    side >= 0 && worn != lot.wallPatterns.end())
-                    ++worn->second.value;
-        }
     }
 
     static LotUi::WallToolEntry wallToolOf(std::uint32_t style, int price) {

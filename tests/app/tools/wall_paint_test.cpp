@@ -1,0 +1,209 @@
+#include "wall_game.h"
+
+#include "app/camera/orbit.h"
+#include "app/tools/wall_drawing.h"
+#include "content/catalog/covering_catalog.h"
+#include "sim/core/sim_globals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app::handtest {
+namespace {
+
+using Segment = wrn::content::WallSegment;
+
+constexpr std::uint32_t kStripes = 0x5A1;
+constexpr const char* kStripesName = "000005a1"; // the name the chosen covering paints
+constexpr int kStripesPrice = 10;
+constexpr const char* kSampleWall = "samplewall"; // every side of the sample's walls, and its style's own
+constexpr int kSampleWallPrice = 6;
+constexpr std::uint32_t kSampleStyle = 1;
+
+// The wall paint tool on the sample lot with "stripes" chosen: the sample's walls show "samplewall", their style's
+// own pattern. The middle wall runs along route x 8 from y 1 to 15, a piece a tile.
+class WallPaint : public WallGame {
+protected:
+    WallPaint() {
+        screens().tool = LotUi::wallPaint;
+        addCovering(kStripes, "wall_stripes", kStripesPrice);
+        addCovering(0x5A2, kSampleWall, kSampleWallPrice);
+        screens().chosenWallCovering = kStripes;
+        life->assets.buildScripts.wallStyles[kSampleStyle].defaultPattern = kSampleWall;
+        hand().paintToggle = [this](unsigned id, bool redo) { game->togglePaint(id, redo); };
+        GameTestAccess::orbit(*game).pitch = 1.2f; // steep, so no wall stands between the eye and the middle
+        frame();
+    }
+
+    void addCovering(std::uint32_t guid, const std::string& file, int cost) {
+        LotUi& ui = screens();
+        wrn::content::Covering covering;
+        covering.kind = wrn::content::CoveringKind::wall;
+        covering.guid = guid;
+        covering.filename = file;
+        covering.cost = cost;
+        ui.coveringsById[{true, guid}] = ui.coverings.size();
+        ui.coveringsByName[{true, file}] = ui.coverings.size();
+        ui.coverings.push_back(covering);
+    }
+
+    WallDrawing& drawing() { return GameTestAccess::wallDrawing(*game); }
+
+    // The ray from the eye to the side of the middle wall's piece from route y to y + 1 that faces the eye, half a
+    // storey up; and the wall-model segment whose first side that is.
+    std::array<float, 3> rayTo(int y) {
+        const std::array<float, 3> eye = GameTestAccess::orbit(*game).camera().eye;
+        const auto [eyeX, eyeY] = life->routePoint(eye);
+        const float off = eyeX > 8 ? 0.3f : -0.3f;
+        std::array<float, 3> at = sceneOfRoute(8 + off, static_cast<float>(y) + 0.5f);
+        at[2] += 1.5f;
+        std::array<float, 3> d{at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+        const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (float& c : d)
+            c /= length;
+        return d;
+    }
+    Segment sideFacingEye(int y) {
+        const auto [eyeX, eyeY] = life->routePoint(GameTestAccess::orbit(*game).camera().eye);
+        // The first side of a segment lies toward (y2 - y1, -(x2 - x1)); in the wall model x is route y.
+        const Segment up = segment(8, y, 8, y + 1);
+        const float towardsX = up.y2 - up.y1;
+        return (eyeX - 8) * -towardsX > 0 ? up : up.reversed();
+    }
+    void hover(std::optional<int> y) { game->updatePaintTool(y ? std::optional(rayTo(*y)) : std::nullopt); }
+    std::optional<std::string> side(const Segment& s) { return walls().sidePattern(s); }
+    void frame() { game->updatePaintTool(std::nullopt); }
+};
+
+TEST_F(WallPaint, hoveringPaintsTheSideUnderTheCursorAndTakesItBackWhenTheCursorLeaves) {
+    const Segment facing = sideFacingEye(6);
+    ASSERT_EQ(side(facing), kSampleWall);
+    hover(6);
+    ASSERT_TRUE(drawing().face);
+    EXPECT_EQ(side(facing), kStripesName);
+    EXPECT_EQ(side(facing.reversed()), kSampleWall) << "only the side facing the eye";
+    EXPECT_EQ(drawing().stroke.size(), 1u);
+    hover(std::nullopt);
+    EXPECT_EQ(side(facing), kSampleWall);
+    EXPECT_TRUE(drawing().stroke.empty());
+}
+
+TEST_F(WallPaint, aDragOverThreeSidesPaysThirtyOnceEachAndDraggingBackAddsNothing) {
+    hover(5);
+    game->paintButton(true);
+    hover(5);
+    hover(6);
+    hover(7);
+    ASSERT_EQ(drawing().stroke.size(), 3u);
+    EXPECT_EQ(drawing().strokeCost, 3 * kStripesPrice);
+    EXPECT_EQ(labels().note(), "3");
+    hover(5);
+    EXPECT_EQ(drawing().stroke.size(), 3u) << "painted already";
+    EXPECT_EQ(drawing().strokeCost, 3 * kStripesPrice);
+    takeSounds();
+    game->paintButton(false);
+    EXPECT_EQ(funds(), kFunds - 3 * kStripesPrice);
+    ASSERT_EQ(hand().undoList.size(), 1u);
+    EXPECT_EQ(hand().undoList[0].kind, BuyHand::Change::Kind::paint);
+    EXPECT_EQ(hand().undoList[0].money, 3 * kStripesPrice);
+    EXPECT_EQ(floated(), (std::vector<Money>{{3 * kStripesPrice, kMouse}}));
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_object_buy"}));
+    EXPECT_EQ(drawing().paintHistory.size(), 1u);
+    for (const int y : {5, 6, 7})
+        EXPECT_EQ(side(sideFacingEye(y)), kStripesName) << y;
+}
+
+TEST_F(WallPaint, paintingTheShownPatternChangesNothingAndControlBackRefundsEightyPercent) {
+    hover(6);
+    ASSERT_TRUE(drawing().face);
+    const wrn::sim::WallPiece piece = *drawing().face;
+    hover(std::nullopt);
+    EXPECT_FALSE(game->planPaint(piece, "SampleWall")) << "shown already, whatever the case";
+    EXPECT_TRUE(drawing().stroke.empty());
+    EXPECT_EQ(drawing().strokeCost, 0);
+
+    ASSERT_TRUE(walls().setSidePattern(sideFacingEye(6), kStripesName));
+    modifiers = {true, false, false}; // Control: the style's own pattern
+    hover(6);
+    EXPECT_EQ(side(sideFacingEye(6)), kSampleWall);
+    EXPECT_EQ(drawing().strokeCost, kSampleWallPrice - static_cast<int>(0.8f * kStripesPrice));
+    game->paintButton(true);
+    hover(6);
+    takeSounds();
+    game->paintButton(false);
+    EXPECT_EQ(funds(), kFunds + 2);
+    EXPECT_EQ(floated(), (std::vector<Money>{{-2, kMouse}}));
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_object_sell"}));
+}
+
+TEST_F(WallPaint, onlyOrdinaryWallsThatMayChangeAndHalfWallFencesTakePaint) {
+    hover(6);
+    ASSERT_TRUE(drawing().face);
+    const wrn::sim::WallPiece piece = *drawing().face;
+    hover(std::nullopt);
+    wrn::content::BuildScripts& scripts = life->assets.buildScripts;
+    scripts.wallStyles[0x700].mayChangeSurface = false;
+    scripts.wallStyles[0x701].wallKind = 2; // a stage wall
+    scripts.wallStyles[0x702].wallKind = 1; // invisible and blocking light
+    life->assets.fences[0x10703].isHalfWall = true;
+    life->assets.fences[0x10704].isHalfWall = false;
+    struct Row {
+        std::uint32_t style;
+        bool painted;
+    };
+    for (const Row& row : {Row{0x700, false}, Row{0x701, false}, Row{0x702, false}, Row{0x10703, true},
+                           Row{0x10704, false}, Row{0x705, false}, Row{kSampleStyle, true}}) {
+        wrn::sim::WallPiece styled = piece;
+        styled.style = row.style;
+        EXPECT_EQ(game->planPaint(styled, kStripesName), row.painted) << std::hex << row.style;
+        game->stopPaintTool();
+        EXPECT_EQ(side(sideFacingEye(6)), kSampleWall) << "taken back";
+    }
+}
+
+TEST_F(WallPaint, releaseWithTooLittleMoneyTakesEverySideBackAndRecordsNothing) {
+    wrn::sim::setFunds(life->globals(), 20);
+    hover(5);
+    game->paintButton(true);
+    hover(6);
+    hover(7);
+    ASSERT_EQ(drawing().strokeCost, 30);
+    EXPECT_TRUE(labels().tooExpensive());
+    takeSounds();
+    game->paintButton(false);
+    EXPECT_EQ(funds(), 20);
+    EXPECT_TRUE(hand().undoList.empty());
+    EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_error"}));
+    for (const int y : {5, 6, 7})
+        EXPECT_EQ(side(sideFacingEye(y)), kSampleWall) << y;
+}
+
+TEST_F(WallPaint, withoutAHouseholdAStrokeIsRecordedFreeAndUndoAndRedoRepaintIt) {
+    noHousehold();
+    const std::vector<wrn::walllayer::Entry> start = record().wallLayer;
+    hover(5);
+    game->paintButton(true);
+    hover(6);
+    game->paintButton(false);
+    ASSERT_EQ(hand().undoList.size(), 1u);
+    EXPECT_EQ(hand().undoList[0].money, 0);
+    EXPECT_TRUE(floated().empty());
+    ASSERT_TRUE(hand().undo(*life));
+    for (const int y : {5, 6})
+        EXPECT_EQ(side(sideFacingEye(y)), kSampleWall) << y;
+    EXPECT_EQ(record().wallLayer.size(), start.size());
+    for (std::size_t i = 0; i < start.size() && i < record().wallLayer.size(); ++i) {
+        EXPECT_EQ(record().wallLayer[i].patternA, start[i].patternA) << i;
+        EXPECT_EQ(record().wallLayer[i].patternB, start[i].patternB) << i;
+    }
+    ASSERT_TRUE(hand().redo(*life));
+    for (const int y : {5, 6})
+        EXPECT_EQ(side(sideFacingEye(y)), kStripesName) << y;
+}
+
+} // namespace
+} // namespace app::handtest

@@ -1,0 +1,152 @@
+#include "seen_walls.h"
+#include "wall_game.h"
+
+#include "app/tools/wall_drawing.h"
+#include "diag/timings.h"
+#include "scene/lot/lot_scene.h"
+#include "sim/core/world.h"
+#include "support/captured_warnings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app::handtest {
+namespace {
+
+using mergetest::keptWalls;
+using mergetest::trianglesOf;
+using mergetest::wallRecords;
+using wrn::scene::Part;
+
+class WallRedraw : public WallGame {
+protected:
+    wrn::scene::Scene& shown() { return GameTestAccess::lotScene(*game); }
+
+    // The lot as it is now, built whole over the same assets.
+    wrn::scene::Scene fresh() {
+        wrn::scene::SceneBuilder builder{.assets = life->assets};
+        wrn::scene::addLot(builder, record(), lot.sample().lotPackage(), false);
+        return std::move(builder.scene);
+    }
+
+    // The shown walls look as a whole build of the lot draws them: triangles, records and kept walls.
+    void expectLikeFresh(const char* when) {
+        SCOPED_TRACE(when);
+        const wrn::scene::Scene whole = fresh();
+        EXPECT_EQ(trianglesOf(shown(), {Part::kWall, Part::kWallHub}),
+                  trianglesOf(whole, {Part::kWall, Part::kWallHub}));
+        EXPECT_EQ(wallRecords(shown()), wallRecords(whole));
+        EXPECT_EQ(keptWalls(shown()), keptWalls(whole));
+    }
+
+    std::size_t wallCount() { return shown().lotWalls->walls.size(); }
+
+    std::optional<std::size_t> lampInstance(std::uint32_t lamp) {
+        for (const wrn::scene::PlacedObject& placed : shown().placedObjects)
+            if (placed.objectId == lamp && placed.instance >= 0) return static_cast<std::size_t>(placed.instance);
+        return std::nullopt;
+    }
+};
+
+TEST_F(WallRedraw, theStandingTestAsksTheDrawnObjectsAndTheWorld) {
+    const std::uint32_t lamp = drawnObject();
+    ASSERT_NE(lamp, 0u);
+    const std::optional<std::size_t> instance = lampInstance(lamp);
+    ASSERT_TRUE(instance);
+    wrn::sim::World& world = life->simulation->world();
+    wrn::scene::PlacedObject& placed =
+        *std::find_if(shown().placedObjects.begin(), shown().placedObjects.end(),
+                      [&](const wrn::scene::PlacedObject& p) { return p.instance == static_cast<int>(*instance); });
+    struct Row {
+        const char* what;
+        std::function<void()> set;
+        const wrn::sim::World* world;
+        std::size_t instance;
+        std::optional<bool> answer;
+    };
+    const Row rows[] = {
+        {"no live lot", [] {}, nullptr, *instance, true},
+        {"no placed object's instance", [] {}, &world, std::size_t{1} << 30, true},
+        {"an id past the world's", [&] { placed.objectId = 40000; }, &world, *instance, std::nullopt},
+        {"a live object", [&] { placed.objectId = lamp; }, &world, *instance, true},
+        {"removed but kept", [&] { world.keepSold(*world.find(static_cast<std::int16_t>(lamp))); }, &world, *instance,
+         false},
+        {"gone",
+         [&] {
+             world.restoreKept(*world.findIncludingRemoved(static_cast<int>(lamp)));
+             world.remove(*world.find(static_cast<std::int16_t>(lamp)));
+             world.purge();
+         },
+         &world, *instance, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        row.set();
+        EXPECT_EQ(standingTest(shown(), row.world)(row.instance), row.answer) << row.what;
+    }
+}
+
+TEST_F(WallRedraw, aDrawnWallShowsAsAWholeBuildDrawsItAndUndoAndRedoFollow) {
+    expectLikeFresh("as shown");
+    const std::size_t before = wallCount();
+    press(2, 2);
+    moveTo(5.2f, 2.1f);
+    release();
+    EXPECT_EQ(wallCount(), before + 3);
+    expectLikeFresh("built");
+
+    ASSERT_TRUE(hand().undo(*life));
+    EXPECT_EQ(wallCount(), before);
+    expectLikeFresh("undone");
+    ASSERT_TRUE(hand().redo(*life));
+    EXPECT_EQ(wallCount(), before + 3);
+    expectLikeFresh("redone");
+}
+
+TEST_F(WallRedraw, aRedrawTimesItsStepsAndSendsOnlyWhatChanged) {
+    game->startWallManager();
+    ASSERT_TRUE(walls().add(kStyle, "plaster", "plaster", segment(2, 2, 3, 2)));
+    GameTestAccess::litRail(*game) = 3;
+    renderer.calls.clear();
+    renderer.replacedMeshes.clear();
+    wrn::diag::setTimings(true);
+    wrn::diag::takeTimings();
+    GameTestAccess::wallsChanged(*game);
+    const std::string timings = wrn::diag::takeTimings();
+    wrn::diag::setTimings(false);
+    for (const char* step :
+         {"walls: draw again:", "walls: build again:", "walls: put in the scene:", "walls: upload:", "walls: show:"})
+        EXPECT_EQ(wrn::test::occurrences(timings, step), 1u) << step << "\n" << timings;
+    EXPECT_FALSE(GameTestAccess::litRail(*game)) << "the merge moves instances";
+
+    std::vector<std::string> upload;
+    for (const std::string& call : renderer.calls)
+        if (call != "setShapeColor" && call != "setRefusedLook") upload.push_back(call);
+    ASSERT_GE(upload.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(upload.begin(), upload.begin() + 3),
+              (std::vector<std::string>{"addMaterials", "addMeshes", "replaceMeshes"}));
+    ASSERT_EQ(renderer.replacedMeshes.size(), 1u);
+    const std::vector<std::size_t> replaced = renderer.replacedMeshes[0];
+    EXPECT_FALSE(replaced.empty()) << "the new wall's mesh";
+    EXPECT_LT(replaced.size(), shown().lotWalls->instances.size()) << "only what changed";
+    EXPECT_TRUE(std::is_sorted(replaced.begin(), replaced.end()));
+    EXPECT_EQ(std::adjacent_find(replaced.begin(), replaced.end()), replaced.end());
+    EXPECT_EQ(std::count(upload.begin(), upload.end(), "setImages"), 0) << "the light map was tall enough";
+    EXPECT_EQ(renderer.shown.size(), shown().instances.size()) << "shown again";
+
+    // Nothing changed since: no new material or picture, no mesh sent again.
+    const std::size_t materials = shown().materials.size();
+    const std::size_t pictures = shown().images.size();
+    renderer.replacedMeshes.clear();
+    GameTestAccess::wallsChanged(*game);
+    EXPECT_EQ(shown().materials.size(), materials);
+    EXPECT_EQ(shown().images.size(), pictures);
+    ASSERT_EQ(renderer.replacedMeshes.size(), 1u);
+    EXPECT_TRUE(renderer.replacedMeshes[0].empty());
+}
+
+} // namespace
+} // namespace app::handtest
