@@ -200,10 +200,8 @@ std::optional<WallPiece> Game::wallFaceAt(const std::array<float, 3>& direction)
 
     const std::array<float, 3> point{eye[0] + direction[0] * hit->distance, eye[1] + direction[1] * hit->distance,
                                      eye[2] + direction[2] * hit->distance};
-    // The route point's order is the wall graph's swapped.
-    const auto [routeX, routeY] = lotLife->routePoint(point);
-    const float px = routeY;
-    const float py = routeX;
+    // The route point's order (y, x) is the wall graph's (x, y).
+    const auto [px, py] = lotLife->routePoint(point);
     const float dx = b->x - a->x;
     const float dy = b->y - a->y;
     const float length = std::hypot(dx, dy);

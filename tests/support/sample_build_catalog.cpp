@@ -2,6 +2,7 @@
 
 #include "formats/code/propset.h"
 #include "formats/hash.h"
+#include "support/sample_scene.h"
 #include "support/temp_folder.h"
 #include "support/tga_builder.h"
 #include "support/ui_package.h"
@@ -31,10 +32,11 @@ RawEntry coveringSet(std::uint32_t instance, const char* kind, std::uint32_t gui
 void writeBuildCatalog(const std::filesystem::path& install) {
     const std::filesystem::path catalog = install / "Base/TZData/Res/Catalog";
     const std::string texts = fmt::format("{} {}", kBuildTextResource, kBuildTextTable);
-    writeFile(
-        catalog / "Scripts/walls.txt",
-        fmt::format("catalogTextResource {}\nwall {}\nthumbnailResource 0 0x{:08X} 0x{:08X}\ncatalogTextIndex 0\n",
-                    texts, kWallStyle, kLotUiPictures, kWallToolPicture));
+    // The wall tool's style wears the sample's wall covering, so that the walls it builds show.
+    writeFile(catalog / "Scripts/walls.txt",
+              fmt::format("catalogTextResource {}\nwall {}\nthumbnailResource 0 0x{:08X} 0x{:08X}\ncatalogTextIndex 0\n"
+                          "defaultPattern {}\n",
+                          texts, kWallStyle, kLotUiPictures, kWallToolPicture, kWallCovering));
     writeFile(catalog / "Scripts/fireplaces.txt",
               fmt::format("catalogtextresource {}\nfireplace {}\nmantle {}\ncatalogtextindex 5\n", texts, kFireplace,
                           kFireplaceObject));

@@ -46,10 +46,9 @@ constexpr std::size_t kFunctionCount = 44;
 constexpr std::uint16_t kInteractionTable = 0x81; // definition word 7 names it
 constexpr std::uint16_t kSlotTable = 0x82;        // definition word 20 names it
 constexpr std::uint32_t kMainWallGraph = 5;
-constexpr std::uint32_t kLayerWallGraph = 7;    // the same walls, whose rooms light the lot and bear its loads
-constexpr std::uint32_t kWallStyles = 4;        // the wall layer of the main graph's walls, which makes them block
-constexpr std::uint32_t kEveryWallGraph = 0x18; // the same walls again: the graph the wall model edits
-constexpr std::size_t kNextPointWord = 6;       // of a wall graph's header: the ids its next point and wall get
+constexpr std::uint32_t kLayerWallGraph = 7; // the same walls, whose rooms light the lot and bear its loads
+constexpr std::uint32_t kWallStyles = 4;     // the wall layer of the main graph's walls, which makes them block
+constexpr std::size_t kNextPointWord = 6;    // of a wall graph's header: the ids its next point and wall get
 constexpr std::size_t kNextWallWord = 7;
 
 // Tree numbers within each type's group.
@@ -829,7 +828,6 @@ void SampleInstall::writeLot() const {
         .grid(RouteLotBuilder::kFloorGrid, route.floors())
         .wallGraph(kMainWallGraph, walls)
         .wallGraph(kLayerWallGraph, walls)
-        .wallGraph(kEveryWallGraph, walls)
         .wallLayer(kWallStyles, route.wallStyles());
 
     objt::ObjectTypeTable types{85, 0, {}};

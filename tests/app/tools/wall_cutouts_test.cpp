@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ protected:
         for (const char* facing : {"n", "s", "e", "w"})
             life->assets.materialNames.push_back(std::string(kMaskPrefix) + facing + "_wallmask_txmt");
         door = static_cast<std::uint32_t>(lot.sample().frontDoor());
+        // The sample's door type says nothing of its opening: a door (kind 8) opening its first side.
+        wrn::sim::SimObject& opening = *life->lotObject(door);
+        opening.definition.words.resize(std::max<std::size_t>(opening.definition.words.size(), 10));
+        opening.definition.words[9] = 8;
+        opening.objectData[13] = 0x1;
         wrn::diag::setTimings(true);
         wrn::diag::takeTimings();
     }

@@ -43,9 +43,14 @@ protected:
         hand().wallsToggle = [this](unsigned id, bool redo) { game->toggleBuiltWalls(id, redo); };
     }
 
-    // The sample's wall styles aren't the build scripts', which route the walls of the styles they know.
+    // The sample lot keeps its walls in its main graph only: the wall model edits them in the graph of all walls,
+    // as the game's lots keep them, with the covering entries of their styles, which the build scripts route.
     void editableWalls() {
-        for (const wrn::walllayer::Entry& entry : record().wallLayer)
+        wrn::content::Lot& lot = record();
+        ASSERT_TRUE(lot.wallGraph);
+        lot.wallGraphs[kAllWallsGraph] = *lot.wallGraph;
+        lot.wallLayer = lot.roomWallCoverings;
+        for (const wrn::walllayer::Entry& entry : lot.wallLayer)
             life->assets.buildScripts.wallStyles.try_emplace(entry.style);
     }
 

@@ -25,7 +25,7 @@ constexpr int kSampleWallPrice = 6;
 constexpr std::uint32_t kSampleStyle = 1;
 
 // The wall paint tool on the sample lot with "stripes" chosen: the sample's walls show "samplewall", their style's
-// own pattern. The middle wall runs along route x 8 from y 1 to 15, a piece a tile.
+// own pattern. The middle wall runs along route x 8 from y 1 to 15, a piece a tile; its pieces 2 to 5 meet no other.
 class WallPaint : public WallGame {
 protected:
     WallPaint() {
@@ -36,6 +36,8 @@ protected:
         life->assets.buildScripts.wallStyles[kSampleStyle].defaultPattern = kSampleWall;
         hand().paintToggle = [this](unsigned id, bool redo) { game->togglePaint(id, redo); };
         GameTestAccess::orbit(*game).pitch = 1.2f; // steep, so no wall stands between the eye and the middle
+        // Drawn once by the game, so that the walls can be picked as the shown lot's are.
+        GameTestAccess::wallsChanged(*game);
         frame();
     }
 
@@ -53,14 +55,20 @@ protected:
 
     WallDrawing& drawing() { return GameTestAccess::wallDrawing(*game); }
 
+    // The eye over the lot in the wall model's order.
+    std::array<float, 2> eyeOnLot() {
+        const auto [x, y] = life->routePoint(GameTestAccess::orbit(*game).camera().eye);
+        return {x, y};
+    }
     // The ray from the eye to the side of the middle wall's piece from route y to y + 1 that faces the eye, half a
-    // storey up; and the wall-model segment whose first side that is.
+    // storey up. The lot stands unturned at the scene's origin: its walls lie at their wall-model points.
     std::array<float, 3> rayTo(int y) {
         const std::array<float, 3> eye = GameTestAccess::orbit(*game).camera().eye;
-        const auto [eyeX, eyeY] = life->routePoint(eye);
-        const float off = eyeX > 8 ? 0.3f : -0.3f;
-        std::array<float, 3> at = sceneOfRoute(8 + off, static_cast<float>(y) + 0.5f);
-        at[2] += 1.5f;
+        const Segment facing = sideFacingEye(y);
+        const float dx = facing.x2 - facing.x1;
+        const float dy = facing.y2 - facing.y1;
+        const std::array<float, 3> at{(facing.x1 + facing.x2) / 2 + 0.3f * dy, (facing.y1 + facing.y2) / 2 - 0.3f * dx,
+                                      sceneOfRoute(0, 0)[2] + 1.5f};
         std::array<float, 3> d{at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
         const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
         for (float& c : d)
@@ -68,11 +76,11 @@ protected:
         return d;
     }
     Segment sideFacingEye(int y) {
-        const auto [eyeX, eyeY] = life->routePoint(GameTestAccess::orbit(*game).camera().eye);
-        // The first side of a segment lies toward (y2 - y1, -(x2 - x1)); in the wall model x is route y.
+        const std::array<float, 2> eye = eyeOnLot();
+        // The first side of a segment lies toward (y2 - y1, -(x2 - x1)).
         const Segment up = segment(8, y, 8, y + 1);
-        const float towardsX = up.y2 - up.y1;
-        return (eyeX - 8) * -towardsX > 0 ? up : up.reversed();
+        const float towards = (up.y2 - up.y1) * (eye[0] - up.x1) - (up.x2 - up.x1) * (eye[1] - up.y1);
+        return towards > 0 ? up : up.reversed();
     }
     void hover(std::optional<int> y) { game->updatePaintTool(y ? std::optional(rayTo(*y)) : std::nullopt); }
     std::optional<std::string> side(const Segment& s) { return walls().sidePattern(s); }
@@ -93,15 +101,15 @@ TEST_F(WallPaint, hoveringPaintsTheSideUnderTheCursorAndTakesItBackWhenTheCursor
 }
 
 TEST_F(WallPaint, aDragOverThreeSidesPaysThirtyOnceEachAndDraggingBackAddsNothing) {
-    hover(5);
+    hover(2);
     game->paintButton(true);
-    hover(5);
-    hover(6);
-    hover(7);
+    hover(2);
+    hover(3);
+    hover(4);
     ASSERT_EQ(drawing().stroke.size(), 3u);
     EXPECT_EQ(drawing().strokeCost, 3 * kStripesPrice);
     EXPECT_EQ(labels().note(), "3");
-    hover(5);
+    hover(2);
     EXPECT_EQ(drawing().stroke.size(), 3u) << "painted already";
     EXPECT_EQ(drawing().strokeCost, 3 * kStripesPrice);
     takeSounds();
@@ -113,7 +121,7 @@ TEST_F(WallPaint, aDragOverThreeSidesPaysThirtyOnceEachAndDraggingBackAddsNothin
     EXPECT_EQ(floated(), (std::vector<Money>{{3 * kStripesPrice, kMouse}}));
     EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_object_buy"}));
     EXPECT_EQ(drawing().paintHistory.size(), 1u);
-    for (const int y : {5, 6, 7})
+    for (const int y : {2, 3, 4})
         EXPECT_EQ(side(sideFacingEye(y)), kStripesName) << y;
 }
 
@@ -163,6 +171,33 @@ TEST_F(WallPaint, onlyOrdinaryWallsThatMayChangeAndHalfWallFencesTakePaint) {
         game->stopPaintTool();
         EXPECT_EQ(side(sideFacingEye(6)), kSampleWall) << "taken back";
     }
+}
+
+TEST_F(WallPaint, shiftPaintsTheRoomsRunWhileItShowsTheSamePattern) {
+    ASSERT_TRUE(walls().setSidePattern(sideFacingEye(5), "other"));
+    modifiers = {false, true, false};
+    hover(3);
+    const std::vector<Game::PaintedSide>& stroke = drawing().stroke;
+    EXPECT_GE(stroke.size(), 4u) << "round the room from the side under the cursor";
+    for (const int y : {3, 4})
+        EXPECT_EQ(side(sideFacingEye(y)), kStripesName) << y;
+    EXPECT_EQ(side(sideFacingEye(5)), "other") << "the run stops at a side that differs";
+    for (const Game::PaintedSide& painted : stroke) {
+        EXPECT_EQ(painted.before, kSampleWall);
+        EXPECT_EQ(painted.painted, kStripesName);
+    }
+}
+
+TEST_F(WallPaint, aHitOnTheWallsTopIsNoSide) {
+    const std::array<float, 3> eye = GameTestAccess::orbit(*game).camera().eye;
+    const Segment piece = sideFacingEye(6);
+    const std::array<float, 3> top{(piece.x1 + piece.x2) / 2, (piece.y1 + piece.y2) / 2, sceneOfRoute(0, 0)[2] + 3.0f};
+    std::array<float, 3> d{top[0] - eye[0], top[1] - eye[1], top[2] - eye[2]};
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (float& c : d)
+        c /= length;
+    EXPECT_FALSE(game->wallFaceAt(d));
+    EXPECT_TRUE(game->wallFaceAt(rayTo(6))) << "beside the top, the side";
 }
 
 TEST_F(WallPaint, releaseWithTooLittleMoneyTakesEverySideBackAndRecordsNothing) {
