@@ -5,6 +5,7 @@
 #include "app/tools/floor_point.h"
 #include "app/tools/floor_rules.h"
 #include "app/tools/floor_support.h"
+#include "app/tools/tool_point.h"
 #include "content/lot/storey_levels.h"
 #include "scene/assets/assets.h"
 #include "scene/lot/heights.h"
@@ -112,7 +113,7 @@ struct FloorToolSteps {
         const std::array<float, 3> eye = game.orbit.camera().eye;
         if (const std::optional<float> hit = groundHit(game.lotScene, lot, eye, ray, false)) {
             const auto [y, x] =
-                game.lotLife->routePoint({eye[0] + ray[0] * *hit, eye[1] + ray[1] * *hit, eye[2] + ray[2] * *hit});
+                toolRoutePoint(*game.lotLife, {eye[0] + ray[0] * *hit, eye[1] + ray[1] * *hit, eye[2] + ray[2] * *hit});
             const FloorSpot spot = floorSpotAt(x, y, ground);
             if (floorSurfaceAt(lot, spot)) {
                 t.hover = spot;
@@ -268,7 +269,7 @@ std::optional<std::array<float, 2>> Game::storeyPoint(int storey, const std::arr
         const float along = dot(normal, minus(p, eye)) / denominator;
         if (along <= 0) return std::nullopt;
         const auto [y, x] =
-            lotLife->routePoint({eye[0] + ray[0] * along, eye[1] + ray[1] * along, eye[2] + ray[2] * along});
+            toolRoutePoint(*lotLife, {eye[0] + ray[0] * along, eye[1] + ray[1] * along, eye[2] + ray[2] * along});
         const std::array<float, 2> centre{std::floor(y) + 0.5f, std::floor(x) + 0.5f};
         if (centre == guess) return std::array<float, 2>{y, x};
         guess = centre;

@@ -4,6 +4,7 @@
 #include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
 #include "app/tools/eyedropped_pattern.h"
+#include "app/tools/tool_point.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -148,7 +149,7 @@ const wrn::content::Covering* Game::eyedropCovering(const wrn::scene::Picker::Hi
     if (!lotPlayed || !lotLife || !lotRecord || hit.id != 0 || hit.instance >= lotScene.instances.size())
         return nullptr;
     const LotLife& life = *lotLife;
-    const auto routePoint = [&life](const std::array<float, 3>& at) { return life.routePoint(at); };
+    const auto routePoint = [&life](const std::array<float, 3>& at) { return toolRoutePoint(life, at); };
     const std::optional<EyedroppedPattern> pattern = eyedroppedPattern(lotScene, *lotRecord, hit, point, routePoint);
     if (!pattern || !lotUi) return nullptr;
     return lotUi->covering(pattern->name, pattern->kind == EyedroppedPattern::wall ? wrn::content::CoveringKind::wall

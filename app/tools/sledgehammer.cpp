@@ -1,6 +1,7 @@
 #include "app/game/game.h"
 #include "app/live_lot/lot_life.h"
 #include "app/tools/floor_spots.h"
+#include "app/tools/tool_point.h"
 #include "app/tools/wall_preview.h"
 #include "content/build/floors.h"
 #include "content/lot/storey_levels.h"
@@ -64,7 +65,7 @@ std::optional<std::uint32_t> smashStyleOf(const std::vector<wrn::walllayer::Entr
 void Game::smashBuilt(const wrn::scene::Picker::Hit& hit, const std::array<float, 3>& point) {
     if (!lotLife || hit.instance >= lotScene.instances.size()) return;
     if (hit.id != 0 && deleteStaircase(hit.id, false)) return;
-    const auto [x, y] = lotLife->routePoint(point);
+    const auto [x, y] = toolRoutePoint(*lotLife, point);
     const SmashPoint2 route{x, y};
     if (const std::optional<std::pair<Piece, std::uint32_t>> fence = fenceAt(hit, point))
         return smashSection(fence->first, route);
@@ -77,8 +78,8 @@ void Game::smashBuilt(const wrn::scene::Picker::Hit& hit, const std::array<float
 
 void Game::smashWall(const wrn::scene::WallInfo& info, const std::array<float, 2>& point) {
     if (!lotLife || !lotRecord) return;
-    const auto [ax, ay] = lotLife->routePoint({info.start[0], info.start[1], 0});
-    const auto [bx, by] = lotLife->routePoint({info.end[0], info.end[1], 0});
+    const auto [ax, ay] = toolRoutePoint(*lotLife, {info.start[0], info.start[1], 0});
+    const auto [bx, by] = toolRoutePoint(*lotLife, {info.end[0], info.end[1], 0});
     const std::int32_t level = info.level - wrn::content::groundGridLevel(*lotRecord) + 1;
     const std::optional<Piece> piece = smashUnitPieceAt({ax, ay}, {bx, by}, point, level);
     if (!piece) return;
@@ -106,7 +107,7 @@ std::optional<std::pair<Game::Piece, std::uint32_t>> Game::fenceAt(const wrn::sc
     const wrn::scene::Instance& instance = lotScene.instances[hit.instance];
     if (!smashRailOrArch(instance.name)) return std::nullopt;
     const wrn::content::Lot& lot = *lotRecord;
-    const auto [x, y] = lotLife->routePoint(point);
+    const auto [x, y] = toolRoutePoint(*lotLife, point);
     const SmashPoint2 p{y, x}; // in the wall model's order
     float best = kSmashFenceReach;
     std::optional<std::pair<Piece, std::uint32_t>> found;
@@ -158,7 +159,7 @@ std::optional<wrn::render::TileHighlight> Game::smashHighlight(const wrn::scene:
                                                                const std::array<float, 3>& point) {
     if (!lotLife || !lotRecord || hit.instance >= lotScene.instances.size()) return std::nullopt;
     const wrn::scene::Instance& instance = lotScene.instances[hit.instance];
-    const auto [x, y] = lotLife->routePoint(point);
+    const auto [x, y] = toolRoutePoint(*lotLife, point);
     if (instance.part == wrn::scene::Part::kWall && !instance.wallRecords.empty())
         return wallHighlight(hit.instance, {x, y});
     if (instance.part == wrn::scene::Part::kFloor) return floorHighlight(instance.level, {x, y});
@@ -177,8 +178,8 @@ std::optional<wrn::render::TileHighlight> Game::wallHighlight(std::size_t index,
     const float span = std::max(thick.startTop - thick.startBottom, thick.endTop - thick.endBottom);
     if (!(span > 0)) return std::nullopt;
     const wrn::scene::WallInfo& info = lotScene.walls[record];
-    const auto [ax, ay] = lotLife->routePoint({info.start[0], info.start[1], 0});
-    const auto [bx, by] = lotLife->routePoint({info.end[0], info.end[1], 0});
+    const auto [ax, ay] = toolRoutePoint(*lotLife, {info.start[0], info.start[1], 0});
+    const auto [bx, by] = toolRoutePoint(*lotLife, {info.end[0], info.end[1], 0});
     const std::int32_t level = info.level - wrn::content::groundGridLevel(*lotRecord) + 1;
     const std::optional<Piece> piece = smashUnitPieceAt({ax, ay}, {bx, by}, p, level);
     if (!piece) return std::nullopt;
@@ -206,14 +207,15 @@ std::optional<wrn::render::TileHighlight> Game::wallHighlight(std::size_t index,
 
 // The floored tile under the point lit along its two axes.
 std::optional<wrn::render::TileHighlight> Game::floorHighlight(int storey, const std::array<float, 2>& p) {
-    const FloorSpot spot = floorSpotAt(p[0], p[1], storey);
+    const FloorSpot spot = floorSpotAt(p[1], p[0], storey);
     bool floored = false;
     for (int quarter = 0; quarter < 4 && !floored; ++quarter)
         floored = !wrn::content::floorPatternAt(*lotRecord, spot.level, spot.x, spot.y, quarter).empty();
     if (!floored) return std::nullopt;
     const int level = storey - wrn::content::groundGridLevel(*lotRecord) + 1;
+    // The tile's corners by the grids' (x, y), which route order gives as (y, x).
     const auto sceneAt = [&](int x, int y) {
-        return lotLife->scenePointAt(static_cast<float>(x), static_cast<float>(y), level, lotScene);
+        return lotLife->scenePointAt(static_cast<float>(y), static_cast<float>(x), level, lotScene);
     };
     const std::array<float, 3> corner = sceneAt(spot.x, spot.y);
     const std::array<float, 3> alongX = sceneAt(spot.x + 1, spot.y);

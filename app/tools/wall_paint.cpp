@@ -3,6 +3,7 @@
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
+#include "app/tools/tool_point.h"
 #include "app/tools/wall_drawing.h"
 #include "content/lot/room_wall_coverings.h"
 #include "scene/assets/assets.h"
@@ -200,8 +201,7 @@ std::optional<WallPiece> Game::wallFaceAt(const std::array<float, 3>& direction)
 
     const std::array<float, 3> point{eye[0] + direction[0] * hit->distance, eye[1] + direction[1] * hit->distance,
                                      eye[2] + direction[2] * hit->distance};
-    // The route point's order (y, x) is the wall graph's (x, y).
-    const auto [px, py] = lotLife->routePoint(point);
+    const auto [py, px] = toolRoutePoint(*lotLife, point);
     const float dx = b->x - a->x;
     const float dy = b->y - a->y;
     const float length = std::hypot(dx, dy);

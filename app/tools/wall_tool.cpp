@@ -2,6 +2,7 @@
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
+#include "app/tools/tool_point.h"
 #include "app/tools/wall_preview.h"
 #include "content/lot/storey_levels.h"
 #include "scene/assets/assets.h"
@@ -172,7 +173,7 @@ void Game::hoverWallCorner(std::span<const std::uint8_t> marks, const std::array
     const std::optional<BuyHand::FloorPoint> floor = BuyHand::floorPoint(
         lotScene, marks, lotMouseState.picker, orbit.camera().eye, ray, groundStorey, lotRecord.get(), true);
     if (!floor) return;
-    const auto [x, y] = lotLife->routePoint(floor->position);
+    const auto [x, y] = toolRoutePoint(*lotLife, floor->position);
     t.cursor = {x, y};
     const WallTool::Corner next = WallTool::snap(x, y, t.dragStart ? t.dragStart->level : floor->level);
     if (t.dragStart && t.hover && next != *t.hover && sound) {

@@ -285,14 +285,23 @@ TEST_F(Demolition, theSledgehammerOverAFlooredTileLightsThatTile) {
     ASSERT_TRUE(floor) << "the sample house has a ground floor";
     std::optional<std::array<int, 2>> floored;
     std::optional<std::array<int, 2>> bare;
+    // A floored tile off the lot's diagonal with its floor taken from the tile across the diagonal, so that a tile
+    // mirrored across the diagonal shows.
+    const auto has = [&](int x, int y) { return !wrn::content::floorPatternAt(lot, ground, x, y, 0).empty(); };
     for (int x = 0; x < 16; ++x)
         for (int y = 0; y < 16; ++y) {
-            const bool has = !wrn::content::floorPatternAt(lot, ground, x, y, 0).empty();
-            (has ? floored : bare) = (has ? floored : bare).value_or(std::array<int, 2>{x, y});
+            if (has(x, y) && x != y && !floored) floored = std::array<int, 2>{x, y};
+            if (!has(x, y) && !bare) bare = std::array<int, 2>{x, y};
         }
+    ASSERT_TRUE(floored);
+    std::vector<wrn::content::FloorQuarter> across;
+    for (int q = 0; q < 4; ++q)
+        across.push_back({ground, (*floored)[1], (*floored)[0], q, "", 0});
+    wrn::content::setFloors(record(), across);
     ASSERT_TRUE(floored && bare);
     const auto lit = [&](const std::array<int, 2>& tile) {
-        return game->smashHighlight({*floor, 1.0f, 0}, sceneOfRoute(tile[0] + 0.5f, tile[1] + 0.5f));
+        // Route order is the grids' (y, x).
+        return game->smashHighlight({*floor, 1.0f, 0}, sceneOfRoute(tile[1] + 0.5f, tile[0] + 0.5f));
     };
     EXPECT_FALSE(lit(*bare));
     const std::optional<wrn::render::TileHighlight> highlight = lit(*floored);
@@ -301,8 +310,8 @@ TEST_F(Demolition, theSledgehammerOverAFlooredTileLightsThatTile) {
     EXPECT_EQ(highlight->level, ground);
     EXPECT_EQ(highlight->strength, 0.25f);
     const auto tileOf = [&](int dx, int dy) {
-        const std::array<float, 3> p = life->scenePointAt(static_cast<float>((*floored)[0] + dx),
-                                                          static_cast<float>((*floored)[1] + dy), 1, scene());
+        const std::array<float, 3> p = life->scenePointAt(static_cast<float>((*floored)[1] + dy),
+                                                          static_cast<float>((*floored)[0] + dx), 1, scene());
         const auto row = [&p](const std::array<float, 4>& r) { return r[0] * p[0] + r[1] * p[1] + r[2] * p[2] + r[3]; };
         return std::array<float, 2>{row(highlight->uRow), row(highlight->vRow)};
     };

@@ -1,6 +1,7 @@
 #include "floor_game.h"
 
 #include "app/tools/floor_support.h"
+#include "app/tools/tool_point.h"
 #include "content/lot/build_records_writer.h"
 #include "content/lot/storey_levels.h"
 #include "diag/timings.h"
@@ -299,6 +300,42 @@ TEST_F(FloorTool, ObjectsThatTakeNoFloorBlockTheirTileUntilTheToolStops) {
     EXPECT_FALSE(game->floorObjectsBlock(upper, 6, 11)) << "corners a storey apart";
 }
 
+// The mouse's ray over a tile plans the floor of that tile, and the plan is drawn under the cursor: the aim is the
+// lot's own point (the live lot's directions), not a route point, so a mirrored tile shows.
+TEST_F(FloorTool, TheRaysTileIsPlannedAndDrawnUnderTheCursor) {
+    const std::array<float, 3> eye = GameTestAccess::orbit(*game).camera().eye;
+    for (const auto& [x, y] : {std::array<float, 2>{3.5f, 11.4f}, {12.6f, 2.5f}}) {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        const std::array<float, 3> origin = life->scenePointAt(0, 0, 1, scene());
+        const std::array<float, 3> along = life->sceneDirection(x, y);
+        const std::array<float, 3> at{origin[0] + along[0], origin[1] + along[1],
+                                      heightAt(ground, static_cast<int>(x), static_cast<int>(y))};
+        std::array<float, 3> ray{at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+        const float length = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
+        for (float& d : ray)
+            d /= length;
+        game->updateFloorTool({}, ray);
+        ASSERT_TRUE(tool().hover);
+        EXPECT_EQ(tool().hover->x, static_cast<int>(x));
+        EXPECT_EQ(tool().hover->y, static_cast<int>(y));
+        EXPECT_EQ(tileFloors(ground, static_cast<int>(x), static_cast<int>(y)), all(pattern()));
+        const std::vector<wrn::test::SeenTriangle> floors = wrn::test::seenTriangles(
+            scene(), [](const wrn::scene::Instance& instance) { return instance.part == wrn::scene::Part::kFloor; });
+        const auto under = [&at](const wrn::test::SeenTriangle& triangle) {
+            const std::array<long long, 9>& c = std::get<1>(triangle);
+            const auto side = [&](std::size_t i, std::size_t j) {
+                const double ax = c[3 * i] * 1e-4, ay = c[3 * i + 1] * 1e-4;
+                const double bx = c[3 * j] * 1e-4, by = c[3 * j + 1] * 1e-4;
+                return (bx - ax) * (at[1] - ay) - (by - ay) * (at[0] - ax);
+            };
+            const double a = side(0, 1), b = side(1, 2), d = side(2, 0);
+            return (a >= 0 && b >= 0 && d >= 0) || (a <= 0 && b <= 0 && d <= 0);
+        };
+        EXPECT_TRUE(std::any_of(floors.begin(), floors.end(), under)) << "a floor drawn under the cursor";
+        GameTestAccess::stopFloorTool(*game);
+    }
+}
+
 // The storey's floor point under a ray through a lot point is found from any guess near it.
 TEST_F(FloorTool, AStoreyPointIsTheLotPointTheRayMeets) {
     const std::array<float, 3> eye = GameTestAccess::orbit(*game).camera().eye;
@@ -306,14 +343,15 @@ TEST_F(FloorTool, AStoreyPointIsTheLotPointTheRayMeets) {
         SCOPED_TRACE(testing::Message() << x << ", " << y);
         const std::array<float, 3> at = life->scenePointAt(x, y, 2, scene());
         const std::array<float, 3> ray{at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
-        const auto [routeFirst, routeSecond] = life->routePoint(at);
+        const auto [routeFirst, routeSecond] = toolRoutePoint(*life, at);
         const std::optional<std::array<float, 2>> point = game->storeyPoint(2, ray, {0.5f, 0.5f});
         ASSERT_TRUE(point);
         EXPECT_NEAR((*point)[0], routeFirst, 1e-3);
         EXPECT_NEAR((*point)[1], routeSecond, 1e-3);
+        // The tile of route point (x, y) is the grids' (y, x).
         const FloorSpot spot = floorSpotAt((*point)[1], (*point)[0], ground + 1);
-        EXPECT_EQ(spot.x, static_cast<int>(x));
-        EXPECT_EQ(spot.y, static_cast<int>(y));
+        EXPECT_EQ(spot.x, static_cast<int>(y));
+        EXPECT_EQ(spot.y, static_cast<int>(x));
     }
     EXPECT_FALSE(game->storeyPoint(2, {0, 0, 0}, {0.5f, 0.5f})) << "a ray that meets nothing";
 }

@@ -4,6 +4,7 @@
 #include "app/camera/screen_ray.h"
 #include "app/live_lot/lot_life.h"
 #include "app/tools/eyedropped_pattern.h"
+#include "app/tools/tool_point.h"
 #include "content/lot/lot_reader.h"
 #include "support/live_lot_fixture.h"
 
@@ -123,7 +124,7 @@ TEST_F(LotTips, aCoveringPickGivesTheLotScreensCoveringOfThePatternsName) {
     for (std::size_t i = 0; i < scene.instances.size() && !floor; ++i)
         if (scene.instances[i].part == wrn::scene::Part::kFloor) floor = i;
     ASSERT_TRUE(floor) << "the sample lot has floors";
-    const auto route = [this](const std::array<float, 3>& p) { return life->routePoint(p); };
+    const auto route = [this](const std::array<float, 3>& p) { return toolRoutePoint(*life, p); };
     std::optional<std::array<float, 3>> point;
     std::optional<EyedroppedPattern> pattern;
     for (int level = 1; level <= 2 && !point; ++level)

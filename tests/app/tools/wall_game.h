@@ -98,10 +98,11 @@ protected:
             found.push_back(walls().has(s));
         return found;
     }
-    // The scene point whose route point is (x, y), on the ground.
+    // The scene point of the route point (x, y), on the ground's height at the lot's origin; route order is the
+    // lot's (y, x), the live lot's directions take (x, y).
     std::array<float, 3> sceneOfRoute(float x, float y) {
         const std::array<float, 3> origin = life->scenePointAt(0, 0, 1, scene());
-        const std::array<float, 3> along = life->sceneDirection(x, y);
+        const std::array<float, 3> along = life->sceneDirection(y, x);
         return {origin[0] + along[0], origin[1] + along[1], origin[2] + along[2]};
     }
     // Building is free without a household and a selected Zora.

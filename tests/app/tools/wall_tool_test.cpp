@@ -286,8 +286,8 @@ TEST_F(WallToolTest, aFenceRunStandsOnPostsAtItsEndsAndEverySpacingAndADemolishe
 // The tool's frame with the cursor's ray from the camera's eye through the ground at the route point.
 class WallHoverTest : public WallToolTest {
 protected:
-    void hoverAt(float x, float y) {
-        const std::array<float, 3> at = sceneOfRoute(x, y);
+    void hoverAt(float x, float y) { hoverOver(sceneOfRoute(x, y)); }
+    void hoverOver(const std::array<float, 3>& at) {
         const std::array<float, 3> eye = GameTestAccess::orbit(*game).camera().eye;
         std::array<float, 3> ray{at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
         const float length = std::sqrt(ray[0] * ray[0] + ray[1] * ray[1] + ray[2] * ray[2]);
@@ -335,6 +335,37 @@ TEST_F(WallHoverTest, aNewCornerUnderTheCursorMidDragIsHeardAndDemolishingHearsO
     EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_build_walldelete_section"}));
     inside();
     EXPECT_EQ(takeSounds(), std::vector<std::string>{}) << "no wall meets there";
+}
+
+// A drag by the mouse's rays builds its wall where the rays meet the ground, and the wall is drawn there: the
+// scene points are the lot's own (the live lot's directions), not route points, so a mirrored corner shows.
+TEST_F(WallHoverTest, aWallDraggedUnderTheCursorStandsUnderTheCursor) {
+    const std::array<float, 3> origin = life->scenePointAt(0, 0, 1, scene());
+    const auto groundAt = [&](float x, float y) {
+        const std::array<float, 3> along = life->sceneDirection(x, y);
+        return std::array<float, 3>{origin[0] + along[0], origin[1] + along[1], origin[2] + along[2]};
+    };
+    hoverOver(groundAt(12.1f, 10.1f));
+    game->wallButton(true);
+    hoverOver(groundAt(12.1f, 11.9f));
+    release();
+    ASSERT_EQ(built().size(), 1u);
+    // The wall graph keeps the lot's own (x, y); the drawn records lie at the scene points of its ends.
+    const wrn::content::WallSegment first{12, 10, 12, 11, 0};
+    const wrn::content::WallSegment second{12, 11, 12, 12, 0};
+    EXPECT_TRUE(walls().has(first) || walls().has(first.reversed()));
+    EXPECT_TRUE(walls().has(second) || walls().has(second.reversed()));
+    // The records drawn on the new pieces' line between their ends cover both pieces.
+    const std::array<float, 3> from = groundAt(12, 10);
+    const std::array<float, 3> to = groundAt(12, 12);
+    float covered = 0;
+    for (const wrn::scene::WallInfo& info : scene().walls) {
+        const bool onLine = std::abs(info.start[0] - from[0]) < 1e-3f && std::abs(info.end[0] - from[0]) < 1e-3f;
+        const float low = std::min(info.start[1], info.end[1]);
+        const float high = std::max(info.start[1], info.end[1]);
+        if (onLine && low > from[1] - 1e-3f && high < to[1] + 1e-3f) covered += high - low;
+    }
+    EXPECT_NEAR(covered, to[1] - from[1], 1e-3f);
 }
 
 // The lot frame and mouse drive the tool as a player does: the build panel's wall button picks it, each frame
