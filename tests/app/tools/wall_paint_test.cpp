@@ -33,6 +33,9 @@ protected:
         addCovering(kStripes, "wall_stripes", kStripesPrice);
         addCovering(0x5A2, kSampleWall, kSampleWallPrice);
         screens().chosenWallCovering = kStripes;
+        // The sample has no picture of the stripes' own, and a side with none isn't drawn (a ray would pass into
+        // the wall): they draw with the sample wall's.
+        life->assets.coveringMaterials[kStripes] = "wall_samplewall";
         life->assets.buildScripts.wallStyles[kSampleStyle].defaultPattern = kSampleWall;
         hand().paintToggle = [this](unsigned id, bool redo) { game->togglePaint(id, redo); };
         GameTestAccess::orbit(*game).pitch = 1.2f; // steep, so no wall stands between the eye and the middle
@@ -186,6 +189,25 @@ TEST_F(WallPaint, shiftPaintsTheRoomsRunWhileItShowsTheSamePattern) {
         EXPECT_EQ(painted.before, kSampleWall);
         EXPECT_EQ(painted.painted, kStripesName);
     }
+}
+
+TEST_F(WallPaint, shiftPressedOrReleasedMidStrokeTakesTheStrokeBackAndPlansAgain) {
+    hover(3);
+    game->paintButton(true);
+    hover(3);
+    ASSERT_EQ(drawing().stroke.size(), 1u);
+    modifiers = {false, true, false};
+    hover(3);
+    EXPECT_GE(drawing().stroke.size(), 4u) << "the room's run, planned again from the side under the cursor";
+    for (const int y : {3, 4, 5})
+        EXPECT_EQ(side(sideFacingEye(y)), kStripesName) << y;
+    modifiers = {};
+    hover(3);
+    EXPECT_EQ(drawing().stroke.size(), 1u) << "the run taken back";
+    EXPECT_EQ(drawing().strokeCost, kStripesPrice);
+    EXPECT_EQ(side(sideFacingEye(3)), kStripesName);
+    for (const int y : {4, 5})
+        EXPECT_EQ(side(sideFacingEye(y)), kSampleWall) << y;
 }
 
 TEST_F(WallPaint, aHitOnTheWallsTopIsNoSide) {
