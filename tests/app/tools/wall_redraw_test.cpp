@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,43 @@ TEST_F(WallRedraw, aDrawnWallShowsAsAWholeBuildDrawsItAndUndoAndRedoFollow) {
     ASSERT_TRUE(hand().redo(*life));
     EXPECT_EQ(wallCount(), before + 3);
     expectLikeFresh("redone");
+}
+
+// Seeded runs of mixed steps through the game: wall drags, demolitions, the front door carried off and put back,
+// undo and redo. After each step's redraw and recut the shown walls, with the door's holes, look as a whole build
+// of the lot draws them.
+TEST_F(WallRedraw, mixedStepsLeaveTheShownWallsAsAWholeBuildDrawsThem) {
+    for (const char* facing : {"n", "s", "e", "w"})
+        life->assets.materialNames.push_back(std::string("sample-door_0_0_0_") + facing + "_wallmask_txmt");
+    const auto door = static_cast<std::uint32_t>(lot.sample().frontDoor());
+    game->recutWalls();
+    expectLikeFresh("as shown");
+    for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> coordinate(2, 14);
+        std::uniform_int_distribution<int> kind(0, 4);
+        for (int step = 0; step < 8; ++step) {
+            const int what = kind(random);
+            const std::array<int, 2> from{coordinate(random), coordinate(random)};
+            const std::array<int, 2> to{coordinate(random), coordinate(random)};
+            modifiers = {what == 1, false, false}; // Control demolishes
+            if (what <= 1) drag(from, to);
+            if (what == 2) {
+                hand().held = door;
+                game->recutWalls();
+                hand().held = 0;
+            }
+            if (what == 3) hand().undo(*life);
+            if (what == 4) hand().redo(*life);
+            modifiers = {};
+            game->recutWalls();
+            expectLikeFresh(("seed " + std::to_string(seed) + " step " + std::to_string(step)).c_str());
+            if (HasFailure()) return;
+        }
+        while (hand().undo(*life)) {
+        }
+        hand().redoList.clear();
+    }
 }
 
 TEST_F(WallRedraw, aRedrawTimesItsStepsAndSendsOnlyWhatChanged) {
