@@ -84,9 +84,6 @@ void Game::updateLot(std::uint64_t now) {
     pointerSteps(now);
     checkColumns();
 
-    updatePaintTool(toolRay(lotMouseState.toolPoints.at(LotUi::wallPaint), lotUi->tool == LotUi::wallPaint,
-                            orbit.camera(), windowWidth, windowHeight));
-
     if (!lotLife && (!lotJustShown || !options.picturePath.empty())) startLotLife();
     if (lotLife) liveLotFrame(now, camera);
     // Doors and windows cut their walls again after a frame that changed objects, and while the hand holds one.

@@ -301,6 +301,7 @@ void PointerSteps::updateBuildTools() {
     };
     g.updateWallTool(g.shownInstances, rayOf(LotUi::walls));
     g.updateFloorTool(g.shownInstances, rayOf(LotUi::floors));
+    g.updatePaintTool(rayOf(LotUi::wallPaint));
 }
 
 void PointerSteps::cursorOutsideLive() {
