@@ -364,6 +364,17 @@ void addCoverings(array3d::Array3D& floors, std::vector<walllayer::Entry>& walls
         wall.patternA = wall.patternB = static_cast<std::int16_t>(kWallPattern);
 }
 
+// How many floor quarters wear the pattern, on every level: its use count in the lot's floor pattern map.
+std::uint32_t quartersWearing(const array3d::Array3D& floors, std::uint16_t pattern) {
+    std::uint32_t count = 0;
+    for (int level = 0; level < static_cast<int>(floors.levels); ++level)
+        for (int x = 0; x < static_cast<int>(floors.sizeX); ++x)
+            for (int y = 0; y < static_cast<int>(floors.sizeY); ++y)
+                for (std::size_t quarter = 0; quarter < 4 && !floors.at(level, x, y).empty(); ++quarter)
+                    if (static_cast<std::uint16_t>(floors.i16(level, x, y, quarter)) == pattern) ++count;
+    return count;
+}
+
 // The lot as written with its coverings, and a scene record naming its look's model for every object that has none.
 void addSceneRecords(const SampleInstall& sample) {
     dbpf::Package lot(sample.lotPackage());
@@ -393,12 +404,14 @@ void addSceneRecords(const SampleInstall& sample) {
     RouteLotBuilder heights(sample.side(), sample.side(), sample.storeys());
     for (int storey = 0; storey < sample.storeys(); ++storey)
         heights.storeyHeight(storey, 3.0f * static_cast<float>(storey));
-    // Every wall side wears the one covering, whose use count is then the number of sides.
+    // The pattern maps count every use, as the game's own lots do: a floor quarter or wall side given up releases
+    // one, and the last release takes the pattern out of its map.
     LotPackageBuilder made;
     made.grid(kFloorGrid, *floors)
         .grid(RouteLotBuilder::kHeightGrid, *heights.heights())
         .wallLayer(kRoomWalls, walls)
-        .stringMap(kFloorPatterns, {{kGroundPattern, {kGroundCovering, 0}}, {kUpperPattern, {kUpperCovering, 0}}})
+        .stringMap(kFloorPatterns, {{kGroundPattern, {kGroundCovering, quartersWearing(*floors, kGroundPattern)}},
+                                    {kUpperPattern, {kUpperCovering, quartersWearing(*floors, kUpperPattern)}}})
         .stringMap(kWallPatterns, {{kWallPattern, {kWallCovering, static_cast<std::uint32_t>(2 * walls.size())}}})
         .terrainTextures({.firstName = kTerrainTexture});
     wrn::savedcamera::Record view;
