@@ -3,8 +3,10 @@
 #include "app/camera/camera_height.h"
 #include "app/cursors/cursors.h"
 #include "app/dialogs/cheat_console.h"
+#include "app/game/graphics_options.h"
 #include "app/game/ui_scale.h"
 #include "app/lot/lot_pointer.h"
+#include "app/lot_light/lot_light_base.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood/neighborhood_life.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
@@ -112,6 +114,7 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     lotUi->graphicsOptions.setWindowSize(windowWidth, windowHeight);
     lotUi->graphicsOptions.setUiScale(options.uiScale);
     hoodUi->graphicsOptions.takeSettings(lotUi->graphicsOptions);
+    seams.graphicsOptionsAccepted = [this] { applyGraphicsPage(hoodUi->graphicsOptions); };
     seams.openOptionsPage = [this, act = seams.openOptionsPage](const std::string& page) {
         if (page != "Graphics") return act(page);
         hoodUi->graphicsOptions.show(true);
@@ -131,8 +134,17 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
     rotateCameraZora1Mode =
         wrn::content::readUserProps(options.saveFolder).flag("rotateCameraZora1Mode").value_or(false);
     uiScalePercent = options.uiScale;
-    poolStylePonds = options.poolStylePonds ? 1 : 0;
-    poolStyleSea = options.poolStyleSea ? 1 : 0;
+    // The window opened at the saved display's size; its water, sky, frame limit and look start here.
+    const GraphicsOptionsPanel::Display& saved = lotUi->graphicsOptions.current;
+    poolStylePonds = saved.realisticWater || options.poolStylePonds ? 1 : 0;
+    poolStyleSea = saved.realisticWater || options.poolStyleSea ? 1 : 0;
+    realisticSky = saved.realisticSky ? 1 : 0;
+    frameLimit = saved.frameLimit;
+    drawDisplay(renderer, saved);
+    const LotLightOptions lotLight = lotLightOptions();
+    lotLightSwitches = {lotLight.heightMapShadows, lotLight.portalLighting};
+    applyGraphicsOptions();
+    applyFrameLimit();
 
     ensureAudio();
     if (audio && options.picturePath.empty()) audio->startMusic("splash");
@@ -177,18 +189,16 @@ void Game::playStartSound() {
         wrn::diag::write(wrn::diag::Level::info, fmt::format("audio: {} did not play", options.soundToPlay));
 }
 
-// The live lot, the lot's daylight and the TV stations are made with each shown lot, so their absence before one is
-// no missing part.
+// The live lot, the lot's daylight, the TV stations and both views' effects are made with what they show, so their
+// absence before it is no missing part.
 std::vector<std::string> Game::missingParts() const {
     const std::pair<const char*, bool> parts[] = {
         {"preview description box", !previewDescription},
-        {"neighborhood effects", !hoodEffects},
         {"camera height", !cameraHeight},
         {"Change Appearance", !changeAppearance},
         {"cheat console", !cheatConsole},
         {"quit box", !quitBox},
         {"game dialogs", !gameDialogs},
-        {"lot effects", !lotEffects},
         {"imposter baker", !imposterBaker},
         {"buy hand", !buyHand},
         {"build tools", !buildTools},

@@ -66,6 +66,8 @@ void Game::frame() {
     lastFrame = now;
     showSprites(static_cast<double>(platform.ticksNs()) / 1e9, lotShown || hoodShown);
     pictureOrDraw();
+    // A picture run presents nothing, so it isn't held to the frame limit.
+    if (options.picturePath.empty()) paceFrame();
 }
 
 void Game::showDamagedFiles() {
@@ -101,6 +103,7 @@ void Game::stepNeighborhood(std::uint64_t now) {
         stepHoodOrbit(dt);
         showLotTag();
     }
+    updateHoodEffects(dt);
     showPendingCard(now);
     renderer.setTime(static_cast<float>(static_cast<double>(now) / 1e9));
     placeBeacons(now);

@@ -16,25 +16,6 @@ using wrn::platform::EventKind;
 
 bool Game::simInBackground() const { return lotUi && lotUi->gameOptions.flag("simInBackground", false); }
 
-// The graphics pages count their confirmation down and may put a set back on their own, so their changes are
-// taken here rather than from clicks; the audio pages' song lists repeat a held scroll button.
-void Game::tickGraphicsOptions(std::uint64_t ms) {
-    lotUi->audioOptions.tick(ms);
-    hoodUi->audioOptions.tick(ms);
-    for (GraphicsOptionsPanel* page : {&lotUi->graphicsOptions, &hoodUi->graphicsOptions}) {
-        page->tick(ms);
-        const bool levels = page->takeChanged();
-        if (page->takeDisplayChanged() || levels) applyGraphicsPage(*page);
-    }
-}
-
-// The other screen's page takes the settings; the renderer and the window follow through their seam.
-void Game::applyGraphicsPage(GraphicsOptionsPanel& page) {
-    GraphicsOptionsPanel& other = &page == &lotUi->graphicsOptions ? hoodUi->graphicsOptions : lotUi->graphicsOptions;
-    other.takeSettings(page);
-    seams.graphicsOptionsAccepted();
-}
-
 void Game::applyAudioPage(AudioOptionsPanel& page) {
     AudioOptionsPanel& other = &page == &lotUi->audioOptions ? hoodUi->audioOptions : lotUi->audioOptions;
     other.takeSettings(page);

@@ -50,6 +50,7 @@ void Game::leaveLot() {
     moneyText.hide(screen);
     lotShown = false;
     lotPlayed = false;
+    stopLotEffects();
 
     if (pending(surroundingsTask)) {
         surroundingsTask.wait();

@@ -94,6 +94,7 @@ void Game::updateLot(std::uint64_t now) {
         walls.handHeld = holding;
     }
     updateTvStations();
+    updateLotEffects(dt);
 
     const double poseSeconds = lotLife ? (lotLife->simulation->world().simulationTime + lotLife->aheadMs) / 1000
                                        : static_cast<double>(now - lotShownAt) / 1e9;

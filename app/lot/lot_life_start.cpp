@@ -43,8 +43,7 @@ void giveNameTables(wrn::content::UiData& ui, wrn::sim::World& world) {
 
 } // namespace
 
-// The game tips switch, the fence question and the lot's effects come with their own parts; until then the lot
-// lives without them.
+// The game tips switch and the fence question come with their own parts; until then the lot lives without them.
 void Game::startLotLife() {
     std::optional<LoadedSimulation> loaded = finished(lotSimulation, "lot's simulation");
     if (!loaded || !loaded->simulation) return;
@@ -63,6 +62,7 @@ void Game::startLotLife() {
     lotUi->gameOptions.showFreeWill();
     wireLotLife();
     startTvStations();
+    startLotEffects();
 
     for (int tick = 0; tick < kStartTicks; ++tick)
         lotLife->simulation->tick();
@@ -97,8 +97,5 @@ void Game::wireLotLife() {
 }
 
 void Game::sendLotChanges() { app::sendLotChanges(takeLotChanges(*lotLife), lotScene, renderer, &lotPicker); }
-
-// The lot's effects come with their own part: until then no object runs any.
-std::function<std::vector<wrn::xobj::Effect>(std::int16_t)> Game::runningEffectsOf() const { return {}; }
 
 } // namespace app

@@ -35,6 +35,7 @@ void Game::showLot(LotBuilt shown) {
     laidFloors.clear();
     columnList.clear();
     twistedList.clear();
+    stopLotEffects(); // the neighborhood's particles don't come onto the lot
     makeLotDaylight(shown);
     keepSurroundings(shown);
     setLotCameras(shown);

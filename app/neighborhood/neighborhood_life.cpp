@@ -60,6 +60,7 @@ std::future<Game::Built> Game::startNeighborhoodBuild(const std::filesystem::pat
 }
 
 void Game::showNeighborhood(Built shown) {
+    hoodEffects.reset(); // it plays the effects file the new build replaces
     built = std::move(shown);
     if (built.identity && static_cast<std::uint16_t>(*built.identity) != hoodIdentity) {
         previousHoodIdentity = hoodIdentity;
@@ -82,6 +83,7 @@ void Game::showNeighborhood(Built shown) {
     shownPoolStyleSea = built.poolStyleSea;
     shownPoolStylePonds = built.poolStylePonds;
     hoodUi->open(hoodFolder, hoodName, std::move(built.uiContent));
+    startHoodEffects();
     applyBinOption();
     if (menuWindow >= 0) screen.setVisible(menuWindow, false);
     if (previewWindow >= 0) screen.setVisible(previewWindow, false);
@@ -147,11 +149,13 @@ void Game::showRefreshedNeighborhood(Built rebuilt) {
     built.statistics = std::move(rebuilt.statistics);
     built.beacons = std::move(rebuilt.beacons);
     built.times = std::move(rebuilt.times);
+    hoodEffects.reset();
     built.effects = std::move(rebuilt.effects);
     shownPoolStyleSea = rebuilt.poolStyleSea;
     shownPoolStylePonds = rebuilt.poolStylePonds;
     renderer.upload(std::move(rebuilt.prepared));
     renderer.setImposterLight(built.times.shown().environment);
+    startHoodEffects();
     if (built.times.nightFlag != night) toggleNight();
     wrn::diag::write(wrn::diag::Level::info, "neighborhood: built again for the new Water");
     if (shownPoolStyleSea != (poolStyleSea != 0) || shownPoolStylePonds != (poolStylePonds != 0)) refreshNeighborhood();
@@ -195,7 +199,7 @@ void Game::lightShownTime() {
     renderer.setObjectLighting(time.outdoorLighting);
     renderer.setImposterLight(time.environment);
     if (!time.skyFaces.empty()) renderer.setNeighborhoodSky(time.skyFaces);
-    // The neighborhood's effects follow the time with their own part.
+    updateHoodEffectState();
 }
 
 void Game::placeBeacons(std::uint64_t nowNs) {

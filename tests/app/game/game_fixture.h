@@ -332,6 +332,37 @@ struct GameTestAccess {
     static void updateAudio(Game& game) { game.updateAudio(); }
     static void wireLotLife(Game& game) { game.wireLotLife(); }
 
+    // The graphics options, frame pacing and effects.
+    static void tickGraphicsOptions(Game& game, std::uint64_t ms) { game.tickGraphicsOptions(ms); }
+    static void applyGraphicsOptions(Game& game) { game.applyGraphicsOptions(); }
+    static void applyDisplayOptions(Game& game) { game.applyDisplayOptions(); }
+    static void applyFrameLimit(Game& game) { game.applyFrameLimit(); }
+    static void paceFrame(Game& game) { game.paceFrame(); }
+    static void applyEffectOptions(Game& game) { game.applyEffectOptions(); }
+    static std::int32_t& frameLimit(Game& game) { return game.frameLimit; }
+    static std::int32_t keepCount(const Game& game) { return game.keepCount; }
+    static std::int32_t pacingRate(const Game& game) { return game.pacingRate; }
+    static std::uint64_t& nextDeadline(Game& game) { return game.nextDeadline; }
+    static double screenRefreshRate(const Game& game) { return game.screenRefreshRate; }
+    static std::uint8_t& realisticSky(Game& game) { return game.realisticSky; }
+    static std::int32_t& uiScalePercent(Game& game) { return game.uiScalePercent; }
+    static void startHoodEffects(Game& game) { game.startHoodEffects(); }
+    static void updateHoodEffects(Game& game, float seconds) { game.updateHoodEffects(seconds); }
+    static void placeEffectModels(Game& game) { game.placeEffectModels(); }
+    static auto& hoodEffects(Game& game) { return game.hoodEffects; }
+    static auto& lotEffects(Game& game) { return game.lotEffects; }
+    static void startLotEffects(Game& game) { game.startLotEffects(); }
+    static void stopLotEffects(Game& game) { game.stopLotEffects(); }
+    static void updateLotEffects(Game& game, float seconds) { game.updateLotEffects(seconds); }
+    static void doEffectCommand(Game& game, const wrn::sim::EffectCommand& command) { game.doEffectCommand(command); }
+    static std::string makeEffectScore(Game& game, int score) { return game.makeEffectScore(score); }
+    static bool makeEffectPicture(Game& game, const wrn::sim::EffectCommand& command) {
+        return game.makeEffectPicture(command);
+    }
+    static void updateLotEffectConditions(Game& game) { game.updateLotEffectConditions(); }
+    static const auto& particleBatches(const Game& game) { return game.particleBatches; }
+    static auto runningEffectsOf(const Game& game) { return game.runningEffectsOf(); }
+
     // Saving the played lot.
     // A template, so that the live lot's type is needed only by the tests that put one in.
     template <class Life> static void putLotLife(Game& game, std::unique_ptr<Life> life) {
@@ -431,6 +462,33 @@ public:
         calls.push_back("setImages");
         imageUploads.emplace_back(images, fade);
     }
+    // The screen's refresh rate as the test sets it, and presenting a frame again answered from a script (true once
+    // it is used up).
+    double screenRefreshRate() const override { return refreshRate; }
+    bool showAgain() override {
+        log.push_back("showAgain");
+        if (showAgainAnswers.empty()) return true;
+        const bool shown = showAgainAnswers.front();
+        showAgainAnswers.pop_front();
+        return shown;
+    }
+    void setWaitForScreen(bool wait) override {
+        calls.push_back("setWaitForScreen");
+        waitsForScreen = wait;
+    }
+    void setKeepFrames(bool keep) override { keepsFrames = keep; }
+    void setSmoothEdges(int samples) override { smoothEdges = samples; }
+    void setAmbientOcclusion(float strength) override { occlusion = strength; }
+    void setAmbientOcclusionHalfSize(bool half) override { occlusionHalfSize = half; }
+    void showParticles(std::vector<wrn::scene::ParticleVertex>& vertices,
+                       std::vector<wrn::render::ParticleBatch>& batches) override {
+        calls.push_back("showParticles");
+        RendererState::showParticles(vertices, batches);
+    }
+    void show(std::vector<unsigned char> shownFlags) override {
+        calls.push_back("show");
+        RendererState::show(std::move(shownFlags));
+    }
 
     std::vector<std::string>& log;
     std::vector<std::size_t> places;
@@ -440,6 +498,13 @@ public:
     std::vector<std::pair<std::size_t, bool>> surroundingsTaken; // imposter parts and pool flag it was given
     mutable std::vector<std::vector<std::size_t>> leftOutImages;
     std::vector<std::pair<std::vector<int>, bool>> imageUploads;
+    double refreshRate = 0;
+    std::deque<bool> showAgainAnswers;
+    bool waitsForScreen = false;
+    bool keepsFrames = false;
+    int smoothEdges = 0;
+    float occlusion = -1;
+    bool occlusionHalfSize = false;
     float seaLight = -1;
     bool draws = false;
     bool writes = true;
@@ -503,6 +568,10 @@ struct ScriptedPlatform {
             width = windowSize[0];
             height = windowSize[1];
         };
+        p.resizeFirstWindow = [this](int width, int height) {
+            log.push_back("resize " + std::to_string(width) + " " + std::to_string(height));
+        };
+        p.setFirstWindowFullscreen = [this](bool on) { log.push_back(on ? "full screen" : "windowed"); };
         if (sound) p.makeSound = wrn::test::recordingSound(*sound);
         return p;
     }

@@ -74,10 +74,10 @@ TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
     const std::string out = testing::internal::GetCapturedStdout();
     const std::vector<std::string> missing = made.missingParts();
     ASSERT_FALSE(missing.empty());
-    EXPECT_EQ(missing.front(), "neighborhood effects") << "the preview's description box is made with the menu";
+    EXPECT_EQ(missing.front(), "imposter baker") << "the preview's description box is made with the menu";
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "cursors"), missing.end()) << "made with the game";
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "Change Appearance"), missing.end());
-    std::string line = "info: not part of this version yet: neighborhood effects";
+    std::string line = "info: not part of this version yet: imposter baker";
     for (std::size_t n = 1; n < missing.size(); ++n)
         line += ", " + missing[n];
     const std::size_t at = out.find(line);
@@ -85,11 +85,12 @@ TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
     EXPECT_EQ(out.find("not part of this version yet", at + line.size()), std::string::npos);
 }
 
-// The live lot, its daylight and the TV stations come with each lot shown: before one they are not missing.
+// The live lot, its daylight, the TV stations and both views' effects come with what they show: before it they are
+// not missing.
 TEST_F(GameTest, doesNotCountThePartsMadeWithEachLotAsMissing) {
     Game& made = makeGame();
     const std::vector<std::string> missing = made.missingParts();
-    for (const char* part : {"live lot", "lot daylight", "TV stations"})
+    for (const char* part : {"live lot", "lot daylight", "TV stations", "neighborhood effects", "lot effects"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), part), missing.end()) << part;
 }
 

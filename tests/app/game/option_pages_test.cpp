@@ -199,7 +199,9 @@ TEST_F(OptionPagesTest, aClosedAudioPageTakesNoPressAndEveryFrameTicksBothPages)
 // The lot's graphics page applied: the next frame copies the set into the neighborhood's page and tells the
 // renderer's seam once; sixteen seconds on, the countdown puts the set back without a click, and the seam and the
 // other page hear of that too.
-TEST_F(OptionPagesTest, anAppliedGraphicsSetReachesTheOtherPageAndTheSeamAndSoDoesItsPutBack) {
+// The page's Apply is taken by the next frame: the other page takes the set and the game follows its display
+// options; the put-back after the countdown goes the same way.
+TEST_F(OptionPagesTest, anAppliedGraphicsSetReachesTheOtherPageAndTheGameAndSoDoesItsPutBack) {
     Game& made = gameIn(Place::lot);
     LotUi& screens = gametest::loadLotScreens(made);
     GraphicsOptionsPanel& page = screens.graphicsOptions;
@@ -209,14 +211,13 @@ TEST_F(OptionPagesTest, anAppliedGraphicsSetReachesTheOtherPageAndTheSeamAndSoDo
     page.clicked(screen.find(screen.find(page.page, GraphicsOptionsPanel::kUiSizeGroup), 0xDB));
     page.clicked(screen.find(page.page, GraphicsOptionsPanel::kApply));
     ASSERT_TRUE(page.box.isOpen());
-    EXPECT_EQ(spied("graphicsOptionsAccepted"), 0) << "taken by the frame, not the click";
+    EXPECT_EQ(GameTestAccess::uiScalePercent(made), 100) << "taken by the frame, not the click";
     GameTestAccess::frame(made);
-    EXPECT_EQ(spied("graphicsOptionsAccepted"), 1);
+    EXPECT_EQ(GameTestAccess::uiScalePercent(made), 175);
     const GraphicsOptionsPanel& hoodPage = GameTestAccess::hoodUi(made).graphicsOptions;
     EXPECT_EQ(hoodPage.current.uiScale, 175);
     EXPECT_EQ(hoodPage.lastTickMs, page.lastTickMs) << "both pages ticked";
-    GameTestAccess::frame(made);
-    EXPECT_EQ(spied("graphicsOptionsAccepted"), 1) << "once";
+    EXPECT_EQ(spied("graphicsOptionsAccepted"), 0) << "the frame applies the set itself";
 
     for (int second = 1; second <= 16; ++second) {
         scripted.now += 1'000'000'000ull;
@@ -225,7 +226,7 @@ TEST_F(OptionPagesTest, anAppliedGraphicsSetReachesTheOtherPageAndTheSeamAndSoDo
     EXPECT_FALSE(page.box.isOpen());
     EXPECT_EQ(page.current.uiScale, 100);
     EXPECT_EQ(hoodPage.current.uiScale, 100);
-    EXPECT_EQ(spied("graphicsOptionsAccepted"), 2);
+    EXPECT_EQ(GameTestAccess::uiScalePercent(made), 100);
 }
 
 } // namespace

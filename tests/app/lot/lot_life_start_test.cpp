@@ -1,20 +1,28 @@
 #include "../game/game_fixture.h"
 
 #include "app/live_lot/lot_life.h"
+#include "app/lot/lot_effects.h"
 #include "app/lot_light/light_lot.h"
 #include "app/lot_light/lot_daylight.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
 #include "content/lot/lot_reader.h"
+#include "scene/effects/effect_player.h"
+#include "scene/effects/particle_emitter.h"
+#include "sim/core/effect_command.h"
 #include "sim/core/sim_globals.h"
+#include "sim/core/world.h"
 #include "support/fake_lot_task_services.h"
+#include "support/glow_effects.h"
 #include "support/live_lot_fixture.h"
 #include "support/lot_ui_scripts.h"
+#include "support/program_output.h"
 #include "support/stub_renderer.h"
 #include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <string>
 #include <vector>
@@ -315,6 +323,10 @@ TEST_F(LifeStartTest, theGamePageShowsTheSimulationsFreeWill) {
 TEST_F(LifeStartTest, aLongFrameGivesTheLiveLotATenthOfASecondAndAPausedLotKeepsItsRunningTime) {
     options.unpaused = true;
     show();
+    // Effects that play on the frames' clock, to see the tenth of a second they get.
+    GameTestAccess::lotEffects(*game) = makePart<LotEffects>(install.install());
+    GameTestAccess::lotEffects(*game)->files.merged = wrn::test::glowEffects({"glow"}, "none", true);
+    GameTestAccess::lotEffects(*game)->files.read = true;
     GameTestAccess::lotUi(*game)->designDialog.window = 0; // stays in live mode, running
     simulation.set_value(loaded(0, 0));
     start();
@@ -354,10 +366,31 @@ TEST_F(LifeStartTest, aLongFrameGivesTheLiveLotATenthOfASecondAndAPausedLotKeeps
     EXPECT_NEAR(renderer.time, GameTestAccess::lotRunningTime(*game), 1e-6);
     EXPECT_NEAR(daylight.fade, 0.1, 1e-9) << "2 s of a 20 s fade";
 
+    wrn::sim::EffectCommand glow;
+    glow.name = "glow";
+    glow.object = 1;
+    while (!life().simulation->world().find(glow.object))
+        ++glow.object;
+    GameTestAccess::doEffectCommand(*game, glow);
+    const auto oldestGlow = [&] {
+        float oldest = -1;
+        GameTestAccess::lotEffects(*game)->player->forEachParticleSystem([&](const wrn::effects::ParticleBlock&,
+                                                                             const wrn::scene::ParticleEmitter& emitter,
+                                                                             const wrn::scene::EmitterPlace&) {
+            for (const auto& particle : emitter.particles)
+                oldest = std::max(oldest, particle.age);
+        });
+        return oldest;
+    };
+    frameOf2s();
+    const float glowAge = oldestGlow();
+    ASSERT_GE(glowAge, 0);
+
     life().setPaused(true);
     const auto [pausedTicks, pausedGrown] = frameOf2s();
     EXPECT_EQ(pausedTicks, 0);
     EXPECT_EQ(pausedGrown, 0);
+    EXPECT_NEAR(oldestGlow() - glowAge, 0.1f, 1e-5f) << "the effects get the frame's tenth of a second";
 }
 
 // Each lot frame hands the world's notifications to the lot UI's stack, which takes one in; closing its bubble
