@@ -3,6 +3,7 @@
 #include "formats/code/str.h"
 #include "formats/nhood/fami.h"
 #include "formats/nhood/nhood_lot.h"
+#include "formats/nhood/nhood_objects.h"
 #include "formats/nhood/nhood_terrain.h"
 #include "formats/nhood/nhoodid.h"
 #include "formats/nhood/sdsc.h"
@@ -915,6 +916,9 @@ void SampleInstall::writeNeighborhood() const {
     forSale.y = kForSaleCell[1];
     forSale.lotNumber = kForSaleLot;
     hood.raw(nhood::kLotDescriptionType, kForSaleLot, nhood::writeLotDescriptionRecord(forSale));
+    nhood::ObjectsRecord objects;
+    objects.decorations.push_back({.position = kFountainPlace, .rotation = {1, 1, 1, 1}, .guid = kFountainGuid});
+    hood.raw(nhood::kObjectsType, 0, nhood::writeObjectsRecord(objects));
     fs::create_directories(neighborhoodFolder());
     hood.write(neighborhoodPackage());
     writeSampleFamilyPictures(neighborhoodFolder());

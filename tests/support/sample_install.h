@@ -41,6 +41,12 @@ inline constexpr std::uint32_t kForSaleSide = 10;
 inline constexpr std::array<std::uint32_t, 2> kHoodCells{40, 24};
 inline constexpr std::array<std::uint32_t, 2> kLotCell{4, 4};
 inline constexpr std::array<std::uint32_t, 2> kForSaleCell{26, 6};
+// A fountain in the neighborhood's middle, its slot playing a bright sparkle; the fountain's model is no more than
+// its slot, so only the sparkle shows.
+inline constexpr std::uint32_t kFountainGuid = 0x5A3F0F01;
+inline constexpr const char* kFountainModel = "samplefountain";
+inline constexpr const char* kSparkleEffect = "samplesparkle";
+inline constexpr std::array<float, 3> kFountainPlace{200, 120, 0};
 inline constexpr float kSeaLevel = -5;
 inline constexpr std::int16_t kFirstNeighbor = 21; // Zora n is neighbor kFirstNeighbor + n
 inline constexpr std::int16_t kWage = 25;          // what one shift at the mailbox earns

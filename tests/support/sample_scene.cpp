@@ -1,5 +1,6 @@
 #include "support/sample_scene.h"
 
+#include "content/catalog/nhood_catalog.h"
 #include "formats/lot/array3d.h"
 #include "formats/lot/lot_texture.h"
 #include "formats/lot/wall_layer.h"
@@ -8,9 +9,11 @@
 #include "formats/scene/cobject.h"
 #include "formats/scene/saved_camera.h"
 #include "support/anim_builder.h"
+#include "support/catalog_package.h"
 #include "support/effects_samples.h"
 #include "support/effects_writer.h"
 #include "support/footprint_masks.h"
+#include "support/glow_effects.h"
 #include "support/imposter_package.h"
 #include "support/lot_package_builder.h"
 #include "support/lot_walk_clips.h"
@@ -466,10 +469,15 @@ constexpr const char* kNeighborhoodCamera = "camera Neighborhood sample\n"
                                             "zoom 1 (0 0) (60 45) (0.5 0.5) (3000 3000) (0 0) (0 0)\n"
                                             "setparam maxcameraheight 300\n";
 
-// "fxNeighborhoodBeacon": one meta-particle carrying a glowing picture.
-std::vector<std::uint8_t> beaconEffects() {
+// "fxNeighborhoodBeacon": one meta-particle carrying a glowing picture; the fountain's sparkle, large glows that
+// live long.
+std::vector<std::uint8_t> neighborhoodEffects() {
     effects::File file;
     file.particles.push_back(beaconGlow("samplebeacon", 6));
+    effects::ParticleBlock sparkle = beaconGlow(sample::kSparkleEffect, 24);
+    sparkle.lifeMin = sparkle.lifeMax = 30;
+    sparkle.rateCurve = {{4}};
+    file.particles.push_back(sparkle);
     effects::MetaParticleBlock carrier{};
     carrier.effectName = "samplebeaconglow";
     carrier.curve2 = {{1}};
@@ -481,9 +489,28 @@ std::vector<std::uint8_t> beaconEffects() {
     };
     file.effects.push_back({.flags = 3, .level = 1, .components = {component(effects::kMetaParticleKind)}});
     file.effects.push_back({.flags = 3, .level = 1, .components = {component(effects::kParticleKind)}});
+    effects::Component sparkling = component(effects::kParticleKind);
+    sparkling.block = 1;
+    playedAtEveryDetail(sparkling);
+    file.effects.push_back({.flags = 3, .level = 1, .components = {sparkling}});
     file.names["fxneighborhoodbeacon"] = {0};
     file.names["samplebeaconglow"] = {1};
-    return writeEffectsFile(file, {.names = {{"fxNeighborhoodBeacon", 0}, {"samplebeaconglow", 1}}});
+    file.names[sample::kSparkleEffect] = {2};
+    return writeEffectsFile(
+        file, {.names = {{"fxNeighborhoodBeacon", 0}, {"samplebeaconglow", 1}, {sample::kSparkleEffect, 2}}});
+}
+
+// The fountain's model: a root and, 8 units above it, the slot its effects list names.
+SceneResource fountainModel() {
+    const std::string name = sample::kFountainModel;
+    return {sceneKey(scenetype::kCres, name + "_cres"),
+            rcolResource(
+                {resourceNodeBlock({.resourceName = name, .children = {1}}),
+                 transformBlock({.name = "root", .children = {2}}),
+                 transformBlock({.name = "sparkleslot", .position = {0, 0, 8}}),
+                 dataListBlock({.type = 7,
+                                .name = "EffectsList",
+                                .children = {{.type = 6, .name = "sparkleslot", .text = sample::kSparkleEffect}}})})};
 }
 
 // A flat square of the colour over the lot's whole ground, as the lot's stored imposter.
@@ -508,12 +535,22 @@ void writeNeighborhoodScene(const SampleInstall& sample) {
                  {{{0x856DDBAC, 0, 1, 0}, lightPicture(230)}, {{0x856DDBAC, 0, 2, 0}, lightPicture(90)}});
     writeText(data / "Res/UserData/Cameras/sample.txt", kNeighborhoodCamera);
     writeText(data / "Res/UserData/Cameras/live.txt", kLiveCamera);
-    writePackage(data / "Res/Effects/effects.package", {{{0xEA5118B0, 0, 1, 0}, beaconEffects()}});
+    writePackage(data / "Res/Effects/effects.package", {{{0xEA5118B0, 0, 1, 0}, neighborhoodEffects()}});
+    writeFile(data / "Res/Catalog/CANHObjects/sample.package",
+              catalogPackage({{content::kNeighborhoodObjectEntryType,
+                               1,
+                               {{"guid", std::to_string(sample::kFountainGuid)},
+                                {"modelname", sample::kFountainModel},
+                                {"sort", "effects"}}}}));
     SceneResources textures =
         textureResources({.name = std::string(kHoodGroundTexture) + "_txtr", .flat = flatColour(kHoodGroundColour)});
     for (SceneResource& resource :
          textureResources({.name = "samplebeacon_txtr", .flat = std::array{1.0f, 1.0f, 0.6f, 1.0f}}))
         textures.push_back(std::move(resource));
+    for (SceneResource& resource : textureResources(
+             {.name = std::string(sample::kSparkleEffect) + "_txtr", .flat = std::array{1.0f, 0.95f, 0.3f, 1.0f}}))
+        textures.push_back(std::move(resource));
+    textures.push_back(fountainModel());
     writePackage(data / "Res/3D/sample_neighborhood.package", resourcesOf(std::move(textures)));
     addToPackage(sample.lotPackage(), imposterOf(sample::kLotNumber, float(sample.side()), kLotImposterColour));
     writePackage(sample.forSalePackage(), resourcesOf(imposterOf(sample::kForSaleLot, float(sample::kForSaleSide) * 10,
