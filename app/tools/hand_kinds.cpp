@@ -81,7 +81,7 @@ bool LotLife::handIsFireplace(std::uint32_t object) {
 
 bool LotLife::toolTakes(std::uint32_t object, bool sledgehammer) const {
     const wrn::sim::SimObject* found = lotObject(object);
-    if (!found || wrn::sim::isPerson(*found) || found->x == kOffTiles) return false;
+    if (!found || wrn::sim::isPerson(*found) || found->x == hand::kOffTiles) return false;
     const std::int16_t tool = cell(*found, kToolCell);
     for (const std::int16_t never : kNeverTakenTools)
         if (tool == never) return false;
