@@ -53,6 +53,7 @@ SceneResources zoraPartModel(const SampleZoraPart& part, const std::string& subs
     const RigSpec skeleton = zoraSkeleton();
     const auto joint = static_cast<std::uint16_t>(jointIndex(skeleton, part.joint));
     ModelGroup box = boxGroup(part.low, part.high);
+    box.name = subset; // the shape names its material by the group's subset
     const std::size_t vertices = box.elements[0].floats.size() / 3;
     std::vector<std::uint8_t> slots;
     for (std::size_t v = 0; v < vertices; ++v)

@@ -44,6 +44,13 @@ inline constexpr std::array<std::pair<const char*, const char*>, 4> kToneFaces{
 inline constexpr std::uint32_t kStockGroup = 0x0FFEFEFE;
 inline constexpr std::uint32_t kHairKind = 128;
 inline constexpr std::uint32_t kCosmeticKind = 16;
+// The face's own texture, and an overlay whose material paints the face a colour of its own.
+inline constexpr const char* kFaceSkin = "appearance-face-skin";
+inline constexpr std::array<float, 4> kFaceSkinColour{0.8f, 0.4f, 0.4f, 1};
+inline constexpr std::uint32_t kPaintedOverlay = 0x60;
+inline constexpr const char* kPaintedFamily = "0000000C-0000-0000-0000-000000000000";
+inline constexpr const char* kOverlayPaint = "appearance-overlay-paint";
+inline constexpr std::array<float, 4> kOverlayColour{0, 0, 1, 1};
 inline const std::string kToneOne = "00000001-0000-0000-0000-000000000000";
 inline const std::string kToneTwo = "00000002-0000-0000-0000-000000000000";
 
@@ -76,9 +83,19 @@ inline SceneResources sceneResources() {
                 all.push_back({sceneKey(anim::kResourceType, std::string(pose) + "_anim"), resource.bytes});
     all.push_back(materialResource({.name = std::string(kFaceMaterial) + "_txmt",
                                     .properties = {{"stdMatDiffCoef", "0.8,0.4,0.4,1"},
+                                                   {"stdMatBaseTextureName", kFaceSkin},
+                                                   {"stdMatBaseTextureEnabled", "true"},
                                                    {"cafNumOverlays", "2"},
                                                    {"cafOverlay0", std::string(kWornFamilies[0]) + ",eyebrows"},
-                                                   {"cafOverlay1", kWornFamilies[1]}}}));
+                                                   {"cafOverlay1", kWornFamilies[1]}},
+                                    .textures = {kFaceSkin}}));
+    for (const auto& [texture, colour] : {std::pair{kFaceSkin, kFaceSkinColour}, {kOverlayPaint, kOverlayColour}})
+        for (SceneResource& resource : textureResources({.name = std::string(texture) + "_txtr", .flat = colour}))
+            all.push_back(std::move(resource));
+    all.push_back(materialResource(
+        {.name = std::string(kOverlayPaint) + "_txmt",
+         .properties = {{"stdMatBaseTextureName", kOverlayPaint}, {"stdMatBaseTextureEnabled", "true"}},
+         .textures = {kOverlayPaint}}));
     all.push_back(materialResource({.name = kSkinMaterial}));
     for (const auto& [tone, material] : kToneFaces)
         if (std::string(material) != "broken_txmt") all.push_back(materialResource({.name = material}));
@@ -103,6 +120,12 @@ inline SceneResources skinResources() {
         all.push_back({{scene::catalogtype::kReferences, 0, instance, 0},
                        referenceList({{key.type, key.group, key.instance, key.instanceHigh}})});
     };
+    // The painted overlay's part set names its material by its references.
+    all.push_back(
+        propertyResource({scene::catalogtype::kTextureOverlay, 0, kPaintedOverlay, 0}, {{"materialkeyidx", "0"}}));
+    const dbpf::ResourceKey paint = sceneKey(scenetype::kTxmt, std::string(kOverlayPaint) + "_txmt");
+    all.push_back({{scene::catalogtype::kReferences, 0, kPaintedOverlay, 0},
+                   referenceList({{paint.type, paint.group, paint.instance, paint.instanceHigh}})});
     skinFace(kSkinFace, kSkinMaterial, nullptr);
     for (std::uint32_t n = 0; n < kToneFaces.size(); ++n)
         skinFace(kSkinFace + 1 + n, kToneFaces[n].second, kToneFaces[n].first);

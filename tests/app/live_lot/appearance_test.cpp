@@ -459,7 +459,49 @@ TEST_F(Appearance, theZoraViewsZoraWearsThePickedHairInItsEverydayOutfitOutsideT
     const std::vector<std::string> names = partNames(*faced);
     EXPECT_NE(std::find(names.begin(), names.end(), "view sample-zora-body"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "view sample-zora-hair"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "view appearance-face"), names.end());
     expectCharacterKept("the faced view");
+}
+
+// The face the view's Zora wears is its own texture with the picked overlays laid over it.
+TEST_F(Appearance, theZoraViewsFaceWearsThePickedOverlaysOverItsOwnTexture) {
+    useOverlays({overlay(kPaintedOverlay, 0, 1, kPaintedFamily)});
+    ownFile(1, facedParts(), kAdultFemale);
+    const LotLife::AppearanceHairs facts = life->appearanceHairs(zora(1));
+    // The middle pixel of the picture the view's face is drawn with.
+    const auto faceColour = [&](const wrn::scene::Actor& view) -> std::optional<std::array<std::uint8_t, 3>> {
+        for (const wrn::scene::Actor::Skinned& part : view.skinned) {
+            const wrn::scene::Instance& instance = scene.instances.at(part.instance);
+            if (instance.name != "view appearance-face" || instance.mesh < 0) continue;
+            const wrn::scene::Mesh& mesh = scene.meshes.at(static_cast<std::size_t>(instance.mesh));
+            if (mesh.primitives.empty() || mesh.primitives[0].material < 0) return std::nullopt;
+            const int texture = scene.materials.at(static_cast<std::size_t>(mesh.primitives[0].material)).texture;
+            if (texture < 0) return std::nullopt;
+            const wrn::scene::Image& image = scene.images.at(static_cast<std::size_t>(texture));
+            const std::size_t at = (std::size_t{image.height / 2} * image.width + image.width / 2) * 4;
+            return std::array<std::uint8_t, 3>{image.pixels.at(at), image.pixels.at(at + 1), image.pixels.at(at + 2)};
+        }
+        return std::nullopt;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> overlays;
+        std::array<std::uint8_t, 3> colour;
+    };
+    const std::vector<Case> cases{
+        {"no overlay picked", {}, {204, 102, 102}},
+        {"the painted overlay", {kPaintedFamily}, {0, 0, 255}},
+        {"an overlay the catalog lacks", {"0000000D-0000-0000-0000-000000000000"}, {204, 102, 102}}};
+    for (const Case& c : cases) {
+        const std::optional<wrn::scene::Actor> view = life->addZoraViewZora(scene, facts, {}, c.overlays, kToneOne);
+        ASSERT_TRUE(view) << c.name;
+        const std::optional<std::array<std::uint8_t, 3>> colour = faceColour(*view);
+        ASSERT_TRUE(colour) << c.name << ": the face is drawn with a picture";
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR((*colour)[k], c.colour[k], 2) << c.name << ", channel " << k;
+        life->removePictureZora(scene, *view);
+    }
+    expectCharacterKept("the faces");
 }
 
 TEST_F(Appearance, previewLooksSayTheirProblemsOnceWithTheirPrefixes) {
