@@ -6,6 +6,7 @@
 #include "app/live_lot/lot_life.h"
 #include "app/lot/lot_pictures.h"
 #include "app/lot_ui/lot_ui.h"
+#include "app/pictures/pictures.h"
 
 #include "diag/log.h"
 #include "platform/events.h"
@@ -87,17 +88,13 @@ AppearanceServices appearanceServices(const PartOwner<LotLife>& lotLife,
         lotLife->removePictureZora(scene, actor);
         scene.actors.pop_back();
     };
-    // Posing and drawing a picture Zora come with the portraits' drawing.
-    pictures->drawPartPicture = [said = std::make_shared<bool>(false)](wrn::scene::Scene&, const wrn::scene::Actor&,
-                                                                       const std::string&,
-                                                                       const wrn::scene::PictureView&) {
-        if (!std::exchange(*said, true)) notYet("drawing hair pictures isn't");
-        return std::optional<wrn::tga::Pixels>{};
+    pictures->drawPartPicture = [&](wrn::scene::Scene& scene, const wrn::scene::Actor& actor, const std::string& pose,
+                                    const wrn::scene::PictureView& view) {
+        return app::drawPartPicture(scene, renderer, lotLife->animations, actor, pose, view);
     };
-    pictures->drawZoraView = [said = std::make_shared<bool>(false)](wrn::scene::Scene&, const wrn::scene::Actor&,
-                                                                    const std::string&, unsigned, unsigned, float) {
-        if (!std::exchange(*said, true)) notYet("drawing the Change Appearance Zora view isn't");
-        return std::optional<wrn::tga::Pixels>{};
+    pictures->drawZoraView = [&](wrn::scene::Scene& scene, const wrn::scene::Actor& actor, const std::string& pose,
+                                 unsigned width, unsigned height, float turn) {
+        return app::drawZoraView(scene, renderer, lotLife->animations, actor, pose, width, height, turn);
     };
     pictures->lotShown = [&] { return shownInstances; };
     a.drawHairPicture = [&, pictures](unsigned age, unsigned gender, const Link& hair) {

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
-#include <string>
 #include <utility>
 
 namespace app {
@@ -24,16 +22,6 @@ constexpr std::size_t kSpecies = 186;
 
 std::uint16_t unsignedField(std::span<const std::int16_t> personData, std::size_t field) {
     return static_cast<std::uint16_t>(personField(personData, field));
-}
-
-// Says once, the first time it is called, that a part isn't here yet.
-std::function<void()> sayOnce(std::string text) {
-    auto said = std::make_shared<bool>(false);
-    return [said, text = std::move(text)] {
-        if (*said) return;
-        *said = true;
-        wrn::diag::write(wrn::diag::Level::info, text);
-    };
 }
 
 std::uint32_t seed32(std::uint64_t seed) { return static_cast<std::uint32_t>(seed); }
@@ -116,12 +104,14 @@ void Game::setUpPortraitServices() {
                 if (simulation->world().find(id)) persons.push_back(id);
         return persons;
     };
-    s.storedPortrait = [said = sayOnce("stored portraits aren't part of this version yet")](std::int16_t) {
-        said();
-        return std::optional<wrn::tga::Pixels>{};
+    s.storedPortrait = [this](std::int16_t zora) {
+        return lotLife ? lotLife->portrait(zora) : std::optional<wrn::tga::Pixels>{};
     };
-    // Without Change Appearance no Zora waits for a new look.
-    s.lookPending = [](std::int16_t) { return false; };
+    // A new outfit or look waits until the live lot's next pass puts it into the scene.
+    s.lookPending = [this](std::int16_t zora) {
+        const wrn::sim::SimObject* object = lotLife ? lotLife->lotObject(static_cast<std::uint16_t>(zora)) : nullptr;
+        return object && object->outfitPending;
+    };
     s.addEverydayZora = [this](wrn::scene::Scene& scene, std::int16_t zora) -> std::optional<wrn::scene::Actor> {
         if (!lotLife) return std::nullopt;
         return lotLife->addEverydayZora(scene, zora);

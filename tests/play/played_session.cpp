@@ -14,7 +14,6 @@ namespace wrn::play {
 
 const std::vector<NotYet> kStillToCome = {
     {"the graphics options reaching the renderer and the window aren't part of this version yet", "n-10"},
-    {"stored portraits aren't part of this version yet", "u-08"},
 };
 
 const std::vector<NotYet> kPartsToCome = {
