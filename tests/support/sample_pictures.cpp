@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <tuple>
 
 namespace wrn::test {
 namespace {
@@ -28,6 +29,7 @@ constexpr int kDragSide = 32;
 constexpr std::uint32_t kFamilyPictureType = 0x8C3CE95A;
 constexpr std::uint32_t kFamilyPictureGroup = 0xFFFFFFFF;
 constexpr std::uint32_t kFamilyPictureSide = 512;
+constexpr std::uint32_t kStageLightType = 0xC9C81B9B;
 
 } // namespace
 
@@ -67,9 +69,22 @@ SceneResources sampleFamilyPictureStage() {
         const float x = (static_cast<float>(slot) - 5) * 0.6f;
         marks.push_back(transformBlock({.name = fmt::format("zoramark_{:02}", slot), .position = {x, 0, 0}}));
     }
+    // Lit as a portrait: a soft fill and a key light from the cameras' side, above.
+    SceneResources resources;
+    std::vector<LinkSpec> links;
+    for (const auto& [name, kind, turn, level] :
+         {std::tuple{"stage_fill", "cAmbientLight", std::array<float, 4>{0, 0, 0, 1}, 0.6f},
+          {"stage_key", "cDirectionalLight", std::array<float, 4>{-0.5f, 0, 0, 0.8660254f}, 0.8f}}) {
+        children.push_back(static_cast<std::uint32_t>(marks.size() + 1));
+        marks.push_back(lightRefBlock({.transform = {.name = name, .rotation = turn}}, 0, 0));
+        const dbpf::ResourceKey key = sceneKey(kStageLightType, std::string(name) + "_lght");
+        links.push_back({key.type, key.group, key.instance, key.instanceHigh});
+        resources.push_back(
+            {key, rcolResource({{0, lightBlock({.kind = kind, .name = name, .values = {level, 0, 1, 1, 1}})}})});
+    }
     std::vector<BlockSpec> rig{resourceNodeBlock({.resourceName = kRig, .nodeName = "root", .children = children})};
     rig.insert(rig.end(), marks.begin(), marks.end());
-    SceneResources resources{{sceneKey(scenetype::kCres, kRig), rcolResource(rig)}};
+    resources.push_back({sceneKey(scenetype::kCres, kRig), rcolResource(rig, links)});
     // Turned half about z, the camera's own +y looks along -y at the row.
     for (const char letter : std::string_view("ABCDEF")) {
         const std::string name =

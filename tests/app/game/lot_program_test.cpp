@@ -8,10 +8,13 @@
 #include "app/catalog/catalog_grid.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/panels/live_panel.h"
+#include "app/pictures/family_picture.h"
 
 #include "content/lot/lot_reader.h"
 #include "content/settings/user_props.h"
 #include "content/ui/ui_data.h"
+#include "formats/package/dbpf_package.h"
+#include "formats/picture/picture.h"
 #include "sim/core/lot_simulation.h"
 #include "sim/core/sim_globals.h"
 #include "sim/core/sim_object.h"
@@ -22,6 +25,7 @@
 #include "support/sample_build_catalog.h"
 #include "support/sample_install.h"
 #include "support/sample_lot_scene.h"
+#include "support/sample_pictures.h"
 #include "support/sample_scene.h"
 #include "support/sample_ui.h"
 #include "support/stb_pictures.h"
@@ -156,6 +160,60 @@ TEST_F(MenuGameProgram, savesThePlayedLotSoThatTheNextRunLoadsIt) {
     EXPECT_TRUE(fs::exists(temp / "t.png"));
 }
 
+// The family pictures a save's neighborhood package holds, by key, read as a player's next run reads them.
+std::map<std::uint64_t, std::vector<std::uint8_t>> familyPictures(const fs::path& package) {
+    std::map<std::uint64_t, std::vector<std::uint8_t>> pictures;
+    wrn::dbpf::Package read(package);
+    for (const wrn::dbpf::IndexEntry& entry : read.entries)
+        if (entry.key.type != wrn::dbpf::kCompressionDirectoryType)
+            pictures[std::uint64_t{entry.key.type} << 32 | entry.key.instance] = read.read(entry);
+    return pictures;
+}
+
+// Saving the played lot puts the household's family picture into the neighborhood's family-pictures package beside
+// the other family's, lit on its stage; a second save replaces it rather than adding another.
+TEST_F(MenuGameProgram, savingTheLotPutsTheHouseholdsFamilyPictureBesideTheOtherFamilysAndASecondSaveReplacesIt) {
+    const fs::path userFolder = temp / "sample" / "Save";
+    const fs::path package = wrn::test::sampleFamilyPictures(userFolder / "Neighborhoods" / "N001");
+    const auto before = familyPictures(package);
+    ASSERT_EQ(before.size(), 1u);
+    const std::uint64_t other = std::uint64_t{kFamilyPictureType} << 32 | wrn::test::kOtherFamily;
+    const std::uint64_t household = std::uint64_t{kFamilyPictureType} << 32 | wrn::test::sample::kFamily;
+    ASSERT_TRUE(before.contains(other));
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        const wrn::test::ProgramOutput saved = wrn::test::runCaptured(
+            WRN_PROGRAM,
+            {install().string(), "--menu", "--user", userFolder.string(), "--play", "0", "--lot", "1", "--seed", "1",
+             "--no-audio", "--save-lot", "--shot", (temp / (std::string(run) + ".png")).string()},
+            temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+        ASSERT_EQ(saved.exitCode, 0) << saved.err;
+        EXPECT_TRUE(hasLineWith(saved.out, "info: saved the lot: ", " faces")) << saved.out;
+        EXPECT_EQ(saved.err.find("family picture"), std::string::npos) << saved.err;
+        const auto after = familyPictures(package);
+        ASSERT_EQ(after.size(), 2u) << "one picture of the household, whatever the number of saves";
+        EXPECT_EQ(after.at(other), before.at(other)) << "the other family's picture is left as it was";
+        ASSERT_TRUE(after.contains(household));
+        const std::optional<wrn::tga::Pixels> picture = wrn::image::decode(after.at(household), 4096);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->width, kFamilyPictureSide);
+        EXPECT_EQ(picture->height, kFamilyPictureSide);
+        // The household stands lit on the stage: where the picture is opaque its colour isn't black.
+        std::size_t opaque = 0;
+        std::size_t lit = 0;
+        for (std::size_t at = 0; at + 3 < picture->rgba.size(); at += 4) {
+            if (picture->rgba[at + 3] < 200) continue;
+            ++opaque;
+            lit += picture->rgba[at] + picture->rgba[at + 1] + picture->rgba[at + 2] > 60 ? 1 : 0;
+        }
+        EXPECT_GT(opaque, 1000u) << "the household is in the picture";
+        EXPECT_GT(lit * 2, opaque) << lit << " of " << opaque << " opaque pixels lit";
+        const fs::path kept = temp / "family_picture.png";
+        wrn::test::writeFile(kept, wrn::test::stbPng(*picture));
+        keepForAPerson(kept, "saved_family_picture.png");
+    }
+}
+
 // Where the line with that text stands in the output; npos when none has it.
 std::size_t lineAt(const std::string& out, const std::string& text) {
     const std::size_t at = out.find(text);
@@ -191,6 +249,26 @@ int skewerRings(const wrn::tga::Pixels& picture) {
     return rings;
 }
 
+// How many portraits the skewer's column shows: runs of rows across the column holding the sample face's pale
+// colour, which neither the column, its mood rings nor the tracked marker have.
+int skewerPortraits(const wrn::tga::Pixels& picture) {
+    namespace lot_ui = wrn::test::lot_ui;
+    const std::uint32_t panelTop = picture.height - static_cast<std::uint32_t>(lot_ui::kControl.height);
+    int portraits = 0;
+    bool inPortrait = false;
+    for (std::uint32_t y = panelTop - 6 * lot_ui::kThumbSide; y < panelTop; ++y) {
+        int face = 0;
+        for (std::uint32_t x = lot_ui::kSkewerAnchorX; x < lot_ui::kSkewerAnchorX + lot_ui::kThumbSide; ++x) {
+            const std::uint8_t* p = &picture.rgba[(std::size_t{y} * picture.width + x) * 4];
+            face += p[0] > 180 && p[1] > 150 && p[2] > 100 ? 1 : 0;
+        }
+        const bool row = face >= 3;
+        portraits += row && !inPortrait ? 1 : 0;
+        inPortrait = row;
+    }
+    return portraits;
+}
+
 // A picture run on the lot: the lot is shown and comes to life, and the household's portraits are drawn before the
 // picture. No Zora of the sample's household is selected, so the lot opens paused in buy mode even with
 // "--unpaused"; the live button takes it back to live mode, where it runs, and three seconds later the household
@@ -224,6 +302,10 @@ TEST_F(MenuGameProgram, thePlayedLotOpensPausedInBuyModeAndRunsOnceLiveModeIsCli
     // The household's column stands on the control panel in live mode only, one ring a member.
     EXPECT_EQ(skewerRings(*before), 0) << "buy mode hides the column";
     EXPECT_EQ(skewerRings(*after), 3) << "the sample's household of three";
+    // Each ring holds the member's portrait, drawn from the lot's Zora.
+    EXPECT_EQ(skewerPortraits(*before), 0);
+    EXPECT_EQ(skewerPortraits(*after), 3);
+    keepForAPerson(moved, "skewer_portraits.png");
 }
 
 // The walls-down button through the lot UI, as a player clicks it: the control panel's wall-mode button opens the

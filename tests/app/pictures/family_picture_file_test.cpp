@@ -302,7 +302,7 @@ TEST_F(FamilyPictureTest, theSampleNeighborhoodTakesTheHouseholdsPictureBesideTh
     EXPECT_EQ(after[1].first, familyPictureKey(kFamily));
 }
 
-TEST_F(FamilyPictureTest, theSampleStageStandsNineMarksInARowBeforeEachCamera) {
+TEST_F(FamilyPictureTest, theSampleStageStandsNineMarksInARowLitBeforeEachCamera) {
     for (const char* letter : {"A", "F"}) {
         const std::optional<wrn::scene::FamilyPictureStage> sample = wrn::scene::familyPictureStage(h.assets, letter);
         ASSERT_TRUE(sample) << letter;
@@ -311,6 +311,8 @@ TEST_F(FamilyPictureTest, theSampleStageStandsNineMarksInARowBeforeEachCamera) {
         EXPECT_NEAR(sample->marks.at(9).m[3], 2.4f, 1e-5f);
         EXPECT_NEAR(sample->camera.eye[1], 7, 1e-5f);
         EXPECT_NEAR(sample->camera.target[1], 6, 1e-4f);
+        EXPECT_NEAR(sample->lighting.ambient[0], 0.6f, 1e-5f) << "its fill light";
+        EXPECT_EQ(sample->lighting.lights.size(), 1u) << "its key light";
     }
     EXPECT_FALSE(wrn::scene::familyPictureStage(h.assets, "G"));
 }
