@@ -211,6 +211,7 @@ struct GameTestAccess {
     static auto drawnZoraJoints(const Game& game, std::int16_t zora) { return game.drawnZoraJoints(zora); }
     static bool takePicture(Game& game) { return game.takePicture(); }
     static void clickPanels(Game& game) { game.clickPanels(); }
+    static void finalLotSteps(Game& game) { game.finalLotSteps(); }
     static void leftClickPanel(Game& game, int x, int y) { game.leftClickPanel(x, y); }
     static std::int32_t& changeAppearanceWindow(Game& game) { return game.changeAppearanceWindow; }
     // The lot's keys and actions, the camera's Zora and the camera drags.

@@ -230,5 +230,27 @@ TEST_F(ScriptedLotTest, hoverEntriesMoveTheUiMouseASecondEarlyAndRightClicksOffA
     EXPECT_EQ(spy.calls, std::vector<std::string>{});
 }
 
+// With a timed run the hover entries are given again just before the picture, a second early so that their tips
+// show, and so is a click on an open Change Appearance; a run that isn't timed repeats nothing.
+TEST_F(ScriptedLotTest, aTimedRunGivesTheHoverAndChangeAppearanceEntriesAgainJustBeforeThePicture) {
+    options.uiClicks = {{150, 125, 2}, {150, 125, 0}};
+    for (const double run : {0.0, 2.0}) {
+        game.reset();
+        options.runSeconds = run;
+        Game& made = onLot();
+        GameTestAccess::changeAppearanceWindow(made) = 1;
+        wrn::ui::Screen& screen = GameTestAccess::screen(made);
+        screen.mouse(700, 700, false, 0); // the mouse has gone elsewhere since the clicks
+        const int button = screen.find(panel, 0x42);
+        ASSERT_GE(button, 0);
+        ASSERT_EQ(screen.windows.at(static_cast<std::size_t>(button)).state, 0);
+        spy.calls.clear();
+        GameTestAccess::finalLotSteps(made);
+        const bool timed = run > 0;
+        EXPECT_EQ(screen.windows.at(static_cast<std::size_t>(button)).state, timed ? 1 : 0) << run;
+        EXPECT_EQ(spy.calls, timed ? std::vector<std::string>{"changeAppearance"} : std::vector<std::string>{}) << run;
+    }
+}
+
 } // namespace
 } // namespace app::gametest
