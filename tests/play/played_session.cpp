@@ -17,8 +17,6 @@ const std::vector<NotYet> kStillToCome = {
 };
 
 const std::vector<NotYet> kPartsToCome = {
-    {"neighborhood effects", "n-10"},
-    {"lot effects", "n-10"},
     {"imposter baker", "n-11"},
     {"build tools", "t-05, t-08"},
 };
