@@ -57,6 +57,7 @@ void Game::startLotLife() {
         buyHand->floorsToggle = [this](unsigned id, bool redo) { toggleFloors(id, redo); };
         buyHand->wallsToggle = [this](unsigned id, bool redo) { toggleBuiltWalls(id, redo); };
         buyHand->paintToggle = [this](unsigned id, bool redo) { togglePaint(id, redo); };
+        buyHand->terrainToggle = [this](unsigned id, bool redo) { toggleLevelled(id, redo); };
     }
     lotUi->gameOptions.freeWill = std::as_const(*lotLife).globals()[wrn::sim::global::kFreeWill] != 0;
     lotUi->gameOptions.showFreeWill();

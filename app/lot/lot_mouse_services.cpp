@@ -181,6 +181,8 @@ void Game::wireLotMouse() {
         if (tool == LotUi::walls) return wallButton(pressed);
         if (tool == LotUi::floors) return floorButton(pressed);
         if (tool == LotUi::wallPaint) return paintButton(pressed);
+        if (tool == LotUi::levelling) return levelButton(pressed);
+        if (tool == LotUi::sculpting) return sculptButton(pressed);
         notYet("the build tools aren't");
     };
     s.fenceAt = [this](const LotMouseServices::Hit& hit, const LotMouseServices::Point3& point) {

@@ -35,6 +35,13 @@ void Game::showLot(LotBuilt shown) {
     laidFloors.clear();
     columnList.clear();
     twistedList.clear();
+    // So do the terrain tools' state and strokes; the brushes' pictures stay read.
+    if (sculptTool.loopSound && sound) sound->stop(*sculptTool.loopSound);
+    levelTool = {};
+    terrainHistory.clear();
+    SculptToolState sculptKept = std::exchange(sculptTool, {});
+    sculptTool.profiles = std::move(sculptKept.profiles);
+    sculptTool.clock = std::move(sculptKept.clock);
     stopLotEffects(); // the neighborhood's particles don't come onto the lot
     makeLotDaylight(shown);
     keepSurroundings(shown);

@@ -292,6 +292,13 @@ struct GameTestAccess {
     static auto& laidFloors(Game& game) { return game.laidFloors; }
     static auto& columnList(Game& game) { return game.columnList; }
     static auto& twistedList(Game& game) { return game.twistedList; }
+    // The terrain tools.
+    static auto& levelTool(Game& game) { return game.levelTool; }
+    static auto& sculptTool(Game& game) { return game.sculptTool; }
+    static auto& terrainHistory(Game& game) { return game.terrainHistory; }
+    static int levelCost(Game& game, const Game::PlatformCorner& a, const Game::PlatformCorner& b) {
+        return game.levelCost(a, b);
+    }
     static void stopFloorTool(Game& game) { game.stopFloorTool(); }
     static void smashFloor(Game& game, int level, const std::array<float, 2>& point) { game.smashFloor(level, point); }
     static Game::ColumnTiles liveColumns(Game& game) { return game.liveColumns(); }
