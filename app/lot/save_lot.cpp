@@ -220,6 +220,8 @@ std::string Game::saveLot() {
     sources.lotNumber = playedLotNumber;
     sources.lock = options.saveFolderLock;
     sources.settleHand = [this] { seams.settleHand(false, false); };
+    sources.buildModel = lotRecord.get();
+    sources.buildChanged = buildRecordsChanged;
     if (lotShown) {
         std::optional<LoadedCamera> loaded;
         if (viewToRestore) loaded = LoadedCamera{*viewToRestore, restoreFocus, restoreYaw};
@@ -234,6 +236,7 @@ std::string Game::saveLot() {
     };
     sources.clearUnsavedMarks = [this] {
         lotUnsaved = false;
+        buildRecordsChanged = false;
         if (buyHand) buyHand->changed = false;
     };
     return saveLotFrom(sources);

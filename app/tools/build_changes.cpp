@@ -87,6 +87,7 @@ void Game::groundChanged() {
 
 void Game::lotShapeChanged() {
     if (!lotRecord) return;
+    buildRecordsChanged = true;
     const wrn::diag::Timer timer("walls: simulation takes the lot again");
     starting(buildStepStarts, "lot heights");
     wrn::scene::setLotHeights(lotScene, *lotRecord);
