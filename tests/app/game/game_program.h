@@ -1,6 +1,7 @@
 #pragma once
 
 // The game program run as a player runs it, on the sample writer's install: its pictures and its output.
+#include "app/catalog/build_panel.h"
 #include "app/catalog/buy_panel.h"
 #include "app/catalog/catalog_grid.h"
 #include "app/lot_ui/lot_ui.h"
@@ -28,6 +29,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -156,6 +158,66 @@ inline std::vector<std::string> buyALampClicks(const fs::path& install) {
     for (const auto& [seconds, kind] : {std::pair{"1", "1"}, {"2", "0"}, {"2.2", "2"}})
         clicks.insert(clicks.end(), {"--mouse-at", seconds, kind, std::to_string(kEastRoomFloor[0]),
                                      std::to_string(kEastRoomFloor[1])});
+    return clicks;
+}
+
+// A drag of a build tool as a run's arguments: the pointer moves to the start (kind 1), presses (0), moves to the
+// end and releases there (2), each in a frame of its own.
+inline std::vector<std::string> dragClicks(std::array<int, 2> from, std::array<int, 2> to) {
+    const auto at = [](std::array<int, 2> point) {
+        return std::array<std::string, 2>{std::to_string(point[0]), std::to_string(point[1])};
+    };
+    std::vector<std::string> clicks;
+    for (const auto& [seconds, kind, point] : {std::tuple{"1", "1", at(from)}, std::tuple{"1.5", "0", at(from)},
+                                               std::tuple{"2", "1", at(to)}, std::tuple{"2.5", "2", at(to)}})
+        clicks.insert(clicks.end(), {"--mouse-at", seconds, kind, point[0], point[1]});
+    return clicks;
+}
+
+// Build, the floors' category and all floors as a new player clicks them (the list's first covering, the sample
+// tile, is chosen as it opens), then a drag between two window points over the lot. Empty when a button can't be
+// clicked.
+inline std::vector<std::string> floorDragClicks(const fs::path& install, std::array<int, 2> from,
+                                                std::array<int, 2> to) {
+    constexpr std::uint32_t kFloorsCategory = 0xA400;
+    constexpr std::size_t kFloorsPanel = 3;
+    constexpr std::uint32_t kAllFloors = 0xB4A0;
+    LotScreens lot(install);
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
+    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
+    ui.setMode(LotUi::build);
+    BuildPanel& panel = ui.buildModePanel;
+    const int category = screen.find(panel.categoryFrame, kFloorsCategory);
+    const auto floors = clickablePoint(screen, category);
+    if (!build || !floors || ui.clicked(category) != LotUi::Action::none) return {};
+    const auto all = clickablePoint(screen, screen.find(panel.subPanels.at(kFloorsPanel), kAllFloors));
+    if (!all) return {};
+    std::vector<std::string> clicks;
+    for (const auto& [x, y] : {*build, *floors, *all})
+        clicks.insert(clicks.end(), {"--ui-click", x, y});
+    const std::vector<std::string> drag = dragClicks(from, to);
+    clicks.insert(clicks.end(), drag.begin(), drag.end());
+    return clicks;
+}
+
+// Build and the walls' category as a new player clicks them (the wall tool list's first tool, the sample wall, is
+// chosen as it opens), then a drag between two window points over the lot. Empty when a button can't be clicked.
+inline std::vector<std::string> wallDragClicks(const fs::path& install, std::array<int, 2> from,
+                                               std::array<int, 2> to) {
+    constexpr std::uint32_t kWallsCategory = 0xA100;
+    LotScreens lot(install);
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
+    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
+    ui.setMode(LotUi::build);
+    const auto walls = clickablePoint(screen, screen.find(ui.buildModePanel.categoryFrame, kWallsCategory));
+    if (!build || !walls) return {};
+    std::vector<std::string> clicks;
+    for (const auto& [x, y] : {*build, *walls})
+        clicks.insert(clicks.end(), {"--ui-click", x, y});
+    const std::vector<std::string> drag = dragClicks(from, to);
+    clicks.insert(clicks.end(), drag.begin(), drag.end());
     return clicks;
 }
 
