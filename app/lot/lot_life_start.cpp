@@ -58,6 +58,7 @@ void Game::startLotLife() {
         buyHand->wallsToggle = [this](unsigned id, bool redo) { toggleBuiltWalls(id, redo); };
         buyHand->paintToggle = [this](unsigned id, bool redo) { togglePaint(id, redo); };
         buyHand->terrainToggle = [this](unsigned id, bool redo) { toggleLevelled(id, redo); };
+        buyHand->stairsToggle = [this](unsigned id, bool redo) { toggleStairs(id, redo); };
     }
     lotUi->gameOptions.freeWill = std::as_const(*lotLife).globals()[wrn::sim::global::kFreeWill] != 0;
     lotUi->gameOptions.showFreeWill();

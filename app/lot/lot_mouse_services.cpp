@@ -6,6 +6,7 @@
 #include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
 #include "content/catalog/covering_catalog.h"
+#include "sim/core/sim_object.h"
 
 #include "diag/log.h"
 
@@ -59,7 +60,7 @@ LotMouseServices laterLotMouseServices() {
         notYet("the ground's pie menu isn't");
         return GroundMenu{};
     };
-    // Nothing builds staircases or arms the sledgehammer yet.
+    // Without a live lot there are no staircases, and nothing arms the sledgehammer yet.
     s.staircasePart = [](std::uint32_t) { return false; };
     s.smashArmed = [] { return false; };
     s.pick = [](const Point3&, const Point3&) { return std::optional<Hit>{}; };
@@ -176,14 +177,21 @@ void Game::wireLotMouse() {
         if (found != listed.end()) lotUi->eyedropCovering(*found);
     };
     s.dragTurnHand = [this](float x, float y) { dragTurnHand(x, y); };
-    // The wall, floor and paint tools take their own presses; the other build tools come with their own parts.
+    // The wall, floor, paint and stairs tools take their own presses; the other build tools come with their own
+    // parts.
     s.toolButton = [this](int tool, bool pressed) {
         if (tool == LotUi::walls) return wallButton(pressed);
         if (tool == LotUi::floors) return floorButton(pressed);
         if (tool == LotUi::wallPaint) return paintButton(pressed);
+        if (tool == LotUi::stairs) return stairsButton(pressed);
         if (tool == LotUi::levelling) return levelButton(pressed);
         if (tool == LotUi::sculpting) return sculptButton(pressed);
         notYet("the build tools aren't");
+    };
+    // A piece of a built staircase is something built, as walls and floors are.
+    s.staircasePart = [this](std::uint32_t object) {
+        const wrn::sim::SimObject* piece = lotLife ? lotLife->lotObject(object) : nullptr;
+        return piece && piece->elevationIndex >= 0;
     };
     s.fenceAt = [this](const LotMouseServices::Hit& hit, const LotMouseServices::Point3& point) {
         const auto fence = fenceAt(hit, point);

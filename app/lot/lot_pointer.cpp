@@ -302,6 +302,7 @@ void PointerSteps::updateBuildTools() {
     g.updateWallTool(g.shownInstances, rayOf(LotUi::walls));
     g.updateFloorTool(g.shownInstances, rayOf(LotUi::floors));
     g.updatePaintTool(rayOf(LotUi::wallPaint));
+    g.updateStairsTool(rayOf(LotUi::stairs));
     g.updateLevelTool(g.shownInstances, rayOf(LotUi::levelling));
     g.updateSculptTool(g.shownInstances, rayOf(LotUi::sculpting));
 }

@@ -209,8 +209,9 @@ std::string saveLotFrom(LotSaveSources& sources) {
     }
 }
 
-// The made and born Zora's files, the changed looks and their picked faces, the drawn morphs, the build tools' kept
-// changes and the buy hand's own mark come with their parts: until then the save counts none.
+// The made and born Zora's files, the changed looks and their picked faces, the drawn morphs and the buy hand's own
+// mark come with their parts: until then the save counts none. The build records are written once a build change
+// asked for it.
 std::string Game::saveLot() {
     LotSaveSources sources;
     sources.lotShown = lotShown;

@@ -35,6 +35,17 @@ void Game::showLot(LotBuilt shown) {
     laidFloors.clear();
     columnList.clear();
     twistedList.clear();
+    // So do the stairs tool's state and kept changes, and whether the build records changed.
+    stairsRay.reset();
+    stairsHover.reset();
+    stairsPress.reset();
+    stairsHeld = false;
+    stairsWaiting = false;
+    stairsTarget.reset();
+    stairsPick.reset();
+    stairsShown = false;
+    builtStairs.clear();
+    buildRecordsChanged = false;
     // So do the terrain tools' state and strokes; the brushes' pictures stay read.
     if (sculptTool.loopSound && sound) sound->stop(*sculptTool.loopSound);
     levelTool = {};

@@ -230,9 +230,7 @@ bool Game::keepDemolished() {
     return true;
 }
 
-// No staircase tool and no platforms in this version: nothing of theirs is there to take away.
-bool Game::deleteStaircase(std::uint32_t, bool) { return false; }
-
+// No platforms in this version: nothing of theirs is there to take away.
 bool Game::smashPlatformSide(const wrn::content::WallSegment&) { return false; }
 
 bool Game::smashPlatform(int, int, int) { return false; }

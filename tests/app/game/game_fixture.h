@@ -291,6 +291,13 @@ struct GameTestAccess {
     static auto& floorTool(Game& game) { return game.floorTool; }
     static auto& laidFloors(Game& game) { return game.laidFloors; }
     static auto& columnList(Game& game) { return game.columnList; }
+    // The stairs tool.
+    static auto& stairsHover(Game& game) { return game.stairsHover; }
+    static auto& stairsPress(Game& game) { return game.stairsPress; }
+    static bool stairsHeld(const Game& game) { return game.stairsHeld; }
+    static auto& stairsTarget(Game& game) { return game.stairsTarget; }
+    static auto& builtStairs(Game& game) { return game.builtStairs; }
+    static bool& buildRecordsChanged(Game& game) { return game.buildRecordsChanged; }
     static auto& twistedList(Game& game) { return game.twistedList; }
     // The terrain tools.
     static auto& levelTool(Game& game) { return game.levelTool; }
