@@ -20,6 +20,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -182,6 +183,26 @@ std::vector<std::pair<wrn::dbpf::ResourceKey, Bytes>> packageEntries(const fs::p
 }
 
 // The household stands on the sample's stage for the picture, drawn here by a renderer that answers a grey one.
+// A build change that moved the ground asks the next save, and only that one, to write the lot's build records.
+TEST_F(GameSaveTest, aBuildChangeThatAskedForItHasTheNextSaveWriteTheBuildRecords) {
+    start();
+    play();
+    GameTestAccess::lotRecord(*game) =
+        std::make_shared<wrn::content::Lot>(wrn::content::loadLot(lot.sample().lotPackage()));
+    const auto save = [this] {
+        std::string text = "not run";
+        const Logged log = logged([&] { text = GameTestAccess::seams(*game).saveLot(); });
+        EXPECT_EQ(text, "") << log.err;
+        return log.out;
+    };
+    EXPECT_NE(save().find(" 0 build records,"), std::string::npos) << "nothing asked for them";
+    GameTestAccess::buildRecordsChanged(*game) = true;
+    const std::string written = save();
+    EXPECT_EQ(written.find(" 0 build records,"), std::string::npos) << written;
+    EXPECT_FALSE(GameTestAccess::buildRecordsChanged(*game));
+    EXPECT_NE(save().find(" 0 build records,"), std::string::npos) << "not again";
+}
+
 TEST_F(GameSaveTest, theSavePutsTheHouseholdsFamilyPictureBesideTheOtherFamilysAndReplacesItTheNextTime) {
     start();
     play();
