@@ -28,11 +28,12 @@ std::int16_t storedPrice(std::int32_t price) {
                                                               std::numeric_limits<std::int16_t>::max()));
 }
 
-// A laid-out piece as the live lot stands it: a storey up in its levels, turned to face down the run.
+// A laid-out piece as the live lot stands it: at its spot in the simulation's order (the layout's is y first), a
+// storey up in its levels, turned to face down the run.
 LotLife::StairPiece standingPiece(const wrn::content::StairPiece& piece) {
     LotLife::StairPiece standing{.guid = piece.guid,
-                                 .x = piece.x,
-                                 .y = piece.y,
+                                 .x = piece.y,
+                                 .y = piece.x,
                                  .level = piece.level + 1,
                                  .facing = static_cast<std::int16_t>(((piece.direction + 4) % 8 + 8) % 8),
                                  .height = piece.height,
@@ -72,13 +73,13 @@ void StairsToolSteps::build(Game& game, const StairPoint& press, const wrn::cont
         trial->changes.toggle(lot);
         if (ok)
             return game.showRefusal(kShortFundsCode,
-                                    life.scenePointAt(press.y, press.x, press.level + 1, game.lotScene));
+                                    life.scenePointAt(press.x, press.y, press.level + 1, game.lotScene));
         if (errors.empty()) {
             game.playUiSound("ui_error");
             return;
         }
         const wrn::content::StairError& first = errors.front();
-        return game.showRefusal(first.reason, life.scenePointAt(first.y, first.x, first.level + 1, game.lotScene));
+        return game.showRefusal(first.reason, life.scenePointAt(first.x, first.y, first.level + 1, game.lotScene));
     }
     life.finishStaircase(pieces, bought);
     life.handPay(charge);

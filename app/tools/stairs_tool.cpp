@@ -5,6 +5,7 @@
 #include "app/tools/buy_hand.h"
 #include "app/tools/floor_rules.h"
 #include "app/tools/stair_world.h"
+#include "app/tools/tool_point.h"
 #include "content/lot/storey_levels.h"
 #include "sim/core/world.h"
 
@@ -125,8 +126,8 @@ void Game::updateStairsTool(const std::optional<std::array<float, 3>>& ray) {
     const std::optional<BuyHand::FloorPoint> floor = BuyHand::floorPoint(
         lotScene, shownInstances, lotMouseState.picker, orbit.camera().eye, *ray, groundStorey, lotRecord.get(), true);
     if (floor) {
-        const auto [first, second] = lotLife->routePoint(floor->position);
-        stairsHover = StairPoint{first, second, floor->level - 1};
+        const auto [y, x] = toolRoutePoint(*lotLife, floor->position);
+        stairsHover = StairPoint{y, x, floor->level - 1};
     }
     // The preview follows a moving cursor once it has waited, and never during a press.
     const std::uint64_t now = platform.ticksNs();

@@ -30,7 +30,7 @@ protected:
     // The ray from the eye to a stair point on its storey's floor.
     std::array<float, 3> rayTo(const StairPoint& point) {
         const std::array<float, 3> eye = GameTestAccess::orbit(*game).camera().eye;
-        const std::array<float, 3> at = life->scenePointAt(point.y, point.x, point.level + 1, scene());
+        const std::array<float, 3> at = life->scenePointAt(point.x, point.y, point.level + 1, scene());
         return {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
     }
     // Frames of the tool every 10 ms with the cursor on the upper edge, moving until `movingMs`, for `totalMs`;
@@ -260,9 +260,14 @@ TEST_F(StairsTool, aReleaseBuildsTheStaircaseAndChargesItsSteps) {
     EXPECT_EQ(liveOf(kPlaceholderGuid).size(), 4u) << "one a tile over the open air";
     for (const std::uint32_t piece : pieces)
         EXPECT_EQ(object(piece)->elevationIndex, 0) << piece;
-    // The top landing stands on the start tile, the lower one just past the bottom, both a storey up in levels.
-    EXPECT_EQ(life->handSpotOf(liveOf(kLandingGuid).front())->level, kStart.level + 1);
-    EXPECT_EQ(life->handSpotOf(liveOf(kLandingGuid).back())->x, kLanding.x + 0.5f);
+    // The top landing stands on the start tile, the lower one on the landing tile, both a storey up in levels and
+    // at their spots in the simulation's order, x first.
+    const LotLife::HandSpot top = *life->handSpotOf(liveOf(kLandingGuid).front());
+    const LotLife::HandSpot foot = *life->handSpotOf(liveOf(kLandingGuid).back());
+    EXPECT_EQ((std::array<float, 2>{top.x, top.y}), (std::array<float, 2>{kStart.y + 0.5f, kStart.x + 0.5f}));
+    EXPECT_EQ(top.level, kStart.level + 1);
+    EXPECT_EQ((std::array<float, 2>{foot.x, foot.y}), (std::array<float, 2>{kLanding.y + 0.5f, kLanding.x + 0.5f}));
+    EXPECT_EQ(foot.level, kLanding.level + 1);
     // The steps are the chain, linked each to the next, and each keeps its price.
     const std::vector<std::uint32_t> steps = liveOf(kStepGuid);
     for (std::size_t at = 0; at < steps.size(); ++at) {
@@ -333,7 +338,7 @@ TEST_F(StairsTool, aLayoutThatFailsLeavesNothingAndSaysWhyAtItsPlace) {
     ASSERT_EQ(fake.refusals.size(), 1u);
     EXPECT_EQ(fake.refusals[0].code, wrn::content::stair_reason::kNoFloorAtStart);
     EXPECT_EQ(shownTip(), "Not enough room.");
-    EXPECT_EQ(GameTestAccess::worldTip(*game).point, life->scenePointAt(5.5f, 10.5f, 2, scene()));
+    EXPECT_EQ(GameTestAccess::worldTip(*game).point, life->scenePointAt(10.5f, 5.5f, 2, scene()));
     EXPECT_EQ(takeSounds(), std::vector<std::string>{"playUi ui_error"});
     EXPECT_TRUE(history().empty());
     EXPECT_TRUE(built().empty());
@@ -354,7 +359,7 @@ TEST_F(StairsTool, aStaircaseTheHouseholdCantPayForIsTakenBackWhole) {
     ASSERT_EQ(fake.refusals.size(), 1u);
     EXPECT_EQ(fake.refusals[0].code, 22) << "short of funds";
     EXPECT_EQ(shownTip(), "Too high.");
-    EXPECT_EQ(GameTestAccess::worldTip(*game).point, life->scenePointAt(upperEdge().y, upperEdge().x, 2, scene()));
+    EXPECT_EQ(GameTestAccess::worldTip(*game).point, life->scenePointAt(upperEdge().x, upperEdge().y, 2, scene()));
     EXPECT_EQ(takeSounds(), std::vector<std::string>{"playUi ui_error"});
     EXPECT_TRUE(history().empty());
     EXPECT_TRUE(built().empty());
