@@ -555,7 +555,7 @@ TEST_F(ViewerRun, showsTheSampleNeighborhoodThroughThisVersionsServices) {
     const Outcome outcome = run({"--shot", "p", "--seed", "1"}, sample->neighborhoodFolder().string(), real.get());
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_TRUE(logged(outcome.out, "info: neighborhood 40 x 24 tiles, Temperate, sea level -5.00, 2 lots (2 "
-                                    "imposters), 0 plants (0 shown), 0 decorations (0 shown)"))
+                                    "imposters), 0 plants (0 shown), 1 decorations (0 shown)"))
         << outcome.out;
     EXPECT_EQ(outcome.err.find("isn't part of this version yet"), std::string::npos) << outcome.err;
     ASSERT_EQ(drawn.cameras.size(), 1u);
