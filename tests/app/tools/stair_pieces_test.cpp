@@ -102,8 +102,11 @@ TEST(AddStairPiece, leavesNothingBehindWhenThePieceCantBeMadeOrMayNotStandThere)
     stairs.lot.world().lockedTileAt = [](int, int, int) -> std::optional<bool> { return true; };
     EXPECT_FALSE(stairs.life().addStairPiece(step()));
     EXPECT_TRUE(stairs.liveOf(kStepGuid).empty());
-    for (const auto& [id, object] : stairs.lot.world().objects)
-        if (sim::guidOf(*object) == kStepGuid) EXPECT_FALSE(object->kept) << "dropped for good, not set aside";
+    for (const auto& [id, object] : stairs.lot.world().objects) {
+        if (sim::guidOf(*object) == kStepGuid) {
+            EXPECT_FALSE(object->kept) << "dropped for good, not set aside";
+        }
+    }
 
     stairs.lot.world().lockedTileAt = nullptr;
     EXPECT_TRUE(stairs.life().addStairPiece(step()));
