@@ -264,10 +264,7 @@ void Game::updateLotEffects(float seconds) {
     player.update(static_cast<float>(std::clamp(now - fx.clock, 0.0, 1.0)), seconds);
     fx.clock = now;
 
-    const wrn::render::FrameView view =
-        wrn::render::FrameView::make(camera, static_cast<unsigned>(windowWidth), static_cast<unsigned>(windowHeight));
-    const wrn::scene::ParticleView particleView{
-        .right = facing.side, .up = facing.up, .forward = facing.forward, .viewProjection = view.viewProj.m};
+    const wrn::scene::ParticleView view = particleView(camera, facing, windowWidth, windowHeight);
     particleVertices.clear();
     particleBatches.clear();
     bool added = false;
@@ -289,7 +286,7 @@ void Game::updateLotEffects(float seconds) {
         }
         return entry->second;
     };
-    wrn::scene::appendEffectSprites(player, particleView, textureIndex, particleVertices, particleBatches);
+    wrn::scene::appendEffectSprites(player, view, textureIndex, particleVertices, particleBatches);
     if (added) renderer.addMaterials(lotScene);
     renderer.showParticles(particleVertices, particleBatches);
 }

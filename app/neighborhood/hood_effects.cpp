@@ -38,6 +38,13 @@ EffectFacing effectFacing(const wrn::render::Camera& camera) {
     return facing;
 }
 
+wrn::scene::ParticleView particleView(const wrn::render::Camera& camera, const EffectFacing& facing, int width,
+                                      int height) {
+    const wrn::render::FrameView view =
+        wrn::render::FrameView::make(camera, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    return {.right = facing.side, .up = facing.up, .forward = facing.forward, .viewProjection = view.viewProj.m};
+}
+
 float effectDetail(const Orbit& orbit, bool freeCameraOn) {
     if (freeCameraOn || !orbit.config) return 1;
     return wrn::camera::effectDetailAt(*orbit.config, orbit.distance);
@@ -89,10 +96,7 @@ void Game::updateHoodEffects(float seconds) {
     updateHoodEffectState();
     player.update(seconds, seconds);
 
-    const wrn::render::FrameView view =
-        wrn::render::FrameView::make(camera, static_cast<unsigned>(windowWidth), static_cast<unsigned>(windowHeight));
-    const wrn::scene::ParticleView particleView{
-        .right = facing.side, .up = facing.up, .forward = facing.forward, .viewProjection = view.viewProj.m};
+    const wrn::scene::ParticleView view = particleView(camera, facing, windowWidth, windowHeight);
     particleVertices.clear();
     particleBatches.clear();
     bool added = false;
@@ -110,7 +114,7 @@ void Game::updateHoodEffects(float seconds) {
         known.emplace(name, index);
         return index;
     };
-    wrn::scene::appendEffectSprites(player, particleView, textureIndex, particleVertices, particleBatches);
+    wrn::scene::appendEffectSprites(player, view, textureIndex, particleVertices, particleBatches);
     if (added) renderer.addMaterials(built.scene);
     renderer.showParticles(particleVertices, particleBatches);
     placeEffectModels();

@@ -28,6 +28,10 @@ struct EffectFacing {
 };
 EffectFacing effectFacing(const wrn::render::Camera& camera);
 
+// What the particles are drawn facing and through, for a camera on a window of `width` × `height`.
+wrn::scene::ParticleView particleView(const wrn::render::Camera& camera, const EffectFacing& facing, int width,
+                                      int height);
+
 // How much of the effects a view shows: everything for the free camera or an orbit without its camera settings,
 // else what the orbit's settings give at its distance.
 float effectDetail(const Orbit& orbit, bool freeCameraOn);

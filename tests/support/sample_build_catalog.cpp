@@ -17,13 +17,18 @@ namespace {
 constexpr std::uint32_t kLotUiPictures = 0x499DB772;
 constexpr std::uint32_t kCoveringSet = 0xCCA8E925;
 
-RawEntry coveringSet(std::uint32_t instance, const char* kind, std::uint32_t guid, const char* file,
-                     const char* subsort, const char* name, int cost) {
-    const std::vector<propset::Property> properties{
-        {propset::AnyString, "type", 0, kind, {}},     {propset::AnyString, "guid", 0, std::to_string(guid), {}},
-        {propset::AnyString, "filename", 0, file, {}}, {propset::AnyString, "subsort", 0, subsort, {}},
-        {propset::AnyString, "name", 0, name, {}},     {propset::AnyString, "cost", 0, std::to_string(cost), {}},
-        {propset::AnyString, "description", 0, "", {}}};
+RawEntry coveringSet(std::uint32_t instance, const SampleCovering& covering) {
+    const auto text = [](const char* key, std::string value) {
+        return propset::Property{propset::AnyString, key, 0, std::move(value), {}};
+    };
+    const std::vector<propset::Property> properties{text("type", covering.kind),
+                                                    text("guid", std::to_string(covering.guid)),
+                                                    text("filename", covering.material),
+                                                    text("material", covering.material),
+                                                    text("subsort", covering.subsort),
+                                                    text("name", covering.name),
+                                                    text("cost", std::to_string(covering.cost)),
+                                                    text("description", "")};
     return {kCoveringSet, 1, instance, 0, propset::writeBinary(properties), {}, {}};
 }
 
@@ -50,9 +55,9 @@ void writeBuildCatalog(const std::filesystem::path& install) {
     writeFile(catalog / "Scripts/fences.txt",
               fmt::format("catalogTextResource {}\nfence {}\ncatalogTextIndex 4\n", texts, kFence));
     RawPackageBuilder patterns;
-    patterns.add(coveringSet(1, "floor", kTileFloor, "floor_sample_tile", "tile", "Sample tile", 10))
-        .add(coveringSet(2, "floor", kWoodFloor, "floor_sample_wood", "wood", "Sample boards", 12))
-        .add(coveringSet(3, "wall", kPaintWall, "wall_sample_paint", "paint", "Sample paint", 4));
+    std::uint32_t instance = 1;
+    for (const SampleCovering& covering : kCoverings)
+        patterns.add(coveringSet(instance++, covering));
     writeFile(catalog / "Patterns/sample_patterns.package", patterns.build());
 }
 

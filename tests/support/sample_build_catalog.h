@@ -34,6 +34,23 @@ inline constexpr std::uint32_t kTileFloor = 0x5A0000C1;
 inline constexpr std::uint32_t kWoodFloor = 0x5A0000C2;
 inline constexpr std::uint32_t kPaintWall = 0x5A0000C3;
 
+// A covering of the pattern package. Its entry names its material, a plain colour in the sample's models package, so
+// that what the floor and paint tools lay is drawn in it.
+struct SampleCovering {
+    std::uint32_t guid = 0;
+    const char* kind = "";
+    const char* material = "";
+    const char* subsort = "";
+    const char* name = "";
+    int cost = 0;
+    std::array<std::uint8_t, 3> colour{};
+};
+inline constexpr std::array<SampleCovering, 3> kCoverings{{
+    {kTileFloor, "floor", "floor_sample_tile", "tile", "Sample tile", 10, {226, 214, 186}},
+    {kWoodFloor, "floor", "floor_sample_wood", "wood", "Sample boards", 12, {150, 98, 52}},
+    {kPaintWall, "wall", "wall_sample_paint", "paint", "Sample paint", 4, {205, 172, 84}},
+}};
+
 // The scripts and the pattern package below the install's base pack.
 void writeBuildCatalog(const std::filesystem::path& install);
 // The texts' table and the wall tool's picture, for the UI package.

@@ -19,6 +19,7 @@
 #include "support/lot_walk_clips.h"
 #include "support/rcol_builder.h"
 #include "support/route_lot_builder.h"
+#include "support/sample_build_catalog.h"
 #include "support/sample_pictures.h"
 #include "support/sample_zora.h"
 #include "support/scene_resources.h"
@@ -309,6 +310,10 @@ void writeModels(const SampleInstall& sample) {
     }
     SceneResource wall = colourMaterial(std::string("wall_") + kWallCovering, kWallColour);
     all.emplace_back(wall.key, std::move(wall.bytes));
+    for (const sample::SampleCovering& covering : sample::kCoverings) {
+        SceneResource material = colourMaterial(covering.material, covering.colour);
+        all.emplace_back(material.key, std::move(material.bytes));
+    }
     const auto channel = [](std::uint8_t c) { return static_cast<float>(c) / 255.0f; };
     const TextureSpec terrain{
         .name = std::string(kTerrainTexture) + "_txtr",
