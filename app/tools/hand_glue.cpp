@@ -93,8 +93,9 @@ void Game::refusedHand(const HandPaid& paid) {
     const std::uint32_t flags = lotLife->handPlacementFlags(paid.object);
     const std::string text = handSeams.refusalText(lookup, paid.code, static_cast<std::uint16_t>(flags & 0xFFFF),
                                                    static_cast<std::uint16_t>(flags >> 16));
+    // The refusal is in the simulation's order, (x, y); the scene point is asked in route order, (y, x).
     const std::optional<std::array<float, 3>> point =
-        paid.refusal ? lotLife->scenePointAt(paid.refusal->x, paid.refusal->y, paid.refusal->level, lotScene)
+        paid.refusal ? lotLife->scenePointAt(paid.refusal->y, paid.refusal->x, paid.refusal->level, lotScene)
                      : lotLife->handScenePoint(paid.object, lotScene);
     if (point && !text.empty()) showWorldTip(text, *point);
 }

@@ -107,7 +107,7 @@ TEST_F(HandAnswers, aRefusalReadsItsSentenceFromTheRefusalTableAndShowsItWhereIt
     } rows[] = {
         {"at the refused spot",
          {.kind = HandPaid::refused, .code = 9, .object = lamp, .refusal = spot},
-         life->scenePointAt(spot.x, spot.y, spot.level, scene())},
+         life->scenePointAt(spot.y, spot.x, spot.level, scene())}, // the refusal in the simulation's order
         {"at the object", {.kind = HandPaid::refused, .code = 9, .object = lamp}, standing},
     };
     for (const auto& row : rows) {

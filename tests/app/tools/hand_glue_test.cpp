@@ -3,7 +3,9 @@
 
 #include "app/camera/screen_ray.h"
 #include "app/live_lot/lot_life.h"
+#include "app/tools/buy_hand.h"
 #include "app/tools/eyedropped_pattern.h"
+#include "app/tools/hand_seams.h"
 #include "app/tools/tool_point.h"
 #include "content/lot/lot_reader.h"
 #include "support/live_lot_fixture.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,6 +117,33 @@ TEST_F(LotTips, nothingIsShownWithoutAPlayedLotButATipIsHiddenEvenThen) {
     EXPECT_EQ(shownTip(), "");
     game->showWorldTip("Not enough money", pointAhead());
     EXPECT_EQ(shownTip(), "");
+}
+
+// A refusal is where the simulation refused the spot, in its own order (x, y): its sentence stands over that spot.
+TEST_F(LotTips, aRefusedPlacementsSentenceStandsOverTheRefusedSpot) {
+    GameTestAccess::handSeams(*game).refusalText = [](const HandSeams::TextLookup&, int, std::uint16_t, std::uint16_t) {
+        return std::string("Can't go there");
+    };
+    const wrn::scene::Scene& scene = GameTestAccess::lotScene(*game);
+    const wrn::sim::SimObject* offDiagonal = nullptr;
+    std::uint32_t id = 0;
+    for (const auto& [objectId, object] : life->simulation->world().objects)
+        if (object->onGrid && std::abs(int(object->tileX) - int(object->tileY)) >= 3 &&
+            life->handScenePoint(objectId, scene)) {
+            offDiagonal = object.get();
+            id = objectId;
+        }
+    ASSERT_NE(offDiagonal, nullptr) << "the sample lot has an object well off its diagonal";
+    const wrn::sim::PlacementRefusal refusal{1, offDiagonal->x / 65536.0f, offDiagonal->y / 65536.0f,
+                                             offDiagonal->level};
+
+    game->refusedHand({.kind = HandPaid::refused, .code = 1, .object = id, .refusal = refusal});
+
+    ASSERT_EQ(shownTip(), "Can't go there");
+    const std::array<float, 3> tip = GameTestAccess::worldTip(*game).point;
+    const std::array<float, 3> object = *life->handScenePoint(id, scene);
+    EXPECT_NEAR(tip[0], object[0], 1.0f) << "the sentence stands over the object's own tile, not its mirror";
+    EXPECT_NEAR(tip[1], object[1], 1.0f);
 }
 
 // The eyedropper over a floor quarter with a pattern: the lot screen's floor covering of that pattern's name.
