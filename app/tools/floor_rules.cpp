@@ -77,6 +77,12 @@ int roomAt(const wrn::array3d::Array3D& rooms, int level, int x, int y, int quar
     return rooms.i16(level, x, y, static_cast<std::size_t>(quarter));
 }
 
+// A quarter's room number in a cell of the room grid (8 bytes: one 16-bit number a quarter).
+int roomIn(std::span<const std::uint8_t> cell, int quarter) {
+    const auto at = static_cast<std::size_t>(2 * quarter);
+    return static_cast<std::int16_t>(cell[at] | cell[at + 1] << 8);
+}
+
 struct Quarter {
     int x = 0;
     int y = 0;
@@ -127,21 +133,22 @@ std::vector<Quarter> floodQuarters(const wrn::array3d::Array3D& rooms, PatternMa
         const std::array<Quarter, 3> next{Quarter{q.x, q.y, (q.quarter + 1) % 4},
                                           Quarter{q.x, q.y, (q.quarter + 3) % 4}, across(q)};
         for (const Quarter& n : next) {
-            // A quarter off the room grid is never taken, so it needs no mark.
-            if (!covers(&rooms, from.level, n.x, n.y) || !mark(n)) continue;
-            if (roomAt(rooms, from.level, n.x, n.y, n.quarter) == room &&
-                existing.matchesAt(from.level, n.x, n.y, n.quarter))
+            // A quarter off the room grid is never taken, so it needs no mark. The cell is looked up once.
+            const std::span<const std::uint8_t> roomCell = rooms.at(from.level, n.x, n.y);
+            if (roomCell.empty() || !mark(n)) continue;
+            if (roomIn(roomCell, n.quarter) == room && existing.matchesAt(from.level, n.x, n.y, n.quarter))
                 stack.push_back(n);
         }
     }
     return taken;
 }
 
-std::vector<Quarter> fillQuarters(const Lot& lot, const FloorSpot& from) {
+// The quarters a fill from `from` takes; each of them wears `worn`, the start's floor.
+std::vector<Quarter> fillQuarters(const Lot& lot, const FloorSpot& from, const std::string& worn) {
     const wrn::array3d::Array3D* rooms = gridOf(lot, kRoomGrid, 8);
     if (!covers(rooms, from.level, from.x, from.y)) return {};
     const int room = roomAt(*rooms, from.level, from.x, from.y, from.quarter);
-    PatternMatch existing(lot, wrn::content::floorPatternAt(lot, from.level, from.x, from.y, from.quarter));
+    PatternMatch existing(lot, worn);
     if (room >= 1 && existing.floors()) return roomQuarters(*rooms, existing, from.level, room);
     if (floorFillable(lot, from)) return floodQuarters(*rooms, existing, from, room);
     return {};
@@ -206,8 +213,13 @@ std::vector<FloorQuarter> floorStroke(const Lot& lot, const FloorSpot& from, con
                                       const std::function<bool(int, int, int)>& mayLay) {
     int level = from.level;
     std::vector<Quarter> quarters;
+    // A fill takes only quarters of the start's floor, so none needs its floor read again below.
+    std::optional<std::string> worn;
     if (shape.fill) {
-        if (static_cast<unsigned>(from.quarter) <= 3) quarters = fillQuarters(lot, from);
+        if (static_cast<unsigned>(from.quarter) <= 3) {
+            worn = wrn::content::floorPatternAt(lot, from.level, from.x, from.y, from.quarter);
+            quarters = fillQuarters(lot, from, *worn);
+        }
     } else if (from.x == to.x && from.y == to.y && diagonal && diagonal(to.level, to.x, to.y) != 0) {
         level = to.level;
         quarters = halfTile(to, diagonal(to.level, to.x, to.y));
@@ -217,6 +229,7 @@ std::vector<FloorQuarter> floorStroke(const Lot& lot, const FloorSpot& from, con
 
     const wrn::array3d::Array3D* surface = gridOf(lot, kSurfaceGrid, 4);
     PatternMatch laid(lot, pattern);
+    const bool wornIsLaid = worn && lowered(*worn) == lowered(pattern);
     std::optional<std::array<int, 2>> askedTile;
     bool tileMayLay = true;
     std::vector<FloorQuarter> plan;
@@ -225,9 +238,9 @@ std::vector<FloorQuarter> floorStroke(const Lot& lot, const FloorSpot& from, con
         const std::span<const std::uint8_t> cell =
             surface ? surface->at(level, q.x, q.y) : std::span<const std::uint8_t>{};
         if (!cell.empty() && cell[static_cast<std::size_t>(q.quarter)] == 0) continue;
-        const std::uint16_t id = laid.idAt(level, q.x, q.y, q.quarter);
-        if (laid.matches(id)) continue;
-        if (mayLay && !laid.floored(id)) {
+        const std::uint16_t id = worn ? 0 : laid.idAt(level, q.x, q.y, q.quarter);
+        if (worn ? wornIsLaid : laid.matches(id)) continue;
+        if (mayLay && !(worn ? !worn->empty() : laid.floored(id))) {
             if (askedTile != std::array<int, 2>{q.x, q.y}) {
                 askedTile = std::array<int, 2>{q.x, q.y};
                 tileMayLay = mayLay(level, q.x, q.y);
