@@ -4,6 +4,7 @@
 
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
+#include "content/wants/wants.h"
 #include "scene/effects/effect_player.h"
 #include "scene/effects/object_effects.h"
 #include "scene/effects/particle_emitter.h"
@@ -13,9 +14,11 @@
 #include "support/captured_warnings.h"
 #include "support/glow_effects.h"
 #include "support/live_lot_fixture.h"
+#include "support/sample_install.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -148,6 +151,34 @@ TEST_F(LotEffectsTest, effectCommandsStartQueueStopAndStopAll) {
     EXPECT_GE(fx().player->playing.size(), 2u) << "the sky and the effect started once";
 }
 
+// While the lot is paused its effect queues stand still: the playing effect ends, but the next in line starts only
+// once the game runs again.
+TEST_F(LotEffectsTest, aPausedLotStartsNoQueuedEffectUntilItRunsAgain) {
+    GameTestAccess::startLotEffects(*game);
+    const std::int16_t id = someObject();
+    ObjectEffects& objects = *fx().objects;
+    for (const char* name : {"sparkle", "lotfx"}) {
+        EffectCommand queued = command(EffectCommand::kStart, id);
+        queued.name = name;
+        queued.pair = std::array<std::int16_t, 2>{50, 7};
+        GameTestAccess::doEffectCommand(*game, queued);
+    }
+    ASSERT_TRUE(objects.find(id, {"sparkle", "", 0})) << "the first in line plays at once";
+    EffectCommand stop = command(EffectCommand::kStop, id);
+    stop.flag = true;
+    GameTestAccess::doEffectCommand(*game, stop);
+
+    ASSERT_TRUE(life->paused());
+    GameTestAccess::updateLotEffects(*game, 0.1f);
+    EXPECT_EQ(objects.queues[id].size(), 2u);
+    EXPECT_FALSE(objects.find(id, {"lotfx", "", 0})) << "paused";
+
+    life->setPaused(false);
+    GameTestAccess::updateLotEffects(*game, 0.1f);
+    EXPECT_TRUE(objects.find(id, {"lotfx", "", 0})) << "running again, the next in line starts";
+    EXPECT_EQ(objects.queues[id].size(), 1u);
+}
+
 // The headline's picture is named by its grouped, signed score and made once.
 TEST_F(LotEffectsTest, aScoreHeadlineIsNamedByItsSignedGroupedNumberAndMadeOnce) {
     GameTestAccess::startLotEffects(*game);
@@ -188,6 +219,51 @@ TEST_F(LotEffectsTest, aPictureThatCantBeMadeStaysNoneAndLaterAnswersFalse) {
     portrait.pictureNeighbor = 3;
     EXPECT_TRUE(GameTestAccess::makeEffectPicture(*game, portrait)) << "a portrait comes later";
     EXPECT_TRUE(fx().waitingPortraits.contains(portrait.pictureName));
+}
+
+// A want of one of the household is shown in its balloon once the game has drawn that Zora's portrait: until then
+// the effect draws no picture, and the portrait is asked for every frame.
+TEST_F(LotEffectsTest, aZorasWantShowsInItsBalloonOnceThePortraitIsDrawn) {
+    constexpr std::uint64_t kDrawsItsEffectsPicture = 0x1000000; // a particle block's flag
+    fx().files.merged->particles.front().flags |= kDrawsItsEffectsPicture;
+    auto definitions = std::make_shared<wrn::content::WantDefinitions>();
+    definitions->definitions[1].primaryIcon = 0x1234;
+    world().wantDefinitions = definitions;
+    LotUi& ui = *GameTestAccess::lotUi(*game);
+    ui.householdPortraits.clear(); // the game draws this Zora's portrait later
+    GameTestAccess::startLotEffects(*game);
+
+    constexpr std::int16_t kZora = wrn::test::sample::kFirstNeighbor;
+    EffectCommand wanted = command(EffectCommand::kStart, someObject());
+    wanted.want = wrn::swaf::Want{.instance = 1, .argumentType = 1, .argument = kZora};
+    GameTestAccess::doEffectCommand(*game, wanted);
+    ASSERT_EQ(fx().waitingPortraits.size(), 1u) << "a Zora's want waits for the portrait";
+    const std::string key = fx().waitingPortraits.begin()->first;
+    EXPECT_EQ(fx().waitingPortraits.begin()->second.first, kZora);
+
+    world().simulationTime += 200;
+    GameTestAccess::updateLotEffects(*game, 0.1f);
+    EXPECT_EQ(fx().pictures.at(key), -1) << "shown without its picture";
+    EXPECT_TRUE(fx().waitingPortraits.contains(key));
+    const std::size_t images = GameTestAccess::lotScene(*game).images.size();
+    const auto drawn = [&](std::size_t texture) {
+        return std::any_of(renderer.particleBatches.begin(), renderer.particleBatches.end(),
+                           [&](const auto& batch) { return batch.texture == static_cast<std::int32_t>(texture); });
+    };
+    ASSERT_FALSE(renderer.particleBatches.empty());
+    EXPECT_FALSE(drawn(images));
+    EXPECT_NE(std::find(ui.wantedPortraits.begin(), ui.wantedPortraits.end(), kZora), ui.wantedPortraits.end())
+        << "the game is asked to draw the portrait";
+
+    wrn::tga::Pixels portrait{.width = 128, .height = 128};
+    portrait.rgba.assign(std::size_t{128} * 128 * 4, 200);
+    ui.setDrawnPortrait(kZora, portrait);
+    GameTestAccess::updateLotEffects(*game, 0.1f);
+    EXPECT_FALSE(fx().waitingPortraits.contains(key));
+    ASSERT_EQ(GameTestAccess::lotScene(*game).images.size(), images + 1);
+    EXPECT_EQ(fx().pictures.at(key), static_cast<std::int32_t>(images));
+    EXPECT_EQ(GameTestAccess::lotScene(*game).images.back().width, 128u);
+    EXPECT_TRUE(drawn(images)) << "the sparkle draws the balloon";
 }
 
 // Effects play on the simulation's clock, a second at most a frame.

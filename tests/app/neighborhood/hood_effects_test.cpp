@@ -157,6 +157,36 @@ TEST_F(HoodEffectsTest, reservedModelsAreShownOnlyWhenAnEffectShowsThem) {
     EXPECT_TRUE(renderer.places.empty());
 }
 
+// A running effect that shows a model takes the first of its reserved instances: placed, coloured and shown;
+// the model's other instance stays hidden, and the whole list goes to the renderer once a frame.
+TEST_F(HoodEffectsTest, aRunningModelEffectShowsItsFirstReservedInstance) {
+    Game& g = makeGame();
+    Game::Built& built = GameTestAccess::built(g);
+    built.effects = std::make_unique<wrn::content::EffectsFiles>(install.install());
+    wrn::effects::File file = wrn::test::glowEffects({}, kGlowTexture);
+    file.modelBlocks.push_back({.name = "Rock", .size = 1, .colour = {0.5f, 1, 1, 1}});
+    wrn::effects::Component rock{.name = "rock", .kind = wrn::effects::kModelKind, .block = 0, .scale = 1};
+    rock.orientation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    wrn::test::playedAtEveryDetail(rock);
+    file.names["rocks"].push_back(static_cast<std::uint32_t>(file.effects.size()));
+    file.effects.push_back({.flags = 3, .level = 1, .components = {rock}});
+    built.effects->merged = std::move(file);
+    built.effects->read = true;
+    built.statistics.groundEffects = {{"rocks", 10, 20, 3, 0}};
+    built.statistics.effectModels.instances["rock"] = {1, 2};
+    built.scene.instances.resize(4);
+    GameTestAccess::hoodShown(g) = true;
+    GameTestAccess::startHoodEffects(g);
+    ASSERT_NE(player(g), nullptr);
+
+    renderer.calls.clear();
+    GameTestAccess::updateHoodEffects(g, 0.1f);
+    EXPECT_EQ(called("show"), 1);
+    EXPECT_EQ(renderer.shown, (std::vector<unsigned char>{1, 1, 0, 1}));
+    EXPECT_EQ(renderer.places, std::vector<std::size_t>{1});
+    EXPECT_EQ(renderer.shapeColoured, std::vector<std::size_t>{1}) << "the block's colour is away from white";
+}
+
 TEST_F(HoodEffectsTest, theEffectOptionsSetEachPlayersLevelAndParticleTarget) {
     const struct {
         const char* name;
