@@ -16,7 +16,7 @@ namespace wrn::test::sample {
 
 inline constexpr const char* kBuildTextResource = "SampleBuildTexts"; // the texts' group name, hashed to its group
 inline constexpr std::uint32_t kBuildTextTable = 0x100;
-inline constexpr std::uint32_t kWallStyle = 7001;             // no wall of the sample lot has it
+inline constexpr std::uint32_t kWallStyle = 7001;             // every wall of the sample lot has it
 inline constexpr std::uint32_t kWallToolPicture = 0x5A0000F1; // in the lot UI's picture group 0x499DB772
 inline constexpr std::uint16_t kWallToolPictureSide = 32;
 inline constexpr std::array<std::uint8_t, 3> kWallToolColour{170, 60, 150};

@@ -25,6 +25,7 @@
 #include "support/ui_package.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -46,10 +47,17 @@ constexpr std::size_t kDefinitionWords = 80;
 constexpr std::size_t kFunctionCount = 44;
 constexpr std::uint16_t kInteractionTable = 0x81; // definition word 7 names it
 constexpr std::uint16_t kSlotTable = 0x82;        // definition word 20 names it
-constexpr std::uint32_t kMainWallGraph = 5;
-constexpr std::uint32_t kLayerWallGraph = 7; // the same walls, whose rooms light the lot and bear its loads
-constexpr std::uint32_t kWallStyles = 4;     // the wall layer of the main graph's walls, which makes them block
-constexpr std::size_t kNextPointWord = 6;    // of a wall graph's header: the ids its next point and wall get
+// The sample wall's style blocks placement, light and locomotion, bears loads and is drawn floor to floor, so every
+// wall stands in each graph that style routes to, as the game's wall model writes them.
+constexpr std::array<std::uint32_t, 5> kSampleWallGraphs{
+    0x18, // every wall and fence: its ids key the wall layer
+    0x05, // placement, the main graph the lot scene draws
+    0x06, // loads
+    0x07, // light
+    0x16, // drawn walls of a storey's height
+};
+constexpr std::uint32_t kWallStyles = 4;  // the wall layer of the 0x18 graph's walls: their styles and coverings
+constexpr std::size_t kNextPointWord = 6; // of a wall graph's header: the ids its next point and wall get
 constexpr std::size_t kNextWallWord = 7;
 
 // Tree numbers within each type's group.
@@ -577,7 +585,7 @@ RouteLotBuilder routeLot(int side, int storeys, bool tower) {
     // Each wall names the rooms on its sides; the graph's first side lies toward (-dy, dx) in route axes, as its
     // points hold route y before route x.
     auto piece = [&](int storey, RoutePoint from, RoutePoint to) {
-        lot.wall(id++, storey, from, to);
+        lot.wall(id++, storey, from, to, kWallStyle);
         const float dx = to.x - from.x;
         const float dy = to.y - from.y;
         const float length = std::hypot(dx, dy);
@@ -825,11 +833,16 @@ void SampleInstall::writeLot() const {
         walls.header[kNextPointWord] = std::max(walls.header[kNextPointWord], static_cast<std::uint32_t>(point.id) + 1);
     for (const wallgraph::Wall& wall : walls.walls)
         walls.header[kNextWallWord] = std::max(walls.header[kNextWallWord], wall.id + 1);
-    lot.worldBounds({0, 0, 0, side_ - 1, side_ - 1, storeys_ - 1})
-        .grid(RouteLotBuilder::kFloorGrid, route.floors())
-        .wallGraph(kMainWallGraph, walls)
-        .wallGraph(kLayerWallGraph, walls)
-        .wallLayer(kWallStyles, route.wallStyles());
+    // The graph lists the rooms its walls part, the outside among them, in ascending order: a wall edit keeps only
+    // the rooms listed.
+    std::set<std::int32_t> rooms{kOutside};
+    for (const wallgraph::Wall& wall : walls.walls)
+        rooms.insert({wall.fromValue, wall.toValue});
+    walls.values.assign(rooms.begin(), rooms.end());
+    lot.worldBounds({0, 0, 0, side_ - 1, side_ - 1, storeys_ - 1}).grid(RouteLotBuilder::kFloorGrid, route.floors());
+    for (std::uint32_t instance : kSampleWallGraphs)
+        lot.wallGraph(instance, walls);
+    lot.wallLayer(kWallStyles, route.wallStyles());
 
     objt::ObjectTypeTable types{85, 0, {}};
     std::vector<std::uint32_t> guids;

@@ -347,7 +347,7 @@ constexpr std::uint16_t kGroundPattern = 1;
 constexpr std::uint16_t kUpperPattern = 2;
 constexpr std::uint16_t kWallPattern = 3;
 constexpr std::uint32_t kFloorGrid = 0;
-constexpr std::uint32_t kRoomWalls = 4; // the wall layer of the main wall graph
+constexpr std::uint32_t kRoomWalls = 4; // the wall layer: the styles and coverings of the lot's walls
 constexpr std::uint32_t kFloorPatterns = 0x0E;
 constexpr std::uint32_t kWallPatterns = 0x0D;
 

@@ -205,10 +205,11 @@ TEST_F(LevelTool, WithoutAHouseholdLevellingIsFree) {
     EXPECT_EQ(hand().undoList.back().money, 0);
 }
 
+// A tile clear of the walls, whose feet must stay flat.
 TEST_F(LevelTool, AOneTileDragLevelsItsFourCornersToTheAnchorCorner) {
-    for (const auto& [point, anchor] : {std::pair{std::array<float, 2>{8.2f, 3.3f}, std::array<int, 2>{9, 4}},
-                                        std::pair{std::array<float, 2>{8.8f, 3.3f}, std::array<int, 2>{8, 4}},
-                                        std::pair{std::array<float, 2>{8.2f, 3.9f}, std::array<int, 2>{9, 3}}}) {
+    for (const auto& [point, anchor] : {std::pair{std::array<float, 2>{10.2f, 3.3f}, std::array<int, 2>{11, 4}},
+                                        std::pair{std::array<float, 2>{10.8f, 3.3f}, std::array<int, 2>{10, 4}},
+                                        std::pair{std::array<float, 2>{10.2f, 3.9f}, std::array<int, 2>{11, 3}}}) {
         for (int s = 0; s <= 16; ++s)
             for (int f = 0; f <= 16; ++f)
                 setCorner(f, s, kStep * static_cast<float>(s));
@@ -216,9 +217,9 @@ TEST_F(LevelTool, AOneTileDragLevelsItsFourCornersToTheAnchorCorner) {
         levelAt(point[0], point[1]);
         game->levelButton(true);
         game->levelButton(false);
-        for (const auto& [f, s] : {std::array<int, 2>{8, 3}, {9, 3}, {8, 4}, {9, 4}})
+        for (const auto& [f, s] : {std::array<int, 2>{10, 3}, {11, 3}, {10, 4}, {11, 4}})
             EXPECT_FLOAT_EQ(cornerAt(f, s), target) << point[0] << " " << point[1] << ": " << f << " " << s;
-        EXPECT_FLOAT_EQ(cornerAt(8, 5), 5 * kStep);
+        EXPECT_FLOAT_EQ(cornerAt(10, 5), 5 * kStep);
     }
 }
 

@@ -43,15 +43,14 @@ protected:
         hand().wallsToggle = [this](unsigned id, bool redo) { game->toggleBuiltWalls(id, redo); };
     }
 
-    // The sample lot keeps its walls in its main graph only: the wall model edits them in the graph of all walls,
-    // as the game's lots keep them, with the covering entries of their styles, which the build scripts route.
+    // The wall model edits the sample's walls in the graph of all walls, keyed by their entries in the wall layer,
+    // with the styles the build scripts route.
     void editableWalls() {
-        wrn::content::Lot& lot = record();
-        ASSERT_TRUE(lot.wallGraph);
-        lot.wallGraphs[kAllWallsGraph] = *lot.wallGraph;
-        lot.wallLayer = lot.roomWallCoverings;
+        const wrn::content::Lot& lot = record();
+        ASSERT_TRUE(lot.wallGraphs.contains(kAllWallsGraph));
+        ASSERT_FALSE(lot.wallLayer.empty());
         for (const wrn::walllayer::Entry& entry : lot.wallLayer)
-            life->assets.buildScripts.wallStyles.try_emplace(entry.style);
+            ASSERT_TRUE(life->assets.buildScripts.wallStyles.contains(entry.style)) << entry.style;
     }
 
     static LotUi::WallToolEntry wallToolOf(std::uint32_t style, int price) {
