@@ -4,12 +4,14 @@
 #include "sim/core/sim_globals.h"
 #include "support/sample_build_catalog.h"
 #include "support/sample_install.h"
+#include "support/sample_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,45 @@ std::size_t groundWalls(const wrn::content::Lot& lot) {
         }));
 }
 
+// The style and the side patterns' names of each ground-storey wall of the lot's main graph.
+std::vector<std::string> groundWallLooks(const wrn::content::Lot& lot) {
+    std::vector<std::string> looks;
+    if (!lot.wallGraph) return looks;
+    const auto patternName = [&lot](std::int16_t id) {
+        const auto found = lot.wallPatterns.find(static_cast<std::uint16_t>(id));
+        return found == lot.wallPatterns.end() ? std::string("-") : found->second.name;
+    };
+    for (const wrn::wallgraph::Wall& wall : lot.wallGraph->walls) {
+        const wrn::wallgraph::Point* from = lot.wallGraph->point(wall.from);
+        if (!from || from->level != 0) continue;
+        const auto entry =
+            std::find_if(lot.roomWallCoverings.begin(), lot.roomWallCoverings.end(),
+                         [&wall](const wrn::walllayer::Entry& covering) { return covering.wallId == wall.id; });
+        looks.push_back(entry == lot.roomWallCoverings.end()
+                            ? std::string("no entry")
+                            : std::to_string(entry->style) + " " + patternName(entry->patternA) + " " +
+                                  patternName(entry->patternB));
+    }
+    return looks;
+}
+
+// Of the pixels a little above the dragged line, where the east room's floor shows without a wall, the share that
+// wears the wall colour.
+double wallColourAlongTheDrag(const wrn::tga::Pixels& picture) {
+    int walls = 0;
+    int all = 0;
+    for (double t = 0.2; t <= 0.81; t += 0.05) {
+        const auto x = static_cast<std::uint32_t>(kWallFrom[0] + t * (kWallTo[0] - kWallFrom[0]));
+        const auto y = static_cast<std::uint32_t>(kWallFrom[1] + t * (kWallTo[1] - kWallFrom[1]));
+        for (std::uint32_t up = 20; up <= 50; ++up) {
+            const std::uint8_t* p = &picture.rgba[(static_cast<std::size_t>(y - up) * picture.width + x) * 4];
+            walls += wallShade(p[0], p[1], p[2]) ? 1 : 0;
+            ++all;
+        }
+    }
+    return static_cast<double>(walls) / all;
+}
+
 TEST_F(MenuGameProgram, aWallDraggedWithTheWallToolIsSavedAndPaidFor) {
     using namespace wrn::test::sample;
     const fs::path lotFile = fs::path("Neighborhoods") / "N001" / "Lots" / "N001_Lot1.package";
@@ -51,6 +92,14 @@ TEST_F(MenuGameProgram, aWallDraggedWithTheWallToolIsSavedAndPaidFor) {
     const wrn::content::Lot lot = wrn::content::loadLot(saved);
     EXPECT_EQ(groundWalls(lot), before + 3) << "three wall pieces more on the ground storey";
     EXPECT_EQ(wrn::sim::funds(lot.simulatorGlobals), kHouseholdFunds - 3 * kWallToolPrice);
+    // The sample's walls and the three drawn all wear the sample wall's style and covering.
+    const std::string covering = wrn::test::kWallCovering;
+    const std::string sampleLook = std::to_string(kWallStyle) + " " + covering + " " + covering;
+    EXPECT_EQ(groundWallLooks(lot), std::vector<std::string>(before + 3, sampleLook));
+
+    const std::optional<wrn::tga::Pixels> picture = readPicture(shot);
+    ASSERT_TRUE(picture);
+    EXPECT_GT(wallColourAlongTheDrag(*picture), 0.6) << "the drawn wall stands along the drag";
 }
 
 } // namespace
