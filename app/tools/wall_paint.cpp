@@ -228,6 +228,7 @@ void Game::paintButton(bool down) {
     }
     state.paintHistory.push_back(std::move(state.stroke));
     state.stroke.clear();
+    buildRecordsChanged = true; // the sides' patterns are in the wall layer, which the next save writes
     const int charge = buildFree() ? 0 : state.strokeCost;
     state.strokeCost = 0;
     if (buyHand) buyHand->recordPaint(static_cast<std::uint32_t>(state.paintHistory.size() - 1), charge);
@@ -271,6 +272,7 @@ void Game::togglePaint(unsigned id, bool redo) {
         std::vector<PaintedSide> undone = stroke;
         takeBack(*wallManager, undone);
     }
+    buildRecordsChanged = true;
     wallsChanged();
 }
 

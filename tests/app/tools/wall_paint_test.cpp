@@ -4,6 +4,7 @@
 #include "app/tools/wall_drawing.h"
 #include "content/catalog/covering_catalog.h"
 #include "sim/core/sim_globals.h"
+#include "support/sample_build_catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ constexpr const char* kStripesName = "000005a1"; // the name the chosen covering
 constexpr int kStripesPrice = 10;
 constexpr const char* kSampleWall = "samplewall"; // every side of the sample's walls, and its style's own
 constexpr int kSampleWallPrice = 6;
-constexpr std::uint32_t kSampleStyle = 1;
+constexpr std::uint32_t kSampleStyle = wrn::test::sample::kWallStyle;
 
 // The wall paint tool on the sample lot with "stripes" chosen: the sample's walls show "samplewall", their style's
 // own pattern. The middle wall runs along route x 8 from y 1 to 15, a piece a tile; its pieces 2 to 5 meet no other.
@@ -116,7 +117,9 @@ TEST_F(WallPaint, aDragOverThreeSidesPaysThirtyOnceEachAndDraggingBackAddsNothin
     EXPECT_EQ(drawing().stroke.size(), 3u) << "painted already";
     EXPECT_EQ(drawing().strokeCost, 3 * kStripesPrice);
     takeSounds();
+    EXPECT_FALSE(GameTestAccess::buildRecordsChanged(*game)) << "nothing kept yet";
     game->paintButton(false);
+    EXPECT_TRUE(GameTestAccess::buildRecordsChanged(*game)) << "the next save writes the painted sides";
     EXPECT_EQ(funds(), kFunds - 3 * kStripesPrice);
     ASSERT_EQ(hand().undoList.size(), 1u);
     EXPECT_EQ(hand().undoList[0].kind, BuyHand::Change::Kind::paint);
@@ -234,6 +237,7 @@ TEST_F(WallPaint, releaseWithTooLittleMoneyTakesEverySideBackAndRecordsNothing) 
     game->paintButton(false);
     EXPECT_EQ(funds(), 20);
     EXPECT_TRUE(hand().undoList.empty());
+    EXPECT_FALSE(GameTestAccess::buildRecordsChanged(*game));
     EXPECT_EQ(takeSounds(), (std::vector<std::string>{"playUi ui_error"}));
     for (const int y : {5, 6, 7})
         EXPECT_EQ(side(sideFacingEye(y)), kSampleWall) << y;
@@ -249,7 +253,9 @@ TEST_F(WallPaint, withoutAHouseholdAStrokeIsRecordedFreeAndUndoAndRedoRepaintIt)
     ASSERT_EQ(hand().undoList.size(), 1u);
     EXPECT_EQ(hand().undoList[0].money, 0);
     EXPECT_TRUE(floated().empty());
+    GameTestAccess::buildRecordsChanged(*game) = false; // as a save leaves it
     ASSERT_TRUE(hand().undo(*life));
+    EXPECT_TRUE(GameTestAccess::buildRecordsChanged(*game)) << "the next save writes the sides undone";
     for (const int y : {5, 6})
         EXPECT_EQ(side(sideFacingEye(y)), kSampleWall) << y;
     EXPECT_EQ(record().wallLayer.size(), start.size());
