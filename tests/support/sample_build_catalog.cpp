@@ -7,8 +7,12 @@
 #include "support/tga_builder.h"
 #include "support/ui_package.h"
 
+#include "content/terrain/terrain_brushes.h"
+
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace wrn::test::sample {
@@ -32,6 +36,19 @@ RawEntry coveringSet(std::uint32_t instance, const SampleCovering& covering) {
     return {kCoveringSet, 1, instance, 0, propset::writeBinary(properties), {}, {}};
 }
 
+// The raise brush's profile: full weight in the middle, falling off to nothing at the picture's edge.
+std::vector<std::uint8_t> raiseProfile() {
+    std::vector<std::uint8_t> rgba;
+    const double middle = (kRaiseProfileSide - 1) / 2.0;
+    for (int row = 0; row < kRaiseProfileSide; ++row)
+        for (int column = 0; column < kRaiseProfileSide; ++column) {
+            const double reach = std::hypot(row - middle, column - middle) / (kRaiseProfileSide / 2.0);
+            const auto weight = static_cast<std::uint8_t>(std::lround(255 * std::max(0.0, 1 - reach)));
+            rgba.insert(rgba.end(), {weight, weight, weight, 255});
+        }
+    return rgbaTgaFile(kRaiseProfileSide, kRaiseProfileSide, rgba);
+}
+
 } // namespace
 
 void writeBuildCatalog(const std::filesystem::path& install) {
@@ -51,9 +68,18 @@ void writeBuildCatalog(const std::filesystem::path& install) {
     writeFile(catalog / "Scripts/deckfoundations.txt",
               fmt::format("catalogTextResource {}\nfoundation 1\ncatalogTextIndices 2 2\n", texts));
     writeFile(catalog / "Scripts/userToolProxies.txt",
-              fmt::format("usertoolproxy 0xAAE62C5B\ncatalogtextresource {}\ncatalogtextindex 3\n", texts));
+              fmt::format("usertoolproxy 0xAAE62C5B\ncatalogtextresource {}\ncatalogtextindex 6\n", texts));
     writeFile(catalog / "Scripts/fences.txt",
               fmt::format("catalogTextResource {}\nfence {}\ncatalogTextIndex 4\n", texts, kFence));
+    writeFile(catalog / "Scripts/terrainSculptBrushes.txt",
+              fmt::format("catalogtextresource {}\nsculptbrush {}\noperationname raise\nprofiletextureid 0x{:08X}\n"
+                          "sculptbrushstrength {}\ncatalogtextindex 3\n",
+                          texts, kRaiseBrushName, kRaiseProfile, kRaiseStrength));
+    writeFile(
+        install / "Base/TZData/Res/Terrain/terrain.package",
+        RawPackageBuilder{}
+            .add({content::kBrushProfileType, content::kBrushProfileGroup, kRaiseProfile, 0, raiseProfile(), {}, {}})
+            .build());
     RawPackageBuilder patterns;
     std::uint32_t instance = 1;
     for (const SampleCovering& covering : kCoverings)
@@ -71,15 +97,18 @@ std::vector<RawEntry> buildCatalogUiEntries() {
                                   {1, "10"},
                                   {1, "Sample foundation"},
                                   {1, "Raises the floor."},
-                                  {1, "1"},
-                                  {1, "Level"},
-                                  {1, "Flattens the ground."},
+                                  {1, std::to_string(kRaiseBrushPrice)},
+                                  {1, "Sample raise"},
+                                  {1, "Lifts the ground."},
                                   {1, "35"},
                                   {1, "Sample fence"},
                                   {1, "Marks the yard."},
                                   {1, std::to_string(kFireplaceFacts.price)},
                                   {1, kFireplaceFacts.name},
-                                  {1, kFireplaceFacts.description}};
+                                  {1, kFireplaceFacts.description},
+                                  {1, "1"},
+                                  {1, "Level"},
+                                  {1, "Flattens the ground."}};
     std::vector<std::uint8_t> rgba;
     for (int k = 0; k < kWallToolPictureSide * kWallToolPictureSide; ++k)
         rgba.insert(rgba.end(), {kWallToolColour[0], kWallToolColour[1], kWallToolColour[2], 255});

@@ -9,7 +9,7 @@
 #include <vector>
 
 // Build mode's catalogs of the sample install: the base game's build scripts ("Catalog/Scripts": one wall style with
-// one tool, the fireplace, the staircase, a foundation, the level tool and a fence) and pattern package
+// one tool, the fireplace, the staircase, a foundation, the level tool, a raise brush and a fence) and pattern package
 // ("Catalog/Patterns": two floor coverings and a wall covering), with their texts and the wall tool's picture in the
 // UI package.
 namespace wrn::test::sample {
@@ -30,6 +30,13 @@ inline constexpr std::uint32_t kFireplaceGuid = 0x5A00001B;
 inline constexpr const char* kFireplaceObject = "sample-fireplace";
 inline constexpr CatalogFacts kFireplaceFacts{
     kFireplaceGuid, 0, 0, 0, 0, 450, "Sample fireplace", "Warms the room it stands in.", {200, 90, 30}};
+// The raise brush: its profile picture is in the base pack's "Terrain/terrain.package"; a dab lifts each corner the
+// profile reaches by one step, and a unit of height raised costs kRaiseBrushPrice.
+inline constexpr const char* kRaiseBrushName = "sample_raise";
+inline constexpr std::uint32_t kRaiseProfile = 0x5A0000E1;
+inline constexpr int kRaiseProfileSide = 32;
+inline constexpr const char* kRaiseStrength = "0.0007";
+inline constexpr std::int32_t kRaiseBrushPrice = 8;
 inline constexpr std::uint32_t kTileFloor = 0x5A0000C1;
 inline constexpr std::uint32_t kWoodFloor = 0x5A0000C2;
 inline constexpr std::uint32_t kPaintWall = 0x5A0000C3;

@@ -692,7 +692,7 @@ void writeUiPackage(const fs::path& path) {
 } // namespace
 
 SampleInstall::SampleInstall(const fs::path& root, const SampleInstallOptions& options)
-    : root_(root), hour_(options.hour), selectable_(options.selectableHousehold) {
+    : root_(root), hour_(options.hour), selectable_(options.selectableHousehold), bareGround_(options.bareGround) {
     placeObjects(options);
     writeInstall(options);
     writeCharacters();

@@ -148,6 +148,9 @@ struct SampleInstallOptions {
     // The east room holds a "sample-sign" and a "sample-fault" (placed before the Zora), each offering the player
     // one interaction: the sign's asks a two-button message of the Zora running it, the fault's fails.
     bool signAndFault = false;
+    // The ground storey has no floor covering: the rooms and the lawn around them stand on bare ground, which the
+    // terrain tools may move.
+    bool bareGround = false;
 };
 
 // One placed object of the sample lot.
@@ -185,6 +188,7 @@ public:
     const std::vector<std::int16_t>& zora() const { return zora_; }
     int side() const { return side_; } // tiles along each edge
     int storeys() const { return storeys_; }
+    bool bareGround() const { return bareGround_; }
     // The door in the south wall, the door between the ground rooms, and the lowest staircase's foot and head.
     std::int16_t frontDoor() const { return frontDoor_; }
     std::int16_t innerDoor() const { return innerDoor_; }
@@ -208,6 +212,7 @@ private:
     int storeys_ = sample::kStoreys;
     std::int16_t hour_ = 8;
     bool selectable_ = false;
+    bool bareGround_ = false;
     std::int16_t frontDoor_ = 0;
     std::int16_t innerDoor_ = 0;
     std::int16_t stairFoot_ = 0;

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -359,12 +360,12 @@ void setFloor(array3d::Array3D& floors, int level, int x, int y, std::uint16_t p
     }
 }
 
-// The lot's coverings: the ground storey floored inside its walls with one covering, the upper floor with
-// another, every wall side with a third. The sample's grids start at its ground storey.
-void addCoverings(array3d::Array3D& floors, std::vector<walllayer::Entry>& walls, int side) {
+// The lot's coverings: the ground storey floored inside its walls with one covering (unless it is left bare), the
+// upper floor with another, every wall side with a third. The sample's grids start at its ground storey.
+void addCoverings(array3d::Array3D& floors, std::vector<walllayer::Entry>& walls, int side, bool bareGround) {
     for (int x = 1; x < side - 1; ++x)
         for (int y = 1; y < side - 1; ++y) {
-            setFloor(floors, 0, x, y, kGroundPattern);
+            if (!bareGround) setFloor(floors, 0, x, y, kGroundPattern);
             for (int level = 1; level < static_cast<int>(floors.levels); ++level)
                 if (floors.i16(level, x, y, 0) != 0) setFloor(floors, level, x, y, kUpperPattern);
         }
@@ -407,19 +408,22 @@ void addSceneRecords(const SampleInstall& sample) {
     }
     lot.close();
     if (!floors) throw std::runtime_error("sample scene: the lot has no floor grid");
-    addCoverings(*floors, walls, sample.side());
+    addCoverings(*floors, walls, sample.side(), sample.bareGround());
     // The ground is drawn from the corner heights: flat, each storey at the builders' own storey height.
     RouteLotBuilder heights(sample.side(), sample.side(), sample.storeys());
     for (int storey = 0; storey < sample.storeys(); ++storey)
         heights.storeyHeight(storey, 3.0f * static_cast<float>(storey));
     // The pattern maps count every use, as the game's own lots do: a floor quarter or wall side given up releases
     // one, and the last release takes the pattern out of its map.
+    std::map<std::uint16_t, stringmap::Entry> floorPatterns;
+    for (const auto& [pattern, covering] :
+         {std::pair{kGroundPattern, kGroundCovering}, std::pair{kUpperPattern, kUpperCovering}})
+        if (const std::uint32_t uses = quartersWearing(*floors, pattern)) floorPatterns[pattern] = {covering, uses};
     LotPackageBuilder made;
     made.grid(kFloorGrid, *floors)
         .grid(RouteLotBuilder::kHeightGrid, *heights.heights())
         .wallLayer(kRoomWalls, walls)
-        .stringMap(kFloorPatterns, {{kGroundPattern, {kGroundCovering, quartersWearing(*floors, kGroundPattern)}},
-                                    {kUpperPattern, {kUpperCovering, quartersWearing(*floors, kUpperPattern)}}})
+        .stringMap(kFloorPatterns, floorPatterns)
         .stringMap(kWallPatterns, {{kWallPattern, {kWallCovering, static_cast<std::uint32_t>(2 * walls.size())}}})
         .terrainTextures({.firstName = kTerrainTexture});
     wrn::savedcamera::Record view;

@@ -221,6 +221,28 @@ inline std::vector<std::string> wallDragClicks(const fs::path& install, std::arr
     return clicks;
 }
 
+// Build and the terrain category as a new player clicks them (the elevation list's first entry, the sample's raise
+// brush, is chosen as it opens), then the pointer moved to a window point over the lot, pressed there and released
+// `seconds` later without moving. Empty when a button can't be clicked.
+inline std::vector<std::string> sculptHoldClicks(const fs::path& install, std::array<int, 2> at, double seconds) {
+    constexpr std::uint32_t kTerrainCategory = 0xA700;
+    LotScreens lot(install);
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
+    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
+    ui.setMode(LotUi::build);
+    const auto terrain = clickablePoint(screen, screen.find(ui.buildModePanel.categoryFrame, kTerrainCategory));
+    if (!build || !terrain) return {};
+    std::vector<std::string> clicks;
+    for (const auto& [x, y] : {*build, *terrain})
+        clicks.insert(clicks.end(), {"--ui-click", x, y});
+    const std::string x = std::to_string(at[0]);
+    const std::string y = std::to_string(at[1]);
+    for (const auto& [when, kind] : {std::pair{1.0, "1"}, {1.5, "0"}, {1.5 + seconds, "2"}})
+        clicks.insert(clicks.end(), {"--mouse-at", std::to_string(when), kind, x, y});
+    return clicks;
+}
+
 // The built program as a new player starts it, on what the sample writer wrote.
 class MenuGameProgram : public testing::Test {
 protected:
