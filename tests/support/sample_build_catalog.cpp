@@ -62,9 +62,11 @@ void writeBuildCatalog(const std::filesystem::path& install) {
     writeFile(catalog / "Scripts/fireplaces.txt",
               fmt::format("catalogtextresource {}\nfireplace {}\nmantle {}\ncatalogtextindex 5\n", texts, kFireplace,
                           kFireplaceObject));
-    writeFile(
-        catalog / "Scripts/modularstairs.txt",
-        fmt::format("catalogtextresource {}\nmodularstairs 1\nobjectid step 5A000019\ncatalogtextindex 1\n", texts));
+    writeFile(catalog / "Scripts/modularstairs.txt",
+              fmt::format(
+                  "catalogtextresource {}\nmodularstairs {}\nobjectid landing {:08X}\nobjectid placeholder {:08X}\n"
+                  "objectid step {:08X}\nobjectid topstep {:08X}\ncatalogtextindex 1\n",
+                  texts, kCatalogStaircase, kStairLandingGuid, kStairPlaceholderGuid, kStairStepGuid, kStairStepGuid));
     writeFile(catalog / "Scripts/deckfoundations.txt",
               fmt::format("catalogTextResource {}\nfoundation 1\ncatalogTextIndices 2 2\n", texts));
     writeFile(catalog / "Scripts/userToolProxies.txt",
@@ -91,7 +93,7 @@ std::vector<RawEntry> buildCatalogUiEntries() {
     const std::vector<Text> texts{{1, std::to_string(kWallToolPrice)},
                                   {1, kWallToolName},
                                   {1, "Walls a room in."},
-                                  {1, "900"},
+                                  {1, std::to_string(kStaircaseStepPrice)},
                                   {1, "Sample stairs"},
                                   {1, "Climbs to the next storey."},
                                   {1, "10"},

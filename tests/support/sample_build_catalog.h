@@ -9,7 +9,8 @@
 #include <vector>
 
 // Build mode's catalogs of the sample install: the base game's build scripts ("Catalog/Scripts": one wall style with
-// one tool, the fireplace, the staircase, a foundation, the level tool, a raise brush and a fence) and pattern package
+// one tool, the fireplace, a modular staircase, a foundation, the level tool, a raise brush and a fence) and pattern
+// package
 // ("Catalog/Patterns": two floor coverings and a wall covering), with their texts and the wall tool's picture in the
 // UI package.
 namespace wrn::test::sample {
@@ -30,6 +31,14 @@ inline constexpr std::uint32_t kFireplaceGuid = 0x5A00001B;
 inline constexpr const char* kFireplaceObject = "sample-fireplace";
 inline constexpr CatalogFacts kFireplaceFacts{
     kFireplaceGuid, 0, 0, 0, 0, 450, "Sample fireplace", "Warms the room it stands in.", {200, 90, 30}};
+// The catalog staircase's pieces, none of them on the lot: a landing at its top and at its foot, a placeholder on
+// each storey its run passes through, and steps, each kStaircaseStepPrice; every piece may stand over the open air
+// between the storeys. The landings and the steps are drawn as flat boxes.
+inline constexpr std::int32_t kCatalogStaircase = 1;
+inline constexpr std::uint32_t kStairLandingGuid = 0x5A0000D1;
+inline constexpr std::uint32_t kStairPlaceholderGuid = 0x5A0000D2;
+inline constexpr std::uint32_t kStairStepGuid = 0x5A0000D3;
+inline constexpr std::int32_t kStaircaseStepPrice = 900;
 // The raise brush: its profile picture is in the base pack's "Terrain/terrain.package"; a dab lifts each corner the
 // profile reaches by one step, and a unit of height raised costs kRaiseBrushPrice.
 inline constexpr const char* kRaiseBrushName = "sample_raise";

@@ -134,6 +134,18 @@ constexpr std::uint16_t kJointNames = 144; // the text list a bone slot's joint 
 constexpr std::uint16_t kRoutingSlot = 3;
 constexpr std::uint32_t kBoneSlotFlag = 0x20000;
 constexpr std::uint32_t kNoRoomCheck = 0x800; // a staircase's ends lie in rooms of two storeys
+// A stair piece's definition: a plain object, not a part of another, placed by the words that follow.
+constexpr std::uint16_t kPieceKind = 4;
+constexpr std::size_t kPartIndexWord = 11;
+constexpr std::uint16_t kNoPart = 0xFFFF;
+constexpr std::size_t kPlacementFromWords = 12; // the placement data come from the definition's words
+constexpr std::size_t kClearTilesWord = 6;      // it stands where nothing is in its way
+constexpr std::size_t kStandsWord = 106;
+constexpr std::size_t kStandsAlsoWord = 107;
+constexpr std::uint16_t kOnFloorGroundAndSlopes = 0x0103;
+constexpr std::uint16_t kOnShoreOrInTheAir = 0x01C4; // beach and shore, and no floor asked for underneath
+constexpr std::uint16_t kObjectFlagsData = 8;
+constexpr std::int16_t kLetsOthersThrough = 0x4;
 
 // Person data.
 constexpr std::uint16_t kPriorityData = 33; // of the running interaction
@@ -538,6 +550,42 @@ void addStaircase(CodePackageBuilder& code, bool headShelf) {
     }
 }
 
+// A stair piece's start when the stairs tool makes it: the pieces of a run overlap, so each lets the others through.
+BhavSpec stairPieceInitTree() {
+    BhavSpec tree;
+    tree.name = "stair piece: init";
+    tree.nodes.push_back(
+        expression(kMyObjectData, kObjectFlagsData, kAssign, kLiteral, kLetsOthersThrough, kReturnTrue));
+    return tree;
+}
+
+// The catalog staircase's pieces, which the stairs tool makes: they stand on floors, on the ground and over the open
+// air between the storeys, and the landings and steps are drawn with the model their graphic number picks.
+void addStairPieces(CodePackageBuilder& code) {
+    constexpr std::size_t kPieceWords = 110; // up to the placement words
+    const struct {
+        std::uint32_t guid;
+        const char* name;
+        const char* model; // null: not drawn
+    } pieces[] = {{sample::kStairLandingGuid, "stair landing", kStairLandingModel},
+                  {sample::kStairPlaceholderGuid, "stair placeholder", nullptr},
+                  {sample::kStairStepGuid, "stair step", kStairStepModel}};
+    for (const auto& piece : pieces) {
+        addType(code, piece.guid, piece.name,
+                definitionWords(piece.guid, kPieceWords,
+                                {{kKindWord, kPieceKind},
+                                 {kPartIndexWord, kNoPart},
+                                 {kPlacementFromWords, 1},
+                                 {kClearTilesWord, 1},
+                                 {kGraphicWord, static_cast<std::uint16_t>(piece.model ? 1 : 0)},
+                                 {kStandsWord, kOnFloorGroundAndSlopes},
+                                 {kStandsAlsoWord, kOnShoreOrInTheAir}}),
+                answerTrue("main"), false, Portal::None, answerTrue("start"), stairPieceInitTree());
+        if (piece.model)
+            code.strings(codetype::kStr, groupOf(piece.guid), kModelNames, {{1, "", ""}, {1, piece.model, ""}});
+    }
+}
+
 // Score curves that score a motive as it is, and mood weights that weigh every motive alike.
 void addGlobalTables(CodePackageBuilder& code) {
     for (std::uint16_t table = 650; table <= 664; ++table)
@@ -570,7 +618,11 @@ constexpr std::int32_t kUpperRoom = 3;
 // Closed outer walls from tile 1 to side - 1, and a wall splitting the ground in a west and an east room; the
 // doors stand in them. Above the west room the upper storey has a floor and walls of its own. A tower walls and
 // floors every storey as the ground, its rooms numbered on from storey to storey.
-RouteLotBuilder routeLot(int side, int storeys, bool tower) {
+// The stairwell's opening in the middle wall, in lot y.
+constexpr float kStairwellFrom = 3;
+constexpr float kStairwellTo = 7;
+
+RouteLotBuilder routeLot(int side, int storeys, bool tower, bool openStairwell) {
     RouteLotBuilder lot(side, side, storeys);
     const auto low = 1.0f;
     const auto high = static_cast<float>(side - 1);
@@ -585,6 +637,9 @@ RouteLotBuilder routeLot(int side, int storeys, bool tower) {
     // Each wall names the rooms on its sides; the graph's first side lies toward (-dy, dx) in route axes, as its
     // points hold route y before route x.
     auto piece = [&](int storey, RoutePoint from, RoutePoint to) {
+        const bool inStairwell = from.x == middle && to.x == middle && std::min(from.y, to.y) >= kStairwellFrom &&
+                                 std::max(from.y, to.y) <= kStairwellTo;
+        if (openStairwell && inStairwell) return;
         lot.wall(id++, storey, from, to, kWallStyle);
         const float dx = to.x - from.x;
         const float dy = to.y - from.y;
@@ -692,7 +747,8 @@ void writeUiPackage(const fs::path& path) {
 } // namespace
 
 SampleInstall::SampleInstall(const fs::path& root, const SampleInstallOptions& options)
-    : root_(root), hour_(options.hour), selectable_(options.selectableHousehold), bareGround_(options.bareGround) {
+    : root_(root), hour_(options.hour), selectable_(options.selectableHousehold), bareGround_(options.bareGround),
+      openStairwell_(options.openStairwell) {
     placeObjects(options);
     writeInstall(options);
     writeCharacters();
@@ -812,6 +868,7 @@ void SampleInstall::writeInstall(const SampleInstallOptions& options) const {
             answerTrue("main"), false);
     addDoor(base);
     addStaircase(base, options.stairHeadShelf);
+    addStairPieces(base);
     if (options.signAndFault) addSignAndFault(base);
     writeFile(install() / "Base/TZData/Res/Objects/objects.package", base.build());
     writeUiPackage(install() / "Base/TZData/Res/UI/ui.package");
@@ -826,7 +883,7 @@ void SampleInstall::writeCharacters() const {
 
 void SampleInstall::writeLot() const {
     LotPackageBuilder lot;
-    const RouteLotBuilder route = routeLot(side_, storeys_, storeys_ > kStoreys);
+    const RouteLotBuilder route = routeLot(side_, storeys_, storeys_ > kStoreys, openStairwell_);
     // Walls built on the lot take the ids after the highest, as the game's graphs say.
     wallgraph::WallGraph walls = route.walls();
     for (const wallgraph::Point& point : walls.points)

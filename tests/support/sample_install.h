@@ -104,6 +104,8 @@ inline constexpr CatalogFacts kCatalog[] = {
 // it; the flight of stairs runs from a tile behind its foot part to a tile ahead of its head part.
 inline constexpr const char* kDoorModel = "sample-door";
 inline constexpr const char* kStairModel = "sample-stair";
+inline constexpr const char* kStairLandingModel = "sample-stair-landing"; // the catalog staircase's pieces
+inline constexpr const char* kStairStepModel = "sample-stair-step";
 // The model a flower is drawn with: its type's model-name list names it, as a made object's model comes from there.
 inline constexpr const char* kFlowerModel = "sample-flower";
 struct ModelJoint {
@@ -151,6 +153,9 @@ struct SampleInstallOptions {
     // The ground storey has no floor covering: the rooms and the lawn around them stand on bare ground, which the
     // terrain tools may move.
     bool bareGround = false;
+    // The wall between the ground rooms and the one upstairs beside it stand open from lot y 3 to 7 (north of the
+    // inner door), so that a staircase from the upper floor's east edge may go down into the east room.
+    bool openStairwell = false;
 };
 
 // One placed object of the sample lot.
@@ -213,6 +218,7 @@ private:
     std::int16_t hour_ = 8;
     bool selectable_ = false;
     bool bareGround_ = false;
+    bool openStairwell_ = false;
     std::int16_t frontDoor_ = 0;
     std::int16_t innerDoor_ = 0;
     std::int16_t stairFoot_ = 0;

@@ -30,7 +30,7 @@ bool readHour(const char* text, std::int16_t& hour) {
 // the first Zora holds for a moment and puts down on the fridge, --hour H the lot saved at hour H (0 to 23) instead
 // of eight in the morning, --selectable a household whose first Zora stays selected,
 // --sign-and-fault a sign whose interaction asks a message and an object whose interaction fails, --bare-ground a
-// ground storey without floors.
+// ground storey without floors, --open-stairwell the middle walls opened beside the upper floor's east edge.
 int main(int argc, char** argv) {
     wrn::test::SampleInstallOptions options;
     int at = 1;
@@ -47,6 +47,8 @@ int main(int argc, char** argv) {
             options.signAndFault = true;
         } else if (std::strcmp(argv[at], "--bare-ground") == 0) {
             options.bareGround = true;
+        } else if (std::strcmp(argv[at], "--open-stairwell") == 0) {
+            options.openStairwell = true;
         } else if (std::strcmp(argv[at], "--hour") == 0 && at + 2 < argc && readHour(argv[at + 1], options.hour)) {
             ++at;
         } else {
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
     if (at != argc - 1 || argv[at][0] == '-') {
         std::fprintf(stderr,
                      "usage: wrn_sample_install [--furnished] [--lamps-recolour] [--phone-carried] [--selectable] "
-                     "[--sign-and-fault] [--bare-ground] [--hour H] DIR\n");
+                     "[--sign-and-fault] [--bare-ground] [--open-stairwell] [--hour H] DIR\n");
         return 2;
     }
     const std::filesystem::path root = argv[at];

@@ -287,6 +287,15 @@ const std::vector<SampleLook>& questionLooks() {
     return looks;
 }
 
+// The catalog staircase's landings and steps: flat boxes the stairs tool makes, drawn wherever a staircase is built.
+const std::vector<SampleLook>& stairPieceLooks() {
+    static const std::vector<SampleLook> looks = {
+        {sample::kStairLandingGuid, sample::kStairLandingModel, {250, 150, 20}, 0.1f},
+        {sample::kStairStepGuid, sample::kStairStepModel, {250, 200, 120}, 0.1f},
+    };
+    return looks;
+}
+
 bool placed(const SampleInstall& sample, std::uint32_t guid) {
     return std::any_of(sample.objects().begin(), sample.objects().end(),
                        [guid](const SampleObject& object) { return object.guid == guid; });
@@ -300,6 +309,9 @@ void writeModels(const SampleInstall& sample) {
         for (SceneResource& resource : boxModel(look))
             all.emplace_back(resource.key, std::move(resource.bytes));
     }
+    for (const SampleLook& look : stairPieceLooks())
+        for (SceneResource& resource : boxModel(look))
+            all.emplace_back(resource.key, std::move(resource.bytes));
     for (const SampleLook& look : questionLooks()) {
         if (!placed(sample, look.guid)) continue;
         for (SceneResource& resource : boxModel(look))

@@ -243,6 +243,38 @@ inline std::vector<std::string> sculptHoldClicks(const fs::path& install, std::a
     return clicks;
 }
 
+// Build, a storey up, the stairs' category and its staircase list as a new player clicks them (the list's first
+// staircase, the sample's, is chosen as it opens), then the pointer moved to a window point over the lot, held still
+// there a second, pressed and released, and a storey down at 3 s, so that a picture shows what stands below. Empty
+// when a button can't be clicked.
+inline std::vector<std::string> stairsClicks(const fs::path& install, std::array<int, 2> at) {
+    constexpr std::uint32_t kStairsCategory = 0xA600;
+    constexpr std::size_t kStairsPanel = 5;
+    constexpr std::uint32_t kStaircaseList = 0xB640;
+    LotScreens lot(install);
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
+    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
+    const auto up = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kStoreyUp));
+    const auto down = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kStoreyDown));
+    ui.setMode(LotUi::build);
+    BuildPanel& panel = ui.buildModePanel;
+    const int category = screen.find(panel.categoryFrame, kStairsCategory);
+    const auto stairs = clickablePoint(screen, category);
+    if (!build || !up || !down || !stairs || ui.clicked(category) != LotUi::Action::none) return {};
+    const auto list = clickablePoint(screen, screen.find(panel.subPanels.at(kStairsPanel), kStaircaseList));
+    if (!list) return {};
+    std::vector<std::string> clicks;
+    for (const auto& [x, y] : {*build, *up, *stairs, *list})
+        clicks.insert(clicks.end(), {"--ui-click", x, y});
+    const std::string x = std::to_string(at[0]);
+    const std::string y = std::to_string(at[1]);
+    for (const auto& [when, kind] : {std::pair{"1", "1"}, {"2", "0"}, {"2.3", "2"}})
+        clicks.insert(clicks.end(), {"--mouse-at", when, kind, x, y});
+    clicks.insert(clicks.end(), {"--ui-click-at", "3", down->first, down->second});
+    return clicks;
+}
+
 // The built program as a new player starts it, on what the sample writer wrote.
 class MenuGameProgram : public testing::Test {
 protected:
