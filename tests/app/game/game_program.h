@@ -275,6 +275,42 @@ inline std::vector<std::string> stairsClicks(const fs::path& install, std::array
     return clicks;
 }
 
+// Build, the wall coverings' category and all wall coverings as a new player clicks them (the list's first covering,
+// the sample paint, is chosen as it opens), then a stroke through window points over the lot, if any: the pointer
+// moves to the first and presses there, moves on to each of the others in a frame of its own and releases at the
+// last. Empty when a button can't be clicked.
+inline std::vector<std::string> paintStrokeClicks(const fs::path& install,
+                                                  const std::vector<std::array<int, 2>>& points) {
+    constexpr std::uint32_t kWallCoveringsCategory = 0xA500;
+    constexpr std::size_t kWallCoveringsPanel = 4;
+    constexpr std::uint32_t kAllWallCoverings = 0xB5A0;
+    LotScreens lot(install);
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
+    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
+    ui.setMode(LotUi::build);
+    BuildPanel& panel = ui.buildModePanel;
+    const int category = screen.find(panel.categoryFrame, kWallCoveringsCategory);
+    const auto coverings = clickablePoint(screen, category);
+    if (!build || !coverings || ui.clicked(category) != LotUi::Action::none) return {};
+    const auto all = clickablePoint(screen, screen.find(panel.subPanels.at(kWallCoveringsPanel), kAllWallCoverings));
+    if (!all) return {};
+    std::vector<std::string> clicks;
+    for (const auto& [x, y] : {*build, *coverings, *all})
+        clicks.insert(clicks.end(), {"--ui-click", x, y});
+    const auto at = [&clicks](double seconds, int kind, std::array<int, 2> point) {
+        clicks.insert(clicks.end(), {"--mouse-at", std::to_string(seconds), std::to_string(kind),
+                                     std::to_string(point[0]), std::to_string(point[1])});
+    };
+    if (points.empty()) return clicks;
+    at(1, 1, points.front());
+    at(1.5, 0, points.front());
+    for (std::size_t k = 1; k < points.size(); ++k)
+        at(1.5 + 0.25 * static_cast<double>(k), 1, points[k]);
+    at(1.75 + 0.25 * static_cast<double>(points.size()), 2, points.back());
+    return clicks;
+}
+
 // The built program as a new player starts it, on what the sample writer wrote.
 class MenuGameProgram : public testing::Test {
 protected:

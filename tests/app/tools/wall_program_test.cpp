@@ -1,5 +1,6 @@
 #include "../game/game_program.h"
 
+#include "content/catalog/covering_catalog.h"
 #include "content/lot/lot_reader.h"
 #include "sim/core/sim_globals.h"
 #include "support/sample_build_catalog.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -100,6 +102,87 @@ TEST_F(MenuGameProgram, aWallDraggedWithTheWallToolIsSavedAndPaidFor) {
     const std::optional<wrn::tga::Pixels> picture = readPicture(shot);
     ASSERT_TRUE(picture);
     EXPECT_GT(wallColourAlongTheDrag(*picture), 0.6) << "the drawn wall stands along the drag";
+}
+
+// Along the inner side of the east room's far wall under the saved view, half a storey up.
+const std::vector<std::array<int, 2>> kPaintStroke{{780, 165}, {830, 193}, {880, 221}, {930, 249}, {980, 277}};
+
+constexpr wrn::test::sample::SampleCovering kPaint = wrn::test::sample::kCoverings[2];
+static_assert(kPaint.guid == wrn::test::sample::kPaintWall);
+
+// The sample paint, lit or in shade: its channels in its own proportions, which no other wall or object shows.
+bool paintShade(int r, int g, int b) {
+    if (r < 40) return false;
+    const double green = static_cast<double>(g) / r;
+    const double blue = static_cast<double>(b) / r;
+    return std::abs(green - static_cast<double>(kPaint.colour[1]) / kPaint.colour[0]) < 0.08 &&
+           std::abs(blue - static_cast<double>(kPaint.colour[2]) / kPaint.colour[0]) < 0.15;
+}
+
+// Of the pixels within a few of the stroke's points, the share that wears the paint.
+double paintAlongTheStroke(const wrn::tga::Pixels& picture) {
+    int painted = 0;
+    int all = 0;
+    for (const auto& [x, y] : kPaintStroke)
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                const std::size_t at =
+                    (static_cast<std::size_t>(y + dy) * picture.width + static_cast<std::size_t>(x + dx)) * 4;
+                painted += paintShade(picture.rgba[at], picture.rgba[at + 1], picture.rgba[at + 2]) ? 1 : 0;
+                ++all;
+            }
+    return static_cast<double>(painted) / all;
+}
+
+// How many wall sides of the lot wear the pattern.
+int sidesWearing(const wrn::content::Lot& lot, const std::string& pattern) {
+    int sides = 0;
+    for (const wrn::walllayer::Entry& entry : lot.roomWallCoverings)
+        for (const std::int16_t id : {entry.patternA, entry.patternB}) {
+            const auto found = lot.wallPatterns.find(static_cast<std::uint16_t>(id));
+            sides += found != lot.wallPatterns.end() && found->second.name == pattern ? 1 : 0;
+        }
+    return sides;
+}
+
+// Build mode with the wall coverings open, then a stroke of the sample paint over the far wall, saved, and in a
+// second run a wall drawn on the lot that save left: the two pictures for a person, before and after.
+TEST_F(MenuGameProgram, aPaintedStrokeAndADrawnWallShowOnTheLotAndAreSaved) {
+    using namespace wrn::test::sample;
+    const fs::path lotFile = fs::path("Neighborhoods") / "N001" / "Lots" / "N001_Lot1.package";
+    const auto run = [this](const fs::path& shot, std::vector<std::string> clicks, bool saved) {
+        EXPECT_FALSE(clicks.empty());
+        std::vector<std::string> extra{"--lot", "1"};
+        extra.insert(extra.end(), clicks.begin(), clicks.end());
+        extra.insert(extra.end(), {"--run", "3"});
+        if (saved) extra.push_back("--save-lot");
+        playFirst(shot, extra);
+        return readPicture(shot);
+    };
+    const fs::path before = temp / "walls_before.png";
+    const std::optional<wrn::tga::Pixels> beforePicture = run(before, paintStrokeClicks(install(), {}), false);
+    keepForAPerson(before, "walls_before.png");
+    run(temp / "painted.png", paintStrokeClicks(install(), kPaintStroke), true);
+    const std::string paint = wrn::content::coveringPictureName(kPaint.guid);
+    const int paintPrice = kPaint.cost;
+    const wrn::content::Lot painted = wrn::content::loadLot(save() / lotFile);
+    const int sides = sidesWearing(painted, paint);
+    EXPECT_GE(sides, 3) << "the stroke's sides are saved";
+    EXPECT_EQ(wrn::sim::funds(painted.simulatorGlobals), kHouseholdFunds - paintPrice * sides);
+
+    const fs::path after = temp / "walls_after.png";
+    const std::optional<wrn::tga::Pixels> afterPicture =
+        run(after, wallDragClicks(install(), kWallFrom, kWallTo), true);
+    keepForAPerson(after, "walls_after.png");
+    ASSERT_TRUE(beforePicture && afterPicture);
+    EXPECT_LT(paintAlongTheStroke(*beforePicture), 0.05);
+    EXPECT_GT(paintAlongTheStroke(*afterPicture), 0.6) << "the painted sides show the paint";
+    EXPECT_LT(wallColourAlongTheDrag(*beforePicture), 0.05);
+    EXPECT_GT(wallColourAlongTheDrag(*afterPicture), 0.6) << "the new wall stands where it was dragged";
+    const wrn::content::Lot built = wrn::content::loadLot(save() / lotFile);
+    EXPECT_EQ(sidesWearing(built, paint), sides);
+    EXPECT_EQ(groundWalls(built), groundWalls(painted) + 3);
+    EXPECT_EQ(wrn::sim::funds(built.simulatorGlobals), kHouseholdFunds - paintPrice * sides - 3 * kWallToolPrice);
 }
 
 } // namespace
