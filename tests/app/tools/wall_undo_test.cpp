@@ -89,6 +89,10 @@ TEST_F(WallUndo, anIdPastTheListDoesNothing) {
 // Seeded runs of random builds, rooms and demolitions: undoing every change gives the lot's records and funds as
 // they started, and redoing every one gives them as they ended.
 TEST_F(WallUndo, undoingEverythingGivesTheStartBack) {
+    // Only the records and funds are compared here; what each change draws is compared with whole builds by the
+    // redraw's own seeded runs. Without light maps the walls and floors aren't drawn again, which is most of a
+    // change's time.
+    GameTestAccess::lotScene(*game).lightMaps.reset();
     const auto start = state();
     for (std::uint32_t seed = 1; seed <= 100; ++seed) {
         std::mt19937 random(seed);
