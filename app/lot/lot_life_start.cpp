@@ -23,13 +23,14 @@ constexpr std::array<std::uint16_t, 8> kNameTables{150, 151, 152, 204, 234, 235,
 constexpr std::uint8_t kLanguage = 1;
 constexpr int kStartTicks = 10;
 
-// The world's switches of the dialogs the game shows for behaviour.
-void showDialogsInGame(wrn::sim::World& world) {
+// The world's switches of the dialogs the game shows for behaviour; the game tips' messages stay away when asked.
+void showDialogsInGame(wrn::sim::World& world, bool noGameTips) {
     world.babyNameDialogs = 1;
     world.phoneBookDialogs = 1;
     world.typePickerDialogs = 1;
     world.messageDialogs = 1;
     world.changeAppearanceDialogs = 1;
+    world.groupDialogSwitch = noGameTips ? 1 : 0;
 }
 
 void giveNameTables(wrn::content::UiData& ui, wrn::sim::World& world) {
@@ -43,7 +44,6 @@ void giveNameTables(wrn::content::UiData& ui, wrn::sim::World& world) {
 
 } // namespace
 
-// The game tips switch and the fence question come with their own parts; until then the lot lives without them.
 void Game::startLotLife() {
     std::optional<LoadedSimulation> loaded = finished(lotSimulation, "lot's simulation");
     if (!loaded || !loaded->simulation) return;
@@ -81,10 +81,15 @@ void Game::startLotLife() {
 void Game::wireLotLife() {
     wrn::sim::LotSimulation& simulation = *lotLife->simulation;
     wrn::sim::World& world = simulation.world();
-    showDialogsInGame(world);
+    showDialogsInGame(world, options.noGameTips);
     simulation.setTextTables(
         [&ui = ui](std::uint32_t group, std::uint16_t table) { return ui.texts(group, table, kLanguage); });
     simulation.routes().postTransTest = [this](const std::string& model) { return modelHasPostTrans(model); };
+    simulation.routes().fenceKind = [this](std::uint32_t guid) -> std::optional<wrn::sim::FenceKind> {
+        const wrn::scene::Assets::Fence* fence = lotLife->assets.fence(guid);
+        if (!fence) return std::nullopt;
+        return wrn::sim::FenceKind{fenceHeight(guid), fence->isGreenhouse};
+    };
     if (gameWide) world.gameWideInventory = gameWide->inventory;
     giveNameTables(ui, world);
     ensureAudio();

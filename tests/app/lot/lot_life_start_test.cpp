@@ -12,6 +12,7 @@
 #include "sim/core/effect_command.h"
 #include "sim/core/sim_globals.h"
 #include "sim/core/world.h"
+#include "sim/routing/lot_routes.h"
 #include "support/fake_lot_task_services.h"
 #include "support/glow_effects.h"
 #include "support/live_lot_fixture.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,50 @@ TEST_F(LifeStartTest, showsTheSimulationsFreeWillAndAsksTheGameWhetherAModelHasA
         EXPECT_TRUE(postJoint("fence_post")) << "the game's answer, from its cache";
         EXPECT_FALSE(postJoint("no such model"));
         EXPECT_TRUE(GameTestAccess::postTransModels(*game).contains("no such model")) << "asked once, kept";
+        game.reset();
+    }
+}
+
+// The simulation's fence question is the game's: a fence of the lot's assets gives its drawn height, as the game
+// measures it, and its greenhouse flag; a GUID the assets lack gives nothing.
+TEST_F(LifeStartTest, answersTheSimulationsFenceQuestionWithTheFencesHeightAndGreenhouseFlag) {
+    lot.assets->fences[0x301] = {.isGreenhouse = true};
+    lot.assets->fences[0x302] = {};
+    show();
+    simulation.set_value(loaded(0, 0));
+    start();
+    ASSERT_TRUE(GameTestAccess::hasLotLife(*game));
+    GameTestAccess::fenceHeights(*game)[0x301] = 2.5f;
+    GameTestAccess::fenceHeights(*game)[0x302] = 0.75f;
+    const auto& fenceKind = life().simulation->routes().fenceKind;
+    ASSERT_TRUE(fenceKind);
+    const struct {
+        std::uint32_t guid;
+        std::optional<wrn::sim::FenceKind> kind;
+    } rows[] = {{0x301, wrn::sim::FenceKind{2.5f, true}}, {0x302, wrn::sim::FenceKind{0.75f, false}}, {0x303, {}}};
+    for (const auto& row : rows) {
+        const std::optional<wrn::sim::FenceKind> kind = fenceKind(row.guid);
+        ASSERT_EQ(kind.has_value(), row.kind.has_value()) << row.guid;
+        if (!kind) continue;
+        EXPECT_EQ(kind->height, row.kind->height) << row.guid;
+        EXPECT_EQ(kind->flag, row.kind->flag) << row.guid;
+    }
+}
+
+// "--no-game-tips" keeps the game tips' messages away: the world's switch for their package group is on with it
+// and off without it.
+TEST_F(LifeStartTest, theWorldsGameTipsSwitchFollowsTheNoGameTipsOption) {
+    for (const bool noTips : {false, true}) {
+        SCOPED_TRACE(noTips);
+        simulation = {};
+        options.noGameTips = noTips;
+        show();
+        LoadedSimulation made = loaded(0, 0);
+        made.simulation->world().groupDialogSwitch = noTips ? 0 : 1;
+        simulation.set_value(std::move(made));
+        start();
+        ASSERT_TRUE(GameTestAccess::hasLotLife(*game));
+        EXPECT_EQ(life().simulation->world().groupDialogSwitch, noTips ? 1 : 0);
         game.reset();
     }
 }
