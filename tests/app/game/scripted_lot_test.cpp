@@ -1,11 +1,19 @@
+#include "../lot_ui/live_lot_ui_fixture.h"
 #include "game_events_fixture.h"
+#include "played_lot.h"
 
+#include "app/live_lot/lot_life.h"
 #include "app/panels/pie_menu.h"
+#include "app/panels/queue_panel.h"
+#include "support/live_lot_fixture.h"
+#include "support/sample_install.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -250,6 +258,58 @@ TEST_F(ScriptedLotTest, aTimedRunGivesTheHoverAndChangeAppearanceEntriesAgainJus
         EXPECT_EQ(screen.windows.at(static_cast<std::size_t>(button)).state, timed ? 1 : 0) << run;
         EXPECT_EQ(spy.calls, timed ? std::vector<std::string>{"changeAppearance"} : std::vector<std::string>{}) << run;
     }
+}
+
+// A scripted click on the played lot reaches the lot UI as a press and a release: one on a queued interaction's
+// icon cancels that interaction, as a player's click does.
+class ScriptedClickOnPlayedLot : public GameTest {
+protected:
+    ScriptedClickOnPlayedLot() {
+        writeMenuAndLotUi(queueResources());
+        makeGame();
+        loadLotScreens(*game).open();
+        life = playLiveLot(*game, lot);
+        GameTestAccess::screen(*game).setVisible(GameTestAccess::menuWindow(*game), false);
+    }
+    ~ScriptedClickOnPlayedLot() override { game.reset(); } // the live lot's assets are the fixture's
+
+    wrn::test::LiveLotFixture lot;
+    LotLife* life = nullptr;
+};
+
+TEST_F(ScriptedClickOnPlayedLot, aUiClickOnAQueuedInteractionsIconCancelsIt) {
+    const std::int16_t zora = life->selected();
+    ASSERT_NE(zora, 0);
+    const std::int16_t fridge = lot.sample().firstOf(wrn::test::sample::kFridgeGuid);
+    GameSeams& seams = GameTestAccess::seams(*game);
+    const std::vector<wrn::sim::PieChoice> menu = seams.pieMenu(fridge);
+    ASSERT_FALSE(menu.empty());
+    seams.choose(fridge, menu.front());
+    const std::vector<wrn::sim::QueuedInteraction>& queue = life->lotObject(static_cast<std::uint32_t>(zora))->queue;
+    ASSERT_FALSE(queue.empty());
+    const int interaction = static_cast<int>(queue.back().id);
+    const std::size_t queued = queue.size();
+
+    LotUi& ui = *GameTestAccess::lotUi(*game);
+    ui.showLife(*life);
+    const auto icon =
+        std::find_if(ui.queuePanel.icons.begin(), ui.queuePanel.icons.end(),
+                     [&](const QueuePanel::Icon& shown) { return shown.inUse && shown.id == interaction; });
+    ASSERT_NE(icon, ui.queuePanel.icons.end());
+    const int x = static_cast<int>(icon->x) + 20;
+    const int y = static_cast<int>(icon->y) + 20;
+    ASSERT_EQ(ui.queuePanel.itemAt(x, y), std::optional<int>(interaction));
+
+    options.uiClicks = {{x, y, 0}};
+    testing::internal::CaptureStdout();
+    GameTestAccess::clickPanels(*game);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(queue.size(), queued - 1) << out;
+    EXPECT_TRUE(std::none_of(queue.begin(), queue.end(), [&](const wrn::sim::QueuedInteraction& entry) {
+        return static_cast<int>(entry.id) == interaction;
+    }));
+    EXPECT_NE(out.find(fmt::format("Zora {} is told to stop interaction {}", zora, interaction)), std::string::npos)
+        << out;
 }
 
 } // namespace
