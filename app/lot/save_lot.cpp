@@ -220,7 +220,12 @@ std::string Game::saveLot() {
     sources.neighborhoodFolder = hoodFolder;
     sources.lotNumber = playedLotNumber;
     sources.lock = options.saveFolderLock;
-    sources.settleHand = [this] { seams.settleHand(false, false); };
+    // The floor tool shows what it would lay under the cursor in the build model itself: that goes back out before
+    // the model is written, and the tool shows it again in the next frame.
+    sources.settleHand = [this] {
+        stopFloorTool();
+        seams.settleHand(false, false);
+    };
     sources.buildModel = lotRecord.get();
     sources.buildChanged = buildRecordsChanged;
     if (lotShown) {

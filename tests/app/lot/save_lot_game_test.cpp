@@ -4,6 +4,7 @@
 #include "app/live_lot/lot_life.h"
 #include "app/pictures/family_picture.h"
 #include "app/tools/buy_hand.h"
+#include "content/build/floors.h"
 #include "content/lot/lot_reader.h"
 #include "formats/package/dbpf_package.h"
 #include "formats/picture/picture.h"
@@ -201,6 +202,40 @@ TEST_F(GameSaveTest, aBuildChangeThatAskedForItHasTheNextSaveWriteTheBuildRecord
     EXPECT_EQ(written.find(" 0 build records,"), std::string::npos) << written;
     EXPECT_FALSE(GameTestAccess::buildRecordsChanged(*game));
     EXPECT_NE(save().find(" 0 build records,"), std::string::npos) << "not again";
+}
+
+// While the floor tool hovers, what it would lay under the cursor stands in the build model; the save writes the
+// floors without it and leaves the model as it was before the preview.
+TEST_F(GameSaveTest, theFloorToolsPreviewUnderTheCursorIsNotSaved) {
+    start();
+    play();
+    GameTestAccess::lotRecord(*game) =
+        std::make_shared<wrn::content::Lot>(wrn::content::loadLot(lot.sample().lotPackage()));
+    wrn::content::Lot& record = *GameTestAccess::lotRecord(*game);
+    constexpr int kX = 3;
+    constexpr int kY = 4;
+    std::vector<wrn::content::FloorQuarter> preview;
+    std::vector<std::string> before;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        preview.push_back({0, kX, kY, quarter, "previewed", 0});
+        before.push_back(wrn::content::floorPatternAt(record, 0, kX, kY, quarter));
+    }
+    auto& tool = GameTestAccess::floorTool(*game);
+    tool.replaced = wrn::content::setFloors(record, preview);
+    tool.plan = preview;
+    ASSERT_EQ(wrn::content::floorPatternAt(record, 0, kX, kY, 0), "previewed");
+    GameTestAccess::buildRecordsChanged(*game) = true;
+
+    std::string text = "not run";
+    const Logged log = logged([&] { text = game->saveLot(); });
+    ASSERT_EQ(text, "") << log.err;
+    const wrn::content::Lot saved = wrn::content::loadLot(lot.sample().lotPackage());
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        EXPECT_EQ(wrn::content::floorPatternAt(saved, 0, kX, kY, quarter), before[quarter]) << quarter;
+        EXPECT_EQ(wrn::content::floorPatternAt(record, 0, kX, kY, quarter), before[quarter]) << quarter;
+    }
+    for (const auto& [id, entry] : saved.floorPatterns)
+        EXPECT_NE(entry.name, "previewed") << id;
 }
 
 TEST_F(GameSaveTest, theSavePutsTheHouseholdsFamilyPictureBesideTheOtherFamilysAndReplacesItTheNextTime) {
