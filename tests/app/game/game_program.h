@@ -15,6 +15,7 @@
 #include "ui/fonts/fonts.h"
 #include "ui/screen/screen.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -133,6 +134,10 @@ inline std::vector<std::array<float, 3>> savedLamps(const fs::path& lotPackage) 
 
 // Over the east room's floor in the sample lot's saved view, clear of its lamp, TV and phone.
 inline constexpr std::array<int, 2> kEastRoomFloor{900, 460};
+// Three tiles along one of the lot's axes in the east room, a wall tool's drag from the first point to the second.
+inline constexpr std::array<std::array<int, 2>, 2> kEastRoomWall{{{860, 470}, {950, 425}}};
+// Two tile corners of the east room one tile apart along both axes, a floor tool's drag between them.
+inline constexpr std::array<std::array<int, 2>, 2> kEastRoomFloorDrag{{{900, 460}, {900, 500}}};
 
 // A lamp bought as a new player buys one, as a run's arguments: Buy, the lamps' category, the sample lamp's cell,
 // then the pointer over the east room's floor, a press and a release there. Empty when a button can't be clicked.
@@ -161,64 +166,131 @@ inline std::vector<std::string> buyALampClicks(const fs::path& install) {
     return clicks;
 }
 
+// A window point of a run's arguments.
+using ClickPoint = std::pair<std::string, std::string>;
+
 // A drag of a build tool as a run's arguments: the pointer moves to the start (kind 1), presses (0), moves to the
-// end and releases there (2), each in a frame of its own.
-inline std::vector<std::string> dragClicks(std::array<int, 2> from, std::array<int, 2> to) {
+// end and releases there (2), each in a frame of its own, from `start` seconds into the run on.
+inline std::vector<std::string> dragClicks(std::array<int, 2> from, std::array<int, 2> to, double start = 1) {
     const auto at = [](std::array<int, 2> point) {
         return std::array<std::string, 2>{std::to_string(point[0]), std::to_string(point[1])};
     };
     std::vector<std::string> clicks;
-    for (const auto& [seconds, kind, point] : {std::tuple{"1", "1", at(from)}, std::tuple{"1.5", "0", at(from)},
-                                               std::tuple{"2", "1", at(to)}, std::tuple{"2.5", "2", at(to)}})
-        clicks.insert(clicks.end(), {"--mouse-at", seconds, kind, point[0], point[1]});
+    for (const auto& [after, kind, point] : {std::tuple{0.0, "1", at(from)}, std::tuple{0.5, "0", at(from)},
+                                             std::tuple{1.0, "1", at(to)}, std::tuple{1.5, "2", at(to)}})
+        clicks.insert(clicks.end(), {"--mouse-at", fmt::format("{}", start + after), kind, point[0], point[1]});
     return clicks;
 }
 
-// Build, the floors' category and all floors as a new player clicks them (the list's first covering, the sample
-// tile, is chosen as it opens), then a drag between two window points over the lot. Empty when a button can't be
-// clicked.
-inline std::vector<std::string> floorDragClicks(const fs::path& install, std::array<int, 2> from,
-                                                std::array<int, 2> to) {
+// The UI clicks of a run: each point at once, or with `seconds`, each that many seconds into the run, a quarter of a
+// second apart.
+inline std::vector<std::string> uiClicks(const std::vector<ClickPoint>& points,
+                                         std::optional<double> seconds = std::nullopt) {
+    std::vector<std::string> clicks;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (seconds)
+            clicks.insert(clicks.end(), {"--ui-click-at", fmt::format("{}", *seconds + 0.25 * static_cast<double>(i))});
+        else
+            clicks.push_back("--ui-click");
+        clicks.insert(clicks.end(), {points[i].first, points[i].second});
+    }
+    return clicks;
+}
+
+// Build mode's button on the lot screens' control panel.
+inline std::optional<ClickPoint> buildButtonPoint(LotScreens& lot) {
+    return clickablePoint(lot.screen, lot.screen.find(lot.ui.controlPanel, LotUi::kBuildButton));
+}
+
+// A build category as a new player opens it on the lot screens, which follow the clicks: build mode's button
+// unless build mode is open, the way back to the category list when another category is open (it hides the list),
+// then the category's button. Empty when one of them can't be clicked.
+inline std::vector<ClickPoint> buildCategoryPoints(LotScreens& lot, std::uint32_t category) {
+    constexpr std::uint32_t kBackButton = 0x10;
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
+    BuildPanel& panel = ui.buildModePanel;
+    std::vector<ClickPoint> points;
+    if (ui.mode != LotUi::build) {
+        const std::optional<ClickPoint> build = buildButtonPoint(lot);
+        if (!build) return {};
+        points.push_back(*build);
+        ui.setMode(LotUi::build);
+    }
+    if (panel.panel >= 0) {
+        // The open category's panel has its own way back to the list, the button numbered after it.
+        const int open = panel.subPanels.at(static_cast<std::size_t>(panel.panel));
+        const int back = screen.find(open, screen.id(open) + kBackButton);
+        const std::optional<ClickPoint> backPoint = clickablePoint(screen, back);
+        if (!backPoint) return {};
+        points.push_back(*backPoint);
+        ui.clicked(back);
+    }
+    const int button = screen.find(panel.categoryFrame, category);
+    const auto opened = clickablePoint(screen, button);
+    if (!opened) return {};
+    points.push_back(*opened);
+    ui.clicked(button);
+    return points;
+}
+
+// The floors' category and all floors as a new player clicks them (the list's first covering, the sample tile, is
+// chosen as it opens); empty when a button can't be clicked.
+inline std::vector<ClickPoint> floorToolPoints(LotScreens& lot) {
     constexpr std::uint32_t kFloorsCategory = 0xA400;
     constexpr std::size_t kFloorsPanel = 3;
     constexpr std::uint32_t kAllFloors = 0xB4A0;
-    LotScreens lot(install);
-    wrn::ui::Screen& screen = lot.screen;
-    LotUi& ui = lot.ui;
-    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
-    ui.setMode(LotUi::build);
-    BuildPanel& panel = ui.buildModePanel;
-    const int category = screen.find(panel.categoryFrame, kFloorsCategory);
-    const auto floors = clickablePoint(screen, category);
-    if (!build || !floors || ui.clicked(category) != LotUi::Action::none) return {};
-    const auto all = clickablePoint(screen, screen.find(panel.subPanels.at(kFloorsPanel), kAllFloors));
-    if (!all) return {};
-    std::vector<std::string> clicks;
-    for (const auto& [x, y] : {*build, *floors, *all})
-        clicks.insert(clicks.end(), {"--ui-click", x, y});
+    std::vector<ClickPoint> points = buildCategoryPoints(lot, kFloorsCategory);
+    const int allFloors = lot.screen.find(lot.ui.buildModePanel.subPanels.at(kFloorsPanel), kAllFloors);
+    const auto all = clickablePoint(lot.screen, allFloors);
+    if (points.empty() || !all) return {};
+    points.push_back(*all);
+    lot.ui.clicked(allFloors);
+    return points;
+}
+
+// The walls' category as a new player clicks it (the wall tool list's first tool, the sample wall, is chosen as it
+// opens); empty when a button can't be clicked.
+inline std::vector<ClickPoint> wallToolPoints(LotScreens& lot) {
+    constexpr std::uint32_t kWallsCategory = 0xA100;
+    return buildCategoryPoints(lot, kWallsCategory);
+}
+
+// Build mode's undo button, enabled as it is once there is something to undo; nothing when it can't be clicked.
+inline std::optional<ClickPoint> buildUndoPoint(LotScreens& lot) {
+    constexpr std::size_t kUndoSlot = 7;
+    lot.ui.setMode(LotUi::build);
+    const int undo = lot.screen.find(lot.ui.buildPanel, lot.ui.sharedButtons()[kUndoSlot]);
+    if (undo < 0) return std::nullopt;
+    lot.screen.setEnabled(undo, true);
+    return clickablePoint(lot.screen, undo);
+}
+
+// A build tool taken as a new player takes it (its points clicked at once), then a drag between two window points
+// over the lot. Empty when the tool's buttons can't be clicked.
+inline std::vector<std::string> toolDragClicks(const std::vector<ClickPoint>& tool, std::array<int, 2> from,
+                                               std::array<int, 2> to) {
+    if (tool.empty()) return {};
+    std::vector<std::string> clicks = uiClicks(tool);
     const std::vector<std::string> drag = dragClicks(from, to);
     clicks.insert(clicks.end(), drag.begin(), drag.end());
     return clicks;
 }
 
-// Build and the walls' category as a new player clicks them (the wall tool list's first tool, the sample wall, is
-// chosen as it opens), then a drag between two window points over the lot. Empty when a button can't be clicked.
+// The floor tool taken as a new player takes it, then a drag between two window points over the lot. Empty when a
+// button can't be clicked.
+inline std::vector<std::string> floorDragClicks(const fs::path& install, std::array<int, 2> from,
+                                                std::array<int, 2> to) {
+    LotScreens lot(install);
+    return toolDragClicks(floorToolPoints(lot), from, to);
+}
+
+// The wall tool taken as a new player takes it, then a drag between two window points over the lot. Empty when a
+// button can't be clicked.
 inline std::vector<std::string> wallDragClicks(const fs::path& install, std::array<int, 2> from,
                                                std::array<int, 2> to) {
-    constexpr std::uint32_t kWallsCategory = 0xA100;
     LotScreens lot(install);
-    wrn::ui::Screen& screen = lot.screen;
-    LotUi& ui = lot.ui;
-    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
-    ui.setMode(LotUi::build);
-    const auto walls = clickablePoint(screen, screen.find(ui.buildModePanel.categoryFrame, kWallsCategory));
-    if (!build || !walls) return {};
-    std::vector<std::string> clicks;
-    for (const auto& [x, y] : {*build, *walls})
-        clicks.insert(clicks.end(), {"--ui-click", x, y});
-    const std::vector<std::string> drag = dragClicks(from, to);
-    clicks.insert(clicks.end(), drag.begin(), drag.end());
-    return clicks;
+    return toolDragClicks(wallToolPoints(lot), from, to);
 }
 
 // Build and the terrain category as a new player clicks them (the elevation list's first entry, the sample's raise

@@ -22,9 +22,6 @@ namespace fs = std::filesystem;
 using namespace game_program;
 
 constexpr int kSampleTilePrice = 10;
-// Two tile corners of the east room one tile apart along both axes, under the saved view.
-constexpr std::array<int, 2> kDragFrom{900, 460};
-constexpr std::array<int, 2> kDragTo{900, 500};
 
 // The ground storey's tiles (x, y) by how many of their quarters wear the pattern.
 std::map<std::array<int, 2>, int> quartersOf(const wrn::content::Lot& lot, const std::string& pattern) {
@@ -40,7 +37,7 @@ std::map<std::array<int, 2>, int> quartersOf(const wrn::content::Lot& lot, const
 TEST_F(MenuGameProgram, aFloorDraggedWithTheFloorToolIsSavedAndPaidFor) {
     using namespace wrn::test::sample;
     std::vector<std::string> extra{"--lot", "1"};
-    const std::vector<std::string> clicks = floorDragClicks(install(), kDragFrom, kDragTo);
+    const std::vector<std::string> clicks = floorDragClicks(install(), kEastRoomFloorDrag[0], kEastRoomFloorDrag[1]);
     ASSERT_FALSE(clicks.empty());
     extra.insert(extra.end(), clicks.begin(), clicks.end());
     extra.insert(extra.end(), {"--run", "3", "--save-lot"});
