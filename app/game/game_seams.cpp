@@ -96,17 +96,6 @@ GameSeams laterSeams() {
     seams.ceilingsShown = [] { return std::optional<bool>{}; };
 
     seams.settleHand = [](bool, bool) { notYet("settling the buy hand isn't"); };
-    // Said once each: the lot screens ask for every picture they miss.
-    seams.drawObjectPicture = [warned = std::make_shared<bool>(false)](std::uint32_t) {
-        if (!std::exchange(*warned, true)) notYet("drawing objects' catalog pictures isn't");
-        return std::optional<wrn::tga::Pixels>{};
-    };
-    seams.drawColourPicture = [warned = std::make_shared<bool>(false)](
-                                  const std::string&, const std::vector<std::pair<std::string, std::string>>&) {
-        if (!std::exchange(*warned, true)) notYet("drawing recoloured catalog pictures isn't");
-        return std::optional<wrn::tga::Pixels>{};
-    };
-
     seams.askToLeave = [](std::optional<unsigned long>) { notYet("leaving a lot isn't"); };
     seams.openQuitBox = [](bool, bool) { notYet("the quit box isn't"); };
     seams.closeQuitBox = [] { notYet("the quit box isn't"); };

@@ -8,7 +8,7 @@
 #include "app/lot_ui/lot_ui.h"
 #include "app/pictures/pictures.h"
 
-#include "diag/log.h"
+#include "formats/scenegraph/scenegraph_light.h"
 #include "platform/events.h"
 
 #include <memory>
@@ -25,13 +25,19 @@ using wrn::platform::EventKind;
 
 wrn::sim::LotSimulation* simulationOf(LotLife* life) { return life ? life->simulation.get() : nullptr; }
 
-void notYet(const std::string& what) { wrn::diag::write(wrn::diag::Level::info, what + " part of this version yet"); }
-
 // A picture Zora put last among the scene's actors: its index.
 std::optional<std::size_t> addedLast(wrn::scene::Scene& scene, std::optional<wrn::scene::Actor> actor) {
     if (!actor) return std::nullopt;
     scene.actors.push_back(std::move(*actor));
     return scene.actors.size() - 1;
+}
+
+// The live lot's picture as the lot scene's picture drawing takes it.
+std::optional<ObjectPicture> pictureOf(std::optional<LotLife::ObjectPicture> picture) {
+    if (!picture) return std::nullopt;
+    return ObjectPicture{.instance = picture->instance,
+                         .camera = renderCamera(picture->view.camera),
+                         .lighting = std::move(picture->view.lighting)};
 }
 
 bool leftDown(const Event& event) {
@@ -285,18 +291,17 @@ bool Game::messageBoxKey(const Event& event) {
 void Game::wireLotPictures() {
     auto services = std::make_shared<PictureServices>();
     services->live = [this] { return lotLife != nullptr; };
-    // The live lot can't put object or model pictures into its scene yet: said once each, as the screens ask for
-    // every picture they miss.
-    services->addObjectPicture = [said = std::make_shared<bool>(false)](wrn::scene::Scene&, std::uint32_t) {
-        if (!std::exchange(*said, true)) notYet("drawing objects' catalog pictures isn't");
-        return std::optional<ObjectPicture>{};
+    services->addObjectPicture = [this](wrn::scene::Scene& scene, std::uint32_t guid) {
+        return lotLife ? pictureOf(lotLife->addObjectPicture(scene, guid)) : std::nullopt;
     };
-    services->addModelPicture =
-        [said = std::make_shared<bool>(false)](wrn::scene::Scene&, const std::string&,
-                                               const std::vector<std::pair<std::string, std::string>>&) {
-            if (!std::exchange(*said, true)) notYet("drawing recoloured catalog pictures isn't");
-            return std::optional<ObjectPicture>{};
-        };
+    services->addModelPicture = [this](wrn::scene::Scene& scene, const std::string& model,
+                                       const std::vector<std::pair<std::string, std::string>>& pairs) {
+        if (!lotLife) return std::optional<ObjectPicture>{};
+        std::vector<wrn::scenegraph::MaterialOverride> overrides;
+        for (const auto& [part, material] : pairs)
+            overrides.push_back({.material = material, .subset = part});
+        return pictureOf(lotLife->addModelPicture(scene, model, overrides));
+    };
     services->freeInstance = [this](wrn::scene::Scene& scene, std::uint64_t instance) {
         if (lotLife) lotLife->freeZoraInstance(scene, instance);
     };
@@ -304,9 +309,13 @@ void Game::wireLotPictures() {
     seams.drawObjectPicture = [this, services](std::uint32_t guid) {
         return drawObjectPicture(lotScene, renderer, *services, guid);
     };
+    // The seam pairs a material with its part; the drawing takes (part, material).
     seams.drawColourPicture = [this, services](const std::string& model,
                                                const std::vector<std::pair<std::string, std::string>>& pairs) {
-        return drawColourPicture(lotScene, renderer, *services, model, pairs);
+        std::vector<std::pair<std::string, std::string>> parts;
+        for (const auto& [material, part] : pairs)
+            parts.emplace_back(part, material);
+        return drawColourPicture(lotScene, renderer, *services, model, std::move(parts));
     };
 }
 

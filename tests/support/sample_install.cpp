@@ -365,6 +365,8 @@ void addCatalogFacts(CodePackageBuilder& code, std::uint32_t guid, std::vector<s
         words.at(index) = value;
     const std::uint32_t group = groupOf(guid);
     code.strings(codetype::kCtss, group, kCatalogTexts, {{1, facts->name, ""}, {1, facts->description, ""}});
+    // The lamp's picture isn't among the game's files: the game draws it from the lamp's model.
+    if (guid == kLampGuid) return;
     std::vector<std::uint8_t> rgba;
     for (int i = 0; i < kCatalogPictureSide * kCatalogPictureSide; ++i)
         rgba.insert(rgba.end(), {facts->colour[0], facts->colour[1], facts->colour[2], 255});

@@ -71,7 +71,8 @@ inline constexpr const char* kFaultTree = "sample-fault: Break";
 
 // What the buy and build catalogs list of the sample's types: the buy types' room and function bits, the build
 // types' category bits, the price, the catalog texts (id 1 of the type's group: its name and description) and a
-// plain picture of its own colour, instance 1 of its group. Types left out are never listed.
+// plain picture of its own colour, instance 1 of its group; the lamp alone has none, so the game draws its picture
+// from its model. Types left out are never listed.
 struct CatalogFacts {
     std::uint32_t guid;
     std::uint16_t rooms;

@@ -29,7 +29,7 @@ constexpr int kDragSide = 32;
 constexpr std::uint32_t kFamilyPictureType = 0x8C3CE95A;
 constexpr std::uint32_t kFamilyPictureGroup = 0xFFFFFFFF;
 constexpr std::uint32_t kFamilyPictureSide = 512;
-constexpr std::uint32_t kStageLightType = 0xC9C81B9B;
+constexpr std::uint32_t kLightType = 0xC9C81B9B;
 
 } // namespace
 
@@ -77,7 +77,7 @@ SceneResources sampleFamilyPictureStage() {
           {"stage_key", "cDirectionalLight", std::array<float, 4>{-0.5f, 0, 0, 0.8660254f}, 0.8f}}) {
         children.push_back(static_cast<std::uint32_t>(marks.size() + 1));
         marks.push_back(lightRefBlock({.transform = {.name = name, .rotation = turn}}, 0, 0));
-        const dbpf::ResourceKey key = sceneKey(kStageLightType, std::string(name) + "_lght");
+        const dbpf::ResourceKey key = sceneKey(kLightType, std::string(name) + "_lght");
         links.push_back({key.type, key.group, key.instance, key.instanceHigh});
         resources.push_back(
             {key, rcolResource({{0, lightBlock({.kind = kind, .name = name, .values = {level, 0, 1, 1, 1}})}})});
@@ -97,6 +97,30 @@ SceneResources sampleFamilyPictureStage() {
             {sceneKey(scenetype::kCres, name),
              rcolResource({resourceNodeBlock({.resourceName = name, .nodeName = "root", .children = {1}}), viewer})});
     }
+    return resources;
+}
+
+SceneResources sampleThumbnailRig() {
+    struct RigLight {
+        const char* name;
+        const char* kind;
+        float intensity;
+    };
+    constexpr RigLight kLights[] = {{"thumbAmbient", "cAmbientLight", 0.6f}, {"thumbKey", "cDirectionalLight", 0.5f}};
+    std::vector<BlockSpec> blocks{
+        resourceNodeBlock({.resourceName = "Thumbnails_cres", .nodeName = "root", .children = {1, 2}})};
+    std::vector<LinkSpec> links;
+    SceneResources resources;
+    for (const RigLight& light : kLights) {
+        blocks.push_back(
+            lightRefBlock({.transform = {.name = light.name}}, static_cast<std::uint32_t>(links.size()), 0));
+        const dbpf::ResourceKey key = sceneKey(kLightType, std::string(light.name) + "_lght");
+        links.push_back({key.type, key.group, key.instance, 0});
+        resources.push_back({key, rcolResource({{0, lightBlock({.kind = light.kind,
+                                                                .name = light.name,
+                                                                .values = {light.intensity, 0, 1, 1, 1}})}})});
+    }
+    resources.push_back({sceneKey(scenetype::kCres, "Thumbnails_cres"), rcolResource(blocks, links)});
     return resources;
 }
 

@@ -22,6 +22,9 @@ RawEntry sampleDragArrow();
 // The family picture's stage: its rig with marks 1 to 9 in a row along x through the origin, and a camera for each
 // of the arrangement's cameras "A" to "F" looking at them from +y.
 SceneResources sampleFamilyPictureStage();
+// The rig the object pictures take their lights from: a white ambient light and a white key light, each a light
+// reference naming the light resource it links.
+SceneResources sampleThumbnailRig();
 // The package of its own that holds the stage, so that a test may put a stage of its own in its place.
 std::filesystem::path sampleFamilyStagePackage(const std::filesystem::path& install);
 // The neighborhood's "Thumbnails/<folder>_FamilyThumbnails.package" with a 512 × 512 picture of kOtherFamily.

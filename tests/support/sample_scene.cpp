@@ -337,6 +337,8 @@ void writeModels(const SampleInstall& sample) {
         all.emplace_back(resource.key, std::move(resource.bytes));
     for (SceneResource& resource : clipAnimations())
         all.emplace_back(resource.key, std::move(resource.bytes));
+    for (SceneResource& resource : sampleThumbnailRig())
+        all.emplace_back(resource.key, std::move(resource.bytes));
     writePackage(sample.install() / "Base/TZData/Res/3D/sample_models.package", all);
     std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> stage;
     for (SceneResource& resource : sampleFamilyPictureStage())

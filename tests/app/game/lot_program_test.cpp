@@ -452,6 +452,41 @@ TEST_F(MenuGameProgram, theBuyCatalogsFirstCategoryShowsItsObjectsPicturesCheape
     keepForAPerson(shot, "buy.png");
 }
 
+// Buy mode's lighting category as a new player opens it: the buy button, then the category. The game's files hold
+// no picture of the sample lamp, so the renderer draws one from the lamp's model, and the cell shows it: cyan, the
+// lamp's own colour lit, not the panel's.
+TEST_F(MenuGameProgram, theLampsCatalogPictureIsDrawnFromItsModelWhenTheGamesFilesLackIt) {
+    using namespace wrn::test::sample;
+    LotScreens lot(install());
+    wrn::ui::Screen& screen = lot.screen;
+    LotUi& ui = lot.ui;
+    const auto buy = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuyButton));
+    ASSERT_TRUE(buy);
+    ui.setMode(LotUi::buy);
+    ui.buyModePanel.setCatalog({{kLampGuid, 0x80}});
+    const int category = screen.find(ui.buyModePanel.categoryFrame, 0xA800);
+    const auto lamps = clickablePoint(screen, category);
+    ASSERT_TRUE(lamps);
+    ASSERT_EQ(ui.clicked(category), LotUi::Action::none);
+    const CatalogGrid& grid = ui.buyModePanel.grid;
+    ASSERT_EQ(grid.items, (std::vector<std::uint32_t>{kLampGuid}));
+
+    const fs::path shot = temp / "lamp_catalog.png";
+    const wrn::test::ProgramOutput output = playFirst(shot, {"--lot", "1", "--ui-click", buy->first, buy->second,
+                                                             "--ui-click", lamps->first, lamps->second, "--run", "2"});
+    EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
+    EXPECT_EQ((output.out + output.err).find("catalog pictures isn't"), std::string::npos) << output.out;
+    const std::optional<wrn::tga::Pixels> picture = readPicture(shot);
+    ASSERT_TRUE(picture);
+    const wrn::ui::Point cell = screen.origin(grid.cells[0][0]);
+    const auto x = static_cast<std::size_t>(cell.x + 22);
+    const auto y = static_cast<std::size_t>(cell.y + 22);
+    const std::uint8_t* middle = &picture->rgba[(y * picture->width + x) * 4];
+    EXPECT_GT(int{middle[1]}, int{middle[0]} + 60) << "green over red: " << int{middle[0]} << " " << int{middle[1]};
+    EXPECT_GT(int{middle[2]}, int{middle[0]} + 60) << "blue over red: " << int{middle[0]} << " " << int{middle[2]};
+    keepForAPerson(shot, "lamp_catalog.png");
+}
+
 // Build mode as a new player opens it: Build, then the walls category. The grid's first cell shows the sample wall
 // tool's picture, the thumbnail its build script names.
 TEST_F(MenuGameProgram, theBuildCatalogsWallsCategoryShowsTheSampleWallToolsPicture) {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-// What the pictures' tests add to the sample install: the object pictures' lights, models that name a thumbnail
+// What the pictures' tests add to the sample install: models that name a thumbnail
 // camera (or a damaged one), a model of a lone shape, the camera they name, and the family picture's stage.
 namespace wrn::test::pictures {
 
@@ -120,35 +120,8 @@ inline SceneResources stageResources() {
             cameraResource("casNeighborhoodPose_camera_thumbnail_casNeighborhoodPose_familyShape_cres")};
 }
 
-// The rig the object pictures take their lights from: a white ambient light and a white key light, each a light
-// reference naming the light resource it links.
-inline SceneResources thumbnailRig() {
-    constexpr std::uint32_t kLightType = 0xC9C81B9B;
-    struct RigLight {
-        const char* name;
-        const char* kind;
-        float intensity;
-    };
-    constexpr RigLight kLights[] = {{"thumbAmbient", "cAmbientLight", 0.6f}, {"thumbKey", "cDirectionalLight", 0.5f}};
-    std::vector<BlockSpec> blocks{
-        resourceNodeBlock({.resourceName = "Thumbnails_cres", .nodeName = "root", .children = {1, 2}})};
-    std::vector<LinkSpec> links;
-    SceneResources resources;
-    for (const RigLight& light : kLights) {
-        blocks.push_back(
-            lightRefBlock({.transform = {.name = light.name}}, static_cast<std::uint32_t>(links.size()), 0));
-        const dbpf::ResourceKey key = sceneKey(kLightType, std::string(light.name) + "_lght");
-        links.push_back({key.type, key.group, key.instance, 0});
-        resources.push_back({key, rcolResource({{0, lightBlock({.kind = light.kind,
-                                                                .name = light.name,
-                                                                .values = {light.intensity, 0, 1, 1, 1}})}})});
-    }
-    resources.push_back({sceneKey(scenetype::kCres, "Thumbnails_cres"), rcolResource(blocks, links)});
-    return resources;
-}
-
 inline SceneResources pictureResources() {
-    SceneResources all = thumbnailRig();
+    SceneResources all;
     const auto add = [&all](SceneResources more) {
         for (SceneResource& resource : more)
             all.push_back(std::move(resource));

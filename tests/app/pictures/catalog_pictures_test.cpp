@@ -3,11 +3,12 @@
 
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
-#include "support/captured_warnings.h"
 #include "support/live_lot_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -112,19 +113,54 @@ TEST_F(CatalogPicturesTest, aRedrawAsksForTheObjectsPictureAgainAndTheNewDrawing
     EXPECT_EQ(first->rgba[(20u * 40u + 20u) * 4u + 1], kFlowerGuid & 0xFF) << "a picture held is kept whole";
 }
 
-// Until the drawing comes, the game says so once and answers none, which the screens keep: they ask no more.
-TEST_F(CatalogPicturesTest, withoutTheDrawingEachRequestIsAnsweredWithNoneAndSaidOnce) {
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(pictureOf(kFlowerGuid), nullptr);
-    EXPECT_EQ(pictureOf(kStairTopGuid), nullptr);
-    frame();
-    frame();
-    EXPECT_EQ(pictureOf(kFlowerGuid), nullptr);
-    EXPECT_EQ(pictureOf(kStairTopGuid), nullptr);
-    EXPECT_FALSE(screens().pictureToDraw()) << "none is kept, so nothing is asked again";
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(wrn::test::occurrences(out, "drawing objects' catalog pictures isn't part of this version yet"), 1u)
-        << out;
+// Without a fake the renderer draws what the game's files lack from the object's own model, one object a frame:
+// the flower's model is drawn into the cell, its instance freed and the lot's shown flags given back; the
+// staircase's head has no model of its own, so it is answered with none, which the screens keep.
+TEST_F(CatalogPicturesTest, theRendererDrawsAPictureTheFilesLackFromTheObjectsModelAndNoneWithoutOne) {
+    constexpr std::array<std::uint8_t, 4> kDrawn{30, 200, 90, 255};
+    wrn::scene::Image image{128, 128, {}};
+    for (int i = 0; i < 128 * 128; ++i)
+        image.pixels.insert(image.pixels.end(), kDrawn.begin(), kDrawn.end());
+    renderer.picture = image;
+    const wrn::scene::Scene& scene = GameTestAccess::lotScene(*game);
+    frame(); // the household's portraits are drawn in the first frame
+    struct Case {
+        const char* name;
+        std::uint32_t guid;
+        bool drawn;
+    };
+    for (const Case& row :
+         {Case{"the flower", kFlowerGuid, true}, Case{"the staircase's head", kStairTopGuid, false}}) {
+        renderer.calls.clear();
+        const std::size_t instances = scene.instances.size();
+        const std::size_t freeSlots = life->freeInstanceSlots.size();
+        EXPECT_EQ(pictureOf(row.guid), nullptr) << row.name << ": not drawn yet";
+        frame();
+        const std::size_t drawings =
+            static_cast<std::size_t>(std::count(renderer.calls.begin(), renderer.calls.end(), "drawInstancesToImage"));
+        EXPECT_EQ(drawings, row.drawn ? 1u : 0u) << row.name;
+        const LotUi::SharedPicture picture = pictureOf(row.guid);
+        EXPECT_FALSE(screens().pictureToDraw()) << row.name << ": nothing is asked again";
+        EXPECT_EQ(GameTestAccess::shownInstances(*game), renderer.shown) << row.name;
+        if (!row.drawn) {
+            EXPECT_EQ(picture, nullptr) << row.name;
+            EXPECT_EQ(scene.instances.size(), instances) << row.name;
+            continue;
+        }
+        ASSERT_NE(picture, nullptr) << row.name;
+        ASSERT_EQ(picture->width, 40u);
+        ASSERT_EQ(picture->height, 40u);
+        const std::size_t middle = (20u * 40u + 20u) * 4u;
+        EXPECT_EQ((std::array<std::uint8_t, 4>{picture->rgba[middle], picture->rgba[middle + 1],
+                                               picture->rgba[middle + 2], picture->rgba[middle + 3]}),
+                  kDrawn)
+            << row.name;
+        // The model was put into the lot scene for the drawing only.
+        ASSERT_EQ(life->freeInstanceSlots.size(), freeSlots + 1) << row.name;
+        const std::uint64_t used = life->freeInstanceSlots.back();
+        ASSERT_LT(used, scene.instances.size());
+        EXPECT_EQ(scene.instances[used].mesh, wrn::scene::Instance{}.mesh) << row.name << ": its slot is empty again";
+    }
 }
 
 // A recoloured picture for a description: the part to recolour goes in front of the other pairs, and the drawing
