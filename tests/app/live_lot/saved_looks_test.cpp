@@ -2,14 +2,27 @@
 
 #include "appearance_lot.h"
 #include "diag/log.h"
+#include "formats/code/propset.h"
+#include "formats/nhood/faceshape.h"
+#include "formats/package/dbpf_package.h"
+#include "formats/package/package_image.h"
 #include "scene/zora/character_assets.h"
+#include "scene/zora/newborn_face_shape.h"
 #include "scene/zora/skin_composites.h"
+#include "sim/core/object_type.h"
+#include "sim/saving/characters/character_file.h"
+#include "sim/saving/characters/character_look.h"
 #include "support/captured_warnings.h"
+#include "support/character_install.h"
+#include "support/code_package_builder.h"
+#include "support/object_code_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -177,6 +190,140 @@ TEST_F(SavedLooks, withoutAddedZoraNoFilesAreMade) {
     EXPECT_TRUE(files.files.empty());
     EXPECT_TRUE(files.leftOut.empty());
     EXPECT_TRUE(life->characterFileLooks.empty());
+}
+
+// The sample with a whole character install beside it: every catalog piece a made Zora's file is made from, and a
+// person template whose object definition has the layout a character file's copy is made from.
+constexpr std::uint32_t kTemplateGuid = 0x5A00F7B0;
+constexpr std::uint32_t kTemplateGroup = 0x7F00F7B0;
+constexpr std::uint32_t kMadeGuid = 0x5A00F7B1;
+constexpr std::size_t kTemplateWords = 110; // the 284 fixed bytes after the 64-byte name
+constexpr std::size_t kTrailingWord = 108;
+constexpr std::size_t kTemplateGuidWord = 70;
+constexpr std::uint32_t kInstalledPacksType = 0xEBFEE342;
+const std::vector<std::uint8_t> kInstalledPacks{0x50, 0x41, 0x43, 0x4B};
+const std::string kDrawnHair = "0000000d-0000-0000-0000-00000000000d";
+
+std::unique_ptr<wrn::test::LiveLotFixture> characterFilesLot() {
+    auto fixture = std::make_unique<wrn::test::LiveLotFixture>();
+    fixture->life.reset(); // made over the assets replaced below
+    const std::filesystem::path res = fixture->sample().install() / "Base/TZData/Res";
+    const wrn::test::CharacterInstall characters;
+    wrn::test::writeFile(res / "Catalog/Skins/Skins.package", wrn::test::packageBytes(characters.skinResources));
+    wrn::test::writeFile(res / "3D/characters.package", wrn::test::packageBytes(characters.sceneResources));
+
+    const std::filesystem::path objects = res / "Objects/objects.package";
+    wrn::test::SceneResources code;
+    {
+        wrn::dbpf::Package package(objects);
+        for (const wrn::dbpf::IndexEntry& entry : package.entries)
+            if (entry.key.type != wrn::dbpf::kCompressionDirectoryType)
+                code.push_back({entry.key, package.read(entry)});
+    }
+    const std::string name = "made template";
+    std::vector<std::uint16_t> words(kTemplateWords, 0);
+    words[wrn::sim::kKindWord] = wrn::sim::kPersonKind;
+    words[wrn::sim::kGuidLowWord] = static_cast<std::uint16_t>(kTemplateGuid);
+    words[wrn::sim::kGuidLowWord + 1] = static_cast<std::uint16_t>(kTemplateGuid >> 16);
+    words[kTrailingWord] = static_cast<std::uint16_t>(name.size());
+    code.push_back({{wrn::test::codetype::kObjd, kTemplateGroup, 0x80, 0},
+                    wrn::test::objdResource(name, words, std::vector<std::uint8_t>(name.begin(), name.end())).bytes});
+    wrn::test::writeFile(objects, wrn::test::packageBytes(code));
+
+    fixture->assets = std::make_unique<wrn::scene::Assets>(fixture->sample().install());
+    fixture->life = std::make_unique<app::LotLife>(fixture->load(), *fixture->assets, nullptr);
+    return fixture;
+}
+
+class NewCharacterFiles : public wrn::test::LiveLotCase {
+protected:
+    static void SetUpTestSuite() { shared() = characterFilesLot(); }
+    void SetUp() override {
+        wrn::diag::forgetWarnedSites();
+        LiveLotCase::SetUp();
+        // The save's other character files hold the installed packs record a new file copies.
+        wrn::test::writeFile(hood / "Characters/N001_User00000.package",
+                             wrn::test::packageBytes({{{kInstalledPacksType, 0xFFFFFFFF, 1, 0}, kInstalledPacks}}));
+    }
+
+    // An adult man of stock tone 2 made on the lot from the template, as Make New Character leaves him.
+    std::int16_t madeZora() {
+        wrn::sim::CodeSource& code = life->simulation->code();
+        const wrn::sim::ObjectType* model = code.objectType(kTemplateGuid);
+        EXPECT_NE(model, nullptr) << "the template is among the lot's types";
+        if (!model) return 0;
+        wrn::sim::ObjectType type = *model;
+        std::vector<std::uint16_t>& words = type.definition.words;
+        words[wrn::sim::kGuidLowWord] = static_cast<std::uint16_t>(kMadeGuid);
+        words[wrn::sim::kGuidLowWord + 1] = static_cast<std::uint16_t>(kMadeGuid >> 16);
+        words[kTemplateGuidWord] = static_cast<std::uint16_t>(kTemplateGuid);
+        words[kTemplateGuidWord + 1] = static_cast<std::uint16_t>(kTemplateGuid >> 16);
+        EXPECT_TRUE(code.addMadeObjectType(std::move(type)));
+        wrn::sim::SavedNeighbor made;
+        made.guid = kMadeGuid;
+        made.personData.assign(231, 0);
+        made.madeAs = wrn::sim::SavedNeighbor::MadeAs{{8, 2, 2, 0}};
+        const std::optional<std::int16_t> id = world().addNeighbor(made);
+        EXPECT_TRUE(id);
+        if (!id) return 0;
+        world().addedNeighbors.insert(*id);
+        world().firstNames[*id] = "Ana";
+        world().surnames[*id] = "Lee";
+        world().languageNames[*id] = {{"Ana", "Lee"}};
+        return *id;
+    }
+
+    static std::optional<std::vector<std::uint8_t>> resourceOf(const std::vector<std::uint8_t>& file,
+                                                               const wrn::dbpf::ResourceKey& key) {
+        wrn::dbpf::Package package{std::span<const std::uint8_t>(file)};
+        for (const wrn::dbpf::IndexEntry& entry : package.entries)
+            if (entry.key.type == key.type && entry.key.instance == key.instance) return package.read(entry);
+        return std::nullopt;
+    }
+
+    wrn::test::TempFolder save;
+    std::filesystem::path hood = save / "N001";
+};
+
+// The file of a made Zora holds the look the lot drew for it, or, for one never drawn, the look made for it then
+// by the same rules and kept for the next asking; its face shape is the one its face template makes. Nothing is
+// written: the save writes the bytes.
+TEST_F(NewCharacterFiles, aMadeZorasWholeFileHoldsTheLookTheLotDrewOrMakesOne) {
+    for (const bool drawn : {true, false}) {
+        SetUp();
+        const std::int16_t id = madeZora();
+        ASSERT_NE(id, 0);
+        const wrn::sim::SavedNeighbor& neighbor = *world().neighbor(id);
+        if (drawn) {
+            // As addCreatedZora drew it, its hair a colour of its own.
+            wrn::scene::MadeLook look = life->madeLook(id, *neighbor.madeAs);
+            ASSERT_TRUE(look.problems.empty()) << look.problems.front();
+            look.look.properties["haircolor"] = kDrawnHair;
+            life->madeLooks[id] = look;
+        }
+        const wrn::sim::NewCharacterFiles files = life->newCharacterFiles(hood);
+        ASSERT_EQ(files.leftOut, "") << (drawn ? "drawn" : "never drawn");
+        ASSERT_EQ(files.files.size(), 1u);
+        const wrn::sim::NewCharacterFile& file = files.files.front();
+        EXPECT_EQ(file.zoraId, id);
+        EXPECT_EQ(file.path, hood / "Characters" / "N001_User00001.package");
+        EXPECT_NO_THROW(wrn::dbpf::verifyPackage(file.bytes));
+        EXPECT_FALSE(std::filesystem::exists(file.path)) << "only bytes";
+
+        ASSERT_TRUE(life->madeLooks.contains(id)) << "the look is kept";
+        const wrn::scene::MadeLook& look = life->madeLooks.at(id);
+        const auto ageData = resourceOf(file.bytes, wrn::sim::kAgeDataKey);
+        ASSERT_TRUE(ageData);
+        const wrn::propset::Map properties = wrn::propset::parse(*ageData);
+        ASSERT_TRUE(properties.contains("haircolor"));
+        EXPECT_EQ(properties.at("haircolor"), drawn ? kDrawnHair : look.look.properties.at("haircolor"));
+        const auto shape = resourceOf(file.bytes, wrn::sim::kFaceShapeKey);
+        ASSERT_TRUE(shape);
+        const auto made = wrn::scene::madeFaceShape(*shared()->assets, life->readyOutfitCatalog().faceTemplates,
+                                                    look.faceTemplate, wrn::test::kSkinTone);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(wrn::faceshape::parse(*shape).meshes, made->meshes);
+    }
 }
 
 } // namespace
