@@ -113,15 +113,20 @@ TEST_F(CatalogPicturesTest, aRedrawAsksForTheObjectsPictureAgainAndTheNewDrawing
     EXPECT_EQ(first->rgba[(20u * 40u + 20u) * 4u + 1], kFlowerGuid & 0xFF) << "a picture held is kept whole";
 }
 
+// What the stub renderer answers for a picture: 128 × 128 of one colour.
+wrn::scene::Image uniformImage(const std::array<std::uint8_t, 4>& colour) {
+    wrn::scene::Image image{128, 128, {}};
+    for (int i = 0; i < 128 * 128; ++i)
+        image.pixels.insert(image.pixels.end(), colour.begin(), colour.end());
+    return image;
+}
+
 // Without a fake the renderer draws what the game's files lack from the object's own model, one object a frame:
 // the flower's model is drawn into the cell, its instance freed and the lot's shown flags given back; the
 // staircase's head has no model of its own, so it is answered with none, which the screens keep.
 TEST_F(CatalogPicturesTest, theRendererDrawsAPictureTheFilesLackFromTheObjectsModelAndNoneWithoutOne) {
     constexpr std::array<std::uint8_t, 4> kDrawn{30, 200, 90, 255};
-    wrn::scene::Image image{128, 128, {}};
-    for (int i = 0; i < 128 * 128; ++i)
-        image.pixels.insert(image.pixels.end(), kDrawn.begin(), kDrawn.end());
-    renderer.picture = image;
+    renderer.picture = uniformImage(kDrawn);
     const wrn::scene::Scene& scene = GameTestAccess::lotScene(*game);
     frame(); // the household's portraits are drawn in the first frame
     struct Case {
@@ -161,6 +166,35 @@ TEST_F(CatalogPicturesTest, theRendererDrawsAPictureTheFilesLackFromTheObjectsMo
         ASSERT_LT(used, scene.instances.size());
         EXPECT_EQ(scene.instances[used].mesh, wrn::scene::Instance{}.mesh) << row.name << ": its slot is empty again";
     }
+}
+
+// Without a fake a recoloured picture is the model drawn with each asked part in its material: the request's own
+// pair first, then its other pairs, as the model's key in the live lot's cache shows them.
+TEST_F(CatalogPicturesTest, aRecolouredPictureIsTheModelDrawnWithItsPartsInTheAskedMaterials) {
+    constexpr std::array<std::uint8_t, 4> kDrawn{200, 60, 30, 255};
+    renderer.picture = uniformImage(kDrawn);
+    frame(); // the household's portraits are drawn in the first frame
+    renderer.calls.clear();
+    LotUi::PictureToDraw request;
+    request.model = wrn::test::sample::kFlowerModel;
+    request.subset = "body";
+    request.material = "Sample-Lamp-Colour";
+    request.overrides = {{"sample-fridge-colour", "leaves"}};
+    request.forDescription = true;
+    screens().urgentPicture = std::move(request);
+    screens().descriptionGrid = &screens().buyModePanel.grid;
+    frame();
+    EXPECT_EQ(std::count(renderer.calls.begin(), renderer.calls.end(), "drawInstancesToImage"), 1);
+    ASSERT_TRUE(screens().descriptionPicture);
+    const std::size_t middle = (58u * 117u + 58u) * 4u;
+    EXPECT_EQ(screens().descriptionPicture->rgba[middle], kDrawn[0]);
+    EXPECT_EQ(screens().descriptionPicture->rgba[middle + 1], kDrawn[1]);
+    const auto drawnWith = std::find_if(life->materials.models.begin(), life->materials.models.end(), [](auto& entry) {
+        return entry.first.ends_with("|body=sample-lamp-colour|leaves=sample-fridge-colour");
+    });
+    ASSERT_NE(drawnWith, life->materials.models.end()) << "the model in the asked materials";
+    EXPECT_GE(drawnWith->second, 0) << drawnWith->first;
+    EXPECT_EQ(GameTestAccess::shownInstances(*game), renderer.shown);
 }
 
 // A recoloured picture for a description: the part to recolour goes in front of the other pairs, and the drawing
