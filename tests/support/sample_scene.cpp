@@ -9,6 +9,7 @@
 #include "formats/scene/cobject.h"
 #include "formats/scene/saved_camera.h"
 #include "support/anim_builder.h"
+#include "support/box_hull.h"
 #include "support/catalog_package.h"
 #include "support/effects_samples.h"
 #include "support/effects_writer.h"
@@ -227,8 +228,9 @@ ModelSpec withRouteJoints(ModelSpec spec) {
 // The model "<model>": a root transform over one shape whose body is the box, made of the look's material.
 SceneResources boxModel(const SampleLook& look) {
     const std::string name = look.model;
-    ModelMesh mesh{.name = name + "_gmdc",
-                   .groups = {boxGroup({-kHalfSide, -kHalfSide, 0}, {kHalfSide, kHalfSide, look.height})}};
+    const std::array<float, 3> low{-kHalfSide, -kHalfSide, 0};
+    const std::array<float, 3> high{kHalfSide, kHalfSide, look.height};
+    ModelMesh mesh{.name = name + "_gmdc", .groups = {boxGroup(low, high)}, .bounds = boxHull(low, high)};
     ModelSpec spec{
         .name = name,
         .roots = {1},

@@ -2,6 +2,7 @@
 
 #include "formats/code/str.h"
 #include "formats/scene/anim.h"
+#include "support/box_hull.h"
 #include "support/character_file.h"
 #include "support/code_package_builder.h"
 #include "support/sample_scene.h"
@@ -65,10 +66,15 @@ SceneResources zoraPartModel(const SampleZoraPart& part, const std::string& subs
 
     const std::string name = part.model;
     ModelMesh mesh{.name = name + "_gmdc", .groups = {box}};
+    // The box is picked by its joint's hull, held in the joint's own space, so that it is picked where it is posed.
+    const std::vector<std::array<float, 3>> rests = restPlaces(skeleton);
+    const std::array<float, 3>& rest = rests[joint];
+    mesh.hulls.resize(std::size_t(joint) + 1);
+    mesh.hulls[joint] = boxHull({part.low[0] - rest[0], part.low[1] - rest[1], part.low[2] - rest[2]},
+                                {part.high[0] - rest[0], part.high[1] - rest[1], part.high[2] - rest[2]});
     // Block 1 is the shape, under the root joint; block j + 2 is joint j.
     std::vector<ModelNode> nodes{{.kind = ModelNode::Kind::shapeRef, .shapes = {0}}};
     std::vector<std::uint32_t> roots;
-    const std::vector<std::array<float, 3>> rests = restPlaces(skeleton);
     for (std::size_t j = 0; j < skeleton.joints.size(); ++j) {
         const JointSpec& bone = skeleton.joints[j];
         nodes.push_back(

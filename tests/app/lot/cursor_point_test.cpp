@@ -105,10 +105,11 @@ protected:
     std::uint64_t now = 5'000'000'000;
 };
 
-// Tiles (0, 5) and (14, 9) lie in the sample's yard, beside the house.
+// Tiles (0, 3) and (14, 9) lie in the sample's yard, beside the house, where nothing stands between them and the
+// camera.
 TEST_F(CursorPointFrame, followsTheGroundUnderTheMouseInLiveModeOnceItMoved) {
     ASSERT_FALSE(life->cursorPoint) << "nothing pointed at before the mouse moved";
-    const Point first = groundOver(0, 5);
+    const Point first = groundOver(0, 3);
     mouse().pickPoint = pixelOver(first);
     frame();
     expectNear(life->cursorPoint, first, "the ground under the mouse");
@@ -122,13 +123,13 @@ TEST_F(CursorPointFrame, followsTheGroundUnderTheMouseInLiveModeOnceItMoved) {
     frame();
     expectNear(life->cursorPoint, second, "the new point once it moved");
 
-    // Over the house it is the first thing the ray meets, high above the ground under it.
-    const Point inside = groundOver(5, 6);
+    // Over the house's furniture it is the first thing the ray meets, well above the ground under it.
+    const Point inside = groundOver(7, 6);
     const std::array<float, 2> pixel = pixelOver(inside);
     mouse().pickPoint = pixel;
     frame();
     ASSERT_TRUE(life->cursorPoint);
-    EXPECT_GT((*life->cursorPoint)[2], inside[2] + 1);
+    EXPECT_GT((*life->cursorPoint)[2], inside[2] + 0.5f);
     const std::array<float, 2> drawnAt = pixelOver(*life->cursorPoint);
     EXPECT_NEAR(drawnAt[0], pixel[0], 0.5f) << "on the ray through the mouse";
     EXPECT_NEAR(drawnAt[1], pixel[1], 0.5f);
