@@ -201,13 +201,13 @@ void Game::wireLotMouse() {
         smashBuilt(hit, point);
     };
     seams.wallKey = [this](const wrn::platform::Event& event) { return wallKey(event.key); };
-    // Every instance may be hit until the lot's shown-instance mask comes with the shown lot.
     s.showCursor = [this](int cursor) {
         if (cursors) cursors->show(cursor);
     };
+    // Only what the lot view shows can be clicked: nothing on a storey above the shown one.
     s.pick = [this](const LotMouseServices::Point3& origin, const LotMouseServices::Point3& direction) {
         lotMouseState.picker.prepare(lotScene);
-        return lotMouseState.picker.pick(lotScene, {}, origin, direction, &lotPose);
+        return lotMouseState.picker.pick(lotScene, shownInstances, origin, direction, &lotPose);
     };
 }
 

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,7 @@
 namespace app {
 namespace {
 
+using wrn::test::sample::kBedGuid;
 using wrn::test::sample::kDoorGuid;
 using wrn::test::sample::kFridgeGuid;
 using wrn::test::sample::kLampGuid;
@@ -63,13 +65,7 @@ protected:
     LotPointer& pointer() { return GameTestAccess::lotPointer(*game); }
     wrn::render::Camera camera() { return GameTestAccess::orbit(*game).camera(); }
 
-    // The sample's models carry hulls that give no pick geometry: they are picked by what they draw.
-    void pickable() {
-        for (wrn::scene::Mesh& mesh : GameTestAccess::lotScene(*game).meshes)
-            if (mesh.hasPickPrimitives && mesh.pickPrimitives.empty()) mesh.hasPickPrimitives = false;
-    }
     void frame() {
-        pickable();
         now += 20'000'000;
         scripted.now = now; // the platform's clock, which stamps the tips, runs with the frames
         GameTestAccess::updateLot(*game, now);
@@ -95,9 +91,8 @@ protected:
         ADD_FAILURE() << "no object of " << guid;
         return 0;
     }
-    // The middle of what the object's instances draw.
+    // The middle of where the object's instances are picked.
     std::array<float, 3> middleOf(std::uint32_t object) {
-        pickable();
         wrn::scene::Picker picker;
         picker.prepare(scene());
         for (std::size_t i = 0; i < scene().instances.size(); ++i) {
@@ -287,6 +282,34 @@ TEST_F(LotPointerGame, aZoraNameTipStaysThreeSecondsFollowingItsPointWhileInView
     GameTestAccess::windowHeight(*game) = 0;
     frame();
     EXPECT_EQ(screen.spotTip, "") << "a window of no size places no tip";
+}
+
+// The lot's mouse picks what the lot shows: the bed upstairs is out of reach while the ground storey is shown.
+TEST_F(LotPointerGame, aClickPicksOnlyWhatTheLotShows) {
+    const auto bed = std::find_if(lot.sample().objects().begin(), lot.sample().objects().end(),
+                                  [](const wrn::test::SampleObject& o) { return o.guid == kBedGuid && o.level == 2; });
+    ASSERT_NE(bed, lot.sample().objects().end());
+    const auto id = static_cast<std::uint32_t>(bed->id);
+    const std::array<float, 3> point = middleOf(id);
+    const std::array<float, 3> eye = camera().eye;
+    const std::array<float, 3> ray{point[0] - eye[0], point[1] - eye[1], point[2] - eye[2]};
+    const auto pickedId = [&] {
+        const auto hit = GameTestAccess::lotMouseServices(*game).pick(eye, ray);
+        return hit ? hit->id : 0u;
+    };
+    const auto drawn = std::find_if(scene().instances.begin(), scene().instances.end(),
+                                    [id](const wrn::scene::Instance& each) { return each.objectId == id; });
+    ASSERT_NE(drawn, scene().instances.end());
+    const auto index = static_cast<std::size_t>(drawn - scene().instances.begin());
+    const int level = drawn->level; // a frame may add instances
+    GameTestAccess::lotView(*game).storey = level - 1;
+    frame();
+    ASSERT_EQ(GameTestAccess::shownInstances(*game).at(index), 0) << "the storey below shown";
+    EXPECT_NE(pickedId(), id) << "hidden with the storey above the shown one";
+    GameTestAccess::lotView(*game).storey = level;
+    frame();
+    ASSERT_NE(GameTestAccess::shownInstances(*game).at(index), 0);
+    EXPECT_EQ(pickedId(), id);
 }
 
 TEST_F(LotPointerGame, controlSetsANewDoorAsideOnlyWhileStayingWithoutAPress) {
