@@ -1,5 +1,6 @@
 #include "support/sample_install.h"
 
+#include "formats/code/objd.h"
 #include "formats/code/str.h"
 #include "formats/nhood/fami.h"
 #include "formats/nhood/nhood_lot.h"
@@ -11,6 +12,7 @@
 #include "formats/objects/object_map.h"
 #include "formats/objects/object_type_table.h"
 #include "formats/objects/xobj.h"
+#include "formats/package/dbpf_package.h"
 #include "formats/scene/cobject.h"
 #include "support/byte_builder.h"
 #include "support/code_package_builder.h"
@@ -20,6 +22,7 @@
 #include "support/route_lot_builder.h"
 #include "support/sample_build_catalog.h"
 #include "support/sample_pictures.h"
+#include "support/talking_zora.h"
 #include "support/temp_folder.h"
 #include "support/tga_builder.h"
 #include "support/ui_package.h"
@@ -29,6 +32,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -1000,6 +1004,59 @@ void shipSampleNeighborhoods(const SampleInstall& sample) {
     const std::filesystem::path shipped = sample.install() / "Base/TZData/Res/UserData/Neighborhoods";
     std::filesystem::create_directories(shipped);
     std::filesystem::copy(sample.save() / "Neighborhoods", shipped, std::filesystem::copy_options::recursive);
+}
+
+namespace {
+
+constexpr std::size_t kTableWord = 7; // of a definition: its interaction table
+
+// The package's resources as they are, to be written again with more.
+CodePackageBuilder packageCode(
+    const std::filesystem::path& path,
+    const std::function<void(CodePackageBuilder&, const dbpf::ResourceKey&, const std::vector<std::uint8_t>&)>& add) {
+    CodePackageBuilder code;
+    dbpf::Package package(path);
+    for (const dbpf::IndexEntry& entry : package.entries)
+        if (entry.key.type != dbpf::kCompressionDirectoryType) add(code, entry.key, package.read(entry));
+    package.close();
+    return code;
+}
+
+} // namespace
+
+// A Zora's interactions are its character's own: each character file's definition names the table the file holds;
+// the action, a tree of the Zora' code group, is their template's.
+void letZoraTalk(const SampleInstall& sample) {
+    TtabInteractionSpec talk;
+    talk.actionTree = kActionTree;
+    talk.storedFlags = kAdultFlag;
+    talk.attenuationCode = 1; // distance doesn't count
+    TtabSpec table;
+    table.name = "person";
+    table.interactions.push_back(talk);
+    for (std::size_t n = 0; n < sample.zora().size(); ++n) {
+        const std::filesystem::path path = sample.characterFile(n);
+        CodePackageBuilder code = packageCode(
+            path, [](CodePackageBuilder& code, const dbpf::ResourceKey& key, const std::vector<std::uint8_t>& bytes) {
+                if (key.type != codetype::kObjd) {
+                    code.raw(key, bytes);
+                    return;
+                }
+                objd::ObjectDefinition definition = objd::parse(bytes);
+                if (definition.words.size() <= kTableWord) definition.words.resize(kTableWord + 1);
+                definition.words[kTableWord] = kInteractionTable;
+                code.objd(key.group, key.instance, definition.words, definition.name);
+            });
+        code.ttab(kLocalGroup, kInteractionTable, table)
+            .strings(codetype::kTtas, kLocalGroup, kInteractionTable, {{1, sample::kTalkInteraction, ""}});
+        code.write(path);
+    }
+    const std::filesystem::path objects = sample.install() / "Base/TZData/Res/Objects/objects.package";
+    CodePackageBuilder code =
+        packageCode(objects, [](CodePackageBuilder& code, const dbpf::ResourceKey& key,
+                                const std::vector<std::uint8_t>& bytes) { code.raw(key, bytes); });
+    code.bhav(groupOf(kTemplateGuid), kActionTree, answerTrue(std::string("person: ") + sample::kTalkInteraction));
+    code.write(objects);
 }
 
 } // namespace wrn::test

@@ -3,6 +3,7 @@
 #include "support/sample_scene.h"
 #include "support/sample_ui.h"
 #include "support/sound_install.h"
+#include "support/talking_zora.h"
 
 #include <charconv>
 #include <cstdio>
@@ -30,9 +31,11 @@ bool readHour(const char* text, std::int16_t& hour) {
 // the first Zora holds for a moment and puts down on the fridge, --hour H the lot saved at hour H (0 to 23) instead
 // of eight in the morning, --selectable a household whose first Zora stays selected,
 // --sign-and-fault a sign whose interaction asks a message and an object whose interaction fails, --bare-ground a
-// ground storey without floors, --open-stairwell the middle walls opened beside the upper floor's east edge.
+// ground storey without floors, --open-stairwell the middle walls opened beside the upper floor's east edge,
+// --talking Zora who offer one another an interaction the player may choose.
 int main(int argc, char** argv) {
     wrn::test::SampleInstallOptions options;
+    bool talking = false;
     int at = 1;
     for (; at < argc - 1; ++at) {
         if (std::strcmp(argv[at], "--furnished") == 0) {
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
             options.bareGround = true;
         } else if (std::strcmp(argv[at], "--open-stairwell") == 0) {
             options.openStairwell = true;
+        } else if (std::strcmp(argv[at], "--talking") == 0) {
+            talking = true;
         } else if (std::strcmp(argv[at], "--hour") == 0 && at + 2 < argc && readHour(argv[at + 1], options.hour)) {
             ++at;
         } else {
@@ -58,13 +63,14 @@ int main(int argc, char** argv) {
     if (at != argc - 1 || argv[at][0] == '-') {
         std::fprintf(stderr,
                      "usage: wrn_sample_install [--furnished] [--lamps-recolour] [--phone-carried] [--selectable] "
-                     "[--sign-and-fault] [--bare-ground] [--open-stairwell] [--hour H] DIR\n");
+                     "[--sign-and-fault] [--bare-ground] [--open-stairwell] [--talking] [--hour H] DIR\n");
         return 2;
     }
     const std::filesystem::path root = argv[at];
     try {
         const wrn::test::SampleInstall sample(root, options);
         wrn::test::writeSampleScene(sample);
+        if (talking) wrn::test::letZoraTalk(sample);
         wrn::test::writeSampleHoodPictures(sample.neighborhoodFolder());
         wrn::test::shipSampleNeighborhoods(sample);
         wrn::test::writeSampleUi(sample.install());

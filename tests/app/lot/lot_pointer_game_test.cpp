@@ -1,6 +1,7 @@
 #include "../game/game_fixture.h"
 #include "../game/played_lot.h"
 
+#include "app/camera/free_camera.h"
 #include "app/camera/orbit.h"
 #include "app/camera/screen_ray.h"
 #include "app/catalog/build_panel.h"
@@ -15,6 +16,7 @@
 #include "sim/core/sim_object.h"
 #include "support/live_lot_fixture.h"
 #include "support/sample_install.h"
+#include "support/talking_zora.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +47,12 @@ constexpr int kHeight = 800;
 // it shows are noted.
 class LotPointerGame : public gametest::GameTest {
 protected:
-    LotPointerGame() {
+    // With `talking`, the sample's Zora offer one another an interaction, so that one may hover another.
+    explicit LotPointerGame(bool talking = false) {
+        if (talking) {
+            wrn::test::letZoraTalk(lot.sample());
+            lot.life = std::make_unique<LotLife>(lot.load(), *lot.assets, nullptr);
+        }
         writeMenuAndLotUi();
         makeGame();
         gametest::loadLotScreens(*game);
@@ -310,6 +318,60 @@ TEST_F(LotPointerGame, aClickPicksOnlyWhatTheLotShows) {
     frame();
     ASSERT_NE(GameTestAccess::shownInstances(*game).at(index), 0);
     EXPECT_EQ(pickedId(), id);
+}
+
+// A Zora is picked where its pose puts it: with the Zora talking to one another, the selected one may ask another
+// something, so the pointer over that Zora hovers it, names it and doesn't light it.
+class TalkingZoraPointer : public LotPointerGame {
+protected:
+    TalkingZoraPointer() : LotPointerGame(true) {}
+
+    // A point on the Zora's body as the lot poses it: above where it stands, between its hips and its shoulders.
+    std::array<float, 3> onZora(std::int16_t zora) {
+        for (const wrn::scene::Actor& actor : scene().actors)
+            if (actor.id == zora) return {actor.world.m[3], actor.world.m[7], actor.world.m[11] + 0.9f};
+        ADD_FAILURE() << "Zora " << zora << " isn't drawn";
+        return {};
+    }
+    std::int16_t unselectedZora() {
+        for (const std::int16_t zora : lot.sample().zora())
+            if (zora != life->selected()) return zora;
+        ADD_FAILURE() << "a household of one";
+        return 0;
+    }
+};
+
+TEST_F(TalkingZoraPointer, aHoveredZoraIsNamedAndNotLitUntilTheFreeCameraComesOn) {
+    wrn::ui::Screen& screen = GameTestAccess::screen(*game);
+    const std::int16_t zora = unselectedZora();
+    GameTestAccess::lotView(*game).wallMode = 2; // no wall stands between the camera and the Zora
+    frame();                                     // posed
+    mouseOver(onZora(zora));
+    EXPECT_EQ(mouse().hoverObject, static_cast<std::uint32_t>(zora));
+    EXPECT_EQ(shown.back(), 44);
+    const std::string name = screens().fullName(*life, zora);
+    EXPECT_EQ(screen.spotTip, name);
+    EXPECT_TRUE(pointer().zoraTipShown);
+    EXPECT_EQ(pointer().zoraTipAt, now) << "timed from the frame it was hovered in";
+    EXPECT_EQ(renderer.highlightId, 0u) << "a hovered Zora isn't lit";
+
+    mouseOver(fridgePoint());
+    EXPECT_EQ(mouse().hoverObject, static_cast<std::uint32_t>(objectOf(kFridgeGuid)));
+    EXPECT_EQ(screen.spotTip, "") << "another object takes the Zora's name away";
+
+    mouseOver(onZora(zora));
+    ASSERT_EQ(screen.spotTip, name);
+    GameTestAccess::lotMouseServices(*game).showWorldTip(fridgePoint(), "a tip");
+    ASSERT_TRUE(GameTestAccess::worldTip(*game).shown);
+    auto& freeCamera = GameTestAccess::freeCameraPart(*game);
+    freeCamera = makePart<FreeCamera>(wrn::camera::Config{});
+    freeCamera->enter(GameTestAccess::orbit(*game));
+    frame();
+    EXPECT_EQ(screen.spotTip, "") << "the free camera takes the Zora's name away";
+    EXPECT_FALSE(pointer().zoraTipShown);
+    EXPECT_FALSE(GameTestAccess::worldTip(*game).shown) << "and the world tip";
+    mouseOver(fridgePoint());
+    EXPECT_EQ(mouse().hoverObject, static_cast<std::uint32_t>(zora)) << "nothing is hovered anew under it";
 }
 
 TEST_F(LotPointerGame, controlSetsANewDoorAsideOnlyWhileStayingWithoutAPress) {
