@@ -234,19 +234,26 @@ inline std::vector<ClickPoint> buildCategoryPoints(LotScreens& lot, std::uint32_
     return points;
 }
 
+// A build category and one of its panel's list buttons as a new player clicks them (the list's first entry is chosen
+// as it opens); empty when a button can't be clicked.
+inline std::vector<ClickPoint> buildListPoints(LotScreens& lot, std::uint32_t category, std::size_t panel,
+                                               std::uint32_t list) {
+    std::vector<ClickPoint> points = buildCategoryPoints(lot, category);
+    const int button = lot.screen.find(lot.ui.buildModePanel.subPanels.at(panel), list);
+    const auto listPoint = clickablePoint(lot.screen, button);
+    if (points.empty() || !listPoint) return {};
+    points.push_back(*listPoint);
+    lot.ui.clicked(button);
+    return points;
+}
+
 // The floors' category and all floors as a new player clicks them (the list's first covering, the sample tile, is
 // chosen as it opens); empty when a button can't be clicked.
 inline std::vector<ClickPoint> floorToolPoints(LotScreens& lot) {
     constexpr std::uint32_t kFloorsCategory = 0xA400;
     constexpr std::size_t kFloorsPanel = 3;
     constexpr std::uint32_t kAllFloors = 0xB4A0;
-    std::vector<ClickPoint> points = buildCategoryPoints(lot, kFloorsCategory);
-    const int allFloors = lot.screen.find(lot.ui.buildModePanel.subPanels.at(kFloorsPanel), kAllFloors);
-    const auto all = clickablePoint(lot.screen, allFloors);
-    if (points.empty() || !all) return {};
-    points.push_back(*all);
-    lot.ui.clicked(allFloors);
-    return points;
+    return buildListPoints(lot, kFloorsCategory, kFloorsPanel, kAllFloors);
 }
 
 // The walls' category as a new player clicks it (the wall tool list's first tool, the sample wall, is chosen as it
@@ -299,15 +306,9 @@ inline std::vector<std::string> wallDragClicks(const fs::path& install, std::arr
 inline std::vector<std::string> sculptHoldClicks(const fs::path& install, std::array<int, 2> at, double seconds) {
     constexpr std::uint32_t kTerrainCategory = 0xA700;
     LotScreens lot(install);
-    wrn::ui::Screen& screen = lot.screen;
-    LotUi& ui = lot.ui;
-    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
-    ui.setMode(LotUi::build);
-    const auto terrain = clickablePoint(screen, screen.find(ui.buildModePanel.categoryFrame, kTerrainCategory));
-    if (!build || !terrain) return {};
-    std::vector<std::string> clicks;
-    for (const auto& [x, y] : {*build, *terrain})
-        clicks.insert(clicks.end(), {"--ui-click", x, y});
+    const std::vector<ClickPoint> terrain = buildCategoryPoints(lot, kTerrainCategory);
+    if (terrain.empty()) return {};
+    std::vector<std::string> clicks = uiClicks(terrain);
     const std::string x = std::to_string(at[0]);
     const std::string y = std::to_string(at[1]);
     for (const auto& [when, kind] : {std::pair{1.0, "1"}, {1.5, "0"}, {1.5 + seconds, "2"}})
@@ -325,20 +326,12 @@ inline std::vector<std::string> stairsClicks(const fs::path& install, std::array
     constexpr std::uint32_t kStaircaseList = 0xB640;
     LotScreens lot(install);
     wrn::ui::Screen& screen = lot.screen;
-    LotUi& ui = lot.ui;
-    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
-    const auto up = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kStoreyUp));
-    const auto down = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kStoreyDown));
-    ui.setMode(LotUi::build);
-    BuildPanel& panel = ui.buildModePanel;
-    const int category = screen.find(panel.categoryFrame, kStairsCategory);
-    const auto stairs = clickablePoint(screen, category);
-    if (!build || !up || !down || !stairs || ui.clicked(category) != LotUi::Action::none) return {};
-    const auto list = clickablePoint(screen, screen.find(panel.subPanels.at(kStairsPanel), kStaircaseList));
-    if (!list) return {};
-    std::vector<std::string> clicks;
-    for (const auto& [x, y] : {*build, *up, *stairs, *list})
-        clicks.insert(clicks.end(), {"--ui-click", x, y});
+    const auto up = clickablePoint(screen, screen.find(lot.ui.controlPanel, LotUi::kStoreyUp));
+    const auto down = clickablePoint(screen, screen.find(lot.ui.controlPanel, LotUi::kStoreyDown));
+    std::vector<ClickPoint> points = buildListPoints(lot, kStairsCategory, kStairsPanel, kStaircaseList);
+    if (!up || !down || points.size() != 3) return {};
+    points.insert(points.begin() + 1, *up); // build mode, then a storey up, then the staircases
+    std::vector<std::string> clicks = uiClicks(points);
     const std::string x = std::to_string(at[0]);
     const std::string y = std::to_string(at[1]);
     for (const auto& [when, kind] : {std::pair{"1", "1"}, {"2", "0"}, {"2.3", "2"}})
@@ -357,19 +350,10 @@ inline std::vector<std::string> paintStrokeClicks(const fs::path& install,
     constexpr std::size_t kWallCoveringsPanel = 4;
     constexpr std::uint32_t kAllWallCoverings = 0xB5A0;
     LotScreens lot(install);
-    wrn::ui::Screen& screen = lot.screen;
-    LotUi& ui = lot.ui;
-    const auto build = clickablePoint(screen, screen.find(ui.controlPanel, LotUi::kBuildButton));
-    ui.setMode(LotUi::build);
-    BuildPanel& panel = ui.buildModePanel;
-    const int category = screen.find(panel.categoryFrame, kWallCoveringsCategory);
-    const auto coverings = clickablePoint(screen, category);
-    if (!build || !coverings || ui.clicked(category) != LotUi::Action::none) return {};
-    const auto all = clickablePoint(screen, screen.find(panel.subPanels.at(kWallCoveringsPanel), kAllWallCoverings));
-    if (!all) return {};
-    std::vector<std::string> clicks;
-    for (const auto& [x, y] : {*build, *coverings, *all})
-        clicks.insert(clicks.end(), {"--ui-click", x, y});
+    const std::vector<ClickPoint> coverings =
+        buildListPoints(lot, kWallCoveringsCategory, kWallCoveringsPanel, kAllWallCoverings);
+    if (coverings.empty()) return {};
+    std::vector<std::string> clicks = uiClicks(coverings);
     const auto at = [&clicks](double seconds, int kind, std::array<int, 2> point) {
         clicks.insert(clicks.end(), {"--mouse-at", std::to_string(seconds), std::to_string(kind),
                                      std::to_string(point[0]), std::to_string(point[1])});

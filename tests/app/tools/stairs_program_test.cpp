@@ -44,7 +44,8 @@ std::map<std::uint32_t, std::vector<SavedPiece>> savedPieces(const wrn::content:
     for (const wrn::content::LotObject& object : lot.objects) {
         const std::uint32_t guid = object.type ? object.type->guid : 0;
         if (guid == kStairLandingGuid || guid == kStairPlaceholderGuid || guid == kStairStepGuid)
-            pieces[guid].push_back({object.saved.floats[4], object.saved.floats[5], object.saved.valueA});
+            pieces[guid].push_back(
+                {object.saved.floats[4], object.saved.floats[5], static_cast<int>(object.saved.valueA)});
     }
     return pieces;
 }
