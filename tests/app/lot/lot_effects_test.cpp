@@ -235,7 +235,7 @@ TEST_F(LotEffectsTest, aZorasWantShowsInItsBalloonOnceThePortraitIsDrawn) {
 
     constexpr std::int16_t kZora = wrn::test::sample::kFirstNeighbor;
     EffectCommand wanted = command(EffectCommand::kStart, someObject());
-    wanted.want = wrn::swaf::Want{.instance = 1, .argumentType = 1, .argument = kZora};
+    wanted.want = wrn::swaf::Want{.instance = 1, .argumentType = 1, .argument = kZora, .numbers = {}};
     GameTestAccess::doEffectCommand(*game, wanted);
     ASSERT_EQ(fx().waitingPortraits.size(), 1u) << "a Zora's want waits for the portrait";
     const std::string key = fx().waitingPortraits.begin()->first;
