@@ -128,6 +128,7 @@ struct HandPaid;
 class BuildTools;
 struct LotPointer;
 struct WallDrawing;
+struct PlatformArea;
 
 // A unique owner that needs its part's type only where the part is made: the deleter comes with the object.
 template <class T> using PartOwner = std::unique_ptr<T, void (*)(T*)>;
@@ -430,6 +431,35 @@ public:
     void checkColumns();
     // The ground storey's floored tiles whose corners don't lie in one plane: (x << 40) | (y << 8) | quarters.
     std::vector<std::uint64_t> twistedFloors() const;
+
+    // One kept platform build or demolition; its index in the game's list is the id of the buy hand's platform
+    // change. It owns its lists alone: a move takes them all and leaves the source empty.
+    struct SmashedPlatform {
+        std::vector<std::array<std::int32_t, 6>> regions; // grid index, x, y, quarter, id before, id after
+        std::vector<wrn::content::FloorQuarter> floorsBefore;
+        std::vector<wrn::content::FloorQuarter> floorsAfter;
+        std::vector<PlacedWall> wallsRemoved;
+        std::vector<PlacedWall> wallsAdded;
+        std::vector<PlacedWall> stageSidesRemoved;
+        std::vector<PlacedWall> stageSidesAdded;
+        std::vector<std::pair<std::uint32_t, int>> soldObjects; // object, refund: what left with walls or columns
+        std::vector<std::uint32_t> columns;                     // supports put up
+        wrn::content::TerrainChanges terrain;
+
+        SmashedPlatform() = default;
+        SmashedPlatform(const SmashedPlatform&) = delete;
+        SmashedPlatform& operator=(const SmashedPlatform&) = delete;
+        SmashedPlatform(SmashedPlatform&& other) noexcept;
+        SmashedPlatform& operator=(SmashedPlatform&& other) noexcept;
+        ~SmashedPlatform() = default;
+    };
+    // A planned platform carried out on the lot (app/tools/platform_area.h) and kept for undo; the supports under
+    // the regions along the changed outline laid anew; the first live column on a tile at a storey; undo and redo
+    // of a kept platform change.
+    void buildPlatform(int scriptId, const PlatformArea& area, int level, float height, int cost);
+    void relayColumns(const std::vector<wrn::content::WallSegment>& edges, int gridIndex, SmashedPlatform& record);
+    std::optional<std::uint32_t> columnOn(int x, int y, int level) const;
+    void togglePlatform(unsigned index, bool redo);
 
     // A corner or tile of the terrain tools in route order: the lot's y, the lot's x, the storey (0 the ground).
     struct PlatformCorner {
@@ -1096,8 +1126,9 @@ private:
         std::map<std::array<int, 3>, bool> blockCache; // by (level, x, y)
     };
     FloorToolState floorTool;
-    std::vector<LaidFloors> laidFloors; // every floor change kept this visit
-    ColumnTiles columnList;             // at the last support build
+    std::vector<LaidFloors> laidFloors;           // every floor change kept this visit
+    std::vector<SmashedPlatform> platformRecords; // every platform change kept this visit
+    ColumnTiles columnList;                       // at the last support build
     std::vector<std::uint64_t> twistedList;
     PartOwner<wrn::scene::SceneBuilder> floorBuilder = noPart<wrn::scene::SceneBuilder>();
 
