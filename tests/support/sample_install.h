@@ -157,6 +157,8 @@ struct SampleInstallOptions {
     // The wall between the ground rooms and the one upstairs beside it stand open from lot y 3 to 7 (north of the
     // inner door), so that a staircase from the upper floor's east edge may go down into the east room.
     bool openStairwell = false;
+    // A window (`sample_window.h`) stands in the east room's far wall, its model's wall mask cutting the wall there.
+    bool window = false;
 };
 
 // One placed object of the sample lot.
