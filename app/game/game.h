@@ -39,6 +39,7 @@
 #include "formats/scene/cobject.h"
 #include "platform/cursor.h"
 #include "platform/events.h"
+#include "platform/folders.h"
 #include "platform/lifecycle.h"
 #include "platform/window.h"
 #include "render/interface/records.h"
@@ -155,6 +156,8 @@ struct GamePlatform {
     std::function<void()> hideCursor = wrn::platform::hideCursor;
     std::function<void(int&, int&)> firstWindowSize = wrn::platform::firstWindowSize;
     std::function<void(int, int)> resizeFirstWindow = wrn::platform::resizeFirstWindow;
+    // The per-user data folder, where the imposter cache lives; empty when the platform has none.
+    std::function<std::filesystem::path()> userDataFolder = [] { return wrn::platform::prefPath("Wrenhold"); };
     std::function<void(bool)> setFirstWindowFullscreen = wrn::platform::setFirstWindowFullscreen;
     // Makes a colour cursor from RGBA rows and its hot spot; null when refused.
     std::function<wrn::platform::CursorOwner(std::span<const std::uint8_t>, std::uint32_t, std::uint32_t, std::uint32_t,
@@ -612,6 +615,13 @@ private:
     void applyBinOption();
     void scriptedNeighborhoodStart();
     bool takePicture();
+    // The neighborhood's lots rebaked to the wanted imposter quality: the cache folder of a neighborhood, a baker
+    // for the lots not yet of that quality, its slice of a neighborhood frame with the finished lots swapped in,
+    // and an old baker destroyed in a task of its own so that the main thread never waits for it.
+    std::filesystem::path imposterCache(const std::filesystem::path& neighborhoodFolder, bool realisticWater) const;
+    void startImposterBaker(bool high);
+    void stepImposterBaker();
+    void freeImposterBaker();
 
     // Entering a lot: its package, its simulation, the neighbours' assets and its scene, all in the background.
     void enterLot(std::uint32_t lotNumber);
@@ -1046,9 +1056,10 @@ private:
     std::optional<std::int16_t> pendingRedraw; // a Zora whose portrait is drawn again once its new look is worn
     PortraitServices portraitServices{};
 
-    // 9. The imposter baker and the freeing of old bakers.
+    // 9. The imposter baker, the tasks that destroy old ones, and the quality the last baker was started for.
     PartOwner<ImposterBaker> imposterBaker = noPart<ImposterBaker>();
-    std::vector<std::future<void>> bakerFreeing;
+    std::vector<std::future<void>> bakersFreeing;
+    bool impostersHigh = false;
 
     // 10. Build and buy.
     PartOwner<BuyHand> buyHand = noPart<BuyHand>();

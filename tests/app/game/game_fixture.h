@@ -62,7 +62,18 @@ struct GameTestAccess {
     static std::vector<std::array<float, 4>> tilesTakenFrom(const Game& game, const wrn::scene::LotFootprint& lot) {
         return game.tilesTakenFrom(lot);
     }
-    static auto& bakerFreeing(Game& game) { return game.bakerFreeing; }
+    static auto& bakersFreeing(Game& game) { return game.bakersFreeing; }
+    // The imposter baker.
+    static auto& imposterBaker(Game& game) { return game.imposterBaker; }
+    static bool& impostersHigh(Game& game) { return game.impostersHigh; }
+    static bool& shownPoolStyleSea(Game& game) { return game.shownPoolStyleSea; }
+    static bool& shownPoolStylePonds(Game& game) { return game.shownPoolStylePonds; }
+    static std::filesystem::path imposterCache(const Game& game, const std::filesystem::path& folder, bool realistic) {
+        return game.imposterCache(folder, realistic);
+    }
+    static void startImposterBaker(Game& game, bool high) { game.startImposterBaker(high); }
+    static void stepImposterBaker(Game& game) { game.stepImposterBaker(); }
+    static void freeImposterBaker(Game& game) { game.freeImposterBaker(); }
     static std::uint64_t& lastFrame(Game& game) { return game.lastFrame; }
     static std::uint64_t& lastTimingsReport(Game& game) { return game.lastTimingsReport; }
     static bool& lotShown(Game& game) { return game.lotShown; }

@@ -448,7 +448,7 @@ TEST_F(GameTest, destructionWaitsForTheTasksInTheirFixedOrder) {
         while (!release)
             std::this_thread::yield();
     });
-    GameTestAccess::bakerFreeing(made).push_back(
+    GameTestAccess::bakersFreeing(made).push_back(
         std::async(std::launch::async, [spy = Spy("old baker", ended, lock), &release] {
             while (!release)
                 std::this_thread::yield();
