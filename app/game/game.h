@@ -525,6 +525,7 @@ private:
     friend struct FloorToolSteps;
     friend struct TerrainToolSteps;
     friend struct StairsToolSteps;
+    friend struct PlatformSteps;
     friend struct PointerSteps;
 
     struct FirstClick {
