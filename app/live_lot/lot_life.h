@@ -434,6 +434,15 @@ public:
     // passes, so that a pass asks whether a container moved in the one before without building a set every frame.
     std::vector<std::array<std::uint32_t, 2>> movedInPass{};
     std::uint32_t placingPass = 0; // the pass running or run last
+    // What a placing looks up once by object id: where the id's first drawn placed object is, and whether a
+    // container chain starting at it reaches no Zora. Each is good for the placing whose first pass it names.
+    struct PlacingMemo {
+        std::uint32_t placedIn = 0; // the placing that filled `placedAt`
+        std::uint32_t placedAt = 0; // 1 + the index of its first placed object with a valid instance; 0 none
+        std::uint32_t noZoraIn = 0; // the placing that found its chain reaches no Zora
+    };
+    std::vector<PlacingMemo> placingMemos{};
+    std::uint32_t placingFirstPass = 0; // the first pass of the placing running or run last
     std::set<std::uint64_t> held{};
     std::set<std::uint64_t> toShade{};                   // created objects shaded when first placed
     std::map<std::uint64_t, std::uint8_t> heldShadows{}; // a held instance's shadow kind before it was picked up
@@ -828,6 +837,9 @@ private:
     void nextPlacingPass(bool firstOfPlacing);
     // Places the object at that index when it moved, marking its id with this pass; whether it moved.
     bool placeIfMoved(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::World& world, bool firstPass);
+    // As above, with the object's simulation state already read into `now`.
+    bool placeIfMoved(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::SimObject* simulated,
+                      const KnownPlace& now, bool firstPass);
     void moveObject(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::SimObject* simulated);
     std::optional<wrn::scene::Transform> standingOnLot(const wrn::scene::Scene& scene,
                                                        const wrn::scene::PlacedObject& object, const KnownPlace& now,
