@@ -220,10 +220,11 @@ std::string Game::saveLot() {
     sources.neighborhoodFolder = hoodFolder;
     sources.lotNumber = playedLotNumber;
     sources.lock = options.saveFolderLock;
-    // The floor tool shows what it would lay under the cursor in the build model itself: that goes back out before
-    // the model is written, and the tool shows it again in the next frame.
+    // The floor and paint tools show what they would lay or paint under the cursor in the build model itself: that
+    // goes back out before the model is written, and the tools show it again in the next frame.
     sources.settleHand = [this] {
         stopFloorTool();
+        stopPaintTool();
         seams.settleHand(false, false);
     };
     sources.buildModel = lotRecord.get();

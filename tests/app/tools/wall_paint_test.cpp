@@ -3,6 +3,8 @@
 #include "app/camera/orbit.h"
 #include "app/tools/wall_drawing.h"
 #include "content/catalog/covering_catalog.h"
+#include "content/lot/lot_reader.h"
+#include "paths/save_folder_lock.h"
 #include "sim/core/sim_globals.h"
 #include "support/sample_build_catalog.h"
 
@@ -266,6 +268,35 @@ TEST_F(WallPaint, withoutAHouseholdAStrokeIsRecordedFreeAndUndoAndRedoRepaintIt)
     ASSERT_TRUE(hand().redo(*life));
     for (const int y : {5, 6})
         EXPECT_EQ(side(sideFacingEye(y)), kStripesName) << y;
+}
+
+// The side under the cursor shows the paint in the wall model itself; a save writes the side as it was, as the floor
+// tool's preview, and the tool shows it again in the next frame.
+TEST_F(WallPaint, aSaveWhileASideShowsThePaintUnderTheCursorWritesTheSideUnpainted) {
+    const wrn::paths::SaveFolderLock lock(lot.sample().save());
+    ASSERT_TRUE(lock.held) << lock.refusal;
+    options.saveFolderLock = &lock;
+    GameTestAccess::lotShown(*game) = true;
+    GameTestAccess::lotPackageOf(*game) = lot.sample().lotPackage();
+    GameTestAccess::hoodFolder(*game) = lot.sample().neighborhoodFolder();
+    GameTestAccess::playedLotNumber(*game) = wrn::test::sample::kLotNumber;
+    const Segment facing = sideFacingEye(6);
+    hover(6);
+    ASSERT_EQ(side(facing), kStripesName);
+    GameTestAccess::buildRecordsChanged(*game) = true; // as a kept change before it leaves it
+
+    testing::internal::CaptureStdout(); // the save's progress lines
+    const std::string refusal = game->saveLot();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(refusal, "");
+    const wrn::content::Lot saved = wrn::content::loadLot(lot.sample().lotPackage());
+    ASSERT_FALSE(saved.wallPatterns.empty());
+    for (const auto& [id, entry] : saved.wallPatterns)
+        EXPECT_NE(entry.name, kStripesName) << id;
+    EXPECT_EQ(side(facing), kSampleWall);
+    EXPECT_TRUE(drawing().stroke.empty());
+    hover(6);
+    EXPECT_EQ(side(facing), kStripesName) << "shown again";
 }
 
 } // namespace
