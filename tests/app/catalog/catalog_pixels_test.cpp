@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -242,6 +243,8 @@ TEST_F(CatalogPixels, buyModeOnTheSampleLotShowsTheObjectsPicturesCheapestFirst)
     wrn::ui::Screen screen(data, fonts);
     screen.screenSize = {kWidth, kHeight};
     LotUi ui(screen, kWidth, kHeight);
+    // A stopped clock: the grid makes pictures for 12 ms a frame, which a busy machine spends on the first one.
+    ui.steadyClock = [] { return std::chrono::steady_clock::time_point{}; };
     ui.open();
     ui.hasFamily = true;
     ui.setMode(LotUi::buy);
