@@ -14,8 +14,10 @@
 #include "formats/objects/xobj.h"
 #include "formats/package/dbpf_package.h"
 #include "formats/scene/cobject.h"
+#include "sim/placement/ground_destination.h"
 #include "support/byte_builder.h"
 #include "support/code_package_builder.h"
+#include "support/ground_destination_type.h"
 #include "support/lot_package_builder.h"
 #include "support/panel_scripts.h"
 #include "support/raw_package.h"
@@ -1056,6 +1058,19 @@ void letZoraTalk(const SampleInstall& sample) {
         packageCode(objects, [](CodePackageBuilder& code, const dbpf::ResourceKey& key,
                                 const std::vector<std::uint8_t>& bytes) { code.raw(key, bytes); });
     code.bhav(groupOf(kTemplateGuid), kActionTree, answerTrue(std::string("person: ") + sample::kTalkInteraction));
+    code.write(objects);
+}
+
+void addGroundDestinationType(const SampleInstall& sample) {
+    // Beside the destination, failing when the walk does.
+    BhavSpec walk;
+    walk.name = std::string("destination: ") + sample::kGoHereInteraction;
+    walk.nodes.push_back(node(kGoToRelativePosition, kReturnTrue, kReturnFalse, {0, 0, 8, 255, 0, 0, 0x02, 0}));
+    const std::filesystem::path objects = sample.install() / "Base/TZData/Res/Objects/objects.package";
+    CodePackageBuilder code =
+        packageCode(objects, [](CodePackageBuilder& code, const dbpf::ResourceKey& key,
+                                const std::vector<std::uint8_t>& bytes) { code.raw(key, bytes); });
+    addQuestion(code, sim::kDestinationGuid, "destination", sample::kGoHereInteraction, walk);
     code.write(objects);
 }
 

@@ -1,3 +1,4 @@
+#include "support/ground_destination_type.h"
 #include "support/lot_ui_scripts.h"
 #include "support/sample_install.h"
 #include "support/sample_scene.h"
@@ -32,10 +33,12 @@ bool readHour(const char* text, std::int16_t& hour) {
 // of eight in the morning, --selectable a household whose first Zora stays selected,
 // --sign-and-fault a sign whose interaction asks a message and an object whose interaction fails, --bare-ground a
 // ground storey without floors, --open-stairwell the middle walls opened beside the upper floor's east edge,
-// --talking Zora who offer one another an interaction the player may choose.
+// --talking Zora who offer one another an interaction the player may choose, --ground-destination the object type a
+// click on the ground makes, offering "Go Here".
 int main(int argc, char** argv) {
     wrn::test::SampleInstallOptions options;
     bool talking = false;
+    bool groundDestination = false;
     int at = 1;
     for (; at < argc - 1; ++at) {
         if (std::strcmp(argv[at], "--furnished") == 0) {
@@ -54,6 +57,8 @@ int main(int argc, char** argv) {
             options.openStairwell = true;
         } else if (std::strcmp(argv[at], "--talking") == 0) {
             talking = true;
+        } else if (std::strcmp(argv[at], "--ground-destination") == 0) {
+            groundDestination = true;
         } else if (std::strcmp(argv[at], "--hour") == 0 && at + 2 < argc && readHour(argv[at + 1], options.hour)) {
             ++at;
         } else {
@@ -63,7 +68,8 @@ int main(int argc, char** argv) {
     if (at != argc - 1 || argv[at][0] == '-') {
         std::fprintf(stderr,
                      "usage: wrn_sample_install [--furnished] [--lamps-recolour] [--phone-carried] [--selectable] "
-                     "[--sign-and-fault] [--bare-ground] [--open-stairwell] [--talking] [--hour H] DIR\n");
+                     "[--sign-and-fault] [--bare-ground] [--open-stairwell] [--talking] [--ground-destination] "
+                     "[--hour H] DIR\n");
         return 2;
     }
     const std::filesystem::path root = argv[at];
@@ -71,6 +77,7 @@ int main(int argc, char** argv) {
         const wrn::test::SampleInstall sample(root, options);
         wrn::test::writeSampleScene(sample);
         if (talking) wrn::test::letZoraTalk(sample);
+        if (groundDestination) wrn::test::addGroundDestinationType(sample);
         wrn::test::writeSampleHoodPictures(sample.neighborhoodFolder());
         wrn::test::shipSampleNeighborhoods(sample);
         wrn::test::writeSampleUi(sample.install());

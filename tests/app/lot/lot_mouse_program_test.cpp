@@ -70,6 +70,8 @@ Difference differenceIn(const wrn::tga::Pixels& first, const wrn::tga::Pixels& s
     return difference;
 }
 
+// The lot's grass around the house, which neither the house's green walls nor its green objects match.
+bool grassGreen(int r, int g, int b) { return r < 40 && g > 110 && b < 100 && g > b + 40; }
 // The sample's fridge, drawn in its own red.
 bool fridgeRed(int r, int g, int b) { return r > 200 && g < 50 && b < 50; }
 // The mailbox by the door, magenta in the day's light, short of the most a channel shows, so that a hover light
@@ -80,11 +82,13 @@ class LotMouseProgram : public MenuGameProgram {
 protected:
     std::vector<std::string> sampleOptions() const override { return {"--selectable"}; }
 
-    // A played run on the lot, the picture read.
-    wrn::tga::Pixels shot(const std::string& name, std::vector<std::string> extra) {
+    // A played run on the lot, the picture read; the run's output kept in `output` when asked.
+    wrn::tga::Pixels shot(const std::string& name, std::vector<std::string> extra,
+                          wrn::test::ProgramOutput* kept = nullptr) {
         extra.insert(extra.begin(), {"--lot", "1"});
         const fs::path path = temp / name;
         const wrn::test::ProgramOutput output = playFirst(path, extra);
+        if (kept) *kept = output;
         EXPECT_EQ(output.err.find("couldn't load the"), std::string::npos) << output.err;
         std::optional<wrn::tga::Pixels> picture = readPicture(path);
         EXPECT_TRUE(picture) << path;
@@ -131,6 +135,50 @@ TEST_F(LotMouseProgram, aClickOnTheFridgeOpensItsPieMenu) {
     const wrn::tga::Pixels clicked = shot("pie_menu.png", extra);
     ASSERT_EQ(clicked.width, plain.width);
     const Box near{at[0] - 100, at[1] - 100, at[0] + 100, at[1] + 100};
+    EXPECT_GT(differenceIn(clicked, plain, near).pixels, 20) << "the menu's choice near the pointer";
+    const int w = static_cast<int>(plain.width);
+    for (const Box& corner : {Box{0, 0, 40, 40}, Box{w - 41, 0, w - 1, 40}})
+        EXPECT_EQ(differenceIn(clicked, plain, corner).pixels, 0) << "a far corner at " << corner.left;
+}
+
+// The grass furthest to the right of the picture whose 9 × 9 square is all grass: the lot's east corner, far from
+// anything standing on the lot.
+std::optional<std::array<int, 2>> eastGrass(const wrn::tga::Pixels& picture) {
+    const auto grass = [&](int x, int y) {
+        const std::uint8_t* p = pixel(picture, x, y);
+        return grassGreen(int{p[0]}, int{p[1]}, int{p[2]});
+    };
+    const auto square = [&](int x, int y) {
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                if (!grass(x + dx, y + dy)) return false;
+        return true;
+    };
+    std::optional<std::array<int, 2>> found;
+    for (int y = 4; y < static_cast<int>(picture.height) - 4; ++y)
+        for (int x = 4; x < static_cast<int>(picture.width) - 4; ++x)
+            if ((!found || x > (*found)[0]) && square(x, y)) found = std::array<int, 2>{x, y};
+    return found;
+}
+
+// With the object type a ground click makes, a click on the grass opens the ground's menu around the pointer: the
+// picture differs near the click from the same run without it, and not in the far corners.
+class GroundMenuProgram : public LotMouseProgram {
+protected:
+    std::vector<std::string> sampleOptions() const override { return {"--selectable", "--ground-destination"}; }
+};
+
+TEST_F(GroundMenuProgram, aClickOnTheGrassOpensTheGroundsMenu) {
+    const wrn::tga::Pixels plain = shot("unclicked_ground.png", {"--run", "2"});
+    const std::optional<std::array<int, 2>> at = eastGrass(plain);
+    ASSERT_TRUE(at) << "the lot's grass is in view";
+    std::vector<std::string> extra = clickAt(*at);
+    extra.insert(extra.begin(), {"--run", "2"});
+    wrn::test::ProgramOutput output;
+    const wrn::tga::Pixels clicked = shot("ground_menu.png", extra, &output);
+    EXPECT_NE(output.out.find("ground clicked at"), std::string::npos) << output.out;
+    ASSERT_EQ(clicked.width, plain.width);
+    const Box near{(*at)[0] - 100, (*at)[1] - 100, (*at)[0] + 100, (*at)[1] + 100};
     EXPECT_GT(differenceIn(clicked, plain, near).pixels, 20) << "the menu's choice near the pointer";
     const int w = static_cast<int>(plain.width);
     for (const Box& corner : {Box{0, 0, 40, 40}, Box{w - 41, 0, w - 1, 40}})
