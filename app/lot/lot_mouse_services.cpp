@@ -60,7 +60,8 @@ LotMouseServices laterLotMouseServices() {
         notYet("the ground's pie menu isn't");
         return GroundMenu{};
     };
-    // Without a live lot there are no staircases, and nothing arms the sledgehammer yet.
+    // Without a live lot there are no staircases. Nothing in the game turns the lot's smash switch on: the
+    // sledgehammer takes what it hits on the release instead.
     s.staircasePart = [](std::uint32_t) { return false; };
     s.smashArmed = [] { return false; };
     s.pick = [](const Point3&, const Point3&) { return std::optional<Hit>{}; };
