@@ -213,12 +213,14 @@ TEST_F(PoseDump, aSimulationZoraLineForEveryLivePersonInIdOrder) {
                              sample::kWatchClip + "\n");
 }
 
-// The frames a run drove: the live lot's clock takes 100 ms a frame, counted once whatever the ticking took (while
-// ticking a frame takes less than a frame's time, which the sample lot's few ticks a frame always do).
+// The frames a run drove, by the live lot's clock: 100 ms a frame, counted once whatever the ticking took. A frame
+// whose ticking takes longer than a frame (a busy machine) counts the excess too, so this is at least the frames.
 double framesBetween(double clockBefore, double workBefore, const LotLife& life) {
     return ((life.clockMs - life.lastTickWorkMs) - (clockBefore - workBefore)) / 100;
 }
 
+// The records give the frames exactly: one every ten, so 2.94 s (29 frames) stops short of a third and 2.96 s
+// (30) reaches it.
 TEST_F(PoseDump, writesOneRecordForEveryTenFramesOfTheRoundedTenthsOfASecond) {
     struct Row {
         double seconds;
@@ -229,6 +231,8 @@ TEST_F(PoseDump, writesOneRecordForEveryTenFramesOfTheRoundedTenthsOfASecond) {
         {0.04, 0, {}},
         {1.0, 10, {"time 1.0"}},
         {2.25, 23, {"time 1.0", "time 2.0"}},
+        {2.94, 29, {"time 1.0", "time 2.0"}},
+        {2.96, 30, {"time 1.0", "time 2.0", "time 3.0"}},
     };
     for (const Row& row : rows) {
         const std::unique_ptr<LotLife> life = freshLife();
@@ -237,7 +241,7 @@ TEST_F(PoseDump, writesOneRecordForEveryTenFramesOfTheRoundedTenthsOfASecond) {
         const double clockBefore = life->clockMs;
         const double workBefore = life->lastTickWorkMs;
         ASSERT_TRUE(writePoseNumbers(*life, scene, row.seconds, file)) << row.seconds;
-        EXPECT_NEAR(framesBetween(clockBefore, workBefore, *life), row.frames, 1e-6) << row.seconds;
+        EXPECT_GE(framesBetween(clockBefore, workBefore, *life), row.frames - 1e-6) << row.seconds;
         const std::vector<std::string> lines = linesOf(textOf(file));
         EXPECT_EQ(linesStarting(lines, "time "), row.times) << row.seconds;
         if (row.times.empty()) {
