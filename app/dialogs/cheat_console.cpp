@@ -288,4 +288,10 @@ void CheatConsole::tick(wrn::ui::Screen& screen, std::uint64_t ms) {
     if (scrollBar.tick(ms)) showOutput(screen);
 }
 
+bool testingCheatsOn(const CheatConsole* console) {
+    if (!console) return false;
+    const wrn::sim::CheatProperties& properties = console->properties ? *console->properties : console->ownProperties;
+    return properties.get("testingCheatsEnabled");
+}
+
 } // namespace app

@@ -90,4 +90,8 @@ private:
     void historyEntry(std::size_t index);
 };
 
+// Whether the cheat switch "testingCheatsEnabled" is on: the game's properties when the console has them, else its
+// own; off without a console.
+bool testingCheatsOn(const CheatConsole* console);
+
 } // namespace app

@@ -82,7 +82,10 @@ void Game::takeResults() {
         showRefreshedNeighborhood(std::move(*rebuilt));
     if (releasedPrepared) releasedPrepared->releaseSome(32);
     // The lot screen loads a stage a frame while its lot is built, so that it is ready when the lot is.
-    if (loading(lotBuild)) lotUi->load();
+    if (loading(lotBuild)) {
+        lotUi->testingCheats = testingCheatsOn(cheatConsole.get());
+        lotUi->load();
+    }
     if (std::optional<LotBuilt> lot = finished(lotBuild, "lot")) showLot(std::move(*lot));
     if (std::optional<SurroundingsBuilt> ring = finished(surroundingsTask, "lot surroundings"))
         addSurroundings(std::move(*ring));

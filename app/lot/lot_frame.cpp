@@ -23,13 +23,6 @@ namespace {
 
 constexpr float kZoraMarkHeight = 0.8f;
 
-// The cheat switch the console sets: the game's properties when it has them, else the console's own.
-bool testingCheatsOn(const CheatConsole* console) {
-    if (!console) return false;
-    const wrn::sim::CheatProperties& properties = console->properties ? *console->properties : console->ownProperties;
-    return properties.get("testingCheatsEnabled");
-}
-
 } // namespace
 
 double frameMilliseconds(std::uint64_t now, std::uint64_t previous) {
@@ -58,8 +51,7 @@ LotConstraint keepNearLot(std::array<float, 2> size, const wrn::scene::Transform
     };
 }
 
-// One frame of the shown lot. The walls' recut, the pictures, the dialogs and the effects come with their own
-// parts.
+// One frame of the shown lot.
 void Game::updateLot(std::uint64_t now) {
     const double seconds = static_cast<double>(now - lastFrame) / 1e9;
     const float dt = static_cast<float>(std::min(seconds, 0.1));

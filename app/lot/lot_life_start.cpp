@@ -51,15 +51,6 @@ void Game::startLotLife() {
     lotLife.reset();
     lotLife = makePart<LotLife>(std::move(*loaded), *assets.get(), lotRouteModels);
     lotLife->loadZoraInBackground(install);
-    // The hand holds ids of the lot it was used on: a new live lot starts it empty.
-    if (buyHand) {
-        *buyHand = BuyHand{};
-        buyHand->floorsToggle = [this](unsigned id, bool redo) { toggleFloors(id, redo); };
-        buyHand->wallsToggle = [this](unsigned id, bool redo) { toggleBuiltWalls(id, redo); };
-        buyHand->paintToggle = [this](unsigned id, bool redo) { togglePaint(id, redo); };
-        buyHand->terrainToggle = [this](unsigned id, bool redo) { toggleLevelled(id, redo); };
-        buyHand->stairsToggle = [this](unsigned id, bool redo) { toggleStairs(id, redo); };
-    }
     lotUi->gameOptions.freeWill = std::as_const(*lotLife).globals()[wrn::sim::global::kFreeWill] != 0;
     lotUi->gameOptions.showFreeWill();
     wireLotLife();
@@ -73,6 +64,7 @@ void Game::startLotLife() {
     if (lotLife->selected() == 0 && lotUi->mode == LotUi::live) lotAction(static_cast<int>(lotUi->modeKey(LotUi::buy)));
     lotUi->setFamily(lotLife->simulation->world().lotHousehold().has_value());
     lotUnsaved = false;
+    if (buyHand) buyHand->changed = false;
     lotPlayed = true;
     wrn::diag::write(wrn::diag::Level::step, fmt::format("the lot's simulation is ready after {:.1f} s",
                                                          static_cast<double>(platform.ticksNs() - lotEnteredAt) / 1e9));

@@ -1,10 +1,12 @@
 #include "app/game/game.h"
 
 #include "app/camera/camera_height.h"
+#include "app/dialogs/cheat_console.h"
 #include "app/lot/lot_pointer.h"
 #include "app/lot_light/lot_daylight.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
+#include "app/tools/buy_hand.h"
 #include "content/settings/lighting.h"
 #include "diag/log.h"
 #include "scene/assets/assets.h"
@@ -21,9 +23,8 @@ constexpr double kMusicFadeMs = 6000;
 
 } // namespace
 
-// The build tools, the buy hand and its undo toggles come with their own parts, and so do the drags of the camera
-// and the hover: their steps wait for them.
 void Game::showLot(LotBuilt shown) {
+    endCameraDrag();
     lotScene = std::move(shown.scene);
     takeLotImageKeys(shown.imageKeys, shown.firstLotImage);
     lotRouteModels = std::move(shown.routeModels);
@@ -53,6 +54,15 @@ void Game::showLot(LotBuilt shown) {
     SculptToolState sculptKept = std::exchange(sculptTool, {});
     sculptTool.profiles = std::move(sculptKept.profiles);
     sculptTool.clock = std::move(sculptKept.clock);
+    // The hand's history holds ids of the last lot's changes; the platforms' toggle comes with platform undo.
+    if (buyHand) {
+        *buyHand = BuyHand{};
+        buyHand->wallsToggle = [this](unsigned id, bool redo) { toggleBuiltWalls(id, redo); };
+        buyHand->floorsToggle = [this](unsigned id, bool redo) { toggleFloors(id, redo); };
+        buyHand->terrainToggle = [this](unsigned id, bool redo) { toggleLevelled(id, redo); };
+        buyHand->paintToggle = [this](unsigned id, bool redo) { togglePaint(id, redo); };
+        buyHand->stairsToggle = [this](unsigned id, bool redo) { toggleStairs(id, redo); };
+    }
     stopLotEffects(); // the neighborhood's particles don't come onto the lot
     makeLotDaylight(shown);
     keepSurroundings(shown);
@@ -73,16 +83,16 @@ void Game::showLot(LotBuilt shown) {
     lotMouseState.hoverObject = 0;
     screen.setSpotTip("");
     hideWorldTip();
-    applyLotViewOptions();
 
     lotShownAt = platform.ticksNs();
     lotRunningTime = 0;
     wrn::diag::write(wrn::diag::Level::info, fmt::format("lot {} shown after {:.1f} s", playedLotNumber,
                                                          static_cast<double>(lotShownAt - lotEnteredAt) / 1e9));
-    if (audio) seams.fadeOutMusic("nhood", kMusicFadeMs);
+    if (sound) seams.fadeOutMusic("nhood", kMusicFadeMs);
     leaveNeighborhoodScreen();
 
     // The staged load has had the lot task's frames; a lot built quicker than that finishes it here.
+    lotUi->testingCheats = testingCheatsOn(cheatConsole.get());
     lotUi->load();
     lotUi->load();
     lotUi->open();
@@ -93,7 +103,6 @@ void Game::showLot(LotBuilt shown) {
     }
     lotUi->setNeighborhood(hoodName);
     lotShown = true;
-    applyNeighborHouses(); // builds only while a lot is shown
 }
 
 // The first of a repeated key wins; keys past the scene's images are left out.
@@ -124,15 +133,17 @@ void Game::keepSurroundings(const LotBuilt& shown) {
     surroundings.clear();
     skirtSource = shown.skirtSource;
     surroundingsKey = shown.skirtMargin * 2 + (skirtSource && skirtSource->poolStyleSea ? 1 : 0);
-    if (!skirtSource) return;
-    Surroundings ring;
-    ring.instanceCount = shown.firstLotInstance;
-    ring.propCount = shown.neighborhoodInstances;
-    if (lotScene.paintedTerrain) {
-        ring.imposterParts = lotScene.paintedTerrain->imposterParts;
-        ring.poolWater = lotScene.paintedTerrain->secondMode;
+    if (skirtSource) {
+        Surroundings ring;
+        ring.instanceCount = shown.firstLotInstance;
+        ring.propCount = shown.neighborhoodInstances;
+        if (lotScene.paintedTerrain) {
+            ring.imposterParts = lotScene.paintedTerrain->imposterParts;
+            ring.poolWater = lotScene.paintedTerrain->secondMode;
+        }
+        surroundings.emplace(surroundingsKey, std::move(ring));
     }
-    surroundings.emplace(surroundingsKey, std::move(ring));
+    applyLotViewOptions(); // the margin the options want is built in the background unless it is this one
 }
 
 void Game::setLotCameras(LotBuilt& shown) {
@@ -149,6 +160,7 @@ void Game::setLotCameras(LotBuilt& shown) {
     orbit.useRigEasing();
     cameraHeight->reset(); // the next lot is moved into the same scene, so it is collected again
     lotPlacement = shown.placement;
+    applyNeighborHouses(); // they are built in the frames after, while the lot is shown
 
     if (orbit.config) {
         const auto found = orbit.config->params.find(kConstraintWidth);

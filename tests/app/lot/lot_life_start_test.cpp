@@ -327,6 +327,7 @@ TEST_F(LifeStartTest, opensInBuyModeWithoutASelectedZoraAndClearsBothUnsavedMark
         EXPECT_EQ(screen.windows.at(static_cast<std::size_t>(household)).state != 3, row.household) << "enabled";
         EXPECT_FALSE(GameTestAccess::lotUnsaved(*game));
         EXPECT_FALSE(GameTestAccess::buyHand(*game)->changed);
+        EXPECT_TRUE(GameTestAccess::buyHand(*game)->toggleOf(BuyHand::Change::Kind::walls)) << "showing installed it";
         if (!row.dialogOpen && row.household) {
             lotUi.hasFamily = true; // as the household's portraits, drawn next frame, make it
             GameTestAccess::lotAction(*game, static_cast<int>(lotUi.modeKey(LotUi::live)));
