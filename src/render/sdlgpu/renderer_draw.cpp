@@ -133,7 +133,7 @@ ShadowUniforms SdlGpuRenderer::frameLighting(const Frame& frame) {
     const std::size_t casters = frame.fullFrame ? drawShadows(frame) : 0;
     // Occlusion fills the rest of this block with its own work.
     ShadowUniforms shared = FramePlan::shadowUniforms(*this, casters);
-    if (frame.fullFrame) copyLightingValues(shared);
+    if (frame.fullFrame) lightingUploads.copyValues(shared);
     if (shown->paint) copySea(shown->sea, shared);
     return shared;
 }

@@ -357,18 +357,17 @@ void SdlGpuRenderer::updateZoraBalls(const Frame& frame) {
     lightingUploads.ballCount = static_cast<std::uint32_t>(count / 3);
 }
 
-void SdlGpuRenderer::copyLightingValues(ShadowUniforms& shared) const {
-    shared.objectShadows = lightingUploads.objectShadows;
-    shared.litGround = lightingUploads.litGround;
-    shared.filledLight = lightingUploads.filledLight;
+void LightingUploads::copyValues(ShadowUniforms& shared) const {
+    shared.objectShadows = objectShadows;
+    shared.litGround = litGround;
+    shared.filledLight = filledLight;
 }
 
-void SdlGpuRenderer::releaseLightingUploads() {
-    for (SDL_GPUBuffer** buffer :
-         {&lightingUploads.litGroundBuffer, &lightingUploads.filledLightBuffer, &lightingUploads.ballBuffer})
+void LightingUploads::release(SDL_GPUDevice* gpu) {
+    for (SDL_GPUBuffer** buffer : {&litGroundBuffer, &filledLightBuffer, &ballBuffer})
         render_detail::releaseInto(gpu, *buffer);
-    render_detail::releaseStream(gpu, lightingUploads.ballUpload);
-    lightingUploads = LightingUploads{};
+    render_detail::releaseStream(gpu, ballUpload);
+    *this = LightingUploads{};
 }
 
 } // namespace wrn::render

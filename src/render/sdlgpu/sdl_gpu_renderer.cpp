@@ -85,7 +85,7 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
 void SdlGpuRenderer::destroy() {
     if (!gpu) return;
     releaseUploads();
-    releaseLightingUploads();
+    lightingUploads.release(gpu);
     if (preparedTargets.transfers) {
         releasePictureTargets();
         preparedTargets.transfers->releaseAll(true);

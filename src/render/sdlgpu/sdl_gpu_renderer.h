@@ -10,6 +10,7 @@
 #include "render/sdlgpu/frame_target.h"
 #include "render/sdlgpu/mirror_passes.h"
 #include "render/sdlgpu/picture_targets.h"
+#include "render/sdlgpu/renderer_object_shadows.h"
 #include "render/sdlgpu/renderer_occlusion.h"
 #include "render/sdlgpu/uploads.h"
 
@@ -249,8 +250,6 @@ public:
     void updateZoraBalls(const Frame& frame);
     bool uploadObjectPlaces(const Frame& frame, const scene::objectshadow::Layout& layout);
     void drawObjectPictures(const Frame& frame, const scene::objectshadow::Layout& layout);
-    // Copies the object-shadow, lit-ground and filled-light values into the frame's shared block.
-    void copyLightingValues(ShadowUniforms& shared) const;
     // Read by the bounce pass: the values and buffers in force (zero and none while absent).
     const std::array<float, 20>& objectShadowValues() const { return lightingUploads.objectShadows; }
     const std::array<float, 20>& litGroundValues() const { return lightingUploads.litGround; }
@@ -448,22 +447,6 @@ private:
     // terrain_changes.cpp
     template <typename Each> void uploadNow(Each&& each);
 
-    // What the lighting subsystem's shared records put on the GPU, and which records are in force.
-    struct LightingUploads {
-        std::shared_ptr<const scene::objectshadow::Layout> layout{};
-        std::shared_ptr<const scene::LitGround> ground{};
-        std::shared_ptr<const scene::LitGround::Grid> filledGrid{};
-        std::array<float, 20> objectShadows{}; // x0, y0, w, h; mask placement; D, E, lowest level, C
-        std::array<float, 20> litGround{};     // placement; width, height, levels, factor, lowest storey, walls
-        std::array<float, 8> filledLight{};    // origin and cell size; three sizes and the level count
-        SDL_GPUBuffer* litGroundBuffer = nullptr;
-        SDL_GPUBuffer* filledLightBuffer = nullptr;
-        SDL_GPUBuffer* ballBuffer = nullptr;
-        StreamUpload ballUpload{};
-        std::vector<std::array<float, 4>> balls{}; // as last handed over
-        std::uint32_t ballCount = 0;
-    };
-    void releaseLightingUploads();
     // One object shadow picture's model, drawn from the sun into the small picture.
     void drawPicture(const Frame& frame, SDL_GPURenderPass* pass, const scene::objectshadow::Picture& picture);
     // renderer_draw_water.cpp
