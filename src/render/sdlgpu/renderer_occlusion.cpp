@@ -3,6 +3,7 @@
 #include "diag/log.h"
 #include "render/interface/scene_fields.h"
 #include "render/plan/frame_plan.h"
+#include "render/sdlgpu/pipeline_spec.h"
 #include "render/sdlgpu/scene_gpu.h"
 
 #include <algorithm>
@@ -11,6 +12,11 @@
 #include <string>
 
 namespace wrn::render {
+
+using render_detail::Layout;
+using render_detail::makePipeline;
+using render_detail::PipelineSpec;
+using render_detail::Shader;
 
 OcclusionUniforms occlusionUniforms(const FrameView& view, std::uint32_t rawWidth, std::uint32_t rawHeight,
                                     std::uint32_t width, std::uint32_t height, float strength) {
@@ -75,47 +81,97 @@ void drawScreen(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, SDL_GPUG
 
 void SdlGpuRenderer::setAmbientOcclusion(float strength) {
     occlusion.strength = strength;
-    syncOcclusionPipelines();
+    occlusion.syncPipelines();
 }
 
 void SdlGpuRenderer::setAmbientOcclusionHalfSize(bool halfSize) { occlusion.halfSize = halfSize; }
 
-void SdlGpuRenderer::syncOcclusionPipelines() {
-    const bool wanted = occlusion.strength > 0 || occlusion.bounceWanted;
-    const bool present = occlusion.pipelines.bounceUp != nullptr; // the last one made
+void OcclusionPass::syncPipelines() {
+    const bool wanted = strength > 0 || bounceWanted;
+    const bool present = pipelines.bounceUp != nullptr; // the last one made
     if (wanted == present) return;
-    releaseOcclusion();
+    release();
     if (!wanted) return;
     try {
-        makeOcclusionPipelines();
+        makePipelines();
     } catch (const std::exception& error) {
         WRN_WARN_ONCE(std::string("ambient occlusion: ") + error.what());
-        releaseOcclusion();
+        release();
     }
 }
 
-void SdlGpuRenderer::releaseOcclusion() {
-    releaseOcclusionPipelines();
-    releaseOcclusionTargets();
+void OcclusionPass::makePipelines() {
+    constexpr const char* kWhat = "ambient occlusion pipeline";
+    const auto vertex = [&](const char* name, unsigned uniforms, unsigned storage = 0) {
+        return Shader(gpu, shaders, name, SDL_GPU_SHADERSTAGE_VERTEX, 0, uniforms, storage);
+    };
+    const auto fragment = [&](const char* name, unsigned samplers, unsigned uniforms, unsigned storage = 0) {
+        return Shader(gpu, shaders, name, SDL_GPU_SHADERSTAGE_FRAGMENT, samplers, uniforms, storage);
+    };
+    const Shader still = vertex("scene.vert", 1);
+    const Shader skinned = vertex("skinned.vert", 1, 2);
+    const Shader depth = fragment("ao_depth.frag", 2, 1);
+    const Shader solid = fragment("ao_solid.frag", 0, 0);
+    for (std::size_t index = 0; index < pipelines.depth.size(); ++index) {
+        const bool isSkinned = index >= 2;
+        PipelineSpec spec{isSkinned ? skinned.get() : still.get(), depth.get(), Layout::Mesh};
+        spec.skinned = isSkinned;
+        spec.cull = index % 2 == 0 ? SDL_GPU_CULLMODE_BACK : SDL_GPU_CULLMODE_NONE;
+        spec.depthTest = spec.depthWrite = true;
+        spec.colour = SDL_GPU_TEXTUREFORMAT_R10G10B10A2_UNORM;
+        pipelines.depth[index] = makePipeline(gpu, spec, kWhat);
+        spec.fragment = solid.get();
+        pipelines.solid[index] = makePipeline(gpu, spec, kWhat);
+    }
+    const Shader full = vertex("sky.vert", 0);
+    auto screen = [&](const char* name, unsigned samplers, unsigned uniforms, unsigned storage,
+                      SDL_GPUTextureFormat format) {
+        const Shader shading = fragment(name, samplers, uniforms, storage);
+        PipelineSpec spec{full.get(), shading.get()};
+        spec.hasDepth = false;
+        spec.colour = format;
+        return makePipeline(gpu, spec, kWhat);
+    };
+    pipelines.occlusion = screen("ao.frag", 2, 1, 0, SDL_GPU_TEXTUREFORMAT_R8_UNORM);
+    pipelines.blur = screen("ao_blur.frag", 2, 0, 0, SDL_GPU_TEXTUREFORMAT_R8_UNORM);
+    pipelines.upsample = screen("ao_upsample.frag", 3, 0, 0, SDL_GPU_TEXTUREFORMAT_R8_UNORM);
+    pipelines.halfDepth = screen("ao_halfdepth.frag", 1, 0, 0, SDL_GPU_TEXTUREFORMAT_R32_FLOAT);
+    pipelines.bounce = screen("bounce.frag", 2, 1, 3, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT);
+    pipelines.bounceUp = screen("bounce_up.frag", 4, 0, 0, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT);
 }
 
-void SdlGpuRenderer::releaseOcclusionTargets() {
-    OcclusionTargets& t = occlusion.targets;
+void OcclusionPass::releasePipelines() {
+    auto release = [this](SDL_GPUGraphicsPipeline*& pipeline) { render_detail::releasePipeline(gpu, pipeline); };
+    std::ranges::for_each(pipelines.depth, release);
+    std::ranges::for_each(pipelines.solid, release);
+    for (SDL_GPUGraphicsPipeline** pipeline : {&pipelines.occlusion, &pipelines.blur, &pipelines.upsample,
+                                               &pipelines.halfDepth, &pipelines.bounce, &pipelines.bounceUp})
+        release(*pipeline);
+}
+
+void OcclusionPass::releaseTargets() {
+    OcclusionTargets& t = targets;
     for (SDL_GPUTexture* texture :
          {t.depth, t.normals, t.raw, t.scratch, t.halfDepth, t.occlusion, t.quarterBounce, t.bounce})
         if (texture) SDL_ReleaseGPUTexture(gpu, texture);
     t = {};
-    occlusion.inForce = nullptr;
+    inForce = nullptr;
 }
 
-bool SdlGpuRenderer::occlusionReady(unsigned width, unsigned height) {
-    if (!occlusion.pipelines.bounceUp) return false;
-    OcclusionTargets& t = occlusion.targets;
-    const bool half = occlusion.halfSize;
+void OcclusionPass::release() {
+    if (!gpu) return; // nothing was made
+    releasePipelines();
+    releaseTargets();
+}
+
+bool OcclusionPass::ready(unsigned width, unsigned height) {
+    if (!pipelines.bounceUp) return false;
+    OcclusionTargets& t = targets;
+    const bool half = halfSize;
     const bool made = t.depth && t.normals && t.raw && t.occlusion && (!half || (t.scratch && t.halfDepth));
     if (made && t.width == width && t.height == height && t.halfSize == half) return true;
 
-    releaseOcclusionTargets();
+    releaseTargets();
     const Uint32 halfWidth = (width + 1) / 2;
     const Uint32 halfHeight = (height + 1) / 2;
     t.depth = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT, kSampledDepth, width, height);
@@ -193,41 +249,39 @@ void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opa
         SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
     }
     SDL_EndGPURenderPass(pass);
-    drawOcclusionPictures(frame);
+    occlusion.drawPictures(frame);
 }
 
-void SdlGpuRenderer::drawOcclusionPictures(const Frame& frame) {
-    const OcclusionTargets& t = occlusion.targets;
+void OcclusionPass::drawPictures(const GpuFrame& frame) const {
+    const OcclusionTargets& t = targets;
     const bool half = t.halfSize;
-    SDL_GPUSampler* nearest = sampler.nearest;
-    if (half) drawScreen(frame.commands, t.halfDepth, occlusion.pipelines.halfDepth, {{t.depth, nearest}});
+    if (half) drawScreen(frame.commands, t.halfDepth, pipelines.halfDepth, {{t.depth, nearest}});
     const OcclusionUniforms values =
         occlusionUniforms(frame.view, half ? (t.width + 1) / 2 : t.width, half ? (t.height + 1) / 2 : t.height,
-                          frame.width, frame.height, occlusion.strength);
+                          frame.width, frame.height, strength);
     SDL_PushGPUFragmentUniformData(frame.commands, 0, &values, sizeof(values));
-    drawScreen(frame.commands, t.raw, occlusion.pipelines.occlusion, {{t.depth, nearest}, {t.normals, nearest}});
-    drawScreen(frame.commands, half ? t.scratch : t.occlusion, occlusion.pipelines.blur,
+    drawScreen(frame.commands, t.raw, pipelines.occlusion, {{t.depth, nearest}, {t.normals, nearest}});
+    drawScreen(frame.commands, half ? t.scratch : t.occlusion, pipelines.blur,
                {{t.raw, nearest}, {half ? t.halfDepth : t.depth, nearest}});
     if (half)
-        drawScreen(frame.commands, t.occlusion, occlusion.pipelines.upsample,
+        drawScreen(frame.commands, t.occlusion, pipelines.upsample,
                    {{t.scratch, nearest}, {t.halfDepth, nearest}, {t.depth, nearest}});
 }
 
-bool SdlGpuRenderer::drawObjectBounce(const Frame& frame) {
-    const OcclusionTargets& t = occlusion.targets;
-    SDL_GPUBuffer* filled = filledLightBuffer();
-    if (!occlusion.pipelines.bounce || !occlusion.pipelines.bounceUp || !t.quarterBounce || !t.bounce || !filled ||
-        !(filledLightValues()[7] > 0))
+bool OcclusionPass::drawBounce(const GpuFrame& frame) const {
+    const OcclusionTargets& t = targets;
+    SDL_GPUBuffer* filled = lighting ? lighting->filledLightBuffer : nullptr;
+    if (!pipelines.bounce || !pipelines.bounceUp || !t.quarterBounce || !t.bounce || !filled ||
+        !(lighting->filledLight[7] > 0))
         return false;
-    SDL_GPUBuffer* balls = zoraBallBuffer();
-    SDL_GPUBuffer* ground = litGroundBuffer();
-    const BounceUniforms values = bounceUniforms(frame.view, frame.width, frame.height, litGroundValues(),
-                                                 filledLightValues(), balls ? zoraBallCount() : 0);
+    SDL_GPUBuffer* balls = lighting->ballBuffer;
+    SDL_GPUBuffer* ground = lighting->litGroundBuffer;
+    const BounceUniforms values = bounceUniforms(frame.view, frame.width, frame.height, lighting->litGround,
+                                                 lighting->filledLight, balls ? lighting->ballCount : 0);
     SDL_PushGPUFragmentUniformData(frame.commands, 0, &values, sizeof(values));
-    SDL_GPUSampler* nearest = sampler.nearest;
-    drawScreen(frame.commands, t.quarterBounce, occlusion.pipelines.bounce, {{t.depth, nearest}, {t.normals, nearest}},
+    drawScreen(frame.commands, t.quarterBounce, pipelines.bounce, {{t.depth, nearest}, {t.normals, nearest}},
                {filled, balls ? balls : filled, ground ? ground : filled});
-    drawScreen(frame.commands, t.bounce, occlusion.pipelines.bounceUp,
+    drawScreen(frame.commands, t.bounce, pipelines.bounceUp,
                {{t.quarterBounce, nearest}, {t.depth, nearest}, {t.occlusion, nearest}, {t.normals, nearest}});
     return true;
 }
@@ -240,15 +294,15 @@ bool SdlGpuRenderer::occlusionFrame(const Frame& frame, std::span<const Draw> op
     const bool bounce = occlusion.strength <= 0 && shadows.litGround != nullptr;
     if (bounce != occlusion.bounceWanted) {
         occlusion.bounceWanted = bounce;
-        syncOcclusionPipelines();
+        occlusion.syncPipelines();
     }
-    if (!occlusionReady(frame.width, frame.height)) return false;
+    if (!occlusion.ready(frame.width, frame.height)) return false;
     uniforms.clear();
     for (const Draw& draw : opaque)
         uniforms.push_back(FramePlan::uniformsFor(*this, *this, frame.view, draw, 0));
     drawOcclusion(frame, opaque, uniforms);
     occlusion.inForce = occlusion.targets.occlusion;
-    if (drawObjectBounce(frame)) {
+    if (occlusion.drawBounce(frame)) {
         occlusion.inForce = occlusion.targets.bounce;
         shared.bounceFlag = 1;
     }

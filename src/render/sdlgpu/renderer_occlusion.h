@@ -1,11 +1,14 @@
 #pragma once
 
 #include "render/plan/views.h"
+#include "render/sdlgpu/gpu_frame.h"
+#include "render/sdlgpu/renderer_object_shadows.h"
 
 #include <SDL3/SDL_gpu.h>
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 
 namespace wrn::render {
 
@@ -77,14 +80,37 @@ struct OcclusionTargets {
 };
 
 // Ambient occlusion and bounce light before the main pass (renderer_occlusion.cpp): its pipelines and targets,
-// what is asked of it and what the scene shader reads this frame.
+// what is asked of it and what the scene shader reads this frame. The renderer draws the depth-and-normals
+// pre-pass of its scene into `targets`; the pass draws the rest.
 struct OcclusionPass {
+    // What the pass draws with, the renderer's: set before anything is made.
+    SDL_GPUDevice* gpu = nullptr;
+    std::filesystem::path shaders{};
+    SDL_GPUSampler* nearest = nullptr;
+    const LightingUploads* lighting = nullptr; // the bounce reads the lit ground, the filled light and the balls
+
     OcclusionPipelines pipelines{};
     OcclusionTargets targets{};
     float strength = 0;
     bool halfSize = false;
     bool bounceWanted = false;         // occlusion is off and the shown Shadows carry a lit ground
     SDL_GPUTexture* inForce = nullptr; // what the scene shader reads in slot 14 this frame
+
+    // Makes the pipelines while occlusion or bounce light is wanted, and releases pipelines and targets while
+    // neither is; a refused pipeline is warned of once and leaves the pass without any.
+    void syncPipelines();
+    // Throws what a refused shader or pipeline throws.
+    void makePipelines();
+    void releasePipelines();
+    void releaseTargets();
+    void release();
+    // The pipelines and targets of a frame of this size are there, the targets made anew when the size or the
+    // half-size choice changed; false when video memory is short (the next frame tries again).
+    bool ready(unsigned width, unsigned height);
+    // The occlusion, its blur and (half size) its upsample, from the pre-pass's depth and normals.
+    void drawPictures(const GpuFrame& frame) const;
+    // The light the floors throw back, into the bounce target; false when something it needs is missing.
+    bool drawBounce(const GpuFrame& frame) const;
 };
 
 } // namespace wrn::render

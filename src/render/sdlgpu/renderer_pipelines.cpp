@@ -301,50 +301,6 @@ void SdlGpuRenderer::makeObjectShadowPipelines(const Path& folder) {
     makeObjectShadowTargets();
 }
 
-void SdlGpuRenderer::makeOcclusionPipelines() {
-    constexpr const char* kWhat = "ambient occlusion pipeline";
-    const Shader still = vertex(gpu, shaders, "scene.vert", 1);
-    const Shader skinned = vertex(gpu, shaders, "skinned.vert", 1, 2);
-    const Shader depth = fragment(gpu, shaders, "ao_depth.frag", 2, 1);
-    const Shader solid = fragment(gpu, shaders, "ao_solid.frag", 0, 0);
-    for (std::size_t index = 0; index < occlusion.pipelines.depth.size(); ++index) {
-        const bool isSkinned = index >= 2;
-        PipelineSpec spec{isSkinned ? skinned.get() : still.get(), depth.get(), Layout::Mesh};
-        spec.skinned = isSkinned;
-        spec.cull = index % 2 == 0 ? kBack : SDL_GPU_CULLMODE_NONE;
-        spec.depthTest = spec.depthWrite = true;
-        spec.colour = SDL_GPU_TEXTUREFORMAT_R10G10B10A2_UNORM;
-        occlusion.pipelines.depth[index] = makePipeline(gpu, spec, kWhat);
-        spec.fragment = solid.get();
-        occlusion.pipelines.solid[index] = makePipeline(gpu, spec, kWhat);
-    }
-    const Shader full = vertex(gpu, shaders, "sky.vert", 0);
-    auto screen = [&](const char* name, unsigned samplers, unsigned uniforms, unsigned storage,
-                      SDL_GPUTextureFormat format) {
-        const Shader shading = fragment(gpu, shaders, name, samplers, uniforms, storage);
-        PipelineSpec spec{full.get(), shading.get()};
-        spec.hasDepth = false;
-        spec.colour = format;
-        return makePipeline(gpu, spec, kWhat);
-    };
-    occlusion.pipelines.occlusion = screen("ao.frag", 2, 1, 0, SDL_GPU_TEXTUREFORMAT_R8_UNORM);
-    occlusion.pipelines.blur = screen("ao_blur.frag", 2, 0, 0, SDL_GPU_TEXTUREFORMAT_R8_UNORM);
-    occlusion.pipelines.upsample = screen("ao_upsample.frag", 3, 0, 0, SDL_GPU_TEXTUREFORMAT_R8_UNORM);
-    occlusion.pipelines.halfDepth = screen("ao_halfdepth.frag", 1, 0, 0, SDL_GPU_TEXTUREFORMAT_R32_FLOAT);
-    occlusion.pipelines.bounce = screen("bounce.frag", 2, 1, 3, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT);
-    occlusion.pipelines.bounceUp = screen("bounce_up.frag", 4, 0, 0, SDL_GPU_TEXTUREFORMAT_R16G16B16A16_FLOAT);
-}
-
-void SdlGpuRenderer::releaseOcclusionPipelines() {
-    auto release = [this](SDL_GPUGraphicsPipeline*& pipeline) { render_detail::releasePipeline(gpu, pipeline); };
-    std::ranges::for_each(occlusion.pipelines.depth, release);
-    std::ranges::for_each(occlusion.pipelines.solid, release);
-    for (SDL_GPUGraphicsPipeline** pipeline :
-         {&occlusion.pipelines.occlusion, &occlusion.pipelines.blur, &occlusion.pipelines.upsample,
-          &occlusion.pipelines.halfDepth, &occlusion.pipelines.bounce, &occlusion.pipelines.bounceUp})
-        release(*pipeline);
-}
-
 void SdlGpuRenderer::releaseDevicePipelines() {
     for (SDL_GPUGraphicsPipeline** pipeline :
          {&fixedPipelines.caustics, &fixedPipelines.poolShadow[0], &fixedPipelines.poolShadow[1],

@@ -73,12 +73,16 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
     placeholder = SDL_CreateGPUBuffer(gpu, &storage);
     if (!placeholder) throw render_detail::sdlError("GPU buffer");
     shaders = folder;
+    occlusion.gpu = gpu;
+    occlusion.shaders = folder;
+    occlusion.lighting = &lightingUploads;
     makeSamplers();
     makePassPipelines(windowPipelines, 1);
     makeScenePipelines(folder, picturePipelines, 1, true);
     makePoolPipeline(folder, picturePipelines, 1, true);
     makeCausticsPipelines(folder);
     makeShadowPipelines(folder);
+    occlusion.nearest = sampler.nearest; // made with the shadows' samplers
     targets.noOcclusion = makeTarget(SDL_GPU_TEXTUREFORMAT_R8_UNORM, 1, 1, SDL_GPU_TEXTUREUSAGE_SAMPLER, "GPU texture");
 }
 
@@ -94,7 +98,7 @@ void SdlGpuRenderer::destroy() {
     releasePassPipelines(windowPipelines);
     releasePassPipelines(smoothPipelines);
     releasePassPipelines(picturePipelines);
-    releaseOcclusion();
+    occlusion.release();
     releaseSamplers();
     releaseDevicePipelines();
     releaseTargets();

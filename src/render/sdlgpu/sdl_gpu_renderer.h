@@ -126,17 +126,7 @@ public:
         std::vector<std::array<std::uint32_t, 2>> sizes{};
     };
 
-    // What every pass of one frame receives; built by `render` on the stack.
-    struct Frame {
-        FrameView view{};
-        SDL_GPUCommandBuffer* commands = nullptr;
-        SDL_GPURenderPass* pass = nullptr;
-        std::uint32_t width = 0;
-        std::uint32_t height = 0;
-        bool fullFrame = false; // the world is shown and the frame is no picture
-        bool reflectionReady = false;
-        bool mirrorFrame = false;
-    };
+    using Frame = render::GpuFrame;
 
     struct FixedTargets {
         SDL_GPUTexture* noOcclusion = nullptr;
@@ -353,20 +343,12 @@ public:
 
     void makePassPipelines(PassPipelines& set, int samples);
     void releasePassPipelines(PassPipelines& set);
-    void makeOcclusionPipelines();
-    void releaseOcclusionPipelines();
 
-    // renderer_occlusion.cpp: ambient occlusion before the main pass.
+    // renderer_occlusion.cpp: ambient occlusion before the main pass; the scene's depth-and-normals pre-pass,
+    // then the pass's own pictures.
     void setAmbientOcclusion(float strength) override;
     void setAmbientOcclusionHalfSize(bool halfSize) override;
-    void syncOcclusionPipelines();
-    void releaseOcclusion();
-    bool occlusionReady(unsigned width, unsigned height);
     void drawOcclusion(const Frame& frame, std::span<const Draw> opaque, std::span<const DrawUniforms> uniforms);
-    // The occlusion, its blur and (half size) its upsample, from the pre-pass's depth and normals.
-    void drawOcclusionPictures(const Frame& frame);
-    // The light the floors throw back, into the bounce target; false when something it needs is missing.
-    bool drawObjectBounce(const Frame& frame);
     // The frame's occlusion step: true when it was computed (into `uniforms`, one record per opaque draw); the
     // shared block's switches are set and the depth-laid decision made.
     bool occlusionFrame(const Frame& frame, std::span<const Draw> opaque, std::vector<DrawUniforms>& uniforms,
@@ -382,6 +364,7 @@ public:
     const OcclusionPipelines& occlusionPipelines() const { return occlusion.pipelines; }
     const OcclusionTargets& occlusionTargets() const { return occlusion.targets; }
     SDL_GPUTexture* occlusionTextureInForce() const { return occlusion.inForce; }
+    OcclusionPass& occlusionPass() { return occlusion; }
     const Samplers& samplers() const { return sampler; }
     const FixedTargets& fixedTargets() const { return targets; }
     SDL_GPUBuffer* placeholderStorage() const { return placeholder; }
@@ -465,9 +448,6 @@ private:
     // mirror_passes.cpp
     // The shown glass entry of a draw, or null.
     const ShownGlass* shownGlassOf(const Draw& draw) const;
-
-    // renderer_occlusion.cpp
-    void releaseOcclusionTargets();
 
     // scene_upload.cpp, streams.cpp
     void releaseUploads();

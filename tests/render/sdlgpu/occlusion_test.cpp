@@ -163,10 +163,10 @@ protected:
 
 TEST_F(Occlusion, pipelinesFollowTheStrengthAndTheLitGround) {
     EXPECT_EQ(test::hooks::liveHandles(Handle::Pipeline), kMadePipelines);
-    EXPECT_FALSE(renderer->occlusionReady(64, 64));
+    EXPECT_FALSE(renderer->occlusionPass().ready(64, 64));
     renderer->setAmbientOcclusion(1);
     EXPECT_EQ(test::hooks::liveHandles(Handle::Pipeline), kMadePipelines + kOcclusionPipelines);
-    EXPECT_TRUE(renderer->occlusionReady(64, 64));
+    EXPECT_TRUE(renderer->occlusionPass().ready(64, 64));
     renderer->setAmbientOcclusion(0);
     EXPECT_EQ(test::hooks::liveHandles(Handle::Pipeline), kMadePipelines);
     EXPECT_EQ(renderer->occlusionTargets().depth, nullptr);
@@ -194,7 +194,7 @@ TEST_F(Occlusion, aRefusedPipelineLogsOnceLeavesNoneAndWaitsForTheSettingsToChan
         EXPECT_NE(logged.find("ambient occlusion: ambient occlusion pipeline: refused"), std::string::npos) << logged;
         EXPECT_EQ(logged.find("ambient occlusion:"), logged.rfind("ambient occlusion:")) << "logged once";
         EXPECT_EQ(test::hooks::liveHandles(Handle::Pipeline), kMadePipelines);
-        EXPECT_FALSE(renderer->occlusionReady(64, 64));
+        EXPECT_FALSE(renderer->occlusionPass().ready(64, 64));
     }
     renderer->setAmbientOcclusion(0);
     renderer->setAmbientOcclusion(1);
@@ -203,7 +203,7 @@ TEST_F(Occlusion, aRefusedPipelineLogsOnceLeavesNoneAndWaitsForTheSettingsToChan
 
 TEST_F(Occlusion, targetsTakeTheFrameSizeAndTheHalfSizeSwitch) {
     renderer->setAmbientOcclusion(1);
-    ASSERT_TRUE(renderer->occlusionReady(1281, 801));
+    ASSERT_TRUE(renderer->occlusionPass().ready(1281, 801));
     const SdlGpuRenderer::OcclusionTargets& t = renderer->occlusionTargets();
     struct Expected {
         SDL_GPUTexture* texture;
@@ -232,7 +232,7 @@ TEST_F(Occlusion, targetsTakeTheFrameSizeAndTheHalfSizeSwitch) {
     // The same size again makes nothing: a texture made now would fail.
     const SdlGpuRenderer::OcclusionTargets before = t;
     test::hooks::failNth(Call::Texture, 1, "no memory");
-    EXPECT_TRUE(renderer->occlusionReady(1281, 801));
+    EXPECT_TRUE(renderer->occlusionPass().ready(1281, 801));
     test::hooks::clearFailures();
     EXPECT_EQ(t.depth, before.depth);
     EXPECT_EQ(t.raw, before.raw);
@@ -241,7 +241,7 @@ TEST_F(Occlusion, targetsTakeTheFrameSizeAndTheHalfSizeSwitch) {
     // Half size remakes all eight; the eighth, the full-size bounce, failing doesn't fail occlusion.
     renderer->setAmbientOcclusionHalfSize(true);
     test::hooks::failNth(Call::Texture, 8, "no memory");
-    EXPECT_TRUE(renderer->occlusionReady(1281, 801));
+    EXPECT_TRUE(renderer->occlusionPass().ready(1281, 801));
     EXPECT_EQ(t.bounce, nullptr);
     expectTargets({{t.depth, SDL_GPU_TEXTUREFORMAT_D32_FLOAT, 1281, 801},
                    {t.raw, SDL_GPU_TEXTUREFORMAT_R8_UNORM, 641, 401},
@@ -260,12 +260,12 @@ TEST_F(Occlusion, aTargetWithoutMemoryLeavesOcclusionOutAndIsTriedAgainNextFrame
         diag::forgetWarnedSites();
         test::hooks::failNth(Call::Texture, nth, "no memory");
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(renderer->occlusionReady(96, 64));
+        EXPECT_FALSE(renderer->occlusionPass().ready(96, 64));
         const std::string logged = testing::internal::GetCapturedStderr();
         EXPECT_NE(logged.find("ambient occlusion: no video memory for its targets, so it is left out"),
                   std::string::npos)
             << logged;
-        EXPECT_TRUE(renderer->occlusionReady(96, 64));
+        EXPECT_TRUE(renderer->occlusionPass().ready(96, 64));
         EXPECT_EQ(test::hooks::liveHandles(Handle::Texture), textures + 8);
         renderer->setAmbientOcclusion(0);
         renderer->setAmbientOcclusion(1);
@@ -328,7 +328,7 @@ TEST_F(Occlusion, thePassesDrawTexturedSolidSkinnedAndTwoSidedDepthThenTheScreen
     scene.instances[1].mesh = 1;
     renderer->swap(renderer->prepare(scene));
     renderer->setAmbientOcclusion(1);
-    ASSERT_TRUE(renderer->occlusionReady(64, 64));
+    ASSERT_TRUE(renderer->occlusionPass().ready(64, 64));
     const auto& meshes = renderer->meshes();
     const GpuPrimitive* still = &meshes[0].primitives[0];
     const GpuPrimitive* skinned = &meshes[1].primitives[0];
@@ -354,7 +354,7 @@ TEST_F(Occlusion, thePassesDrawTexturedSolidSkinnedAndTwoSidedDepthThenTheScreen
     for (const bool half : {false, true}) {
         SCOPED_TRACE(half);
         renderer->setAmbientOcclusionHalfSize(half);
-        ASSERT_TRUE(renderer->occlusionReady(64, 64));
+        ASSERT_TRUE(renderer->occlusionPass().ready(64, 64));
         SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device);
         SdlGpuRenderer::Frame frame;
         frame.view = FrameView::make(camera, 64, 64);
@@ -622,8 +622,8 @@ TEST_F(Occlusion, bounceLightNeedsTheFilledLightAndItsTargetAndThenDrawsTwoPasse
     frame.width = 96;
     frame.height = 64;
     test::hooks::failNth(Call::Texture, 6, "no memory"); // the quarter-size bounce
-    EXPECT_TRUE(renderer->occlusionReady(96, 64));
-    EXPECT_FALSE(renderer->drawObjectBounce(frame));
+    EXPECT_TRUE(renderer->occlusionPass().ready(96, 64));
+    EXPECT_FALSE(renderer->occlusionPass().drawBounce(frame));
     test::submitAndWait(device, commands);
 }
 

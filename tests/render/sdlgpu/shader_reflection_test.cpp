@@ -199,7 +199,7 @@ TEST_F(ShaderReflection, theSceneBlocksSitAtTheRecordsOffsets) {
 
 TEST_F(ShaderReflection, theOcclusionBlockSitsAtTheRecordsOffsets) {
     auto renderer = make();
-    renderer->makeOcclusionPipelines();
+    renderer->occlusionPass().makePipelines();
     const unsigned program = test::hooks::describe(renderer->occlusionPipelines().occlusion).glProgram;
     const Block block{"OcclusionValues", static_cast<int>(sizeof(OcclusionUniforms)), &kOcclusionMembers};
     std::vector<int> layout;
@@ -208,14 +208,14 @@ TEST_F(ShaderReflection, theOcclusionBlockSitsAtTheRecordsOffsets) {
     for (std::size_t i = 0; i < kOcclusionMembers.size(); ++i)
         EXPECT_EQ(layout[i], static_cast<int>(kOcclusionMembers[i].offset)) << kOcclusionMembers[i].name;
     EXPECT_EQ(layout.back(), block.size);
-    renderer->releaseOcclusionPipelines();
+    renderer->occlusionPass().releasePipelines();
 }
 
 TEST_F(ShaderReflection, everyShaderFileCompilesAndLinksIntoItsPipelines) {
     auto renderer = make();
     const int made = test::hooks::liveHandles(Handle::Pipeline);
     // The construction made every pipeline of the other 30 files; the occlusion files join when wanted.
-    renderer->makeOcclusionPipelines();
+    renderer->occlusionPass().makePipelines();
     EXPECT_EQ(test::hooks::liveHandles(Handle::Pipeline), made + 14);
     EXPECT_EQ(test::hooks::liveHandles(Handle::Shader), 0);
     const SdlGpuRenderer::OcclusionPipelines& occlusion = renderer->occlusionPipelines();
@@ -224,7 +224,7 @@ TEST_F(ShaderReflection, everyShaderFileCompilesAndLinksIntoItsPipelines) {
         ASSERT_NE(pipeline, nullptr);
         EXPECT_NE(test::hooks::describe(pipeline).glProgram, 0u);
     }
-    renderer->releaseOcclusionPipelines();
+    renderer->occlusionPass().releasePipelines();
     EXPECT_EQ(test::hooks::liveHandles(Handle::Pipeline), made);
     // Every shader file is one of those above; the folder's README isn't a shader.
     const auto shaderFiles = std::count_if(
