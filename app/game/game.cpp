@@ -119,10 +119,7 @@ Game::Game(wrn::content::UiData& ui, wrn::ui::Fonts& fonts, wrn::render::IRender
         if (page != "Graphics") return act(page);
         hoodUi->graphicsOptions.show(true);
     };
-    seams.gameOptionsAccepted = [this, act = seams.gameOptionsAccepted] {
-        applyGameOptions(hoodUi->gameOptions);
-        act();
-    };
+    seams.gameOptionsAccepted = [this] { applyGameOptions(hoodUi->gameOptions); };
     screen.onPress = [this](int window) { playPressSound(window); };
     seams.audioOptionsAccepted = [this] { applyAudioPage(hoodUi->audioOptions); };
     setUpPortraitServices();
@@ -189,8 +186,8 @@ void Game::playStartSound() {
         wrn::diag::write(wrn::diag::Level::info, fmt::format("audio: {} did not play", options.soundToPlay));
 }
 
-// The live lot, the lot's daylight, the TV stations and both views' effects are made with what they show, so their
-// absence before it is no missing part.
+// The live lot, the lot's daylight, the TV stations, both views' effects and the imposter baker are made with what
+// they show, so their absence before it is no missing part.
 std::vector<std::string> Game::missingParts() const {
     const std::pair<const char*, bool> parts[] = {
         {"preview description box", !previewDescription},
@@ -199,7 +196,6 @@ std::vector<std::string> Game::missingParts() const {
         {"cheat console", !cheatConsole},
         {"quit box", !quitBox},
         {"game dialogs", !gameDialogs},
-        {"imposter baker", !imposterBaker},
         {"buy hand", !buyHand},
         {"build tools", !buildTools},
         {"lot UI", !lotUi},

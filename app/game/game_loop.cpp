@@ -107,6 +107,7 @@ void Game::stepNeighborhood(std::uint64_t now) {
         showLotTag();
     }
     updateHoodEffects(dt);
+    stepImposterBaker();
     showPendingCard(now);
     renderer.setTime(static_cast<float>(static_cast<double>(now) / 1e9));
     placeBeacons(now);

@@ -38,7 +38,7 @@ GameSeams laterSeams() {
     seams.openOptionsPage = [](const std::string& page) {
         wrn::diag::write(wrn::diag::Level::info, "the options' " + page + " page isn't part of this version yet");
     };
-    seams.gameOptionsAccepted = [] { notYet("the neighborhood's imposters following changed game options aren't"); };
+    seams.gameOptionsAccepted = [] {}; // the Game applies the page
     seams.graphicsOptionsAccepted = [] { notYet("the graphics options reaching the renderer and the window aren't"); };
     seams.audioOptionsAccepted = [] { notYet("the audio options aren't"); };
 

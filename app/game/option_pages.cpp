@@ -1,6 +1,7 @@
 #include "app/game/game.h"
 
 #include "app/game/ui_point.h"
+#include "app/imposter_baker/imposter_quality.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
@@ -29,7 +30,11 @@ void Game::applyGameOptions(GameOptionsPanel& page) {
     other.takeSettings(page);
     const std::optional<bool> freeWill = page.takeFreeWill();
     if (freeWill && lotLife) lotLife->globals()[wrn::sim::global::kFreeWill] = *freeWill ? 1 : 0;
-    if (!lotShown) return;
+    if (!lotShown) {
+        const bool high = highImpostersWanted(lotServices->lotView(lotUi.get()));
+        if (hoodShown && high != impostersHigh) startImposterBaker(high);
+        return;
+    }
     applyLotViewOptions();
     applyNeighborHouses();
 }

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/game_dialogs.h"
 #include "app/dialogs/quit_box.h"
+#include "app/imposter_baker/imposter_quality.h"
 #include "app/live_lot/lot_life.h"
 #include "app/lot/lot_pointer.h"
 #include "app/lot_light/lot_daylight.h"
@@ -116,6 +117,8 @@ void Game::leaveLot() {
     orbit.panVelocity = {0, 0};
     hoodUi->hideAll(false);
     if (sound && options.picturePath.empty()) seams.startMusic("nhood");
+    if (const bool high = highImpostersWanted(lotServices->lotView(lotUi.get())); high != impostersHigh)
+        startImposterBaker(high);
     if (shownPoolStyleSea != (poolStyleSea != 0) || shownPoolStylePonds != (poolStylePonds != 0)) refreshNeighborhood();
 }
 

@@ -1,5 +1,6 @@
 #include "app/neighborhood/neighborhood_life.h"
 
+#include "app/imposter_baker/imposter_quality.h"
 #include "app/neighborhood/neighborhood_build.h"
 #include "app/neighborhood/neighborhood_camera.h"
 #include "diag/log.h"
@@ -49,8 +50,9 @@ std::future<Game::Built> Game::startNeighborhoodBuild(const std::filesystem::pat
                        .folder = folder,
                        .saveFolder = options.saveFolder,
                        .seed = options.seed,
-                       // No imposter baker and no lot-view switches yet: no imposter cache.
-                       .imposterCache = {},
+                       .imposterCache = highImpostersWanted(lotServices->lotView(lotUi.get()))
+                                            ? imposterCache(folder, poolStyleSea != 0 && poolStylePonds != 0)
+                                            : std::filesystem::path(),
                        .poolStyleSea = poolStyleSea != 0,
                        .poolStylePonds = poolStylePonds != 0,
                        .realisticSky = realisticSky != 0,
@@ -84,6 +86,7 @@ void Game::showNeighborhood(Built shown) {
     shownPoolStylePonds = built.poolStylePonds;
     hoodUi->open(hoodFolder, hoodName, std::move(built.uiContent));
     startHoodEffects();
+    startImposterBaker(highImpostersWanted(lotServices->lotView(lotUi.get()))); // frees the running baker first
     applyBinOption();
     if (menuWindow >= 0) screen.setVisible(menuWindow, false);
     if (previewWindow >= 0) screen.setVisible(previewWindow, false);
@@ -156,6 +159,7 @@ void Game::showRefreshedNeighborhood(Built rebuilt) {
     renderer.upload(std::move(rebuilt.prepared));
     renderer.setImposterLight(built.times.shown().environment);
     startHoodEffects();
+    startImposterBaker(highImpostersWanted(lotServices->lotView(lotUi.get()))); // frees the running baker first
     if (built.times.nightFlag != night) toggleNight();
     wrn::diag::write(wrn::diag::Level::info, "neighborhood: built again for the new Water");
     if (shownPoolStyleSea != (poolStyleSea != 0) || shownPoolStylePonds != (poolStylePonds != 0)) refreshNeighborhood();

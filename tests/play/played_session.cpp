@@ -17,7 +17,6 @@ const std::vector<NotYet> kStillToCome = {
 };
 
 const std::vector<NotYet> kPartsToCome = {
-    {"imposter baker", "n-11"},
     {"build tools", "t-05, t-08"},
 };
 

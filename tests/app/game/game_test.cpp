@@ -74,10 +74,10 @@ TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
     const std::string out = testing::internal::GetCapturedStdout();
     const std::vector<std::string> missing = made.missingParts();
     ASSERT_FALSE(missing.empty());
-    EXPECT_EQ(missing.front(), "imposter baker") << "the preview's description box is made with the menu";
+    EXPECT_EQ(missing.front(), "build tools") << "the preview's description box is made with the menu";
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "cursors"), missing.end()) << "made with the game";
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "Change Appearance"), missing.end());
-    std::string line = "info: not part of this version yet: imposter baker";
+    std::string line = "info: not part of this version yet: build tools";
     for (std::size_t n = 1; n < missing.size(); ++n)
         line += ", " + missing[n];
     const std::size_t at = out.find(line);
@@ -85,12 +85,13 @@ TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
     EXPECT_EQ(out.find("not part of this version yet", at + line.size()), std::string::npos);
 }
 
-// The live lot, its daylight, the TV stations and both views' effects come with what they show: before it they are
-// not missing.
+// The live lot, its daylight, the TV stations, both views' effects and the imposter baker come with what they show:
+// before it they are not missing.
 TEST_F(GameTest, doesNotCountThePartsMadeWithEachLotAsMissing) {
     Game& made = makeGame();
     const std::vector<std::string> missing = made.missingParts();
-    for (const char* part : {"live lot", "lot daylight", "TV stations", "neighborhood effects", "lot effects"})
+    for (const char* part :
+         {"live lot", "lot daylight", "TV stations", "neighborhood effects", "lot effects", "imposter baker"})
         EXPECT_EQ(std::find(missing.begin(), missing.end(), part), missing.end()) << part;
 }
 

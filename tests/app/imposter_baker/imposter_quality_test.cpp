@@ -2,6 +2,7 @@
 #include "baker_access.h"
 
 #include "support/baking_renderer.h"
+#include "support/fake_lot_task_services.h"
 #include "support/painted_terrain_grid.h"
 #include "support/wait_until.h"
 
@@ -45,7 +46,7 @@ wrn::scene::PaintedTerrain::ImposterPart part(std::uint32_t lot, std::uint32_t i
 class ImposterQualityTest : public GameTest {
 protected:
     ImposterQualityTest() {
-        writeUi(wrn::test::bareMenuEntries());
+        writeMenuAndHoodUi();
         ui = std::make_unique<wrn::content::UiData>(install.install());
         remake(install / "User");
         GameTestAccess::hoodShown(*game) = true;
@@ -59,6 +60,8 @@ protected:
         GamePlatform platform = scripted.platform();
         platform.userDataFolder = [userData] { return userData; };
         game = std::make_unique<Game>(*ui, fonts, baking, install.install(), options, std::move(platform));
+        services = std::make_shared<wrn::test::RecordingLotTaskServices>();
+        GameTestAccess::lotServices(*game) = services;
     }
 
     std::vector<ImposterLot>& lots() { return GameTestAccess::built(*game).statistics.imposterLots; }
@@ -69,6 +72,7 @@ protected:
     }
 
     wrn::test::BakingRenderer baking;
+    std::shared_ptr<wrn::test::RecordingLotTaskServices> services;
 };
 
 TEST_F(ImposterQualityTest, theCacheFolderLiesInThePerUserFolderByNeighborhoodAndWater) {
@@ -234,6 +238,66 @@ TEST_F(ImposterQualityTest, freeingABakerWhoseBuildIsHeldReturnsAtOnce) {
     EXPECT_EQ(freeing.front().wait_for(50ms), std::future_status::timeout) << "the baker waits for its build";
     held.count_down();
     EXPECT_EQ(freeing.front().wait_for(wrn::test::kEventBound), std::future_status::ready);
+}
+
+// Shown, the neighborhood gets a baker for the lots not yet of the quality the options want; the game options
+// start another only when that quality changes.
+TEST_F(ImposterQualityTest, theShownNeighborhoodAndChangedOptionsStartABakerForTheWantedQuality) {
+    Game::Built built;
+    built.scene.paintedTerrain = wrn::test::flatTerrainGrid(4, 4);
+    built.statistics.imposterLots = {imposterLot(1, false), imposterLot(2, true)};
+    services->options.highImposters = true;
+    testing::internal::CaptureStdout();
+    GameTestAccess::showNeighborhood(*game, std::move(built));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(baker(), nullptr);
+    EXPECT_TRUE(GameTestAccess::impostersHigh(*game));
+    ASSERT_EQ(Access::waiting(*baker()).size(), 1u);
+    EXPECT_EQ(Access::waiting(*baker()).front().description.lotNumber, 1u);
+
+    const ImposterBaker* first = baker();
+    GameTestAccess::seams(*game).gameOptionsAccepted();
+    EXPECT_EQ(baker(), first) << "the same quality is still wanted";
+    services->options.highImposters = false;
+    services->options.realHouses = true;
+    GameTestAccess::seams(*game).gameOptionsAccepted();
+    EXPECT_EQ(baker(), first) << "real houses want high-quality imposters too";
+    services->options.realHouses = false;
+    GameTestAccess::seams(*game).gameOptionsAccepted();
+    ASSERT_NE(baker(), nullptr);
+    EXPECT_FALSE(GameTestAccess::impostersHigh(*game));
+    ASSERT_EQ(Access::waiting(*baker()).size(), 1u);
+    EXPECT_EQ(Access::waiting(*baker()).front().description.lotNumber, 2u);
+    EXPECT_EQ(GameTestAccess::bakersFreeing(*game).size(), 1u) << "the old baker went to a task of its own";
+}
+
+// The neighborhood build reads cached high-quality imposters only when they are wanted, from the folder of the
+// water it is built with.
+TEST_F(ImposterQualityTest, theNeighborhoodBuildIsHandedTheCacheFolderOnlyWhenHighImpostersAreWanted) {
+    std::promise<std::filesystem::path> handed;
+    GameTestAccess::hoodBuilder(*game) = [&handed](const Game::BuildInputs& inputs) {
+        handed.set_value(inputs.imposterCache);
+        return Game::Built{};
+    };
+    struct Case {
+        bool high;
+        bool water;
+        std::filesystem::path folder;
+    };
+    const std::filesystem::path hood = install / "User" / "WrenholdCache" / "Imposters" / "N001";
+    for (const Case& c : {Case{false, true, {}}, Case{true, false, hood}, Case{true, true, hood / "RealisticWater"}}) {
+        SCOPED_TRACE(c.folder);
+        handed = {};
+        services->options.highImposters = c.high;
+        GameTestAccess::poolStyleSea(*game) = c.water;
+        GameTestAccess::poolStylePonds(*game) = c.water;
+        GameTestAccess::refreshNeighborhood(*game);
+        std::future<std::filesystem::path> folder = handed.get_future();
+        ASSERT_EQ(folder.wait_for(wrn::test::kEventBound), std::future_status::ready);
+        EXPECT_EQ(folder.get(), c.folder);
+        GameTestAccess::hoodRefresh(*game).wait();
+        GameTestAccess::hoodRefresh(*game) = {};
+    }
 }
 
 } // namespace
