@@ -19,6 +19,8 @@ bool Game::takePicture() {
         showSprites(now, true);
     }
     if (hoodRefresh.valid()) return false;
+    // A picture of the neighborhood shows the imposters of the chosen quality, so it waits for the baker.
+    if (hoodShown && !lotShown && imposterBaker) return false;
     if (lotShown && !scriptedLotSteps(now)) return false;
     if (options.view) {
         orbit.yaw = options.view->yaw;

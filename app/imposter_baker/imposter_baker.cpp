@@ -14,6 +14,8 @@
 #include "scene/view/levels.h"
 #include "scene/water/terrain_water.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -275,6 +277,8 @@ std::unique_ptr<ImposterBaker::Job> ImposterBaker::build(const Lot& lot) {
         const std::optional<std::map<std::string, wrn::scene::Image>> cached =
             wrn::scene::readImposterCache(wrn::scene::imposterCacheFile(cacheFolder, lot.file), *key);
         if (cached) {
+            wrn::diag::write(wrn::diag::Level::info,
+                             fmt::format("imposters: lot {} from the cache", lot.description.lotNumber));
             made->baked = storedImposter(*made, &*cached);
             return made->baked ? std::move(made) : nullptr;
         }
@@ -334,6 +338,7 @@ ImposterBaker::Baked ImposterBaker::finish(Job& drawn) {
         WRN_WARN_ONCE("High lot imposters: pictures could not be kept in " + wrn::diag::utf8(cacheFolder));
     std::vector<std::string> names;
     wrn::scene::addImposter(baked.terrain, drawn.file, drawn.lot, zOffset, names, nullptr, &compressed, nullptr);
+    wrn::diag::write(wrn::diag::Level::info, fmt::format("imposters: lot {} baked", drawn.lot.lotNumber));
     if (renderer.capabilities().preparesOffThread)
         baked.textures = renderer.prepareImposterTextures(baked.terrain.imposterImages);
     return baked;

@@ -23,7 +23,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace app {
+namespace app::bakepicture {
 namespace {
 
 namespace fs = std::filesystem;
@@ -147,4 +147,4 @@ TEST_F(ImposterBakePicture, theSampleLotIsBakedCachedAndSwappedIntoTheNeighborho
 }
 
 } // namespace
-} // namespace app
+} // namespace app::bakepicture

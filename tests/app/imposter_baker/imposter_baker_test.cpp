@@ -15,7 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace app::bakertest {
+namespace app::bakertest::pipeline {
 namespace {
 
 using Access = ImposterBakerAccess;
@@ -365,4 +365,4 @@ TEST_F(BakerTest, theDestructorWaitsForARunningBuildAndARunningFinish) {
 }
 
 } // namespace
-} // namespace app::bakertest
+} // namespace app::bakertest::pipeline

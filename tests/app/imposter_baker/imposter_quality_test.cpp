@@ -12,9 +12,10 @@
 #include <future>
 #include <latch>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
-namespace app::gametest {
+namespace app::gametest::imposterquality {
 namespace {
 
 using namespace std::chrono_literals;
@@ -300,5 +301,17 @@ TEST_F(ImposterQualityTest, theNeighborhoodBuildIsHandedTheCacheFolderOnlyWhenHi
     }
 }
 
+// A picture of the neighborhood shows the imposters baked for it: it waits while a baker works.
+TEST_F(ImposterQualityTest, aPictureOfTheNeighborhoodWaitsForTheBaker) {
+    lots() = {imposterLot(1, false)};
+    GameTestAccess::startImposterBaker(*game, true);
+    ASSERT_NE(baker(), nullptr);
+    EXPECT_FALSE(GameTestAccess::takePicture(*game));
+    EXPECT_EQ(calls("drawToFile"), 0u);
+    GameTestAccess::freeImposterBaker(*game);
+    EXPECT_THROW(GameTestAccess::takePicture(*game), std::runtime_error) << "the stub renderer writes no file";
+    EXPECT_EQ(calls("drawToFile"), 1u);
+}
+
 } // namespace
-} // namespace app::gametest
+} // namespace app::gametest::imposterquality

@@ -7,7 +7,7 @@
 #include <functional>
 #include <set>
 
-namespace app::bakertest {
+namespace app::bakertest::water {
 namespace {
 
 using Access = ImposterBakerAccess;
@@ -82,4 +82,4 @@ TEST_F(BakerTest, theWaterMaskMarksTheTilesWithWaterAboveTheGroundOnlyForRealist
 }
 
 } // namespace
-} // namespace app::bakertest
+} // namespace app::bakertest::water
