@@ -39,6 +39,12 @@ PlacedObject* placedOf(Scene& scene, std::int16_t id) {
     return nullptr;
 }
 
+using PlacingMemos = std::vector<LotLife::PlacingMemo>;
+
+bool reachesNoZora(const PlacingMemos& memos, std::int16_t container, std::uint32_t placing) {
+    return container >= 1 && std::size_t(container) < memos.size() && memos[std::size_t(container)].noZoraIn == placing;
+}
+
 void dropFromHeldLists(Scene& scene, std::uint64_t instance) {
     for (Actor& zora : scene.actors)
         std::erase_if(zora.held, [instance](const Actor::Held& held) { return held.instance == instance; });
@@ -102,12 +108,16 @@ std::pair<std::size_t, Actor*> nearestZora(Scene& scene, std::span<const std::in
 
 // The slot placements are composed only for a chain that ends at a Zora: elsewhere the direct container places it.
 // The chain is followed through the simulation first and the actors are asked once for all its containers: a chain
-// stops at the first container drawn as a Zora, whatever the simulation holds for it.
-ChainEnd walkChain(Scene& scene, const wrn::sim::World& world, std::int16_t container, std::int16_t slot) {
+// stops at the first container drawn as a Zora, whatever the simulation holds for it. A container whose own chain
+// the placing found to reach no Zora ends the walk, as nothing from it on is one.
+ChainEnd walkChain(Scene& scene, const wrn::sim::World& world, std::int16_t container, std::int16_t slot,
+                   PlacingMemos& memos, std::uint32_t placing) {
+    const std::int16_t start = container;
     std::array<std::int16_t, kChainSteps> containers{};
     std::array<std::int16_t, kChainSteps> slots{};
     std::size_t met = 0;
     for (; met < kChainSteps; ++met) {
+        if (reachesNoZora(memos, container, placing)) break;
         containers[met] = container;
         slots[met] = slot;
         const SimObject* holder = world.findIncludingRemoved(container);
@@ -120,7 +130,11 @@ ChainEnd walkChain(Scene& scene, const wrn::sim::World& world, std::int16_t cont
     }
     const auto [steps, zora] = nearestZora(scene, std::span(containers.data(), met));
     ChainEnd end{.zora = zora, .slot = zora ? slots[steps] : slot};
-    if (!end.zora) return end;
+    if (!end.zora) {
+        if (memos.size() <= std::size_t(start)) memos.resize(std::size_t(start) + 1);
+        memos[std::size_t(start)].noZoraIn = placing;
+        return end;
+    }
     for (std::size_t step = 0; step < steps; ++step) {
         const PlacedObject* placed = placedOf(scene, containers[step]);
         const std::int16_t heldIn = slots[step];
@@ -174,6 +188,7 @@ int jointForSlot(const Actor& zora, std::int16_t slot) {
 void LotLife::placeObjects(Scene& scene) {
     const wrn::sim::World& world = simulation->world();
     nextPlacingPass(true);
+    placingFirstPass = placingPass;
     bool moved = false;
     // Only what sits in a container can move after the first pass, which leaves every record as its object stands.
     containedScratch.clear();
@@ -203,6 +218,7 @@ void LotLife::placeObjectsOnce(Scene& scene, const std::set<std::uint32_t>& move
         markMoved(movedInPass, id, placingPass);
     }
     nextPlacingPass(false);
+    placingFirstPass = placingPass;
     const wrn::sim::World& world = simulation->world();
     for (std::size_t index = 0; index < scene.placedObjects.size(); ++index)
         if (placeIfMoved(scene, index, world, firstPass)) movedNow.insert(scene.placedObjects[index].objectId);
@@ -212,6 +228,7 @@ void LotLife::nextPlacingPass(bool firstOfPlacing) {
     // The count starts again well before it wraps, and only where no pass asks about the one before.
     if (firstOfPlacing && placingPass > std::numeric_limits<std::uint32_t>::max() - std::uint32_t(2 * kPasses)) {
         std::fill(movedInPass.begin(), movedInPass.end(), std::array<std::uint32_t, 2>{});
+        std::fill(placingMemos.begin(), placingMemos.end(), PlacingMemo{});
         placingPass = 1;
     }
     ++placingPass;
@@ -285,7 +302,7 @@ std::optional<Transform> LotLife::standingOnLot(const Scene& scene, const Placed
 std::optional<Transform> LotLife::inContainer(Scene& scene, const PlacedObject& object, const KnownPlace& now) {
     const wrn::sim::World& world = simulation->world();
     const auto instance = std::uint64_t(object.instance);
-    const ChainEnd end = walkChain(scene, world, now.container, now.slot);
+    const ChainEnd end = walkChain(scene, world, now.container, now.slot, placingMemos, placingFirstPass);
     if (end.zora) {
         end.zora->held.push_back(
             {.instance = instance, .joint = jointForSlot(*end.zora, end.slot), .place = end.composed});

@@ -317,6 +317,45 @@ TEST_F(ObjectPlaces, aChainEndingInAZorasHandComposesItsSlotsFromTheHandOutward)
         << "the fixture tells the orders apart";
 }
 
+// A placing notes where each placed object is and which chains reach no Zora, and that holds for it alone: a table
+// whose chain reached no Zora in one frame takes what it holds into a Zora's hand in the next, and a tray finds its
+// table where the scene lists it now.
+TEST_F(ObjectPlaces, whatAPlacingNotesOfChainsAndPlacedObjectsHoldsForThatPlacingAlone) {
+    const std::vector<std::int16_t> ids = objects();
+    const std::int16_t table = ids[0];
+    const std::int16_t tray = ids[1];
+    const std::int16_t cup = ids[2];
+    wrn::scene::Actor& zora = scene.actors.front();
+    zora.slots = {4};
+    const Transform onTable = Transform::at(0, 0, 0.75f, 0);
+    const Transform onTray = Transform::at(0.25f, 0, 0.5f, 0);
+    placed(table).slots = {{.key = 1, .place = onTable}};
+    placed(tray).slots = {{.key = 2, .place = onTray}};
+    putIn(tray, table, 0);
+    putIn(cup, tray, 0);
+    place();
+    simulated(table).x += kOne;
+    place();
+    ASSERT_TRUE(zora.held.empty());
+    expectNear(drawn(cup), drawn(table) * onTable * onTray);
+
+    putIn(table, std::int16_t(zora.id), 0);
+    place();
+    ASSERT_EQ(zora.held.size(), 3u) << "the chain reaches the Zora in this placing";
+    for (const wrn::scene::Actor::Held& held : zora.held)
+        EXPECT_EQ(held.joint, 4);
+
+    putIn(table, 0, 0);
+    place();
+    ASSERT_TRUE(zora.held.empty());
+    std::reverse(scene.placedObjects.begin(), scene.placedObjects.end());
+    simulated(table).x += kOne;
+    place();
+    EXPECT_TRUE(moved(cup));
+    expectNear(drawn(tray), drawn(table) * onTable);
+    expectNear(drawn(cup), drawn(table) * onTable * onTray);
+}
+
 TEST_F(ObjectPlaces, goneObjectsCollapseAndAreNotShadedAndAKeptOneComesBackWhenRestored) {
     const std::vector<std::int16_t> ids = objects();
     struct Case {
