@@ -34,6 +34,7 @@ void Game::showLot(LotBuilt shown) {
     // The floor tool's preview, supports and kept changes belong to the last lot's floors.
     floorTool = {};
     laidFloors.clear();
+    platformRecords.clear();
     columnList.clear();
     twistedList.clear();
     // So do the stairs tool's state and kept changes, and whether the build records changed.
@@ -54,7 +55,7 @@ void Game::showLot(LotBuilt shown) {
     SculptToolState sculptKept = std::exchange(sculptTool, {});
     sculptTool.profiles = std::move(sculptKept.profiles);
     sculptTool.clock = std::move(sculptKept.clock);
-    // The hand's history holds ids of the last lot's changes; the platforms' toggle comes with platform undo.
+    // The hand's history holds ids of the last lot's changes.
     if (buyHand) {
         *buyHand = BuyHand{};
         buyHand->wallsToggle = [this](unsigned id, bool redo) { toggleBuiltWalls(id, redo); };
@@ -62,6 +63,7 @@ void Game::showLot(LotBuilt shown) {
         buyHand->terrainToggle = [this](unsigned id, bool redo) { toggleLevelled(id, redo); };
         buyHand->paintToggle = [this](unsigned id, bool redo) { togglePaint(id, redo); };
         buyHand->stairsToggle = [this](unsigned id, bool redo) { toggleStairs(id, redo); };
+        buyHand->platformToggle = [this](unsigned id, bool redo) { togglePlatform(id, redo); };
     }
     stopLotEffects(); // the neighborhood's particles don't come onto the lot
     makeLotDaylight(shown);

@@ -302,6 +302,8 @@ struct GameTestAccess {
     static auto& floorTool(Game& game) { return game.floorTool; }
     static auto& laidFloors(Game& game) { return game.laidFloors; }
     static auto& columnList(Game& game) { return game.columnList; }
+    // Platforms.
+    static auto& platformRecords(Game& game) { return game.platformRecords; }
     // The stairs tool.
     static auto& stairsHover(Game& game) { return game.stairsHover; }
     static auto& stairsPress(Game& game) { return game.stairsPress; }

@@ -75,8 +75,8 @@ TEST_F(ShowLotTest, forgetsThePostJointAnswersOfTheLastLotAndListsNoTerrainObjec
     EXPECT_TRUE(GameTestAccess::terrainObjects(*game, 5, 3, 0).empty());
 }
 
-// The hand's history holds ids of the last lot's build changes: it starts empty, with the build kinds' undo
-// toggles installed (platform undo isn't built, so its kind has none).
+// The hand's history holds ids of the last lot's build changes: it starts empty, with the six build kinds' undo
+// toggles installed.
 TEST_F(ShowLotTest, emptiesTheHandAndInstallsTheBuildKindsUndoToggles) {
     BuyHand& hand = *GameTestAccess::buyHand(*game);
     hand.recordFloors(0, 10);
@@ -85,9 +85,8 @@ TEST_F(ShowLotTest, emptiesTheHandAndInstallsTheBuildKindsUndoToggles) {
     EXPECT_TRUE(hand.undoList.empty());
     EXPECT_FALSE(hand.changed);
     using Kind = BuyHand::Change::Kind;
-    for (const Kind kind : {Kind::walls, Kind::floors, Kind::terrain, Kind::paint, Kind::stairs})
+    for (const Kind kind : {Kind::walls, Kind::floors, Kind::terrain, Kind::paint, Kind::stairs, Kind::platform})
         EXPECT_TRUE(hand.toggleOf(kind)) << static_cast<int>(kind);
-    EXPECT_FALSE(hand.toggleOf(Kind::platform));
 }
 
 TEST_F(ShowLotTest, keysTheLotsImagesFirstOneWinsAndThosePastTheSceneAreLeftOut) {
