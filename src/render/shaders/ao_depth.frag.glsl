@@ -1,9 +1,11 @@
-// The pre-pass of draws with an alpha test, a mask or lamp shading: the base texel's alpha test as the scene
-// shader runs it, so both passes keep the same pixels. The scene shader doesn't read the mask yet, nor does this.
+// The pre-pass of draws with an alpha test, a mask or lamp shading: the base texel's alpha test and the mask's
+// cut-outs as the scene shader runs them, so both passes keep the same pixels.
 layout(std140, binding = WRN_UNIFORM(0)) uniform SceneFragment {
     layout(offset = 0) vec4 diffuse;
     layout(offset = 32) float hasBaseTexture;
     layout(offset = 36) float alphaReference;
+    layout(offset = 272) float hasMask;
+    layout(offset = 276) float maskFlag;
 };
 
 layout(binding = WRN_SAMPLER(0)) uniform sampler2D baseTexture;
@@ -18,6 +20,8 @@ layout(location = 0) out vec4 result;
 void main0() {
     vec4 base = hasBaseTexture != 0.0 ? texture(baseTexture, uv) : vec4(1.0);
     if (alphaReference > 0.0 && diffuse.a * base.a * colour.a < alphaReference) discard;
+    if (hasMask > 0.5 && texture(maskTexture, maskFlag > 0.5 ? vec2(1.0 - uv.x, uv.y) : uv).a < 128.0 / 255.0)
+        discard;
     vec3 across = cross(dFdx(worldPlace), dFdy(worldPlace));
     vec3 n = dot(across, across) > 1e-20 ? normalize(across) : vec3(0.0, 0.0, 1.0);
     result = vec4(n * 0.5 + 0.5, 1.0);

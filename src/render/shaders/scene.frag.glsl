@@ -185,10 +185,18 @@ vec3 causticLight(vec3 world) {
     return texture(causticsTexture, seen.xy * 4.0).rgb * vec3(causticsColour_0, causticsColour_1, causticsColour_2);
 }
 
+// A cut-out mask opens the wall where its texel is clear, as the walls' caps take its holes; mirrored when the
+// material says so.
+bool cutOut(vec2 at) {
+    if (hasMask < 0.5) return false;
+    return texture(maskTexture, maskFlag > 0.5 ? vec2(1.0 - at.x, at.y) : at).a < 128.0 / 255.0;
+}
+
 void main0() {
     vec4 base = hasBaseTexture != 0.0 ? texture(baseTexture, uv) : vec4(1.0);
     vec4 shade = diffuse * base * colour;
     if (alphaReference > 0.0 && shade.a < alphaReference) discard;
+    if (cutOut(uv)) discard;
     if (unlit == 0.0) {
         vec3 kept = zoraShadowed != 0.0 ? zoraShade(worldPlace) : vec3(1.0);
         if (zoraShadowed > 1.5) kept = min(kept, objectShade(worldPlace));
