@@ -24,6 +24,7 @@
 #include "support/route_lot_builder.h"
 #include "support/sample_build_catalog.h"
 #include "support/sample_pictures.h"
+#include "support/sample_window.h"
 #include "support/talking_zora.h"
 #include "support/temp_folder.h"
 #include "support/tga_builder.h"
@@ -135,6 +136,9 @@ constexpr std::size_t kKindWord = 9;
 constexpr std::size_t kGraphicWord = 72;
 constexpr std::uint16_t kDoorKind = 8;
 constexpr std::uint16_t kStairKind = 10;
+constexpr std::uint16_t kWindowKind = 9;
+constexpr std::uint16_t kWallFlagsData = 13; // the walls it needs around it: bit 0 the one in front
+constexpr std::int16_t kWallInFront = 0x1;
 constexpr std::size_t kPortalFunction = 15;
 constexpr std::uint16_t kJointNames = 144; // the text list a bone slot's joint text is in
 constexpr std::uint16_t kRoutingSlot = 3;
@@ -152,6 +156,11 @@ constexpr std::uint16_t kOnFloorGroundAndSlopes = 0x0103;
 constexpr std::uint16_t kOnShoreOrInTheAir = 0x01C4; // beach and shore, and no floor asked for underneath
 constexpr std::uint16_t kObjectFlagsData = 8;
 constexpr std::int16_t kLetsOthersThrough = 0x4;
+
+constexpr std::pair<std::uint16_t, std::int16_t> kWindowPlacement[] = {{kPlacementData, kOnFloorOrGround},
+                                                                       {kHeightsData, kFloorHeight},
+                                                                       {kWallFlagsData, kWallInFront},
+                                                                       {kHandFlagsData, kMayPickUp}};
 
 // Person data.
 constexpr std::uint16_t kPriorityData = 33; // of the running interaction
@@ -353,6 +362,7 @@ ObjfSpec functions(bool zora, Portal portal) {
 
 const CatalogFacts* catalogFacts(std::uint32_t guid) {
     if (guid == kFireplaceGuid) return &kFireplaceFacts;
+    if (guid == kWindowGuid) return &kWindowFacts;
     const auto facts = std::find_if(std::begin(kCatalog), std::end(kCatalog),
                                     [&](const CatalogFacts& listed) { return listed.guid == guid; });
     return facts == std::end(kCatalog) ? nullptr : facts;
@@ -541,6 +551,27 @@ void addDoor(CodePackageBuilder& code) {
         .bhav(group, kMayPassTree, answerTrue("door: unlocked to everyone"));
 }
 
+// A window's init sets its object data so: it stands on a floor or the ground against a wall on its front side
+// (wall flags bit 0), and the hand may take it. The lot's window is saved with them.
+BhavSpec windowInitTree() {
+    BhavSpec tree;
+    tree.name = "window: init";
+    for (const auto& [data, value] : kWindowPlacement) {
+        const auto next = static_cast<std::uint16_t>(tree.nodes.size() + 1);
+        tree.nodes.push_back(expression(kMyObjectData, data, kAssign, kLiteral, value,
+                                        next == std::size(kWindowPlacement) ? kReturnTrue : next));
+    }
+    return tree;
+}
+
+// A window bought is drawn with the model its graphic number picks from its model-name list.
+void addWindow(CodePackageBuilder& code) {
+    addType(code, kWindowGuid, "window",
+            definitionWords(kWindowGuid, kDefinitionWords, {{kKindWord, kWindowKind}, {kGraphicWord, 1}}),
+            answerTrue("main"), false, Portal::None, answerTrue("start"), windowInitTree());
+    code.strings(codetype::kStr, groupOf(kWindowGuid), kModelNames, {{1, "", ""}, {1, kWindowModel, ""}});
+}
+
 // A staircase of two parts: its foot on the ground storey and its head above, in the foot's group. Each part's
 // end slot pairs with the other's by name, and either part's function 15 climbs.
 void addStaircase(CodePackageBuilder& code, bool headShelf) {
@@ -705,6 +736,9 @@ xobj::SavedObject savedObject(const SampleObject& object, std::uint16_t typeId, 
     saved.data[kDirectionData] = object.facing;
     saved.data[kLeadData] = object.lead;
     saved.valueA = static_cast<std::uint32_t>(object.level);
+    if (object.guid == kWindowGuid)
+        for (const auto& [data, value] : kWindowPlacement)
+            saved.data[data] = value;
     saved.attributes.assign(8, 0);
     saved.semiAttributes.assign(8, 0);
     xobj::Tail& tail = saved.tail.emplace();
@@ -831,6 +865,9 @@ void SampleInstall::placeObjects(const SampleInstallOptions& options) {
         add(kSignGuid, middle + 3, 3);
         add(kFaultGuid, middle + 3, 5);
     }
+    // The window keeps its place from the far corner on a larger lot.
+    if (options.window)
+        add(kWindowGuid, kWindowTile[0] + side_ - kLotSide, kWindowTile[1] + side_ - kLotSide, 1, kWindowFacing);
     const std::size_t zoraCount = options.furnished || options.tower ? 8 : 3;
     for (std::size_t n = 0; n < zoraCount; ++n) {
         add(zoraGuid(n), 3 + static_cast<int>(n), middle - 3);
@@ -878,6 +915,7 @@ void SampleInstall::writeInstall(const SampleInstallOptions& options) const {
     addStaircase(base, options.stairHeadShelf);
     addStairPieces(base);
     if (options.signAndFault) addSignAndFault(base);
+    if (options.window) addWindow(base);
     writeFile(install() / "Base/TZData/Res/Objects/objects.package", base.build());
     writeUiPackage(install() / "Base/TZData/Res/UI/ui.package");
     sample::writeBuildCatalog(install());

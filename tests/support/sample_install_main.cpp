@@ -33,8 +33,9 @@ bool readHour(const char* text, std::int16_t& hour) {
 // of eight in the morning, --selectable a household whose first Zora stays selected,
 // --sign-and-fault a sign whose interaction asks a message and an object whose interaction fails, --bare-ground a
 // ground storey without floors, --open-stairwell the middle walls opened beside the upper floor's east edge,
-// --talking Zora who offer one another an interaction the player may choose, --ground-destination the object type a
-// click on the ground makes, offering "Go Here".
+// --window a window in the east room's far wall, cutting its hole there, --talking Zora who offer one another an
+// interaction the player may choose, --ground-destination the object type a click on the ground makes, offering
+// "Go Here".
 int main(int argc, char** argv) {
     wrn::test::SampleInstallOptions options;
     bool talking = false;
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
             options.bareGround = true;
         } else if (std::strcmp(argv[at], "--open-stairwell") == 0) {
             options.openStairwell = true;
+        } else if (std::strcmp(argv[at], "--window") == 0) {
+            options.window = true;
         } else if (std::strcmp(argv[at], "--talking") == 0) {
             talking = true;
         } else if (std::strcmp(argv[at], "--ground-destination") == 0) {
@@ -68,8 +71,8 @@ int main(int argc, char** argv) {
     if (at != argc - 1 || argv[at][0] == '-') {
         std::fprintf(stderr,
                      "usage: wrn_sample_install [--furnished] [--lamps-recolour] [--phone-carried] [--selectable] "
-                     "[--sign-and-fault] [--bare-ground] [--open-stairwell] [--talking] [--ground-destination] "
-                     "[--hour H] DIR\n");
+                     "[--sign-and-fault] [--bare-ground] [--open-stairwell] [--window] [--talking] "
+                     "[--ground-destination] [--hour H] DIR\n");
         return 2;
     }
     const std::filesystem::path root = argv[at];

@@ -22,6 +22,7 @@
 #include "support/route_lot_builder.h"
 #include "support/sample_build_catalog.h"
 #include "support/sample_pictures.h"
+#include "support/sample_window.h"
 #include "support/sample_zora.h"
 #include "support/scene_resources.h"
 #include "support/temp_folder.h"
@@ -323,8 +324,16 @@ void writeModels(const SampleInstall& sample) {
         SceneResource floor = colourMaterial(std::string("floor_") + name, colour);
         all.emplace_back(floor.key, std::move(floor.bytes));
     }
-    SceneResource wall = colourMaterial(std::string("wall_") + kWallCovering, kWallColour);
-    all.emplace_back(wall.key, std::move(wall.bytes));
+    const std::string wall = std::string("wall_") + kWallCovering;
+    if (placed(sample, sample::kWindowGuid)) {
+        for (SceneResource& resource : sampleWindowScene())
+            all.emplace_back(resource.key, std::move(resource.bytes));
+        for (SceneResource& resource : texturedWallCovering(wall, kWallColour))
+            all.emplace_back(resource.key, std::move(resource.bytes));
+    } else {
+        SceneResource plain = colourMaterial(wall, kWallColour);
+        all.emplace_back(plain.key, std::move(plain.bytes));
+    }
     for (const sample::SampleCovering& covering : sample::kCoverings) {
         SceneResource material = colourMaterial(covering.material, covering.colour);
         all.emplace_back(material.key, std::move(material.bytes));
@@ -606,6 +615,9 @@ const SampleLook* sampleLook(std::uint32_t guid) {
         if (look.guid == guid) return &look;
     for (const SampleLook& look : questionLooks())
         if (look.guid == guid) return &look;
+    // The window's model is its own, written with its masks.
+    static const SampleLook window{sample::kWindowGuid, sample::kWindowModel, sample::kWindowFacts.colour};
+    if (guid == sample::kWindowGuid) return &window;
     return nullptr;
 }
 

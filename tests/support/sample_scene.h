@@ -45,7 +45,7 @@ inline constexpr float kImposterHeight = 4; // of the squares over the lots' gro
 // scaled to a channel sum of 320, lies on a grid of step 80, so any two differ by at least 80 in some channel after
 // that scaling.
 const std::vector<SampleLook>& sampleLooks();
-// The look of a type, the sign and the fault among them; null for a Zora.
+// The look of a type, the sign, the fault and the window among them; null for a Zora.
 const SampleLook* sampleLook(std::uint32_t guid);
 
 // What the sample's models are made of: a box of five faces between two corners (its bottom is never seen), with

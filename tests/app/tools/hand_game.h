@@ -46,10 +46,11 @@ inline int amountOf(const std::string& text) {
 }
 
 // A game playing the sample's live lot in buy mode with the lot screens loaded, looking down at the lot's middle;
-// the hand's later parts are recorded, and the refusal table holds three sentences.
+// the hand's later parts are recorded, and the refusal table holds three sentences. The sample is written with the
+// options given.
 class HandGame : public gametest::GameTest {
 protected:
-    HandGame() {
+    explicit HandGame(const wrn::test::SampleInstallOptions& options = {}) : lot(options) {
         writeMenuAndLotUi({wrn::test::tableEntry(kRefusalGroup, kRefusalTable,
                                                  {{1, "Can't go there."}, {1, "Not enough room."}, {1, "Too high."}})});
         recordSound();

@@ -4,10 +4,15 @@
 #include "diag/timings.h"
 #include "sim/core/world.h"
 #include "support/captured_warnings.h"
+#include "support/sample_window.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,23 +20,16 @@ namespace app::handtest {
 namespace {
 
 constexpr const char* kMaskPrefix = "sample-door_0_0_0_";
+constexpr const char* kWindowMaskPrefix = "sample-window_";
 
-// The sample's doors cut the walls they stand in: their model has a wall mask facing each way.
-class RecutWalls : public WallGame {
+// The game over the sample lot, counting the walls each recut redraws and reading the holes objects cut.
+class CutGame : public WallGame {
 protected:
-    RecutWalls() {
-        for (const char* facing : {"n", "s", "e", "w"})
-            life->assets.materialNames.push_back(std::string(kMaskPrefix) + facing + "_wallmask_txmt");
-        door = static_cast<std::uint32_t>(lot.sample().frontDoor());
-        // The sample's door type says nothing of its opening: a door (kind 8) opening its first side.
-        wrn::sim::SimObject& opening = *life->lotObject(door);
-        opening.definition.words.resize(std::max<std::size_t>(opening.definition.words.size(), 10));
-        opening.definition.words[9] = 8;
-        opening.objectData[13] = 0x1;
+    explicit CutGame(const wrn::test::SampleInstallOptions& options = {}) : WallGame(options) {
         wrn::diag::setTimings(true);
         wrn::diag::takeTimings();
     }
-    ~RecutWalls() override { wrn::diag::setTimings(false); }
+    ~CutGame() override { wrn::diag::setTimings(false); }
 
     wrn::scene::Scene& shown() { return GameTestAccess::lotScene(*game); }
     WallDrawing& drawing() { return GameTestAccess::wallDrawing(*game); }
@@ -43,33 +41,64 @@ protected:
         return wrn::test::occurrences(wrn::diag::takeTimings(), "walls: draw again: 1 calls");
     }
 
-    const wrn::scene::Instance& doorInstance() {
+    const wrn::scene::Instance& instanceOf(std::uint32_t object) {
         for (const wrn::scene::PlacedObject& placed : shown().placedObjects)
-            if (placed.objectId == door && placed.instance >= 0)
+            if (placed.objectId == object && placed.instance >= 0)
                 return shown().instances.at(static_cast<std::size_t>(placed.instance));
-        ADD_FAILURE() << "the door isn't drawn";
+        ADD_FAILURE() << "object " << object << " isn't drawn";
         return shown().instances.at(0);
     }
 
-    // The cut-out texts on the walls the door's instance cuts, one per cut.
-    std::vector<std::string> doorHoles() {
+    // The cut-out texts of the masks on the walls the object's instance cuts, one per side.
+    std::vector<std::string> holesOf(std::uint32_t object, const char* prefix) {
         std::vector<std::string> holes;
         const wrn::scene::LotWalls& walls = *shown().lotWalls;
-        for (const int record : doorInstance().wallRecords) {
+        for (const int record :
+             std::set<int>(instanceOf(object).wallRecords.begin(), instanceOf(object).wallRecords.end())) {
             const std::size_t wall = static_cast<std::size_t>(record - walls.firstWallRecord);
             for (const std::string& side : walls.walls.at(wall).masks)
-                if (side.rfind(kMaskPrefix, 0) == 0) holes.push_back(side);
+                if (side.rfind(prefix, 0) == 0) holes.push_back(side);
         }
         return holes;
     }
-    // Every cut-out text of the door's masks on the lot's walls.
-    std::size_t holesOnTheWalls() {
+    // Every cut-out text of the masks on the lot's walls.
+    std::size_t holesOnTheWalls(const char* prefix) {
         std::size_t count = 0;
         for (const wrn::scene::ThickWall& wall : shown().lotWalls->walls)
             for (const std::string& side : wall.masks)
-                count += side.rfind(kMaskPrefix, 0) == 0 ? 1 : 0;
+                count += side.rfind(prefix, 0) == 0 ? 1 : 0;
         return count;
     }
+    // The lower corner (x, y) of the one wall the object's instance cuts; none unless it cuts exactly one.
+    std::optional<std::array<float, 2>> cutWall(std::uint32_t object) {
+        const std::vector<int>& records = instanceOf(object).wallRecords;
+        if (records.empty() ||
+            std::adjacent_find(records.begin(), records.end(), std::not_equal_to<>()) != records.end())
+            return std::nullopt;
+        const wrn::scene::LotWalls& walls = *shown().lotWalls;
+        const wrn::scene::ThickWall& wall =
+            walls.walls.at(static_cast<std::size_t>(records.front() - walls.firstWallRecord));
+        return std::array{std::min(wall.start[0], wall.end[0]), std::min(wall.start[1], wall.end[1])};
+    }
+};
+
+// The sample's doors cut the walls they stand in: their model has a wall mask facing each way.
+class RecutWalls : public CutGame {
+protected:
+    RecutWalls() {
+        for (const char* facing : {"n", "s", "e", "w"})
+            life->assets.materialNames.push_back(std::string(kMaskPrefix) + facing + "_wallmask_txmt");
+        door = static_cast<std::uint32_t>(lot.sample().frontDoor());
+        // The sample's door type says nothing of its opening: a door (kind 8) opening its first side.
+        wrn::sim::SimObject& opening = *life->lotObject(door);
+        opening.definition.words.resize(std::max<std::size_t>(opening.definition.words.size(), 10));
+        opening.definition.words[9] = 8;
+        opening.objectData[13] = 0x1;
+    }
+
+    const wrn::scene::Instance& doorInstance() { return instanceOf(door); }
+    std::vector<std::string> doorHoles() { return holesOf(door, kMaskPrefix); }
+    std::size_t holesOnTheWalls() { return CutGame::holesOnTheWalls(kMaskPrefix); }
 
     std::uint32_t door = 0;
 };
@@ -136,6 +165,74 @@ TEST_F(RecutWalls, aDoorTurnedToAnotherWallChangesTheDoorwaysAndRedrawsOnce) {
                              }),
               true);
     EXPECT_EQ(recut(), 0u);
+}
+
+// The sample with its window in the east room's north wall, whose model's masks cut both sides of that wall.
+class WindowRecut : public CutGame {
+protected:
+    WindowRecut() : CutGame({.window = true}) {
+        window = static_cast<std::uint32_t>(lot.sample().firstOf(wrn::test::sample::kWindowGuid));
+    }
+
+    std::vector<std::string> windowHoles() { return holesOf(window, kWindowMaskPrefix); }
+    // A frame's recut as the game runs it, after the live lot has drawn its objects where they now stand.
+    std::size_t frameRecut() {
+        life->update(0, shown());
+        return recut();
+    }
+    // A frame of the hand with the pointer over the ground storey's point (x, y) as objects stand; the route
+    // point takes the lot's axes the other way round.
+    void handAt(float x, float y) { hand().moved(*life, {life->scenePointAt(y, x, 1, scene()), 1}); }
+
+    std::uint32_t window = 0;
+};
+
+TEST_F(WindowRecut, theWindowsHoleIsKeptByTheFirstRecutThenAQuietFrameRedrawsNothing) {
+    const std::array<float, 2> tile{float(wrn::test::sample::kWindowTile[0]), float(wrn::test::sample::kWindowTile[1])};
+    ASSERT_EQ(windowHoles().size(), 2u) << "cut as the lot was built";
+    EXPECT_EQ(recut(), 1u) << "the doorways stored";
+    EXPECT_EQ(windowHoles().size(), 2u);
+    EXPECT_EQ(cutWall(window), (std::array{tile[0], tile[1] + 1}));
+    ASSERT_TRUE(drawing().cuts.contains(window));
+    EXPECT_EQ(drawing().cuts.at(window).maskKey, "sample-window");
+    EXPECT_EQ(drawing().cuts.at(window).walls, instanceOf(window).wallRecords);
+    EXPECT_EQ(recut(), 0u) << "nothing moved";
+}
+
+TEST_F(WindowRecut, aWindowPickedUpLosesItsHoleAndCutsTheWallWhereItIsPutDown) {
+    frameRecut();
+    ASSERT_EQ(holesOnTheWalls(kWindowMaskPrefix), 2u);
+    hand().click(*life, window);
+    ASSERT_EQ(hand().held, window);
+    EXPECT_EQ(frameRecut(), 1u);
+    EXPECT_TRUE(instanceOf(window).wallRecords.empty());
+    EXPECT_EQ(holesOnTheWalls(kWindowMaskPrefix), 0u) << "no side keeps the mask";
+    EXPECT_FALSE(drawing().cuts.contains(window));
+
+    const float y = float(wrn::test::sample::kWindowTile[1]) + 0.5f;
+    handAt(13.5f, y);
+    ASSERT_FALSE(hand().refused) << (hand().refusal ? hand().refusal->code : 0);
+    EXPECT_EQ(frameRecut(), 0u) << "carried still";
+    hand().click(*life, 0);
+    ASSERT_EQ(hand().held, 0u) << "put down";
+    EXPECT_EQ(frameRecut(), 1u);
+    EXPECT_EQ(windowHoles().size(), 2u);
+    EXPECT_EQ(cutWall(window), (std::array{13.0f, y + 0.5f})) << "the wall by its new tile";
+    EXPECT_EQ(holesOnTheWalls(kWindowMaskPrefix), 2u) << "and no other";
+}
+
+TEST_F(WindowRecut, aSoldWindowsHoleIsClearedAndTheUndoneSaleCutsItAgain) {
+    frameRecut();
+    const std::vector<int> cut = instanceOf(window).wallRecords;
+    hand().click(*life, window);
+    ASSERT_TRUE(hand().sell(*life));
+    EXPECT_EQ(frameRecut(), 1u);
+    EXPECT_EQ(holesOnTheWalls(kWindowMaskPrefix), 0u);
+
+    ASSERT_TRUE(hand().undo(*life));
+    EXPECT_EQ(frameRecut(), 1u);
+    EXPECT_EQ(instanceOf(window).wallRecords, cut);
+    EXPECT_EQ(windowHoles().size(), 2u);
 }
 
 } // namespace

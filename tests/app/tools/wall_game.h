@@ -28,7 +28,7 @@ inline constexpr std::uint32_t kAllWallsGraph = 0x18; // the graph the wall mode
 // piece. The mouse is scripted by corners and route points; no ray is traced.
 class WallGame : public HandGame {
 protected:
-    WallGame() {
+    explicit WallGame(const wrn::test::SampleInstallOptions& options = {}) : HandGame(options) {
         editableWalls();
         screens().setMode(LotUi::build);
         screens().tool = LotUi::walls;
