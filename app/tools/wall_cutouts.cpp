@@ -65,8 +65,15 @@ void Game::recutWalls() {
         return carried != 0 && (id == carried || lotLife->handLead(id) == carried);
     };
 
-    auto copy = std::make_shared<wrn::scene::LotWalls>(*lotScene.lotWalls);
-    const int first = copy->firstWallRecord;
+    // The shown walls are copied at the first change only: a quiet frame, the common one, copies nothing.
+    const wrn::scene::LotWalls& shown = *lotScene.lotWalls;
+    std::shared_ptr<wrn::scene::LotWalls> copy;
+    const auto edited = [&]() -> wrn::scene::LotWalls& {
+        if (!copy) copy = std::make_shared<wrn::scene::LotWalls>(shown);
+        return *copy;
+    };
+    const auto current = [&]() -> const wrn::scene::LotWalls& { return copy ? *copy : shown; };
+    const int first = shown.firstWallRecord;
     bool changed = false;
 
     // Objects no longer drawn where their cuts were made take their holes with them.
@@ -79,7 +86,7 @@ void Game::recutWalls() {
             });
         const auto known = masks.find(entry->second.maskKey);
         if (drawn == lotScene.placedObjects.end() && known != masks.end()) {
-            takeOff(*copy, entry->second.walls, known->second);
+            takeOff(edited(), entry->second.walls, known->second);
             entry = state.cuts.erase(entry);
             changed = true;
         } else {
@@ -108,7 +115,7 @@ void Game::recutWalls() {
             state.cuts.erase(placed.objectId);
         } else {
             const wrn::scene::Transform place = placed.transform.rigidInverse() * instance.transform;
-            cuts = wrn::scene::wallCuts(copy->walls, known->second, place, instance.level);
+            cuts = wrn::scene::wallCuts(current().walls, known->second, place, instance.level);
             for (const wrn::scene::WallCut& cut : cuts)
                 cutList.push_back(first + static_cast<int>(cut.wall));
             if (cuts.empty())
@@ -116,10 +123,11 @@ void Game::recutWalls() {
             else
                 state.cuts[placed.objectId] = {index, key, cutList};
         }
-        if (cutList == instance.wallRecords && sameSides(*copy, cuts)) continue;
-        takeOff(*copy, instance.wallRecords, known->second);
+        if (cutList == instance.wallRecords && sameSides(current(), cuts)) continue;
+        wrn::scene::LotWalls& walls = edited();
+        takeOff(walls, instance.wallRecords, known->second);
         for (const wrn::scene::WallCut& cut : cuts)
-            copy->walls[cut.wall].masks[cut.firstSide ? 0 : 1] = cut.material;
+            walls.walls[cut.wall].masks[cut.firstSide ? 0 : 1] = cut.material;
         instance.wallRecords = std::move(cutList);
         changed = true;
     }
@@ -145,7 +153,7 @@ void Game::recutWalls() {
         changed = true;
     }
     if (!changed) return;
-    lotScene.lotWalls = std::move(copy);
+    lotScene.lotWalls = copy ? std::move(copy) : std::make_shared<wrn::scene::LotWalls>(shown);
     redrawLotWalls();
 }
 

@@ -110,9 +110,11 @@ std::optional<std::size_t> wallAt(const std::vector<ThickWall>& walls, int level
     for (std::size_t i = 0; i < walls.size(); ++i) {
         const ThickWall& wall = walls[i];
         if (wall.level != level) continue;
-        if (std::round(double(wall.start[0]) + wall.end[0]) == keyX &&
-            std::round(double(wall.start[1]) + wall.end[1]) == keyY)
-            return i;
+        // A sum more than a half from the key never rounds to it; that test is cheap and passes over most walls.
+        const double sumX = double(wall.start[0]) + wall.end[0];
+        const double sumY = double(wall.start[1]) + wall.end[1];
+        if (std::abs(sumX - keyX) > 0.5 || std::abs(sumY - keyY) > 0.5) continue;
+        if (std::round(sumX) == keyX && std::round(sumY) == keyY) return i;
     }
     return std::nullopt;
 }
