@@ -434,11 +434,9 @@ public:
     // passes, so that a pass asks whether a container moved in the one before without building a set every frame.
     std::vector<std::array<std::uint32_t, 2>> movedInPass{};
     std::uint32_t placingPass = 0; // the pass running or run last
-    // What a placing looks up once by object id: where the id's first drawn placed object is, and whether a
-    // container chain starting at it reaches no Zora. Each is good for the placing whose first pass it names.
+    // What a placing finds once by object id: whether a container chain starting at it reaches no Zora, good for
+    // the placing whose first pass it names.
     struct PlacingMemo {
-        std::uint32_t placedIn = 0; // the placing that filled `placedAt`
-        std::uint32_t placedAt = 0; // 1 + the index of its first placed object with a valid instance; 0 none
         std::uint32_t noZoraIn = 0; // the placing that found its chain reaches no Zora
     };
     std::vector<PlacingMemo> placingMemos{};
@@ -837,9 +835,6 @@ private:
     void nextPlacingPass(bool firstOfPlacing);
     // Places the object at that index when it moved, marking its id with this pass; whether it moved.
     bool placeIfMoved(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::World& world, bool firstPass);
-    // As above, with the object's simulation state already read into `now`.
-    bool placeIfMoved(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::SimObject* simulated,
-                      const KnownPlace& now, bool firstPass);
     void moveObject(wrn::scene::Scene& scene, std::size_t index, const wrn::sim::SimObject* simulated);
     std::optional<wrn::scene::Transform> standingOnLot(const wrn::scene::Scene& scene,
                                                        const wrn::scene::PlacedObject& object, const KnownPlace& now,
