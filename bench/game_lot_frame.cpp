@@ -95,14 +95,7 @@ void gameLotFrame(benchmark::State& state) {
     LivingLot& lot = livingLot();
     if (!lot.living) return state.SkipWithError("the lot didn't come to life (is DISPLAY set?)");
     wrn::bench::GameRun& run = *lot.run;
-    wrn::bench::Beside beside;
-    for (auto _ : state) {
-        const double frames = wrn::bench::gameFrames(run);
-        beside.reference(wrn::bench::drawsAlone(run));
-        beside.game(frames);
-        state.SetIterationTime(frames);
-    }
-    beside.report(state);
+    wrn::bench::framesBesideDraws(state, run);
     const app::LotLife& life = *app::GameTestAccess::lotLife(*run.game);
     state.counters["sim_s"] = life.simulation->world().simulationTime / 1000;
     state.counters["paused"] = life.paused() ? 1 : 0;

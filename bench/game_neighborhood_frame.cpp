@@ -32,14 +32,7 @@ void gameNeighborhoodFrame(benchmark::State& state) {
     ShownNeighborhood& hood = shownNeighborhood();
     if (!hood.shown) return state.SkipWithError("the neighborhood didn't show (is DISPLAY set?)");
     wrn::bench::GameRun& run = *hood.run;
-    wrn::bench::Beside beside;
-    for (auto _ : state) {
-        const double frames = wrn::bench::gameFrames(run);
-        beside.reference(wrn::bench::drawsAlone(run));
-        beside.game(frames);
-        state.SetIterationTime(frames);
-    }
-    beside.report(state);
+    wrn::bench::framesBesideDraws(state, run);
 }
 
 BENCHMARK(gameNeighborhoodFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5);

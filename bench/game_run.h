@@ -165,4 +165,16 @@ struct Beside {
     double referenceSeconds = 0;
 };
 
+// Times the game's frames beside the renderer drawing the same frames alone, each iteration in turn.
+inline void framesBesideDraws(benchmark::State& state, GameRun& run) {
+    Beside beside;
+    for (auto _ : state) {
+        const double frames = gameFrames(run);
+        beside.reference(drawsAlone(run));
+        beside.game(frames);
+        state.SetIterationTime(frames);
+    }
+    beside.report(state);
+}
+
 } // namespace wrn::bench

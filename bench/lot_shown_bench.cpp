@@ -1,3 +1,5 @@
+#include "lot_screens_game.h"
+
 #include "app/game/game_fixture.h"
 
 #include "scene/view/levels.h"
@@ -94,18 +96,8 @@ void addOwn(wrn::scene::Scene& scene) {
     }
 }
 
-struct ShownLot {
+struct ShownLot : wrn::bench::LotScreensGame {
     ShownLot() {
-        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
-        for (wrn::test::RawEntry& entry : wrn::test::lot_ui::lotUiEntries())
-            entries.push_back(std::move(entry));
-        wrn::test::writePackage(install.addRes("The Zora 2") / "UI" / "ui.package", std::move(entries));
-        options.noAudio = true;
-        options.saveFolder = install.save();
-        std::filesystem::create_directories(install.save());
-        ui = std::make_unique<wrn::content::UiData>(install.install());
-        game = std::make_unique<app::Game>(*ui, fonts, renderer, install.install(), options, scripted.platform());
-
         auto services = std::make_shared<wrn::test::RecordingLotTaskServices>();
         services->options.skirtSize = 3;
         services->options.neighborhoodOccupantsInLot = true;
@@ -179,15 +171,6 @@ struct ShownLot {
             app::GameTestAccess::houses(*game).push_back(house);
         }
     }
-
-    wrn::test::SyntheticInstall install;
-    app::MenuOptions options;
-    std::vector<std::string> log;
-    app::gametest::FrameRenderer renderer{log};
-    app::gametest::ScriptedPlatform scripted{log};
-    wrn::ui::Fonts fonts{"[Font Styles]\n", {}};
-    std::unique_ptr<wrn::content::UiData> ui;
-    std::unique_ptr<app::Game> game;
 };
 
 ShownLot& shownLot() {

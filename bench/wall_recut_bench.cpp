@@ -1,4 +1,5 @@
-#include "app/game/game_fixture.h"
+#include "lot_screens_game.h"
+
 #include "app/game/played_lot.h"
 
 #include "app/tools/buy_hand.h"
@@ -28,17 +29,8 @@ namespace {
 
 constexpr std::size_t kWindows = 40;
 
-struct WindowedLot {
+struct WindowedLot : wrn::bench::LotScreensGame {
     WindowedLot() {
-        std::vector<wrn::test::RawEntry> entries = wrn::test::bareMenuEntries();
-        for (wrn::test::RawEntry& entry : wrn::test::lot_ui::lotUiEntries())
-            entries.push_back(std::move(entry));
-        wrn::test::writePackage(install.addRes("The Zora 2") / "UI" / "ui.package", std::move(entries));
-        options.noAudio = true;
-        options.saveFolder = install.save();
-        std::filesystem::create_directories(install.save());
-        ui = std::make_unique<wrn::content::UiData>(install.install());
-        game = std::make_unique<app::Game>(*ui, fonts, renderer, install.install(), options, scripted.platform());
         app::gametest::loadLotScreens(*game);
         app::GameTestAccess::handSeams(*game) = fake.seams();
         life = app::gametest::playLiveLot(*game, lot);
@@ -104,16 +96,8 @@ struct WindowedLot {
         if (cut.size() < kWindows) throw std::runtime_error("fewer than 40 windows cut their walls");
     }
 
-    wrn::test::SyntheticInstall install;
-    app::MenuOptions options;
-    std::vector<std::string> log;
-    app::gametest::FrameRenderer renderer{log};
-    app::gametest::ScriptedPlatform scripted{log};
-    wrn::ui::Fonts fonts{"[Font Styles]\n", {}};
-    std::unique_ptr<wrn::content::UiData> ui;
     wrn::test::LiveLotFixture lot{{.furnished = true, .window = true}};
     wrn::test::FakeHandSeams fake;
-    std::unique_ptr<app::Game> game;
     app::LotLife* life = nullptr;
     std::vector<Kept> cut;
     std::map<std::string, std::vector<wrn::scene::WallMask>> masks = wrn::scene::wallMasks(lot.assets->materialNames);
