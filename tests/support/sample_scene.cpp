@@ -182,6 +182,18 @@ ModelGroup boxGroup(const std::array<float, 3>& low, const std::array<float, 3>&
     return group;
 }
 
+ModelSpec boxModelSpec(const std::string& name, const std::array<float, 3>& low, const std::array<float, 3>& high,
+                       const std::string& material) {
+    ModelMesh mesh{.name = name + "_gmdc", .groups = {boxGroup(low, high)}, .bounds = boxHull(low, high)};
+    return ModelSpec{
+        .name = name,
+        .roots = {1},
+        .nodes = {{.name = "root", .children = {2}, .joint = 0}, {.kind = ModelNode::Kind::shapeRef, .shapes = {0}}},
+        .shapeLinks = {name + "_shpe"},
+        .shapes = {{.name = name + "_shpe", .entries = {{.geometry = name + "_gmnd"}}, .parts = {{"body", material}}}},
+        .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
+}
+
 SceneResource colourMaterial(const std::string& name, const std::array<std::uint8_t, 3>& colour) {
     const auto channel = [&](std::size_t c) { return fmt::format("{:.6f}", colour[c] / 255.0f); };
     return materialResource(
@@ -231,17 +243,7 @@ SceneResources boxModel(const SampleLook& look) {
     const std::string name = look.model;
     const std::array<float, 3> low{-kHalfSide, -kHalfSide, 0};
     const std::array<float, 3> high{kHalfSide, kHalfSide, look.height};
-    ModelMesh mesh{.name = name + "_gmdc", .groups = {boxGroup(low, high)}, .bounds = boxHull(low, high)};
-    ModelSpec spec{
-        .name = name,
-        .roots = {1},
-        .nodes = {{.name = "root", .children = {2}, .joint = 0}, {.kind = ModelNode::Kind::shapeRef, .shapes = {0}}},
-        .shapeLinks = {name + "_shpe"},
-        .shapes = {{.name = name + "_shpe",
-                    .entries = {{.geometry = name + "_gmnd"}},
-                    .parts = {{"body", materialName(look)}}}},
-        .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
-    spec = withRouteJoints(std::move(spec));
+    ModelSpec spec = withRouteJoints(boxModelSpec(name, low, high, materialName(look)));
     const SampleLight* light = lightOf(look);
     if (light) spec = withLight(std::move(spec), *light);
     SceneResources resources = modelResources(spec);

@@ -51,6 +51,9 @@ const SampleLook* sampleLook(std::uint32_t guid);
 // What the sample's models are made of: a box of five faces between two corners (its bottom is never seen), with
 // outward normals, and a material that is nothing but its colour.
 ModelGroup boxGroup(const std::array<float, 3>& low, const std::array<float, 3>& high);
+// A model "<name>" of a root over one shape whose body is that box, made of `material`, picked by its own hull.
+ModelSpec boxModelSpec(const std::string& name, const std::array<float, 3>& low, const std::array<float, 3>& high,
+                       const std::string& material);
 SceneResource colourMaterial(const std::string& name, const std::array<std::uint8_t, 3>& colour);
 
 // Adds to the sample install what the scene builders read of it: the lighting definitions, the terrain settings, a

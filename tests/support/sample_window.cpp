@@ -1,6 +1,5 @@
 #include "support/sample_window.h"
 
-#include "support/box_hull.h"
 #include "support/sample_scene.h"
 
 #include <fmt/format.h>
@@ -22,15 +21,7 @@ SceneResources windowModel() {
     const std::string name = kWindowModel;
     const std::array<float, 3> low{-0.5f, -0.35f, 0.75f};
     const std::array<float, 3> high{-0.2f, 0.35f, 0.9f};
-    ModelMesh mesh{.name = name + "_gmdc", .groups = {boxGroup(low, high)}, .bounds = boxHull(low, high)};
-    ModelSpec spec{
-        .name = name,
-        .roots = {1},
-        .nodes = {{.name = "root", .children = {2}, .joint = 0}, {.kind = ModelNode::Kind::shapeRef, .shapes = {0}}},
-        .shapeLinks = {name + "_shpe"},
-        .shapes = {{.name = name + "_shpe", .entries = {{.geometry = name + "_gmnd"}}, .parts = {{"body", kColour}}}},
-        .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
-    SceneResources resources = modelResources(spec);
+    SceneResources resources = modelResources(boxModelSpec(name, low, high, kColour));
     resources.push_back(colourMaterial(kColour, kWindowFacts.colour));
     return resources;
 }
