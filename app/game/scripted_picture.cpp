@@ -2,6 +2,7 @@
 
 #include "app/game/ui_point.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace app {
@@ -22,6 +23,12 @@ bool Game::takePicture() {
     // A picture of the neighborhood shows the imposters of the chosen quality, so it waits for the baker.
     if (hoodShown && !lotShown && imposterBaker) return false;
     if (lotShown && !scriptedLotSteps(now)) return false;
+    // The neighbors' real houses are part of the view: a picture waits for those on their way. A failed build
+    // leaves the waiting list too, so this ends.
+    const bool housesComing =
+        !housesToBuild.empty() ||
+        std::any_of(houseWorkers.begin(), houseWorkers.end(), [](const HouseWorker& w) { return w.task.valid(); });
+    if (lotShown && housesComing) return false;
     if (options.view) {
         orbit.yaw = options.view->yaw;
         orbit.yawGoal = options.view->yaw;

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,20 @@ TEST_F(ScriptedLotTest, hoversOnlyOnceTheHouseholdIsDrawnAndWaitsOneMoreFrame) {
     EXPECT_EQ(spy.calls, std::vector<std::string>{"pickPoint 300 200"});
     EXPECT_TRUE(picture(made));
     EXPECT_EQ(spy.calls, std::vector<std::string>{});
+}
+
+// The neighbors' real houses are part of the lot's view: its picture waits while one waits to be built or a worker
+// builds one.
+TEST_F(ScriptedLotTest, waitsForTheNeighborsHousesOnTheirWay) {
+    Game& made = onLot();
+    GameTestAccess::housesToBuild(made).push_back(wrn::scene::LotFootprint{});
+    EXPECT_FALSE(picture(made)) << "a house waits";
+    GameTestAccess::housesToBuild(made).clear();
+    std::promise<NeighborBuilt> building;
+    GameTestAccess::houseBuild(made, 1) = building.get_future();
+    EXPECT_FALSE(picture(made)) << "a worker builds one";
+    GameTestAccess::houseBuild(made, 1) = {};
+    EXPECT_TRUE(picture(made));
 }
 
 TEST_F(ScriptedLotTest, runsAGroundMenuChoiceOnlyWhenTheMenuHasItAndClosesTheMenu) {
