@@ -59,7 +59,7 @@ TEST_F(PlayedSession, anObjectBoughtInBuyModeIsSavedOnItsTileAndPaidFor) {
     EXPECT_EQ(bought[0] - std::floor(bought[0]), 0.5f) << bought[0];
     EXPECT_EQ(bought[1] - std::floor(bought[1]), 0.5f) << bought[1];
     EXPECT_EQ(bought[2], 1.0f) << "on the ground storey";
-    EXPECT_GT(bought[0], static_cast<float>(kLotSide / 2)) << "in the east room";
+    EXPECT_GT(bought[0], static_cast<float>(kHouseSide / 2)) << "in the east room";
 
     const CatalogFacts& lamp = *std::find_if(std::begin(kCatalog), std::end(kCatalog),
                                              [](const CatalogFacts& f) { return f.guid == kLampGuid; });

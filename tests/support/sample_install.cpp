@@ -643,10 +643,14 @@ std::vector<std::uint16_t> zoraWords(std::uint32_t guid) {
 constexpr int kTowerSide = 64;
 constexpr int kTowerStoreys = 6;
 
-int lotSide(const SampleInstallOptions& options) {
+int houseSideOf(const SampleInstallOptions& options) {
     if (options.tower) return kTowerSide;
-    return options.furnished ? 2 * kLotSide : kLotSide;
+    return options.furnished ? 2 * kHouseSide : kHouseSide;
 }
+
+// The lot takes the whole neighborhood cells the house needs, so that its ground reaches its footprint's edges.
+constexpr int wholeCells(int tiles) { return (tiles + 9) / 10 * 10; }
+static_assert(wholeCells(kHouseSide) == kLotSide);
 
 // The rooms the walls part: the outside is room 0 on every storey.
 constexpr std::int32_t kOutside = 0;
@@ -654,18 +658,18 @@ constexpr std::int32_t kWestRoom = 1;
 constexpr std::int32_t kEastRoom = 2;
 constexpr std::int32_t kUpperRoom = 3;
 
-// Closed outer walls from tile 1 to side - 1, and a wall splitting the ground in a west and an east room; the
-// doors stand in them. Above the west room the upper storey has a floor and walls of its own. A tower walls and
-// floors every storey as the ground, its rooms numbered on from storey to storey.
+// On a lot of `side` tiles, closed outer walls from tile 1 to house - 1, and a wall splitting the ground in a west
+// and an east room; the doors stand in them. Above the west room the upper storey has a floor and walls of its own.
+// A tower walls and floors every storey as the ground, its rooms numbered on from storey to storey.
 // The stairwell's opening in the middle wall, in lot y.
 constexpr float kStairwellFrom = 3;
 constexpr float kStairwellTo = 7;
 
-RouteLotBuilder routeLot(int side, int storeys, bool tower, bool openStairwell) {
+RouteLotBuilder routeLot(int side, int house, int storeys, bool tower, bool openStairwell) {
     RouteLotBuilder lot(side, side, storeys);
     const auto low = 1.0f;
-    const auto high = static_cast<float>(side - 1);
-    const auto middle = static_cast<float>(side / 2);
+    const auto high = static_cast<float>(house - 1);
+    const auto middle = static_cast<float>(house / 2);
     const auto roomAt = [&](int storey, float x, float y) {
         if (x < low || x > high || y < low || y > high) return kOutside;
         if (tower) return (x < middle ? kWestRoom : kEastRoom) + 2 * storey;
@@ -710,12 +714,59 @@ RouteLotBuilder routeLot(int side, int storeys, bool tower, bool openStairwell) 
         wall(storey, {low, high}, {low, low});
         wall(storey, {middle, low}, {middle, high});
     }
-    const int floorEnd = tower ? side - 1 : side / 2;
+    const int floorEnd = tower ? house - 1 : house / 2;
     for (int storey = 1; storey < storeys; ++storey)
         for (int x = 1; x < floorEnd; ++x)
-            for (int y = 1; y < side - 1; ++y)
+            for (int y = 1; y < house - 1; ++y)
                 lot.floor(storey, x, y);
     return lot;
+}
+
+// Lot 2's house: one room on the ground, walled from tile 1 to side - 1.
+RouteLotBuilder forSaleRoute(int side) {
+    RouteLotBuilder lot(side, side, 1);
+    const auto high = static_cast<float>(side - 1);
+    // Counter-clockwise, so that each wall's first side, towards (-dy, dx), is the room's.
+    const RoutePoint corners[] = {{1, 1}, {high, 1}, {high, high}, {1, high}};
+    std::uint32_t id = 1;
+    for (std::size_t c = 0; c < std::size(corners); ++c) {
+        const RoutePoint from = corners[c];
+        const RoutePoint to = corners[(c + 1) % std::size(corners)];
+        const float sx = to.x > from.x ? 1.0f : (to.x < from.x ? -1.0f : 0.0f);
+        const float sy = to.y > from.y ? 1.0f : (to.y < from.y ? -1.0f : 0.0f);
+        for (int step = 0; step < side - 2; ++step) {
+            const auto at = static_cast<float>(step);
+            lot.wall(id++, 0, {from.x + at * sx, from.y + at * sy}, {from.x + (at + 1) * sx, from.y + (at + 1) * sy},
+                     kWallStyle);
+            wallgraph::Wall& made = lot.lot().wallGraph->walls.back();
+            made.fromValue = kWestRoom;
+            made.toValue = kOutside;
+        }
+    }
+    return lot;
+}
+
+// The graph's point and wall ids to come after the highest, as the game's graphs say, and the rooms its walls part,
+// the outside among them, in ascending order: a wall edit keeps only the rooms listed.
+void numberWallGraph(wallgraph::WallGraph& walls) {
+    for (const wallgraph::Point& point : walls.points)
+        walls.header[kNextPointWord] = std::max(walls.header[kNextPointWord], static_cast<std::uint32_t>(point.id) + 1);
+    for (const wallgraph::Wall& wall : walls.walls)
+        walls.header[kNextWallWord] = std::max(walls.header[kNextWallWord], wall.id + 1);
+    std::set<std::int32_t> rooms{kOutside};
+    for (const wallgraph::Wall& wall : walls.walls)
+        rooms.insert({wall.fromValue, wall.toValue});
+    walls.values.assign(rooms.begin(), rooms.end());
+}
+
+// The lot's extent, floors and walls, as both sample lots hold them.
+void addWalledLot(LotPackageBuilder& lot, const RouteLotBuilder& route, int side, int storeys) {
+    wallgraph::WallGraph walls = route.walls();
+    numberWallGraph(walls);
+    lot.worldBounds({0, 0, 0, side - 1, side - 1, storeys - 1}).grid(RouteLotBuilder::kFloorGrid, route.floors());
+    for (std::uint32_t instance : kSampleWallGraphs)
+        lot.wallGraph(instance, walls);
+    lot.wallLayer(kWallStyles, route.wallStyles());
 }
 
 const char* modelOf(std::uint32_t guid) {
@@ -795,6 +846,7 @@ SampleInstall::SampleInstall(const fs::path& root, const SampleInstallOptions& o
     writeInstall(options);
     writeCharacters();
     writeLot();
+    writeForSaleLot();
     writeNeighborhood();
 }
 
@@ -811,8 +863,10 @@ fs::path SampleInstall::characterFile(std::size_t zora) const {
 }
 
 void SampleInstall::placeObjects(const SampleInstallOptions& options) {
-    side_ = lotSide(options);
+    houseSide_ = houseSideOf(options);
+    side_ = wholeCells(houseSide_);
     storeys_ = options.tower ? kTowerStoreys : kStoreys;
+    const int side = houseSide_; // the furniture's places follow the house
     auto add = [this](std::uint32_t guid, int x, int y, int level = 1, std::int16_t facing = 0, std::int16_t lead = 0) {
         objects_.push_back({static_cast<std::int16_t>(objects_.size() + 1), guid, x, y, level, facing, lead});
         return objects_.back().id;
@@ -820,16 +874,16 @@ void SampleInstall::placeObjects(const SampleInstallOptions& options) {
     // The mailbox and the planter stand outside, south of the front door, the planter facing along the south edge
     // so that the flower it grows stands on the lot; one bed is upstairs, on the upper floor, the rest stand in the
     // two rooms.
-    const int middle = side_ / 2;
+    const int middle = side / 2;
     add(kMailboxGuid, middle - 2, 0);
     add(kPlanterGuid, middle + 2, 0, 1, kPlanterFacing);
     add(kFridgeGuid, 2, 3);
-    add(kBedGuid, 3, side_ - 4);
+    add(kBedGuid, 3, side - 4);
     add(kBedGuid, kUpstairsBed[0], kUpstairsBed[1], 2);
     add(kTvGuid, 3, middle - 1);
     add(kLampGuid, middle - 2, middle + 2);
-    add(kTvGuid, side_ - 4, side_ - 4);
-    add(kPhoneGuid, side_ - 3, 3);
+    add(kTvGuid, side - 4, side - 4);
+    add(kPhoneGuid, side - 3, 3);
     add(kLampGuid, middle + 2, middle + 2);
     // The front door's wall is the south wall; the inner door, turned a quarter, stands in the wall between the
     // rooms. The staircase rises northwards in the west room.
@@ -849,14 +903,14 @@ void SampleInstall::placeObjects(const SampleInstallOptions& options) {
             const std::int16_t foot = add(kStairGuid, x, 7, level);
             add(kStairTopGuid, x, 8, level + 1, 0, foot);
         }
-        for (int y = 3; y < side_ - 5 && objects_.size() < 100; y += 12)
-            for (int x = 3; x < side_ - 2 && objects_.size() < 100; x += 10)
+        for (int y = 3; y < side - 5 && objects_.size() < 100; y += 12)
+            for (int x = 3; x < side - 2 && objects_.size() < 100; x += 10)
                 for (int level = 1; level <= storeys_ && objects_.size() < 100; ++level)
                     add(kinds[next++ % std::size(kinds)], x, y, level);
     } else if (options.furnished) {
         // A lattice of every other tile along every third row in each room, clear of the walls and the doorways.
-        for (int y = 3; y < side_ - 5 && objects_.size() < 100; y += 3)
-            for (int x = 3; x < side_ - 2 && objects_.size() < 100; x += 2) {
+        for (int y = 3; y < side - 5 && objects_.size() < 100; y += 3)
+            for (int x = 3; x < side - 2 && objects_.size() < 100; x += 2) {
                 if (x == middle || x == middle - 1 || y == middle || y == middle - 1) continue;
                 add(kinds[next++ % std::size(kinds)], x, y);
             }
@@ -865,9 +919,11 @@ void SampleInstall::placeObjects(const SampleInstallOptions& options) {
         add(kSignGuid, middle + 3, 3);
         add(kFaultGuid, middle + 3, 5);
     }
-    // The window keeps its place from the far corner on a larger lot.
-    if (options.window)
-        add(kWindowGuid, kWindowTile[0] + side_ - kLotSide, kWindowTile[1] + side_ - kLotSide, 1, kWindowFacing);
+    // The window keeps its place from the house's far corner in a larger house.
+    if (options.window) {
+        const int grown = houseSide_ - kHouseSide;
+        add(kWindowGuid, kWindowTile[0] + grown, kWindowTile[1] + grown, 1, kWindowFacing);
+    }
     const std::size_t zoraCount = options.furnished || options.tower ? 8 : 3;
     for (std::size_t n = 0; n < zoraCount; ++n) {
         add(zoraGuid(n), 3 + static_cast<int>(n), middle - 3);
@@ -929,23 +985,7 @@ void SampleInstall::writeCharacters() const {
 
 void SampleInstall::writeLot() const {
     LotPackageBuilder lot;
-    const RouteLotBuilder route = routeLot(side_, storeys_, storeys_ > kStoreys, openStairwell_);
-    // Walls built on the lot take the ids after the highest, as the game's graphs say.
-    wallgraph::WallGraph walls = route.walls();
-    for (const wallgraph::Point& point : walls.points)
-        walls.header[kNextPointWord] = std::max(walls.header[kNextPointWord], static_cast<std::uint32_t>(point.id) + 1);
-    for (const wallgraph::Wall& wall : walls.walls)
-        walls.header[kNextWallWord] = std::max(walls.header[kNextWallWord], wall.id + 1);
-    // The graph lists the rooms its walls part, the outside among them, in ascending order: a wall edit keeps only
-    // the rooms listed.
-    std::set<std::int32_t> rooms{kOutside};
-    for (const wallgraph::Wall& wall : walls.walls)
-        rooms.insert({wall.fromValue, wall.toValue});
-    walls.values.assign(rooms.begin(), rooms.end());
-    lot.worldBounds({0, 0, 0, side_ - 1, side_ - 1, storeys_ - 1}).grid(RouteLotBuilder::kFloorGrid, route.floors());
-    for (std::uint32_t instance : kSampleWallGraphs)
-        lot.wallGraph(instance, walls);
-    lot.wallLayer(kWallStyles, route.wallStyles());
+    addWalledLot(lot, routeLot(side_, houseSide_, storeys_, storeys_ > kStoreys, openStairwell_), side_, storeys_);
 
     objt::ObjectTypeTable types{85, 0, {}};
     std::vector<std::uint32_t> guids;
@@ -990,6 +1030,13 @@ void SampleInstall::writeLot() const {
     lot.write(lotPackage());
 }
 
+void SampleInstall::writeForSaleLot() const {
+    constexpr int side = static_cast<int>(kForSaleSide) * 10;
+    LotPackageBuilder lot;
+    addWalledLot(lot, forSaleRoute(side), side, 1);
+    lot.write(forSalePackage());
+}
+
 void SampleInstall::writeNeighborhood() const {
     LotPackageBuilder hood;
     hood.raw(nhoodid::kResourceType, 1, ByteBuilder{}.u32(3).text32("N001").u32(1).bytes);
@@ -1018,8 +1065,8 @@ void SampleInstall::writeNeighborhood() const {
     terrain.heights.assign(std::size_t(terrain.width) * terrain.height, floatBits(0));
     hood.raw(nhood::kTerrainType, 0, nhood::writeTerrainRecord(terrain));
     nhood::LotDescriptionRecord lot;
-    // A description measures the lot in neighborhood cells of ten tiles; the lot's tiles fill the first of them.
-    lot.info.width = static_cast<std::uint32_t>((side_ + 9) / 10);
+    // A description measures the lot in neighborhood cells of ten tiles, which the lot's tiles fill.
+    lot.info.width = static_cast<std::uint32_t>(side_ / 10);
     lot.info.depth = lot.info.width;
     lot.x = kLotCell[0];
     lot.y = kLotCell[1];

@@ -35,12 +35,13 @@ inline constexpr std::uint32_t kLotNumber = 1;
 inline constexpr const char* kHoodName = "Sample Bay";
 inline constexpr const char* kHoodStory = "A quiet bay with one family and one lot for sale.";
 // The neighborhood: a flat terrain of 40 x 24 cells (ten world units each) below which the sea lies, the household's
-// lot at cell (4, 4), and the lot for sale, of 10 x 10 tiles, at cell (26, 6).
+// lot at cell (4, 4), and the lot for sale, one cell of 10 x 10 tiles with a one-room house, at cell (3, 4): next to
+// the household's lot on its west, where the played lot's view sees it among the ground around the lot.
 inline constexpr std::uint32_t kForSaleLot = 2;
-inline constexpr std::uint32_t kForSaleSide = 10;
+inline constexpr std::uint32_t kForSaleSide = 1; // cells
 inline constexpr std::array<std::uint32_t, 2> kHoodCells{40, 24};
 inline constexpr std::array<std::uint32_t, 2> kLotCell{4, 4};
-inline constexpr std::array<std::uint32_t, 2> kForSaleCell{26, 6};
+inline constexpr std::array<std::uint32_t, 2> kForSaleCell{3, 4};
 // A fountain in the neighborhood's middle, its slot playing a bright sparkle; the fountain's model is no more than
 // its slot, so only the sparkle shows.
 inline constexpr std::uint32_t kFountainGuid = 0x5A3F0F01;
@@ -51,7 +52,10 @@ inline constexpr float kSeaLevel = -5;
 inline constexpr std::int16_t kFirstNeighbor = 21; // Zora n is neighbor kFirstNeighbor + n
 inline constexpr std::int16_t kWage = 25;          // what one shift at the mailbox earns
 inline constexpr const char* kWageNote = "The letters went out, and the wage came in."; // the notification after it
-inline constexpr int kLotSide = 16;                                                     // tiles
+// The lot fills the whole cells of its footprint, as the game's lots do; its house keeps to the lot's low corner,
+// walled from tile 1 to kHouseSide - 1, with lawn beyond.
+inline constexpr int kLotSide = 20;   // tiles
+inline constexpr int kHouseSide = 16; // tiles
 inline constexpr int kStoreys = 2;
 inline constexpr const char* kWatchClip = "a2o-watch-tv"; // the clip the TV plays on its watcher
 inline constexpr float kWatchClipMs = 4000.0f;
@@ -127,8 +131,9 @@ constexpr std::uint32_t groupOf(std::uint32_t guid) { return 0x7F000000u | (guid
 struct SampleInstallOptions {
     // The small lot has 3 Zora and a dozen objects; the furnished one 8 Zora and about a hundred.
     bool furnished = false;
-    // A lot of 64 x 64 tiles and six storeys, each walled in two rooms with a door between them and a staircase up
-    // from its west room, furnished on every storey (the furnished lot's 8 Zora and about a hundred objects).
+    // A house of 64 x 64 tiles (on a lot of 70) and six storeys, each walled in two rooms with a door between them and
+    // a staircase up from its west room, furnished on every storey (the furnished lot's 8 Zora and about a hundred
+    // objects).
     bool tower = false;
     // The lamps' start function asks, through a script, the first Zora's outfit answer to question 7 of outfit 1;
     // the install then holds an object scripts package (empty: the script's text is the behaviour's own).
@@ -176,9 +181,9 @@ struct SampleObject {
 // (its objects package holding the global group's score curves and mood weights and every object type's
 // definition, functions, interaction table, interaction names and behaviour trees), and the save folder "Save"
 // with the neighborhood "N001": its package (its terrain, the household living on lot 1, and lot 2 for sale), a
-// character file per Zora, and the lot package "Lots/N001_Lot1.package" of a walled two-storey lot: two ground
+// character file per Zora, the lot package "Lots/N001_Lot1.package" of a walled two-storey house: two ground
 // rooms with a door between them and a front door in the south wall, and an upper floor over the west room reached
-// by a staircase.
+// by a staircase, and lot 2's package "Lots/N001_Lot2.package" of an empty one-room house.
 class SampleInstall {
 public:
     SampleInstall(const std::filesystem::path& root, const SampleInstallOptions& options = {});
@@ -194,7 +199,8 @@ public:
     // The lot's objects, Zora last, in id order.
     const std::vector<SampleObject>& objects() const { return objects_; }
     const std::vector<std::int16_t>& zora() const { return zora_; }
-    int side() const { return side_; } // tiles along each edge
+    int side() const { return side_; }           // tiles along each edge
+    int houseSide() const { return houseSide_; } // the house's walls stand from tile 1 to houseSide() - 1
     int storeys() const { return storeys_; }
     bool bareGround() const { return bareGround_; }
     // The door in the south wall, the door between the ground rooms, and the lowest staircase's foot and head.
@@ -211,12 +217,14 @@ private:
     void writeInstall(const SampleInstallOptions& options) const;
     void writeCharacters() const;
     void writeLot() const;
+    void writeForSaleLot() const;
     void writeNeighborhood() const;
 
     std::filesystem::path root_;
     std::vector<SampleObject> objects_;
     std::vector<std::int16_t> zora_;
     int side_ = sample::kLotSide;
+    int houseSide_ = sample::kHouseSide;
     int storeys_ = sample::kStoreys;
     std::int16_t hour_ = 8;
     bool selectable_ = false;

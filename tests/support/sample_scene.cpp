@@ -31,6 +31,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <map>
 #include <optional>
@@ -389,9 +390,9 @@ void setFloor(array3d::Array3D& floors, int level, int x, int y, std::uint16_t p
 
 // The lot's coverings: the ground storey floored inside its walls with one covering (unless it is left bare), the
 // upper floor with another, every wall side with a third. The sample's grids start at its ground storey.
-void addCoverings(array3d::Array3D& floors, std::vector<walllayer::Entry>& walls, int side, bool bareGround) {
-    for (int x = 1; x < side - 1; ++x)
-        for (int y = 1; y < side - 1; ++y) {
+void addCoverings(array3d::Array3D& floors, std::vector<walllayer::Entry>& walls, int house, bool bareGround) {
+    for (int x = 1; x < house - 1; ++x)
+        for (int y = 1; y < house - 1; ++y) {
             if (!bareGround) setFloor(floors, 0, x, y, kGroundPattern);
             for (int level = 1; level < static_cast<int>(floors.levels); ++level)
                 if (floors.i16(level, x, y, 0) != 0) setFloor(floors, level, x, y, kUpperPattern);
@@ -411,9 +412,19 @@ std::uint32_t quartersWearing(const array3d::Array3D& floors, std::uint16_t patt
     return count;
 }
 
-// The lot as written with its coverings, and a scene record naming its look's model for every object that has none.
-void addSceneRecords(const SampleInstall& sample) {
-    dbpf::Package lot(sample.lotPackage());
+// What the scene side of a lot package needs to know of the lot.
+struct LotLayout {
+    int side = 0;  // tiles
+    int house = 0; // the house's walls stand from tile 1 to house - 1
+    int storeys = 1;
+    bool bareGround = false;
+};
+
+// The lot package as written with its coverings and the ground under them, and `more` after them.
+void addLotScene(const fs::path& path, const LotLayout& layout,
+                 const std::function<void(std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>>&,
+                                          const std::set<std::uint32_t>&)>& more) {
+    dbpf::Package lot(path);
     std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> all;
     std::set<std::uint32_t> recorded;
     std::optional<array3d::Array3D> floors;
@@ -435,10 +446,10 @@ void addSceneRecords(const SampleInstall& sample) {
     }
     lot.close();
     if (!floors) throw std::runtime_error("sample scene: the lot has no floor grid");
-    addCoverings(*floors, walls, sample.side(), sample.bareGround());
+    addCoverings(*floors, walls, layout.house, layout.bareGround);
     // The ground is drawn from the corner heights: flat, each storey at the builders' own storey height.
-    RouteLotBuilder heights(sample.side(), sample.side(), sample.storeys());
-    for (int storey = 0; storey < sample.storeys(); ++storey)
+    RouteLotBuilder heights(layout.side, layout.side, layout.storeys);
+    for (int storey = 0; storey < layout.storeys; ++storey)
         heights.storeyHeight(storey, 3.0f * static_cast<float>(storey));
     // The pattern maps count every use, as the game's own lots do: a floor quarter or wall side given up releases
     // one, and the last release takes the pattern out of its map.
@@ -453,21 +464,33 @@ void addSceneRecords(const SampleInstall& sample) {
         .stringMap(kFloorPatterns, floorPatterns)
         .stringMap(kWallPatterns, {{kWallPattern, {kWallCovering, static_cast<std::uint32_t>(2 * walls.size())}}})
         .terrainTextures({.firstName = kTerrainTexture});
-    wrn::savedcamera::Record view;
-    view.slots[0] = savedLotView(sample.side());
-    made.raw(wrn::savedcamera::kType, wrn::savedcamera::instanceOf("Live"), wrn::savedcamera::writeRecord(view));
     for (const LotRecord& record : made.records)
         all.emplace_back(record.key, record.bytes);
-    for (const SampleObject& object : sample.objects()) {
-        const SampleLook* look = sampleLook(object.guid);
-        const auto instance = static_cast<std::uint32_t>(object.id);
-        if (!look || recorded.contains(instance)) continue;
-        cobject::Record record;
-        record.object.name = look->model;
-        all.emplace_back(dbpf::ResourceKey{lottype::kSceneObject, LotPackageBuilder::kGroup, instance, 0},
-                         cobject::writeRecord(record));
-    }
-    writePackage(sample.lotPackage(), all);
+    more(all, recorded);
+    writePackage(path, all);
+}
+
+// The played lot with its coverings, the view it was saved with, and a scene record naming its look's model for
+// every object that has none.
+void addSceneRecords(const SampleInstall& sample) {
+    const LotLayout layout{sample.side(), sample.houseSide(), sample.storeys(), sample.bareGround()};
+    addLotScene(sample.lotPackage(), layout, [&](auto& all, const std::set<std::uint32_t>& recorded) {
+        wrn::savedcamera::Record view;
+        view.slots[0] = savedLotView(sample.houseSide());
+        LotPackageBuilder camera;
+        camera.raw(wrn::savedcamera::kType, wrn::savedcamera::instanceOf("Live"), wrn::savedcamera::writeRecord(view));
+        for (const LotRecord& record : camera.records)
+            all.emplace_back(record.key, record.bytes);
+        for (const SampleObject& object : sample.objects()) {
+            const SampleLook* look = sampleLook(object.guid);
+            const auto instance = static_cast<std::uint32_t>(object.id);
+            if (!look || recorded.contains(instance)) continue;
+            cobject::Record record;
+            record.object.name = look->model;
+            all.emplace_back(dbpf::ResourceKey{lottype::kSceneObject, LotPackageBuilder::kGroup, instance, 0},
+                             cobject::writeRecord(record));
+        }
+    });
 }
 
 std::vector<std::pair<dbpf::ResourceKey, std::vector<std::uint8_t>>> resourcesOf(SceneResources resources) {
@@ -589,8 +612,10 @@ void writeNeighborhoodScene(const SampleInstall& sample) {
     textures.push_back(fountainModel());
     writePackage(data / "Res/3D/sample_neighborhood.package", resourcesOf(std::move(textures)));
     addToPackage(sample.lotPackage(), imposterOf(sample::kLotNumber, float(sample.side()), kLotImposterColour));
-    writePackage(sample.forSalePackage(), resourcesOf(imposterOf(sample::kForSaleLot, float(sample::kForSaleSide) * 10,
-                                                                 kForSaleImposterColour)));
+    constexpr int kForSaleTiles = static_cast<int>(sample::kForSaleSide) * 10;
+    addLotScene(sample.forSalePackage(), {.side = kForSaleTiles, .house = kForSaleTiles}, [](auto&, const auto&) {});
+    addToPackage(sample.forSalePackage(),
+                 imposterOf(sample::kForSaleLot, float(kForSaleTiles), kForSaleImposterColour));
 }
 
 } // namespace

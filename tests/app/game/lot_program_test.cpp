@@ -4,13 +4,17 @@
 
 #include "app/crash/catcher.h"
 
+#include "app/camera/lot_view.h"
+#include "app/camera/orbit.h"
 #include "app/catalog/buy_panel.h"
 #include "app/catalog/catalog_grid.h"
+#include "app/lot/lot_task.h"
 #include "app/lot_ui/lot_ui.h"
 #include "app/panels/live_panel.h"
 #include "app/pictures/family_picture.h"
 
 #include "content/lot/lot_reader.h"
+#include "content/settings/cameras.h"
 #include "content/settings/user_props.h"
 #include "content/ui/ui_data.h"
 #include "formats/package/dbpf_package.h"
@@ -71,29 +75,107 @@ TEST_F(MenuGameProgram, entersTheScriptedLotShowsItAndWritesItsPicture) {
     EXPECT_TRUE(fs::exists(path));
 }
 
-// The lot stands in the ground of its neighborhood: the picture's upper corners, which look past the lot, hold no
-// pixel of the black the lot view clears to (beyond the ring's 9 tiles the view looks out of the sample's small
-// neighborhood, so the lower right corner stays clear).
-TEST_F(MenuGameProgram, drawsTheGroundOfTheNeighborhoodAroundThePlayedLot) {
-    const fs::path path = temp / "ground.png";
-    const wrn::test::ProgramOutput output =
-        wrn::test::runCaptured(WRN_PROGRAM,
-                               {install().string(), "--menu", "--user", save().string(), "--play", "0", "--lot", "1",
-                                "--seed", "1", "--no-audio", "--shot", path.string()},
-                               temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
-    ASSERT_EQ(output.exitCode, 0) << output.err;
-    const std::optional<wrn::tga::Pixels> picture = readPicture(path);
-    ASSERT_TRUE(picture);
-    constexpr std::uint32_t kCorner = 32;
-    for (const std::uint32_t left : {0u, picture->width - kCorner}) {
-        std::size_t clear = 0;
-        for (std::uint32_t y = 0; y < kCorner; ++y)
-            for (std::uint32_t x = left; x < left + kCorner; ++x) {
-                const std::uint8_t* rgb = &picture->rgba[(std::size_t{y} * picture->width + x) * 4];
-                if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0) ++clear;
-            }
-        EXPECT_EQ(clear, 0u) << "the corner square from x " << left;
+// The played lot's first frame as the built program draws it, 1280 x 800, and where a point of its neighborhood
+// lands in it.
+class PlayedLotPicture : public MenuGameProgram {
+protected:
+    std::optional<wrn::tga::Pixels> picture(const fs::path& path, wrn::test::ProgramOutput* shown = nullptr) {
+        const wrn::test::ProgramOutput output =
+            wrn::test::runCaptured(WRN_PROGRAM,
+                                   {install().string(), "--menu", "--user", save().string(), "--play", "0", "--lot",
+                                    "1", "--seed", "1", "--no-audio", "--shot", path.string()},
+                                   temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+        EXPECT_EQ(output.exitCode, 0) << output.err;
+        if (shown) *shown = output;
+        return readPicture(path);
     }
+
+    // The lot camera as the lot task leaves it: at the view the sample lot was saved with, moved to the lot's place
+    // in its neighborhood.
+    std::array<float, 2> pixelOf(const std::array<float, 3>& point) const {
+        const std::optional<wrn::camera::Config> live = wrn::content::findCamera(install(), "Live");
+        const fs::path lotPackage = temp / "sample" / "Save" / "Neighborhoods" / "N001" / "Lots" / "N001_Lot1.package";
+        const std::optional<wrn::savedcamera::ViewState> saved = live ? readSavedView(lotPackage, *live) : std::nullopt;
+        EXPECT_TRUE(saved) << "the sample lot's saved view";
+        if (!saved) return {};
+        Orbit orbit;
+        LotView view;
+        applyLiveCamera(*live, orbit);
+        applySavedView(*saved, *live, orbit, view);
+        for (std::size_t axis = 0; axis < 2; ++axis)
+            orbit.focus[axis] += 10.0f * static_cast<float>(wrn::test::sample::kLotCell[axis]);
+        return screenPoint(orbit.camera(), 1280, 800, point);
+    }
+};
+
+std::array<std::uint8_t, 3> colourAt(const wrn::tga::Pixels& picture, const std::array<float, 2>& at) {
+    const std::uint8_t* rgb =
+        &picture.rgba[(static_cast<std::size_t>(at[1]) * picture.width + static_cast<std::size_t>(at[0])) * 4];
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+// The lot stands in the ground of its neighborhood: none of the picture's four corners, which look past the lot
+// on every side, holds a pixel of the black the lot view clears to.
+TEST_F(PlayedLotPicture, drawsTheGroundOfTheNeighborhoodAroundThePlayedLot) {
+    const std::optional<wrn::tga::Pixels> shown = picture(temp / "ground.png");
+    ASSERT_TRUE(shown);
+    constexpr std::uint32_t kCorner = 32;
+    for (const std::uint32_t top : {0u, shown->height - kCorner})
+        for (const std::uint32_t left : {0u, shown->width - kCorner}) {
+            std::size_t clear = 0;
+            for (std::uint32_t y = top; y < top + kCorner; ++y)
+                for (std::uint32_t x = left; x < left + kCorner; ++x)
+                    if (colourAt(*shown, {float(x), float(y)}) == std::array<std::uint8_t, 3>{0, 0, 0}) ++clear;
+            EXPECT_EQ(clear, 0u) << "the corner square at (" << left << ", " << top << ")";
+        }
+}
+
+// Whether a pixel shows the colour under some light: the colour scaled by one brightness, each channel within 16.
+bool litAs(const std::array<std::uint8_t, 3>& pixel, const std::array<std::uint8_t, 3>& colour) {
+    const float brightness = float(pixel[0] + pixel[1] + pixel[2]) / float(colour[0] + colour[1] + colour[2]);
+    for (std::size_t c = 0; c < 3; ++c)
+        if (std::abs(float(pixel[c]) - brightness * float(colour[c])) > 16) return false;
+    return brightness > 0.2f;
+}
+
+std::size_t pixelsLitAs(const wrn::tga::Pixels& picture, const std::array<std::uint8_t, 3>& colour) {
+    std::size_t found = 0;
+    for (std::uint32_t y = 0; y < picture.height; ++y)
+        for (std::uint32_t x = 0; x < picture.width; ++x)
+            found += litAs(colourAt(picture, {float(x), float(y)}), colour);
+    return found;
+}
+
+// The lot for sale stands beside the played lot, within the ground shown around it. With the options left alone
+// it shows as its imposter; with real houses chosen (the extra large view distance and "lotRealHouses") it is
+// built as its house, whose floor shows at its middle, and its imposter is nowhere.
+TEST_F(PlayedLotPicture, drawsTheLotBesideAsItsHouseWhenRealHousesAreChosen) {
+    using wrn::test::kForSaleImposterColour;
+    using wrn::test::kGroundColour;
+    const float x = 10.0f * static_cast<float>(wrn::test::sample::kForSaleCell[0]) + 5;
+    const float y = 10.0f * static_cast<float>(wrn::test::sample::kForSaleCell[1]) + 5;
+    const std::array<float, 2> imposterMiddle = pixelOf({x, y, wrn::test::kImposterHeight});
+    const std::array<float, 2> floorMiddle = pixelOf({x, y, 0});
+    for (const std::array<float, 2>& at : {imposterMiddle, floorMiddle})
+        ASSERT_TRUE(at[0] > 0 && at[0] < 1280 && at[1] > 0 && at[1] < 800) << at[0] << " " << at[1];
+
+    const std::optional<wrn::tga::Pixels> imposters = picture(temp / "imposters.png");
+    ASSERT_TRUE(imposters);
+    EXPECT_TRUE(litAs(colourAt(*imposters, imposterMiddle), kForSaleImposterColour));
+    EXPECT_FALSE(litAs(colourAt(*imposters, floorMiddle), kGroundColour));
+
+    ASSERT_TRUE(wrn::content::saveUserProps(save(), {{"optionLotSkirtSizeIncrease", {"3", false}}}));
+    ASSERT_TRUE(wrn::content::saveZelProps(save(), {{"lotRealHouses", {"true", true}}}));
+    wrn::test::ProgramOutput output;
+    const std::optional<wrn::tga::Pixels> house = picture(temp / "house.png", &output);
+    ASSERT_TRUE(house);
+    EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "lot view: 1 neighbors to build as real houses"))
+        << output.out;
+    EXPECT_TRUE(hasLineWith(output.out, "info: lot view: lot 2 shows as a real house (", ")")) << output.out;
+    const std::array<std::uint8_t, 3> middle = colourAt(*house, floorMiddle);
+    EXPECT_TRUE(litAs(middle, kGroundColour)) << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
+    EXPECT_GT(pixelsLitAs(*imposters, kForSaleImposterColour), 1000u);
+    EXPECT_EQ(pixelsLitAs(*house, kForSaleImposterColour), 0u);
 }
 
 // Where a lot package puts each Zora: its saved tile place (first, second) and storey, by object id.
@@ -580,7 +662,7 @@ TEST_F(MenuGameProgram, aLampBoughtFromTheCatalogAndPutDownIsSavedOnItsTileAndPa
     EXPECT_EQ(bought[0] - std::floor(bought[0]), 0.5f) << bought[0];
     EXPECT_EQ(bought[1] - std::floor(bought[1]), 0.5f) << bought[1];
     EXPECT_EQ(bought[2], 1.0f);
-    EXPECT_GT(bought[0], static_cast<float>(kLotSide / 2)) << "in the east room";
+    EXPECT_GT(bought[0], static_cast<float>(kHouseSide / 2)) << "in the east room";
     const CatalogFacts& lamp = *std::find_if(std::begin(kCatalog), std::end(kCatalog),
                                              [](const CatalogFacts& f) { return f.guid == kLampGuid; });
     EXPECT_EQ(wrn::sim::funds(wrn::content::loadLot(saved).simulatorGlobals), kHouseholdFunds - lamp.price);

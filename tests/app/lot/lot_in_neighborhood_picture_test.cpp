@@ -118,10 +118,11 @@ TEST_F(LotInNeighborhoodPicture, TheSampleLotStandsAtItsPlaceWithTheSkirtAroundI
     ASSERT_TRUE(picture.has_value());
     ASSERT_EQ(picture->width, kWidth);
     ASSERT_EQ(picture->height, kHeight);
-    // The skirt's ground fills the view in front of the lot. (Behind it lies the rest of the footprint, two cells of
-    // ten units for the lot's 16 tiles, which no skirt covers.)
-    EXPECT_EQ(inCorner(*picture, 0, kHeight - kCorner, clear), 0);
-    EXPECT_EQ(inCorner(*picture, kWidth - kCorner, kHeight - kCorner, clear), 0);
+    // The skirt's ground fills the view in front of the lot and, past the lot's ground, which fills its footprint,
+    // behind it.
+    for (const unsigned top : {0u, kHeight - kCorner})
+        for (const unsigned left : {0u, kWidth - kCorner})
+            EXPECT_EQ(inCorner(*picture, left, top, clear), 0) << "the corner at (" << left << ", " << top << ")";
     // The lot stands at its placement, in the middle of the view, drawn over neither skirt nor clear colour.
     const Colour skirt = pixelAt(*picture, kWidth / 2, kHeight - 1);
     const std::array<float, 2> middle = screenPoint(camera, int(kWidth), int(kHeight), lotMiddle);

@@ -1,6 +1,7 @@
 #include "terrain_game.h"
 
 #include "app/camera/screen_ray.h"
+#include "support/sample_install.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,8 @@ TEST_F(LevelTool, APressAnchorsTheCornerAwayFromThePoint) {
     EXPECT_EQ(life->toolTiles.size(), 1u);
     EXPECT_EQ(level().cost, 0);
 
-    for (const std::array<float, 2> off : {std::array<float, 2>{-0.5f, 3.5f}, {3.5f, -0.5f}, {3.5f, 16.5f}}) {
+    constexpr float kPastTheLot = float(wrn::test::sample::kLotSide) + 0.5f;
+    for (const std::array<float, 2> off : {std::array<float, 2>{-0.5f, 3.5f}, {3.5f, -0.5f}, {3.5f, kPastTheLot}}) {
         game->stopLevelTool();
         levelAt(off[0], off[1]);
         game->levelButton(true);
