@@ -141,9 +141,11 @@ TEST_F(LotMouseProgram, aClickOnTheFridgeOpensItsPieMenu) {
         EXPECT_EQ(differenceIn(clicked, plain, corner).pixels, 0) << "a far corner at " << corner.left;
 }
 
-// The grass furthest to the right of the picture whose 9 × 9 square is all grass: the lot's east corner, far from
-// anything standing on the lot.
+// The grass furthest to the right of the picture whose 9 × 9 square is all grass, far enough from the picture's edge
+// that the menu opens around the pointer rather than pushed aside: the lot's east lawn, far from anything standing
+// on the lot.
 std::optional<std::array<int, 2>> eastGrass(const wrn::tga::Pixels& picture) {
+    constexpr int kMenuRoom = 150;
     const auto grass = [&](int x, int y) {
         const std::uint8_t* p = pixel(picture, x, y);
         return grassGreen(int{p[0]}, int{p[1]}, int{p[2]});
@@ -156,7 +158,7 @@ std::optional<std::array<int, 2>> eastGrass(const wrn::tga::Pixels& picture) {
     };
     std::optional<std::array<int, 2>> found;
     for (int y = 4; y < static_cast<int>(picture.height) - 4; ++y)
-        for (int x = 4; x < static_cast<int>(picture.width) - 4; ++x)
+        for (int x = 4; x < static_cast<int>(picture.width) - kMenuRoom; ++x)
             if ((!found || x > (*found)[0]) && square(x, y)) found = std::array<int, 2>{x, y};
     return found;
 }
