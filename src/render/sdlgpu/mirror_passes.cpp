@@ -2,7 +2,7 @@
 #include "render/interface/scene_fields.h"
 #include "render/plan/frame_plan.h"
 #include "render/plan/mirror_views.h"
-#include "render/sdlgpu/scene_gpu.h"
+#include "render/sdlgpu/uploads.h"
 
 #include <algorithm>
 #include <vector>
@@ -52,21 +52,21 @@ bool mirrorOrWater(const scene::Material& m) {
 }
 
 // Whether a mirrored view of the kind draws the draw.
-bool keeps(SdlGpuRenderer::Mirrored kind, const Draw& draw) {
+bool keeps(Mirrored kind, const Draw& draw) {
     const scene::Instance& in = *draw.instance;
     switch (kind) {
-    case SdlGpuRenderer::Mirrored::kPool:
+    case Mirrored::kPool:
         return !fields::water(in) && !(draw.material && fields::pondWater(*draw.material)) && !isGrid(in.part);
-    case SdlGpuRenderer::Mirrored::kSkirtSea:
-    case SdlGpuRenderer::Mirrored::kWater:
+    case Mirrored::kSkirtSea:
+    case Mirrored::kWater:
         return fields::seaReflection(in);
-    case SdlGpuRenderer::Mirrored::kImage:
+    case Mirrored::kImage:
         return !fields::water(in) && !(draw.material && mirrorOrWater(*draw.material));
     }
     return false;
 }
 
-void keepOnly(SdlGpuRenderer::Mirrored kind, std::vector<Draw>& draws) {
+void keepOnly(Mirrored kind, std::vector<Draw>& draws) {
     draws.erase(std::remove_if(draws.begin(), draws.end(), [kind](const Draw& d) { return !keeps(kind, d); }),
                 draws.end());
 }
@@ -82,15 +82,30 @@ struct SwappedFlags {
     std::vector<unsigned char>& other;
 };
 
+// A mirrored view's pass: its picture cleared to opaque black or kept, its depth cleared and not kept.
+SDL_GPURenderPass* beginMirroredPass(SDL_GPUCommandBuffer* commands, const MirrorTarget& target, bool clear) {
+    SDL_GPUColorTargetInfo colour{};
+    colour.texture = target.colour;
+    colour.clear_color = {0, 0, 0, 1};
+    colour.load_op = clear ? SDL_GPU_LOADOP_CLEAR : SDL_GPU_LOADOP_LOAD;
+    colour.store_op = SDL_GPU_STOREOP_STORE;
+    SDL_GPUDepthStencilTargetInfo depth{};
+    depth.texture = target.depth;
+    depth.clear_depth = 0;
+    depth.load_op = SDL_GPU_LOADOP_CLEAR;
+    depth.store_op = SDL_GPU_STOREOP_DONT_CARE;
+    return SDL_BeginGPURenderPass(commands, &colour, 1, &depth);
+}
+
 } // namespace
 
-bool SdlGpuRenderer::mirrorReady(MirrorTarget& target, unsigned width, unsigned height) {
+bool MirrorPasses::ready(MirrorTarget& target, unsigned width, unsigned height) {
     if (target.colour && target.depth && target.width == width && target.height == height) return true;
     for (SDL_GPUTexture* old : {target.colour, target.depth})
         if (old) SDL_ReleaseGPUTexture(gpu, old);
     target = {};
     target.colour = render_detail::makeTexture(
-        gpu, colourFormat(), SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET, width, height);
+        gpu, format, SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET, width, height);
     target.depth = render_detail::makeTexture(gpu, SDL_GPU_TEXTUREFORMAT_D32_FLOAT,
                                               SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET, width, height);
     if (!target.colour || !target.depth) return false;
@@ -99,7 +114,7 @@ bool SdlGpuRenderer::mirrorReady(MirrorTarget& target, unsigned width, unsigned 
     return true;
 }
 
-void SdlGpuRenderer::clearMirror(const Frame& frame, const MirrorTarget& target) {
+void MirrorPasses::clear(const GpuFrame& frame, const MirrorTarget& target) const {
     SDL_GPUColorTargetInfo colour{};
     colour.texture = target.colour;
     colour.clear_color = {0, 0, 0, 0};
@@ -109,14 +124,13 @@ void SdlGpuRenderer::clearMirror(const Frame& frame, const MirrorTarget& target)
         SDL_EndGPURenderPass(pass);
 }
 
-void SdlGpuRenderer::drawMirror(const Frame& frame, const std::array<float, 4>& plane, float clipBias,
-                                const MirrorTarget& target, Mirrored kind, const std::array<float, 4>& area,
-                                bool clear) {
+void MirrorPasses::draw(const GpuFrame& frame, const std::array<float, 4>& plane, float clipBias,
+                        const MirrorTarget& target, Mirrored kind, const std::array<float, 4>& area, bool clear) {
     Camera camera = *frame.view.camera;
     camera.eye = reflectedPoint(camera.eye, plane);
     camera.target = reflectedPoint(camera.target, plane);
     camera.up = reflectedDirection(camera.up, plane);
-    Frame mirror = frame;
+    GpuFrame mirror = frame;
     mirror.view.camera = &camera;
     mirror.view.viewProj = planeMirror(frame.view.viewProj, plane, clipBias);
     mirror.mirrorFrame = true;
@@ -129,71 +143,42 @@ void SdlGpuRenderer::drawMirror(const Frame& frame, const std::array<float, 4>& 
     lists.opaque.clear();
     lists.layers.clear();
     lists.blended.clear();
-    FramePlan::collectDraws(*this, *this, collect, lists.opaque, lists.layers, lists.blended);
+    FramePlan::collectDraws(*state, *resources, collect, lists.opaque, lists.layers, lists.blended);
     for (std::vector<Draw>* list : {&lists.opaque, &lists.layers, &lists.blended})
         keepOnly(kind, *list);
 
-    SDL_GPUColorTargetInfo colour{};
-    colour.texture = target.colour;
-    colour.clear_color = {0, 0, 0, 1};
-    colour.load_op = clear ? SDL_GPU_LOADOP_CLEAR : SDL_GPU_LOADOP_LOAD;
-    colour.store_op = SDL_GPU_STOREOP_STORE;
-    SDL_GPUDepthStencilTargetInfo depth{};
-    depth.texture = target.depth;
-    depth.clear_depth = 0;
-    depth.load_op = SDL_GPU_LOADOP_CLEAR;
-    depth.store_op = SDL_GPU_STOREOP_DONT_CARE;
-    mirror.pass = SDL_BeginGPURenderPass(frame.commands, &colour, 1, &depth);
+    mirror.pass = beginMirroredPass(frame.commands, target, clear);
     if (!mirror.pass) return;
     const Scissor cut = mirrorScissor(swapped, frame.width, frame.height);
     const SDL_Rect scissor{cut.left, cut.top, cut.width, cut.height};
     SDL_SetGPUScissor(mirror.pass, &scissor);
-    SDL_GPUTexture* sky = kind == Mirrored::kWater ? shown->waterSky : shown->skybox;
-    if (sky) drawSky(mirror, mirror.pass, sky, skyValues(mirroredSkyCamera(frame.view, plane)));
-    drawList(mirror, lists.opaque, 0, {}, false);
-    if (kind == Mirrored::kWater) {
-        if (shown->terrainIndexCount != 0) drawTerrain(mirror, mirror.pass, mirror.view.viewProj, true);
-        if (shown->roadIndexCount != 0) drawRoads(mirror);
-    }
-    drawList(mirror, lists.layers, 1, {}, false);
+    SDL_GPUTexture* sky = kind == Mirrored::kWater ? drawing->waterSky() : drawing->lotSky();
+    if (sky) drawing->drawSky(mirror, mirror.pass, sky, skyValues(mirroredSkyCamera(frame.view, plane)));
+    drawing->drawList(mirror, lists.opaque, 0, {}, false);
+    if (kind == Mirrored::kWater) drawing->drawMirroredGround(mirror);
+    drawing->drawList(mirror, lists.layers, 1, {}, false);
     if (kind == Mirrored::kWater)
-        drawBlended(mirror, lists.blended);
+        drawing->drawBlended(mirror, lists.blended);
     else
-        drawList(mirror, lists.blended, 1, {}, false);
+        drawing->drawList(mirror, lists.blended, 1, {}, false);
     SDL_EndGPURenderPass(mirror.pass);
 }
 
-SDL_GPURenderPass* SdlGpuRenderer::beginClearedPass(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* colour,
-                                                    SDL_FColor clearColour, SDL_GPUTexture* depth, float clearDepth) {
-    SDL_GPUColorTargetInfo colourTarget{};
-    colourTarget.texture = colour;
-    colourTarget.clear_color = clearColour;
-    colourTarget.load_op = SDL_GPU_LOADOP_CLEAR;
-    colourTarget.store_op = SDL_GPU_STOREOP_STORE;
-    SDL_GPUDepthStencilTargetInfo depthTarget{};
-    depthTarget.texture = depth;
-    depthTarget.clear_depth = clearDepth;
-    depthTarget.load_op = SDL_GPU_LOADOP_CLEAR;
-    depthTarget.store_op = SDL_GPU_STOREOP_DONT_CARE;
-    depthTarget.stencil_load_op = SDL_GPU_LOADOP_DONT_CARE;
-    depthTarget.stencil_store_op = SDL_GPU_STOREOP_DONT_CARE;
-    return SDL_BeginGPURenderPass(commands, &colourTarget, 1, &depthTarget);
-}
-
-void SdlGpuRenderer::drawReflection(const Frame& frame) {
-    if (reflections) {
-        drawMirror(frame, {0, 0, 1, -shown->waterLevel}, 0, mirrors.reflection, Mirrored::kWater, kWholeView, true);
+void MirrorPasses::drawReflection(const GpuFrame& frame, float waterLevel) {
+    if (state->reflections) {
+        draw(frame, {0, 0, 1, -waterLevel}, 0, reflection, Mirrored::kWater, kWholeView, true);
         return;
     }
     SDL_GPURenderPass* pass =
-        beginClearedPass(frame.commands, mirrors.reflection.colour, {0, 0, 0, 0}, mirrors.reflection.depth, 0);
+        render_detail::beginClearedPass(frame.commands, reflection.colour, {0, 0, 0, 0}, reflection.depth, 0);
     if (!pass) return;
     // Without a sky cube the cleared picture is kept.
-    if (shown->waterSky) drawSky(frame, pass, shown->waterSky, skyValues(mirroredSkyCamera(frame.view)));
+    if (SDL_GPUTexture* sky = drawing->waterSky())
+        drawing->drawSky(frame, pass, sky, skyValues(mirroredSkyCamera(frame.view)));
     SDL_EndGPURenderPass(pass);
 }
 
-void SdlGpuRenderer::drawMirrorImages(const Frame& frame, std::initializer_list<std::span<const Draw>> lists) {
+void MirrorPasses::drawImages(const GpuFrame& frame, std::initializer_list<std::span<const Draw>> lists) {
     MirrorLists& m = mirrorLists();
     m.glasses.clear();
     m.inView.clear();
@@ -204,79 +189,83 @@ void SdlGpuRenderer::drawMirrorImages(const Frame& frame, std::initializer_list<
                 m.inView.push_back(*glass);
             }
     if (m.glasses.empty()) return;
-    planMirrors(m.inView, kMirrorSlots, m.images, m.glassImage);
+    planMirrors(m.inView, kSlots, m.images, m.glassImage);
     const std::vector<MirrorImage>& planned = m.images;
-    std::array<bool, kMirrorSlots> used{}, ready{}, drawn{};
+    std::array<bool, kSlots> used{}, made{}, drawn{};
     for (const MirrorImage& image : planned)
-        if (image.slot >= 0 && image.slot < kMirrorSlots) used[static_cast<std::size_t>(image.slot)] = true;
+        if (image.slot >= 0 && image.slot < kSlots) used[static_cast<std::size_t>(image.slot)] = true;
     for (std::size_t slot = 0; slot < used.size(); ++slot)
-        ready[slot] = used[slot] && mirrorReady(mirrors.images[slot], frame.width, frame.height);
+        made[slot] = used[slot] && ready(images[slot], frame.width, frame.height);
     for (const MirrorImage& image : planned) {
-        if (image.slot < 0 || image.slot >= kMirrorSlots || !ready[static_cast<std::size_t>(image.slot)]) continue;
+        if (image.slot < 0 || image.slot >= kSlots || !made[static_cast<std::size_t>(image.slot)]) continue;
         const auto slot = static_cast<std::size_t>(image.slot);
-        drawMirror(frame, image.plane, 0, mirrors.images[slot], Mirrored::kImage, image.area, !drawn[slot]);
+        draw(frame, image.plane, 0, images[slot], Mirrored::kImage, image.area, !drawn[slot]);
         drawn[slot] = true;
     }
     for (std::size_t g = 0; g < m.glasses.size(); ++g) {
         const int image = m.glassImage[g];
         if (image < 0) continue;
         const int slot = planned[static_cast<std::size_t>(image)].slot;
-        if (ready[static_cast<std::size_t>(slot)])
-            mirrors.glassesShown.push_back({m.glasses[g].primitive, m.glasses[g].instance, slot});
+        if (made[static_cast<std::size_t>(slot)])
+            glassesShown.push_back({m.glasses[g].primitive, m.glasses[g].instance, slot});
     }
 }
 
-const SdlGpuRenderer::ShownGlass* SdlGpuRenderer::shownGlassOf(const Draw& draw) const {
-    for (const ShownGlass& glass : mirrors.glassesShown)
+const ShownGlass* MirrorPasses::shownGlassOf(const Draw& draw) const {
+    for (const ShownGlass& glass : glassesShown)
         if (glass.primitive == draw.primitive && glass.instance == draw.instance) return &glass;
     return nullptr;
 }
 
-void SdlGpuRenderer::drawMirrorGlass(const Frame& frame, const Draw& draw, int slot) {
-    const GpuPrimitive& primitive = *draw.primitive;
-    if (!pipelinesInForce->mirror || slot < 0 || slot >= kMirrorSlots || primitive.mesh >= shown->slots.size()) return;
-    SDL_BindGPUGraphicsPipeline(frame.pass, pipelinesInForce->mirror);
+bool MirrorPasses::drawShownGlass(const GpuFrame& frame, const Draw& draw) const {
+    const ShownGlass* glass = shownGlassOf(draw);
+    if (!glass) return false;
+    SDL_GPUGraphicsPipeline* pipeline = drawing->passPipelines().mirror;
+    if (!pipeline || glass->slot < 0 || glass->slot >= kSlots) return true;
+    SDL_BindGPUGraphicsPipeline(frame.pass, pipeline);
     const MirrorUniforms u = FramePlan::mirrorUniformsFor(frame.view, draw);
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, sizeof(u));
-    const SDL_GPUTextureSamplerBinding picture{mirrors.images[static_cast<std::size_t>(slot)].colour, sampler.clamping};
+    const SDL_GPUTextureSamplerBinding picture{images[static_cast<std::size_t>(glass->slot)].colour, clamping};
     SDL_BindGPUFragmentSamplers(frame.pass, 0, &picture, 1);
-    drawRigid(frame, primitive);
+    drawing->drawRigid(frame, *draw.primitive);
+    return true;
 }
 
-void SdlGpuRenderer::drawFramePoolMirror(const Frame& frame, const std::vector<Draw>& blended) {
-    const Draw* pool = FramePlan::poolWater(blended);
-    if (!pool || !pipelinesInForce->pool || !mirrorReady(mirrors.pool, frame.width, frame.height)) return;
-    const GpuPrimitive& p = *pool->primitive;
+void MirrorPasses::drawPoolMirror(const GpuFrame& frame, const std::vector<Draw>& blended,
+                                  std::vector<unsigned char>& poolViews) {
+    const Draw* water = FramePlan::poolWater(blended);
+    if (!water || !drawing->passPipelines().pool || !ready(pool, frame.width, frame.height)) return;
+    const GpuPrimitive& p = *water->primitive;
     // Pool water keeps no flat plane of its own; its box's top is the surface.
     const float surface = p.hasPlane && p.plane[2] != 0 ? -p.plane[3] / p.plane[2] : p.boxHigh[2];
-    const float height = fields::rows(fields::place(*pool->instance))[11] + surface - kPoolMirrorDrop;
+    const float height = fields::rows(fields::place(*water->instance))[11] + surface - kPoolMirrorDrop;
     const std::array<float, 4> plane{0, 0, 1, -height};
-    if (!preparedTargets.poolViews.empty()) {
+    if (!poolViews.empty()) {
         // A prepared shot's pool reflects the instances it names, over the whole view.
-        const SwappedFlags seen(RendererState::shown, preparedTargets.poolViews);
-        drawMirror(frame, plane, 0, mirrors.pool, Mirrored::kPool, kWholeView, true);
-    } else if (reflections) {
-        drawMirror(frame, plane, 0, mirrors.pool, Mirrored::kPool,
-                   poolMirrorArea(frame.view, blended, frame.width, frame.height), true);
+        const SwappedFlags seen(state->shown, poolViews);
+        draw(frame, plane, 0, pool, Mirrored::kPool, kWholeView, true);
+    } else if (state->reflections) {
+        draw(frame, plane, 0, pool, Mirrored::kPool, poolMirrorArea(frame.view, blended, frame.width, frame.height),
+             true);
     } else {
-        clearMirror(frame, mirrors.pool);
+        clear(frame, pool);
     }
-    mirrors.poolDrawn = true;
+    poolDrawn = true;
 }
 
-void SdlGpuRenderer::drawFrameSeaMirror(const Frame& frame, const std::vector<Draw>& blended) {
-    const Draw* sea = FramePlan::skirtSea(blended);
-    if (shown->waterSea) {
+void MirrorPasses::drawSeaMirror(const GpuFrame& frame, const std::vector<Draw>& blended, bool bySea) {
+    const Draw* water = FramePlan::skirtSea(blended);
+    const bool drawable = water && state->reflections && drawing->passPipelines().sea;
+    if (bySea) {
         // Around a lot by the sea the skirt sea shows the water reflection, and no sheet is drawn.
-        mirrors.seaOverReflection = frame.reflectionReady && reflections && sea && pipelinesInForce->sea;
-        mirrors.seaReflectionReady = mirrors.seaOverReflection;
+        seaOverReflection = frame.reflectionReady && drawable;
+        seaReflectionReady = seaOverReflection;
         return;
     }
-    if (!sea || !reflections || !seaReflections || !pipelinesInForce->sea) return;
-    if (!mirrorReady(mirrors.sea, frame.width, frame.height)) return;
-    const float height = fields::rows(fields::place(*sea->instance))[11] + sea->primitive->boxHigh[2];
-    drawMirror(frame, {0, 0, 1, -height}, 0, mirrors.sea, Mirrored::kSkirtSea, kWholeView, true);
-    mirrors.seaReflectionReady = true;
+    if (!drawable || !state->seaReflections || !ready(sea, frame.width, frame.height)) return;
+    const float height = fields::rows(fields::place(*water->instance))[11] + water->primitive->boxHigh[2];
+    draw(frame, {0, 0, 1, -height}, 0, sea, Mirrored::kSkirtSea, kWholeView, true);
+    seaReflectionReady = true;
 }
 
 void MirrorPasses::startFrame() {
@@ -286,7 +275,7 @@ void MirrorPasses::startFrame() {
     seaOverReflection = false;
 }
 
-void MirrorPasses::releaseTargets(SDL_GPUDevice* gpu) {
+void MirrorPasses::releaseTargets() {
     for (MirrorTarget* target : {&images[0], &images[1], &images[2], &pool, &sea, &reflection}) {
         for (SDL_GPUTexture* texture : {target->colour, target->depth})
             if (texture) SDL_ReleaseGPUTexture(gpu, texture);

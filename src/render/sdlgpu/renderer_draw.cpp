@@ -151,13 +151,13 @@ SdlGpuRenderer::DrawLists& SdlGpuRenderer::collectFrame(const Frame& frame, Shad
 
 void SdlGpuRenderer::drawMirrorPasses(Frame& frame, const DrawLists& lists) {
     frame.reflectionReady =
-        frame.fullFrame && shown->waterIndexCount != 0 && reflectionReady(frame.width, frame.height);
-    if (frame.reflectionReady) drawReflection(frame);
-    if (frame.fullFrame || !preparedTargets.poolViews.empty()) drawFramePoolMirror(frame, lists.blended);
-    if (frame.fullFrame) drawFrameSeaMirror(frame, lists.blended);
-    if (frame.fullFrame && reflections && !preparedTargets.drawing && preparedTargets.poolViews.empty() &&
-        pipelinesInForce->mirror)
-        drawMirrorImages(frame, {lists.opaque, lists.layers});
+        frame.fullFrame && shown->waterIndexCount != 0 && mirrors.ready(mirrors.reflection, frame.width, frame.height);
+    if (frame.reflectionReady) mirrors.drawReflection(frame, shown->waterLevel);
+    std::vector<unsigned char>& poolViews = preparedTargets.poolViews;
+    if (frame.fullFrame || !poolViews.empty()) mirrors.drawPoolMirror(frame, lists.blended, poolViews);
+    if (frame.fullFrame) mirrors.drawSeaMirror(frame, lists.blended, shown->waterSea);
+    if (frame.fullFrame && reflections && !preparedTargets.drawing && poolViews.empty() && pipelinesInForce->mirror)
+        mirrors.drawImages(frame, {lists.opaque, lists.layers});
 }
 
 bool SdlGpuRenderer::beginMainPass(Frame& frame, SDL_GPUTexture* target, const MainTargets& main, bool depthLaid) {
@@ -385,7 +385,7 @@ void SdlGpuRenderer::releaseFrameTargets() {
         if (buffer->texture) SDL_ReleaseGPUTexture(gpu, buffer->texture);
         *buffer = {};
     }
-    mirrors.releaseTargets(gpu);
+    mirrors.releaseTargets();
     keptValid = false;
 }
 

@@ -92,6 +92,10 @@ SDL_GPUTexture* SdlGpuRenderer::textureFor(const TextureBinding& binding) const 
     return scene.white;
 }
 
+SDL_GPUTexture* SdlGpuRenderer::lotSky() const { return shown->skybox; }
+
+SDL_GPUTexture* SdlGpuRenderer::waterSky() const { return shown->waterSky; }
+
 void SdlGpuRenderer::drawSky(const Frame& frame, SDL_GPURenderPass* pass, SDL_GPUTexture* cube,
                              const std::array<float, 12>& camera) {
     if (!pipelinesInForce->sky || !cube) return;
@@ -192,10 +196,7 @@ bool SdlGpuRenderer::drawWaterOrGlass(const Frame& frame, const Draw& draw, List
         }
         return true;
     }
-    if (!fields::mirrorGlass(*material) || frame.mirrorFrame) return false;
-    const ShownGlass* glass = shownGlassOf(draw);
-    if (!glass) return false;
-    drawMirrorGlass(frame, draw, glass->slot);
+    if (!fields::mirrorGlass(*material) || frame.mirrorFrame || !mirrors.drawShownGlass(frame, draw)) return false;
     bound.forget();
     return true;
 }

@@ -130,8 +130,8 @@ void SdlGpuRenderer::drawWater(const Frame& frame) {
 void SdlGpuRenderer::drawPoolShadowMap(const Frame& frame, const Mat4& lightClip) {
     std::vector<Draw>& casters = casterList();
     FramePlan::poolCasters(*this, *this, lightClip, casters);
-    SDL_GPURenderPass* pass =
-        beginClearedPass(frame.commands, targets.poolShadowMap, {1, 1, 1, 1}, targets.poolShadowDepth, 1);
+    SDL_GPURenderPass* pass = render_detail::beginClearedPass(frame.commands, targets.poolShadowMap, {1, 1, 1, 1},
+                                                              targets.poolShadowDepth, 1);
     if (!pass) return;
     SDL_GPUGraphicsPipeline* bound = nullptr;
     SDL_GPUBuffer* joints = jointBuffers.buffer ? jointBuffers.buffer : placeholder;

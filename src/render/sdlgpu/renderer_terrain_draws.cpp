@@ -89,6 +89,11 @@ void SdlGpuRenderer::drawImposters(SDL_GPUCommandBuffer* commands, SDL_GPURender
         if (record.kind != 0) drawRecord(record);
 }
 
+void SdlGpuRenderer::drawMirroredGround(const Frame& frame) {
+    if (shown->terrainIndexCount != 0) drawTerrain(frame, frame.pass, frame.view.viewProj, true);
+    if (shown->roadIndexCount != 0) drawRoads(frame);
+}
+
 void SdlGpuRenderer::drawNeighborhood(const Frame& frame) {
     if (shown->terrainIndexCount != 0) drawTerrain(frame, frame.pass, frame.view.viewProj, false);
     if (shown->roadIndexCount != 0) drawRoads(frame);

@@ -76,6 +76,11 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
     occlusion.gpu = gpu;
     occlusion.shaders = folder;
     occlusion.lighting = &lightingUploads;
+    mirrors.gpu = gpu;
+    mirrors.format = colourFormat();
+    mirrors.state = this;
+    mirrors.resources = this;
+    mirrors.drawing = this;
     makeSamplers();
     makePassPipelines(windowPipelines, 1);
     makeScenePipelines(folder, picturePipelines, 1, true);
@@ -83,6 +88,7 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
     makeCausticsPipelines(folder);
     makeShadowPipelines(folder);
     occlusion.nearest = sampler.nearest; // made with the shadows' samplers
+    mirrors.clamping = sampler.clamping;
     targets.noOcclusion = makeTarget(SDL_GPU_TEXTUREFORMAT_R8_UNORM, 1, 1, SDL_GPU_TEXTUREUSAGE_SAMPLER, "GPU texture");
 }
 

@@ -9,9 +9,11 @@
 #include "render/plan/views.h"
 #include "render/sdlgpu/frame_target.h"
 #include "render/sdlgpu/mirror_passes.h"
+#include "render/sdlgpu/pass_pipelines.h"
 #include "render/sdlgpu/picture_targets.h"
 #include "render/sdlgpu/renderer_object_shadows.h"
 #include "render/sdlgpu/renderer_occlusion.h"
+#include "render/sdlgpu/scene_drawing.h"
 #include "render/sdlgpu/uploads.h"
 
 #include <SDL3/SDL_gpu.h>
@@ -19,7 +21,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <span>
@@ -46,28 +47,13 @@ ShaderInterface shaderInterface(SDL_GPUShaderFormat formats);
 
 // The back-end over SDL3's GPU interface. This part owns the device, the window claim, every pipeline, the
 // samplers and the fixed targets; the frame, the uploads and the passes come with their own work.
-class SdlGpuRenderer : public RendererState, public ResourceQuery {
+class SdlGpuRenderer final : public RendererState, public ResourceQuery, public SceneDrawing {
 public:
-    static constexpr int kSceneModes = 11;
-    static constexpr int kScenePipelines = 4 * kSceneModes; // static culled, two-sided, skinned culled, two-sided
-    static constexpr int kParticleModes = 8;
-    static constexpr int kImposterModes = 6;
-
-    // One set of graphics pipelines for a colour target of the window's format and a 32-bit float depth target.
-    struct PassPipelines {
-        std::array<SDL_GPUGraphicsPipeline*, kScenePipelines> scene{}; // mode, + 11 two-sided, + 22 skinned
-        std::array<SDL_GPUGraphicsPipeline*, kParticleModes> particle{};
-        SDL_GPUGraphicsPipeline* sprite = nullptr;
-        SDL_GPUGraphicsPipeline* terrain = nullptr;
-        SDL_GPUGraphicsPipeline* road = nullptr;
-        SDL_GPUGraphicsPipeline* sky = nullptr;
-        SDL_GPUGraphicsPipeline* water = nullptr;
-        SDL_GPUGraphicsPipeline* pond = nullptr;
-        SDL_GPUGraphicsPipeline* pool = nullptr;
-        SDL_GPUGraphicsPipeline* mirror = nullptr;
-        SDL_GPUGraphicsPipeline* sea = nullptr;
-        std::array<SDL_GPUGraphicsPipeline*, kImposterModes> imposter{};
-    };
+    static constexpr int kSceneModes = render::kSceneModes;
+    static constexpr int kScenePipelines = render::kScenePipelines;
+    static constexpr int kParticleModes = render::kParticleModes;
+    static constexpr int kImposterModes = render::kImposterModes;
+    using PassPipelines = render::PassPipelines;
 
     // Pipelines that draw into the device's own fixed targets.
     struct DevicePipelines {
@@ -87,7 +73,6 @@ public:
     using ShownGlass = render::ShownGlass;
     using TransferPool = render::TransferPool;
     static constexpr int kMirrorSlots = MirrorPasses::kSlots;
-    static_assert(MirrorPasses::kScenePipelines == kScenePipelines);
 
     struct Samplers {
         SDL_GPUSampler* repeating = nullptr;
@@ -249,21 +234,9 @@ public:
     SDL_GPUBuffer* zoraBallBuffer() const { return lightingUploads.ballBuffer; }
     // Zora whose three balls are uploaded.
     std::uint32_t zoraBallCount() const { return lightingUploads.ballCount; }
-    // mirror_passes.cpp: mirrored views drawn into targets of their own, and the glass that shows them.
-    bool mirrorReady(MirrorTarget& target, unsigned width, unsigned height);
-    void clearMirror(const Frame& frame, const MirrorTarget& target);
-    // `area` is the screen rectangle the mirror covers, (left, right, bottom, top) in device coordinates.
-    void drawMirror(const Frame& frame, const std::array<float, 4>& plane, float clipBias, const MirrorTarget& target,
-                    Mirrored kind, const std::array<float, 4>& area, bool clear);
-    void drawMirrorImages(const Frame& frame, std::initializer_list<std::span<const Draw>> lists);
-    bool reflectionReady(unsigned width, unsigned height) { return mirrorReady(mirrors.reflection, width, height); }
-    // The water reflection: the world the sea reflects mirrored in the water sheet, or the mirrored sky alone.
-    void drawReflection(const Frame& frame);
-    // A pass into `colour` and `depth`, both cleared, the depth not kept.
-    static SDL_GPURenderPass* beginClearedPass(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* colour,
-                                               SDL_FColor clearColour, SDL_GPUTexture* depth, float clearDepth);
+    // The mirrored views drawn into targets of their own, and the glass that shows them.
+    MirrorPasses& mirrorPasses() { return mirrors; }
     const MirrorTarget& reflectionTarget() const { return mirrors.reflection; }
-    void drawMirrorGlass(const Frame& frame, const Draw& draw, int slot);
     const std::array<MirrorTarget, kMirrorSlots>& mirrorImageTargets() const { return mirrors.images; }
     const std::vector<ShownGlass>& shownGlasses() const { return mirrors.glassesShown; }
 
@@ -286,10 +259,15 @@ public:
     // renderer_draw_lists.cpp: the scene's draws into a begun render pass.
     SDL_GPUTexture* depthFor(FrameTarget& buffer, unsigned width, unsigned height);
     SDL_GPUTexture* smoothTarget(FrameTarget& buffer, bool depth, unsigned width, unsigned height);
+    // How the passes before the main one draw the shown scene.
+    const PassPipelines& passPipelines() const override { return *pipelinesInForce; }
+    SDL_GPUTexture* lotSky() const override;
+    SDL_GPUTexture* waterSky() const override;
     void drawSky(const Frame& frame, SDL_GPURenderPass* pass, SDL_GPUTexture* cube,
-                 const std::array<float, 12>& camera);
+                 const std::array<float, 12>& camera) override;
     void drawList(const Frame& frame, std::span<const Draw> draws, int blended, std::span<const DrawUniforms> uniforms,
-                  bool depthLaid);
+                  bool depthLaid) override;
+    void drawMirroredGround(const Frame& frame) override;
     // The steps of one list draw (renderer_draw_lists.cpp).
     struct ListBindings;
     // Draws a pond, pool, skirt sea or shown mirror glass with its own shader; whether it took the draw (taken
@@ -306,7 +284,7 @@ public:
     // `depthFirst` is the depth-only pipeline drawn before, or -1.
     void drawScenePrimitive(const Frame& frame, const GpuPrimitive& primitive, const MeshBuffers& slot, int pipeline,
                             int depthFirst);
-    void drawBlended(const Frame& frame, const std::vector<Draw>& blended);
+    void drawBlended(const Frame& frame, const std::vector<Draw>& blended) override;
     void drawParticles(const Frame& frame, const ParticleBatch& batch);
     void drawSprites(const Frame& frame);
     SDL_GPUTexture* textureFor(const TextureBinding& binding) const;
@@ -317,8 +295,7 @@ public:
     // Binds a primitive's vertex streams (and, skinned, its joints and morphs); the vertex offset to draw with.
     Sint32 bindMeshInput(SDL_GPURenderPass* pass, const MeshBuffers& slot, const GpuPrimitive& primitive,
                          SDL_GPUBuffer* joints) const;
-    // One indexed draw of a rigid primitive from its slot's vertex buffer; the slot's index buffer is bound.
-    void drawRigid(const Frame& frame, const GpuPrimitive& primitive);
+    void drawRigid(const Frame& frame, const GpuPrimitive& primitive) override;
     // One draw of every index of a one-stream vertex buffer and its 32-bit index buffer.
     static void drawWhole(SDL_GPURenderPass* pass, SDL_GPUBuffer* vertices, SDL_GPUBuffer* indices,
                           std::uint32_t indexCount);
@@ -434,20 +411,11 @@ private:
     void drawPicture(const Frame& frame, SDL_GPURenderPass* pass, const scene::objectshadow::Picture& picture);
     // renderer_draw_water.cpp
     void drawPoolShadowMap(const Frame& frame, const Mat4& lightClip);
-    // The pool mirror of a full frame or a prepared shot with a pool view, drawn (or, for a full frame with
-    // reflections off, only cleared) before the main pass.
-    void drawFramePoolMirror(const Frame& frame, const std::vector<Draw>& blended);
-    // The skirt sea's own mirror of a full frame, while reflections and sea reflections are on.
-    void drawFrameSeaMirror(const Frame& frame, const std::vector<Draw>& blended);
     // The pool's (or else the caustic skirt sea's) caustics of a full frame; whether they were drawn.
     bool drawFrameCaustics(const Frame& frame, const std::vector<Draw>& blended, ShadowUniforms& shared);
     // The caustics of the pool a prepared shot's pool view sees, their pictures drawn once per prepared scene;
     // whether they were filled.
     bool drawPoolViewCaustics(const Frame& frame, ShadowUniforms& shared);
-
-    // mirror_passes.cpp
-    // The shown glass entry of a draw, or null.
-    const ShownGlass* shownGlassOf(const Draw& draw) const;
 
     // scene_upload.cpp, streams.cpp
     void releaseUploads();

@@ -67,10 +67,10 @@ protected:
         std::vector<std::pair<float, std::array<float, 4>>> diffuse; // model x, diffuse colour
     };
     Drawn mirrored(Mirrored kind, bool clear = true, const std::array<float, 4>& area = kWhole) {
-        EXPECT_TRUE(renderer->mirrorReady(own, 64, 64));
+        EXPECT_TRUE(renderer->mirrorPasses().ready(own, 64, 64));
         SdlGpuRenderer::Frame frame = frameOf(64, 64);
         test::hooks::traceCommands(true);
-        renderer->drawMirror(frame, {0, 0, 1, 1}, 0, own, kind, area, clear);
+        renderer->mirrorPasses().draw(frame, {0, 0, 1, 1}, 0, own, kind, area, clear);
         test::hooks::traceCommands(false);
         test::submitAndWait(device, frame.commands);
         Drawn drawn;
@@ -95,10 +95,10 @@ protected:
 };
 
 TEST_F(Mirrors, aTargetKeepsItsTexturesAndAFailedRemakeIsTriedAgain) {
-    ASSERT_TRUE(renderer->mirrorReady(own, 32, 16));
+    ASSERT_TRUE(renderer->mirrorPasses().ready(own, 32, 16));
     SDL_GPUTexture* colour = own.colour;
     SDL_GPUTexture* depth = own.depth;
-    ASSERT_TRUE(renderer->mirrorReady(own, 32, 16));
+    ASSERT_TRUE(renderer->mirrorPasses().ready(own, 32, 16));
     EXPECT_EQ(own.colour, colour);
     EXPECT_EQ(own.depth, depth);
     EXPECT_EQ(test::hooks::describe(own.colour).info.format,
@@ -106,13 +106,13 @@ TEST_F(Mirrors, aTargetKeepsItsTexturesAndAFailedRemakeIsTriedAgain) {
     EXPECT_EQ(test::hooks::describe(own.depth).info.format, SDL_GPU_TEXTUREFORMAT_D32_FLOAT);
     for (int failing : {1, 2}) {
         test::hooks::failNth(Call::Texture, failing, "no memory");
-        EXPECT_FALSE(renderer->mirrorReady(own, 64, 48)) << failing;
+        EXPECT_FALSE(renderer->mirrorPasses().ready(own, 64, 48)) << failing;
         EXPECT_EQ(own.width, 0u);
         EXPECT_EQ(own.height, 0u);
-        ASSERT_TRUE(renderer->mirrorReady(own, 64, 48)) << failing;
+        ASSERT_TRUE(renderer->mirrorPasses().ready(own, 64, 48)) << failing;
         EXPECT_EQ(own.width, 64u);
         EXPECT_EQ(own.height, 48u);
-        ASSERT_TRUE(renderer->mirrorReady(own, 32, 16));
+        ASSERT_TRUE(renderer->mirrorPasses().ready(own, 32, 16));
     }
 }
 
@@ -180,9 +180,9 @@ TEST_F(MirroredKinds, aGlassInAMirrorFrameIsGrey) {
 
 TEST_F(MirroredKinds, aClearedPictureStartsOpaqueBlackAndALoadedOneKeepsWhatItHeld) {
     for (bool clear : {true, false}) {
-        ASSERT_TRUE(renderer->mirrorReady(own, 64, 64));
+        ASSERT_TRUE(renderer->mirrorPasses().ready(own, 64, 64));
         SdlGpuRenderer::Frame frame = frameOf(64, 64);
-        renderer->clearMirror(frame, own);
+        renderer->mirrorPasses().clear(frame, own);
         test::submitAndWait(device, frame.commands);
         // A corner of the screen where nothing is reflected.
         mirrored(Mirrored::kImage, clear, {-1, -0.5f, 0.5f, 1});
