@@ -126,11 +126,11 @@ SdlGpuRenderer::Frame SdlGpuRenderer::frameFor(SDL_GPUCommandBuffer* commands, c
 
 ShadowUniforms SdlGpuRenderer::frameLighting(const Frame& frame) {
     if (frame.fullFrame) {
-        updateObjectShadows(frame);
-        updateLitGround(frame);
-        updateZoraBalls(frame);
+        lightingUploads.updateObjectShadows(frame);
+        lightingUploads.updateLitGround(frame);
+        lightingUploads.updateZoraBalls(frame);
     }
-    const std::size_t casters = frame.fullFrame ? drawShadows(frame) : 0;
+    const std::size_t casters = frame.fullFrame ? zoraShadows.draw(frame) : 0;
     // Occlusion fills the rest of this block with its own work.
     ShadowUniforms shared = FramePlan::shadowUniforms(*this, casters);
     if (frame.fullFrame) lightingUploads.copyValues(shared);

@@ -285,6 +285,10 @@ void SdlGpuRenderer::drawRigid(const Frame& frame, const GpuPrimitive& primitive
                                  static_cast<Sint32>(primitive.firstVertex), 0);
 }
 
+const SdlGpuRenderer::MeshBuffers* SdlGpuRenderer::shownSlot(const GpuPrimitive& primitive) const {
+    return primitive.mesh < shown->slots.size() ? &shown->slots[primitive.mesh] : nullptr;
+}
+
 void SdlGpuRenderer::drawWhole(SDL_GPURenderPass* pass, SDL_GPUBuffer* vertices, SDL_GPUBuffer* indices,
                                std::uint32_t indexCount) {
     const SDL_GPUBufferBinding stream{vertices, 0};

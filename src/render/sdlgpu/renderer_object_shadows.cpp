@@ -1,6 +1,6 @@
+#include "render/sdlgpu/renderer_object_shadows.h"
 #include "diag/log.h"
 #include "render/plan/frame_plan.h"
-#include "render/sdlgpu/scene_gpu.h"
 
 #include <SDL3/SDL.h>
 
@@ -149,21 +149,21 @@ template <typename T> bool fitsStorage(const std::vector<T>& values) {
 
 } // namespace
 
-void SdlGpuRenderer::updateObjectShadows(const Frame& frame) {
-    const std::shared_ptr<const Layout>& next = shadows.layout;
-    if (next == lightingUploads.layout) return;
-    lightingUploads.objectShadows = {};
+void LightingUploads::updateObjectShadows(const GpuFrame& frame) {
+    const std::shared_ptr<const Layout>& next = state->shadows.layout;
+    if (next == layout) return;
+    objectShadows = {};
     if (next) {
-        const std::size_t uploaded = meshes().size();
+        const std::size_t uploaded = resources->meshes().size();
         for (const scene::objectshadow::Picture& picture : next->pictures)
             if (picture.model >= 0 && std::size_t(picture.model) >= uploaded) return;
         if (!uploadObjectPlaces(frame, *next)) return;
     }
-    lightingUploads.layout = next;
+    layout = next;
     if (next) drawObjectPictures(frame, *next);
 }
 
-bool SdlGpuRenderer::uploadObjectPlaces(const Frame& frame, const Layout& layout) {
+bool LightingUploads::uploadObjectPlaces(const GpuFrame& frame, const Layout& layout) {
     const std::size_t pictures = drawnPictures(layout);
     std::vector<const Placement*> taken;
     std::vector<float> places;
@@ -199,15 +199,15 @@ bool SdlGpuRenderer::uploadObjectPlaces(const Frame& frame, const Layout& layout
     if (!copy) return false;
     render_detail::UploadPass pass(gpu, frame.commands, copy);
     const auto rows = static_cast<Uint32>(taken.size());
-    bool done = uploadRegion(pass, targets.objectPlaces, kPlaceTexels, rows, places.data(), places.size() * 4) &&
-                uploadRegion(pass, targets.objectTable, Uint32(w) * 2, Uint32(h), table.data(), table.size() * 4);
+    bool done = uploadRegion(pass, targets->objectPlaces, kPlaceTexels, rows, places.data(), places.size() * 4) &&
+                uploadRegion(pass, targets->objectTable, Uint32(w) * 2, Uint32(h), table.data(), table.size() * 4);
     const bool masked = done && !mask.empty();
     if (masked)
-        done = uploadRegion(pass, targets.tileIndex, Uint32(layout.maskWidth),
+        done = uploadRegion(pass, targets->tileIndex, Uint32(layout.maskWidth),
                             Uint32(layout.maskHeight * layout.maskLevels), mask.data(), mask.size());
     pass.end();
     if (!done) return false;
-    std::array<float, 20>& values = lightingUploads.objectShadows;
+    std::array<float, 20>& values = objectShadows;
     values[0] = float(x0);
     values[1] = float(y0);
     values[2] = float(w);
@@ -222,9 +222,9 @@ bool SdlGpuRenderer::uploadObjectPlaces(const Frame& frame, const Layout& layout
     return true;
 }
 
-void SdlGpuRenderer::drawObjectPictures(const Frame& frame, const Layout& layout) {
+void LightingUploads::drawObjectPictures(const GpuFrame& frame, const Layout& layout) {
     const std::size_t count = drawnPictures(layout);
-    if (!fixedPipelines.objectShadowCaster || !fixedPipelines.objectShadowBlur) return;
+    if (!pipelines->objectShadowCaster || !pipelines->objectShadowBlur) return;
     struct BlurValues {
         OutdoorBlurWeights kernel;
         std::array<float, 4> cell; // x, y, picture size, 0
@@ -234,17 +234,18 @@ void SdlGpuRenderer::drawObjectPictures(const Frame& frame, const Layout& layout
     for (std::size_t i = 0; i < count; ++i) {
         const scene::objectshadow::Picture& picture = layout.pictures[i];
         SDL_GPUColorTargetInfo small{};
-        small.texture = targets.objectShadowSmall;
+        small.texture = targets->objectShadowSmall;
         small.clear_color = {1, 1, 1, 0};
         small.load_op = SDL_GPU_LOADOP_CLEAR;
         small.store_op = SDL_GPU_STOREOP_STORE;
         SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.commands, &small, 1, nullptr);
         if (!pass) return;
-        if (picture.model >= 0 && std::size_t(picture.model) < meshes().size()) drawPicture(frame, pass, picture);
+        if (picture.model >= 0 && std::size_t(picture.model) < resources->meshes().size())
+            drawPicture(frame, pass, picture);
         SDL_EndGPURenderPass(pass);
 
         SDL_GPUColorTargetInfo atlas{};
-        atlas.texture = targets.objectShadowAtlas;
+        atlas.texture = targets->objectShadowAtlas;
         atlas.load_op = i == 0 ? SDL_GPU_LOADOP_CLEAR : SDL_GPU_LOADOP_LOAD;
         atlas.store_op = SDL_GPU_STOREOP_STORE;
         pass = SDL_BeginGPURenderPass(frame.commands, &atlas, 1, nullptr);
@@ -254,9 +255,9 @@ void SdlGpuRenderer::drawObjectPictures(const Frame& frame, const Layout& layout
             kernel, {float(i % kAtlasCells * kPictureSide), float(i / kAtlasCells * kPictureSide), side, 0}};
         const SDL_GPUViewport cell{values.cell[0], values.cell[1], side, side, 0, 1};
         SDL_SetGPUViewport(pass, &cell);
-        SDL_BindGPUGraphicsPipeline(pass, fixedPipelines.objectShadowBlur);
+        SDL_BindGPUGraphicsPipeline(pass, pipelines->objectShadowBlur);
         SDL_PushGPUFragmentUniformData(frame.commands, 0, &values, sizeof(values));
-        const SDL_GPUTextureSamplerBinding source{targets.objectShadowSmall, sampler.shadowPicture};
+        const SDL_GPUTextureSamplerBinding source{targets->objectShadowSmall, samplers->shadowPicture};
         SDL_BindGPUFragmentSamplers(pass, 0, &source, 1);
         SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
         SDL_EndGPURenderPass(pass);
@@ -264,97 +265,95 @@ void SdlGpuRenderer::drawObjectPictures(const Frame& frame, const Layout& layout
     if (layout.pictures.size() > kMostPictures) WRN_WARN_ONCE("object shadows: pictures past 256 are not drawn");
 }
 
-void SdlGpuRenderer::drawPicture(const Frame& frame, SDL_GPURenderPass* pass,
-                                 const scene::objectshadow::Picture& picture) {
+void LightingUploads::drawPicture(const GpuFrame& frame, SDL_GPURenderPass* pass,
+                                  const scene::objectshadow::Picture& picture) const {
     const SDL_GPUViewport whole{0, 0, float(kPictureSide), float(kPictureSide), 0, 1};
     SDL_SetGPUViewport(pass, &whole);
-    SDL_BindGPUGraphicsPipeline(pass, fixedPipelines.objectShadowCaster);
+    SDL_BindGPUGraphicsPipeline(pass, pipelines->objectShadowCaster);
     DrawUniforms u{};
     u.viewProj = picture.camera;
     const double angle = double(picture.turn) * std::numbers::pi / 4;
     const auto c = float(std::cos(angle)), s = float(std::sin(angle));
     u.model = {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, DrawUniforms::kRigidVertexBytes);
-    for (const GpuPrimitive& primitive : meshes()[std::size_t(picture.model)].primitives) {
-        if (primitive.skinned || primitive.shadowGroup || primitive.mesh >= shown->slots.size()) continue;
-        const MeshBuffers& slot = shown->slots[primitive.mesh];
-        if (!slot.vertices || !slot.indices) continue;
-        const SDL_GPUBufferBinding indices{slot.indices, 0};
+    for (const GpuPrimitive& primitive : resources->meshes()[std::size_t(picture.model)].primitives) {
+        const MeshBuffers* slot = primitive.skinned || primitive.shadowGroup ? nullptr : drawing->shownSlot(primitive);
+        if (!slot || !slot->vertices || !slot->indices) continue;
+        const SDL_GPUBufferBinding indices{slot->indices, 0};
         SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
-        const SDL_GPUBufferBinding vertices{slot.vertices, 0};
+        const SDL_GPUBufferBinding vertices{slot->vertices, 0};
         SDL_BindGPUVertexBuffers(pass, 0, &vertices, 1);
         SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex,
                                      static_cast<Sint32>(primitive.firstVertex), 0);
     }
 }
 
-void SdlGpuRenderer::updateLitGround(const Frame& frame) {
-    if (shadows.litGround != lightingUploads.ground) {
-        lightingUploads.litGround = {};
-        lightingUploads.ground = shadows.litGround;
-        render_detail::releaseInto(gpu, lightingUploads.litGroundBuffer);
-        const LitGround* ground = lightingUploads.ground.get();
-        if (ground && groundFits(*ground)) {
+void LightingUploads::updateLitGround(const GpuFrame& frame) {
+    if (state->shadows.litGround != ground) {
+        litGround = {};
+        ground = state->shadows.litGround;
+        render_detail::releaseInto(gpu, litGroundBuffer);
+        const LitGround* lit = ground.get();
+        if (lit && groundFits(*lit)) {
             std::vector<std::array<float, 4>> cells;
-            cells.reserve(ground->direct.size() * 3 + ground->walls.size());
-            for (const auto* grid : {&ground->direct, &ground->indirect, &ground->average, &ground->walls})
+            cells.reserve(lit->direct.size() * 3 + lit->walls.size());
+            for (const auto* grid : {&lit->direct, &lit->indirect, &lit->average, &lit->walls})
                 cells.insert(cells.end(), grid->begin(), grid->end());
-            if (fitsStorage(cells) && uploadStorage(gpu, frame.commands, lightingUploads.litGroundBuffer, cells.data(),
+            if (fitsStorage(cells) && uploadStorage(gpu, frame.commands, litGroundBuffer, cells.data(),
                                                     unsigned(cells.size() * sizeof(cells[0])))) {
-                std::array<float, 20>& values = lightingUploads.litGround;
-                std::copy(ground->transform.m.begin(), ground->transform.m.end(), values.begin());
-                values[12] = float(ground->columns);
-                values[13] = float(ground->rows);
-                values[14] = float(ground->levels);
-                values[15] = ground->rendererFactor;
-                values[16] = float(shadows.lowestStorey);
-                values[17] = ground->walls.empty() ? 0.0f : 1.0f;
+                std::array<float, 20>& values = litGround;
+                std::copy(lit->transform.m.begin(), lit->transform.m.end(), values.begin());
+                values[12] = float(lit->columns);
+                values[13] = float(lit->rows);
+                values[14] = float(lit->levels);
+                values[15] = lit->rendererFactor;
+                values[16] = float(state->shadows.lowestStorey);
+                values[17] = lit->walls.empty() ? 0.0f : 1.0f;
             }
         }
     }
-    const std::shared_ptr<const LitGround::Grid> grid =
-        lightingUploads.litGround[14] > 0 ? lightingUploads.ground->objects : nullptr;
-    if (grid == lightingUploads.filledGrid) return;
-    lightingUploads.filledLight = {};
-    lightingUploads.filledGrid = grid;
-    render_detail::releaseInto(gpu, lightingUploads.filledLightBuffer);
+    const std::shared_ptr<const LitGround::Grid> grid = litGround[14] > 0 ? ground->objects : nullptr;
+    if (grid == filledGrid) return;
+    filledLight = {};
+    filledGrid = grid;
+    render_detail::releaseInto(gpu, filledLightBuffer);
     if (!grid || !gridFits(*grid) || !fitsStorage(grid->values) ||
-        !uploadStorage(gpu, frame.commands, lightingUploads.filledLightBuffer, grid->values.data(),
+        !uploadStorage(gpu, frame.commands, filledLightBuffer, grid->values.data(),
                        unsigned(grid->values.size() * sizeof(grid->values[0]))))
         return;
-    std::copy(grid->origin.begin(), grid->origin.end(), lightingUploads.filledLight.begin());
-    lightingUploads.filledLight[3] = grid->cellSize;
-    lightingUploads.filledLight[4] = float(grid->sizeX);
-    lightingUploads.filledLight[5] = float(grid->sizeY);
-    lightingUploads.filledLight[6] = float(grid->sizeZ);
-    lightingUploads.filledLight[7] = float(grid->mipLevels);
+    std::copy(grid->origin.begin(), grid->origin.end(), filledLight.begin());
+    filledLight[3] = grid->cellSize;
+    filledLight[4] = float(grid->sizeX);
+    filledLight[5] = float(grid->sizeY);
+    filledLight[6] = float(grid->sizeZ);
+    filledLight[7] = float(grid->mipLevels);
 }
 
-void SdlGpuRenderer::updateZoraBalls(const Frame& frame) {
-    if (shadows.zoraBalls == lightingUploads.balls) return;
-    lightingUploads.balls = shadows.zoraBalls;
-    lightingUploads.ballCount = 0;
-    const std::size_t zora = lightingUploads.balls.size() / 3;
+void LightingUploads::updateZoraBalls(const GpuFrame& frame) {
+    if (state->shadows.zoraBalls == balls) return;
+    balls = state->shadows.zoraBalls;
+    ballCount = 0;
+    const std::size_t zora = balls.size() / 3;
     if (zora == 0) return;
     const std::size_t count = std::min(zora * 3, kMostBalls);
-    if (!lightingUploads.ballBuffer) {
+    if (!ballBuffer) {
         const SDL_GPUBufferCreateInfo info{SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ, Uint32(kMostBalls * kBallBytes),
                                            0};
-        lightingUploads.ballBuffer = SDL_CreateGPUBuffer(gpu, &info);
-        if (!lightingUploads.ballBuffer) return;
+        ballBuffer = SDL_CreateGPUBuffer(gpu, &info);
+        if (!ballBuffer) return;
     }
     const auto bytes = static_cast<std::uint32_t>(count * kBallBytes);
-    void* out = render_detail::mapStream(gpu, lightingUploads.ballUpload, bytes);
+    void* out = render_detail::mapStream(gpu, ballUpload, bytes);
     if (!out) return;
-    std::memcpy(out, lightingUploads.balls.data(), bytes);
-    SDL_UnmapGPUTransferBuffer(gpu, lightingUploads.ballUpload.buffer);
+    std::memcpy(out, balls.data(), bytes);
+    SDL_UnmapGPUTransferBuffer(gpu, ballUpload.buffer);
     SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(frame.commands);
     if (!copy) return;
-    const SDL_GPUTransferBufferLocation from{lightingUploads.ballUpload.buffer, 0};
-    const SDL_GPUBufferRegion to{lightingUploads.ballBuffer, 0, bytes};
+    const SDL_GPUTransferBufferLocation from{ballUpload.buffer, 0};
+    const SDL_GPUBufferRegion to{ballBuffer, 0, bytes};
     SDL_UploadToGPUBuffer(copy, &from, &to, true);
     SDL_EndGPUCopyPass(copy);
-    lightingUploads.ballCount = static_cast<std::uint32_t>(count / 3);
+    ballCount = static_cast<std::uint32_t>(count / 3);
 }
 
 void LightingUploads::copyValues(ShadowUniforms& shared) const {
@@ -363,11 +362,19 @@ void LightingUploads::copyValues(ShadowUniforms& shared) const {
     shared.filledLight = filledLight;
 }
 
-void LightingUploads::release(SDL_GPUDevice* gpu) {
+void LightingUploads::release() {
     for (SDL_GPUBuffer** buffer : {&litGroundBuffer, &filledLightBuffer, &ballBuffer})
         render_detail::releaseInto(gpu, *buffer);
     render_detail::releaseStream(gpu, ballUpload);
-    *this = LightingUploads{};
+    LightingUploads forgotten{};
+    forgotten.gpu = gpu;
+    forgotten.state = state;
+    forgotten.resources = resources;
+    forgotten.drawing = drawing;
+    forgotten.targets = targets;
+    forgotten.pipelines = pipelines;
+    forgotten.samplers = samplers;
+    *this = std::move(forgotten);
 }
 
 } // namespace wrn::render

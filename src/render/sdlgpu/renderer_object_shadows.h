@@ -1,6 +1,11 @@
 #pragma once
 
+#include "render/interface/renderer_state.h"
+#include "render/interface/resource_query.h"
 #include "render/plan/shadow_uniforms.h"
+#include "render/sdlgpu/device_state.h"
+#include "render/sdlgpu/gpu_frame.h"
+#include "render/sdlgpu/scene_drawing.h"
 #include "render/sdlgpu/uploads.h"
 #include "scene/lighting/lit_ground.h"
 #include "scene/lighting/shadow_layout.h"
@@ -15,8 +20,17 @@
 namespace wrn::render {
 
 // What the lighting subsystem's shared records put on the GPU (renderer_object_shadows.cpp), and which records are
-// in force.
+// in force. Each update takes a record anew only when `setShadows` handed over another one.
 struct LightingUploads {
+    // What the uploads draw with, the renderer's: set before the first frame.
+    SDL_GPUDevice* gpu = nullptr;
+    const RendererState* state = nullptr; // the Shadows handed over
+    const ResourceQuery* resources = nullptr;
+    SceneDrawing* drawing = nullptr;
+    const FixedTargets* targets = nullptr;
+    const DevicePipelines* pipelines = nullptr;
+    const Samplers* samplers = nullptr;
+
     std::shared_ptr<const scene::objectshadow::Layout> layout{};
     std::shared_ptr<const scene::LitGround> ground{};
     std::shared_ptr<const scene::LitGround::Grid> filledGrid{};
@@ -30,10 +44,20 @@ struct LightingUploads {
     std::vector<std::array<float, 4>> balls{}; // as last handed over
     std::uint32_t ballCount = 0;
 
+    // Full frames call the three updates in this order.
+    // The object-shadow layout: its places, tile table and floor mask, and its pictures drawn into the atlas.
+    void updateObjectShadows(const GpuFrame& frame);
+    // The lit ground and the filled grid it carries.
+    void updateLitGround(const GpuFrame& frame);
+    void updateZoraBalls(const GpuFrame& frame);
+    bool uploadObjectPlaces(const GpuFrame& frame, const scene::objectshadow::Layout& layout);
+    void drawObjectPictures(const GpuFrame& frame, const scene::objectshadow::Layout& layout);
+    // One object shadow picture's model, drawn from the sun into the small picture.
+    void drawPicture(const GpuFrame& frame, SDL_GPURenderPass* pass, const scene::objectshadow::Picture& picture) const;
     // The object-shadow, lit-ground and filled-light values, into a frame's shared block.
     void copyValues(ShadowUniforms& shared) const;
     // Releases the buffers and forgets every record, so that the next frame uploads them again.
-    void release(SDL_GPUDevice* gpu);
+    void release();
 };
 
 } // namespace wrn::render

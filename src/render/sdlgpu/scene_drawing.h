@@ -3,6 +3,7 @@
 #include "render/plan/draw.h"
 #include "render/plan/draw_uniforms.h"
 #include "render/sdlgpu/gpu_frame.h"
+#include "render/sdlgpu/mesh_buffers.h"
 #include "render/sdlgpu/pass_pipelines.h"
 
 #include <SDL3/SDL_gpu.h>
@@ -32,6 +33,11 @@ public:
     virtual void drawMirroredGround(const GpuFrame& frame) = 0;
     // One indexed draw of a rigid primitive from its slot's vertex buffer; the slot's index buffer is bound.
     virtual void drawRigid(const GpuFrame& frame, const GpuPrimitive& primitive) = 0;
+    // The shown slot a primitive draws from; null when there is none.
+    virtual const MeshBuffers* shownSlot(const GpuPrimitive& primitive) const = 0;
+    // This frame's joint stream, null while no skinned instance is shown; the storage bound where a slot has none.
+    virtual SDL_GPUBuffer* jointBuffer() const = 0;
+    virtual SDL_GPUBuffer* placeholderStorage() const = 0;
 
 protected:
     ~SceneDrawing() = default;

@@ -14,19 +14,6 @@
 
 namespace wrn::render {
 
-// The bytes of one packed vertex in a slot's vertex buffer.
-inline constexpr std::uint32_t kMeshVertexBytes = 68;
-
-// One slot of mesh buffers: the packed streams of every primitive that names it.
-struct SdlGpuRenderer::MeshBuffers {
-    SDL_GPUBuffer* vertices = nullptr;
-    SDL_GPUBuffer* indices = nullptr;
-    SDL_GPUBuffer* skin = nullptr;    // none without skinned primitives
-    SDL_GPUBuffer* morphs = nullptr;  // none without morphs
-    std::uint32_t vertexCapacity = 0; // bytes, when made with room to grow; 0 for exact buffers
-    std::uint32_t indexCapacity = 0;
-};
-
 // One drawn imposter part: its kind, lot, pictures, the shader's three floats, index range and box.
 struct SdlGpuRenderer::ImposterDraw {
     std::uint8_t kind = 0;

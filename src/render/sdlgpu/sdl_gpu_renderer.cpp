@@ -81,6 +81,14 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
     mirrors.state = this;
     mirrors.resources = this;
     mirrors.drawing = this;
+    lightingUploads.gpu = gpu;
+    lightingUploads.state = this;
+    lightingUploads.resources = this;
+    lightingUploads.drawing = this;
+    lightingUploads.targets = &targets;
+    lightingUploads.pipelines = &fixedPipelines;
+    lightingUploads.samplers = &sampler;
+    zoraShadows = {this, this, this, &targets, &fixedPipelines, &sampler};
     makeSamplers();
     makePassPipelines(windowPipelines, 1);
     makeScenePipelines(folder, picturePipelines, 1, true);
@@ -95,7 +103,7 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
 void SdlGpuRenderer::destroy() {
     if (!gpu) return;
     releaseUploads();
-    lightingUploads.release(gpu);
+    lightingUploads.release();
     if (preparedTargets.transfers) {
         releasePictureTargets();
         preparedTargets.transfers->releaseAll(true);

@@ -7,6 +7,7 @@
 #include "render/plan/mesh_packing.h"
 #include "render/plan/shadow_uniforms.h"
 #include "render/plan/views.h"
+#include "render/sdlgpu/device_state.h"
 #include "render/sdlgpu/frame_target.h"
 #include "render/sdlgpu/mirror_passes.h"
 #include "render/sdlgpu/pass_pipelines.h"
@@ -15,6 +16,7 @@
 #include "render/sdlgpu/renderer_occlusion.h"
 #include "render/sdlgpu/scene_drawing.h"
 #include "render/sdlgpu/uploads.h"
+#include "render/sdlgpu/zora_shadows.h"
 
 #include <SDL3/SDL_gpu.h>
 
@@ -55,15 +57,9 @@ public:
     static constexpr int kImposterModes = render::kImposterModes;
     using PassPipelines = render::PassPipelines;
 
-    // Pipelines that draw into the device's own fixed targets.
-    struct DevicePipelines {
-        SDL_GPUGraphicsPipeline* caustics = nullptr;
-        std::array<SDL_GPUGraphicsPipeline*, 2> poolShadow{}; // static, skinned
-        SDL_GPUGraphicsPipeline* shadowCaster = nullptr;
-        SDL_GPUGraphicsPipeline* shadowBlur = nullptr;
-        SDL_GPUGraphicsPipeline* objectShadowCaster = nullptr;
-        SDL_GPUGraphicsPipeline* objectShadowBlur = nullptr;
-    };
+    using DevicePipelines = render::DevicePipelines;
+    using Samplers = render::Samplers;
+    using FixedTargets = render::FixedTargets;
 
     using OcclusionPipelines = render::OcclusionPipelines;
     using OcclusionTargets = render::OcclusionTargets;
@@ -74,18 +70,8 @@ public:
     using TransferPool = render::TransferPool;
     static constexpr int kMirrorSlots = MirrorPasses::kSlots;
 
-    struct Samplers {
-        SDL_GPUSampler* repeating = nullptr;
-        SDL_GPUSampler* clamping = nullptr;
-        SDL_GPUSampler* singleLevelClamping = nullptr;
-        SDL_GPUSampler* road = nullptr;
-        SDL_GPUSampler* nearestRepeating = nullptr;
-        SDL_GPUSampler* shadowPicture = nullptr;
-        SDL_GPUSampler* nearest = nullptr;
-    };
-
     // Scene uploads (scene_gpu.h).
-    struct MeshBuffers;
+    using MeshBuffers = render::MeshBuffers;
     struct SceneGpu;
     class GpuPrepared;
     // The painted terrain's imposters (scene_gpu.h).
@@ -112,19 +98,6 @@ public:
     };
 
     using Frame = render::GpuFrame;
-
-    struct FixedTargets {
-        SDL_GPUTexture* noOcclusion = nullptr;
-        SDL_GPUTexture* caustics = nullptr;
-        SDL_GPUTexture* poolShadowMap = nullptr;
-        SDL_GPUTexture* poolShadowDepth = nullptr;
-        std::array<SDL_GPUTexture*, 2> shadowPictures{}; // the atlas, then its blurred copy
-        SDL_GPUTexture* objectShadowSmall = nullptr;
-        SDL_GPUTexture* objectShadowAtlas = nullptr;
-        SDL_GPUTexture* objectPlaces = nullptr;
-        SDL_GPUTexture* objectTable = nullptr;
-        SDL_GPUTexture* tileIndex = nullptr;
-    };
 
     // Throws std::runtime_error when there is no usable GPU, the window can't be claimed, or a shader, pipeline or
     // fixed target is refused; nothing is left allocated then.
@@ -215,16 +188,11 @@ public:
     void setKeepFrames(bool keep) override;
     double screenRefreshRate() const override;
 
-    // zora_shadows.cpp: the Zora shadow atlas and its blur, before the scene; the number of casters drawn.
-    std::size_t drawShadows(const Frame& frame);
+    // The Zora shadow atlas and its blur, before the scene.
+    const ZoraShadows& zoraShadowPass() const { return zoraShadows; }
 
-    // renderer_object_shadows.cpp: what the lighting subsystem computed, taken to the GPU each time `setShadows`
-    // hands over a new layout, lit ground or set of balls. Full frames call the three updates in this order.
-    void updateObjectShadows(const Frame& frame);
-    void updateLitGround(const Frame& frame);
-    void updateZoraBalls(const Frame& frame);
-    bool uploadObjectPlaces(const Frame& frame, const scene::objectshadow::Layout& layout);
-    void drawObjectPictures(const Frame& frame, const scene::objectshadow::Layout& layout);
+    // What the lighting subsystem computed, taken to the GPU each time `setShadows` hands it over.
+    LightingUploads& lightingUploadPass() { return lightingUploads; }
     // Read by the bounce pass: the values and buffers in force (zero and none while absent).
     const std::array<float, 20>& objectShadowValues() const { return lightingUploads.objectShadows; }
     const std::array<float, 20>& litGroundValues() const { return lightingUploads.litGround; }
@@ -296,6 +264,8 @@ public:
     Sint32 bindMeshInput(SDL_GPURenderPass* pass, const MeshBuffers& slot, const GpuPrimitive& primitive,
                          SDL_GPUBuffer* joints) const;
     void drawRigid(const Frame& frame, const GpuPrimitive& primitive) override;
+    const MeshBuffers* shownSlot(const GpuPrimitive& primitive) const override;
+    SDL_GPUBuffer* jointBuffer() const override { return jointBuffers.buffer; }
     // One draw of every index of a one-stream vertex buffer and its 32-bit index buffer.
     static void drawWhole(SDL_GPURenderPass* pass, SDL_GPUBuffer* vertices, SDL_GPUBuffer* indices,
                           std::uint32_t indexCount);
@@ -344,7 +314,7 @@ public:
     OcclusionPass& occlusionPass() { return occlusion; }
     const Samplers& samplers() const { return sampler; }
     const FixedTargets& fixedTargets() const { return targets; }
-    SDL_GPUBuffer* placeholderStorage() const { return placeholder; }
+    SDL_GPUBuffer* placeholderStorage() const override { return placeholder; }
     int samplesInForce() const { return sampleCount; }
     const SceneGpu& shownScene() const { return *shown; }
     const SpriteSlots& spriteSlots() const { return slots; }
@@ -407,8 +377,6 @@ private:
     // terrain_changes.cpp
     template <typename Each> void uploadNow(Each&& each);
 
-    // One object shadow picture's model, drawn from the sun into the small picture.
-    void drawPicture(const Frame& frame, SDL_GPURenderPass* pass, const scene::objectshadow::Picture& picture);
     // renderer_draw_water.cpp
     void drawPoolShadowMap(const Frame& frame, const Mat4& lightClip);
     // The pool's (or else the caustic skirt sea's) caustics of a full frame; whether they were drawn.
@@ -452,6 +420,7 @@ private:
     // The passes before the main one, each with its own targets, pipelines and lists.
     MirrorPasses mirrors{};
     OcclusionPass occlusion{};
+    ZoraShadows zoraShadows{};
     PictureTargets preparedTargets{};
     bool keepFrames = false;
     bool keptValid = false;

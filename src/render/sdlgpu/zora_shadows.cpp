@@ -1,5 +1,8 @@
+#include "render/sdlgpu/zora_shadows.h"
 #include "render/plan/frame_plan.h"
-#include "render/sdlgpu/scene_gpu.h"
+
+#include <span>
+#include <vector>
 
 namespace wrn::render {
 
@@ -19,60 +22,66 @@ SDL_GPUViewport shadowCell(std::size_t caster) {
 
 } // namespace
 
-std::size_t SdlGpuRenderer::drawShadows(const Frame& frame) {
-    if (!jointBuffers.buffer || !fixedPipelines.shadowCaster || !fixedPipelines.shadowBlur) return 0;
+std::size_t ZoraShadows::draw(const GpuFrame& frame) const {
+    if (!drawing->jointBuffer() || !pipelines->shadowCaster || !pipelines->shadowBlur) return 0;
     thread_local std::vector<std::vector<Draw>> casterLists;
-    const std::span<const std::vector<Draw>> casters = FramePlan::shadowCasters(*this, *this, casterLists);
-    if (casters.empty()) return 0;
+    const std::span<const std::vector<Draw>> casters = FramePlan::shadowCasters(*state, *resources, casterLists);
+    if (casters.empty() || !drawCasters(frame, casters) || !drawBlur(frame, casters.size())) return 0;
+    return casters.size();
+}
 
+bool ZoraShadows::drawCasters(const GpuFrame& frame, std::span<const std::vector<Draw>> casters) const {
     SDL_GPUColorTargetInfo atlas{};
-    atlas.texture = targets.shadowPictures[0];
+    atlas.texture = targets->shadowPictures[0];
     atlas.clear_color = {1, 1, 1, 0};
     atlas.load_op = SDL_GPU_LOADOP_CLEAR;
     atlas.store_op = SDL_GPU_STOREOP_STORE;
     SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.commands, &atlas, 1, nullptr);
-    if (!pass) return 0;
-    SDL_BindGPUGraphicsPipeline(pass, fixedPipelines.shadowCaster);
-    SDL_BindGPUVertexStorageBuffers(pass, 0, &jointBuffers.buffer, 1);
+    if (!pass) return false;
+    SDL_GPUBuffer* joints = drawing->jointBuffer();
+    SDL_BindGPUGraphicsPipeline(pass, pipelines->shadowCaster);
+    SDL_BindGPUVertexStorageBuffers(pass, 0, &joints, 1);
     for (std::size_t i = 0; i < casters.size(); ++i) {
         const SDL_GPUViewport cell = shadowCell(i);
         SDL_SetGPUViewport(pass, &cell);
         for (const Draw& draw : casters[i]) {
             const GpuPrimitive& primitive = *draw.primitive;
-            if (primitive.mesh >= shown->slots.size()) continue;
-            const MeshBuffers& slot = shown->slots[primitive.mesh];
-            if (!slot.vertices || !slot.indices || !slot.skin) continue;
-            const DrawUniforms u = FramePlan::shadowCasterUniforms(*this, draw, i);
+            const MeshBuffers* slot = drawing->shownSlot(primitive);
+            if (!slot || !slot->vertices || !slot->indices || !slot->skin) continue;
+            const DrawUniforms u = FramePlan::shadowCasterUniforms(*state, draw, i);
             SDL_PushGPUVertexUniformData(frame.commands, 0, &u, DrawUniforms::kVertexBytes);
-            const SDL_GPUBufferBinding indices{slot.indices, 0};
+            const SDL_GPUBufferBinding indices{slot->indices, 0};
             SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
-            const SDL_GPUBufferBinding streams[2] = {{slot.vertices, primitive.firstVertex * kMeshVertexBytes},
-                                                     {slot.skin, primitive.skinOffset}};
+            const SDL_GPUBufferBinding streams[2] = {{slot->vertices, primitive.firstVertex * kMeshVertexBytes},
+                                                     {slot->skin, primitive.skinOffset}};
             SDL_BindGPUVertexBuffers(pass, 0, streams, 2);
-            SDL_GPUBuffer* const storage[2] = {jointBuffers.buffer, slot.morphs ? slot.morphs : placeholder};
+            SDL_GPUBuffer* const storage[2] = {joints, slot->morphs ? slot->morphs : drawing->placeholderStorage()};
             SDL_BindGPUVertexStorageBuffers(pass, 0, storage, 2);
             SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, 0, 0);
         }
     }
     SDL_EndGPURenderPass(pass);
+    return true;
+}
 
+bool ZoraShadows::drawBlur(const GpuFrame& frame, std::size_t casters) const {
     SDL_GPUColorTargetInfo blurred{};
-    blurred.texture = targets.shadowPictures[1];
+    blurred.texture = targets->shadowPictures[1];
     blurred.load_op = SDL_GPU_LOADOP_DONT_CARE;
     blurred.store_op = SDL_GPU_STOREOP_STORE;
-    pass = SDL_BeginGPURenderPass(frame.commands, &blurred, 1, nullptr);
-    if (!pass) return 0;
-    const std::size_t rows = (casters.size() + kShadowAtlasSide - 1) / kShadowAtlasSide;
+    SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.commands, &blurred, 1, nullptr);
+    if (!pass) return false;
+    const std::size_t rows = (casters + kShadowAtlasSide - 1) / kShadowAtlasSide;
     const SDL_GPUViewport used{0, 0, float(kShadowAtlasPixels), float(rows * kShadowCell), 0, 1};
     SDL_SetGPUViewport(pass, &used);
-    SDL_BindGPUGraphicsPipeline(pass, fixedPipelines.shadowBlur);
-    const ShadowBlurUniforms blur = FramePlan::shadowBlurUniforms(*this);
+    SDL_BindGPUGraphicsPipeline(pass, pipelines->shadowBlur);
+    const ShadowBlurUniforms blur = FramePlan::shadowBlurUniforms(*state);
     SDL_PushGPUFragmentUniformData(frame.commands, 0, &blur, sizeof(blur));
-    const SDL_GPUTextureSamplerBinding source{targets.shadowPictures[0], sampler.nearest};
+    const SDL_GPUTextureSamplerBinding source{targets->shadowPictures[0], samplers->nearest};
     SDL_BindGPUFragmentSamplers(pass, 0, &source, 1);
     SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
     SDL_EndGPURenderPass(pass);
-    return casters.size();
+    return true;
 }
 
 } // namespace wrn::render

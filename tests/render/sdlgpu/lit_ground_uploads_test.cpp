@@ -29,13 +29,13 @@ TEST_F(LitGroundUploads, aLitGroundFailingACheckLeavesItsValuesZero) {
         std::shared_ptr<scene::LitGround> ground = litGround();
         ground->objects = filledGrid();
         hand({}, ground);
-        run([&](const SdlGpuRenderer::Frame& f) { renderer->updateLitGround(f); });
+        run([&](const SdlGpuRenderer::Frame& f) { renderer->lightingUploadPass().updateLitGround(f); });
         ASSERT_NE(renderer->filledLightBuffer(), nullptr);
         ground = litGround();
         ground->objects = filledGrid();
         fault(*ground);
         hand({}, ground);
-        run([&](const SdlGpuRenderer::Frame& f) { renderer->updateLitGround(f); });
+        run([&](const SdlGpuRenderer::Frame& f) { renderer->lightingUploadPass().updateLitGround(f); });
         EXPECT_TRUE(allZero(renderer->litGroundValues()));
         EXPECT_EQ(renderer->litGroundBuffer(), nullptr);
         EXPECT_TRUE(allZero(renderer->filledLightValues())); // no filled light without a lit ground
@@ -48,7 +48,7 @@ TEST_F(LitGroundUploads, aValidLitGroundUploadsItsGridsAndWalls) {
         SCOPED_TRACE(walls);
         const std::shared_ptr<scene::LitGround> ground = litGround(walls);
         hand({}, ground);
-        run([&](const SdlGpuRenderer::Frame& f) { renderer->updateLitGround(f); });
+        run([&](const SdlGpuRenderer::Frame& f) { renderer->lightingUploadPass().updateLitGround(f); });
         std::vector<std::array<float, 4>> cells = ground->direct;
         for (const auto* grid : {&ground->indirect, &ground->average, &ground->walls})
             cells.insert(cells.end(), grid->begin(), grid->end());
@@ -66,7 +66,7 @@ TEST_F(LitGroundUploads, theFilledGridIsUploadedOnlyWhenItsCountMatchesItsChain)
         const std::shared_ptr<scene::LitGround> ground = litGround();
         ground->objects = filledGrid(count);
         hand({}, ground);
-        run([&](const SdlGpuRenderer::Frame& f) { renderer->updateLitGround(f); });
+        run([&](const SdlGpuRenderer::Frame& f) { renderer->lightingUploadPass().updateLitGround(f); });
         if (count != 48) {
             EXPECT_TRUE(allZero(renderer->filledLightValues()));
             EXPECT_EQ(renderer->filledLightBuffer(), nullptr);
@@ -79,7 +79,9 @@ TEST_F(LitGroundUploads, theFilledGridIsUploadedOnlyWhenItsCountMatchesItsChain)
 }
 
 TEST_F(LitGroundUploads, ballsGoUpInWholeZoraUpTo1536AndOnlyWhenTheyChange) {
-    const auto update = [&] { run([&](const SdlGpuRenderer::Frame& f) { renderer->updateZoraBalls(f); }); };
+    const auto update = [&] {
+        run([&](const SdlGpuRenderer::Frame& f) { renderer->lightingUploadPass().updateZoraBalls(f); });
+    };
     hand({}, {}, zoraBalls(2));
     update();
     EXPECT_EQ(renderer->zoraBallCount(), 0u);
@@ -113,11 +115,11 @@ TEST_F(LitGroundUploads, ballsGoUpInWholeZoraUpTo1536AndOnlyWhenTheyChange) {
 TEST_F(LitGroundUploads, aBallBufferThatCantBeMadeLeavesNoBalls) {
     test::hooks::failNth(test::hooks::Call::Buffer, 1, "no buffer");
     hand({}, {}, zoraBalls(6));
-    run([&](const SdlGpuRenderer::Frame& f) { renderer->updateZoraBalls(f); });
+    run([&](const SdlGpuRenderer::Frame& f) { renderer->lightingUploadPass().updateZoraBalls(f); });
     EXPECT_EQ(renderer->zoraBallCount(), 0u);
     EXPECT_EQ(renderer->zoraBallBuffer(), nullptr);
     hand({}, {}, zoraBalls(9));
-    run([&](const SdlGpuRenderer::Frame& f) { renderer->updateZoraBalls(f); });
+    run([&](const SdlGpuRenderer::Frame& f) { renderer->lightingUploadPass().updateZoraBalls(f); });
     EXPECT_EQ(renderer->zoraBallCount(), 3u);
 }
 

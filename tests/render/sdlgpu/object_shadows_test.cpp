@@ -99,7 +99,7 @@ protected:
     // Hands the layout over and runs the object-shadow update on it.
     void take(Layout layout) {
         hand(std::make_shared<const Layout>(std::move(layout)));
-        run([&](const SdlGpuRenderer::Frame& frame) { renderer->updateObjectShadows(frame); });
+        run([&](const SdlGpuRenderer::Frame& frame) { renderer->lightingUploadPass().updateObjectShadows(frame); });
     }
 
     // Object places row k: five texels of four floats.
@@ -324,8 +324,8 @@ TEST_F(ObjectShadows, picturesPast256AreNotDrawn) {
     renderer->swap(renderer->prepare(full));
     hand(boxLayout(full, 257));
     testing::internal::CaptureStderr();
-    const std::vector<const void*> drawn =
-        tracedPipelines([&] { run([&](const SdlGpuRenderer::Frame& f) { renderer->updateObjectShadows(f); }); });
+    const std::vector<const void*> drawn = tracedPipelines(
+        [&] { run([&](const SdlGpuRenderer::Frame& f) { renderer->lightingUploadPass().updateObjectShadows(f); }); });
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(occurrences(log, "object shadows: pictures past 256 are not drawn"), 1u);
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), renderer->devicePipelines().objectShadowCaster), 256);
@@ -338,7 +338,7 @@ TEST_F(ObjectShadows, aPictureLargerThanACellKeepsToItsCell) {
     const std::shared_ptr<Layout> layout = boxLayout(full, 1);
     layout->pictures[0].size = 1000;
     hand(layout);
-    run([&](const SdlGpuRenderer::Frame& f) { renderer->updateObjectShadows(f); });
+    run([&](const SdlGpuRenderer::Frame& f) { renderer->lightingUploadPass().updateObjectShadows(f); });
     EXPECT_EQ(placesRow(0)[14], 128.0f / 2048);
     const Bytes atlas = test::readLevel(device, renderer->fixedTargets().objectShadowAtlas);
     EXPECT_GT(atlasAt(atlas, 64, 80)[3], 240);

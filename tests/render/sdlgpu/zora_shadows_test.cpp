@@ -86,7 +86,7 @@ protected:
         SdlGpuRenderer::Frame frame;
         frame.commands = commands;
         frame.fullFrame = true;
-        const std::size_t drawn = renderer->drawShadows(frame);
+        const std::size_t drawn = renderer->zoraShadowPass().draw(frame);
         test::submitAndWait(device, commands);
         return drawn;
     }
