@@ -2,6 +2,8 @@
 
 #include "render/sdlgpu/frame_target.h"
 
+#include <SDL3/SDL_gpu.h>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,6 +24,15 @@ struct PictureTargets {
     bool drawing = false;                   // a prepared scene's pictures are being drawn
     std::uint64_t serial = 0;               // of the prepared scene whose pictures are being drawn
     std::uint64_t causticsSerial = 0;       // of the prepared scene the caustics targets hold, 0 for the shown scene's
+
+    // A prepared scene's pictures start and stop being drawn; the shot's depth override and pool views end with them.
+    void startDrawing();
+    void stopDrawing();
+    // The side's colour target and depth; the colour is made at the side's first shot (null while video memory is
+    // short), the depth by the main pass that draws into it.
+    std::pair<SDL_GPUTexture*, FrameTarget>& targetsFor(SDL_GPUDevice* gpu, SDL_GPUTextureFormat format, unsigned side);
+    // Releases every side's targets and the download buffers not lent out.
+    void release(SDL_GPUDevice* gpu);
 };
 
 } // namespace wrn::render

@@ -113,15 +113,13 @@ struct SdlGpuRenderer::Lend {
         std::swap(renderer.shown, prepared.scene);
         renderer.lendScene(prepared, scratch);
         renderer.pictureMode = true;
-        renderer.preparedTargets.drawing = true;
+        renderer.preparedTargets.startDrawing();
         std::swap(renderer.particleBatches, batches);
     }
     ~Lend() {
         std::swap(renderer.particleBatches, batches);
-        renderer.preparedTargets.drawing = false;
+        renderer.preparedTargets.stopDrawing();
         renderer.pictureMode = false;
-        renderer.preparedTargets.depthOverride = nullptr;
-        renderer.preparedTargets.poolViews.clear();
         std::swap(renderer.shown, prepared.scene);
         renderer.lendScene(prepared, scratch);
     }
@@ -177,10 +175,7 @@ std::unique_ptr<IRenderer::PicturesBase> SdlGpuRenderer::startPreparedImages(Pre
 
 void SdlGpuRenderer::drawShot(SDL_GPUCommandBuffer* commands, const PreparedShot& shot, PictureEntry& entry) {
     const unsigned side = sideFor(shot);
-    auto& [colour, depth] = preparedTargets.bySide[side];
-    if (!colour)
-        colour = render_detail::makeTexture(
-            gpu, colourFormat(), SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET, side, side);
+    auto& [colour, depth] = preparedTargets.targetsFor(gpu, colourFormat(), side);
     const Camera camera = cornerCamera(shot, side);
     entry.side = side;
     entry.buffer = preparedTargets.transfers->take(side);
@@ -223,13 +218,32 @@ std::optional<std::vector<scene::Image>> SdlGpuRenderer::takePreparedImages(Pict
     return taken;
 }
 
-void SdlGpuRenderer::releasePictureTargets() {
-    for (auto& [side, pair] : preparedTargets.bySide) {
+void SdlGpuRenderer::releasePictureTargets() { preparedTargets.release(gpu); }
+
+void PictureTargets::startDrawing() { drawing = true; }
+
+void PictureTargets::stopDrawing() {
+    drawing = false;
+    depthOverride = nullptr;
+    poolViews.clear();
+}
+
+std::pair<SDL_GPUTexture*, FrameTarget>& PictureTargets::targetsFor(SDL_GPUDevice* gpu, SDL_GPUTextureFormat format,
+                                                                    unsigned side) {
+    auto& pair = bySide[side];
+    if (!pair.first)
+        pair.first = render_detail::makeTexture(
+            gpu, format, SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET, side, side);
+    return pair;
+}
+
+void PictureTargets::release(SDL_GPUDevice* gpu) {
+    for (auto& [side, pair] : bySide) {
         if (pair.first) SDL_ReleaseGPUTexture(gpu, pair.first);
         if (pair.second.texture) SDL_ReleaseGPUTexture(gpu, pair.second.texture);
     }
-    preparedTargets.bySide.clear();
-    preparedTargets.transfers->releaseAll(false);
+    bySide.clear();
+    transfers->releaseAll(false);
 }
 
 } // namespace wrn::render

@@ -150,11 +150,11 @@ template <typename T> bool fitsStorage(const std::vector<T>& values) {
 } // namespace
 
 void LightingUploads::updateObjectShadows(const GpuFrame& frame) {
-    const std::shared_ptr<const Layout>& next = state->shadows.layout;
+    const std::shared_ptr<const Layout>& next = given.state->shadows.layout;
     if (next == layout) return;
     objectShadows = {};
     if (next) {
-        const std::size_t uploaded = resources->meshes().size();
+        const std::size_t uploaded = given.resources->meshes().size();
         for (const scene::objectshadow::Picture& picture : next->pictures)
             if (picture.model >= 0 && std::size_t(picture.model) >= uploaded) return;
         if (!uploadObjectPlaces(frame, *next)) return;
@@ -197,13 +197,14 @@ bool LightingUploads::uploadObjectPlaces(const GpuFrame& frame, const Layout& la
 
     SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(frame.commands);
     if (!copy) return false;
-    render_detail::UploadPass pass(gpu, frame.commands, copy);
+    render_detail::UploadPass pass(given.gpu, frame.commands, copy);
     const auto rows = static_cast<Uint32>(taken.size());
-    bool done = uploadRegion(pass, targets->objectPlaces, kPlaceTexels, rows, places.data(), places.size() * 4) &&
-                uploadRegion(pass, targets->objectTable, Uint32(w) * 2, Uint32(h), table.data(), table.size() * 4);
+    bool done =
+        uploadRegion(pass, given.targets->objectPlaces, kPlaceTexels, rows, places.data(), places.size() * 4) &&
+        uploadRegion(pass, given.targets->objectTable, Uint32(w) * 2, Uint32(h), table.data(), table.size() * 4);
     const bool masked = done && !mask.empty();
     if (masked)
-        done = uploadRegion(pass, targets->tileIndex, Uint32(layout.maskWidth),
+        done = uploadRegion(pass, given.targets->tileIndex, Uint32(layout.maskWidth),
                             Uint32(layout.maskHeight * layout.maskLevels), mask.data(), mask.size());
     pass.end();
     if (!done) return false;
@@ -224,7 +225,7 @@ bool LightingUploads::uploadObjectPlaces(const GpuFrame& frame, const Layout& la
 
 void LightingUploads::drawObjectPictures(const GpuFrame& frame, const Layout& layout) {
     const std::size_t count = drawnPictures(layout);
-    if (!pipelines->objectShadowCaster || !pipelines->objectShadowBlur) return;
+    if (!given.pipelines->objectShadowCaster || !given.pipelines->objectShadowBlur) return;
     struct BlurValues {
         OutdoorBlurWeights kernel;
         std::array<float, 4> cell; // x, y, picture size, 0
@@ -234,18 +235,18 @@ void LightingUploads::drawObjectPictures(const GpuFrame& frame, const Layout& la
     for (std::size_t i = 0; i < count; ++i) {
         const scene::objectshadow::Picture& picture = layout.pictures[i];
         SDL_GPUColorTargetInfo small{};
-        small.texture = targets->objectShadowSmall;
+        small.texture = given.targets->objectShadowSmall;
         small.clear_color = {1, 1, 1, 0};
         small.load_op = SDL_GPU_LOADOP_CLEAR;
         small.store_op = SDL_GPU_STOREOP_STORE;
         SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.commands, &small, 1, nullptr);
         if (!pass) return;
-        if (picture.model >= 0 && std::size_t(picture.model) < resources->meshes().size())
+        if (picture.model >= 0 && std::size_t(picture.model) < given.resources->meshes().size())
             drawPicture(frame, pass, picture);
         SDL_EndGPURenderPass(pass);
 
         SDL_GPUColorTargetInfo atlas{};
-        atlas.texture = targets->objectShadowAtlas;
+        atlas.texture = given.targets->objectShadowAtlas;
         atlas.load_op = i == 0 ? SDL_GPU_LOADOP_CLEAR : SDL_GPU_LOADOP_LOAD;
         atlas.store_op = SDL_GPU_STOREOP_STORE;
         pass = SDL_BeginGPURenderPass(frame.commands, &atlas, 1, nullptr);
@@ -255,9 +256,9 @@ void LightingUploads::drawObjectPictures(const GpuFrame& frame, const Layout& la
             kernel, {float(i % kAtlasCells * kPictureSide), float(i / kAtlasCells * kPictureSide), side, 0}};
         const SDL_GPUViewport cell{values.cell[0], values.cell[1], side, side, 0, 1};
         SDL_SetGPUViewport(pass, &cell);
-        SDL_BindGPUGraphicsPipeline(pass, pipelines->objectShadowBlur);
+        SDL_BindGPUGraphicsPipeline(pass, given.pipelines->objectShadowBlur);
         SDL_PushGPUFragmentUniformData(frame.commands, 0, &values, sizeof(values));
-        const SDL_GPUTextureSamplerBinding source{targets->objectShadowSmall, samplers->shadowPicture};
+        const SDL_GPUTextureSamplerBinding source{given.targets->objectShadowSmall, given.samplers->shadowPicture};
         SDL_BindGPUFragmentSamplers(pass, 0, &source, 1);
         SDL_DrawGPUPrimitives(pass, 3, 1, 0, 0);
         SDL_EndGPURenderPass(pass);
@@ -269,15 +270,16 @@ void LightingUploads::drawPicture(const GpuFrame& frame, SDL_GPURenderPass* pass
                                   const scene::objectshadow::Picture& picture) const {
     const SDL_GPUViewport whole{0, 0, float(kPictureSide), float(kPictureSide), 0, 1};
     SDL_SetGPUViewport(pass, &whole);
-    SDL_BindGPUGraphicsPipeline(pass, pipelines->objectShadowCaster);
+    SDL_BindGPUGraphicsPipeline(pass, given.pipelines->objectShadowCaster);
     DrawUniforms u{};
     u.viewProj = picture.camera;
     const double angle = double(picture.turn) * std::numbers::pi / 4;
     const auto c = float(std::cos(angle)), s = float(std::sin(angle));
     u.model = {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     SDL_PushGPUVertexUniformData(frame.commands, 0, &u, DrawUniforms::kRigidVertexBytes);
-    for (const GpuPrimitive& primitive : resources->meshes()[std::size_t(picture.model)].primitives) {
-        const MeshBuffers* slot = primitive.skinned || primitive.shadowGroup ? nullptr : drawing->shownSlot(primitive);
+    for (const GpuPrimitive& primitive : given.resources->meshes()[std::size_t(picture.model)].primitives) {
+        const MeshBuffers* slot =
+            primitive.skinned || primitive.shadowGroup ? nullptr : given.drawing->shownSlot(primitive);
         if (!slot || !slot->vertices || !slot->indices) continue;
         const SDL_GPUBufferBinding indices{slot->indices, 0};
         SDL_BindGPUIndexBuffer(pass, &indices, SDL_GPU_INDEXELEMENTSIZE_32BIT);
@@ -289,17 +291,17 @@ void LightingUploads::drawPicture(const GpuFrame& frame, SDL_GPURenderPass* pass
 }
 
 void LightingUploads::updateLitGround(const GpuFrame& frame) {
-    if (state->shadows.litGround != ground) {
+    if (given.state->shadows.litGround != ground) {
         litGround = {};
-        ground = state->shadows.litGround;
-        render_detail::releaseInto(gpu, litGroundBuffer);
+        ground = given.state->shadows.litGround;
+        render_detail::releaseInto(given.gpu, litGroundBuffer);
         const LitGround* lit = ground.get();
         if (lit && groundFits(*lit)) {
             std::vector<std::array<float, 4>> cells;
             cells.reserve(lit->direct.size() * 3 + lit->walls.size());
             for (const auto* grid : {&lit->direct, &lit->indirect, &lit->average, &lit->walls})
                 cells.insert(cells.end(), grid->begin(), grid->end());
-            if (fitsStorage(cells) && uploadStorage(gpu, frame.commands, litGroundBuffer, cells.data(),
+            if (fitsStorage(cells) && uploadStorage(given.gpu, frame.commands, litGroundBuffer, cells.data(),
                                                     unsigned(cells.size() * sizeof(cells[0])))) {
                 std::array<float, 20>& values = litGround;
                 std::copy(lit->transform.m.begin(), lit->transform.m.end(), values.begin());
@@ -307,7 +309,7 @@ void LightingUploads::updateLitGround(const GpuFrame& frame) {
                 values[13] = float(lit->rows);
                 values[14] = float(lit->levels);
                 values[15] = lit->rendererFactor;
-                values[16] = float(state->shadows.lowestStorey);
+                values[16] = float(given.state->shadows.lowestStorey);
                 values[17] = lit->walls.empty() ? 0.0f : 1.0f;
             }
         }
@@ -316,9 +318,9 @@ void LightingUploads::updateLitGround(const GpuFrame& frame) {
     if (grid == filledGrid) return;
     filledLight = {};
     filledGrid = grid;
-    render_detail::releaseInto(gpu, filledLightBuffer);
+    render_detail::releaseInto(given.gpu, filledLightBuffer);
     if (!grid || !gridFits(*grid) || !fitsStorage(grid->values) ||
-        !uploadStorage(gpu, frame.commands, filledLightBuffer, grid->values.data(),
+        !uploadStorage(given.gpu, frame.commands, filledLightBuffer, grid->values.data(),
                        unsigned(grid->values.size() * sizeof(grid->values[0]))))
         return;
     std::copy(grid->origin.begin(), grid->origin.end(), filledLight.begin());
@@ -330,8 +332,8 @@ void LightingUploads::updateLitGround(const GpuFrame& frame) {
 }
 
 void LightingUploads::updateZoraBalls(const GpuFrame& frame) {
-    if (state->shadows.zoraBalls == balls) return;
-    balls = state->shadows.zoraBalls;
+    if (given.state->shadows.zoraBalls == balls) return;
+    balls = given.state->shadows.zoraBalls;
     ballCount = 0;
     const std::size_t zora = balls.size() / 3;
     if (zora == 0) return;
@@ -339,14 +341,14 @@ void LightingUploads::updateZoraBalls(const GpuFrame& frame) {
     if (!ballBuffer) {
         const SDL_GPUBufferCreateInfo info{SDL_GPU_BUFFERUSAGE_GRAPHICS_STORAGE_READ, Uint32(kMostBalls * kBallBytes),
                                            0};
-        ballBuffer = SDL_CreateGPUBuffer(gpu, &info);
+        ballBuffer = SDL_CreateGPUBuffer(given.gpu, &info);
         if (!ballBuffer) return;
     }
     const auto bytes = static_cast<std::uint32_t>(count * kBallBytes);
-    void* out = render_detail::mapStream(gpu, ballUpload, bytes);
+    void* out = render_detail::mapStream(given.gpu, ballUpload, bytes);
     if (!out) return;
     std::memcpy(out, balls.data(), bytes);
-    SDL_UnmapGPUTransferBuffer(gpu, ballUpload.buffer);
+    SDL_UnmapGPUTransferBuffer(given.gpu, ballUpload.buffer);
     SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(frame.commands);
     if (!copy) return;
     const SDL_GPUTransferBufferLocation from{ballUpload.buffer, 0};
@@ -364,17 +366,9 @@ void LightingUploads::copyValues(ShadowUniforms& shared) const {
 
 void LightingUploads::release() {
     for (SDL_GPUBuffer** buffer : {&litGroundBuffer, &filledLightBuffer, &ballBuffer})
-        render_detail::releaseInto(gpu, *buffer);
-    render_detail::releaseStream(gpu, ballUpload);
-    LightingUploads forgotten{};
-    forgotten.gpu = gpu;
-    forgotten.state = state;
-    forgotten.resources = resources;
-    forgotten.drawing = drawing;
-    forgotten.targets = targets;
-    forgotten.pipelines = pipelines;
-    forgotten.samplers = samplers;
-    *this = std::move(forgotten);
+        render_detail::releaseInto(given.gpu, *buffer);
+    render_detail::releaseStream(given.gpu, ballUpload);
+    *this = LightingUploads{given};
 }
 
 } // namespace wrn::render

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "render/interface/renderer_state.h"
-#include "render/interface/resource_query.h"
 #include "render/plan/shadow_uniforms.h"
-#include "render/sdlgpu/device_state.h"
 #include "render/sdlgpu/gpu_frame.h"
-#include "render/sdlgpu/scene_drawing.h"
+#include "render/sdlgpu/pass_inputs.h"
 #include "render/sdlgpu/uploads.h"
 #include "scene/lighting/lit_ground.h"
 #include "scene/lighting/shadow_layout.h"
@@ -22,14 +19,7 @@ namespace wrn::render {
 // What the lighting subsystem's shared records put on the GPU (renderer_object_shadows.cpp), and which records are
 // in force. Each update takes a record anew only when `setShadows` handed over another one.
 struct LightingUploads {
-    // What the uploads draw with, the renderer's: set before the first frame.
-    SDL_GPUDevice* gpu = nullptr;
-    const RendererState* state = nullptr; // the Shadows handed over
-    const ResourceQuery* resources = nullptr;
-    SceneDrawing* drawing = nullptr;
-    const FixedTargets* targets = nullptr;
-    const DevicePipelines* pipelines = nullptr;
-    const Samplers* samplers = nullptr;
+    PassInputs given{}; // first, so that forgetting the records keeps it
 
     std::shared_ptr<const scene::objectshadow::Layout> layout{};
     std::shared_ptr<const scene::LitGround> ground{};

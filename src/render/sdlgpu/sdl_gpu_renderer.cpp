@@ -81,14 +81,9 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
     mirrors.state = this;
     mirrors.resources = this;
     mirrors.drawing = this;
-    lightingUploads.gpu = gpu;
-    lightingUploads.state = this;
-    lightingUploads.resources = this;
-    lightingUploads.drawing = this;
-    lightingUploads.targets = &targets;
-    lightingUploads.pipelines = &fixedPipelines;
-    lightingUploads.samplers = &sampler;
-    zoraShadows = {this, this, this, &targets, &fixedPipelines, &sampler};
+    const PassInputs given{gpu, this, this, this, &targets, &fixedPipelines, &sampler};
+    lightingUploads.given = given;
+    zoraShadows.given = given;
     makeSamplers();
     makePassPipelines(windowPipelines, 1);
     makeScenePipelines(folder, picturePipelines, 1, true);
