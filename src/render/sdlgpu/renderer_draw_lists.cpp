@@ -212,10 +212,6 @@ SdlGpuRenderer::scenePipelines(const Frame& frame) const {
     return frame.mirrorFrame ? mirrors.scene : pipelinesInForce->scene;
 }
 
-SDL_GPUBuffer* SdlGpuRenderer::jointsOrPlaceholder() const {
-    return jointBuffers.buffer ? jointBuffers.buffer : placeholder;
-}
-
 bool SdlGpuRenderer::bindScenePipeline(const Frame& frame, int index, bool skinned, ListBindings& bound) {
     SDL_GPUGraphicsPipeline* pipeline = scenePipelines(frame)[static_cast<std::size_t>(index)];
     if (!pipeline) return false;

@@ -59,6 +59,20 @@ bool hasWaterMaterial(std::span<const Draw> draws) {
     });
 }
 
+// The pre-pass into the normals and the depth, both cleared and kept.
+SDL_GPURenderPass* beginPrePass(SDL_GPUCommandBuffer* commands, const OcclusionTargets& t) {
+    SDL_GPUColorTargetInfo normals{};
+    normals.texture = t.normals;
+    normals.load_op = SDL_GPU_LOADOP_CLEAR;
+    normals.store_op = SDL_GPU_STOREOP_STORE;
+    SDL_GPUDepthStencilTargetInfo depth{};
+    depth.texture = t.depth;
+    depth.clear_depth = 0;
+    depth.load_op = SDL_GPU_LOADOP_CLEAR;
+    depth.store_op = SDL_GPU_STOREOP_STORE;
+    return SDL_BeginGPURenderPass(commands, &normals, 1, &depth);
+}
+
 // One full-screen triangle into `target`, whose old content is not kept.
 void drawScreen(SDL_GPUCommandBuffer* commands, SDL_GPUTexture* target, SDL_GPUGraphicsPipeline* pipeline,
                 std::initializer_list<SDL_GPUTextureSamplerBinding> samplers,
@@ -198,35 +212,22 @@ bool OcclusionPass::ready(unsigned width, unsigned height) {
     return true;
 }
 
-// The depth-and-normals pre-pass, then the occlusion from them.
-void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opaque,
-                                   std::span<const DrawUniforms> uniforms) {
-    const OcclusionTargets& t = occlusion.targets;
-    SDL_GPUColorTargetInfo normals{};
-    normals.texture = t.normals;
-    normals.load_op = SDL_GPU_LOADOP_CLEAR;
-    normals.store_op = SDL_GPU_STOREOP_STORE;
-    SDL_GPUDepthStencilTargetInfo depth{};
-    depth.texture = t.depth;
-    depth.clear_depth = 0;
-    depth.load_op = SDL_GPU_LOADOP_CLEAR;
-    depth.store_op = SDL_GPU_STOREOP_STORE;
-    SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(frame.commands, &normals, 1, &depth);
+void OcclusionPass::drawOcclusion(const GpuFrame& frame, std::span<const Draw> opaque,
+                                  std::span<const DrawUniforms> uniforms) const {
+    SDL_GPURenderPass* pass = beginPrePass(frame.commands, targets);
     if (!pass) return;
     const MeshBuffers* boundSlot = nullptr;
     SDL_GPUGraphicsPipeline* bound = nullptr;
-    SDL_GPUBuffer* joints = jointBuffers.buffer ? jointBuffers.buffer : placeholder;
+    SDL_GPUBuffer* joints = drawing->jointsOrPlaceholder();
     for (std::size_t i = 0; i < opaque.size() && i < uniforms.size(); ++i) {
         const GpuPrimitive& primitive = *opaque[i].primitive;
-        const MeshBuffers* const found = bindSlot(pass, primitive, boundSlot);
-        if (!found) continue;
-        const MeshBuffers& slot = *found;
+        const MeshBuffers* const slot = drawing->bindSlot(pass, primitive, boundSlot);
+        if (!slot) continue;
         const DrawUniforms& u = uniforms[i];
         const bool textured = texturedDepth(u);
         const scene::Material* material = opaque[i].material;
         const std::size_t kind = (primitive.skinned ? 2 : 0) + (material && fields::twoSided(*material) ? 1 : 0);
-        SDL_GPUGraphicsPipeline* pipeline =
-            textured ? occlusion.pipelines.depth[kind] : occlusion.pipelines.solid[kind];
+        SDL_GPUGraphicsPipeline* pipeline = textured ? pipelines.depth[kind] : pipelines.solid[kind];
         if (pipeline != bound) {
             SDL_BindGPUGraphicsPipeline(pass, pipeline);
             bound = pipeline;
@@ -235,25 +236,30 @@ void SdlGpuRenderer::drawOcclusion(const Frame& frame, std::span<const Draw> opa
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&u);
         SDL_PushGPUVertexUniformData(frame.commands, 0, bytes,
                                      primitive.skinned ? DrawUniforms::kVertexBytes : DrawUniforms::kRigidVertexBytes);
-        if (textured) {
-            SDL_PushGPUFragmentUniformData(frame.commands, 0, bytes + DrawUniforms::kFragmentOffset,
-                                           DrawUniforms::kFragmentBytes);
-            const TextureBinding& base = u.textures[0];
-            const TextureBinding& mask = u.textures[6];
-            const SDL_GPUTextureSamplerBinding pairs[2] = {
-                {textureFor(base), base.clamp ? sampler.clamping : sampler.repeating},
-                {textureFor(mask), mask.clamp ? sampler.clamping : sampler.repeating}};
-            SDL_BindGPUFragmentSamplers(pass, 0, pairs, 2);
-        }
-        const Sint32 vertexOffset = bindMeshInput(pass, slot, primitive, joints);
+        if (textured) bindDepthPictures(frame, pass, u);
+        const Sint32 vertexOffset = drawing->bindMeshInput(pass, *slot, primitive, joints);
         SDL_DrawGPUIndexedPrimitives(pass, primitive.indexCount, 1, primitive.firstIndex, vertexOffset, 0);
     }
     SDL_EndGPURenderPass(pass);
-    occlusion.drawPictures(frame);
+    drawPictures(frame);
+}
+
+// A textured depth draw's alpha test and mask read the base picture and the mask as the scene shader does.
+void OcclusionPass::bindDepthPictures(const GpuFrame& frame, SDL_GPURenderPass* pass, const DrawUniforms& u) const {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&u);
+    SDL_PushGPUFragmentUniformData(frame.commands, 0, bytes + DrawUniforms::kFragmentOffset,
+                                   DrawUniforms::kFragmentBytes);
+    const TextureBinding& base = u.textures[0];
+    const TextureBinding& mask = u.textures[6];
+    const SDL_GPUTextureSamplerBinding pairs[2] = {
+        {drawing->textureFor(base), base.clamp ? samplers->clamping : samplers->repeating},
+        {drawing->textureFor(mask), mask.clamp ? samplers->clamping : samplers->repeating}};
+    SDL_BindGPUFragmentSamplers(pass, 0, pairs, 2);
 }
 
 void OcclusionPass::drawPictures(const GpuFrame& frame) const {
     const OcclusionTargets& t = targets;
+    SDL_GPUSampler* const nearest = samplers->nearest;
     const bool half = t.halfSize;
     if (half) drawScreen(frame.commands, t.halfDepth, pipelines.halfDepth, {{t.depth, nearest}});
     const OcclusionUniforms values =
@@ -270,6 +276,7 @@ void OcclusionPass::drawPictures(const GpuFrame& frame) const {
 
 bool OcclusionPass::drawBounce(const GpuFrame& frame) const {
     const OcclusionTargets& t = targets;
+    SDL_GPUSampler* const nearest = samplers->nearest;
     SDL_GPUBuffer* filled = lighting ? lighting->filledLightBuffer : nullptr;
     if (!pipelines.bounce || !pipelines.bounceUp || !t.quarterBounce || !t.bounce || !filled ||
         !(lighting->filledLight[7] > 0))
@@ -300,7 +307,7 @@ bool SdlGpuRenderer::occlusionFrame(const Frame& frame, std::span<const Draw> op
     uniforms.clear();
     for (const Draw& draw : opaque)
         uniforms.push_back(FramePlan::uniformsFor(*this, *this, frame.view, draw, 0));
-    drawOcclusion(frame, opaque, uniforms);
+    occlusion.drawOcclusion(frame, opaque, uniforms);
     occlusion.inForce = occlusion.targets.occlusion;
     if (occlusion.drawBounce(frame)) {
         occlusion.inForce = occlusion.targets.bounce;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "render/plan/views.h"
+#include "render/sdlgpu/device_state.h"
 #include "render/sdlgpu/gpu_frame.h"
 #include "render/sdlgpu/renderer_object_shadows.h"
+#include "render/sdlgpu/scene_drawing.h"
 
 #include <SDL3/SDL_gpu.h>
 
@@ -80,13 +82,14 @@ struct OcclusionTargets {
 };
 
 // Ambient occlusion and bounce light before the main pass (renderer_occlusion.cpp): its pipelines and targets,
-// what is asked of it and what the scene shader reads this frame. The renderer draws the depth-and-normals
-// pre-pass of its scene into `targets`; the pass draws the rest.
+// what is asked of it and what the scene shader reads this frame. It draws the opaque draws' depth and normals
+// into `targets` through `drawing`, then the occlusion and bounce pictures from them.
 struct OcclusionPass {
     // What the pass draws with, the renderer's: set before anything is made.
     SDL_GPUDevice* gpu = nullptr;
     std::filesystem::path shaders{};
-    SDL_GPUSampler* nearest = nullptr;
+    const Samplers* samplers = nullptr;
+    SceneDrawing* drawing = nullptr;
     const LightingUploads* lighting = nullptr; // the bounce reads the lit ground, the filled light and the balls
 
     OcclusionPipelines pipelines{};
@@ -107,8 +110,12 @@ struct OcclusionPass {
     // The pipelines and targets of a frame of this size are there, the targets made anew when the size or the
     // half-size choice changed; false when video memory is short (the next frame tries again).
     bool ready(unsigned width, unsigned height);
+    // The depth-and-normals pre-pass of the opaque draws, `uniforms` holding one record each, then the pictures.
+    void drawOcclusion(const GpuFrame& frame, std::span<const Draw> opaque,
+                       std::span<const DrawUniforms> uniforms) const;
     // The occlusion, its blur and (half size) its upsample, from the pre-pass's depth and normals.
     void drawPictures(const GpuFrame& frame) const;
+    void bindDepthPictures(const GpuFrame& frame, SDL_GPURenderPass* pass, const DrawUniforms& u) const;
     // The light the floors throw back, into the bounce target; false when something it needs is missing.
     bool drawBounce(const GpuFrame& frame) const;
 };

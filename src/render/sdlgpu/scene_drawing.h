@@ -38,6 +38,16 @@ public:
     // This frame's joint stream, null while no skinned instance is shown; the storage bound where a slot has none.
     virtual SDL_GPUBuffer* jointBuffer() const = 0;
     virtual SDL_GPUBuffer* placeholderStorage() const = 0;
+    SDL_GPUBuffer* jointsOrPlaceholder() const { return jointBuffer() ? jointBuffer() : placeholderStorage(); }
+    // The shown slot a primitive draws from, its index buffer bound unless it is `boundSlot` already; null when the
+    // slot is missing or has no buffers.
+    virtual const MeshBuffers* bindSlot(SDL_GPURenderPass* pass, const GpuPrimitive& primitive,
+                                        const MeshBuffers*& boundSlot) const = 0;
+    // Binds a primitive's vertex streams (and, skinned, its joints and morphs); the vertex offset to draw with.
+    virtual Sint32 bindMeshInput(SDL_GPURenderPass* pass, const MeshBuffers& slot, const GpuPrimitive& primitive,
+                                 SDL_GPUBuffer* joints) const = 0;
+    // The shown texture a binding names, or a stand-in (white, or the empty cube) where it has none.
+    virtual SDL_GPUTexture* textureFor(const TextureBinding& binding) const = 0;
 
 protected:
     ~SceneDrawing() = default;

@@ -76,6 +76,8 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
     occlusion.gpu = gpu;
     occlusion.shaders = folder;
     occlusion.lighting = &lightingUploads;
+    occlusion.samplers = &sampler;
+    occlusion.drawing = this;
     mirrors.gpu = gpu;
     mirrors.format = colourFormat();
     mirrors.state = this;
@@ -90,7 +92,6 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
     makePoolPipeline(folder, picturePipelines, 1, true);
     makeCausticsPipelines(folder);
     makeShadowPipelines(folder);
-    occlusion.nearest = sampler.nearest; // made with the shadows' samplers
     mirrors.clamping = sampler.clamping;
     targets.noOcclusion = makeTarget(SDL_GPU_TEXTUREFORMAT_R8_UNORM, 1, 1, SDL_GPU_TEXTUREUSAGE_SAMPLER, "GPU texture");
 }

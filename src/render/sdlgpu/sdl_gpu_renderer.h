@@ -47,8 +47,9 @@ struct ShaderInterface {
 };
 ShaderInterface shaderInterface(SDL_GPUShaderFormat formats);
 
-// The back-end over SDL3's GPU interface. This part owns the device, the window claim, every pipeline, the
-// samplers and the fixed targets; the frame, the uploads and the passes come with their own work.
+// The back-end over SDL3's GPU interface. It owns the device, the window claim, the pipeline sets, the samplers,
+// the fixed targets and the shown scene, and records the frame in its order; each pass before the main one is a
+// member with its own state and work, which draws the scene through `SceneDrawing`.
 class SdlGpuRenderer final : public RendererState, public ResourceQuery, public SceneDrawing {
 public:
     static constexpr int kSceneModes = render::kSceneModes;
@@ -56,7 +57,6 @@ public:
     static constexpr int kParticleModes = render::kParticleModes;
     static constexpr int kImposterModes = render::kImposterModes;
     using PassPipelines = render::PassPipelines;
-
     using DevicePipelines = render::DevicePipelines;
     using Samplers = render::Samplers;
     using FixedTargets = render::FixedTargets;
@@ -112,7 +112,7 @@ public:
     void setSmoothEdges(int samples) override;
     int mostSmoothEdgeSamples() const;
 
-    // Not drawn yet: the frame, uploads and passes come with their own work.
+    // The scene shown: prepared on a worker, uploaded and swapped in; drawn to the window or a picture.
     Prepared prepare(const scene::Scene& scene) const override;
     void upload(Prepared scene) override;
     Prepared swap(Prepared scene) override;
@@ -244,7 +244,6 @@ public:
     // The scene pipeline index of a draw's sides and skinning, before its mode is added.
     static int pipelineBase(const Draw& draw);
     const std::array<SDL_GPUGraphicsPipeline*, kScenePipelines>& scenePipelines(const Frame& frame) const;
-    SDL_GPUBuffer* jointsOrPlaceholder() const;
     // False when the pipeline is missing, so the draw is left out.
     bool bindScenePipeline(const Frame& frame, int index, bool skinned, ListBindings& bound);
     std::array<SDL_GPUTextureSamplerBinding, 16> scenePictures(const DrawUniforms& u) const;
@@ -255,14 +254,11 @@ public:
     void drawBlended(const Frame& frame, const std::vector<Draw>& blended) override;
     void drawParticles(const Frame& frame, const ParticleBatch& batch);
     void drawSprites(const Frame& frame);
-    SDL_GPUTexture* textureFor(const TextureBinding& binding) const;
-    // The shown slot a primitive draws from, its index buffer bound unless it is `boundSlot` already; null when the
-    // slot is missing or has no buffers.
+    SDL_GPUTexture* textureFor(const TextureBinding& binding) const override;
     const MeshBuffers* bindSlot(SDL_GPURenderPass* pass, const GpuPrimitive& primitive,
-                                const MeshBuffers*& boundSlot) const;
-    // Binds a primitive's vertex streams (and, skinned, its joints and morphs); the vertex offset to draw with.
+                                const MeshBuffers*& boundSlot) const override;
     Sint32 bindMeshInput(SDL_GPURenderPass* pass, const MeshBuffers& slot, const GpuPrimitive& primitive,
-                         SDL_GPUBuffer* joints) const;
+                         SDL_GPUBuffer* joints) const override;
     void drawRigid(const Frame& frame, const GpuPrimitive& primitive) override;
     const MeshBuffers* shownSlot(const GpuPrimitive& primitive) const override;
     SDL_GPUBuffer* jointBuffer() const override { return jointBuffers.buffer; }
@@ -291,11 +287,9 @@ public:
     void makePassPipelines(PassPipelines& set, int samples);
     void releasePassPipelines(PassPipelines& set);
 
-    // renderer_occlusion.cpp: ambient occlusion before the main pass; the scene's depth-and-normals pre-pass,
-    // then the pass's own pictures.
+    // renderer_occlusion.cpp: ambient occlusion and bounce light before the main pass.
     void setAmbientOcclusion(float strength) override;
     void setAmbientOcclusionHalfSize(bool halfSize) override;
-    void drawOcclusion(const Frame& frame, std::span<const Draw> opaque, std::span<const DrawUniforms> uniforms);
     // The frame's occlusion step: true when it was computed (into `uniforms`, one record per opaque draw); the
     // shared block's switches are set and the depth-laid decision made.
     bool occlusionFrame(const Frame& frame, std::span<const Draw> opaque, std::vector<DrawUniforms>& uniforms,

@@ -360,7 +360,8 @@ TEST_F(Occlusion, thePassesDrawTexturedSolidSkinnedAndTwoSidedDepthThenTheScreen
         frame.view = FrameView::make(camera, 64, 64);
         frame.commands = commands;
         frame.width = frame.height = 64;
-        const std::vector<TraceEntry> trace = traced([&] { renderer->drawOcclusion(frame, draws, uniforms); });
+        const std::vector<TraceEntry> trace =
+            traced([&] { renderer->occlusionPass().drawOcclusion(frame, draws, uniforms); });
         test::submitAndWait(device, commands);
 
         std::vector<const void*> expected{p.depth[0], p.solid[1], p.solid[2], p.depth[0], p.solid[3]};
