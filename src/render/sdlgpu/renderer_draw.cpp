@@ -139,11 +139,11 @@ ShadowUniforms SdlGpuRenderer::frameLighting(const Frame& frame) {
 }
 
 SdlGpuRenderer::DrawLists& SdlGpuRenderer::collectFrame(const Frame& frame, ShadowUniforms& shared) {
-    causticsReady = !preparedTargets.poolViews.empty() && drawPoolViewCaustics(frame, shared);
+    causticsReady = !preparedTargets.poolViews.empty() && poolCaustics.drawPoolView(frame, shared, preparedTargets);
     DrawLists& lists = drawLists();
     if (worldShown) FramePlan::collectDraws(*this, *this, frame.view, lists.opaque, lists.layers, lists.blended);
     if (frame.fullFrame && !preparedTargets.drawing) {
-        causticsReady = drawFrameCaustics(frame, lists.blended, shared);
+        causticsReady = poolCaustics.drawFrame(frame, lists.blended, shared);
         if (causticsReady) preparedTargets.causticsSerial = 0;
     }
     return lists;

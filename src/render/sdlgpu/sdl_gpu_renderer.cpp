@@ -86,6 +86,7 @@ void SdlGpuRenderer::create(const std::filesystem::path& folder) {
     const PassInputs given{gpu, this, this, this, &targets, &fixedPipelines, &sampler};
     lightingUploads.given = given;
     zoraShadows.given = given;
+    poolCaustics.given = given;
     makeSamplers();
     makePassPipelines(windowPipelines, 1);
     makeScenePipelines(folder, picturePipelines, 1, true);

@@ -12,6 +12,7 @@
 #include "render/sdlgpu/mirror_passes.h"
 #include "render/sdlgpu/pass_pipelines.h"
 #include "render/sdlgpu/picture_targets.h"
+#include "render/sdlgpu/pool_caustics.h"
 #include "render/sdlgpu/renderer_object_shadows.h"
 #include "render/sdlgpu/renderer_occlusion.h"
 #include "render/sdlgpu/scene_drawing.h"
@@ -208,9 +209,9 @@ public:
     const std::array<MirrorTarget, kMirrorSlots>& mirrorImageTargets() const { return mirrors.images; }
     const std::vector<ShownGlass>& shownGlasses() const { return mirrors.glassesShown; }
 
-    // renderer_draw_water.cpp: the pool light, caustics and pool shadow map, before the scene; true when the pool
-    // part of `shared` was filled.
-    bool drawPoolCaustics(const Frame& frame, const Draw& pool, ShadowUniforms& shared, bool drawPictures);
+    // The pool light, caustics and pool shadow map, before the scene.
+    const PoolCaustics& poolCausticsPass() const { return poolCaustics; }
+    // renderer_draw_water.cpp: the water surfaces of the main pass, showing the pictures drawn before it.
     // One pool surface showing the pool mirror; the caller has bound its slot's index buffer.
     void drawPoolSurface(const Frame& frame, const Draw& draw);
     // One pond with its own shader: its environment cube and two moving pond pictures.
@@ -371,14 +372,6 @@ private:
     // terrain_changes.cpp
     template <typename Each> void uploadNow(Each&& each);
 
-    // renderer_draw_water.cpp
-    void drawPoolShadowMap(const Frame& frame, const Mat4& lightClip);
-    // The pool's (or else the caustic skirt sea's) caustics of a full frame; whether they were drawn.
-    bool drawFrameCaustics(const Frame& frame, const std::vector<Draw>& blended, ShadowUniforms& shared);
-    // The caustics of the pool a prepared shot's pool view sees, their pictures drawn once per prepared scene;
-    // whether they were filled.
-    bool drawPoolViewCaustics(const Frame& frame, ShadowUniforms& shared);
-
     // scene_upload.cpp, streams.cpp
     void releaseUploads();
     void releaseStreams();
@@ -415,6 +408,7 @@ private:
     MirrorPasses mirrors{};
     OcclusionPass occlusion{};
     ZoraShadows zoraShadows{};
+    PoolCaustics poolCaustics{};
     PictureTargets preparedTargets{};
     bool keepFrames = false;
     bool keptValid = false;

@@ -92,7 +92,7 @@ protected:
         frame.view = FrameView::make(camera, kSide, kSide);
         frame.commands = SDL_AcquireGPUCommandBuffer(device);
         frame.width = frame.height = kSide;
-        const bool filled = renderer->drawPoolCaustics(frame, poolDraw(), shared, pictures);
+        const bool filled = renderer->poolCausticsPass().draw(frame, poolDraw(), shared, pictures);
         test::submitAndWait(device, frame.commands);
         return filled;
     }
