@@ -444,6 +444,9 @@ public:
     std::set<std::uint64_t> held{};
     std::set<std::uint64_t> toShade{};                   // created objects shaded when first placed
     std::map<std::uint64_t, std::uint8_t> heldShadows{}; // a held instance's shadow kind before it was picked up
+    // Scratch of relight, reused by every instance relit: its parts' lightings and their indexes in the scene's list.
+    std::vector<wrn::scene::ObjectLighting> relitParts{};
+    std::vector<int> relitIndexes{};
     std::vector<std::pair<std::uint64_t, wrn::scene::Transform>> movedInstances{};
     std::map<std::int16_t, std::uint32_t> drawnGuids{}; // every drawn object's GUID by id
     // What the drawing of made, changed and gone objects and Zora keeps.

@@ -2,6 +2,7 @@
 
 #include "app/live_lot/drawn_instances.h"
 #include "scene/lighting/object_lights.h"
+#include "scene/lighting/object_sun.h"
 #include "scene/shadows/object_shadow_kinds.h"
 #include "sim/core/sim_object.h"
 
@@ -30,40 +31,45 @@ constexpr std::int16_t kColoured = 4;
 constexpr std::array<float, 4> kHoveredTint{0.5f, 0.5f, 0.5f, 0.9f};
 constexpr std::array<float, 4> kRefusedTint{1.0f, 0.1f, 0.1f, 0.9f};
 
-// The sun samples of the instance as if it stood at the placement.
-std::vector<float> sunAt(const Scene& scene, Instance& instance, const Transform& placement) {
+// The sun samples of the instance as if it stood at the placement, written over its own; whether they changed.
+bool resampleSun(const Scene& scene, Instance& instance, const Transform& placement) {
     const Transform kept = std::exchange(instance.transform, placement);
-    std::vector<float> samples = scene.thingSun(scene, instance);
+    const bool changed = wrn::scene::objectsun::refillThingSun(scene.thingSun, scene, instance, instance.primitiveSun);
     instance.transform = kept;
-    return samples;
+    return changed;
 }
 
-// The list index of each part's lighting, new ones appended; none when the list would grow past its limit.
-std::optional<std::vector<int>> lightingIndexes(Scene& scene, const std::vector<ObjectLighting>& parts) {
-    std::vector<int> indexes;
-    indexes.reserve(parts.size());
-    for (const ObjectLighting& lighting : parts) {
+// The list index of each of the first `count` parts' lightings into `indexes`, new ones appended; false when the
+// list would grow past its limit.
+bool lightingIndexes(Scene& scene, const std::vector<ObjectLighting>& parts, std::size_t count,
+                     std::vector<int>& indexes) {
+    indexes.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const ObjectLighting& lighting = parts[i];
         const auto found = std::find(scene.lightings.begin(), scene.lightings.end(), lighting);
         if (found != scene.lightings.end()) {
             indexes.push_back(int(found - scene.lightings.begin()));
             continue;
         }
-        if (scene.lightings.size() >= kMostLightings) return std::nullopt;
+        if (scene.lightings.size() >= kMostLightings) return false;
         scene.lightings.push_back(lighting);
         indexes.push_back(int(scene.lightings.size() - 1));
     }
-    return indexes;
+    return true;
 }
 
 // Sets the lighting the parts share, or -1 and one index per part; true when that changed anything.
-bool setLighting(Instance& instance, std::vector<int> indexes) {
+bool setLighting(Instance& instance, const std::vector<int>& indexes) {
     const bool shared =
         !indexes.empty() && std::all_of(indexes.begin(), indexes.end(), [&](int i) { return i == indexes.front(); });
     const int lighting = shared ? indexes.front() : -1;
-    if (shared) indexes.clear();
-    if (lighting == instance.lighting && indexes == instance.primitiveLightings) return false;
+    const bool sameParts = shared ? instance.primitiveLightings.empty() : indexes == instance.primitiveLightings;
+    if (lighting == instance.lighting && sameParts) return false;
     instance.lighting = lighting;
-    instance.primitiveLightings = std::move(indexes);
+    if (shared)
+        instance.primitiveLightings.clear();
+    else
+        instance.primitiveLightings = indexes;
     return true;
 }
 
@@ -82,22 +88,16 @@ std::optional<std::array<float, 4>> simulationColour(const wrn::sim::SimObject* 
 void LotLife::relight(Scene& scene, std::uint64_t instance, const Transform& placement, int storey) {
     if (instance >= scene.instances.size()) return;
     Instance& drawn = scene.instances[instance];
-    if (scene.thingSun && drawn.part == wrn::scene::Part::kObject) {
-        std::vector<float> samples = sunAt(scene, drawn, placement);
-        if (samples != drawn.primitiveSun) {
-            drawn.primitiveSun = std::move(samples);
-            relitInstances.push_back(instance);
-        }
-    }
+    if (scene.thingSun && drawn.part == wrn::scene::Part::kObject && resampleSun(scene, drawn, placement))
+        relitInstances.push_back(instance);
     if (!scene.thingLights || drawn.lightGroup == kPortalLit || drawn.mesh < 0 ||
         std::size_t(drawn.mesh) >= scene.meshes.size())
         return;
     const int lit = wrn::scene::objectlights::lightStorey(scene.heightAt, placement, storey);
-    const std::vector<ObjectLighting> parts =
-        scene.thingLights(scene.meshes[std::size_t(drawn.mesh)], placement, lit, drawn.lightGroup);
-    std::optional<std::vector<int>> indexes = lightingIndexes(scene, parts);
-    if (!indexes) return;
-    if (setLighting(scene.instances[instance], std::move(*indexes))) relitInstances.push_back(instance);
+    const std::size_t count = wrn::scene::objectlights::thingLightsInto(
+        scene.thingLights, scene.meshes[std::size_t(drawn.mesh)], placement, lit, drawn.lightGroup, relitParts);
+    if (!lightingIndexes(scene, relitParts, count, relitIndexes)) return;
+    if (setLighting(scene.instances[instance], relitIndexes)) relitInstances.push_back(instance);
 }
 
 void LotLife::relightAll(Scene& scene) {

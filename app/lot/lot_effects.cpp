@@ -268,7 +268,9 @@ void Game::updateLotEffects(float seconds) {
     particleVertices.clear();
     particleBatches.clear();
     bool added = false;
-    const auto textureIndex = [this, &fx, &added](const std::string& name) {
+    // Two captures at most, so that the callback holds it without asking the heap for room every frame.
+    const auto textureIndex = [this, &added](const std::string& name) {
+        LotEffects& fx = *lotEffects;
         auto [entry, fresh] = fx.pictures.try_emplace(name, -1);
         if (const auto waiting = fx.waitingPortraits.find(name); waiting != fx.waitingPortraits.end()) {
             std::optional<wrn::tga::Pixels> portrait = lotUi->balloonPortrait(*lotLife, waiting->second.first);

@@ -124,7 +124,8 @@ void Game::liveLotFrame(std::uint64_t now, const wrn::render::Camera& camera) {
     // their poses.
     if ((renderer.uploaded() && !lotJustShown) || !options.picturePath.empty()) {
         const std::uint64_t seed = options.seed.value_or(0);
-        if (!householdDrawn || household != portraitServices.household()) drawHousehold(seed);
+        // Compared with the simulation's own list: the services' answer is a copy.
+        if (!householdDrawn || household != lotLife->simulation->household()) drawHousehold(seed);
         redrawPortrait(seed);
         drawNeighborPortrait(seed);
     }

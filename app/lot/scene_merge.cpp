@@ -1,5 +1,6 @@
 #include "app/lot/scene_merge.h"
 
+#include "scene/lighting/object_lights.h"
 #include "scene/shadows/object_shadow_picture.h"
 
 #include <cmath>
@@ -46,16 +47,6 @@ template <typename T> void moveAppend(std::vector<T>& to, std::vector<T>& from) 
 }
 
 bool isIdentity(const Transform& transform) { return transform.m == Transform{}.m; }
-
-void placeLight(wrn::scene::ObjectLighting::Light& light, const Transform& transform) {
-    auto& d = light.direction;
-    transform.apply(d.data(), false);
-    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    if (length > 0)
-        for (float& v : d)
-            v /= length;
-    if (light.point) transform.apply(light.position.data(), true);
-}
 
 // Source image i lands at map[i]: an image the target already has, or the end of the target's images.
 std::vector<int> appendImages(Scene& target, std::vector<wrn::scene::Image>& images, const std::vector<int>* given) {
@@ -165,10 +156,10 @@ void takeLightMaps(Scene& target, Scene& source, const std::vector<int>& images)
 void appendLightings(Scene& target, Scene& source, const Transform& transform) {
     if (source.lighting && !target.lighting) {
         target.lighting = std::move(source.lighting);
-        placeLights(*target.lighting, transform);
+        wrn::scene::objectlights::placeLights(*target.lighting, transform);
     }
     for (wrn::scene::ObjectLighting& lighting : source.lightings)
-        placeLights(lighting, transform);
+        wrn::scene::objectlights::placeLights(lighting, transform);
     moveAppend(target.lightings, source.lightings);
 }
 
@@ -197,18 +188,9 @@ void takeShadow(Scene& target, Scene& source, const Transform& transform) {
 
 void takeThingLights(Scene& target, Scene& source, const Transform& transform) {
     if (target.thingLights || !source.thingLights) return;
-    if (isIdentity(transform)) {
-        target.thingLights = std::move(source.thingLights);
-        return;
-    }
-    target.thingLights = [lights = std::move(source.thingLights), transform](const wrn::scene::Mesh& mesh,
-                                                                             const Transform& place, int level,
-                                                                             wrn::scene::LightGroup group) {
-        std::vector<wrn::scene::ObjectLighting> found = lights(mesh, place, level, group);
-        for (wrn::scene::ObjectLighting& lighting : found)
-            placeLights(lighting, transform);
-        return found;
-    };
+    target.thingLights = isIdentity(transform)
+                             ? std::move(source.thingLights)
+                             : wrn::scene::objectlights::placedThingLights(std::move(source.thingLights), transform);
 }
 
 void appendWalls(Scene& target, Scene& source, const Transform& transform) {
@@ -242,13 +224,6 @@ void takeLotShapes(Scene& target, const Scene& source, const Starts& starts, std
 }
 
 } // namespace
-
-void placeLights(wrn::scene::ObjectLighting& lighting, const Transform& transform) {
-    for (wrn::scene::ObjectLighting::Light& light : lighting.lights)
-        placeLight(light, transform);
-    for (wrn::scene::ObjectLighting::Light& light : lighting.zoraLights)
-        placeLight(light, transform);
-}
 
 void appendScene(Scene& target, Scene source, const Transform& transform, const std::vector<int>* imageMap) {
     const Starts starts = startsOf(target);

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "scene/lighting/object_lighting.h"
 #include "scene/model/scene.h"
 #include "scene/model/transform.h"
 
 #include <vector>
 
 namespace app {
-
-// Moves a lighting record's lamps and portal lights by a rigid placement: directions are turned (and made unit
-// again unless zero), positions of the lights that have one are mapped as points.
-void placeLights(wrn::scene::ObjectLighting& lighting, const wrn::scene::Transform& transform);
 
 // Moves everything of `source` into `target` placed by `transform`, every index it holds shifted to where its part
 // lands. `imageMap`, when given, names for source image i an image the target already holds (entry i, when it is a

@@ -1,6 +1,5 @@
 #include "app/lot_light/put_lot_light.h"
 
-#include "app/lot/scene_merge.h"
 #include "content/settings/lighting.h"
 #include "scene/lighting/object_lights.h"
 #include "scene/lighting/object_sun.h"
@@ -68,17 +67,10 @@ void putLitGround(Scene& scene, const LotLight& light, const Transform& lotTrans
 }
 
 objectlights::ThingLights placedThingLights(const LotLight& light, const Transform& lotTransform) {
-    objectlights::ThingLights lights =
-        objectlights::thingLights(light.result.rooms, light.outdoor, light.result.portalLights, light.lampLights,
-                                  light.lightRangeCutoff, light.base->roomAt);
-    if (!lights) return {};
-    return [lights = std::move(lights), lotTransform](const wrn::scene::Mesh& mesh, const Transform& transform,
-                                                      int storey, wrn::scene::LightGroup group) {
-        std::vector<ObjectLighting> records = lights(mesh, transform, storey, group);
-        for (ObjectLighting& record : records)
-            placeLights(record, lotTransform);
-        return records;
-    };
+    return objectlights::placedThingLights(objectlights::thingLights(light.result.rooms, light.outdoor,
+                                                                     light.result.portalLights, light.lampLights,
+                                                                     light.lightRangeCutoff, light.base->roomAt),
+                                           lotTransform);
 }
 
 std::uint32_t bitsOf(float value) { return value == 0 ? 0u : std::bit_cast<std::uint32_t>(value); }
@@ -112,7 +104,7 @@ public:
 
     // The record's index once moved to where the lot stands; -1 when the list is full.
     int indexOf(ObjectLighting lighting) {
-        placeLights(lighting, lotTransform_);
+        objectlights::placeLights(lighting, lotTransform_);
         const auto [first, last] = known_.equal_range(lighting);
         for (auto at = first; at != last; ++at)
             if (at->first == lighting) return at->second;
@@ -259,7 +251,7 @@ PutChanges putLotLight(Scene& scene, const LotLight& light, const Transform& lot
 
 ObjectLighting outdoorLotLight(const LotLight& light, const Transform& lotTransform) {
     ObjectLighting outdoor = light.outdoor;
-    placeLights(outdoor, lotTransform);
+    objectlights::placeLights(outdoor, lotTransform);
     return outdoor;
 }
 

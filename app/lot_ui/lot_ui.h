@@ -304,8 +304,8 @@ public:
     void closeClickedNotification(LotLife& lotLife);
     // A message dialog's picture, 40 × 40: the neighbor's portrait, else the object's picture; none for neither.
     std::optional<wrn::tga::Pixels> messagePicture(LotLife& lotLife, std::int16_t zora, std::uint32_t guid);
-    // The stack's answers for one frame; `held` keeps the pictures it is handed.
-    NotificationStack::Look notificationLook(LotLife& lotLife, std::vector<SharedPicture>& held);
+    // The stack's answers for one frame; `notificationHeld` keeps the pictures it is handed until the frame ends.
+    NotificationStack::Look notificationLook(LotLife& lotLife);
 
     // Members in the order of their life: the screen first, what is found on it after.
     wrn::ui::Screen& screen;
@@ -391,6 +391,7 @@ public:
     PortraitSet balloonPortraits{128};
     PortraitSet notificationPortraits{0};
     PortraitSet notificationSmallPortraits{40};
+    std::vector<SharedPicture> notificationHeld; // the pictures handed to the notification stack this frame
     PortraitSet wantPortraits{44};
     PortraitSet relationshipPortraits{56};
     PortraitSet memoryPortraits{64};
@@ -400,7 +401,8 @@ public:
     std::map<std::int16_t, std::optional<wrn::tga::Pixels>> neighborPortraits;
     std::vector<std::int16_t> wantedPortraits;
     std::vector<LotUiSeams::QueuedAction> shownQueue;
-    std::vector<std::shared_ptr<const wrn::tga::Pixels>> queuePictures; // one per shown row, held while shown
+    std::vector<std::shared_ptr<const wrn::tga::Pixels>> queuePictures;    // one per shown row, held while shown
+    std::vector<std::shared_ptr<const wrn::tga::Pixels>> queueRowPictures; // scratch: this frame's, one per row
     LotUiSeams seams = laterLotUiSeams();
     std::filesystem::path installFolder;
     std::vector<wrn::content::Product> products;

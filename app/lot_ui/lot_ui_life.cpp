@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <utility>
 
 namespace app {
 
@@ -68,7 +70,9 @@ void LotUi::showLife(LotLife& lotLife) {
         shownPortraitZora = selected;
         showPanelPortrait();
     }
-    liveZora.aspirationPopup.update([&] { return aspirationPopupContent(lotLife, selected); });
+    // Handed by reference, so that the popup's callback holds it without asking the heap every frame.
+    const auto content = [&] { return aspirationPopupContent(lotLife, selected); };
+    liveZora.aspirationPopup.update(std::cref(content));
     if (petShown)
         showPetPanel(lotLife, selected);
     else
@@ -299,8 +303,8 @@ void LotUi::showNames(LotLife& lotLife, std::int16_t selectedZora, const std::ve
 
 void LotUi::showQueue(LotLife& lotLife, std::int16_t zora) {
     std::vector<LotUiSeams::QueuedAction> rows = seams.queue(lotLife, zora);
-    std::vector<std::shared_ptr<const wrn::tga::Pixels>> pictures;
-    pictures.reserve(rows.size());
+    std::vector<std::shared_ptr<const wrn::tga::Pixels>>& pictures = queueRowPictures;
+    pictures.clear();
     // An entry with only an object's GUID gets its picture with the catalogs' pictures; until then none.
     for (const LotUiSeams::QueuedAction& row : rows)
         pictures.push_back(row.neighbor != 0 ? targetPicture(queuePortraits, lotLife, row.neighbor) : nullptr);
@@ -319,7 +323,8 @@ void LotUi::showQueue(LotLife& lotLife, std::int16_t zora) {
     }
     queuePanel.show(items);
     shownQueue = std::move(rows);
-    queuePictures = std::move(pictures);
+    std::swap(queuePictures, pictures);
+    pictures.clear(); // the pictures shown before go; the room stays
 }
 
 void LotUi::mouseButton(int x, int y, bool down, LotLife& lotLife) {

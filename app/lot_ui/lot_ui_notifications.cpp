@@ -13,21 +13,25 @@ namespace {
 
 constexpr std::uint32_t kMessageSide = 40;
 
+// The stack keeps raw pointers for the frame; `held` keeps what they point at alive until it ends.
+const wrn::tga::Pixels* keep(std::vector<std::shared_ptr<const wrn::tga::Pixels>>& held,
+                             std::shared_ptr<const wrn::tga::Pixels> picture) {
+    const wrn::tga::Pixels* raw = picture.get();
+    if (picture) held.push_back(std::move(picture));
+    return raw;
+}
+
 } // namespace
 
-NotificationStack::Look LotUi::notificationLook(LotLife& lotLife, std::vector<SharedPicture>& held) {
+// Each answer captures two references at most, so that its callback holds it without asking the heap every frame.
+NotificationStack::Look LotUi::notificationLook(LotLife& lotLife) {
     NotificationStack::Look look;
-    // The stack keeps raw pointers for the frame; `held` keeps what they point at alive until it ends.
-    const auto keep = [&held](SharedPicture picture) {
-        const wrn::tga::Pixels* raw = picture.get();
-        if (picture) held.push_back(std::move(picture));
-        return raw;
+    look.portraitOf = [this, &lotLife](std::int16_t neighbor, int size) {
+        return keep(notificationHeld,
+                    targetPicture(size != 0 ? notificationSmallPortraits : notificationPortraits, lotLife, neighbor));
     };
-    look.portraitOf = [this, &lotLife, keep](std::int16_t neighbor, int size) {
-        return keep(targetPicture(size != 0 ? notificationSmallPortraits : notificationPortraits, lotLife, neighbor));
-    };
-    look.pictureOf = [this, &lotLife, keep](std::uint32_t guid, int size) {
-        return keep(objectPicture(lotLife, guid, static_cast<std::uint32_t>(size)));
+    look.pictureOf = [this, &lotLife](std::uint32_t guid, int size) {
+        return keep(notificationHeld, objectPicture(lotLife, guid, static_cast<std::uint32_t>(size)));
     };
     look.neighborNameOf = [&lotLife](std::int16_t neighbor) {
         const std::optional<LotLife::NeighborName> name = lotLife.neighborName(neighbor);
@@ -46,11 +50,11 @@ void LotUi::showNotifications(LotLife& lotLife, double time) {
     notificationPortraits.pictures.collect();
     notificationSmallPortraits.pictures.collect();
     if (!lotLife.simulation) return;
-    std::vector<SharedPicture> held;
-    const NotificationStack::Look look = notificationLook(lotLife, held);
+    const NotificationStack::Look look = notificationLook(lotLife);
     wrn::sim::World& world = lotLife.simulation->world();
     for (const std::uint16_t id : notifications.update(screen, world.notifications, time, lotLife.paused(), look))
         world.removeNotification(static_cast<std::int16_t>(id));
+    notificationHeld.clear();
 }
 
 void LotUi::closeClickedNotification(LotLife& lotLife) {

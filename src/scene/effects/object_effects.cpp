@@ -9,6 +9,17 @@
 namespace wrn::scene {
 namespace {
 
+// Stable, in place and without a buffer (std::stable_sort asks the heap for one): the batches are few and mostly
+// in order already.
+void sortByLayer(std::vector<ParticleBatch>::iterator first, std::vector<ParticleBatch>::iterator last) {
+    for (auto next = first; next != last; ++next) {
+        const auto at = std::upper_bound(first, next, next->layer, [](std::int32_t layer, const ParticleBatch& batch) {
+            return layer < batch.layer;
+        });
+        std::rotate(at, next, next + 1);
+    }
+}
+
 constexpr std::uint64_t kNotQuads = 0x400000;
 
 bool lowerPriority(const ObjectEffects::Queued& a, const ObjectEffects::Queued& b) { return a.priority < b.priority; }
@@ -189,21 +200,27 @@ void appendEffectSprites(const EffectPlayer& player, const ParticleView& view,
                          const std::function<std::int32_t(const std::string&)>& textureIndex,
                          std::vector<ParticleVertex>& vertices, std::vector<ParticleBatch>& batches) {
     const std::size_t firstBatch = batches.size();
+    // One reference held, so the visitor fits in the callback's own storage and a frame asks nothing of the heap.
+    struct Frame {
+        const ParticleView& view;
+        const std::function<std::int32_t(const std::string&)>& textureIndex;
+        std::vector<ParticleVertex>& vertices;
+        std::vector<ParticleBatch>& batches;
+    } frame{view, textureIndex, vertices, batches};
     player.forEachParticleSystem(
-        [&](const effects::ParticleBlock& block, const ParticleEmitter& emitter, const EmitterPlace& target) {
+        [&frame](const effects::ParticleBlock& block, const ParticleEmitter& emitter, const EmitterPlace& target) {
             if (emitter.particles.empty() || (block.flags & kNotQuads) != 0) return;
-            const std::int32_t texture = textureIndex(emitter.texture());
+            const std::int32_t texture = frame.textureIndex(emitter.texture());
             if (texture < 0) return;
-            const std::size_t before = vertices.size();
-            appendParticleQuads(block, emitter, target, view, vertices);
-            batches.push_back({.texture = texture,
-                               .mode = block.byteD,
-                               .layer = particleDrawLayer(block),
-                               .firstVertex = static_cast<std::int32_t>(before),
-                               .vertexCount = static_cast<std::int32_t>(vertices.size() - before)});
+            const std::size_t before = frame.vertices.size();
+            appendParticleQuads(block, emitter, target, frame.view, frame.vertices);
+            frame.batches.push_back({.texture = texture,
+                                     .mode = block.byteD,
+                                     .layer = particleDrawLayer(block),
+                                     .firstVertex = static_cast<std::int32_t>(before),
+                                     .vertexCount = static_cast<std::int32_t>(frame.vertices.size() - before)});
         });
-    std::stable_sort(batches.begin() + static_cast<std::ptrdiff_t>(firstBatch), batches.end(),
-                     [](const ParticleBatch& a, const ParticleBatch& b) { return a.layer < b.layer; });
+    sortByLayer(batches.begin() + static_cast<std::ptrdiff_t>(firstBatch), batches.end());
 }
 
 } // namespace wrn::scene

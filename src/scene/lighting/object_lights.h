@@ -86,9 +86,48 @@ std::vector<std::optional<ObjectLighting>> portalLights(const Scene& scene, cons
                                                         const Rooms& rooms, const ObjectLighting& outdoor,
                                                         const std::vector<PointLight>& points, const RoomAt& roomAt);
 
-// Lights single objects and Zora later, owning copies of its inputs; empty without `roomAt`.
+// The object-light function a lit lot leaves in its scene: lights single objects and Zora later, owning copies of
+// its inputs, each room's part bases made once. The answer's lights are then moved by each placement given, in turn
+// (the lot's place among its neighbours). `into` fills the front of a list the caller keeps and answers how many
+// records it holds: relighting what moves every frame reuses the list's storage.
+class ThingLighter {
+public:
+    ThingLighter(const Rooms& rooms, const ObjectLighting& outdoor, std::vector<PointLight> points, RoomAt roomAt);
+
+    std::size_t into(const Mesh& mesh, const Transform& transform, int storey, LightGroup group,
+                     std::vector<ObjectLighting>& records) const;
+    std::vector<ObjectLighting> operator()(const Mesh& mesh, const Transform& transform, int storey,
+                                           LightGroup group) const;
+    void placeBy(const Transform& placement) { placements_.push_back(placement); }
+
+private:
+    struct Bases {
+        std::optional<ObjectLighting> objects{};
+        std::optional<ObjectLighting> zora{};
+    };
+    std::map<std::int16_t, Bases> rooms_;
+    ObjectLighting outdoor_;
+    ObjectLighting outdoorZora_;
+    std::vector<PointLight> points_;
+    RoomAt roomAt_;
+    std::vector<Transform> placements_{};
+};
+
+// A ThingLighter; empty without `roomAt`.
 ThingLights thingLights(Rooms rooms, ObjectLighting outdoor, const std::vector<lotlighting::PortalLight>& portals,
                         const std::vector<LampLight>& lamps, float threshold, RoomAt roomAt);
+
+// What `lights` answers, into the front of `records`; how many records that is. Only a ThingLighter answers without
+// making a new list.
+std::size_t thingLightsInto(const ThingLights& lights, const Mesh& mesh, const Transform& transform, int storey,
+                            LightGroup group, std::vector<ObjectLighting>& records);
+
+// Moves a lighting record's lamps and portal lights by a rigid placement: directions are turned (and made unit
+// again unless zero), positions of the lights that have one are mapped as points.
+void placeLights(ObjectLighting& lighting, const Transform& placement);
+
+// `lights` with its answers' lights moved by `placement` after whatever moved them before; empty stays empty.
+ThingLights placedThingLights(ThingLights lights, const Transform& placement);
 
 // Refills the scene's lighting list and every instance's lighting indices.
 void light(Scene& scene, const Rooms& rooms, const ObjectLighting& outdoor,

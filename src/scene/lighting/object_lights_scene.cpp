@@ -144,6 +144,30 @@ bool allEqual(const std::vector<int>& list) {
     return true;
 }
 
+// thingSets from its part base, into the front of `records`, growing it when it is shorter; how many it holds.
+std::size_t setsInto(const ObjectLighting& base, const std::vector<PointLight>& points, std::int16_t room,
+                     const Mesh& mesh, const Transform& transform, std::vector<ObjectLighting>& records) {
+    const std::size_t count = mesh.primitives.size();
+    if (records.size() < count) records.resize(count);
+    bool lamplit = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        choose(base, points, room, boxCorners(mesh.primitives[i], transform), records[i]);
+        lamplit = lamplit || holdsPointLight(records[i]);
+    }
+    // Outdoors without a lamp in reach the scene's default lighting does.
+    return room == 0 && !lamplit ? 0 : count;
+}
+
+void placeLight(ObjectLighting::Light& light, const Transform& placement) {
+    auto& d = light.direction;
+    placement.apply(d.data(), false);
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    if (length > 0)
+        for (float& v : d)
+            v /= length;
+    if (light.point) placement.apply(light.position.data(), true);
+}
+
 } // namespace
 
 std::vector<ObjectLighting> thingSets(const Rooms& rooms, const ObjectLighting& outdoor,
@@ -162,14 +186,8 @@ std::vector<ObjectLighting> thingSets(const Rooms& rooms, const ObjectLighting& 
     } else {
         base = group == 1 ? withZoraLights(outdoor) : outdoor;
     }
-    std::vector<ObjectLighting> records(mesh.primitives.size());
-    bool lamplit = false;
-    for (std::size_t i = 0; i < mesh.primitives.size(); ++i) {
-        choose(base, points, room, boxCorners(mesh.primitives[i], transform), records[i]);
-        lamplit = lamplit || holdsPointLight(records[i]);
-    }
-    // Outdoors without a lamp in reach the scene's default lighting does.
-    if (room == 0 && !lamplit) records.clear();
+    std::vector<ObjectLighting> records;
+    records.resize(setsInto(base, points, room, mesh, transform, records));
     return records;
 }
 
@@ -189,13 +207,74 @@ std::vector<std::optional<ObjectLighting>> portalLights(const Scene& scene, cons
     return portalParts(scene, instance, *mesh, storey, rooms, outdoor, points, roomAt);
 }
 
+ThingLighter::ThingLighter(const Rooms& rooms, const ObjectLighting& outdoor, std::vector<PointLight> points,
+                           RoomAt roomAt)
+    : outdoor_(outdoor), outdoorZora_(withZoraLights(outdoor)), points_(std::move(points)), roomAt_(std::move(roomAt)) {
+    for (const auto& [number, room] : rooms) {
+        Bases& bases = rooms_[number];
+        if (room.objectLights) bases.objects = roomBase(room, *room.objectLights);
+        if (room.zoraLights) bases.zora = roomBase(room, *room.zoraLights);
+    }
+}
+
+std::size_t ThingLighter::into(const Mesh& mesh, const Transform& transform, int storey, LightGroup group,
+                               std::vector<ObjectLighting>& records) const {
+    const std::int16_t room = roomAt_(storey, transform.m[3], transform.m[7]);
+    const ObjectLighting* base = group == 1 ? &outdoorZora_ : &outdoor_;
+    if (room != 0) {
+        const auto found = rooms_.find(room);
+        if (found == rooms_.end()) return 0;
+        const std::optional<ObjectLighting>& lights = group == 1 ? found->second.zora : found->second.objects;
+        if (!lights) return 0;
+        base = &*lights;
+    }
+    const std::size_t count = setsInto(*base, points_, room, mesh, transform, records);
+    for (const Transform& placement : placements_)
+        for (std::size_t i = 0; i < count; ++i)
+            placeLights(records[i], placement);
+    return count;
+}
+
+std::vector<ObjectLighting> ThingLighter::operator()(const Mesh& mesh, const Transform& transform, int storey,
+                                                     LightGroup group) const {
+    std::vector<ObjectLighting> records;
+    records.resize(into(mesh, transform, storey, group, records));
+    return records;
+}
+
 ThingLights thingLights(Rooms rooms, ObjectLighting outdoor, const std::vector<lotlighting::PortalLight>& portals,
                         const std::vector<LampLight>& lamps, float threshold, RoomAt roomAt) {
     if (!roomAt) return {};
-    return [rooms = std::move(rooms), outdoor = std::move(outdoor), points = pointLights(portals, lamps, threshold),
-            roomAt = std::move(roomAt)](const Mesh& mesh, const Transform& transform, int storey, LightGroup group) {
-        return thingSets(rooms, outdoor, points, roomAt, mesh, transform, storey, {transform.m[3], transform.m[7]},
-                         group);
+    return ThingLighter(rooms, outdoor, pointLights(portals, lamps, threshold), std::move(roomAt));
+}
+
+std::size_t thingLightsInto(const ThingLights& lights, const Mesh& mesh, const Transform& transform, int storey,
+                            LightGroup group, std::vector<ObjectLighting>& records) {
+    if (const ThingLighter* lighter = lights.target<ThingLighter>())
+        return lighter->into(mesh, transform, storey, group, records);
+    records = lights(mesh, transform, storey, group);
+    return records.size();
+}
+
+void placeLights(ObjectLighting& lighting, const Transform& placement) {
+    for (ObjectLighting::Light& light : lighting.lights)
+        placeLight(light, placement);
+    for (ObjectLighting::Light& light : lighting.zoraLights)
+        placeLight(light, placement);
+}
+
+ThingLights placedThingLights(ThingLights lights, const Transform& placement) {
+    if (!lights) return {};
+    if (ThingLighter* lighter = lights.target<ThingLighter>()) {
+        lighter->placeBy(placement);
+        return lights;
+    }
+    return [lights = std::move(lights), placement](const Mesh& mesh, const Transform& transform, int storey,
+                                                   LightGroup group) {
+        std::vector<ObjectLighting> records = lights(mesh, transform, storey, group);
+        for (ObjectLighting& record : records)
+            placeLights(record, placement);
+        return records;
     };
 }
 

@@ -69,15 +69,41 @@ float at(const lotshadow::Grid& grid, float fade, const Point& point) {
 }
 
 std::vector<float> sunOf(const Scene& scene, const Instance& instance, const lotshadow::Grid& grid, float fade) {
-    if (instance.sunTest == SunTest::none) return {};
-    if (instance.sunTest == SunTest::shaded) {
-        const Mesh* mesh = meshOf(scene, instance);
-        return std::vector<float>(mesh ? mesh->primitives.size() : 0, 0.0f);
-    }
     std::vector<float> shares;
-    for (const Point& p : testPoints(scene, instance))
-        shares.push_back(at(grid, fade, p));
+    refillSun(scene, instance, grid, fade, shares);
     return shares;
+}
+
+bool refillSun(const Scene& scene, const Instance& instance, const lotshadow::Grid& grid, float fade,
+               std::vector<float>& shares) {
+    bool changed = false;
+    std::size_t count = 0;
+    const auto put = [&](float share) {
+        if (count == shares.size()) {
+            shares.push_back(share);
+            changed = true;
+        } else if (!(shares[count] == share)) {
+            shares[count] = share;
+            changed = true;
+        }
+        ++count;
+    };
+    const Mesh* mesh = meshOf(scene, instance);
+    if (instance.sunTest == SunTest::shaded) {
+        for (std::size_t i = 0; mesh && i < mesh->primitives.size(); ++i)
+            put(0);
+    } else if (instance.sunTest != SunTest::none && mesh && !mesh->primitives.empty()) {
+        // The test points of testPoints, one a part, worked out where they are used.
+        const bool eachPart = instance.sunTest == SunTest::eachPart;
+        const float shared = eachPart ? 1 : at(grid, fade, boxPoint(*mesh, instance));
+        for (const Primitive& primitive : mesh->primitives)
+            put(eachPart ? at(grid, fade, placed(instance.transform, primitive.origin)) : shared);
+    }
+    if (shares.size() > count) {
+        shares.resize(count);
+        changed = true;
+    }
+    return changed;
 }
 
 void shade(Scene& scene, const lotshadow::Grid& grid, float fade) {
@@ -86,11 +112,25 @@ void shade(Scene& scene, const lotshadow::Grid& grid, float fade) {
             instance.primitiveSun = sunOf(scene, instance, grid, fade);
 }
 
+std::vector<float> SunSampler::operator()(const Scene& scene, const Instance& instance) const {
+    return sunOf(scene, instance, *grid_, fade_);
+}
+
+bool SunSampler::refill(const Scene& scene, const Instance& instance, std::vector<float>& shares) const {
+    return refillSun(scene, instance, *grid_, fade_, shares);
+}
+
 ThingSun thingSun(std::shared_ptr<const lotshadow::Grid> grid, float fade) {
     if (!grid || grid->width <= 0) return {};
-    return [grid = std::move(grid), fade](const Scene& scene, const Instance& instance) {
-        return sunOf(scene, instance, *grid, fade);
-    };
+    return SunSampler(std::move(grid), fade);
+}
+
+bool refillThingSun(const ThingSun& sun, const Scene& scene, const Instance& instance, std::vector<float>& shares) {
+    if (const SunSampler* sampler = sun.target<SunSampler>()) return sampler->refill(scene, instance, shares);
+    std::vector<float> samples = sun(scene, instance);
+    if (samples == shares) return false;
+    shares = std::move(samples);
+    return true;
 }
 
 } // namespace wrn::scene::objectsun

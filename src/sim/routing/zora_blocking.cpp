@@ -87,10 +87,15 @@ std::uint32_t LotRoutes::placeTest(const SimObject& zora, float x, float y, int 
 }
 
 std::int16_t LotRoutes::stepBlocker(const SimObject& zora, float x, float y, int level) {
-    IntersectionTest made;
-    const IntersectionTest test = [&](std::uint32_t id) {
-        if (!made) made = intersectionsFor(zora);
-        return made(id);
+    // Made only when asked; the callback holds one reference, so a step asks nothing of the heap until then.
+    struct Lazy {
+        LotRoutes& routes;
+        const SimObject& zora;
+        IntersectionTest made{};
+    } lazy{*this, zora};
+    const IntersectionTest test = [&lazy](std::uint32_t id) {
+        if (!lazy.made) lazy.made = lazy.routes.intersectionsFor(lazy.zora);
+        return lazy.made(id);
     };
     const std::uint32_t blocker = placeTest(zora, x, y, level, test);
     if (blocker == 0) return 0;

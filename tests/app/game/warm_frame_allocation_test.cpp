@@ -2,6 +2,9 @@
 
 #include "game_fixture.h"
 
+#include "app/live_lot/lot_life.h"
+#include "sim/core/lot_simulation.h"
+
 #include "support/sample_install.h"
 #include "support/sample_scene.h"
 #include "support/sample_ui.h"
@@ -10,17 +13,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace app {
 namespace {
 
-// The menu game over the furnished sample install as its writer leaves it, on the stub renderer with a scripted
-// platform: once the menu has had its first frames, a frame of it asks the allocator for nothing. The game's own
-// threads are not watched; the frame's thread is.
+// The menu game over the furnished sample install as its writer leaves it (the household selectable, so that its lot
+// opens live), on the stub renderer with a scripted platform: once a screen has had its first frames and its
+// background work is done, a frame of it asks the allocator for nothing. The game's own threads are not watched; the
+// frame's thread is.
 class WarmFrames : public testing::Test {
 protected:
     WarmFrames() {
@@ -65,6 +71,19 @@ protected:
         return true;
     }
 
+    // No build, read or bake the game started is still under way.
+    bool settled() {
+        Game& g = *game;
+        bool idle = !GameTestAccess::hoodBuild(g).valid() && !GameTestAccess::hoodRefresh(g).valid() &&
+                    !GameTestAccess::surroundings(g).valid() && !GameTestAccess::lotBuild(g).valid() &&
+                    !GameTestAccess::lotSimulation(g).valid() && GameTestAccess::housesToBuild(g).empty() &&
+                    !GameTestAccess::imposterBaker(g);
+        for (int worker = 0; worker < 2; ++worker)
+            idle = idle && !GameTestAccess::houseBuild(g, worker).valid() &&
+                   !GameTestAccess::houseWorker(g, worker).assetsTask.valid();
+        return idle;
+    }
+
     // What one frame asks of the allocator, on the frame's thread.
     std::size_t allocationsOfAFrame() {
         wrn::test::allocation::start(0, wrn::test::allocation::Threads::caller);
@@ -75,7 +94,7 @@ protected:
 
     static constexpr std::size_t kRoom = 1 << 16;
     wrn::test::TempFolder folder;
-    wrn::test::SampleInstall sample{folder.path(), {.furnished = true}};
+    wrn::test::SampleInstall sample{folder.path(), {.furnished = true, .selectableHousehold = true}};
     MenuOptions options;
     std::vector<std::string> log;
     gametest::FrameRenderer renderer{log};
@@ -91,6 +110,53 @@ TEST_F(WarmFrames, aWarmMenuFrameAllocatesNothing) {
         framesUntil([&] { return GameTestAccess::screen(*game).visible(GameTestAccess::menuWindow(*game)); }, 10));
     EXPECT_EQ(allocationsOfAFrame(), 0u) << "largest request " << wrn::test::allocation::largestRequest.load();
     EXPECT_FALSE(GameTestAccess::hoodShown(*game));
+}
+
+TEST_F(WarmFrames, aWarmNeighborhoodFrameAllocatesNothing) {
+    options.playNeighborhood = 0;
+    start();
+    ASSERT_TRUE(framesUntil([&] { return GameTestAccess::hoodShown(*game) && settled(); }, 10));
+    // Its effects play: the frame's particles are made and sorted.
+    ASSERT_TRUE(GameTestAccess::hoodEffects(*game));
+    EXPECT_EQ(allocationsOfAFrame(), 0u) << "largest request " << wrn::test::allocation::largestRequest.load();
+    EXPECT_FALSE(GameTestAccess::lotShown(*game));
+}
+
+// Two steps of a lot frame answer a new list each frame by their nature: the view's shown flags, which the renderer
+// takes as its own copy, and the selected Zora's queue rows, which the lot screen compares with the rows it shows.
+// A frame in which the lot's life changes what the screen shows (an action queued, a notification) may ask for more;
+// one that changes nothing may not, so the quietest of a run of frames asks for those lists alone.
+TEST_F(WarmFrames, aWarmFrameOfALivingLotAllocatesOnlyTheListsItsStepsAnswer) {
+    options.playNeighborhood = 0;
+    options.lotNumber = 1;
+    options.unpaused = true;
+    options.speed = 2;
+    options.seed = 1;
+    start();
+    ASSERT_TRUE(framesUntil([&] { return GameTestAccess::hasLotLife(*game) && settled(); }, 30));
+    LotLife& life = *GameTestAccess::lotLife(*game);
+    ASSERT_FALSE(life.paused());
+    ASSERT_NE(life.selected(), 0);
+    std::vector<std::uint8_t> renderersCopy;
+    const auto answeredLists = [&] {
+        wrn::test::allocation::start(0, wrn::test::allocation::Threads::caller);
+        const std::vector<std::uint8_t> flags = GameTestAccess::lotShownFlags(*game);
+        renderersCopy = flags;
+        const std::vector<LotLife::QueuedAction> rows = life.queue(life.selected());
+        wrn::test::allocation::stop();
+        renderersCopy.clear();
+        renderersCopy.shrink_to_fit();
+        return wrn::test::allocation::requests.load();
+    };
+    const double before = life.simulation->world().simulationTime;
+    std::size_t quietest = SIZE_MAX;
+    for (int k = 0; k < 10; ++k) {
+        const std::size_t lists = answeredLists();
+        const std::size_t frame = allocationsOfAFrame();
+        quietest = std::min(quietest, frame > lists ? frame - lists : 0);
+    }
+    EXPECT_EQ(quietest, 0u);
+    EXPECT_GT(life.simulation->world().simulationTime, before) << "the lot lived through the frames watched";
 }
 
 } // namespace

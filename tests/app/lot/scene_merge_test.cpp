@@ -1,6 +1,7 @@
 #include "app/lot/scene_merge.h"
 
 #include "app/lot/scene_merge_fixture.h"
+#include "scene/lighting/object_lights.h"
 #include "scene/shadows/object_shadow_picture.h"
 #include "support/scene_check.h"
 
@@ -60,7 +61,7 @@ TEST(PlaceLights, TurnsDirectionsAndMovesPositionsOfLampsAndPortals) {
         ObjectLighting lighting;
         lighting.lights = {row.light};
         lighting.zoraLights = {row.light};
-        placeLights(lighting, transform);
+        wrn::scene::objectlights::placeLights(lighting, transform);
         expectNear(lighting.lights[0].direction, row.direction, row.name + " lamp direction");
         expectNear(lighting.lights[0].position, row.position, row.name + " lamp position");
         expectNear(lighting.zoraLights[0].direction, row.direction, row.name + " portal direction");
@@ -283,10 +284,10 @@ TEST(AppendScene, TargetWithoutThemTakesTheSourcesPartsPlaced) {
     EXPECT_EQ(target.lightMaps->groundImage, 2);
     EXPECT_EQ(target.lightMaps->wallIncidenceImage, -1);
     ObjectLighting lighting = *source.lighting;
-    placeLights(lighting, t);
+    wrn::scene::objectlights::placeLights(lighting, t);
     EXPECT_EQ(target.lighting, lighting);
     ObjectLighting record = source.lightings[0];
-    placeLights(record, t);
+    wrn::scene::objectlights::placeLights(record, t);
     ASSERT_EQ(target.lightings.size(), 2u);
     EXPECT_EQ(target.lightings[1], record);
     EXPECT_EQ(target.instances[0].lighting, 1);
@@ -329,7 +330,7 @@ TEST(AppendScene, TakenObjectLightingMovesTheLampsItFinds) {
     ASSERT_EQ(lights.size(), 1u);
     ObjectLighting want = found;
     want.ambient = {2, 1, 0};
-    placeLights(want, t);
+    wrn::scene::objectlights::placeLights(want, t);
     EXPECT_EQ(lights[0], want);
     expectNear(lights[0].lights[0].position, {8, 1, 3}, "found lamp");
 }

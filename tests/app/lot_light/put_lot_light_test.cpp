@@ -308,7 +308,7 @@ TEST_F(PutLotLight, movesEveryLightByTheLotsPlacementAndPlacesTheLitGroundAtItsI
     std::vector<ObjectLighting> expected = unplaced(mesh, at, 0, 0);
     ASSERT_TRUE(holdsPointLight(expected));
     for (ObjectLighting& record : expected)
-        placeLights(record, placement);
+        wrn::scene::objectlights::placeLights(record, placement);
     EXPECT_EQ(scene.thingLights(mesh, at, 0, 0), expected);
     EXPECT_NE(unplaced(mesh, at, 0, 0), expected);
 }

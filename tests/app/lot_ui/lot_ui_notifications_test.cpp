@@ -164,8 +164,7 @@ TEST_F(LotUiNotifications, closingTheLotUiTakesEveryBubbleOffTheScreen) {
 TEST_F(LotUiNotifications, theStacksAnswersComeFromThePortraitSetsPicturesNamesAndWorld) {
     lotUi->showHousehold(members());
     fake.neighborIds[household[1]] = 21;
-    std::vector<LotUi::SharedPicture> held;
-    const NotificationStack::Look look = lotUi->notificationLook(*life, held);
+    const NotificationStack::Look look = lotUi->notificationLook(*life);
 
     const wrn::tga::Pixels& portrait = lotUi->householdPortraits.at(household[1]);
     const wrn::tga::Pixels* small = look.portraitOf(21, 40);
@@ -179,7 +178,7 @@ TEST_F(LotUiNotifications, theStacksAnswersComeFromThePortraitSetsPicturesNamesA
     const wrn::tga::Pixels* picture = look.pictureOf(wrn::test::sample::kMailboxGuid, 64);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 64u);
-    EXPECT_EQ(held.size(), 3u) << "every picture handed out stays held for the frame";
+    EXPECT_EQ(lotUi->notificationHeld.size(), 3u) << "every picture handed out stays held for the frame";
 
     const std::int16_t zora = household[0];
     const std::int16_t neighbor = life->neighborId(zora);

@@ -134,6 +134,68 @@ TEST(ObjectLightsScene, ZoraTakeTheirOwnLightsIndoorsAndMergedOnesOutdoors) {
     EXPECT_TRUE(outside[0].lights[2].point);
 }
 
+// The lot's lighter answers into a list the caller keeps (longer than the answer, holding old records) what its
+// function answers: indoors, outdoors with a lamp in reach, outdoors without one (nothing), a room the map lacks.
+TEST(ObjectLightsScene, TheLighterAnswersIntoAKeptListWhatItsFunctionAnswers) {
+    const objectlights::ThingLights thing = objectlights::thingLights(
+        oneRoom(), outdoorRecord(), {}, {lampAt({20, 0, 1}, 0), lampAt({2, 0, 1}, 1)}, 0.275f,
+        [](int storey, float x, float y) -> short { return storey == 3 ? 7 : roomOf(storey, x, y); });
+    ASSERT_TRUE(thing.target<objectlights::ThingLighter>());
+    Mesh mesh;
+    mesh.primitives = {cube(0, 0), cube(0, 1)};
+    struct Row {
+        float x;
+        int storey;
+        LightGroup group;
+        std::size_t count;
+    };
+    for (const Row row : {Row{2, 0, 0, 2}, Row{2, 0, 1, 2}, Row{20, 0, 1, 2}, Row{40, 0, 0, 0}, Row{2, 3, 0, 0}}) {
+        std::vector<ObjectLighting> kept(3, outdoorRecord());
+        const Transform at = Transform::at(row.x, 0, 0, 0);
+        const std::size_t count = objectlights::thingLightsInto(thing, mesh, at, row.storey, row.group, kept);
+        ASSERT_EQ(count, row.count) << row.x;
+        EXPECT_EQ(std::vector<ObjectLighting>(kept.begin(), kept.begin() + std::ptrdiff_t(count)),
+                  thing(mesh, at, row.storey, row.group))
+            << row.x;
+    }
+    // Any other function's answer is taken whole.
+    const objectlights::ThingLights other = [](const Mesh&, const Transform&, int storey, LightGroup) {
+        return std::vector<ObjectLighting>(std::size_t(storey));
+    };
+    std::vector<ObjectLighting> kept(5, outdoorRecord());
+    EXPECT_EQ(objectlights::thingLightsInto(other, mesh, Transform{}, 2, 0, kept), 2u);
+    EXPECT_EQ(kept, std::vector<ObjectLighting>(2));
+}
+
+// Placing a lighter twice moves its answers' lamps by each placement in turn, as placing any other function does.
+TEST(ObjectLightsScene, APlacedLighterMovesItsAnswersLampsByEachPlacementInTurn) {
+    const objectlights::ThingLights thing =
+        objectlights::thingLights(oneRoom(), outdoorRecord(), {}, {lampAt({2, 0, 1}, 1)}, 0.275f, roomOf);
+    const objectlights::ThingLights other = [thing](const Mesh& mesh, const Transform& at, int storey,
+                                                    LightGroup group) { return thing(mesh, at, storey, group); };
+    const Transform first = Transform::at(10, 4, 0, 1.5707964f);
+    const Transform second = Transform::at(-3, 2, 1, 0.25f);
+    Mesh mesh;
+    mesh.primitives = {cube(0, 0)};
+    const Transform at = Transform::at(2, 0, 0, 0);
+    const std::vector<ObjectLighting> unplaced = thing(mesh, at, 0, 0);
+    std::vector<ObjectLighting> want = unplaced;
+    ASSERT_EQ(want.size(), 1u);
+    ASSERT_TRUE(want[0].lights.back().point);
+    for (ObjectLighting& record : want) {
+        objectlights::placeLights(record, first);
+        objectlights::placeLights(record, second);
+    }
+    for (const objectlights::ThingLights& lights : {thing, other}) {
+        const objectlights::ThingLights placed =
+            objectlights::placedThingLights(objectlights::placedThingLights(lights, first), second);
+        EXPECT_EQ(placed(mesh, at, 0, 0), want);
+    }
+    EXPECT_NE(want, unplaced);
+    EXPECT_EQ(thing(mesh, at, 0, 0), unplaced) << "the function placed is a copy";
+    EXPECT_FALSE(objectlights::placedThingLights({}, first));
+}
+
 TEST(ObjectLightsScene, RoomsTheMapLacksOrWithoutTheLightGiveNoRecord) {
     Rooms rooms = oneRoom();
     Scene scene = sceneWith({cube(0, 0)}, 2, 0);

@@ -140,5 +140,44 @@ TEST(ObjectSun, ThingSunOwnsItsGridAndAnswersFromAnyThread) {
     EXPECT_EQ(shares, (std::vector<float>{0.5f, 1}));
 }
 
+// Refilling a kept list answers what sunOf answers, and whether the list changed: a list of another length, or one
+// value unequal, changes; the same samples again don't.
+TEST(ObjectSun, RefillingAKeptListAnswersSunOfAndWhetherItChanged) {
+    const lotshadow::Grid grid = halfShaded();
+    const Scene scene = sceneWith({part({0.5f, 0.5f, 4.5f}), part({1.5f, 0.5f, 0})});
+    struct Row {
+        SunTest test;
+        std::vector<float> kept;
+        bool changed;
+    };
+    const Row rows[] = {
+        {SunTest::eachPart, {}, true},        {SunTest::eachPart, {0.5f, 1}, false},
+        {SunTest::eachPart, {0.5f, 0}, true}, {SunTest::eachPart, {0.5f, 1, 1}, true},
+        {SunTest::middle, {7}, true},         {SunTest::shaded, {0, 0}, false},
+        {SunTest::none, {1}, true},           {SunTest::none, {}, false},
+    };
+    Instance instance;
+    instance.mesh = 0;
+    instance.transform = Transform::at(0, 0, 0, 0);
+    for (const Row& row : rows) {
+        instance.sunTest = row.test;
+        std::vector<float> kept = row.kept;
+        EXPECT_EQ(objectsun::refillSun(scene, instance, grid, 1, kept), row.changed) << int(row.test);
+        EXPECT_EQ(kept, objectsun::sunOf(scene, instance, grid, 1)) << int(row.test);
+    }
+    // The scene's function does the same, whether it is the lot's sampler or any other.
+    instance.sunTest = SunTest::eachPart;
+    const objectsun::ThingSun sampler = objectsun::thingSun(std::make_shared<const lotshadow::Grid>(grid), 1);
+    const objectsun::ThingSun other = [](const Scene&, const Instance&) { return std::vector<float>{0.25f}; };
+    ASSERT_TRUE(sampler.target<objectsun::SunSampler>());
+    std::vector<float> kept{0.5f, 1};
+    EXPECT_FALSE(objectsun::refillThingSun(sampler, scene, instance, kept));
+    EXPECT_TRUE(objectsun::refillThingSun(other, scene, instance, kept));
+    EXPECT_EQ(kept, (std::vector<float>{0.25f}));
+    EXPECT_FALSE(objectsun::refillThingSun(other, scene, instance, kept));
+    EXPECT_TRUE(objectsun::refillThingSun(sampler, scene, instance, kept));
+    EXPECT_EQ(kept, (std::vector<float>{0.5f, 1}));
+}
+
 } // namespace
 } // namespace wrn::scene
