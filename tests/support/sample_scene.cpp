@@ -22,6 +22,7 @@
 #include "support/route_lot_builder.h"
 #include "support/sample_build_catalog.h"
 #include "support/sample_pictures.h"
+#include "support/sample_textures.h"
 #include "support/sample_window.h"
 #include "support/sample_zora.h"
 #include "support/scene_resources.h"
@@ -40,6 +41,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 namespace wrn::test {
 
@@ -302,6 +304,28 @@ const std::vector<SampleLook>& stairPieceLooks() {
     return looks;
 }
 
+// The roof pattern's pictures: shingles on top in an atlas of five by five cells, which the roof takes one of; its
+// underside of boards, its edges of tiles, its trim striped.
+SceneResources roofPictures() {
+    constexpr std::uint32_t kAtlasSide = 80;
+    constexpr std::array<std::uint8_t, 3> kUnderColour{200, 170, 130};
+    constexpr std::array<std::uint8_t, 3> kTrimColour{235, 230, 220};
+    SceneResources pictures = wovenTexture(kRoofTop, Weave::shingles, kRoofColour, kAtlasSide);
+    for (const auto& [name, weave, colour] :
+         {std::tuple{kRoofUnder, Weave::boards, kUnderColour}, std::tuple{kRoofEdges, Weave::tiles, kRoofColour},
+          std::tuple{kRoofTrim, Weave::stripes, kTrimColour}})
+        for (SceneResource& resource : wovenTexture(name, weave, colour))
+            pictures.push_back(std::move(resource));
+    return pictures;
+}
+
+// The lot's coverings: boards on the ground storey, tiles upstairs, striped wallpaper on every wall side.
+std::vector<std::tuple<std::string, Weave, std::array<std::uint8_t, 3>>> coverings() {
+    return {{std::string("floor_") + kGroundCovering, Weave::boards, kGroundColour},
+            {std::string("floor_") + kUpperCovering, Weave::tiles, kUpperColour},
+            {std::string("wall_") + kWallCovering, Weave::stripes, kWallColour}};
+}
+
 bool placed(const SampleInstall& sample, std::uint32_t guid) {
     return std::any_of(sample.objects().begin(), sample.objects().end(),
                        [guid](const SampleObject& object) { return object.guid == guid; });
@@ -323,29 +347,19 @@ void writeModels(const SampleInstall& sample) {
         for (SceneResource& resource : boxModel(look))
             all.emplace_back(resource.key, std::move(resource.bytes));
     }
-    for (const auto& [name, colour] : {std::pair{kGroundCovering, kGroundColour}, {kUpperCovering, kUpperColour}}) {
-        SceneResource floor = colourMaterial(std::string("floor_") + name, colour);
-        all.emplace_back(floor.key, std::move(floor.bytes));
-    }
-    const std::string wall = std::string("wall_") + kWallCovering;
-    if (placed(sample, sample::kWindowGuid)) {
+    for (const auto& [material, weave, colour] : coverings())
+        for (SceneResource& resource : wovenMaterial(material, weave, colour))
+            all.emplace_back(resource.key, std::move(resource.bytes));
+    if (placed(sample, sample::kWindowGuid))
         for (SceneResource& resource : sampleWindowScene())
             all.emplace_back(resource.key, std::move(resource.bytes));
-        for (SceneResource& resource : texturedWallCovering(wall, kWallColour))
-            all.emplace_back(resource.key, std::move(resource.bytes));
-    } else {
-        SceneResource plain = colourMaterial(wall, kWallColour);
-        all.emplace_back(plain.key, std::move(plain.bytes));
-    }
     for (const sample::SampleCovering& covering : sample::kCoverings) {
         SceneResource material = colourMaterial(covering.material, covering.colour);
         all.emplace_back(material.key, std::move(material.bytes));
     }
-    const auto channel = [](std::uint8_t c) { return static_cast<float>(c) / 255.0f; };
-    const TextureSpec terrain{
-        .name = std::string(kTerrainTexture) + "_txtr",
-        .flat = std::array{channel(kTerrainColour[0]), channel(kTerrainColour[1]), channel(kTerrainColour[2]), 1.0f}};
-    for (SceneResource& resource : textureResources(terrain))
+    for (SceneResource& resource : wovenTexture(kTerrainTexture, Weave::grass, kTerrainColour))
+        all.emplace_back(resource.key, std::move(resource.bytes));
+    for (SceneResource& resource : roofPictures())
         all.emplace_back(resource.key, std::move(resource.bytes));
     for (SceneResource& resource : sampleZoraModels())
         all.emplace_back(resource.key, std::move(resource.bytes));
@@ -479,6 +493,7 @@ void addSceneRecords(const SampleInstall& sample) {
         view.slots[0] = savedLotView(sample.houseSide());
         LotPackageBuilder camera;
         camera.raw(wrn::savedcamera::kType, wrn::savedcamera::instanceOf("Live"), wrn::savedcamera::writeRecord(view));
+        if (const std::vector<roofs::Roof> roofs = sampleRoofs(sample); !roofs.empty()) camera.roofs(roofs);
         for (const LotRecord& record : camera.records)
             all.emplace_back(record.key, record.bytes);
         for (const SampleObject& object : sample.objects()) {
@@ -620,6 +635,24 @@ void writeNeighborhoodScene(const SampleInstall& sample) {
 
 } // namespace
 
+std::vector<roofs::Roof> sampleRoofs(const SampleInstall& sample) {
+    if (sample.storeys() != sample::kStoreys) return {};
+    // A hipped roof over each wing, on its walls' tops: the west wing's over its upper storey, the east wing's over
+    // its one storey. A roof's storey is the one above the walls it stands on.
+    const auto house = static_cast<float>(sample.houseSide());
+    const auto hipped = [](std::uint32_t id, std::int32_t storey, float x1, float y1, float x2, float y2) {
+        roofs::Roof roof;
+        roof.id = id;
+        roof.x1 = x1, roof.y1 = y1, roof.x2 = x2, roof.y2 = y2;
+        roof.level = storey;
+        roof.shape = kHippedRoof;
+        roof.word8 = kRoofPattern;
+        roof.slope = kRoofSlope;
+        return roof;
+    };
+    return {hipped(1, 2, 1, 1, house - 1, house / 2), hipped(2, 1, 1, house / 2, house - 1, house - 1)};
+}
+
 const std::vector<SampleLook>& sampleLooks() {
     static const std::vector<SampleLook> looks = {
         {sample::kFridgeGuid, "sample-fridge", {240, 0, 0}, 1.8f},
@@ -651,6 +684,9 @@ const SampleLook* sampleLook(std::uint32_t guid) {
 void writeSampleScene(const SampleInstall& sample) {
     writeText(sample.install() / "Base/TZData/Res/Lights/Lighting.txt", kLightingText);
     writeText(sample.install() / "Base/TZData/Sys/Terrain.ini", "AlphaVsDepthCurve=0 1\n");
+    writeText(sample.install() / "Base/TZData/Res/Catalog/Scripts/roofPatterns.txt",
+              fmt::format("roofPattern {}\nrooftop {}\nroofunder {}\nroofedges {}\nrooftrim {}\n", kRoofPattern,
+                          kRoofTop, kRoofUnder, kRoofEdges, kRoofTrim));
     writeModels(sample);
     addSceneRecords(sample);
     addToPackage(sample.install() / "Base/TZData/Res/Objects/objects.package", {sampleIdleTable()});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/lot/roofs.h"
 #include "support/sample_install.h"
 #include "support/scene_resources.h"
 
@@ -21,17 +22,28 @@ struct SampleLook {
     float height = 1; // of the box, from the floor
 };
 
-// The lot's coverings, each nothing but its colour: the ground storey's floor inside the walls, the upper floor's
-// and every wall side's.
+// The lot's coverings, each its colour woven with a pattern that keeps its hue (`sample_textures.h`): the ground
+// storey's floor inside the walls boards, the upper floor tiles, every wall side a striped wallpaper.
 inline constexpr const char* kGroundCovering = "sampleground";
 inline constexpr const char* kUpperCovering = "sampleupper";
 inline constexpr const char* kWallCovering = "samplewall";
 inline constexpr std::array<std::uint8_t, 3> kGroundColour{120, 120, 240};
 inline constexpr std::array<std::uint8_t, 3> kUpperColour{240, 120, 120};
 inline constexpr std::array<std::uint8_t, 3> kWallColour{120, 240, 120};
-// The ground outside the house: the lot's terrain texture, one flat colour.
+// The ground outside the house: the lot's terrain texture, grass of that colour.
 inline constexpr const char* kTerrainTexture = "sampleterrain";
 inline constexpr std::array<std::uint8_t, 3> kTerrainColour{0, 240, 80};
+
+// The house's roofs: a hipped roof over each wing in the build scripts' one roof pattern, whose four pictures are
+// shingles, boards, tiles and stripes (`sample_textures.h`), the shingles of kRoofColour.
+inline constexpr std::uint32_t kRoofPattern = 0x5A0000B1;
+inline constexpr const char* kRoofTop = "sample-roof-top";
+inline constexpr const char* kRoofUnder = "sample-roof-under";
+inline constexpr const char* kRoofEdges = "sample-roof-edges";
+inline constexpr const char* kRoofTrim = "sample-roof-trim";
+inline constexpr std::array<std::uint8_t, 3> kRoofColour{250, 110, 70};
+inline constexpr std::uint32_t kHippedRoof = 5;
+inline constexpr float kRoofSlope = 0.4f;
 
 // The neighborhood's look: its ground, one paint of one flat colour, and each lot's imposter, a flat square of its
 // own colour over the lot.
@@ -56,14 +68,18 @@ ModelSpec boxModelSpec(const std::string& name, const std::array<float, 3>& low,
                        const std::string& material);
 SceneResource colourMaterial(const std::string& name, const std::array<std::uint8_t, 3>& colour);
 
+// The roofs of a two-storey house, each on its wing's walls: over the west wing's upper storey and over the
+// one-storey east wing; none for a tower.
+std::vector<roofs::Roof> sampleRoofs(const SampleInstall& sample);
+
 // Adds to the sample install what the scene builders read of it: the lighting definitions, the terrain settings, a
 // box model for every object type (the door's and the staircase's with a node at each of their `kModelJoints`, the
 // door's with the footprint of its tile), the Zora' walk clips and the TV's clip as animations, a material for each
-// covering and the terrain texture, the Zora' skeleton, idle and part models (`sample_zora.h`), to its lot the
-// coverings, its terrain texture and a scene record naming its model for every object, and to each character file the
-// Zora's look. For the neighborhood: its terrain rules and settings, the light-map pictures of its day and night
-// lighting, the "Neighborhood" camera, the beacon effect, and an imposter in each lot's package (the lot for sale has
-// nothing else).
+// covering, the terrain texture, the roof pattern (in the build scripts) and its pictures, the Zora' skeleton, idle
+// and part models (`sample_zora.h`), to its lot the coverings, its terrain texture, its roofs and a scene record
+// naming its model for every object, and to each character file the Zora's look. For the neighborhood: its terrain
+// rules and settings, the light-map pictures of its day and night lighting, the "Neighborhood" camera, the beacon
+// effect, and an imposter in each lot's package (the lot for sale has nothing else).
 void writeSampleScene(const SampleInstall& sample);
 
 } // namespace wrn::test

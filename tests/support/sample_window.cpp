@@ -2,8 +2,6 @@
 
 #include "support/sample_scene.h"
 
-#include <fmt/format.h>
-
 #include <string>
 #include <vector>
 
@@ -14,7 +12,6 @@ using namespace sample;
 
 constexpr const char* kColour = "sample-window-colour";
 constexpr const char* kMaskPicture = "sample-window-mask";
-constexpr const char* kWhite = "sample-white";
 
 // A sill along the model's west edge, where its wall runs, below the hole and reaching into the room.
 SceneResources windowModel() {
@@ -61,18 +58,6 @@ SceneResources sampleWindowScene() {
     }
     out.push_back(
         {dbpf::ResourceKey{scenetype::kNameMap, scenetype::kSceneGroup, scenetype::kTxmt, 0}, nameMapBytes(listed)});
-    return out;
-}
-
-SceneResources texturedWallCovering(const std::string& material, const std::array<std::uint8_t, 3>& colour) {
-    const auto channel = [&](std::size_t c) { return fmt::format("{:.6f}", colour[c] / 255.0f); };
-    SceneResources out =
-        textureResources({.name = std::string(kWhite) + "_txtr", .flat = std::array{1.0f, 1.0f, 1.0f, 1.0f}});
-    out.push_back(
-        materialResource({.name = material + "_txmt",
-                          .properties = {{"stdMatDiffCoef", channel(0) + "," + channel(1) + "," + channel(2) + ",1"},
-                                         {"stdMatBaseTextureName", kWhite}},
-                          .textures = {kWhite}}));
     return out;
 }
 

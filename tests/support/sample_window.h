@@ -34,9 +34,7 @@ namespace wrn::test {
 
 // What the scene side writes of the window: its model and colour, its masks' materials and picture, and the name
 // map that lists the masks' materials among the install's. A cut wall side is drawn from its covering's texture,
-// so the sample wall covering then has a white one.
+// which the sample's wall covering has.
 SceneResources sampleWindowScene();
-// The sample wall covering's material with the white texture a cut side needs; it looks as the plain one does.
-SceneResources texturedWallCovering(const std::string& material, const std::array<std::uint8_t, 3>& colour);
 
 } // namespace wrn::test
