@@ -3,6 +3,7 @@
 #include "app/live_lot/drawn_instances.h"
 #include "diag/log.h"
 #include "formats/hash.h"
+#include "scene/lot/lot_walls.h"
 #include "scene/shadows/object_shadow_kinds.h"
 #include "sim/core/model_names.h"
 #include "sim/core/object_type.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -233,13 +235,30 @@ void checkShownGroups(LotLife& life, const Scene& scene) {
     }
 }
 
+// A freed slot draws the next object made, so the walls taken off the lot while the gone object stood there no
+// longer name it: a wall coming back would cut its holes into whatever stands in the slot then.
+void leaveGoneWalls(Scene& scene, std::uint64_t instance) {
+    if (!scene.lotWalls) return;
+    const auto names = [instance](const wrn::scene::LotWalls::Gone& gone) {
+        return std::find(gone.instances.begin(), gone.instances.end(), instance) != gone.instances.end();
+    };
+    if (std::none_of(scene.lotWalls->gone.begin(), scene.lotWalls->gone.end(), names)) return;
+    auto walls = std::make_shared<wrn::scene::LotWalls>(*scene.lotWalls);
+    for (wrn::scene::LotWalls::Gone& gone : walls->gone)
+        std::erase(gone.instances, instance);
+    std::erase_if(walls->gone, [](const wrn::scene::LotWalls::Gone& gone) { return gone.instances.empty(); });
+    scene.lotWalls = std::move(walls);
+}
+
 void forgetGoneCreated(LotLife& life, Scene& scene) {
     const wrn::sim::World& world = life.simulation->world();
-    std::vector<std::int16_t> gone;
+    std::vector<std::pair<std::int16_t, std::uint64_t>> gone;
     for (const auto& [id, instance] : life.createdObjects)
-        if (!world.find(id)) gone.push_back(id);
-    for (const std::int16_t id : gone)
+        if (!world.find(id)) gone.emplace_back(id, instance);
+    for (const auto& [id, instance] : gone) {
         forgetDrawing(life, scene, id);
+        leaveGoneWalls(scene, instance);
+    }
 }
 
 // The overrides a rebuilt object keeps from its old drawing: its "-cutout-" ones and its second list.

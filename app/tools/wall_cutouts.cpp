@@ -94,6 +94,7 @@ void Game::recutWalls() {
         }
     }
 
+    std::vector<std::vector<wrn::scene::WallCut>> standingCuts;
     for (const wrn::scene::PlacedObject& placed : lotScene.placedObjects) {
         const std::string key = wrn::scene::lower(placed.model);
         const auto known = masks.find(key);
@@ -123,12 +124,20 @@ void Game::recutWalls() {
             else
                 state.cuts[placed.objectId] = {index, key, cutList};
         }
-        if (cutList == instance.wallRecords && sameSides(current(), cuts)) continue;
+        const bool same = cutList == instance.wallRecords && sameSides(current(), cuts);
+        if (!cuts.empty()) standingCuts.push_back(std::move(cuts));
+        if (same) continue;
+        takeOff(edited(), instance.wallRecords, known->second);
+        instance.wallRecords = std::move(cutList);
+        changed = true;
+    }
+    // Objects of one model may cut the same wall in turn: taking the holes of one off clears the texts another
+    // wrote, so the holes of every standing object are written once all the old ones are off.
+    for (const std::vector<wrn::scene::WallCut>& cuts : standingCuts) {
+        if (sameSides(current(), cuts)) continue;
         wrn::scene::LotWalls& walls = edited();
-        takeOff(walls, instance.wallRecords, known->second);
         for (const wrn::scene::WallCut& cut : cuts)
             walls.walls[cut.wall].masks[cut.firstSide ? 0 : 1] = cut.material;
-        instance.wallRecords = std::move(cutList);
         changed = true;
     }
 

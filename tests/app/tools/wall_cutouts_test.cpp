@@ -2,6 +2,8 @@
 
 #include "app/tools/wall_drawing.h"
 #include "diag/timings.h"
+#include "sim/core/sim_globals.h"
+#include "sim/core/sim_object.h"
 #include "sim/core/world.h"
 #include "support/captured_warnings.h"
 #include "support/sample_window.h"
@@ -10,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -184,6 +188,16 @@ protected:
     // point takes the lot's axes the other way round.
     void handAt(float x, float y) { hand().moved(*life, {life->scenePointAt(y, x, 1, scene()), 1}); }
 
+    // The live window with the highest id: the one bought last.
+    std::uint32_t newestWindow() {
+        const wrn::sim::World& world = life->simulation->world();
+        for (std::int16_t id = world.highestId; id >= 1; --id)
+            if (const wrn::sim::SimObject* object = world.find(id);
+                object && wrn::sim::guidOf(*object) == wrn::test::sample::kWindowGuid)
+                return static_cast<std::uint32_t>(id);
+        return 0;
+    }
+
     std::uint32_t window = 0;
 };
 
@@ -233,6 +247,68 @@ TEST_F(WindowRecut, aSoldWindowsHoleIsClearedAndTheUndoneSaleCutsItAgain) {
     EXPECT_EQ(frameRecut(), 1u);
     EXPECT_EQ(instanceOf(window).wallRecords, cut);
     EXPECT_EQ(windowHoles().size(), 2u);
+}
+
+// Two windows of one model write the same cut-out texts: the one leaving a wall in the same recut in which the other
+// comes to it must not take the newcomer's hole away.
+TEST_F(WindowRecut, aWindowPutWhereASoldOneStoodKeepsItsHole) {
+    wrn::sim::setFunds(life->globals(), 100000);
+    frameRecut();
+    const float y = float(wrn::test::sample::kWindowTile[1]) + 0.5f;
+    hand().buy(*life, wrn::test::sample::kWindowGuid, {});
+    handAt(13.5f, y);
+    hand().click(*life, 0);
+    const std::uint32_t bought = newestWindow();
+    ASSERT_NE(bought, window);
+    ASSERT_EQ(frameRecut(), 1u);
+    ASSERT_EQ(cutWall(bought), (std::array{13.0f, y + 0.5f}));
+
+    // Sold, and the lot's window put in its place, before the next frame cuts the walls again.
+    hand().click(*life, bought);
+    ASSERT_TRUE(hand().sell(*life));
+    life->update(0, shown());
+    hand().click(*life, window);
+    ASSERT_EQ(hand().held, window);
+    handAt(13.5f, y);
+    hand().click(*life, 0);
+    ASSERT_EQ(hand().held, 0u) << "put down";
+    EXPECT_EQ(frameRecut(), 1u);
+    EXPECT_EQ(cutWall(window), (std::array{13.0f, y + 0.5f}));
+    EXPECT_EQ(windowHoles().size(), 2u) << "both sides of its wall stay cut";
+    EXPECT_EQ(holesOnTheWalls(kWindowMaskPrefix), 2u);
+}
+
+// A window bought and gone for good frees its drawing's slot for the next object made: a wall taken off the lot
+// while the window stood there must not name that slot any more, or the wall coming back would cut the newcomer.
+TEST_F(WindowRecut, aGoneWindowsSlotLeavesTheWallsTakenOffTheLot) {
+    wrn::sim::setFunds(life->globals(), 100000);
+    const float y = float(wrn::test::sample::kWindowTile[1]) + 0.5f;
+    hand().buy(*life, wrn::test::sample::kWindowGuid, {});
+    handAt(13.5f, y);
+    hand().click(*life, 0);
+    const std::uint32_t bought = newestWindow();
+    ASSERT_NE(bought, window);
+    frameRecut();
+    const auto slot = static_cast<std::size_t>(&instanceOf(bought) - shown().instances.data());
+    auto walls = std::make_shared<wrn::scene::LotWalls>(*shown().lotWalls);
+    walls->gone.push_back({.wall = walls->walls.front(), .instances = {slot}});
+    walls->gone.push_back({.wall = walls->walls.back(), .instances = {slot, 0}});
+    shown().lotWalls = std::move(walls);
+
+    hand().click(*life, bought);
+    ASSERT_TRUE(hand().sell(*life));
+    life->handFinishSales();
+    life->update(0, shown());
+    ASSERT_EQ(shown().lotWalls->gone.size(), 1u) << "the record of the slot alone is dropped";
+    EXPECT_EQ(shown().lotWalls->gone.front().instances, std::vector<std::size_t>{0});
+
+    hand().buy(*life, wrn::test::sample::kWindowGuid, {});
+    handAt(13.5f, y);
+    hand().click(*life, 0);
+    life->update(0, shown());
+    EXPECT_EQ(&instanceOf(newestWindow()) - shown().instances.data(), static_cast<std::ptrdiff_t>(slot))
+        << "the slot is taken again";
+    EXPECT_EQ(shown().lotWalls->gone.front().instances, std::vector<std::size_t>{0});
 }
 
 } // namespace
