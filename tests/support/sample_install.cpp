@@ -123,6 +123,7 @@ constexpr std::int16_t kOwnIdData = 11;      // object data
 constexpr std::uint16_t kHeightsData = 4;    // the heights it may stand at: bit 0 the floor's
 constexpr std::uint16_t kPlacementData = 42; // where it may stand: bit 0 on floors, bit 1 on bare ground
 constexpr std::uint16_t kHandFlagsData = 43; // bit 1: the hand may pick it up
+constexpr std::uint16_t kValueData = 41;     // what it is worth
 constexpr std::int16_t kFloorHeight = 0x1;
 constexpr std::int16_t kOnFloorOrGround = 0x3;
 constexpr std::int16_t kMayPickUp = 0x2;
@@ -787,9 +788,12 @@ xobj::SavedObject savedObject(const SampleObject& object, std::uint16_t typeId, 
     saved.data[kDirectionData] = object.facing;
     saved.data[kLeadData] = object.lead;
     saved.valueA = static_cast<std::uint32_t>(object.level);
-    if (object.guid == kWindowGuid)
+    if (object.guid == kWindowGuid) {
         for (const auto& [data, value] : kWindowPlacement)
             saved.data[data] = value;
+        // The value a window bought keeps, which its sale refunds.
+        saved.data[kValueData] = static_cast<std::int16_t>(kWindowFacts.price);
+    }
     saved.attributes.assign(8, 0);
     saved.semiAttributes.assign(8, 0);
     xobj::Tail& tail = saved.tail.emplace();

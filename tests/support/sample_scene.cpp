@@ -502,6 +502,8 @@ void addSceneRecords(const SampleInstall& sample) {
             if (!look || recorded.contains(instance)) continue;
             cobject::Record record;
             record.object.name = look->model;
+            // The game keeps a window's scene as an animatable one; a save copies its settings for a window bought.
+            if (object.guid == sample::kWindowGuid) record.chain = cobject::Chain::Animatable;
             all.emplace_back(dbpf::ResourceKey{lottype::kSceneObject, LotPackageBuilder::kGroup, instance, 0},
                              cobject::writeRecord(record));
         }

@@ -238,8 +238,11 @@ TEST_F(WindowRecut, aWindowPickedUpLosesItsHoleAndCutsTheWallWhereItIsPutDown) {
 TEST_F(WindowRecut, aSoldWindowsHoleIsClearedAndTheUndoneSaleCutsItAgain) {
     frameRecut();
     const std::vector<int> cut = instanceOf(window).wallRecords;
+    const std::int32_t funds = wrn::sim::funds(life->globals());
     hand().click(*life, window);
     ASSERT_TRUE(hand().sell(*life));
+    EXPECT_EQ(wrn::sim::funds(life->globals()), funds + wrn::test::sample::kWindowFacts.price)
+        << "the price it was bought for";
     EXPECT_EQ(frameRecut(), 1u);
     EXPECT_EQ(holesOnTheWalls(kWindowMaskPrefix), 0u);
 

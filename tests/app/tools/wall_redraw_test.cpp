@@ -2,14 +2,23 @@
 #include "wall_game.h"
 
 #include "app/tools/wall_drawing.h"
+#include "content/lot/build_records_writer.h"
 #include "diag/timings.h"
+#include "formats/package/package_image.h"
 #include "scene/lot/lot_scene.h"
+#include "sim/core/sim_object.h"
 #include "sim/core/world.h"
+#include "sim/saving/lot/lot_simulation_save.h"
 #include "support/captured_warnings.h"
+#include "support/sample_window.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -25,6 +34,8 @@ using wrn::scene::Part;
 
 class WallRedraw : public WallGame {
 protected:
+    explicit WallRedraw(const wrn::test::SampleInstallOptions& options = {}) : WallGame(options) {}
+
     wrn::scene::Scene& shown() { return GameTestAccess::lotScene(*game); }
 
     // The lot as it is now, built whole over the same assets.
@@ -107,42 +118,121 @@ TEST_F(WallRedraw, aDrawnWallShowsAsAWholeBuildDrawsItAndUndoAndRedoFollow) {
     expectLikeFresh("redone");
 }
 
-// Seeded runs of mixed steps through the game: wall drags, demolitions, the front door carried off and put back,
-// undo and redo. After each step's redraw and recut the shown walls, with the door's holes, look as a whole build
-// of the lot draws them.
-TEST_F(WallRedraw, mixedStepsLeaveTheShownWallsAsAWholeBuildDrawsThem) {
+// The sample with its window, whose walls are compared with a whole build of the lot as the game would save it
+// now: its build records and the objects where the simulation has them. Each case runs kSeedsPerCase seeds from
+// its first.
+class WindowedWallRedraw : public WallRedraw, public testing::WithParamInterface<std::uint32_t> {
+protected:
+    WindowedWallRedraw() : WallRedraw({.window = true}) {}
+
+    // The lot package as a save now fills it, written beside the sample's, built whole.
+    wrn::scene::Scene savedAndBuilt() {
+        wrn::dbpf::PackageImage image = wrn::dbpf::readImage(wrn::test::readFile(lot.sample().lotPackage()));
+        wrn::sim::fillLotPackage(
+            image, *life->simulation, nullptr, {}, [](std::int16_t) { return std::nullopt; },
+            [](std::int16_t) { return std::nullopt; }, [](std::int16_t) { return std::vector<wrn::xobj::Effect>{}; },
+            [](std::int16_t) { return std::nullopt; });
+        wrn::content::putBuildRecords(image, record());
+        const std::filesystem::path file = folder / "saved.package";
+        wrn::test::writeFile(file, wrn::dbpf::writeImage(image));
+        wrn::scene::SceneBuilder builder{.assets = life->assets};
+        wrn::scene::addLot(builder, wrn::content::loadLot(file), file, false);
+        return std::move(builder.scene);
+    }
+    void expectLikeSaved(const std::string& when) {
+        SCOPED_TRACE(when);
+        const wrn::scene::Scene whole = savedAndBuilt();
+        EXPECT_EQ(trianglesOf(shown(), {Part::kWall, Part::kWallHub}),
+                  trianglesOf(whole, {Part::kWall, Part::kWallHub}));
+        EXPECT_EQ(wallRecords(shown()), wallRecords(whole));
+        EXPECT_EQ(keptWalls(shown()), keptWalls(whole));
+    }
+
+    // The live windows of the lot, in id order.
+    std::vector<std::uint32_t> windows() {
+        std::vector<std::uint32_t> found;
+        wrn::sim::World& world = life->simulation->world();
+        for (std::int16_t id = 1; id <= world.highestId; ++id)
+            if (const wrn::sim::SimObject* object = world.find(id);
+                object && wrn::sim::guidOf(*object) == wrn::test::sample::kWindowGuid)
+                found.push_back(static_cast<std::uint32_t>(id));
+        return found;
+    }
+    // The hand's object put down on the ground storey's tile, turned to its walls; taken back where it doesn't fit.
+    // The route point takes the lot's axes the other way round.
+    void putDown(std::array<int, 2> tile) {
+        hand().moved(*life, {life->scenePointAt(float(tile[1]) + 0.5f, float(tile[0]) + 0.5f, 1, scene()), 1});
+        if (hand().click(*life, 0).kind == BuyHand::Paid::refused || hand().held != 0) hand().cancel(*life);
+    }
+
+    wrn::test::TempFolder folder;
+};
+
+constexpr std::uint32_t kSeedsPerCase = 10;
+
+// Seeded runs of mixed steps through the game: wall drags, demolitions, windows bought and moved with the hand along
+// the rooms' north and south walls, the front door carried off and put back, undo and redo. After each step's
+// redraw and recut the shown walls, with the windows' and the door's holes, look as a whole build of the lot as a
+// save would write it draws them. A run starts where the one before left the game, all its steps undone.
+TEST_P(WindowedWallRedraw, mixedStepsLeaveTheShownWallsAsAWholeBuildOfTheSavedLotDrawsThem) {
     for (const char* facing : {"n", "s", "e", "w"})
         life->assets.materialNames.push_back(std::string("sample-door_0_0_0_") + facing + "_wallmask_txmt");
+    wrn::sim::setFunds(life->globals(), 1000000);
     const auto door = static_cast<std::uint32_t>(lot.sample().frontDoor());
     game->recutWalls();
-    expectLikeFresh("as shown");
-    for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+    expectLikeSaved("as shown");
+    ASSERT_EQ(windows().size(), 1u);
+    std::size_t held = 0;
+    for (std::uint32_t seed = GetParam(); seed < GetParam() + kSeedsPerCase; ++seed) {
         std::mt19937 random(seed);
         std::uniform_int_distribution<int> coordinate(2, 14);
-        std::uniform_int_distribution<int> kind(0, 4);
+        std::uniform_int_distribution<int> alongWall(2, 13);
+        std::uniform_int_distribution<int> kind(0, 6);
         for (int step = 0; step < 8; ++step) {
             const int what = kind(random);
             const std::array<int, 2> from{coordinate(random), coordinate(random)};
             const std::array<int, 2> to{coordinate(random), coordinate(random)};
+            // By the north wall's inside or the south wall's, clear of the wall between the rooms (a window beside it
+            // may be turned to it).
+            int along = alongWall(random);
+            if (along == 7 || along == 8) along += 4;
+            const std::array<int, 2> wallTile{along, random() % 2 == 0 ? 14 : 1};
             modifiers = {what == 1, false, false}; // Control demolishes
             if (what <= 1) drag(from, to);
             if (what == 2) {
+                hand().buy(*life, wrn::test::sample::kWindowGuid, {});
+                putDown(wallTile);
+            }
+            if (what == 3 && !windows().empty()) {
+                const std::vector<std::uint32_t> standing = windows();
+                hand().click(*life, standing[random() % standing.size()]);
+                held += hand().held != 0 ? 1 : 0;
+                life->update(0, shown());
+                game->recutWalls();
+                putDown(wallTile);
+            }
+            if (what == 4) {
                 hand().held = door;
                 game->recutWalls();
                 hand().held = 0;
             }
-            if (what == 3) hand().undo(*life);
-            if (what == 4) hand().redo(*life);
+            if (what == 5) hand().undo(*life);
+            if (what == 6) hand().redo(*life);
             modifiers = {};
+            life->update(0, shown()); // the frame draws the objects where they now stand, then the walls are cut
             game->recutWalls();
-            expectLikeFresh(("seed " + std::to_string(seed) + " step " + std::to_string(step)).c_str());
+            expectLikeSaved("seed " + std::to_string(seed) + " step " + std::to_string(step));
             if (HasFailure()) return;
         }
         while (hand().undo(*life)) {
         }
         hand().redoList.clear();
     }
+    EXPECT_GT(held, 0u) << "windows were picked up";
 }
+
+// A hundred seeds in cases short enough for a loaded machine.
+INSTANTIATE_TEST_SUITE_P(Seeds, WindowedWallRedraw, testing::Range(1u, 101u, kSeedsPerCase));
 
 TEST_F(WallRedraw, aRedrawTimesItsStepsAndSendsOnlyWhatChanged) {
     game->startWallManager();
