@@ -191,12 +191,12 @@ std::string toolScript(const LotPanel& panel, const std::array<std::uint32_t, 9>
     return panelWindow(panel, inside);
 }
 
-// The sell button's first copy, then the buy page 10 and the build page 11, each with its text 1, its own sell
-// button and its picture 3.
+// The sell button's first copy, then the buy page 10 and the build page 11, each with its text 1 (the name and the
+// sale on lines of their own), its own sell button and its picture 3.
 std::string heldScript() {
     const auto page = [](std::uint32_t id) {
         return line("IGZWinGen", id, box(8, 8, 180, 48), {}, true) +
-               children(line("IGZWinText", 1, box(0, 0, 140, 48)) + button(2, 144, 0) +
+               children(line("IGZWinText", 1, box(0, 0, 140, 48), "wrapped=yes") + button(2, 144, 0) +
                         line("IGZWinGen", 3, box(144, 34, 14, 14)));
     };
     return panelWindow(kHeld, marker(kHeld) + line("IGZWinGen", 0x30, box(8, 8, 100, 40)) + children(button(2, 0, 0)) +

@@ -399,6 +399,10 @@ TEST_F(LotUiLife, theHeldPanelShowsTheSaleOnceAndGivesWayWhenNothingIsHeld) {
     EXPECT_FALSE(shown(buildPage));
     EXPECT_EQ(screen->text(screen->find(buyPage, 1)), "Lamp\n\nSell for \xC2\xA7"
                                                       "1,500\nor keep %s\nit");
+    const std::vector<std::size_t> lines = screen->wrappedLineStarts(screen->find(buyPage, 1));
+    ASSERT_GE(lines.size(), 3u) << "the line ends break the text, drawn as no glyph";
+    EXPECT_EQ(lines[1], 5u);
+    EXPECT_EQ(lines[2], 6u);
     const int calls = fake.saleCalls;
     const auto before = state();
     ui.showLife(*life);
