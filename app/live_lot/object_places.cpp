@@ -50,11 +50,20 @@ void dropFromHeldLists(Scene& scene, std::uint64_t instance) {
         std::erase_if(zora.held, [instance](const Actor::Held& held) { return held.instance == instance; });
 }
 
-// The simulation's state of a drawn object as a record; gone when it is missing, removed for good or kept aside by
-// the buy hand.
+// The simulation object a placing reads for an id: the live one, or one sold and kept aside for undo; none for a
+// missing id or an object removed for good. The live table answers for most without a look at the object's flags,
+// which lie far from the place it reads.
+const SimObject* placingObject(const wrn::sim::World& world, std::int16_t id) {
+    if (const SimObject* live = world.find(id)) return live;
+    const SimObject* aside = world.findIncludingRemoved(id);
+    return aside && aside->kept ? aside : nullptr;
+}
+
+// The simulation's state of a drawn object (as `placingObject` finds it) as a record; gone when there is none or the
+// buy hand keeps it aside.
 LotLife::KnownPlace stateOf(const SimObject* object, bool keptByHand) {
     LotLife::KnownPlace now{.valid = true};
-    if (!object || (object->removed && !object->kept) || keptByHand) {
+    if (!object || keptByHand) {
         now.gone = true;
         return now;
     }
@@ -120,8 +129,9 @@ ChainEnd walkChain(Scene& scene, const wrn::sim::World& world, std::int16_t cont
         if (reachesNoZora(memos, container, placing)) break;
         containers[met] = container;
         slots[met] = slot;
-        const SimObject* holder = world.findIncludingRemoved(container);
-        if (!holder || holder->removed || wrn::sim::isPerson(*holder) || holder->objectData[data::kContainer] < 1) {
+        // A removed or sold container holds nothing further.
+        const SimObject* holder = world.find(container);
+        if (!holder || wrn::sim::isPerson(*holder) || holder->objectData[data::kContainer] < 1) {
             ++met;
             break;
         }
@@ -176,7 +186,7 @@ bool standsAsRecorded(const Scene& scene, std::size_t index, const wrn::sim::Wor
     const LotLife::KnownPlace& record = knownPlaces[object.objectId];
     if (!record.valid) return false;
     const auto id = std::int16_t(object.objectId);
-    return record == stateOf(world.findIncludingRemoved(id), keptByHand.contains(id));
+    return record == stateOf(placingObject(world, id), keptByHand.contains(id));
 }
 
 int jointForSlot(const Actor& zora, std::int16_t slot) {
@@ -238,7 +248,7 @@ bool LotLife::placeIfMoved(Scene& scene, std::size_t index, const wrn::sim::Worl
     const PlacedObject& object = scene.placedObjects[index];
     if (object.objectId > kLastSimulationId || !validInstance(scene, object.instance)) return false;
     const auto id = std::int16_t(object.objectId);
-    const SimObject* simulated = world.findIncludingRemoved(id);
+    const SimObject* simulated = placingObject(world, id);
     const KnownPlace now = stateOf(simulated, keptByHand.contains(id));
     if (knownPlaces.size() <= std::size_t(id)) knownPlaces.resize(std::size_t(id) + 1);
     KnownPlace& record = knownPlaces[std::size_t(id)];

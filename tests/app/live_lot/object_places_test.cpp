@@ -364,7 +364,7 @@ TEST_F(ObjectPlaces, goneObjectsCollapseAndAreNotShadedAndAKeptOneComesBackWhenR
     };
     const Case cases[] = {
         {"off the lot", [](SimObject& object, LotLife&) { object.x = -65536; }},
-        {"removed", [](SimObject& object, LotLife&) { object.removed = true; }},
+        {"removed", [](SimObject& object, LotLife& life) { life.simulation->world().restoreRemovedMark(object); }},
         {"kept by the hand", [](SimObject& object, LotLife& life) { life.keptByHand.insert(object.id); }},
     };
     for (std::size_t k = 0; k < std::size(cases); ++k) {
@@ -379,7 +379,7 @@ TEST_F(ObjectPlaces, goneObjectsCollapseAndAreNotShadedAndAKeptOneComesBackWhenR
         EXPECT_TRUE(life->toShade.contains(instance)) << cases[k].name << ": not shaded";
         EXPECT_EQ(scene.instances[instance].shadowKind, shadow) << cases[k].name;
     }
-    simulated(ids[1]).removed = false;
+    world().liftRemovedMark(simulated(ids[1]));
 
     const std::int16_t sold = ids[3];
     const Transform stood = drawn(sold);
