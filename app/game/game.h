@@ -130,6 +130,7 @@ class BuildTools;
 struct LotPointer;
 struct WallDrawing;
 struct PlatformArea;
+struct PlatformTool;
 
 // A unique owner that needs its part's type only where the part is made: the deleter comes with the object.
 template <class T> using PartOwner = std::unique_ptr<T, void (*)(T*)>;
@@ -463,6 +464,15 @@ public:
     void relayColumns(const std::vector<wrn::content::WallSegment>& edges, int gridIndex, SmashedPlatform& record);
     std::optional<std::uint32_t> columnOn(int x, int y, int level) const;
     void togglePlatform(unsigned index, bool redo);
+    // Platforms taken away from an area, all or nothing: a refusal code when a wall inside may not go.
+    std::optional<int> demolishPlatform(const PlatformArea& area, int storey, bool stage);
+    // The platform tool of build mode: the frame's step with the held keys and the mouse ray (none while the tool
+    // has no point over the lot), the button, the plan of the drag, the marker, and the tool's end.
+    void updatePlatformTool(std::span<const unsigned char> keys, const std::optional<std::array<float, 3>>& hit);
+    void platformButton(bool down);
+    void planPlatform();
+    void showPlatformMarker(const std::string& name);
+    void stopPlatformTool();
 
     // A corner or tile of the terrain tools in route order: the lot's y, the lot's x, the storey (0 the ground).
     struct PlatformCorner {
@@ -725,7 +735,8 @@ private:
     std::function<bool(short)> heldPieces() const;
     void supportChanged();
     void smashFloor(int storey, const std::array<float, 2>& point);
-    // The steps of build tools still to come: platform sides smashed.
+    // The sledgehammer on a platform's side wall and on one platform tile (its top's grid index); true when it
+    // tried.
     bool smashPlatformSide(const wrn::content::WallSegment& segment);
     bool smashPlatform(int level, int x, int y);
     // The level tool's steps: the lit rectangle, the anchor under a point, the price and the levelling itself.
@@ -1138,9 +1149,10 @@ private:
         std::map<std::array<int, 3>, bool> blockCache; // by (level, x, y)
     };
     FloorToolState floorTool;
-    std::vector<LaidFloors> laidFloors;           // every floor change kept this visit
-    std::vector<SmashedPlatform> platformRecords; // every platform change kept this visit
-    ColumnTiles columnList;                       // at the last support build
+    std::vector<LaidFloors> laidFloors;                            // every floor change kept this visit
+    std::vector<SmashedPlatform> platformRecords;                  // every platform change kept this visit
+    PartOwner<PlatformTool> platformTool = noPart<PlatformTool>(); // made on the tool's first frame
+    ColumnTiles columnList;                                        // at the last support build
     std::vector<std::uint64_t> twistedList;
     PartOwner<wrn::scene::SceneBuilder> floorBuilder = noPart<wrn::scene::SceneBuilder>();
 

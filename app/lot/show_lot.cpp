@@ -35,6 +35,7 @@ void Game::showLot(LotBuilt shown) {
     floorTool = {};
     laidFloors.clear();
     platformRecords.clear();
+    platformTool.reset(); // its marker and puffs played in the last lot's effects
     columnList.clear();
     twistedList.clear();
     // So do the stairs tool's state and kept changes, and whether the build records changed.

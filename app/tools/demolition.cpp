@@ -230,9 +230,4 @@ bool Game::keepDemolished() {
     return true;
 }
 
-// No platforms in this version: nothing of theirs is there to take away.
-bool Game::smashPlatformSide(const wrn::content::WallSegment&) { return false; }
-
-bool Game::smashPlatform(int, int, int) { return false; }
-
 } // namespace app

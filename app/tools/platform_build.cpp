@@ -3,6 +3,7 @@
 #include "app/tools/buy_hand.h"
 #include "app/tools/floor_support.h"
 #include "app/tools/platform_area.h"
+#include "app/tools/platform_steps.h"
 #include "app/tools/terrain_tools.h"
 #include "content/build/floors.h"
 #include "content/lot/room_wall_coverings.h"
@@ -16,85 +17,12 @@
 #include <utility>
 
 namespace app {
-namespace {
 
 using wrn::content::BuildScripts;
 using wrn::content::WallManager;
 using wrn::content::WallSegment;
-using Platforms = std::map<std::int32_t, BuildScripts::Platform>;
 
-constexpr std::int32_t kFoundationKind = 0;
-constexpr std::int32_t kStageKind = 3;
-constexpr std::uint8_t kLevelRoomTool = 4; // a wall style's delete-tool bit that platforms may take away
-// Two platform ids that count as one where platforms meet.
-constexpr std::int32_t kAlikeId = 5;
-constexpr std::int32_t kAlikeAs = 3;
-
-const BuildScripts::Platform* listed(const Platforms& platforms, std::int32_t id) {
-    const auto found = platforms.find(id);
-    return found == platforms.end() ? nullptr : &found->second;
-}
-bool listedKind(const Platforms& platforms, std::int32_t id, std::int32_t kind) {
-    const BuildScripts::Platform* entry = listed(platforms, id);
-    return entry && entry->kind == kind;
-}
-std::int32_t alike(std::int32_t id) { return id == kAlikeId ? kAlikeAs : id; }
-
-// The ids the two sides of a segment share at a grid index.
-std::array<std::int32_t, 2> sideIds(const wrn::array3d::Array3D& grid, int gridIndex, const WallSegment& segment) {
-    const std::array<Side, 2> sides = sidesOf(segment);
-    return {platformRegion(grid, gridIndex, sides[0].x, sides[0].y, sides[0].quarters),
-            platformRegion(grid, gridIndex, sides[1].x, sides[1].y, sides[1].quarters)};
-}
-
-bool sameSegment(const WallSegment& a, const WallSegment& b) { return a == b || a == b.reversed(); }
-
-bool inside(const PlatformArea& area, float x, float y) { return area.contains(x, y); }
-bool inside(const PlatformArea& area, const WallSegment& s) {
-    return inside(area, s.x1, s.y1) && inside(area, s.x2, s.y2);
-}
-
-// The walls standing at the area's corners with both ends inside it, each once.
-std::vector<WallSegment> wallsWithin(const WallManager& walls, const PlatformArea& area, int level) {
-    const auto [low, high] = area.bounds();
-    std::vector<WallSegment> found;
-    for (int i = low[0]; i <= high[0]; ++i)
-        for (int j = low[1]; j <= high[1]; ++j) {
-            if (!inside(area, static_cast<float>(i), static_cast<float>(j))) continue;
-            for (const WallManager::WallAt& wall : walls.wallsAt(static_cast<float>(i), static_cast<float>(j), level)) {
-                const bool listedAlready = std::any_of(
-                    found.begin(), found.end(), [&](const WallSegment& s) { return sameSegment(s, wall.segment); });
-                if (!listedAlready && inside(area, wall.segment)) found.push_back(wall.segment);
-            }
-        }
-    return found;
-}
-
-// The unit edges and tile diagonals inside the area that hold a stage side.
-std::vector<WallSegment> stageSidesWithin(const WallManager& walls, const PlatformArea& area, int level) {
-    const auto [low, high] = area.bounds();
-    std::vector<WallSegment> found;
-    const auto consider = [&](float x1, float y1, float x2, float y2) {
-        const WallSegment s{x1, y1, x2, y2, level};
-        if (inside(area, s) && walls.stageSideOn(s)) found.push_back(s);
-    };
-    for (int i = low[0]; i <= high[0]; ++i)
-        for (int j = low[1]; j <= high[1]; ++j) {
-            const auto x = static_cast<float>(i);
-            const auto y = static_cast<float>(j);
-            if (i < high[0]) consider(x, y, x + 1, y);
-            if (j < high[1]) consider(x, y, x, y + 1);
-            if (i < high[0] && j < high[1]) {
-                consider(x, y, x + 1, y + 1);
-                consider(x, y + 1, x + 1, y);
-            }
-        }
-    return found;
-}
-
-Game::PlacedWall placedOf(const WallManager::Kept& kept) {
-    return {kept.segment, kept.style, kept.pattern1, kept.pattern2};
-}
+namespace {
 
 std::string lowered(std::string text) {
     for (char& c : text)
@@ -104,14 +32,14 @@ std::string lowered(std::string text) {
 
 // Whether a wall between the ids S and R goes when a platform of `built` is laid over both its ends. A stage
 // counts as no platform here; the two alike ids compare equal, and each is looked up as itself.
-bool wallGoes(const Platforms& platforms, std::int32_t s, std::int32_t r, std::uint32_t wallStyle,
+bool wallGoes(const PlatformList& platforms, std::int32_t s, std::int32_t r, std::uint32_t wallStyle,
               const BuildScripts::Platform& built) {
     const auto asSide = [&](std::int32_t id) { return listedKind(platforms, id, kStageKind) ? kNoPlatform : id; };
     s = asSide(s);
     r = asSide(r);
-    if (alike(s) == alike(r)) return s != kNoPlatform;
+    if (alikePlatform(s) == alikePlatform(r)) return s != kNoPlatform;
     if ((s == kNoPlatform) != (r == kNoPlatform)) {
-        const BuildScripts::Platform* other = listed(platforms, s == kNoPlatform ? r : s);
+        const BuildScripts::Platform* other = listedPlatform(platforms, s == kNoPlatform ? r : s);
         return !other || other->wallStyle != wallStyle;
     }
     return built.kind == kFoundationKind &&
@@ -137,132 +65,119 @@ Game::SmashedPlatform& Game::SmashedPlatform::operator=(SmashedPlatform&& other)
     return *this;
 }
 
-// The steps of a platform build (and of its undo), each over the game's lot, walls and live lot.
-struct PlatformSteps {
-    struct Build {
-        std::int32_t scriptId = 0;
-        const BuildScripts::Platform* entry = nullptr;
-        const PlatformArea* area = nullptr;
-        int level = 0;  // the storey the platform stands on
-        int ground = 0; // the ground storey's grid index
-        int g = 0;      // the platform's own grid index
-        int top = 0;    // the grid index of its top floor
-    };
+void PlatformSteps::markQuarters(wrn::array3d::Array3D& grid, const Build& b, Game::SmashedPlatform& record) {
+    for (const auto& [x, y, q] : b.area->quarters()) {
+        const std::int32_t before = platformAt(grid, b.g, x, y, q);
+        if (before == b.scriptId) continue;
+        setPlatformAt(grid, b.g, x, y, q, b.scriptId);
+        record.regions.push_back({b.g, x, y, q, before, b.scriptId});
+    }
+}
 
-    static void markQuarters(wrn::array3d::Array3D& grid, const Build& b, Game::SmashedPlatform& record) {
-        for (const auto& [x, y, q] : b.area->quarters()) {
-            const std::int32_t before = platformAt(grid, b.g, x, y, q);
-            if (before == b.scriptId) continue;
-            setPlatformAt(grid, b.g, x, y, q, b.scriptId);
-            record.regions.push_back({b.g, x, y, q, before, b.scriptId});
+void PlatformSteps::raiseTop(Game& game, const Build& b, float height, Game::SmashedPlatform& record) {
+    wrn::content::TerrainEdit edit = game.levelEdit(record.terrain);
+    const std::array<int, 4> box = TerrainToolSteps::gridBox(*game.lotRecord);
+    const int topLevel = b.entry->kind == kStageKind ? b.level : b.level + 1;
+    for (const auto& [x, y] : b.area->topCorners())
+        edit.platformAdded({x + box[0], y + box[1], topLevel}, height);
+}
+
+void PlatformSteps::removeStageSides(Game& game, const Build& b, const wrn::array3d::Array3D& grid,
+                                     Game::SmashedPlatform& record) {
+    const PlatformList& platforms = game.lotLife->assets.buildScripts.platforms;
+    for (const WallSegment& segment : stageSidesWithin(*game.wallManager, *b.area, b.level)) {
+        const auto [s, r] = sideIds(grid, b.g, segment);
+        if (!listedKind(platforms, s, kStageKind) || !listedKind(platforms, r, kStageKind)) continue;
+        if (const std::optional<WallManager::Kept> removed = game.wallManager->removeStageSide(segment))
+            record.stageSidesRemoved.push_back(placedOf(*removed));
+    }
+}
+
+// Walls inside the platform that it makes pointless go, with what hangs on them; one wall that may not go
+// puts back everything this step took.
+void PlatformSteps::removeWallsInside(Game& game, const Build& b, const wrn::array3d::Array3D& grid,
+                                      Game::SmashedPlatform& record) {
+    const PlatformList& platforms = game.lotLife->assets.buildScripts.platforms;
+    const auto& styles = game.lotLife->assets.buildScripts.wallStyles;
+    std::vector<Game::PlacedWall> removed;
+    std::vector<std::pair<std::uint32_t, int>> sold;
+    std::set<std::uint32_t> soldIds;
+    for (const WallSegment& segment : wallsWithin(*game.wallManager, *b.area, b.level)) {
+        const std::optional<WallManager::Kept> wall = game.wallManager->keptOn(segment);
+        if (!wall) continue;
+        const auto [s, r] = sideIds(grid, b.g, segment);
+        if (!wallGoes(platforms, s, r, wall->style, *b.entry)) continue;
+        const auto style = styles.find(wall->style);
+        if (style == styles.end() || (style->second.deleteTools & kLevelRoomTool) == 0) continue;
+        std::vector<std::uint32_t> objects;
+        if (!game.demolishRefusals(segment, objects).empty()) {
+            for (const auto& [object, refund] : sold)
+                game.lotLife->handRestore(object, 0);
+            for (auto back = removed.rbegin(); back != removed.rend(); ++back)
+                game.wallManager->add(back->style, back->pattern1, back->pattern2, back->segment);
+            return;
+        }
+        if (!game.wallManager->remove(segment)) continue;
+        removed.push_back(placedOf(*wall));
+        for (const std::uint32_t object : objects)
+            if (soldIds.insert(object).second)
+                if (const std::optional<int> refund = game.sellWithWall(object)) sold.emplace_back(object, *refund);
+    }
+    record.wallsRemoved.insert(record.wallsRemoved.end(), removed.begin(), removed.end());
+    record.soldObjects.insert(record.soldObjects.end(), sold.begin(), sold.end());
+}
+
+// Side walls, or stage sides, along the outline where the platform meets something else.
+void PlatformSteps::putUpSides(Game& game, const Build& b, const wrn::array3d::Array3D& grid,
+                               Game::SmashedPlatform& record) {
+    const BuildScripts& scripts = game.lotLife->assets.buildScripts;
+    for (const WallSegment& edge : b.area->outline(b.level)) {
+        const auto [s, r] = sideIds(grid, b.g, edge);
+        if (alikePlatform(s) == alikePlatform(r)) continue;
+        std::uint32_t style = b.entry->wallStyle;
+        const bool sFoundation = listedKind(scripts.platforms, s, kFoundationKind);
+        const bool rFoundation = listedKind(scripts.platforms, r, kFoundationKind);
+        if (sFoundation) style = scripts.platforms.at(s).wallStyle;
+        if (rFoundation) style = scripts.platforms.at(r).wallStyle;
+        const auto styleEntry = scripts.wallStyles.find(style);
+        const std::string pattern = styleEntry == scripts.wallStyles.end() ? "" : styleEntry->second.defaultPattern;
+        if (b.entry->kind == kStageKind && !sFoundation && !rFoundation) {
+            if (!game.wallManager->stageSideOn(edge) && game.wallManager->addStageSide(edge, pattern, pattern))
+                record.stageSidesAdded.push_back({edge, WallManager::kStageSideStyle, pattern, pattern});
+        } else if (!game.wallManager->has(edge) && game.wallManager->add(style, pattern, pattern, edge)) {
+            record.wallsAdded.push_back({edge, style, pattern, pattern});
         }
     }
+}
 
-    static void raiseTop(Game& game, const Build& b, float height, Game::SmashedPlatform& record) {
-        wrn::content::TerrainEdit edit = game.levelEdit(record.terrain);
-        const std::array<int, 4> box = TerrainToolSteps::gridBox(*game.lotRecord);
-        const int topLevel = b.entry->kind == kStageKind ? b.level : b.level + 1;
-        for (const auto& [x, y] : b.area->topCorners())
-            edit.platformAdded({x + box[0], y + box[1], topLevel}, height);
+void PlatformSteps::layTopFloor(Game& game, const Build& b, Game::SmashedPlatform& record) {
+    const auto& patterns = game.lotLife->assets.buildScripts.platformFloorPatterns;
+    const auto pattern = patterns.find(b.scriptId);
+    if (pattern == patterns.end()) return;
+    game.floorTool.blockCache.clear();
+    wrn::content::Lot& lot = *game.lotRecord;
+    const wrn::sim::FloorSupport support =
+        floorSupport(lot, game.lotLife->assets, &game.lotLife->simulation->world(), {});
+    for (const auto& [x, y, q] : b.area->quarters()) {
+        if ((b.ground < b.top && !support.allowed(b.top, x, y)) || game.floorObjectsBlock(b.top, x, y)) continue;
+        if (lowered(wrn::content::floorPatternAt(lot, b.top, x, y, q)) == lowered(pattern->second)) continue;
+        record.floorsAfter.push_back({b.top, x, y, q, pattern->second, 0});
     }
+    record.floorsBefore = wrn::content::setFloors(lot, record.floorsAfter);
+}
 
-    static void removeStageSides(Game& game, const Build& b, const wrn::array3d::Array3D& grid,
-                                 Game::SmashedPlatform& record) {
-        const Platforms& platforms = game.lotLife->assets.buildScripts.platforms;
-        for (const WallSegment& segment : stageSidesWithin(*game.wallManager, *b.area, b.level)) {
-            const auto [s, r] = sideIds(grid, b.g, segment);
-            if (!listedKind(platforms, s, kStageKind) || !listedKind(platforms, r, kStageKind)) continue;
-            if (const std::optional<WallManager::Kept> removed = game.wallManager->removeStageSide(segment))
-                record.stageSidesRemoved.push_back(placedOf(*removed));
-        }
-    }
-
-    // Walls inside the platform that it makes pointless go, with what hangs on them; one wall that may not go
-    // puts back everything this step took.
-    static void removeWallsInside(Game& game, const Build& b, const wrn::array3d::Array3D& grid,
-                                  Game::SmashedPlatform& record) {
-        const Platforms& platforms = game.lotLife->assets.buildScripts.platforms;
-        const auto& styles = game.lotLife->assets.buildScripts.wallStyles;
-        std::vector<Game::PlacedWall> removed;
-        std::vector<std::pair<std::uint32_t, int>> sold;
-        std::set<std::uint32_t> soldIds;
-        for (const WallSegment& segment : wallsWithin(*game.wallManager, *b.area, b.level)) {
-            const std::optional<WallManager::Kept> wall = game.wallManager->keptOn(segment);
-            if (!wall) continue;
-            const auto [s, r] = sideIds(grid, b.g, segment);
-            if (!wallGoes(platforms, s, r, wall->style, *b.entry)) continue;
-            const auto style = styles.find(wall->style);
-            if (style == styles.end() || (style->second.deleteTools & kLevelRoomTool) == 0) continue;
-            std::vector<std::uint32_t> objects;
-            if (!game.demolishRefusals(segment, objects).empty()) {
-                for (const auto& [object, refund] : sold)
-                    game.lotLife->handRestore(object, 0);
-                for (auto back = removed.rbegin(); back != removed.rend(); ++back)
-                    game.wallManager->add(back->style, back->pattern1, back->pattern2, back->segment);
-                return;
-            }
-            if (!game.wallManager->remove(segment)) continue;
-            removed.push_back(placedOf(*wall));
-            for (const std::uint32_t object : objects)
-                if (soldIds.insert(object).second)
-                    if (const std::optional<int> refund = game.sellWithWall(object)) sold.emplace_back(object, *refund);
-        }
-        record.wallsRemoved.insert(record.wallsRemoved.end(), removed.begin(), removed.end());
-        record.soldObjects.insert(record.soldObjects.end(), sold.begin(), sold.end());
-    }
-
-    // Side walls, or stage sides, along the outline where the platform meets something else.
-    static void putUpSides(Game& game, const Build& b, const wrn::array3d::Array3D& grid,
-                           Game::SmashedPlatform& record) {
-        const BuildScripts& scripts = game.lotLife->assets.buildScripts;
-        for (const WallSegment& edge : b.area->outline(b.level)) {
-            const auto [s, r] = sideIds(grid, b.g, edge);
-            if (alike(s) == alike(r)) continue;
-            std::uint32_t style = b.entry->wallStyle;
-            const bool sFoundation = listedKind(scripts.platforms, s, kFoundationKind);
-            const bool rFoundation = listedKind(scripts.platforms, r, kFoundationKind);
-            if (sFoundation) style = scripts.platforms.at(s).wallStyle;
-            if (rFoundation) style = scripts.platforms.at(r).wallStyle;
-            const auto styleEntry = scripts.wallStyles.find(style);
-            const std::string pattern = styleEntry == scripts.wallStyles.end() ? "" : styleEntry->second.defaultPattern;
-            if (b.entry->kind == kStageKind && !sFoundation && !rFoundation) {
-                if (!game.wallManager->stageSideOn(edge) && game.wallManager->addStageSide(edge, pattern, pattern))
-                    record.stageSidesAdded.push_back({edge, WallManager::kStageSideStyle, pattern, pattern});
-            } else if (!game.wallManager->has(edge) && game.wallManager->add(style, pattern, pattern, edge)) {
-                record.wallsAdded.push_back({edge, style, pattern, pattern});
-            }
-        }
-    }
-
-    static void layTopFloor(Game& game, const Build& b, Game::SmashedPlatform& record) {
-        const auto& patterns = game.lotLife->assets.buildScripts.platformFloorPatterns;
-        const auto pattern = patterns.find(b.scriptId);
-        if (pattern == patterns.end()) return;
-        game.floorTool.blockCache.clear();
-        wrn::content::Lot& lot = *game.lotRecord;
-        const wrn::sim::FloorSupport support =
-            floorSupport(lot, game.lotLife->assets, &game.lotLife->simulation->world(), {});
-        for (const auto& [x, y, q] : b.area->quarters()) {
-            if ((b.ground < b.top && !support.allowed(b.top, x, y)) || game.floorObjectsBlock(b.top, x, y)) continue;
-            if (lowered(wrn::content::floorPatternAt(lot, b.top, x, y, q)) == lowered(pattern->second)) continue;
-            record.floorsAfter.push_back({b.top, x, y, q, pattern->second, 0});
-        }
-        record.floorsBefore = wrn::content::setFloors(lot, record.floorsAfter);
-    }
-
-    // What the objects sold with removed walls bring back is taken off the charge; the columns' sales are not.
-    static int charge(const Game::SmashedPlatform& record, int cost, std::size_t soldWithWalls) {
-        int refunds = 0;
-        for (std::size_t i = 0; i < soldWithWalls && i < record.soldObjects.size(); ++i)
-            refunds += record.soldObjects[i].second;
-        return cost - refunds;
-    }
-};
+// What the objects sold with removed walls bring back is taken off the charge; the columns' sales are not.
+int PlatformSteps::charge(const Game::SmashedPlatform& record, int cost, std::size_t soldWithWalls) {
+    int refunds = 0;
+    for (std::size_t i = 0; i < soldWithWalls && i < record.soldObjects.size(); ++i)
+        refunds += record.soldObjects[i].second;
+    return cost - refunds;
+}
 
 void Game::buildPlatform(int scriptId, const PlatformArea& area, int level, float height, int cost) {
     if (!lotLife || !lotLife->simulation || !lotRecord) return;
     wrn::array3d::Array3D* grid = platformGrid(*lotRecord);
-    const BuildScripts::Platform* entry = listed(lotLife->assets.buildScripts.platforms, scriptId);
+    const BuildScripts::Platform* entry = listedPlatform(lotLife->assets.buildScripts.platforms, scriptId);
     if (!grid || !entry) return;
     PlatformSteps::Build b{scriptId, entry, &area, level, wrn::content::groundGridLevel(*lotRecord)};
     b.g = level + b.ground;

@@ -132,8 +132,9 @@ bool isColumn(const wrn::sim::SimObject& object) {
     return words.size() > kSupportKindWord && words[kSupportKindWord] == kSupportColumnKind;
 }
 
-// Live, placed columns standing on lot tile (x, y) at a 1-based level, in id order. The route plane holds the
-// lot's y in its x.
+} // namespace
+
+// The route plane holds the lot's y in its x.
 std::vector<std::uint32_t> columnsOn(const wrn::sim::World& world, Tile tile, int level) {
     std::vector<std::uint32_t> found;
     for (const auto& [id, object] : world.objects) {
@@ -143,8 +144,6 @@ std::vector<std::uint32_t> columnsOn(const wrn::sim::World& world, Tile tile, in
     }
     return found;
 }
-
-} // namespace
 
 std::optional<std::uint32_t> Game::columnOn(int x, int y, int level) const {
     if (!lotLife || !lotLife->simulation) return std::nullopt;

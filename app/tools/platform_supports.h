@@ -11,6 +11,10 @@
 
 // The border of one platform region on the platform grid, walked from a wall of its outline, and the tiles along
 // it where supports stand. Both limits keep a malformed grid from making a build hang.
+namespace wrn::sim {
+class World;
+}
+
 namespace app {
 
 inline constexpr std::size_t kMaxRegionTiles = 65536;
@@ -42,5 +46,8 @@ struct OutlineTiles {
     std::vector<PlatformArea::Corner> corners;
 };
 OutlineTiles outlineTiles(const std::vector<OutlineStep>& steps);
+
+// Live, placed columns standing on lot tile (x, y) at a 1-based level, in id order.
+std::vector<std::uint32_t> columnsOn(const wrn::sim::World& world, PlatformArea::Corner tile, int level);
 
 } // namespace app

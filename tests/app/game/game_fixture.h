@@ -304,6 +304,11 @@ struct GameTestAccess {
     static auto& columnList(Game& game) { return game.columnList; }
     // Platforms.
     static auto& platformRecords(Game& game) { return game.platformRecords; }
+    static auto& platformTool(Game& game) { return game.platformTool; }
+    static bool smashPlatform(Game& game, int level, int x, int y) { return game.smashPlatform(level, x, y); }
+    static bool smashPlatformSide(Game& game, const wrn::content::WallSegment& wall) {
+        return game.smashPlatformSide(wall);
+    }
     // The stairs tool.
     static auto& stairsHover(Game& game) { return game.stairsHover; }
     static auto& stairsPress(Game& game) { return game.stairsPress; }

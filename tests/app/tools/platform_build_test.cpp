@@ -1,7 +1,6 @@
 #include "platform_game.h"
 
 #include "app/tools/floor_support.h"
-#include "sim/placement/placement_walls.h"
 
 #include <gtest/gtest.h>
 
@@ -14,43 +13,9 @@
 namespace app::handtest {
 namespace {
 
-using Segment = wrn::content::WallSegment;
-
-// A 3 x 2 area in the sample's east room, clear of its walls and furniture.
-const PlatformArea kDeckArea = PlatformArea::square(4, 10, 7, 12);
 constexpr int kDeckCost = 120;
 
-class PlatformBuild : public PlatformGame {
-protected:
-    // Puts the object in the wall on the lot tile's low-x side as a door stands there, and gives that wall.
-    std::optional<Segment> standInWall(std::uint32_t id, int x, int y) {
-        wrn::sim::SimObject* found = object(id);
-        if (!found) return std::nullopt;
-        found->x = y << 16; // route order
-        found->y = x << 16;
-        found->level = 1;
-        found->objectData[13] = static_cast<std::int16_t>(0xFFFF);
-        const short turn = static_cast<short>(((2 - found->objectData[1]) % 8 + 8) % 8);
-        for (const auto& e : wrn::sim::PlacementWalls::neededEdges(0xFFFF, x, y, turn)) {
-            const Segment s{float(e.x1), float(e.y1), float(e.x2), float(e.y2), 0};
-            if (walls().has(s)) return s;
-        }
-        return std::nullopt;
-    }
-    // Worth exactly `value` when sold.
-    void worth(std::uint32_t id, int value) {
-        wrn::sim::SimObject* found = object(id);
-        ASSERT_NE(found, nullptr);
-        found->objectData[41] = static_cast<std::int16_t>(value);
-        found->objectData[106] = 0;
-        found->objectData[15] = 0;
-        ASSERT_TRUE(life->handSale(id));
-        ASSERT_EQ(life->handSale(id)->value, value);
-    }
-    std::uint32_t frontDoor() { return static_cast<std::uint32_t>(lot.sample().frontDoor()); }
-    std::uint32_t innerDoor() { return static_cast<std::uint32_t>(lot.sample().innerDoor()); }
-    std::uint32_t sampleStyle() { return walls().styleOf(edge(1, 7, 1, 8)); }
-};
+using PlatformBuild = PlatformGame;
 
 TEST_F(PlatformBuild, aDeckMarksItsQuartersRaisesItsTopWallsItsOutlineLaysItsFloorAndIsCharged) {
     // Without columns the lot after the build is the one its floor step saw (the columns have tests of their own).

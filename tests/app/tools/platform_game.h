@@ -8,17 +8,21 @@
 #include "sim/core/lot_simulation.h"
 #include "sim/core/object_type.h"
 #include "sim/core/sim_object.h"
+#include "sim/placement/placement_walls.h"
 #include "support/hand_lot.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace app::handtest {
+
+using Segment = wrn::content::WallSegment;
 
 // The platform script ids of the build scripts made in code, and what they name.
 inline constexpr std::int32_t kFoundation = 1;
@@ -32,6 +36,8 @@ inline constexpr std::uint32_t kStoneStyle = 0x5A00B005;
 inline constexpr std::uint32_t kColumnGuid = wrn::test::sample::kLampGuid; // made a column below
 inline constexpr std::uint32_t kUpperColumnGuid = wrn::test::sample::kPhoneGuid;
 inline constexpr float kDeckRise = 0.75f;
+// A 3 x 2 area in the sample's east room, clear of its walls and furniture.
+inline const PlatformArea kDeckArea = PlatformArea::square(4, 10, 7, 12);
 
 // A game playing the sample's live lot in build mode (the floor tool's fixture: floor patterns and a flat height
 // grid) whose lot has an empty platform grid, with build scripts for a foundation (1), a deck with corner columns
@@ -133,6 +139,35 @@ protected:
         return *id;
     }
     float heightAtCorner(int storey, int x, int y) { return heightAt(storey + ground, x, y); }
+
+    // Puts the object in the wall on the lot tile's low-x side as a door stands there, and gives that wall.
+    std::optional<Segment> standInWall(std::uint32_t id, int x, int y) {
+        wrn::sim::SimObject* found = object(id);
+        if (!found) return std::nullopt;
+        found->x = y << 16; // route order
+        found->y = x << 16;
+        found->level = 1;
+        found->objectData[13] = static_cast<std::int16_t>(0xFFFF);
+        const short turn = static_cast<short>(((2 - found->objectData[1]) % 8 + 8) % 8);
+        for (const auto& e : wrn::sim::PlacementWalls::neededEdges(0xFFFF, x, y, turn)) {
+            const Segment s{float(e.x1), float(e.y1), float(e.x2), float(e.y2), 0};
+            if (walls().has(s)) return s;
+        }
+        return std::nullopt;
+    }
+    // Worth exactly `value` when sold.
+    void worth(std::uint32_t id, int value) {
+        wrn::sim::SimObject* found = object(id);
+        ASSERT_NE(found, nullptr);
+        found->objectData[41] = static_cast<std::int16_t>(value);
+        found->objectData[106] = 0;
+        found->objectData[15] = 0;
+        ASSERT_TRUE(life->handSale(id));
+        ASSERT_EQ(life->handSale(id)->value, value);
+    }
+    std::uint32_t frontDoor() { return static_cast<std::uint32_t>(lot.sample().frontDoor()); }
+    std::uint32_t innerDoor() { return static_cast<std::uint32_t>(lot.sample().innerDoor()); }
+    std::uint32_t sampleStyle() { return walls().styleOf(edge(1, 7, 1, 8)); }
 
     int ground = 0;
 };
