@@ -178,16 +178,15 @@ void Game::wireLotMouse() {
         if (found != listed.end()) lotUi->eyedropCovering(*found);
     };
     s.dragTurnHand = [this](float x, float y) { dragTurnHand(x, y); };
-    // The wall, floor, paint and stairs tools take their own presses; the other build tools come with their own
-    // parts.
+    // The build tools take their own presses.
     s.toolButton = [this](int tool, bool pressed) {
         if (tool == LotUi::walls) return wallButton(pressed);
         if (tool == LotUi::floors) return floorButton(pressed);
         if (tool == LotUi::wallPaint) return paintButton(pressed);
         if (tool == LotUi::stairs) return stairsButton(pressed);
+        if (tool == LotUi::platforms) return platformButton(pressed);
         if (tool == LotUi::levelling) return levelButton(pressed);
-        if (tool == LotUi::sculpting) return sculptButton(pressed);
-        notYet("the build tools aren't");
+        if (tool == LotUi::sculpting) sculptButton(pressed);
     };
     // A piece of a built staircase is something built, as walls and floors are.
     s.staircasePart = [this](std::uint32_t object) {

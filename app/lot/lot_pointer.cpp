@@ -303,6 +303,7 @@ void PointerSteps::updateBuildTools() {
     g.updateFloorTool(g.shownInstances, rayOf(LotUi::floors));
     g.updatePaintTool(rayOf(LotUi::wallPaint));
     g.updateStairsTool(rayOf(LotUi::stairs));
+    g.updatePlatformTool(g.shownInstances, rayOf(LotUi::platforms));
     g.updateLevelTool(g.shownInstances, rayOf(LotUi::levelling));
     g.updateSculptTool(g.shownInstances, rayOf(LotUi::sculpting));
 }
