@@ -7,6 +7,7 @@
 #include "support/tga_builder.h"
 #include "support/ui_package.h"
 
+#include "content/catalog/covering_catalog.h"
 #include "content/terrain/terrain_brushes.h"
 
 #include <fmt/format.h>
@@ -67,8 +68,12 @@ void writeBuildCatalog(const std::filesystem::path& install) {
                   "catalogtextresource {}\nmodularstairs {}\nobjectid landing {:08X}\nobjectid placeholder {:08X}\n"
                   "objectid step {:08X}\nobjectid topstep {:08X}\ncatalogtextindex 1\n",
                   texts, kCatalogStaircase, kStairLandingGuid, kStairPlaceholderGuid, kStairStepGuid, kStairStepGuid));
+    // The deck comes first, so that the platform list opens on it; it walls its sides in the sample's wall style
+    // and is floored with the sample boards.
     writeFile(catalog / "Scripts/deckfoundations.txt",
-              fmt::format("catalogTextResource {}\nfoundation 1\ncatalogTextIndices 2 2\n", texts));
+              fmt::format("catalogTextResource {}\ndeck {}\nwallStyle {}\nfloorPattern {}\ncatalogTextIndices 7 7\n"
+                          "foundation 1\ncatalogTextIndices 2 2\n",
+                          texts, kDeck, kWallStyle, content::coveringPictureName(kWoodFloor)));
     writeFile(catalog / "Scripts/userToolProxies.txt",
               fmt::format("usertoolproxy 0xAAE62C5B\ncatalogtextresource {}\ncatalogtextindex 6\n", texts));
     writeFile(catalog / "Scripts/fences.txt",
@@ -110,7 +115,10 @@ std::vector<RawEntry> buildCatalogUiEntries() {
                                   {1, kFireplaceFacts.description},
                                   {1, "1"},
                                   {1, "Level"},
-                                  {1, "Flattens the ground."}};
+                                  {1, "Flattens the ground."},
+                                  {1, std::to_string(kDeckPrice)},
+                                  {1, "Sample deck"},
+                                  {1, "Stands over the ground."}};
     std::vector<std::uint8_t> rgba;
     for (int k = 0; k < kWallToolPictureSide * kWallToolPictureSide; ++k)
         rgba.insert(rgba.end(), {kWallToolColour[0], kWallToolColour[1], kWallToolColour[2], 255});

@@ -46,6 +46,9 @@ inline constexpr std::uint32_t kRaiseProfile = 0x5A0000E1;
 inline constexpr int kRaiseProfileSide = 32;
 inline constexpr const char* kRaiseStrength = "0.0007";
 inline constexpr std::int32_t kRaiseBrushPrice = 8;
+// The deck, first in the platform list: kDeckPrice a tile, its sides in kWallStyle, its top in the sample boards.
+inline constexpr std::int32_t kDeck = 2;
+inline constexpr std::int32_t kDeckPrice = 25;
 inline constexpr std::uint32_t kTileFloor = 0x5A0000C1;
 inline constexpr std::uint32_t kWoodFloor = 0x5A0000C2;
 inline constexpr std::uint32_t kPaintWall = 0x5A0000C3;

@@ -66,6 +66,8 @@ constexpr std::array<std::uint32_t, 5> kSampleWallGraphs{
 constexpr std::uint32_t kWallStyles = 4;  // the wall layer of the 0x18 graph's walls: their styles and coverings
 constexpr std::size_t kNextPointWord = 6; // of a wall graph's header: the ids its next point and wall get
 constexpr std::size_t kNextWallWord = 7;
+constexpr std::uint32_t kPlatformGrid = 20;
+constexpr std::uint32_t kPlatformCellSize = 16; // four signed 32-bit ids
 
 // Tree numbers within each type's group.
 constexpr std::uint16_t kInitTree = 0x1000;       // function 0
@@ -770,6 +772,18 @@ void addWalledLot(LotPackageBuilder& lot, const RouteLotBuilder& route, int side
     lot.wallLayer(kWallStyles, route.wallStyles());
 }
 
+// The grid of platforms the build tools lay, as the game's lots carry it: a platform script id per tile quarter, all
+// -1 (none), over the floors' tiles and storeys.
+array3d::Array3D emptyPlatformGrid(const array3d::Array3D& floors) {
+    array3d::Array3D grid;
+    grid.sizeX = floors.sizeX;
+    grid.sizeY = floors.sizeY;
+    grid.levels = floors.levels;
+    grid.cellSize = kPlatformCellSize;
+    grid.cells.assign(std::size_t{grid.sizeX} * grid.sizeY * grid.levels * kPlatformCellSize, 0xFF);
+    return grid;
+}
+
 const char* modelOf(std::uint32_t guid) {
     if (guid == kDoorGuid) return kDoorModel;
     if (guid == kStairGuid || guid == kStairTopGuid) return kStairModel;
@@ -989,7 +1003,9 @@ void SampleInstall::writeCharacters() const {
 
 void SampleInstall::writeLot() const {
     LotPackageBuilder lot;
-    addWalledLot(lot, routeLot(side_, houseSide_, storeys_, storeys_ > kStoreys, openStairwell_), side_, storeys_);
+    const RouteLotBuilder route = routeLot(side_, houseSide_, storeys_, storeys_ > kStoreys, openStairwell_);
+    addWalledLot(lot, route, side_, storeys_);
+    lot.grid(kPlatformGrid, emptyPlatformGrid(route.floors()));
 
     objt::ObjectTypeTable types{85, 0, {}};
     std::vector<std::uint32_t> guids;
