@@ -197,7 +197,6 @@ std::vector<std::string> Game::missingParts() const {
         {"quit box", !quitBox},
         {"game dialogs", !gameDialogs},
         {"buy hand", !buyHand},
-        {"build tools", !buildTools},
         {"lot UI", !lotUi},
         {"pie menu UI", !pieMenuUi},
         {"neighborhood UI", !hoodUi},

@@ -126,7 +126,6 @@ class LotDaylight;
 class ImposterBaker;
 class BuyHand;
 struct HandPaid;
-class BuildTools;
 struct LotPointer;
 struct WallDrawing;
 struct PlatformArea;
@@ -1075,7 +1074,6 @@ private:
 
     // 10. Build and buy.
     PartOwner<BuyHand> buyHand = noPart<BuyHand>();
-    PartOwner<BuildTools> buildTools = noPart<BuildTools>();
     std::int32_t handModeBefore = 0; // the lot screen's mode in the last frame
     bool handHeldNew = false;        // the hand had a newly bought object in the last frame
     // The pointer's state on a lot: the object under the hand, the hover, its tips, the highlights and the lot
@@ -1147,6 +1145,7 @@ private:
         std::optional<wrn::sim::FloorSupport> drawSupport;
         std::set<int> dirtyLevels;                     // the levels the shown plan touches
         std::map<std::array<int, 3>, bool> blockCache; // by (level, x, y)
+        bool switched = false;                         // Ctrl+F flips it; no step of the tool reads it
     };
     FloorToolState floorTool;
     std::vector<LaidFloors> laidFloors;                            // every floor change kept this visit

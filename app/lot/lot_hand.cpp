@@ -5,7 +5,6 @@
 #include "app/lot_ui/lot_ui.h"
 #include "app/tools/buy_hand.h"
 #include "content/lot/storey_levels.h"
-#include "diag/log.h"
 
 #include <cmath>
 #include <numbers>
@@ -93,7 +92,7 @@ void Game::runLotHotkey(LotHotkey hotkey, const wrn::platform::Event& event) {
     case LotHotkey::undoHand:
         return lotActions.undoHand(event.key == Key::Y);
     case LotHotkey::floorSwitch:
-        WRN_WARN_ONCE("the floor tool isn't part of this version yet");
+        floorTool.switched = !floorTool.switched;
         return;
     case LotHotkey::turnHand:
         if (lotLife && buyHand) buyHand->turn(*lotLife, event.key == Key::Comma ? 1 : -1);

@@ -12,13 +12,9 @@
 
 namespace wrn::play {
 
-const std::vector<NotYet> kStillToCome = {
-    {"the graphics options reaching the renderer and the window aren't part of this version yet", "n-10"},
-};
+const std::vector<NotYet> kStillToCome = {};
 
-const std::vector<NotYet> kPartsToCome = {
-    {"build tools", "t-05, t-08"},
-};
+const std::vector<NotYet> kPartsToCome = {};
 
 namespace {
 

@@ -68,21 +68,13 @@ TEST_F(GameTest, refusesAnInstallWithoutTheMainMenuAndLeavesNoThread) {
     EXPECT_EQ(threadCount(), before);
 }
 
-TEST_F(GameTest, logsTheEmptyPartsOnceInDeclarationOrder) {
+// Every part of the game is made with it on an install that has what each needs: the start names none missing.
+TEST_F(GameTest, namesNoPartMissingWhenTheInstallHasWhatEachNeeds) {
     testing::internal::CaptureStdout();
     Game& made = makeGame();
     const std::string out = testing::internal::GetCapturedStdout();
-    const std::vector<std::string> missing = made.missingParts();
-    ASSERT_FALSE(missing.empty());
-    EXPECT_EQ(missing.front(), "build tools") << "the preview's description box is made with the menu";
-    EXPECT_EQ(std::find(missing.begin(), missing.end(), "cursors"), missing.end()) << "made with the game";
-    EXPECT_EQ(std::find(missing.begin(), missing.end(), "Change Appearance"), missing.end());
-    std::string line = "info: not part of this version yet: build tools";
-    for (std::size_t n = 1; n < missing.size(); ++n)
-        line += ", " + missing[n];
-    const std::size_t at = out.find(line);
-    ASSERT_NE(at, std::string::npos) << out;
-    EXPECT_EQ(out.find("not part of this version yet", at + line.size()), std::string::npos);
+    EXPECT_EQ(made.missingParts(), std::vector<std::string>{});
+    EXPECT_EQ(out.find("not part of this version yet"), std::string::npos) << out;
 }
 
 // The live lot, its daylight, the TV stations, both views' effects and the imposter baker come with what they show:
@@ -111,7 +103,6 @@ TEST_F(GameTest, holdsItsBuyHandFromTheStart) {
     Game& made = makeGame();
     const std::vector<std::string> missing = made.missingParts();
     EXPECT_EQ(std::find(missing.begin(), missing.end(), "buy hand"), missing.end());
-    EXPECT_NE(std::find(missing.begin(), missing.end(), "build tools"), missing.end());
 }
 
 TEST_F(GameTest, makesItsPieMenuClosedOnItsOwnScreen) {

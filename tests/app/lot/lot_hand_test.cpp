@@ -297,6 +297,15 @@ TEST_F(LotHandTest, theLotsOtherHotkeysReachTheirTakersInBuyOrBuildMode) {
     }
 }
 
+TEST_F(LotHandTest, ctrlFFlipsTheFloorToolsSwitchInBuildMode) {
+    setMode(LotUi::build);
+    const bool before = GameTestAccess::floorTool(*game).switched;
+    press(withCtrl(keyDown(Key::F)));
+    EXPECT_NE(GameTestAccess::floorTool(*game).switched, before);
+    press(withCtrl(keyDown(Key::F)));
+    EXPECT_EQ(GameTestAccess::floorTool(*game).switched, before);
+}
+
 // Objects bought during play aren't drawn yet; the furnished sample's are.
 class FurnishedLotHandTest : public LotHandTest {
 protected:
