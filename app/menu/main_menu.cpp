@@ -1,6 +1,8 @@
 #include "app/menu/main_menu.h"
 
+#include "app/cursors/cursors.h"
 #include "app/game/game.h"
+#include "app/lot_ui/lot_ui.h"
 #include "app/menu/menu_zora.h"
 #include "app/neighborhood_ui/neighborhood_ui.h"
 #include "app/widgets/description_box.h"
@@ -302,9 +304,15 @@ void Game::showChooser() {
     screen.setVisible(screen.find(menuWindow, kBackdrop), false);
     screen.setVisible(screen.find(menuWindow, kHiddenOverGame), false);
     screen.setVisible(screen.find(menuWindow, kBackPanel), true);
-    // The lot's screen and the cursor are hidden and set here once the game has them.
-    if (hoodUi) hoodUi->hideAll(true);
+    // On a lot its screen steps aside; otherwise the neighborhood's screen and its lot tag do.
+    if (lotShown) {
+        if (lotUi) lotUi->hideForFreeCamera(true);
+    } else if (hoodUi) {
+        hoodUi->hideAll(true);
+        hoodUi->showTag(0, 0, 0);
+    }
     worldTakesMouse = false;
+    if (cursors) cursors->show(1);
 
     screen.setVisible(menuWindow, true);
     playBeacon();
@@ -318,8 +326,11 @@ void Game::closeChooser() {
     unfocusTileBoxes();
     screen.setVisible(menuWindow, false);
     screen.modal = -1;
-    // The lot's screen is given back here once the game has it.
-    if (hoodUi) hoodUi->hideAll(false);
+    if (lotShown) {
+        if (lotUi) lotUi->hideForFreeCamera(false);
+    } else if (hoodUi) {
+        hoodUi->hideAll(false);
+    }
     worldTakesMouse = true;
 }
 

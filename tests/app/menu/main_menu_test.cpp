@@ -1,5 +1,7 @@
 #include "app/menu/main_menu.h"
 
+#include "app/cursors/cursors.h"
+#include "app/lot_ui/lot_ui.h"
 #include "menu_fixture.h"
 #include "support/tga_builder.h"
 
@@ -370,6 +372,28 @@ TEST_F(MenuTest, theChooserCoversTheGameAndItsBackButtonGivesItBack) {
 
     GameTestAccess::showChooser(made);
     GameTestAccess::closeChooser(made);
+    EXPECT_FALSE(screen().visible(menu()));
+    EXPECT_TRUE(GameTestAccess::worldTakesMouse(made));
+}
+
+// Over a played lot the chooser puts the lot's screen aside, not the neighborhood's, shows the arrow, and gives the
+// lot's screen back when it closes.
+TEST_F(MenuTest, theChooserOverALotHidesTheLotsScreenAndShowsTheArrow) {
+    addHoods(1);
+    Game& made = makeGame();
+    LotUi* lotUi = GameTestAccess::lotUi(made);
+    ASSERT_NE(lotUi, nullptr);
+    GameTestAccess::lotShown(made) = true;
+    screen().setVisible(menu(), false);
+    GameTestAccess::cursors(made).show(3);
+
+    GameTestAccess::showChooser(made);
+    EXPECT_TRUE(lotUi->hiddenForFreeCamera);
+    EXPECT_EQ(GameTestAccess::cursors(made).current, 1);
+    EXPECT_TRUE(screen().visible(menu()));
+
+    GameTestAccess::closeChooser(made);
+    EXPECT_FALSE(lotUi->hiddenForFreeCamera);
     EXPECT_FALSE(screen().visible(menu()));
     EXPECT_TRUE(GameTestAccess::worldTakesMouse(made));
 }
