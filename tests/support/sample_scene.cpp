@@ -241,12 +241,74 @@ ModelSpec withRouteJoints(ModelSpec spec) {
     return spec;
 }
 
-// The model "<model>": a root transform over one shape whose body is the box, made of the look's material.
+// A box of a model, between two corners in the object's own frame (tiles, from the floor).
+struct Piece {
+    std::array<float, 3> low;
+    std::array<float, 3> high;
+};
+
+// What a type's model is made of, so that it says what it is at a glance; a type left out is one box over its tile
+// as high as its look.
+std::vector<Piece> piecesOf(const SampleLook& look) {
+    switch (look.guid) {
+    case sample::kFridgeGuid: // taller than wide, its freezer door apart from the one below
+        return {{{-0.4f, -0.35f, 0}, {0.4f, 0.35f, 1.2f}}, {{-0.4f, -0.35f, 1.25f}, {0.4f, 0.35f, 1.8f}}};
+    case sample::kBedGuid: // a frame, the mattress on it, a pillow and a headboard at its head
+        return {{{-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0.3f}},
+                {{-0.45f, -0.45f, 0.3f}, {0.45f, 0.42f, 0.45f}},
+                {{-0.3f, 0.18f, 0.45f}, {0.3f, 0.4f, 0.6f}},
+                {{-0.5f, 0.42f, 0.3f}, {0.5f, 0.5f, 0.85f}}};
+    case sample::kTvGuid: // a screen on a stand
+        return {{{-0.3f, -0.25f, 0}, {0.3f, 0.25f, 0.35f}}, {{-0.45f, -0.08f, 0.38f}, {0.45f, 0.08f, 0.8f}}};
+    case sample::kPhoneGuid: // on a slim table
+        return {{{-0.06f, -0.06f, 0}, {0.06f, 0.06f, 0.7f}},
+                {{-0.3f, -0.3f, 0.7f}, {0.3f, 0.3f, 0.75f}},
+                {{-0.18f, -0.12f, 0.75f}, {0.18f, 0.12f, 0.9f}}};
+    case sample::kLampGuid: // a shade on a pole over a foot
+        return {{{-0.22f, -0.22f, 0}, {0.22f, 0.22f, 0.08f}},
+                {{-0.05f, -0.05f, 0.08f}, {0.05f, 0.05f, 1.05f}},
+                {{-0.32f, -0.32f, 1.05f}, {0.32f, 0.32f, 1.5f}}};
+    case sample::kMailboxGuid: // a box on a post
+        return {{{-0.06f, -0.06f, 0}, {0.06f, 0.06f, 0.85f}}, {{-0.2f, -0.35f, 0.85f}, {0.2f, 0.35f, 1.2f}}};
+    case sample::kPlanterGuid: // a trough with a rim
+        return {{{-0.42f, -0.42f, 0}, {0.42f, 0.42f, 0.4f}}, {{-0.5f, -0.5f, 0.4f}, {0.5f, 0.5f, 0.5f}}};
+    case sample::kFlowerGuid: // a bloom on its stem
+        return {{{-0.03f, -0.03f, 0}, {0.03f, 0.03f, 0.28f}}, {{-0.14f, -0.14f, 0.28f}, {0.14f, 0.14f, 0.4f}}};
+    default:
+        return {{{-kHalfSide, -kHalfSide, 0}, {kHalfSide, kHalfSide, look.height}}};
+    }
+}
+
+// The pieces' boxes as one group, and the corners of the box around them all.
+ModelGroup piecesGroup(const std::vector<Piece>& pieces, std::array<float, 3>& low, std::array<float, 3>& high) {
+    ModelGroup group = boxGroup(pieces.front().low, pieces.front().high);
+    low = pieces.front().low;
+    high = pieces.front().high;
+    for (std::size_t p = 1; p < pieces.size(); ++p) {
+        const ModelGroup more = boxGroup(pieces[p].low, pieces[p].high);
+        const auto first = static_cast<std::uint16_t>(group.elements[0].floats.size() / 3);
+        for (std::size_t e = 0; e < group.elements.size(); ++e)
+            group.elements[e].floats.insert(group.elements[e].floats.end(), more.elements[e].floats.begin(),
+                                            more.elements[e].floats.end());
+        for (const std::uint16_t index : more.indices)
+            group.indices.push_back(static_cast<std::uint16_t>(first + index));
+        for (std::size_t c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], pieces[p].low[c]);
+            high[c] = std::max(high[c], pieces[p].high[c]);
+        }
+    }
+    return group;
+}
+
+// The model "<model>": a root transform over one shape whose body is the look's pieces, made of its material, and
+// picked by the box around them.
 SceneResources boxModel(const SampleLook& look) {
     const std::string name = look.model;
-    const std::array<float, 3> low{-kHalfSide, -kHalfSide, 0};
-    const std::array<float, 3> high{kHalfSide, kHalfSide, look.height};
-    ModelSpec spec = withRouteJoints(boxModelSpec(name, low, high, materialName(look)));
+    std::array<float, 3> low{}, high{};
+    const ModelGroup pieces = piecesGroup(piecesOf(look), low, high);
+    ModelSpec spec = boxModelSpec(name, low, high, materialName(look));
+    spec.geometries[0].meshes[0].groups = {pieces};
+    spec = withRouteJoints(std::move(spec));
     const SampleLight* light = lightOf(look);
     if (light) spec = withLight(std::move(spec), *light);
     SceneResources resources = modelResources(spec);

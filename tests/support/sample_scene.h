@@ -14,7 +14,9 @@ namespace wrn::test {
 // The sample's lighting states, one for each part of the day, each with an environment colour of its own.
 inline constexpr const char* kSampleLightStates[] = {"day", "evening", "night", "morning"};
 
-// How one object type of the sample is drawn: a box over its one-tile footprint in one flat colour.
+// How one object type of the sample is drawn: in one flat colour, a few boxes within its one-tile footprint shaped
+// as what it is (a bed with its pillow, a fridge taller than wide, a TV on a stand, a lamp's shade on its pole), the
+// others one box over the tile as high as `height`.
 struct SampleLook {
     std::uint32_t guid = 0;
     const char* model = "";

@@ -8,6 +8,8 @@
 #include "support/sample_scene.h"
 #include "support/zora_rig.h"
 
+#include <algorithm>
+#include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,7 @@ constexpr std::uint32_t kAdultIdles = 129;
 constexpr std::size_t kIdleString = 37;
 constexpr std::uint32_t kEveryday = 1;  // the outfit category the Zora wear
 constexpr std::uint32_t kFirstPart = 2; // the parts' instances in the character file; 1 is the age data's
+constexpr std::uint32_t kBodyPart = 8;  // the outfit lists' part type of a body
 
 // Where each joint of the skeleton rests in the model: its parents' places summed, as no joint is turned.
 std::vector<std::array<float, 3>> restPlaces(const RigSpec& skeleton) {
@@ -46,32 +49,71 @@ std::string materialOf(const SampleZoraPart& part) { return std::string(part.mod
 
 scenegraph::Link linkOf(const dbpf::ResourceKey& key) { return {key.type, key.group, key.instance, key.instanceHigh}; }
 
-} // namespace
+// A box of a part, every vertex of it wholly on the joint.
+struct JointBox {
+    const char* joint;
+    std::array<float, 3> low;
+    std::array<float, 3> high;
+};
 
-// The part's box with every vertex wholly on its joint, under a copy of the skeleton's joints whose inverse binds
-// take the box from where the joint rests back to the joint's own space.
-SceneResources zoraPartModel(const SampleZoraPart& part, const std::string& subset) {
+// The sample's body: its trunk, the part's own box, on the spine and two legs below it on the root, so that walks
+// and turns read.
+std::vector<JointBox> bodyBoxes(const SampleZoraPart& body) {
+    return {{body.joint, body.low, body.high},
+            {"root_trans", {-0.17f, -0.1f, 0.05f}, {-0.03f, 0.1f, body.low[2]}},
+            {"root_trans", {0.03f, -0.1f, 0.05f}, {0.17f, 0.1f, body.low[2]}}};
+}
+
+// The boxes skinned to their joints, under a copy of the skeleton's joints whose inverse binds take each box from
+// where its joint rests back to the joint's own space.
+SceneResources skinnedBoxes(const std::string& name, const std::string& subset, const std::string& material,
+                            const std::vector<JointBox>& boxes) {
     const RigSpec skeleton = zoraSkeleton();
-    const auto joint = static_cast<std::uint16_t>(jointIndex(skeleton, part.joint));
-    ModelGroup box = boxGroup(part.low, part.high);
-    box.name = subset; // the shape names its material by the group's subset
-    const std::size_t vertices = box.elements[0].floats.size() / 3;
-    std::vector<std::uint8_t> slots;
-    for (std::size_t v = 0; v < vertices; ++v)
-        slots.insert(slots.end(), {0, 255, 255, 255});
-    box.elements.push_back({.kind = elementkind::kJointSlots, .packed = slots});
-    box.elements.push_back(
-        {.kind = elementkind::kJointWeights, .floats = std::vector<float>(vertices, 1.0f), .floatsPerEntry = 1});
-    box.joints = {joint};
-
-    const std::string name = part.model;
-    ModelMesh mesh{.name = name + "_gmdc", .groups = {box}};
-    // The box is picked by its joint's hull, held in the joint's own space, so that it is picked where it is posed.
     const std::vector<std::array<float, 3>> rests = restPlaces(skeleton);
-    const std::array<float, 3>& rest = rests[joint];
-    mesh.hulls.resize(std::size_t(joint) + 1);
-    mesh.hulls[joint] = boxHull({part.low[0] - rest[0], part.low[1] - rest[1], part.low[2] - rest[2]},
-                                {part.high[0] - rest[0], part.high[1] - rest[1], part.high[2] - rest[2]});
+    ModelGroup group{.name = subset}; // the shape names its material by the group's subset
+    ModelMesh mesh{.name = name + "_gmdc"};
+    std::map<std::uint16_t, std::pair<std::array<float, 3>, std::array<float, 3>>> extents; // by joint: low, high
+    std::vector<std::uint8_t> slots;
+    for (const JointBox& box : boxes) {
+        const auto joint = static_cast<std::uint16_t>(jointIndex(skeleton, box.joint));
+        auto slot = std::find(group.joints.begin(), group.joints.end(), joint);
+        if (slot == group.joints.end()) slot = group.joints.insert(group.joints.end(), joint);
+        const ModelGroup made = boxGroup(box.low, box.high);
+        if (group.elements.empty()) group.elements.resize(3);
+        for (std::size_t e = 0; e < 3; ++e) {
+            group.elements[e].kind = made.elements[e].kind;
+            group.elements[e].floatsPerEntry = made.elements[e].floatsPerEntry;
+            group.elements[e].floats.insert(group.elements[e].floats.end(), made.elements[e].floats.begin(),
+                                            made.elements[e].floats.end());
+        }
+        const auto first = static_cast<std::uint16_t>(slots.size() / 4);
+        for (const std::uint16_t index : made.indices)
+            group.indices.push_back(static_cast<std::uint16_t>(first + index));
+        for (std::size_t v = 0; v < made.elements[0].floats.size() / 3; ++v)
+            slots.insert(slots.end(), {static_cast<std::uint8_t>(slot - group.joints.begin()), 255, 255, 255});
+        // Each box is picked by its joint's hull, held in the joint's own space, so that it is picked where it is
+        // posed; boxes on one joint share the hull around them all.
+        auto& [low, high] = extents.try_emplace(joint, box.low, box.high).first->second;
+        for (std::size_t c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], box.low[c]);
+            high[c] = std::max(high[c], box.high[c]);
+        }
+    }
+    mesh.hulls.resize(std::size_t(extents.rbegin()->first) + 1);
+    for (const auto& [joint, extent] : extents) {
+        const std::array<float, 3>& rest = rests[joint];
+        std::array<float, 3> low{}, high{};
+        for (std::size_t c = 0; c < 3; ++c) {
+            low[c] = extent.first[c] - rest[c];
+            high[c] = extent.second[c] - rest[c];
+        }
+        mesh.hulls[joint] = boxHull(low, high);
+    }
+    const std::size_t vertices = slots.size() / 4;
+    group.elements.push_back({.kind = elementkind::kJointSlots, .packed = slots});
+    group.elements.push_back(
+        {.kind = elementkind::kJointWeights, .floats = std::vector<float>(vertices, 1.0f), .floatsPerEntry = 1});
+    mesh.groups = {group};
     // Block 1 is the shape, under the root joint; block j + 2 is joint j.
     std::vector<ModelNode> nodes{{.kind = ModelNode::Kind::shapeRef, .shapes = {0}}};
     std::vector<std::uint32_t> roots;
@@ -87,20 +129,25 @@ SceneResources zoraPartModel(const SampleZoraPart& part, const std::string& subs
         mesh.inverseBinds.push_back({.translation = {-rests[j][0], -rests[j][1], -rests[j][2]}});
     }
     nodes[1].children.insert(nodes[1].children.begin(), 1);
-    const ModelSpec spec{.name = name,
-                         .roots = roots,
-                         .nodes = nodes,
-                         .shapeLinks = {name + "_shpe"},
-                         .shapes = {{.name = name + "_shpe",
-                                     .entries = {{.geometry = name + "_gmnd"}},
-                                     .parts = {{subset, materialOf(part)}}}},
-                         .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
+    const ModelSpec spec{
+        .name = name,
+        .roots = roots,
+        .nodes = nodes,
+        .shapeLinks = {name + "_shpe"},
+        .shapes = {{.name = name + "_shpe", .entries = {{.geometry = name + "_gmnd"}}, .parts = {{subset, material}}}},
+        .geometries = {{.name = name + "_gmnd", .meshes = {mesh}}}};
     return modelResources(spec);
+}
+
+} // namespace
+
+SceneResources zoraPartModel(const SampleZoraPart& part, const std::string& subset) {
+    return skinnedBoxes(part.model, subset, materialOf(part), {{part.joint, part.low, part.high}});
 }
 
 const std::array<SampleZoraPart, 3>& sampleZoraParts() {
     static const std::array<SampleZoraPart, 3> parts = {{
-        {"sample-zora-body", 8, "spine", {-0.2f, -0.15f, 0.1f}, {0.2f, 0.15f, 1.45f}, {150, 90, 200}},
+        {"sample-zora-body", 8, "spine", {-0.2f, -0.15f, 0.75f}, {0.2f, 0.15f, 1.45f}, {150, 90, 200}},
         {"sample-zora-face", 2, "head", {-0.13f, -0.13f, 1.45f}, {0.13f, 0.13f, 1.8f}, {230, 180, 140}},
         {"sample-zora-hair", 1, "head", {-0.15f, -0.15f, 1.8f}, {0.15f, 0.15f, 1.92f}, {90, 50, 20}},
     }};
@@ -112,7 +159,9 @@ SceneResources sampleZoraModels() {
     SceneResources resources{{sceneKey(scenetype::kCres, skeleton.name + "_cres"), skeleton.cres()},
                              {sceneKey(anim::kResourceType, std::string(kZoraIdle) + "_anim"), idleBytes()}};
     for (const SampleZoraPart& part : sampleZoraParts()) {
-        for (SceneResource& resource : zoraPartModel(part, "body"))
+        const bool body = part.partType == kBodyPart;
+        for (SceneResource& resource :
+             body ? skinnedBoxes(part.model, "body", materialOf(part), bodyBoxes(part)) : zoraPartModel(part, "body"))
             resources.push_back(std::move(resource));
         resources.push_back(colourMaterial(materialOf(part), part.colour));
     }

@@ -8,8 +8,9 @@
 #include <span>
 #include <string>
 
-// The sample household's look: every Zora an adult wearing a body, a face and hair, each a box in a colour of its
-// own skinned to one joint of the Zora skeleton (`zora_rig.h`), standing in its idle.
+// The sample household's look: every Zora an adult wearing a body, a face and hair, each in a colour of its own
+// skinned to the Zora skeleton (`zora_rig.h`), standing in its idle: the face and hair boxes on the head, the body's
+// trunk on the spine and its two legs below it on the root.
 namespace wrn::test {
 
 struct SampleZoraPart {

@@ -47,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -671,11 +672,13 @@ TEST_F(MenuGameProgram, aLampBoughtFromTheCatalogAndPutDownIsSavedOnItsTileAndPa
     ASSERT_TRUE(picture);
     const wrn::test::SampleLook& look = *wrn::test::sampleLook(kLampGuid);
     const std::uint8_t colour[3] = {look.colour[0], look.colour[1], look.colour[2]};
-    // Lit by the day and by its own light.
-    EXPECT_LE(distance(*picture, static_cast<std::uint32_t>(kEastRoomFloor[0]),
-                       static_cast<std::uint32_t>(kEastRoomFloor[1]), colour),
-              40)
-        << "the lamp under the pointer";
+    // Lit by the day and by its own light: its foot stands under the pointer, its pole and shade above it.
+    int nearest = std::numeric_limits<int>::max();
+    for (int y = kEastRoomFloor[1] - 60; y <= kEastRoomFloor[1]; ++y)
+        for (int x = kEastRoomFloor[0] - 20; x <= kEastRoomFloor[0] + 20; ++x)
+            nearest = std::min(
+                nearest, distance(*picture, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), colour));
+    EXPECT_LE(nearest, 40) << "the lamp at the pointer";
     keepForAPerson(shot, "bought.png");
 }
 

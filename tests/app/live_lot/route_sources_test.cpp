@@ -261,7 +261,8 @@ TEST(RouteSources, theSampleLotsDoorAndStaircaseHaveTheirSlotsJoints) {
     }
     EXPECT_TRUE(table->routeModels.at(sample::kDoorModel).hasFootprints);
     EXPECT_FALSE(table->routeModels.at(sample::kStairModel).hasFootprints);
-    EXPECT_EQ(table->routeModels.at("sample-fridge").extent, (RouteRect{-0.5f, -0.5f, 0.5f, 0.5f}));
+    // An object's extent is its model's: the fridge is 0.8 wide and 0.7 deep.
+    EXPECT_EQ(table->routeModels.at("sample-fridge").extent, (RouteRect{-0.4f, -0.35f, 0.4f, 0.35f}));
 }
 
 } // namespace

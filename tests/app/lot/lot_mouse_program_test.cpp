@@ -116,7 +116,14 @@ TEST_F(LotMouseProgram, thePointerOverWhatTheSelectedZoraCanUseLightsIt) {
         shot("hovered.png", {"--hover", std::to_string(at[0]), std::to_string(at[1]), "--run", "1"});
     ASSERT_EQ(hovered.width, plain.width);
     const Difference lit = differenceIn(hovered, plain, *mailbox);
-    EXPECT_GT(lit.pixels, 1000) << "the mailbox's pixels change";
+    int shown = 0;
+    for (int y = mailbox->top; y <= mailbox->bottom; ++y)
+        for (int x = mailbox->left; x <= mailbox->right; ++x) {
+            const std::uint8_t* p = pixel(plain, x, y);
+            shown += mailboxMagenta(int{p[0]}, int{p[1]}, int{p[2]}) ? 1 : 0;
+        }
+    ASSERT_GT(shown, 200) << "the mailbox is in view";
+    EXPECT_GT(lit.pixels, shown / 2) << "the mailbox's pixels change";
     EXPECT_GT(lit.brighter, 0) << "and are brighter";
     const int w = static_cast<int>(plain.width);
     const Box elsewhere{mailbox->right + 1, 0, w - 1, 530};
