@@ -212,12 +212,10 @@ TEST_F(MenuGameProgram, leavesEscapeQAndTheWheelAloneInTheMenu) {
     EXPECT_EQ(wrn::test::waitForExit(pid, 60000), 0);
     const std::string out = output();
     EXPECT_TRUE(wrn::test::hasLogLine(out, "step", "window closed")) << out;
-    const std::size_t started = out.find("not part of this version yet: ");
-    ASSERT_NE(started, std::string::npos) << out;
-    const std::string afterStart = out.substr(out.find('\n', started) + 1);
-    EXPECT_EQ(afterStart.find("window closed"), afterStart.rfind("window closed")) << out;
+    // The start itself says none of these, so the whole log is read.
+    EXPECT_EQ(out.find("window closed"), out.rfind("window closed")) << out;
     for (const char* text : {"quit", "part of this version yet", "clicked"})
-        EXPECT_EQ(afterStart.find(text), std::string::npos) << text << " in\n" << out;
+        EXPECT_EQ(out.find(text), std::string::npos) << text << " in\n" << out;
 }
 
 // Where each sample lot's middle lands in a 1280 x 800 picture of the neighborhood's starting view, and its colour.
