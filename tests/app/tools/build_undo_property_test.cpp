@@ -464,9 +464,33 @@ protected:
                             kDeckTilePrice * (x1 - x0) * (y1 - y0));
     }
 
-    // The steps a run draws from. Still to come: a platform demolition (`demolishPlatform` over a random area, and
-    // the sledgehammer's `smashPlatform` on a deck tile), a kind placed before `undo` with its case below.
-    enum class Step { buy, move, sell, walls, room, demolish, floors, paint, level, sculpt, stairs, deck, undo, redo };
+    // Platforms taken away over an area of up to 3 x 3 tiles, wherever the decks above were built or not.
+    void demolishDecks() {
+        const int x0 = pick(1, 17), y0 = pick(1, 17);
+        const int x1 = x0 + pick(1, 3), y1 = y0 + pick(1, 3);
+        log << "demolish platforms " << x0 << "," << y0 << " - " << x1 << "," << y1;
+        if (const std::optional<int> refused = game->demolishPlatform(PlatformArea::square(x0, y0, x1, y1), 0, false))
+            log << " (refused " << *refused << ")";
+    }
+
+    // The steps a run draws from.
+    enum class Step {
+        buy,
+        move,
+        sell,
+        walls,
+        room,
+        demolish,
+        floors,
+        paint,
+        level,
+        sculpt,
+        stairs,
+        deck,
+        demolishDecks,
+        undo,
+        redo
+    };
     static constexpr int kStepKinds = static_cast<int>(Step::redo) + 1;
 
     void take(Step step) {
@@ -495,7 +519,8 @@ protected:
             return stairs();
         case Step::deck:
             return deck();
-        // Platform demolitions go here, as the deck step above builds them.
+        case Step::demolishDecks:
+            return demolishDecks();
         case Step::undo:
             log << "undo";
             return void(hand().undo(*life));
