@@ -394,6 +394,8 @@ void Game::keepFloorPlan(int cost, const char* sound) {
     const bool terrain = holdsTerrain(laid.terrain);
     if (terrain) groundChanged();
     if (laid.heightsBefore.empty() && !terrain) return lotShapeChanged();
+    // A wall stands on its storey's corners and reaches the storey above's: the moved ones change its height.
+    redrawLotWalls();
     t.drawSupport.reset();
     redrawFloors({});
     lotShapeChanged();
@@ -424,10 +426,12 @@ void Game::toggleFloors(unsigned index, bool redo) {
     LaidFloors& laid = laidFloors[index];
     wrn::content::setFloors(*lotRecord, redo ? laid.after : laid.before);
     wrn::content::setCornerHeights(*lotRecord, redo ? laid.heightsAfter : laid.heightsBefore);
-    if (holdsTerrain(laid.terrain)) {
+    const bool terrain = holdsTerrain(laid.terrain);
+    if (terrain) {
         laid.terrain.toggle(*lotRecord);
         groundChanged();
     }
+    if (terrain || !laid.heightsBefore.empty()) redrawLotWalls();
     floorTool.drawSupport.reset();
     redrawFloors({});
     lotShapeChanged();

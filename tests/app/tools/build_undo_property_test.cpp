@@ -52,7 +52,6 @@ constexpr std::int32_t kStaircase = 42;
 constexpr int kDeckTilePrice = 40;
 constexpr int kSeedsPerCase = 10;
 constexpr int kStepsPerRun = 15;
-constexpr int kLotSide = wrn::test::sample::kLotSide;
 
 // The lot's build records, funds and live objects. Walls put back take new ids, so the wall graphs are compared
 // by where their walls stand, with their styles and side patterns, and left out of the records.
@@ -372,24 +371,9 @@ protected:
         const std::array<int, 2> from{pick(0, 19), pick(0, 19)}, to{pick(0, 19), pick(0, 19)};
         log << (removing ? "floors up " : "floors ") << from[0] << "," << from[1] << " - " << to[0] << "," << to[1]
             << " storey " << storey;
-        // Floors laid or taken up on the storey above a deck, over it or beside it, leave its side walls drawn at the
-        // deck's height where a whole build of the lot draws them a storey high: such drags are left out until the
-        // two agree.
-        if (storey > ground && nearAPlatform(from, to)) return void(log << " (by a deck: left out)");
         modifiers = {removing, false, false};
         drag(from, to, storey);
         modifiers = {};
-    }
-    // Whether a tile of the drag's rectangle, or one beside it, holds a platform on the ground storey.
-    bool nearAPlatform(std::array<int, 2> from, std::array<int, 2> to) {
-        const int side = kLotSide;
-        for (int x = std::max(0, std::min(from[0], to[0]) - 1); x <= std::min(side - 1, std::max(from[0], to[0]) + 1);
-             ++x)
-            for (int y = std::max(0, std::min(from[1], to[1]) - 1);
-                 y <= std::min(side - 1, std::max(from[1], to[1]) + 1); ++y)
-                for (int q = 0; q < 4; ++q)
-                    if (platformAt(0, x, y, q) != -1) return true;
-        return false;
     }
     // The stripes on one side of a standing wall piece.
     void paint() {
@@ -428,7 +412,9 @@ protected:
         screens().tool = LotUi::sculpting;
         screens().chosenElevation = 1 + std::size_t(brush);
         GameTestAccess::sculptTool(*game).size = pick(0, 2);
-        const std::array<float, 2> at{spot(0.5f, 19.5f), spot(0.5f, 19.5f)};
+        // On the sloped lawn beyond the house (the second coordinate is the lot's x): under the house every corner
+        // holds floors, and a dab there changes nothing.
+        const std::array<float, 2> at{spot(0.5f, 19.5f), spot(16.5f, 19.5f)};
         const int held = pick(0, 300);
         log << "sculpt with brush " << brush << " at " << at[0] << "," << at[1] << " for " << held << " ms";
         const auto frame = [&] {

@@ -8,12 +8,15 @@
 #include "formats/package/package_image.h"
 #include "scene/builder/scene_builder.h"
 #include "scene/lot/lot_scene.h"
+#include "scene/lot/lot_walls.h"
+#include "scene/lot/thick_wall.h"
 #include "support/scene_check.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
@@ -221,6 +224,48 @@ TEST_F(FloorTool, AnUpperDragLevelsTheCornersAroundTheNewFloor) {
         EXPECT_EQ(after.height, heightAt(after.level, after.x, after.y)) << "the heights as levelled";
     }
     EXPECT_TRUE(kept.terrain.heights().empty()) << "only the ground storey is flattened";
+}
+
+// Where each shown wall stands and how high it reaches at its two ends, sorted.
+std::vector<std::array<float, 9>> wallHeights(const wrn::scene::Scene& scene) {
+    std::vector<std::array<float, 9>> heights;
+    for (const wrn::scene::ThickWall& w : scene.lotWalls->walls)
+        heights.push_back({w.start[0], w.start[1], w.end[0], w.end[1], static_cast<float>(w.level), w.startBottom,
+                           w.startTop, w.endBottom, w.endTop});
+    std::sort(heights.begin(), heights.end());
+    return heights;
+}
+
+// A ground-storey ceiling corner left low (as a deck's top leaves it) on the outer wall at lot corner (12, 1): a
+// floor laid upstairs beside it brings it up to the floor's height, and the wall below is drawn up to it again.
+TEST_F(FloorTool, CornersAnUpperDragMovesRedrawTheWallsUnderThem) {
+    const int upper = ground + 1;
+    wrn::scene::Scene& shown = GameTestAccess::lotScene(*game);
+    if (!shown.lotWalls) shown.lotWalls = std::make_shared<const wrn::scene::LotWalls>();
+    setHeight(upper, 12, 1, 0.75f);
+    GameTestAccess::wallsChanged(*game);
+    const auto whole = [this] {
+        wrn::scene::SceneBuilder builder{.assets = life->assets};
+        wrn::scene::addLot(builder, record(), lot.sample().lotPackage(), false);
+        return wallHeights(builder.scene);
+    };
+    const auto low = whole();
+    ASSERT_EQ(wallHeights(scene()), low);
+    ASSERT_TRUE(std::any_of(low.begin(), low.end(), [](const std::array<float, 9>& w) {
+        return w[4] == 0 && ((w[0] == 12 && w[1] == 1 && w[6] < 1) || (w[2] == 12 && w[3] == 1 && w[8] < 1));
+    })) << "a wall reaching the low corner";
+
+    drag({12, 2}, {12, 2}, upper);
+    ASSERT_EQ(laid().size(), 1u);
+    ASSERT_EQ(heightAt(upper, 12, 1), kStoreyRise);
+    EXPECT_EQ(wallHeights(scene()), whole()) << "laid";
+    EXPECT_NE(wallHeights(scene()), low);
+
+    ASSERT_TRUE(hand().undo(*life));
+    ASSERT_EQ(heightAt(upper, 12, 1), 0.75f);
+    EXPECT_EQ(wallHeights(scene()), low) << "undone";
+    ASSERT_TRUE(hand().redo(*life));
+    EXPECT_EQ(wallHeights(scene()), whole()) << "redone";
 }
 
 TEST_F(FloorTool, WithoutAHouseholdFloorsAreLaidForFree) {
