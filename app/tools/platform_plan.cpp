@@ -101,6 +101,9 @@ struct PlatformSteps::Planner {
     void refuse(const PlatformArea::Corner& at, std::int32_t code) {
         refuse(static_cast<float>(at[0]), static_cast<float>(at[1]), code);
     }
+    void refuseAtCentre(int x, int y, std::int32_t code) {
+        refuse(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, code);
+    }
     bool checking() const { return t.area && !t.refusal && !t.demolish; }
     std::int32_t idAt(int index, int x, int y, int quarter) const {
         return grid ? platformAt(*grid, index, x, y, quarter) : kNoPlatform;
@@ -175,18 +178,16 @@ void PlatformSteps::Planner::checkStageTiles() {
     for (const auto& [tile, mask] : tiles) {
         const int x = tile.first; // a lambda takes no structured binding
         const int y = tile.second;
-        const auto centre = [&](std::int32_t code) {
-            refuse(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, code);
-        };
         objectsOn(x, y, [&](const wrn::sim::SimObject& object) {
             const std::vector<std::uint16_t>& def = object.definition.words;
             if (!mayStandOnStage(object) || (def.size() > kTypeWord && def[kTypeWord] == kStageBlockerType))
-                centre(kNotOnStage);
+                refuseAtCentre(x, y, kNotOnStage);
         });
         for (int q = 0; q < 4; ++q) {
             if ((mask & (1 << q)) == 0) continue;
             for (const WallSegment& segment : quarterSegments(x, y, q, start))
-                if (game.wallManager->halfWallOn(segment, false) || fenceNotHalfWall(segment)) centre(kHalfWallOnStage);
+                if (game.wallManager->halfWallOn(segment, false) || fenceNotHalfWall(segment))
+                    refuseAtCentre(x, y, kHalfWallOnStage);
         }
         if (start != 0) continue;
         std::optional<std::int32_t> whole;
@@ -201,13 +202,13 @@ void PlatformSteps::Planner::checkStageTiles() {
         }
         if (whole && !mixed &&
             (listedKind(platforms, *whole, kFoundationKind) || listedKind(platforms, *whole, kDeckKind)))
-            centre(kStageOnPlatform);
+            refuseAtCentre(x, y, kStageOnPlatform);
         for (int q = 0; q < 4; ++q)
             if ((mask & (1 << q)) != 0 && listedKind(platforms, idAt(ground - 1, x, y, q), kPoolKind))
-                centre(kStageOverPool);
+                refuseAtCentre(x, y, kStageOverPool);
         const std::array<float, 4> heights{edit.height(corner(x, y, 0)), edit.height(corner(x + 1, y, 0)),
                                            edit.height(corner(x, y + 1, 0)), edit.height(corner(x + 1, y + 1, 0))};
-        if (!sameHeights(heights)) centre(kStageOnSlope);
+        if (!sameHeights(heights)) refuseAtCentre(x, y, kStageOnSlope);
     }
 }
 
@@ -246,29 +247,26 @@ void PlatformSteps::Planner::checkStageNeighbours() {
     for (const auto& [tile, mask] : tiles) {
         const int x = tile.first; // a lambda takes no structured binding
         const int y = tile.second;
-        const auto centre = [&](std::int32_t code) {
-            refuse(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, code);
-        };
         std::optional<std::int32_t> stageId;
         bool oneStage = true;
         for (int q = 0; q < 4; ++q) {
             const std::int32_t id = idAt(g, x, y, q);
             if (listedKind(platforms, id, kFoundationKind) || listedKind(platforms, id, kDeckKind))
-                centre(kStageBesidePlatform);
+                refuseAtCentre(x, y, kStageBesidePlatform);
             if ((mask & (1 << q)) == 0) continue;
             if (!listedKind(platforms, id, kStageKind) || (stageId && *stageId != id)) oneStage = false;
             stageId = id;
         }
         if (!oneStage) continue;
         objectsOn(x, y, [&](const wrn::sim::SimObject& object) {
-            if (!mayStandOnStage(object)) centre(kNotOnThatStage);
+            if (!mayStandOnStage(object)) refuseAtCentre(x, y, kNotOnThatStage);
         });
         for (int q = 0; q < 4; ++q) {
             if ((mask & (1 << q)) == 0) continue;
             const WallSegment edge = quarterSegments(x, y, q, start)[0];
             if (game.wallManager->halfWallOn(edge, true) || game.wallManager->halfWallOn(edge, false) ||
                 fenceNotHalfWall(edge))
-                centre(kFenceOnThatStage);
+                refuseAtCentre(x, y, kFenceOnThatStage);
         }
     }
 }
@@ -278,7 +276,7 @@ void PlatformSteps::Planner::checkOverStage() {
     for (const auto& [x, y, q] : t.area->quarters())
         if (listedKind(platforms, idAt(g, x, y, q), kStageKind) ||
             listedKind(platforms, idAt(g + 1, x, y, q), kStageKind))
-            refuse(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, kBesideStage);
+            refuseAtCentre(x, y, kBesideStage);
 }
 
 // What the quarters that change cost: the new platform's price less what the old one brings back.

@@ -20,6 +20,8 @@ constexpr int kDeckPrice = 40; // a tile
 constexpr std::uint32_t kHalfWall = 0x5A00C001;
 constexpr std::uint32_t kFence = 0x5A00C002;
 constexpr int kShortFundsCode = 22;
+constexpr std::uint32_t kLockedTiles = 3;
+constexpr std::size_t kLowestStoreyWord = 2;
 
 // The sample's live lot in build mode with the platform tool chosen (a deck unless a test chooses otherwise), the
 // deck priced kDeckPrice a tile, markers from an effect player that knows the tool's effect names, and the mouse
@@ -88,6 +90,22 @@ protected:
         object.objectData[59] = 1;
     }
     std::optional<PlatformRefusal> refusal() { return t().refusal; }
+    // Locks a ground tile (the locked-tile grid is made, empty, on first use).
+    void lockTile(int x, int y) {
+        wrn::content::Lot& played = record();
+        if (!played.grids.contains(kLockedTiles)) {
+            wrn::array3d::Array3D locked = played.grids.at(0);
+            locked.cellSize = 1;
+            locked.cells.assign(std::size_t{locked.sizeX} * locked.sizeY * locked.levels, 0);
+            played.grids[kLockedTiles] = locked;
+        }
+        played.grids.at(kLockedTiles).at(ground, x, y)[0] = 1;
+    }
+    // The lot's lowest storey, as its wall graph keeps it: grid indices count from there.
+    void lowestStorey(std::int32_t storey) {
+        ASSERT_TRUE(record().wallGraph);
+        record().wallGraph->header[kLowestStoreyWord] = static_cast<std::uint32_t>(storey);
+    }
     // The ray from the eye to a lot point on the ground.
     std::array<float, 3> rayTo(float x, float y) {
         const std::array<float, 3> eye = GameTestAccess::orbit(*game).camera().eye;
@@ -114,6 +132,10 @@ struct RefusalRow {
 
 TEST_F(PlatformToolGame, eachRefusalOfAPlanIsKeptWithItsPlaceAndTheFirstStays) {
     const auto nothing = [] {};
+    // A stage over the two tiles from (5, 10), refused at the first one's centre.
+    const auto stageRow = [](const char* name, std::function<void()> setUp, std::int32_t code) {
+        return RefusalRow{name, kStage, 3, false, {5, 10}, {6, 11}, 0, std::move(setUp), code, {{5.5f, 10.5f}}};
+    };
     const RefusalRow rows[] = {
         {"squareCornersShareARow", kDeck, 1, false, {4, 10}, {7, 10}, 0, nothing, 129, {{4, 10}}},
         {"diamondOfOddSpan", kDeck, 1, true, {0, 0}, {1, 0}, 0, nothing, 129, {{0, 0}}},
@@ -131,46 +153,41 @@ TEST_F(PlatformToolGame, eachRefusalOfAPlanIsKeptWithItsPlaceAndTheFirstStays) {
          [this] { television(5, 10, 0); },
          130,
          std::nullopt},
-        {"objectOffStage",
+        // Upstairs, from a start corner half a unit high: the deck's top stands above the lot's top storey, where no
+        // corner may be raised to it.
+        {"upperCornerThatCantRise",
+         kDeck,
+         1,
+         false,
+         {4, 10},
+         {5, 11},
+         2,
+         [this] { setHeight(ground + 1, 4, 10, kStoreyRise + 0.5f); },
+         47,
+         {{4, 10}}},
+        stageRow(
+            "objectOffStage", [this] { offStage(television(5, 10, 0)); }, 12),
+        stageRow(
+            "halfWallOnAStageEdge", [this] { ASSERT_TRUE(walls().add(kHalfWall, "", "", edge(5, 10, 6, 10))); }, 152),
+        stageRow(
+            "fenceOnAStageDiagonal", [this] { ASSERT_TRUE(walls().add(kFence, "", "", edge(5, 10, 6, 11))); }, 152),
+        stageRow(
+            "groundStageWhollyOnADeck", [this] { setPlatform(0, 5, 10, kDeck); }, 153),
+        // On a lot whose lowest storey lies one below the ground, so that the ground has a grid index below it; the
+        // stage goes on the lawn, clear of the house.
+        {"stageOverAPoolBelow",
          kStage,
          3,
          false,
-         {5, 10},
-         {6, 11},
+         {17, 10},
+         {18, 11},
          0,
-         [this] { offStage(television(5, 10, 0)); },
-         12,
-         {{5.5f, 10.5f}}},
-        {"halfWallOnAStageEdge",
-         kStage,
-         3,
-         false,
-         {5, 10},
-         {6, 11},
-         0,
-         [this] { ASSERT_TRUE(walls().add(kHalfWall, "", "", edge(5, 10, 6, 10))); },
-         152,
-         {{5.5f, 10.5f}}},
-        {"fenceOnAStageDiagonal",
-         kStage,
-         3,
-         false,
-         {5, 10},
-         {6, 11},
-         0,
-         [this] { ASSERT_TRUE(walls().add(kFence, "", "", edge(5, 10, 6, 11))); },
-         152,
-         {{5.5f, 10.5f}}},
-        {"groundStageWhollyOnADeck",
-         kStage,
-         3,
-         false,
-         {5, 10},
-         {6, 11},
-         0,
-         [this] { setPlatform(0, 5, 10, kDeck); },
-         153,
-         {{5.5f, 10.5f}}},
+         [this] {
+             lowestStorey(-1);
+             app::setPlatformAt(record().grids.at(kPlatformGrid), 0, 17, 10, 2, kPool);
+         },
+         28,
+         {{17.5f, 10.5f}}},
         {"stageOnSlopedGround", // on the lawn, where no floor keeps the corner from coming down to the stage
          kStage,
          3,
@@ -181,43 +198,54 @@ TEST_F(PlatformToolGame, eachRefusalOfAPlanIsKeptWithItsPlaceAndTheFirstStays) {
          [this] { setHeight(ground, 18, 11, 0.5f); },
          18,
          {{17.5f, 10.5f}}},
-        {"stageTouchingADeck",
-         kStage,
-         3,
+        // Beside a deck whose top is already at the height (its corners need no check), on a locked tile: the
+        // outline's wall check fails with a reason other than a wall already standing there.
+        {"outlineBesideAPlatformOnALockedTile",
+         kDeck,
+         1,
          false,
-         {5, 10},
-         {6, 11},
+         {4, 10},
+         {7, 11},
          0,
-         [this] { setPlatformAt(record().grids.at(kPlatformGrid), ground, 5, 10, 0, kDeck); },
-         156,
-         {{5.5f, 10.5f}}},
-        {"objectOnAStageAlreadyThere",
+         [this] {
+             setPlatform(0, 7, 10, kDeck);
+             setHeight(ground + 1, 7, 10, kDeckRise);
+             setHeight(ground + 1, 7, 11, kDeckRise);
+             lockTile(7, 10);
+         },
+         131,
+         {{7, 10}}},
+        {"stageOutlineBesideAStageOnALockedTile",
          kStage,
          3,
          false,
-         {5, 10},
+         {4, 10},
          {6, 11},
          0,
          [this] {
-             setPlatform(0, 5, 10, kStage);
-             offStage(television(5, 10, 0));
+             setPlatform(0, 6, 10, kStage);
+             lockTile(6, 10);
          },
-         12,
-         {{5.5f, 10.5f}}},
-        {"halfWallOfAStageAlreadyThere",
-         kStage,
-         3,
-         false,
-         {5, 10},
-         {6, 11},
-         0,
-         [this] {
-             setPlatform(0, 5, 10, kStage);
-             ASSERT_TRUE(walls().add(kHalfWall, "", "", edge(5, 10, 6, 10)));
-             ASSERT_TRUE(walls().halfWallOn(edge(5, 10, 6, 10), true));
-         },
-         151,
-         {{5.5f, 10.5f}}},
+         33,
+         {{6, 10}}},
+        stageRow(
+            "stageTouchingADeck", [this] { setPlatformAt(record().grids.at(kPlatformGrid), ground, 5, 10, 0, kDeck); },
+            156),
+        stageRow(
+            "objectOnAStageAlreadyThere",
+            [this] {
+                setPlatform(0, 5, 10, kStage);
+                offStage(television(5, 10, 0));
+            },
+            12),
+        stageRow(
+            "halfWallOfAStageAlreadyThere",
+            [this] {
+                setPlatform(0, 5, 10, kStage);
+                ASSERT_TRUE(walls().add(kHalfWall, "", "", edge(5, 10, 6, 10)));
+                ASSERT_TRUE(walls().halfWallOn(edge(5, 10, 6, 10), true));
+            },
+            151),
         {"deckUnderAStage",
          kDeck,
          1,
@@ -231,11 +259,15 @@ TEST_F(PlatformToolGame, eachRefusalOfAPlanIsKeptWithItsPlaceAndTheFirstStays) {
     };
     for (const RefusalRow& row : rows) {
         SCOPED_TRACE(row.name);
+        lowestStorey(0);
         setPlatforms(0, 0, 0, 20, 20, -1);
         setPlatforms(1, 0, 0, 20, 20, -1);
         for (const Segment& s : {edge(5, 10, 6, 10), edge(5, 10, 6, 11)})
             walls().remove(s);
         setHeight(ground, 18, 11, 0);
+        for (const auto& [x, y] : {std::array<int, 2>{4, 10}, {7, 10}, {7, 11}})
+            setHeight(ground + 1, x, y, kStoreyRise);
+        record().grids.erase(kLockedTiles);
         awayTelevision();
         choose(row.id, row.kind, row.diamond);
         row.setUp();
