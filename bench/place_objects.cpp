@@ -11,8 +11,9 @@
 
 // Placing the furnished sample's objects (about a hundred) in a frame when ten of them move, one of the ten a table
 // under a chain of eight objects each in a slot of the next, beside a plain loop that compares every object's
-// record with its simulation state and composes the moved ones' placements once. Placing should cost at most three
-// times the loop; the least that placing must do is measured beside it.
+// record with its simulation state and composes once the placement of each of the eighteen that moved (the ten and
+// the chain on the table). Placing should cost at most three times the loop; the least that placing must do is
+// measured beside it.
 namespace {
 
 namespace data = wrn::sim::object_data;
@@ -77,48 +78,17 @@ void placeMovedObjects(benchmark::State& state) {
     state.counters["objects"] = double(f.lot.scene.placedObjects.size());
 }
 
-// The reference: one record compared per object, the moved ones' placements composed once.
+// The reference: one record compared per object, read where the simulation keeps it, and the placements of what
+// moved composed once: an object on the lot from its own record, one in a slot from its container's new placement
+// (the chain's objects follow their table, each after its container). With `standing`, the least that placing must
+// do: a moved object on the lot also gets its stand height.
 struct Record {
     std::int32_t x = 0, y = 0, level = 0;
     std::int16_t direction = 0, container = 0, slot = 0;
     bool operator==(const Record&) const = default;
 };
 
-void compareAndCompose(benchmark::State& state) {
-    Furnished& f = furnished();
-    const wrn::sim::World& world = f.lot.life->simulation->world();
-    wrn::scene::Scene& scene = f.lot.scene;
-    std::vector<Record> records(32768);
-    std::vector<std::pair<std::uint64_t, wrn::scene::Transform>> moved;
-    bool out = true;
-    for (auto _ : state) {
-        stepMovers(f, out);
-        out = !out;
-        moved.clear();
-        for (const wrn::scene::PlacedObject& object : scene.placedObjects) {
-            const wrn::sim::SimObject* live = world.findIncludingRemoved(std::int16_t(object.objectId));
-            if (!live) continue;
-            const Record now{live->x,
-                             live->y,
-                             live->level,
-                             live->objectData[data::kDirection],
-                             live->objectData[data::kContainer],
-                             live->objectData[data::kContainerSlot]};
-            Record& record = records[object.objectId];
-            if (record == now) continue;
-            record = now;
-            const wrn::scene::Transform place =
-                object.transform * wrn::scene::Transform::at(float(now.x) / 65536, float(now.y) / 65536, 0,
-                                                             wrn::sim::compassHeading(now.direction));
-            moved.emplace_back(std::uint64_t(object.instance), place);
-        }
-        benchmark::DoNotOptimize(moved.data());
-    }
-}
-
-// The least that placing must do: the plain loop's compare, then for a moved object on the lot its stand height
-// and placement, and for one in a slot its container's new placement times the slot's, in one pass down the chain.
-void compareStandAndCompose(benchmark::State& state) {
+void compareAndComposeMoved(benchmark::State& state, bool standing) {
     Furnished& f = furnished();
     const wrn::sim::World& world = f.lot.life->simulation->world();
     wrn::scene::Scene& scene = f.lot.scene;
@@ -160,8 +130,10 @@ void compareStandAndCompose(benchmark::State& state) {
             } else {
                 const float x = float(now.x) / 65536;
                 const float y = float(now.y) / 65536;
-                const float h = scene.standHeight(now.level, x, y, now.direction, live->objectData[kPlacementWord],
-                                                  live->objectData[kPlacementFlags]);
+                const float h =
+                    standing ? scene.standHeight(now.level, x, y, now.direction, live->objectData[kPlacementWord],
+                                                 live->objectData[kPlacementFlags])
+                             : 0;
                 place = object.transform * wrn::scene::Transform::at(x, y, h, wrn::sim::compassHeading(now.direction));
             }
             moved.emplace_back(std::uint64_t(object.instance), place);
@@ -170,6 +142,9 @@ void compareStandAndCompose(benchmark::State& state) {
     }
     state.counters["moved"] = double(moved.size());
 }
+
+void compareAndCompose(benchmark::State& state) { compareAndComposeMoved(state, false); }
+void compareStandAndCompose(benchmark::State& state) { compareAndComposeMoved(state, true); }
 
 BENCHMARK(placeMovedObjects);
 BENCHMARK(compareAndCompose);

@@ -53,47 +53,27 @@ void dropFromHeldLists(Scene& scene, std::uint64_t instance) {
 // The simulation object a placing reads for an id: the live one, or one sold and kept aside for undo; none for a
 // missing id or an object removed for good. The live table answers for most without a look at the object's flags,
 // which lie far from the place it reads.
-const SimObject* placingObject(const wrn::sim::World& world, std::int16_t id) {
+inline const SimObject* placingObject(const wrn::sim::World& world, std::int16_t id) {
     if (const SimObject* live = world.find(id)) return live;
     const SimObject* aside = world.findIncludingRemoved(id);
     return aside && aside->kept ? aside : nullptr;
 }
 
-// The simulation's state of a drawn object (as `placingObject` finds it) as a record; gone when there is none or the
-// buy hand keeps it aside.
-LotLife::KnownPlace stateOf(const SimObject* object, bool keptByHand) {
-    LotLife::KnownPlace now{.valid = true};
+// Writes the simulation's state of a drawn object (as `placingObject` finds it) into its record: gone when there is
+// none or the buy hand keeps it aside. Written field by field: a record built aside and copied in stalls on the copy.
+void fillRecord(LotLife::KnownPlace& record, const SimObject* object, bool keptByHand) {
     if (!object || keptByHand) {
-        now.gone = true;
-        return now;
+        record = {.gone = true, .valid = true};
+        return;
     }
-    now.u = object->x;
-    now.v = object->y;
-    now.level = object->level;
-    now.direction = object->objectData[data::kDirection];
-    now.container = object->objectData[data::kContainer];
-    now.slot = object->objectData[data::kContainerSlot];
-    return now;
-}
-
-// Whether the object is to move this pass; a new record is filled without moving it.
-bool decideMove(LotLife::KnownPlace& record, const LotLife::KnownPlace& now, bool firstPass, bool containerMoved) {
-    const bool inContainer = !now.gone && now.container >= 1;
-    if (!inContainer) {
-        if (!firstPass) return false;
-        if (!record.valid) {
-            record = now;
-            return false;
-        }
-        return !(record == now);
-    }
-    if (!firstPass) return containerMoved;
-    // No container has moved before the first pass, so only a changed record moves the object then.
-    if (!record.valid || record == now) {
-        record = now;
-        return false;
-    }
-    return true;
+    record.u = object->x;
+    record.v = object->y;
+    record.level = object->level;
+    record.direction = object->objectData[data::kDirection];
+    record.container = object->objectData[data::kContainer];
+    record.slot = object->objectData[data::kContainerSlot];
+    record.gone = false;
+    record.valid = true;
 }
 
 // Where a container chain ends: the Zora actor carrying it, if any, with the slot reached and the slot placements
@@ -168,25 +148,41 @@ bool movedIn(const PassMarks& marks, std::uint32_t id, std::uint32_t pass) {
     return id < marks.size() && (marks[id][0] == pass || marks[id][1] == pass);
 }
 
-// Whether the record the first pass left for the placed object at the index has it in a container. Objects the
-// passes skip are left out, as every pass skips them.
-bool sitsContained(const Scene& scene, std::size_t index, const std::vector<LotLife::KnownPlace>& knownPlaces) {
-    const PlacedObject& object = scene.placedObjects[index];
-    if (object.objectId > kLastSimulationId || !validInstance(scene, object.instance)) return false;
-    const LotLife::KnownPlace& known = knownPlaces[object.objectId];
-    return known.valid && !known.gone && known.container >= 1;
+// A contained object as the passes after the first keep it: its placed index with the container its record holds,
+// so that a pass asks about the container without a look at the object.
+std::size_t containedEntry(std::size_t index, std::int16_t container) { return index << 16 | std::uint16_t(container); }
+std::size_t indexOf(std::size_t entry) { return entry >> 16; }
+std::uint32_t containerOf(std::size_t entry) { return std::uint32_t(entry & 0xFFFF); }
+
+// Whether the record holds the object's state as `fillRecord` writes it, read straight from the object.
+bool standsAsRecorded(const LotLife::KnownPlace& record, const SimObject* object, bool keptByHand) {
+    if (!object || keptByHand) return record == LotLife::KnownPlace{.gone = true, .valid = true};
+    const std::array<std::int16_t, 128>& objectData = object->objectData;
+    return record.valid && !record.gone && record.u == object->x && record.v == object->y &&
+           record.level == object->level && record.direction == objectData[data::kDirection] &&
+           record.container == objectData[data::kContainer] && record.slot == objectData[data::kContainerSlot];
 }
 
-// An object whose state is the one its record holds can't move in the first pass, whatever it sits in: a plain
-// look at the two spares the full pass for most objects of a frame.
-bool standsAsRecorded(const Scene& scene, std::size_t index, const wrn::sim::World& world,
-                      const std::vector<LotLife::KnownPlace>& knownPlaces, const std::set<std::int16_t>& keptByHand) {
-    const PlacedObject& object = scene.placedObjects[index];
-    if (object.objectId >= knownPlaces.size()) return false;
-    const LotLife::KnownPlace& record = knownPlaces[object.objectId];
-    if (!record.valid) return false;
-    const auto id = std::int16_t(object.objectId);
-    return record == stateOf(placingObject(world, id), keptByHand.contains(id));
+bool keptAside(const std::set<std::int16_t>& keptByHand, std::int16_t id) {
+    return !keptByHand.empty() && keptByHand.contains(id);
+}
+
+// `Transform::at` for a simulation facing. Its turn depends on the facing alone, so the eight facings' turns are
+// worked out once; other values are turned as they come.
+Transform facingAt(float x, float y, float z, std::int16_t direction) {
+    constexpr int kFacings = 8;
+    static const std::array<Transform, kFacings> turns = [] {
+        std::array<Transform, kFacings> made{};
+        for (int facing = 0; facing < kFacings; ++facing)
+            made[std::size_t(facing)] = Transform::at(0, 0, 0, wrn::sim::compassHeading(facing));
+        return made;
+    }();
+    if (direction < 0 || direction >= kFacings) return Transform::at(x, y, z, wrn::sim::compassHeading(direction));
+    Transform placed = turns[std::size_t(direction)];
+    placed.m[3] = x;
+    placed.m[7] = y;
+    placed.m[11] = z;
+    return placed;
 }
 
 int jointForSlot(const Actor& zora, std::int16_t slot) {
@@ -201,22 +197,30 @@ void LotLife::placeObjects(Scene& scene) {
     placingFirstPass = placingPass;
     bool moved = false;
     // Only what sits in a container can move after the first pass, which leaves every record as its object stands.
+    // An object whose state is the one its record holds can't move in the first pass, whatever it sits in: one
+    // read of its state spares the full pass for most objects of a frame.
     containedScratch.clear();
+    const std::size_t instances = scene.instances.size();
     for (std::size_t index = 0; index < scene.placedObjects.size(); ++index) {
-        if (!standsAsRecorded(scene, index, world, knownPlaces, keptByHand))
+        const PlacedObject& object = scene.placedObjects[index];
+        if (object.objectId > kLastSimulationId || object.instance < 0 || std::size_t(object.instance) >= instances)
+            continue;
+        const auto id = std::int16_t(object.objectId);
+        const SimObject* simulated = placingObject(world, id);
+        const bool kept = keptAside(keptByHand, id);
+        if (std::size_t(id) >= knownPlaces.size() || !standsAsRecorded(knownPlaces[std::size_t(id)], simulated, kept))
             moved = placeIfMoved(scene, index, world, true) || moved;
-        if (sitsContained(scene, index, knownPlaces)) containedScratch.push_back(index);
+        if (simulated && !kept && simulated->objectData[data::kContainer] >= 1)
+            containedScratch.push_back(containedEntry(index, simulated->objectData[data::kContainer]));
     }
     for (int pass = 1; pass < kPasses && moved; ++pass) {
         nextPlacingPass(false);
         moved = false;
-        // Nothing changes in the simulation between passes, so each contained object's record still holds its
-        // container: only those whose container just moved need their state read again.
-        for (const std::size_t index : containedScratch) {
-            const KnownPlace& known = knownPlaces[scene.placedObjects[index].objectId];
-            if (movedIn(movedInPass, std::uint32_t(known.container), placingPass - 1))
-                moved = placeIfMoved(scene, index, world, false) || moved;
-        }
+        // Nothing changes in the simulation between passes, so each contained object still sits in the container
+        // the first pass found: only those whose container just moved need their state read again.
+        for (const std::size_t entry : containedScratch)
+            if (movedIn(movedInPass, containerOf(entry), placingPass - 1))
+                moved = placeIfMoved(scene, indexOf(entry), world, false) || moved;
     }
 }
 
@@ -249,14 +253,17 @@ bool LotLife::placeIfMoved(Scene& scene, std::size_t index, const wrn::sim::Worl
     if (object.objectId > kLastSimulationId || !validInstance(scene, object.instance)) return false;
     const auto id = std::int16_t(object.objectId);
     const SimObject* simulated = placingObject(world, id);
-    const KnownPlace now = stateOf(simulated, keptByHand.contains(id));
+    const bool kept = keptAside(keptByHand, id);
     if (knownPlaces.size() <= std::size_t(id)) knownPlaces.resize(std::size_t(id) + 1);
     KnownPlace& record = knownPlaces[std::size_t(id)];
-    // The first pass of a placing has no pass before it.
-    const bool containerMoved =
-        !firstPass && now.container >= 1 && movedIn(movedInPass, std::uint32_t(now.container), placingPass - 1);
-    if (!decideMove(record, now, firstPass, containerMoved)) return false;
-    record = now;
+    // No container has moved before the first pass, so only a changed record moves an object then (a new record is
+    // filled without moving it); a later pass moves only what sits in a container the pass before moved.
+    const std::int16_t container = simulated && !kept ? simulated->objectData[data::kContainer] : 0;
+    const bool move = firstPass ? record.valid && !standsAsRecorded(record, simulated, kept)
+                                : container >= 1 && movedIn(movedInPass, std::uint32_t(container), placingPass - 1);
+    // The first pass leaves every record as its object stands.
+    if (firstPass || move) fillRecord(record, simulated, kept);
+    if (!move) return false;
     markMoved(movedInPass, std::uint32_t(id), placingPass);
     moveObject(scene, index, simulated);
     return true;
@@ -279,13 +286,13 @@ void LotLife::moveObject(Scene& scene, std::size_t index, const SimObject* simul
     if (!place) return;
     if (!now.gone) scene.instances[instance].level = scene.groundLevel + now.level - 1;
     scene.instances[instance].transform = *place;
-    standingPlaces.erase(instance);
+    if (!standingPlaces.empty()) standingPlaces.erase(instance);
     movedInstances.emplace_back(instance, *place);
     // A collapsed instance isn't drawn, so it keeps the light it had.
     if (isCollapsed(*place)) return;
     // An unlit scene has nothing to relight with.
     const bool lit = scene.thingSun || scene.thingLights;
-    const bool shade = !now.gone && toShade.erase(instance) > 0;
+    const bool shade = !now.gone && !toShade.empty() && toShade.erase(instance) > 0;
     if (!lit && !shade) return;
     const Transform onLot = object.transform.rigidInverse() * *place;
     if (lit) relight(scene, instance, onLot, now.level - 1);
@@ -306,7 +313,7 @@ std::optional<Transform> LotLife::standingOnLot(const Scene& scene, const Placed
                                    simulated.objectData[kPlacementFlags]);
     else
         height = scene.heightAt(now.level, x, y);
-    return object.transform * Transform::at(x, y, height, wrn::sim::compassHeading(now.direction));
+    return object.transform * facingAt(x, y, height, now.direction);
 }
 
 std::optional<Transform> LotLife::inContainer(Scene& scene, const PlacedObject& object, const KnownPlace& now) {

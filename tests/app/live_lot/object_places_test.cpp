@@ -140,6 +140,24 @@ TEST_F(ObjectPlaces, anObjectTheSimulationMovesIsPlacedThereInTheSameFrameAndNot
     EXPECT_TRUE(life->relitInstances.empty()) << "and no relight";
 }
 
+// Every facing, and values past the eight, turns the object exactly as the heading's own placement does.
+TEST_F(ObjectPlaces, everyFacingTurnsAMovedObjectAsItsCompassHeading) {
+    const std::int16_t id = objects().at(1);
+    SimObject& live = simulated(id);
+    for (const std::int16_t direction : {0, 1, 2, 3, 4, 5, 6, 7, 8, -1, 13}) {
+        live.x += kOne / 4;
+        live.objectData[data::kDirection] = direction;
+        place();
+        const float x = float(live.x) / kOne;
+        const float y = float(live.y) / kOne;
+        const float h = scene.standHeight(live.level, x, y, direction, live.objectData[42], live.objectData[68]);
+        const Transform want = placed(id).transform * Transform::at(x, y, h, wrn::sim::compassHeading(direction));
+        ASSERT_EQ(life->movedInstances.size(), 1u) << direction;
+        EXPECT_EQ(drawn(id).m, want.m) << direction;
+        EXPECT_EQ(life->movedInstances[0].second.m, want.m) << direction;
+    }
+}
+
 TEST_F(ObjectPlaces, theHeightComesFromTheSavedHeightThenTheStandingHeightThenTheGround) {
     const std::int16_t id = objects().at(0);
     SimObject& live = simulated(id);
