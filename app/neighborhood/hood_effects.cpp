@@ -103,8 +103,9 @@ void Game::updateHoodEffects(float seconds) {
     const auto textureIndex = [this, &added](const std::string& name) {
         std::map<std::string, std::int32_t>& known = hoodEffects->textures;
         if (const auto found = known.find(name); found != known.end()) return found->second;
-        // A rebuild of the neighborhood reads the same assets on its own thread: ask again once it is done.
-        if (loading(hoodRefresh)) return -1;
+        // A rebuild of the neighborhood, or a lot being entered, reads the same assets on its own thread: ask again
+        // once it is done.
+        if (loading(hoodRefresh) || loading(lotBuild)) return -1;
         std::int32_t index = -1;
         if (std::optional<wrn::scene::Image> texture = assets.get()->texture(name)) {
             built.scene.images.push_back(std::move(*texture));

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,27 @@ TEST_F(HoodEffectsTest, aTextureIsReadOnceAndTheParticlesAreShownEveryFrame) {
     EXPECT_EQ(GameTestAccess::hoodEffects(g)->textures.at(kGlowTexture), static_cast<std::int32_t>(images));
     ASSERT_FALSE(renderer.particleBatches.empty());
     EXPECT_EQ(renderer.particleBatches.front().texture, static_cast<std::int32_t>(images));
+}
+
+// A lot being entered builds its scene from the same assets on its own thread (adding its Zora's character files
+// to their index): the texture is read only once that build is done, and not remembered as missing before.
+TEST_F(HoodEffectsTest, aTextureIsNotReadWhileALotIsBeingEntered) {
+    Game& g = builtWith({{"sparkle", 10, 20, 3, 0}});
+    const std::size_t images = GameTestAccess::built(g).scene.images.size();
+    std::promise<void> release;
+    GameTestAccess::lotBuild(g) = std::async(std::launch::async, [held = release.get_future()]() mutable {
+        held.wait();
+        return LotBuilt{};
+    });
+    GameTestAccess::updateHoodEffects(g, 0.1f);
+    EXPECT_EQ(GameTestAccess::built(g).scene.images.size(), images) << "read beside the lot's build";
+    EXPECT_FALSE(GameTestAccess::hoodEffects(g)->textures.contains(kGlowTexture)) << "remembered as missing";
+
+    release.set_value();
+    GameTestAccess::lotBuild(g).wait();
+    GameTestAccess::updateHoodEffects(g, 0.1f);
+    EXPECT_EQ(GameTestAccess::built(g).scene.images.size(), images + 1);
+    GameTestAccess::lotBuild(g).get();
 }
 
 TEST_F(HoodEffectsTest, aMissingTextureIsRememberedAsNone) {
