@@ -229,4 +229,13 @@ bool Game::dialogOpen() const {
     return false;
 }
 
+Game::~Game() = default;
+
+GamePlatform::GamePlatform() = default;
+GamePlatform::GamePlatform(const GamePlatform&) = default;
+GamePlatform::GamePlatform(GamePlatform&&) noexcept = default;
+GamePlatform& GamePlatform::operator=(const GamePlatform&) = default;
+GamePlatform& GamePlatform::operator=(GamePlatform&&) noexcept = default;
+GamePlatform::~GamePlatform() = default;
+
 } // namespace app

@@ -142,6 +142,15 @@ template <class T, class... Args> PartOwner<T> makePart(Args&&... args) {
 
 // What the Game asks of the platform each frame; the defaults are the platform's own, tests script them.
 struct GamePlatform {
+    // Out of line: the platform is some forty functions, and every unit that made or dropped one would
+    // compile each one's code.
+    GamePlatform();
+    GamePlatform(const GamePlatform&);
+    GamePlatform(GamePlatform&&) noexcept;
+    GamePlatform& operator=(const GamePlatform&);
+    GamePlatform& operator=(GamePlatform&&) noexcept;
+    ~GamePlatform();
+
     std::function<bool(wrn::platform::Event&)> pollEvent = wrn::platform::pollEvent;
     std::function<bool(int)> waitForEvent = wrn::platform::waitForEvent;
     std::function<bool()> firstWindowMinimized = wrn::platform::firstWindowMinimized;
@@ -261,6 +270,8 @@ public:
          const std::filesystem::path& install, const MenuOptions& options, GamePlatform platform = {});
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
+    // Out of line: the game holds most of the program, and every unit that dropped one would compile all of it.
+    ~Game();
 
     // The frame loop until the window is closed or the player quits; saves the game-wide inventory at the end.
     void run();

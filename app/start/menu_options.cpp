@@ -263,4 +263,11 @@ std::string unknownRendererText(bool (*available)(wrn::render::Backend)) {
     return "sdlgpu";
 }
 
+MenuOptions::MenuOptions() = default;
+MenuOptions::MenuOptions(const MenuOptions&) = default;
+MenuOptions::MenuOptions(MenuOptions&&) noexcept = default;
+MenuOptions& MenuOptions::operator=(const MenuOptions&) = default;
+MenuOptions& MenuOptions::operator=(MenuOptions&&) noexcept = default;
+MenuOptions::~MenuOptions() = default;
+
 } // namespace app

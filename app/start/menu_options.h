@@ -71,6 +71,14 @@ struct ObjectChoice {
 // Everything the command line after "--menu" sets, plus the damaged-files message source and the save folder's lock
 // that the start-up adds. Copied whole: the copy shares the message source's scan and points at the same lock.
 struct MenuOptions {
+    // Out of line: every unit that made or dropped the options would compile all of their members' code.
+    MenuOptions();
+    MenuOptions(const MenuOptions&);
+    MenuOptions(MenuOptions&&) noexcept;
+    MenuOptions& operator=(const MenuOptions&);
+    MenuOptions& operator=(MenuOptions&&) noexcept;
+    ~MenuOptions();
+
     std::int32_t windowWidth = 1280; // "--size"
     std::int32_t windowHeight = 800;
     bool fitScreen = false;                // fit the window to the usable display area

@@ -92,4 +92,11 @@ void BuildScripts::addRoofPatterns(std::string_view text) {
     });
 }
 
+BuildScripts::BuildScripts() = default;
+BuildScripts::BuildScripts(const BuildScripts&) = default;
+BuildScripts::BuildScripts(BuildScripts&&) noexcept = default;
+BuildScripts& BuildScripts::operator=(const BuildScripts&) = default;
+BuildScripts& BuildScripts::operator=(BuildScripts&&) noexcept = default;
+BuildScripts::~BuildScripts() = default;
+
 } // namespace wrn::content

@@ -53,6 +53,14 @@ struct RoofPatternTextures {
 };
 
 struct BuildScripts {
+    // Out of line: every unit that made, copied or dropped the scripts would compile all of their tables' code.
+    BuildScripts();
+    BuildScripts(const BuildScripts&);
+    BuildScripts(BuildScripts&&) noexcept;
+    BuildScripts& operator=(const BuildScripts&);
+    BuildScripts& operator=(BuildScripts&&) noexcept;
+    ~BuildScripts();
+
     struct FenceArch {
         std::uint32_t id = 0;
         std::string centerModel;

@@ -231,4 +231,11 @@ Behavior parse(std::span<const std::uint8_t> bytes) {
     return tree;
 }
 
+Behavior::Behavior() = default;
+Behavior::Behavior(const Behavior&) = default;
+Behavior::Behavior(Behavior&&) noexcept = default;
+Behavior& Behavior::operator=(const Behavior&) = default;
+Behavior& Behavior::operator=(Behavior&&) noexcept = default;
+Behavior::~Behavior() = default;
+
 } // namespace wrn::bhav

@@ -24,6 +24,14 @@ struct Instruction {
 };
 
 struct Behavior {
+    // Out of line: every unit that made, copied or dropped a tree would compile its containers' code.
+    Behavior();
+    Behavior(const Behavior&);
+    Behavior(Behavior&&) noexcept;
+    Behavior& operator=(const Behavior&);
+    Behavior& operator=(Behavior&&) noexcept;
+    ~Behavior();
+
     std::string name;
     std::uint16_t format = 0; // 0x8000 to 0x8009
     std::uint8_t type = 0;

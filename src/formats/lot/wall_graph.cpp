@@ -128,4 +128,11 @@ const Point* PointIndex::found(int id) const {
     return found == byId_.end() ? nullptr : found->second;
 }
 
+WallGraph::WallGraph() = default;
+WallGraph::WallGraph(const WallGraph&) = default;
+WallGraph::WallGraph(WallGraph&&) noexcept = default;
+WallGraph& WallGraph::operator=(const WallGraph&) = default;
+WallGraph& WallGraph::operator=(WallGraph&&) noexcept = default;
+WallGraph::~WallGraph() = default;
+
 } // namespace wrn::wallgraph

@@ -29,6 +29,14 @@ struct Wall {
 };
 
 struct WallGraph {
+    // Out of line: every unit that made, copied or dropped a graph would compile all of its containers' code.
+    WallGraph();
+    WallGraph(const WallGraph&);
+    WallGraph(WallGraph&&) noexcept;
+    WallGraph& operator=(const WallGraph&);
+    WallGraph& operator=(WallGraph&&) noexcept;
+    ~WallGraph();
+
     std::uint32_t classId = kClassId;
     std::uint32_t version = kVersion;
     std::string className;

@@ -74,6 +74,14 @@ struct TimerEntry {
 };
 
 struct Tail {
+    // Out of line: every unit that made, copied or dropped one would compile all of its members' code.
+    Tail();
+    Tail(const Tail&);
+    Tail(Tail&&) noexcept;
+    Tail& operator=(const Tail&);
+    Tail& operator=(Tail&&) noexcept;
+    ~Tail();
+
     Token token;
     std::vector<std::vector<std::int16_t>> lists;
     std::vector<std::int16_t> listValues;
@@ -133,6 +141,14 @@ struct PersonValueEntry {
 
 // Members a record version doesn't store stay zero or empty.
 struct PersonState {
+    // Out of line: every unit that made, copied or dropped one would compile all of its members' code.
+    PersonState();
+    PersonState(const PersonState&);
+    PersonState(PersonState&&) noexcept;
+    PersonState& operator=(const PersonState&);
+    PersonState& operator=(PersonState&&) noexcept;
+    ~PersonState();
+
     SavedInteraction interactionA;
     SavedInteraction interactionB;
     std::vector<SavedInteraction> queueA;
@@ -163,6 +179,14 @@ struct PersonPart {
 };
 
 struct SavedObject {
+    // Out of line: every unit that made, copied or dropped one would compile all of its members' code.
+    SavedObject();
+    SavedObject(const SavedObject&);
+    SavedObject(SavedObject&&) noexcept;
+    SavedObject& operator=(const SavedObject&);
+    SavedObject& operator=(SavedObject&&) noexcept;
+    ~SavedObject();
+
     std::array<std::uint8_t, 64> name{};
     std::uint32_t version = 0;
     std::array<float, 6> floats{};

@@ -264,4 +264,25 @@ SavedObject parseArchived(std::span<const std::uint8_t> bytes, RecordKind kind, 
     return object;
 }
 
+Tail::Tail() = default;
+Tail::Tail(const Tail&) = default;
+Tail::Tail(Tail&&) noexcept = default;
+Tail& Tail::operator=(const Tail&) = default;
+Tail& Tail::operator=(Tail&&) noexcept = default;
+Tail::~Tail() = default;
+
+PersonState::PersonState() = default;
+PersonState::PersonState(const PersonState&) = default;
+PersonState::PersonState(PersonState&&) noexcept = default;
+PersonState& PersonState::operator=(const PersonState&) = default;
+PersonState& PersonState::operator=(PersonState&&) noexcept = default;
+PersonState::~PersonState() = default;
+
+SavedObject::SavedObject() = default;
+SavedObject::SavedObject(const SavedObject&) = default;
+SavedObject::SavedObject(SavedObject&&) noexcept = default;
+SavedObject& SavedObject::operator=(const SavedObject&) = default;
+SavedObject& SavedObject::operator=(SavedObject&&) noexcept = default;
+SavedObject::~SavedObject() = default;
+
 } // namespace wrn::xobj

@@ -226,4 +226,7 @@ void RendererState::resetRows() {
     morphCapacity.assign(count, 0);
 }
 
+RendererState::RendererState() = default;
+RendererState::~RendererState() = default;
+
 } // namespace wrn::render

@@ -17,6 +17,13 @@ namespace wrn::render {
 // into `instances`; setters given one at or past the end change nothing.
 class RendererState : public IRenderer {
 public:
+    // Out of line: the state is many vectors, and every unit that made or dropped a renderer would compile all
+    // of their code.
+    RendererState();
+    RendererState(RendererState&&) = default;
+    RendererState& operator=(RendererState&&) = default;
+    ~RendererState() override;
+
     // The per-instance part of the state, kept aside while a prepared scene is lent for pictures.
     struct InstanceState {
         std::vector<unsigned char> shown{};

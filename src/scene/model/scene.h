@@ -28,6 +28,15 @@ namespace wrn::scene {
 // Everything one view draws, held by value and copied and moved whole. Inside, everything names everything else
 // by index into the scene's own vectors (-1 none); only the four shared parts are shared between copies.
 struct Scene {
+    // Out of line: a scene is some thirty vectors, and every unit that made, copied or dropped one would
+    // compile all of their code.
+    Scene();
+    Scene(const Scene&);
+    Scene(Scene&&) noexcept;
+    Scene& operator=(const Scene&);
+    Scene& operator=(Scene&&) noexcept;
+    ~Scene();
+
     using DrawnGround = scene::DrawnGround;
 
     // The sun that Zora' and objects' shadows use.

@@ -16,4 +16,11 @@ std::optional<std::uint32_t> iconPictureGuid(const QueuedInteraction& entry) {
     return guid;
 }
 
+QueuedInteraction::QueuedInteraction() = default;
+QueuedInteraction::QueuedInteraction(const QueuedInteraction&) = default;
+QueuedInteraction::QueuedInteraction(QueuedInteraction&&) noexcept = default;
+QueuedInteraction& QueuedInteraction::operator=(const QueuedInteraction&) = default;
+QueuedInteraction& QueuedInteraction::operator=(QueuedInteraction&&) noexcept = default;
+QueuedInteraction::~QueuedInteraction() = default;
+
 } // namespace wrn::sim

@@ -9,6 +9,14 @@ namespace wrn::sim {
 
 // One entry of a Zora's interaction queue; also its running and continued interaction.
 struct QueuedInteraction {
+    // Out of line: every unit that queued or copied an interaction would compile all of its members' code.
+    QueuedInteraction();
+    QueuedInteraction(const QueuedInteraction&);
+    QueuedInteraction(QueuedInteraction&&) noexcept;
+    QueuedInteraction& operator=(const QueuedInteraction&);
+    QueuedInteraction& operator=(QueuedInteraction&&) noexcept;
+    ~QueuedInteraction();
+
     // Ties the interaction to other Zora' interactions; set by the linking primitives and the save.
     struct Link {
         std::array<std::int16_t, 3> values{};

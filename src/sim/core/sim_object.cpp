@@ -16,4 +16,11 @@ void notePausedRun(SimObject& object) {
     object.runsWhilePaused = object.objectData[object_data::kRunsWhilePaused] != 0;
 }
 
+SimObject::SimObject() = default;
+SimObject::SimObject(const SimObject&) = default;
+SimObject::SimObject(SimObject&&) noexcept = default;
+SimObject& SimObject::operator=(const SimObject&) = default;
+SimObject& SimObject::operator=(SimObject&&) noexcept = default;
+SimObject::~SimObject() = default;
+
 } // namespace wrn::sim

@@ -92,6 +92,15 @@ using WalkSet = std::array<std::string, 3>; // three clip names
 // One object or Zora of a running lot. The World makes and owns every one; the rest of the system holds ids or
 // pointers. A copy is deep: owned parts that are present are cloned, absent ones stay absent.
 struct SimObject {
+    // Out of line: an object holds many containers, and every unit that made, copied or dropped one would
+    // compile all of their code.
+    SimObject();
+    SimObject(const SimObject&);
+    SimObject(SimObject&&) noexcept;
+    SimObject& operator=(const SimObject&);
+    SimObject& operator=(SimObject&&) noexcept;
+    ~SimObject();
+
     struct ActionIcon {
         std::uint32_t guid = 0;
         std::uint32_t value = 0;

@@ -209,4 +209,11 @@ std::shared_ptr<const SavedNeighborhood> savedNeighborhood(const content::Neighb
     return saved;
 }
 
+SavedNeighborhood::SavedNeighborhood() = default;
+SavedNeighborhood::SavedNeighborhood(const SavedNeighborhood&) = default;
+SavedNeighborhood::SavedNeighborhood(SavedNeighborhood&&) noexcept = default;
+SavedNeighborhood& SavedNeighborhood::operator=(const SavedNeighborhood&) = default;
+SavedNeighborhood& SavedNeighborhood::operator=(SavedNeighborhood&&) noexcept = default;
+SavedNeighborhood::~SavedNeighborhood() = default;
+
 } // namespace wrn::sim

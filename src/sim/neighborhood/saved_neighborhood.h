@@ -59,6 +59,14 @@ using NeighborhoodRecords = std::map<std::int32_t, nhoodid::NeighborhoodId>; // 
 using NeighborhoodsByName = std::map<std::string, std::vector<std::int32_t>>;
 
 struct SavedNeighborhood {
+    // Out of line: every unit that made, copied or dropped a neighborhood would compile its many maps' code.
+    SavedNeighborhood();
+    SavedNeighborhood(const SavedNeighborhood&);
+    SavedNeighborhood(SavedNeighborhood&&) noexcept;
+    SavedNeighborhood& operator=(const SavedNeighborhood&);
+    SavedNeighborhood& operator=(SavedNeighborhood&&) noexcept;
+    ~SavedNeighborhood();
+
     using FamilyValues = std::map<std::uint32_t, std::uint32_t>; // by family id
 
     std::set<std::int16_t> neighborIds; // a new neighbor takes an id not in it

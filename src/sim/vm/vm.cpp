@@ -427,4 +427,11 @@ std::string callPath(const std::vector<Frame>& frames) {
     return path;
 }
 
+VmHooks::VmHooks() = default;
+VmHooks::VmHooks(const VmHooks&) = default;
+VmHooks::VmHooks(VmHooks&&) noexcept = default;
+VmHooks& VmHooks::operator=(const VmHooks&) = default;
+VmHooks& VmHooks::operator=(VmHooks&&) noexcept = default;
+VmHooks::~VmHooks() = default;
+
 } // namespace wrn::sim

@@ -543,6 +543,15 @@ void cutAtStair(Walking& walking);
 // The services of the primitives and routing the run loop calls. Each subsystem fills its own entries; an empty
 // primitive stops its run as an unknown opcode does.
 struct VmHooks {
+    // Out of line: the hooks are some three hundred functions, and every unit that made or dropped a set would
+    // compile each one's code.
+    VmHooks();
+    VmHooks(const VmHooks&);
+    VmHooks(VmHooks&&) noexcept;
+    VmHooks& operator=(const VmHooks&);
+    VmHooks& operator=(VmHooks&&) noexcept;
+    ~VmHooks();
+
     using Execution = vm_detail::Execution;
     template <typename Answer> using Member = std::function<Answer(Execution&, const bhav::Instruction&, Frame&)>;
     using Primitive = Hook<bool(Execution&, const bhav::Instruction&, Frame&)>;
