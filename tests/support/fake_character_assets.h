@@ -25,6 +25,8 @@ namespace wrn::test {
 // Tests take parts away or script the face answers; every question is logged in `calls`, one line each.
 class FakeCharacterAssets : public sim::CharacterAssets {
 public:
+    ~FakeCharacterAssets() override;
+
     using Key = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
     using NodeKey = std::tuple<std::uint32_t, std::uint32_t, bool>; // age flag, gender, low detail
 

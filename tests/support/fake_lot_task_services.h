@@ -19,6 +19,8 @@ namespace wrn::test {
 // live lot isn't loaded and no assets are opened for houses.
 class RecordingLotTaskServices : public app::LotTaskServices {
 public:
+    ~RecordingLotTaskServices() override;
+
     std::shared_ptr<const app::LotTaskServices> landed = app::landedLotTaskServices();
     app::LotViewOptions options{};
     std::optional<std::int32_t> configuredMargin{}; // none: the landed one

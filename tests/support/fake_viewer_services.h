@@ -20,6 +20,8 @@ namespace wrn::test {
 // the order across both shows) and answers as the fields say.
 class FakeViewerServices : public app::ViewerServices {
 public:
+    ~FakeViewerServices() override;
+
     using Trace = std::vector<std::string>;
 
     std::shared_ptr<Trace> trace = std::make_shared<Trace>();

@@ -14,6 +14,8 @@ namespace wrn::test {
 // constant speed, and the other answers are scripted. Each operation notes what it was asked.
 class FakeWalkRules : public sim::WalkRules {
 public:
+    ~FakeWalkRules() override;
+
     using WalkPoint = sim::WalkPoint;
 
     struct ShapeAsk {

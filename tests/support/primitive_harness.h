@@ -28,22 +28,9 @@ public:
     mutable std::vector<std::pair<std::int16_t, std::uint16_t>> fieldAsks;
     std::vector<std::int16_t> personDataAsks;
 
-    std::optional<std::uint16_t> neighborData(std::int16_t neighbor, std::uint16_t field) const override {
-        fieldAsks.emplace_back(neighbor, field);
-        auto found = fields.find({neighbor, field});
-        if (found == fields.end()) return std::nullopt;
-        return static_cast<std::uint16_t>(found->second);
-    }
-    std::vector<std::int16_t>* neighborPersonData(std::int16_t neighbor) override {
-        personDataAsks.push_back(neighbor);
-        auto found = personData.find(neighbor);
-        return found != personData.end() ? &found->second : nullptr;
-    }
-    std::optional<std::uint32_t> neighborGuid(std::int16_t neighbor) const override {
-        auto found = guids.find(neighbor);
-        if (found == guids.end()) return std::nullopt;
-        return found->second;
-    }
+    std::optional<std::uint16_t> neighborData(std::int16_t neighbor, std::uint16_t field) const override;
+    std::vector<std::int16_t>* neighborPersonData(std::int16_t neighbor) override;
+    std::optional<std::uint32_t> neighborGuid(std::int16_t neighbor) const override;
 };
 
 // What one primitive instruction or operand access answered: its branch, or the stop that ended it.
@@ -77,66 +64,23 @@ public:
     static constexpr std::uint32_t kCodeGroup = 0x7F000001;
     static constexpr std::uint32_t kSemiGlobalGroup = 0x7F000002;
 
-    explicit PrimitiveHarness(std::size_t locals = 4) {
-        sim::vm_detail::installOperandModel(vm.hooks);
-        code.semiGlobalGroups[kCodeGroup] = kSemiGlobalGroup;
-        sim::Frame frame;
-        frame.tree = std::make_shared<const bhav::Behavior>();
-        frame.group = kCodeGroup;
-        frame.codeGroup = kCodeGroup;
-        frame.params.assign(4, 0);
-        frame.locals.assign(locals, 0);
-        thread.frames.push_back(std::move(frame));
-    }
+    explicit PrimitiveHarness(std::size_t locals = 4);
+    ~PrimitiveHarness();
 
-    sim::SimObject& add(const ObjectSpec& spec) {
-        objd::ObjectDefinition definition;
-        definition.name = "object";
-        definition.words.assign(spec.definitionWords, 0);
-        auto set = [&definition](std::size_t at, std::uint16_t value) {
-            if (at < definition.words.size()) definition.words[at] = value;
-        };
-        set(sim::kKindWord, spec.kind);
-        set(sim::kMultiTileWord, spec.multiTile);
-        set(sim::kGuidLowWord, static_cast<std::uint16_t>(spec.guid));
-        set(sim::kGuidHighWord, static_cast<std::uint16_t>(spec.guid >> 16));
-        sim::SimObject& object = *world.create(kCodeGroup, std::move(definition), spec.slots);
-        object.attributes.assign(spec.attributes, 0);
-        object.objectArrays = spec.arrays;
-        object.arrayIterators.assign(spec.arrays.size(), 0);
-        object.x = spec.x;
-        object.y = spec.y;
-        object.level = spec.level;
-        return object;
-    }
-    sim::SimObject& person(std::uint32_t guid = 0) { return add(ObjectSpec{.kind = sim::kPersonKind, .guid = guid}); }
+    sim::SimObject& add(const ObjectSpec& spec);
+    sim::SimObject& person(std::uint32_t guid = 0);
 
     // Makes the object me, or the frame's stack object.
     void setMe(sim::SimObject& object) { me = &object; }
     void setStack(std::int16_t id) { frame().stackObject = id; }
 
     sim::Frame& frame() { return thread.frames.back(); }
-    sim::vm_detail::Execution execution() {
-        sim::vm_detail::Execution execution(vm, thread, me);
-        execution.testedInteraction = tested ? &*tested : nullptr;
-        return execution;
-    }
+    sim::vm_detail::Execution execution();
 
     // Runs an instruction through the interpreter's switch of primitives.
-    StepAnswer step(const bhav::Instruction& instruction) {
-        return attempt([&](sim::vm_detail::Execution& execution, StepAnswer& answer) {
-            answer.branch = execution.primitive(instruction, frame());
-        });
-    }
-    StepAnswer read(std::uint8_t owner, std::uint16_t index) {
-        return attempt([&](sim::vm_detail::Execution& execution, StepAnswer& answer) {
-            answer.value = execution.read(owner, index, frame());
-        });
-    }
-    StepAnswer write(std::uint8_t owner, std::uint16_t index, std::int16_t value) {
-        return attempt(
-            [&](sim::vm_detail::Execution& execution, StepAnswer&) { execution.write(owner, index, frame(), value); });
-    }
+    StepAnswer step(const bhav::Instruction& instruction);
+    StepAnswer read(std::uint8_t owner, std::uint16_t index);
+    StepAnswer write(std::uint8_t owner, std::uint16_t index, std::int16_t value);
     // Runs any member of the run context as a primitive would.
     template <class Body> StepAnswer attempt(Body&& body) {
         StepAnswer answer;
@@ -154,20 +98,7 @@ public:
 
     // Puts hooks in front of the operand model that note each access, as "r<owner>:<index>" or
     // "w<owner>:<index>=<value>", and then let the model run it.
-    void recordOperands(std::vector<std::string>& accesses) {
-        auto read = vm.hooks.read;
-        auto write = vm.hooks.write;
-        vm.hooks.read = [&accesses, read](sim::vm_detail::Execution& execution, std::uint8_t owner, std::uint16_t index,
-                                          sim::Frame& frame) {
-            accesses.push_back("r" + std::to_string(owner) + ":" + std::to_string(index));
-            return read(execution, owner, index, frame);
-        };
-        vm.hooks.write = [&accesses, write](sim::vm_detail::Execution& execution, std::uint8_t owner,
-                                            std::uint16_t index, sim::Frame& frame, std::int16_t value) {
-            accesses.push_back("w" + std::to_string(owner) + ":" + std::to_string(index) + "=" + std::to_string(value));
-            write(execution, owner, index, frame, value);
-        };
-    }
+    void recordOperands(std::vector<std::string>& accesses);
 
     MemoryCodeSource code;
     sim::World world;
@@ -180,15 +111,6 @@ public:
 };
 
 // An instruction with its operand bytes.
-inline bhav::Instruction instructionOf(std::uint16_t opcode, std::initializer_list<std::uint8_t> operands) {
-    bhav::Instruction instruction;
-    instruction.opcode = opcode;
-    instruction.trueTarget = bhav::kReturnTrue;
-    instruction.falseTarget = bhav::kReturnFalse;
-    std::size_t at = 0;
-    for (std::uint8_t byte : operands)
-        instruction.operands[at++] = byte;
-    return instruction;
-}
+bhav::Instruction instructionOf(std::uint16_t opcode, std::initializer_list<std::uint8_t> operands);
 
 } // namespace wrn::test

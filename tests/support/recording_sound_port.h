@@ -39,6 +39,8 @@ struct SoundRecord {
 
 class RecordingSoundPort final : public app::SoundPort {
 public:
+    ~RecordingSoundPort() override;
+
     explicit RecordingSoundPort(SoundRecord& record) : record(record) {}
 
     void addInstall(const std::filesystem::path& install) override {

@@ -14,6 +14,11 @@ namespace wrn::test {
 // (and, for replaceMeshes, the meshes it was given) so a test can see which calls the interface made.
 class StubRenderer : public render::RendererState {
 public:
+    StubRenderer() = default;
+    StubRenderer(StubRenderer&&) = default;
+    StubRenderer& operator=(StubRenderer&&) = default;
+    ~StubRenderer() override;
+
     std::vector<std::string> calls;
     std::vector<std::vector<std::size_t>> replacedMeshes;
     render::Capabilities offered{};      // what capabilities() answers

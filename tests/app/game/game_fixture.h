@@ -423,6 +423,7 @@ namespace gametest {
 // The stub renderer noting the calls a frame makes, in order, into a log the platform shares.
 class FrameRenderer : public wrn::test::StubRenderer {
 public:
+    ~FrameRenderer() override;
     explicit FrameRenderer(std::vector<std::string>& log) : log(log) {}
 
     void setSprites(const std::vector<std::pair<int, const wrn::scene::Image*>>& pictures) override {

@@ -1,0 +1,9 @@
+#include "support/recording_sound_port.h"
+
+// The destructor is the class's first out-of-line member: its table of functions, and every function
+// in it, is compiled here once instead of in every test unit that makes one.
+namespace wrn::test {
+
+RecordingSoundPort::~RecordingSoundPort() = default;
+
+} // namespace wrn::test
