@@ -213,34 +213,10 @@ protected:
     }
 
     LotState state() {
-        wrn::content::Lot lot = record();
+        ListedLot listed = listedLot(record());
         LotState made;
-        for (auto& [instance, graph] : lot.wallGraphs) {
-            std::vector<std::string>& listed = made.walls[instance];
-            for (const wrn::wallgraph::Wall& wall : graph.walls) {
-                const wrn::wallgraph::Point* a = graph.point(wall.from);
-                const wrn::wallgraph::Point* b = graph.point(wall.to);
-                if (!a || !b) continue;
-                std::string style;
-                if (instance == kAllWallsGraph)
-                    for (const wrn::walllayer::Entry& entry : lot.wallLayer)
-                        if (entry.wallId == wall.id)
-                            style = std::to_string(entry.style) + " " + patternName(lot, entry.patternA) + " " +
-                                    patternName(lot, entry.patternB);
-                listed.push_back(std::to_string(a->x) + "," + std::to_string(a->y) + "-" + std::to_string(b->x) + "," +
-                                 std::to_string(b->y) + "@" + std::to_string(a->level) + " " + style);
-            }
-            std::sort(listed.begin(), listed.end());
-            graph = {};
-        }
-        lot.wallLayer.clear();
-        lot.roomWallCoverings.clear();
-        lot.wallGraph.reset();
-        lot.layerGraphs.clear();
-        lot.wallPatterns.clear();
-        wrn::dbpf::PackageImage image;
-        wrn::content::putBuildRecords(image, lot);
-        made.records = wrn::dbpf::writeImage(image);
+        made.records = std::move(listed.records);
+        made.walls = std::move(listed.walls);
         made.funds = funds();
         wrn::sim::World& world = life->simulation->world();
         for (std::int16_t id = 1; id <= world.highestId; ++id)
@@ -248,10 +224,6 @@ protected:
                 made.objects.emplace_back(wrn::sim::guidOf(*found), found->x, found->y, found->level);
         std::sort(made.objects.begin(), made.objects.end());
         return made;
-    }
-    static std::string patternName(const wrn::content::Lot& lot, std::int16_t id) {
-        const auto found = lot.wallPatterns.find(static_cast<std::uint16_t>(id));
-        return found == lot.wallPatterns.end() ? "-" : found->second.name;
     }
 
     // The shown walls and floors against a whole build of the lot as it is now.

@@ -18,9 +18,7 @@ using Segment = wrn::content::WallSegment;
 
 class WallUndo : public WallGame {
 protected:
-    // The lot's build records as a package writes them, and the funds. The wall model never gives a point or wall
-    // id back, so walls put back take new ids: the graphs are compared by where their walls stand, with their
-    // styles and side patterns, and their next-id counters set aside.
+    // The lot's build records and walls as `listedLot` gives them, and the funds.
     struct State {
         std::vector<std::uint8_t> records;
         std::map<std::uint32_t, std::vector<std::string>> walls;
@@ -28,40 +26,12 @@ protected:
         bool operator==(const State&) const = default;
     };
     State state() {
-        wrn::content::Lot lot = record();
+        ListedLot listed = listedLot(record());
         State made;
-        for (auto& [instance, graph] : lot.wallGraphs) {
-            std::vector<std::string>& listed = made.walls[instance];
-            for (const wrn::wallgraph::Wall& wall : graph.walls) {
-                const wrn::wallgraph::Point* a = graph.point(wall.from);
-                const wrn::wallgraph::Point* b = graph.point(wall.to);
-                if (!a || !b) continue;
-                std::string style;
-                if (instance == kAllWallsGraph)
-                    for (const wrn::walllayer::Entry& entry : lot.wallLayer)
-                        if (entry.wallId == wall.id)
-                            style = std::to_string(entry.style) + " " + patternName(lot, entry.patternA) + " " +
-                                    patternName(lot, entry.patternB);
-                listed.push_back(std::to_string(a->x) + "," + std::to_string(a->y) + "-" + std::to_string(b->x) + "," +
-                                 std::to_string(b->y) + "@" + std::to_string(a->level) + " " + style);
-            }
-            std::sort(listed.begin(), listed.end());
-            graph = {};
-        }
-        lot.wallLayer.clear();
-        lot.roomWallCoverings.clear();
-        lot.wallGraph.reset();
-        lot.layerGraphs.clear();
-        lot.wallPatterns.clear();
-        wrn::dbpf::PackageImage image;
-        wrn::content::putBuildRecords(image, lot);
-        made.records = wrn::dbpf::writeImage(image);
+        made.records = std::move(listed.records);
+        made.walls = std::move(listed.walls);
         made.funds = funds();
         return made;
-    }
-    static std::string patternName(const wrn::content::Lot& lot, std::int16_t id) {
-        const auto found = lot.wallPatterns.find(static_cast<std::uint16_t>(id));
-        return found == lot.wallPatterns.end() ? "-" : found->second.name;
     }
 };
 
