@@ -1,3 +1,4 @@
+#include "listed_lot.h"
 #include "platform_game.h"
 #include "seen_walls.h"
 #include "terrain_game.h"
@@ -213,7 +214,7 @@ protected:
     }
 
     LotState state() {
-        ListedLot listed = listedLot(record());
+        ListedLot listed = listedLot(record(), kAllWallsGraph);
         LotState made;
         made.records = std::move(listed.records);
         made.walls = std::move(listed.walls);

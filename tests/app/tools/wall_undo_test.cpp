@@ -1,3 +1,4 @@
+#include "listed_lot.h"
 #include "wall_game.h"
 
 #include "content/lot/build_records_writer.h"
@@ -26,7 +27,7 @@ protected:
         bool operator==(const State&) const = default;
     };
     State state() {
-        ListedLot listed = listedLot(record());
+        ListedLot listed = listedLot(record(), kAllWallsGraph);
         State made;
         made.records = std::move(listed.records);
         made.walls = std::move(listed.walls);
