@@ -16,21 +16,6 @@ option(WRN_CLANG_CHECK "Check with clang 14's front end that the tree compiles w
 set(WRN_CLANG_CHECK_BATCH 32 CACHE STRING "Source files clang 14 checks together as one translation unit")
 if(WRN_CLANG_CHECK)
     add_custom_target(wrn_clang_check ALL)
-    # The standard headers, read again by every batch (about a seventh of its time), precompiled once for all.
-    set(WRN_CLANG_CHECK_PCH "${PROJECT_BINARY_DIR}/clang_check/standard_headers.h.pch")
-    set(wrn_clang_pch_header "${PROJECT_BINARY_DIR}/clang_check/standard_headers.h")
-    list(TRANSFORM WRN_STD_PCH_HEADERS PREPEND "#include " OUTPUT_VARIABLE wrn_clang_pch_lines)
-    list(JOIN wrn_clang_pch_lines "\n" wrn_clang_pch_lines)
-    file(CONFIGURE OUTPUT "${wrn_clang_pch_header}"
-         CONTENT "// Made by CMake (cmake/WrnClangCheck.cmake).\n${wrn_clang_pch_lines}\n")
-    # Without its time stamps, so that ccache may keep it, and the checks that use it, for another clone.
-    add_custom_command(OUTPUT "${WRN_CLANG_CHECK_PCH}"
-        COMMAND ${CCACHE_PROGRAM} "${WRN_CLANG_CXX}" -std=c++20 -Wall -Wextra -Werror -Xclang -fno-pch-timestamp
-                -x c++-header "${wrn_clang_pch_header}" -o "${WRN_CLANG_CHECK_PCH}"
-        DEPENDS "${wrn_clang_pch_header}"
-        COMMENT "Precompiling the standard headers for clang 14's checks"
-        VERBATIM)
-    add_custom_target(wrn_clang_check_pch DEPENDS "${WRN_CLANG_CHECK_PCH}")
 endif()
 
 # Checks `target`'s sources (relative to the current source folder, or absolute) with clang 14: library sources are
@@ -76,20 +61,19 @@ function(wrn_clang_check target)
         set(stamp "${folder}/${stem}_${key}.checked")
         add_custom_command(OUTPUT "${stamp}"
             COMMAND ${launcher} "${WRN_CLANG_CXX}" -std=c++20 -fsyntax-only -ferror-limit=5 -Wall -Wextra -Werror
-                    -include-pch "${WRN_CLANG_CHECK_PCH}"
                     "$<$<BOOL:${own_includes}>:-I$<JOIN:${own_includes},;-I>>"
                     "$<$<BOOL:${other_includes}>:-isystem;$<JOIN:${other_includes},;-isystem;>>"
                     "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>" ${own_flags}
                     -MD -MF "${stamp}.d" -MT "${stamp}" "${path}"
             COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
             DEPFILE "${stamp}.d"
-            DEPENDS "${path}" "${WRN_CLANG_CHECK_PCH}"
+            DEPENDS "${path}"
             COMMENT "Checking ${file} with clang 14"
             COMMAND_EXPAND_LISTS VERBATIM)
         list(APPEND stamps "${stamp}")
     endforeach()
     add_custom_target(${target}_clang_check DEPENDS ${stamps})
     # After the target itself, so that whatever it generates (headers, tables) is there.
-    add_dependencies(${target}_clang_check ${target} wrn_clang_check_pch)
+    add_dependencies(${target}_clang_check ${target})
     add_dependencies(wrn_clang_check ${target}_clang_check)
 endfunction()

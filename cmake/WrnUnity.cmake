@@ -230,27 +230,6 @@ function(wrn_write_batch out_var name batch)
     set(${out_var} "${folder}/batch_${batch}.cpp" PARENT_SCOPE)
 endfunction()
 
-# The standard headers nearly every file includes, which the test programs' and clang's checks' precompiled headers
-# hold.
-set(WRN_STD_PCH_HEADERS
-    <algorithm>
-    <array>
-    <cstdint>
-    <filesystem>
-    <functional>
-    <map>
-    <memory>
-    <optional>
-    <set>
-    <span>
-    <stdexcept>
-    <string>
-    <string_view>
-    <unordered_map>
-    <utility>
-    <vector>
-)
-
 # A library's sources are compiled in batches the same way in the sanitized test build, which a clean checkout
 # builds from nothing; other builds compile each file alone, as benchmarks and the program measure and ship it.
 if(WRN_SANITIZE)
