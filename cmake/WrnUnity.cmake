@@ -70,6 +70,8 @@ function(wrn_batch_names path)
         else()
             set(header "${PROJECT_SOURCE_DIR}/tests/${header}")
         endif()
+        # One header reached by two relative paths ("../game/x.h" and "x.h") is one owner of its names.
+        cmake_path(NORMAL_PATH header)
         if(EXISTS "${header}" AND NOT header IN_LIST seen)
             list(APPEND seen "${header}")
             wrn_batch_names("${header}")
