@@ -20,7 +20,7 @@ using Card = app::NeighborhoodUi::LotCard;
 constexpr std::uint32_t kScripts[] = {hood_ui::kRootScript, hood_ui::kFamiliesBinScript, hood_ui::kLotsBinScript,
                                       hood_ui::kSlotScript, hood_ui::kCardScript,        hood_ui::kOptionsBoxScript};
 
-app::NeighborhoodUi::Content content() {
+app::NeighborhoodUi::Content hoodContent() {
     app::NeighborhoodUi::Content made;
     made.familyPictures.assign(3, wrn::tga::Pixels{2, 2, std::vector<std::uint8_t>(16, 90)});
     made.catalogPictures.resize(10);
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wrn::ui::Screen screen(*made.data, made.fonts);
     {
         app::NeighborhoodUi hood(screen, *made.data, 1280, 800);
-        hood.open(made.install.save() / "N001", "Hood", content());
+        hood.open(made.install.save() / "N001", "Hood", hoodContent());
         drive(hood, screen);
         hood.close();
         wrn::fuzz::require(screen.topLevel.empty() && screen.freeWindows.size() == screen.windows.size(),

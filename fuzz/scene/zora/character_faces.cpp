@@ -29,7 +29,7 @@ namespace {
 
 using namespace wrn;
 using fuzz::require;
-using Key = std::array<std::uint8_t, 3>;
+using EntryKey = std::array<std::uint8_t, 3>;
 
 constexpr std::size_t kEntries = 24; // six ages, two genders, two levels
 // The faces' vertices and grips are asked for a few keys (age index, gender index, low detail; age index and gender
@@ -55,8 +55,8 @@ template <typename Read> auto orNone(const Read& read) -> decltype(read()) {
     }
 }
 
-std::map<Key, std::size_t> entrySizes(const std::optional<faceshape::FaceShape>& shape) {
-    std::map<Key, std::size_t> sizes;
+std::map<EntryKey, std::size_t> entrySizes(const std::optional<faceshape::FaceShape>& shape) {
+    std::map<EntryKey, std::size_t> sizes;
     if (!shape) return sizes;
     for (const faceshape::FaceShape::Mesh& mesh : shape->meshes)
         require(sizes.emplace(mesh.key, mesh.points.size()).second, "a face shape holds a key twice");
@@ -64,7 +64,7 @@ std::map<Key, std::size_t> entrySizes(const std::optional<faceshape::FaceShape>&
     return sizes;
 }
 
-void sameSizes(const std::map<Key, std::size_t>& newborn, const std::map<Key, std::size_t>& made) {
+void sameSizes(const std::map<EntryKey, std::size_t>& newborn, const std::map<EntryKey, std::size_t>& made) {
     for (const auto& [key, size] : newborn) {
         const auto other = made.find(key);
         require(other == made.end() || other->second == size, "two faces of one base face differ in points");

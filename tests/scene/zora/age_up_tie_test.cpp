@@ -1,3 +1,4 @@
+#include "scene/assets/assets.h"
 #include "scene/zora/made_look.h"
 #include "scene/zora/zora_look.h"
 
