@@ -4,8 +4,9 @@
 # batch where none of the names it declares at namespace scope (its own and those of the test headers it includes)
 # is already declared by another file or header; the files sharing the most names with others are placed first. The
 # batch files include the test files by relative paths, so that another checkout of the tree with its build folder in
-# the same place makes the same files, and ccache reuses them.
-set(WRN_TEST_BATCH_SIZE 8 CACHE STRING "Test files compiled together as one translation unit (1: each alone)")
+# the same place makes the same files, and ccache reuses them. Sixteen files a batch: two batches of eight compiled as
+# one take a sixth to a third less than the two, the inline code they share generated once.
+set(WRN_TEST_BATCH_SIZE 16 CACHE STRING "Test files compiled together as one translation unit (1: each alone)")
 
 # Appends to the caller's `entries` the names `path` declares at namespace scope, as NAME=OWNER: a header owns its
 # names, so two files including it share them; an alias is owned by its text, so the same one may be repeated; a

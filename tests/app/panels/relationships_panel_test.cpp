@@ -32,7 +32,7 @@ std::vector<Person> people(int count) {
     return rows;
 }
 
-std::vector<std::uint8_t> bytesOf(const relations::Colour& colour) { return {colour.begin(), colour.end()}; }
+std::vector<std::uint8_t> relationBytesOf(const relations::Colour& colour) { return {colour.begin(), colour.end()}; }
 
 class RelationshipsPanelTest : public wrn::test::PanelScreen {
 protected:
@@ -189,8 +189,9 @@ TEST_F(RelationshipsPanelTest, theMetersNumbersAndPortraitShowTheRow) {
     screen->setChecked(in(panel.smallThumbnails[0], 164), true);
     panel.show({row}, 0);
     const Thumbnail& thumbnail = panel.smallThumbnails[0];
-    EXPECT_EQ(firstPixel(thumbnail.dailyBar), bytesOf(relations::paletteRowColour(0)));
-    EXPECT_EQ(firstPixel(thumbnail.lifetimeBar), bytesOf(relations::paletteRowColour(relations::kPaletteRows - 1)));
+    EXPECT_EQ(firstPixel(thumbnail.dailyBar), relationBytesOf(relations::paletteRowColour(0)));
+    EXPECT_EQ(firstPixel(thumbnail.lifetimeBar),
+              relationBytesOf(relations::paletteRowColour(relations::kPaletteRows - 1)));
     EXPECT_EQ(screen->text(in(thumbnail, 169)), "-100");
     EXPECT_EQ(screen->text(in(thumbnail, 170)), "100");
     const int picture = in(thumbnail, 163);
@@ -245,7 +246,7 @@ TEST_F(RelationshipsPanelTest, eachIconTakesItsFrameOfTheStrip) {
             const int frame = c.frames[k];
             EXPECT_EQ(screen->visible(window), frame >= 0) << std::hex << c.flags << " window " << std::dec << 165 + k;
             if (frame >= 0) {
-                EXPECT_EQ(firstPixel(window), bytesOf(relations::iconFrameColour(frame))) << 165 + k;
+                EXPECT_EQ(firstPixel(window), relationBytesOf(relations::iconFrameColour(frame))) << 165 + k;
             }
         }
     }
@@ -267,10 +268,10 @@ TEST_F(RelationshipsPanelTest, theFractionsPickAStripFrameAndAHidesB) {
         EXPECT_EQ(seen(thumbnail, 240), c.frameA >= 0) << c.a;
         EXPECT_EQ(seen(thumbnail, 250), c.frameB >= 0) << c.b;
         if (c.frameA >= 0) {
-            EXPECT_EQ(firstPixel(in(thumbnail, 240)), bytesOf(relations::stripAColour(c.frameA)));
+            EXPECT_EQ(firstPixel(in(thumbnail, 240)), relationBytesOf(relations::stripAColour(c.frameA)));
         }
         if (c.frameB >= 0) {
-            EXPECT_EQ(firstPixel(in(thumbnail, 250)), bytesOf(relations::stripBColour(c.frameB)));
+            EXPECT_EQ(firstPixel(in(thumbnail, 250)), relationBytesOf(relations::stripBColour(c.frameB)));
         }
     }
     for (auto [fraction, frame] : {std::pair{2.0f, 0}, {-1.0f, 23}, {1e30f, 0}, {-1e30f, 23}, {0.96f, 0}})

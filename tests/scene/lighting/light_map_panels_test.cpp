@@ -32,7 +32,7 @@ Panel gradientPanel() {
     return panel;
 }
 
-void expectNear(Pixel got, Pixel want, const std::string& where) {
+void expectPixelNear(Pixel got, Pixel want, const std::string& where) {
     EXPECT_LE(std::abs(int(got.b) - int(want.b)), 1) << where;
     EXPECT_LE(std::abs(int(got.g) - int(want.g)), 1) << where;
     EXPECT_LE(std::abs(int(got.r) - int(want.r)), 1) << where;
@@ -87,8 +87,8 @@ TEST(PanelTexels, threeTimesAsHighAsWideSamplesEveryRowFromTheBottomUp) {
     ASSERT_EQ(out.size(), 48u);
     // Row 0 sits between padded rows 6 and 7, the top row between rows 0 and 1; column 0 between padded columns 0
     // and 1, column 3 between 2 and 3.
-    expectNear(out[0], walllight::pack({0, 20 * kByte, 130 * kByte}), "bottom left");
-    expectNear(out[11 * 4 + 3], walllight::pack({0, 100 * kByte, 10 * kByte}), "top right");
+    expectPixelNear(out[0], walllight::pack({0, 20 * kByte, 130 * kByte}), "bottom left");
+    expectPixelNear(out[11 * 4 + 3], walllight::pack({0, 100 * kByte, 10 * kByte}), "top right");
     for (int r = 1; r < 12; ++r)
         EXPECT_LT(out[std::size_t(r * 4)].b, out[std::size_t((r - 1) * 4)].b) << r;
 }
@@ -113,7 +113,7 @@ TEST_P(TallPanel, rowsPastThreeTimesTheWidthFadeByTheThresholdOrStayClear) {
                                            (float(in.b) * kByte - 0.1f) * 0.5f});
     for (int r = 0; r < 12; ++r)
         for (int c = 0; c < 4; ++c)
-            expectNear(out[std::size_t(r * 4 + c)], sampled, std::to_string(r));
+            expectPixelNear(out[std::size_t(r * 4 + c)], sampled, std::to_string(r));
     const int f = 16 * int(std::nearbyint(65536 * double(float(0.0625 / (0.4 * double(threshold) + 1)))));
     for (int r = 12; r < 16; ++r)
         for (int c = 0; c < 4; ++c) {

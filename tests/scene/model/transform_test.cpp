@@ -17,12 +17,12 @@ namespace {
 using Rows = std::array<float, 12>;
 using Quaternion = std::array<float, 4>;
 
-void expectNear(const Rows& actual, const Rows& expected, float tolerance) {
+void expectTransformNear(const Rows& actual, const Rows& expected, float tolerance) {
     for (std::size_t i = 0; i < actual.size(); ++i)
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "entry " << i;
 }
 
-void expectNear(const Quaternion& actual, const Quaternion& expected, float tolerance) {
+void expectTransformNear(const Quaternion& actual, const Quaternion& expected, float tolerance) {
     for (std::size_t i = 0; i < actual.size(); ++i)
         EXPECT_NEAR(actual[i], expected[i], tolerance) << "component " << i;
 }
@@ -73,8 +73,8 @@ const FactoryCase kFactoryCases[] = {
 TEST(Transform, FactoriesMakeTheRowsAndRotationReadsThemBack) {
     for (const FactoryCase& row : kFactoryCases) {
         SCOPED_TRACE(row.name);
-        expectNear(row.transform.m, row.rows, 1e-6f);
-        if (row.rotation) expectNear(row.transform.rotation(), *row.rotation, 1e-6f);
+        expectTransformNear(row.transform.m, row.rows, 1e-6f);
+        if (row.rotation) expectTransformNear(row.transform.rotation(), *row.rotation, 1e-6f);
     }
 }
 
@@ -86,7 +86,7 @@ TEST(Transform, AQuarterTurnTakesXToY) {
     EXPECT_NEAR(v[2], 0, 1e-6f);
 }
 
-TEST(Transform, ADefaultOneIsTheIdentity) { expectNear(Transform{}.m, Transform::at(0, 0, 0, 0).m, 0); }
+TEST(Transform, ADefaultOneIsTheIdentity) { expectTransformNear(Transform{}.m, Transform::at(0, 0, 0, 0).m, 0); }
 
 TEST(Transform, AppliesTheTranslationToPointsOnly) {
     const Transform t = Transform::at(10, 20, 30, kHalfPi);
@@ -118,7 +118,7 @@ TEST(Transform, RigidInverseUndoesAndProductsApplyTheRightFirst) {
         SCOPED_TRACE(i);
         const Transform a = randomRigid(random);
         const Transform b = randomRigid(random);
-        expectNear((a.rigidInverse() * a).m, Transform{}.m, 1e-5f);
+        expectTransformNear((a.rigidInverse() * a).m, Transform{}.m, 1e-5f);
 
         const float p[3] = {1.5f, -2.25f, 3.0f};
         float together[3] = {p[0], p[1], p[2]};
@@ -136,7 +136,7 @@ TEST(Transform, RotationOfARandomTurnRebuildsIt) {
     for (int i = 0; i < 50; ++i) {
         const Transform t = randomRigid(random);
         const Transform rebuilt = Transform::of({t.m[3], t.m[7], t.m[11]}, t.rotation());
-        expectNear(rebuilt.m, t.m, 1e-5f);
+        expectTransformNear(rebuilt.m, t.m, 1e-5f);
     }
 }
 

@@ -20,7 +20,7 @@ using scene::Scene;
 using scene::Transform;
 using Vec3 = std::array<float, 3>;
 
-void expectNear(const Vec3& got, const Vec3& want, float tolerance = 1e-5f) {
+void expectVecNear(const Vec3& got, const Vec3& want, float tolerance = 1e-5f) {
     for (std::size_t a = 0; a < 3; ++a)
         EXPECT_NEAR(got[a], want[a], tolerance) << "axis " << a;
 }
@@ -63,9 +63,9 @@ TEST(Portraits, namesPosesByAgeGenderAndNumber) {
 TEST(Portraits, portraitCameraSitsInFrontOfTheHeadAlongTheActorsY) {
     // Turned a quarter, the actor's +y points along world -x.
     const auto camera = scene::portraitCamera(Transform::at(1, 2, 0, 3.14159265f / 2), {0.1f, 0, 1.6f});
-    expectNear(camera.eye, {1 - 1.4506f, 2.1f, 1.65f});
-    expectNear(camera.target, {2 - 1.4506f, 2.1f, 1.65f});
-    expectNear(camera.up, {0, 0, 1});
+    expectVecNear(camera.eye, {1 - 1.4506f, 2.1f, 1.65f});
+    expectVecNear(camera.target, {2 - 1.4506f, 2.1f, 1.65f});
+    expectVecNear(camera.up, {0, 0, 1});
     EXPECT_FLOAT_EQ(camera.fieldOfView, 0.34906584f);
     EXPECT_FLOAT_EQ(camera.near, 0.6805574f);
     EXPECT_FLOAT_EQ(camera.far, 1.7408469f);
@@ -85,9 +85,9 @@ TEST(Portraits, zoraViewCameraFramesTheHeadByAspectAndTurns) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.width);
         const auto camera = scene::zoraViewCamera(centre, row.width, row.height, 0);
-        expectNear(camera.eye, {0.2f, static_cast<float>(-0.1 + row.d + 0.15), 1.55f});
-        expectNear(camera.target, {0.2f, -0.1f, 1.55f});
-        expectNear(camera.up, {0, 0, 1});
+        expectVecNear(camera.eye, {0.2f, static_cast<float>(-0.1 + row.d + 0.15), 1.55f});
+        expectVecNear(camera.target, {0.2f, -0.1f, 1.55f});
+        expectVecNear(camera.up, {0, 0, 1});
         EXPECT_NEAR(camera.fieldOfView, row.fieldOfView, 1e-6);
         EXPECT_NEAR(camera.near, 0.2 * row.d, 1e-5);
         EXPECT_NEAR(camera.far, 2.4 * (row.d + 0.15), 1e-5);
@@ -102,8 +102,8 @@ TEST(Portraits, zoraViewCameraFramesTheHeadByAspectAndTurns) {
         return Vec3{std::cos(turn) * p[0] + std::sin(turn) * p[1], -std::sin(turn) * p[0] + std::cos(turn) * p[1],
                     p[2]};
     };
-    expectNear(turned.eye, back(straight.eye));
-    expectNear(turned.target, back(straight.target));
+    expectVecNear(turned.eye, back(straight.eye));
+    expectVecNear(turned.target, back(straight.target));
 }
 
 constexpr std::array<Vec3, 5> kFrames{{{-0.43493f, -0.79454f, 0.42373f},
@@ -142,7 +142,7 @@ TEST(Portraits, portraitLightsFollowTheCamerasFrame) {
     for (std::size_t k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
         const Vec3& d = kFrames[k];
-        expectNear(lighting.lights[k].direction, unit({-d[1], d[0], d[2]}));
+        expectVecNear(lighting.lights[k].direction, unit({-d[1], d[0], d[2]}));
         EXPECT_EQ(lighting.lights[k].colour, kColours[k]);
         expectPictureLight(lighting.lights[k]);
     }
@@ -216,14 +216,14 @@ TEST(Portraits, portraitShotPosesEachInstanceOnceAndFramesTheHead) {
     ASSERT_EQ(shot.eyes.size(), 1u); // two eye primitives, one entry
     EXPECT_EQ(shot.eyes[0].first, 0u);
     const auto want = scene::portraitCamera(f.actor.world, {0, 0.05f, 1.6f});
-    expectNear(shot.camera.eye, want.eye);
-    expectNear(shot.camera.target, want.target);
+    expectVecNear(shot.camera.eye, want.eye);
+    expectVecNear(shot.camera.target, want.target);
     EXPECT_EQ(shot.lighting.lights.size(), 5u);
 
     PortraitShot view;
     ASSERT_TRUE(scene::zoraViewShot(f.scene, f.actor, nullptr, 100, 100, 0, view));
     // The Zora view puts the actor at the origin.
-    expectNear(view.camera.target, {0, 0.05f, 1.65f});
+    expectVecNear(view.camera.target, {0, 0.05f, 1.65f});
 }
 
 TEST(Portraits, shotsWithoutRigOrHeadFailAndKeepCameraAndLighting) {

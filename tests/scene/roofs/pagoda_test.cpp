@@ -87,7 +87,7 @@ std::vector<float> referenceShed(int columns, int rows, bool alongRows, bool for
     return v;
 }
 
-void expectNear(const std::vector<float>& actual, const std::vector<float>& expected, const std::string& what) {
+void expectFloatsNear(const std::vector<float>& actual, const std::vector<float>& expected, const std::string& what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (std::size_t i = 0; i < actual.size(); ++i)
         ASSERT_NEAR(actual[i], expected[i], 1e-5f) << what << " at " << i;
@@ -123,7 +123,7 @@ TEST(PagodaRoofs, StraightPagodasTakeTheCurvedProfiles) {
                 if (kind == 18)
                     expected = referenceShed(grid->columns, grid->rows, !grid->acrossX, grid->highSide == 1,
                                              grid->highSide == 3, false, tuning);
-                expectNear(grid->heights, expected, what);
+                expectFloatsNear(grid->heights, expected, what);
                 EXPECT_FLOAT_EQ(grid->peak, *std::max_element(grid->heights.begin(), grid->heights.end())) << what;
                 ASSERT_EQ(grid->plainHeights.size(), grid->heights.size()) << what;
                 // The straight profile they replaced: the hip's steps to the nearer edge, say.
@@ -156,7 +156,7 @@ TEST(PagodaRoofs, DiagonalPagodasTakeTheCurvedProfiles) {
                 if (kind == 21)
                     expected = referenceShed(roof->columns, roof->rows, roof->ridgeAlongColumns, roof->forwardColumns,
                                              roof->forwardRows, true, tuning);
-                expectNear(roof->heights, expected, what);
+                expectFloatsNear(roof->heights, expected, what);
                 ASSERT_EQ(roof->plainHeights.size(), roof->heights.size()) << what;
                 const int last = roof->columns - 1;
                 if (kind == 19) {
@@ -173,7 +173,7 @@ TEST(PagodaRoofs, AHipsCornersTurnUp) {
     const std::vector<float> turned = scene::pagoda::hip(21, 21, true, false, tuning);
     EXPECT_GT(turned[0], flat[0]);
     EXPECT_FLOAT_EQ(turned[10 + 10 * 21], flat[10 + 10 * 21]);
-    expectNear(turned, referenceHip(21, 21, true, false, tuning), "21 by 21");
+    expectFloatsNear(turned, referenceHip(21, 21, true, false, tuning), "21 by 21");
 }
 
 } // namespace

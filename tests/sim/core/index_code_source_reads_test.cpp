@@ -20,7 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::linesWith;
 
-constexpr std::uint32_t kGroup = 0x7F000201;
+constexpr std::uint32_t kReadsGroup = 0x7F000201;
 constexpr std::uint32_t kPerson = 0x7F000202;   // a person whose template's group is kTemplate
 constexpr std::uint32_t kTemplate = 0x7F000203; // the group of the type 0x2203
 
@@ -42,29 +42,30 @@ TEST(IndexCodeSourceReads, unreadableResourceIsLoggedOnceAndAnswersEmpty) {
                  .damaged()
                  .objf(kTemplate, 0x80, {})
                  .damaged()
-                 .ttab(kGroup, 0x10, {})
+                 .ttab(kReadsGroup, 0x10, {})
                  .damaged()
-                 .ageData(kGroup, {{"age", "adult"}})
+                 .ageData(kReadsGroup, {{"age", "adult"}})
                  .damaged()
-                 .strings(test::codetype::kStr, kGroup, 0x20, {{1, "text", ""}})
+                 .strings(test::codetype::kStr, kReadsGroup, 0x20, {{1, "text", ""}})
                  .damaged()
-                 .strings(test::codetype::kCtss, kGroup, 0x21, {{1, "text", ""}})
+                 .strings(test::codetype::kCtss, kReadsGroup, 0x21, {{1, "text", ""}})
                  .damaged(Damage::BadCompression));
     const FailureCase cases[] = {
         {"a tree, under its private code group", [](auto& s) { return !s.behavior(kPerson, 0x1002); },
          "tree 0x7F000203 0x1002 can't be read: BinaryReader"},
-        {"an interaction table", [](auto& s) { return !s.interactionTable(kGroup, 0x10); },
+        {"an interaction table", [](auto& s) { return !s.interactionTable(kReadsGroup, 0x10); },
          "interaction table 0x7F000201 0x0010 can't be read: BinaryReader"},
         {"constants, under the private code group", [](auto& s) { return !s.constants(kPerson, 0x1003); },
          "constants 0x7F000203 0x1003 can't be read: BinaryReader"},
         {"object functions, by the type's instance", [](auto& s) { return !s.objectFunctions(*s.objectType(0x2202)); },
          "object functions 0x7F000203 0x0080 can't be read: BinaryReader"},
-        {"age data", [](auto& s) { return !s.ageData(kGroup); }, "age data 0x7F000201 can't be read: BinaryReader"},
-        {"texts", [](auto& s) { return !s.string(kGroup, 0x20, 0); },
+        {"age data", [](auto& s) { return !s.ageData(kReadsGroup); },
+         "age data 0x7F000201 can't be read: BinaryReader"},
+        {"texts", [](auto& s) { return !s.string(kReadsGroup, 0x20, 0); },
          "strings 0x53545223 0x7F000201 0x0020 can't be read: BinaryReader"},
-        {"descriptions", [](auto& s) { return !s.stringDescription(kGroup, 0x20, 0); },
+        {"descriptions", [](auto& s) { return !s.stringDescription(kReadsGroup, 0x20, 0); },
          "strings 0x53545223 0x7F000201 0x0020 can't be read: BinaryReader"},
-        {"catalog texts whose package can't be read", [](auto& s) { return !s.catalogString(kGroup, 0x21, 0); },
+        {"catalog texts whose package can't be read", [](auto& s) { return !s.catalogString(kReadsGroup, 0x21, 0); },
          "strings 0x43545353 0x7F000201 0x0021 can't be read: "},
     };
     IndexCodeSource source(code.index);
@@ -83,19 +84,19 @@ TEST(IndexCodeSourceReads, unreadableResourceIsLoggedOnceAndAnswersEmpty) {
 
 TEST(IndexCodeSourceReads, missingResourcesAnswerEmptyWithoutALine) {
     CodeIndex code;
-    code.add(CodePackageBuilder().objd(kGroup, 1, definitionWords(0x2301, 16)));
+    code.add(CodePackageBuilder().objd(kReadsGroup, 1, definitionWords(0x2301, 16)));
     IndexCodeSource source(code.index);
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(source.behavior(kGroup, 1));
-    EXPECT_FALSE(source.interactionTable(kGroup, 1));
-    EXPECT_FALSE(source.constants(kGroup, 1));
+    EXPECT_FALSE(source.behavior(kReadsGroup, 1));
+    EXPECT_FALSE(source.interactionTable(kReadsGroup, 1));
+    EXPECT_FALSE(source.constants(kReadsGroup, 1));
     EXPECT_FALSE(source.objectFunctions(*source.objectType(0x2301)));
-    EXPECT_FALSE(source.ageData(kGroup));
-    EXPECT_FALSE(source.string(kGroup, 1, 0));
-    EXPECT_FALSE(source.characterResource(test::codetype::kAgeData, kGroup));
-    EXPECT_TRUE(source.groupResources(test::codetype::kBhav, kGroup).empty());
-    EXPECT_FALSE(source.image(kGroup, 1, 1024));
-    EXPECT_FALSE(source.behaviorByName(kGroup, "tree"));
+    EXPECT_FALSE(source.ageData(kReadsGroup));
+    EXPECT_FALSE(source.string(kReadsGroup, 1, 0));
+    EXPECT_FALSE(source.characterResource(test::codetype::kAgeData, kReadsGroup));
+    EXPECT_TRUE(source.groupResources(test::codetype::kBhav, kReadsGroup).empty());
+    EXPECT_FALSE(source.image(kReadsGroup, 1, 1024));
+    EXPECT_FALSE(source.behaviorByName(kReadsGroup, "tree"));
     EXPECT_FALSE(source.tunings());
     EXPECT_TRUE(source.globalSlots().empty());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
@@ -104,58 +105,58 @@ TEST(IndexCodeSourceReads, missingResourcesAnswerEmptyWithoutALine) {
 TEST(IndexCodeSourceReads, cachedAnswersAreTheSameObjects) {
     CodeIndex code;
     code.add(CodePackageBuilder()
-                 .bhav(kGroup, 1, {.name = "tree"})
-                 .ttab(kGroup, 1, {})
-                 .bcon(kGroup, 1, {.values = {4, -4}})
-                 .ageData(kGroup, {{"age", "adult"}}));
+                 .bhav(kReadsGroup, 1, {.name = "tree"})
+                 .ttab(kReadsGroup, 1, {})
+                 .bcon(kReadsGroup, 1, {.values = {4, -4}})
+                 .ageData(kReadsGroup, {{"age", "adult"}}));
     IndexCodeSource source(code.index);
-    EXPECT_EQ(source.behavior(kGroup, 1), source.behavior(kGroup, 1));
-    EXPECT_EQ(source.interactionTable(kGroup, 1), source.interactionTable(kGroup, 1));
-    ASSERT_TRUE(source.constants(kGroup, 1));
-    EXPECT_EQ(source.constants(kGroup, 1), source.constants(kGroup, 1));
-    EXPECT_THAT(*source.constants(kGroup, 1), ElementsAre(4, -4));
-    EXPECT_EQ(source.ageData(kGroup), source.ageData(kGroup));
+    EXPECT_EQ(source.behavior(kReadsGroup, 1), source.behavior(kReadsGroup, 1));
+    EXPECT_EQ(source.interactionTable(kReadsGroup, 1), source.interactionTable(kReadsGroup, 1));
+    ASSERT_TRUE(source.constants(kReadsGroup, 1));
+    EXPECT_EQ(source.constants(kReadsGroup, 1), source.constants(kReadsGroup, 1));
+    EXPECT_THAT(*source.constants(kReadsGroup, 1), ElementsAre(4, -4));
+    EXPECT_EQ(source.ageData(kReadsGroup), source.ageData(kReadsGroup));
 }
 
 TEST(IndexCodeSourceReads, textsAreTheLanguageOneEntriesInTableOrder) {
     CodeIndex code;
     code.add(CodePackageBuilder()
-                 .strings(test::codetype::kStr, kGroup, 0x20,
+                 .strings(test::codetype::kStr, kReadsGroup, 0x20,
                           {{0, "null", ""}, {1, "one", "first"}, {1, "two", "second"}, {2, "zwei", "zweite"}})
-                 .strings(test::codetype::kStr, kGroup, 0x21, {{2, "nur", ""}, {3, "trois", ""}})
-                 .strings(test::codetype::kCtss, kGroup, 0x20, {{1, "catalog", ""}})
-                 .strings(test::codetype::kTtas, kGroup, 0x20, {{0, "x", ""}, {1, "interaction", ""}}));
+                 .strings(test::codetype::kStr, kReadsGroup, 0x21, {{2, "nur", ""}, {3, "trois", ""}})
+                 .strings(test::codetype::kCtss, kReadsGroup, 0x20, {{1, "catalog", ""}})
+                 .strings(test::codetype::kTtas, kReadsGroup, 0x20, {{0, "x", ""}, {1, "interaction", ""}}));
     IndexCodeSource source(code.index);
-    EXPECT_EQ(source.string(kGroup, 0x20, 0), "one");
-    EXPECT_EQ(source.string(kGroup, 0x20, 1), "two");
-    EXPECT_EQ(source.string(kGroup, 0x20, 2), std::nullopt);
-    EXPECT_EQ(source.stringDescription(kGroup, 0x20, 0), "first");
-    EXPECT_EQ(source.stringDescription(kGroup, 0x20, 1), "second");
+    EXPECT_EQ(source.string(kReadsGroup, 0x20, 0), "one");
+    EXPECT_EQ(source.string(kReadsGroup, 0x20, 1), "two");
+    EXPECT_EQ(source.string(kReadsGroup, 0x20, 2), std::nullopt);
+    EXPECT_EQ(source.stringDescription(kReadsGroup, 0x20, 0), "first");
+    EXPECT_EQ(source.stringDescription(kReadsGroup, 0x20, 1), "second");
     for (std::size_t index = 0; index < 3; ++index)
-        EXPECT_EQ(source.string(kGroup, 0x21, index), std::nullopt);
-    EXPECT_EQ(source.catalogString(kGroup, 0x20, 0), "catalog");
-    EXPECT_EQ(source.catalogString(kGroup, 0x20, 1), std::nullopt);
-    EXPECT_EQ(source.interactionString(kGroup, 0x20, 0), "interaction");
-    EXPECT_THAT(source.strings(test::codetype::kStr, kGroup, 0x20, false), ElementsAre("one", "two"));
+        EXPECT_EQ(source.string(kReadsGroup, 0x21, index), std::nullopt);
+    EXPECT_EQ(source.catalogString(kReadsGroup, 0x20, 0), "catalog");
+    EXPECT_EQ(source.catalogString(kReadsGroup, 0x20, 1), std::nullopt);
+    EXPECT_EQ(source.interactionString(kReadsGroup, 0x20, 0), "interaction");
+    EXPECT_THAT(source.strings(test::codetype::kStr, kReadsGroup, 0x20, false), ElementsAre("one", "two"));
 }
 
 TEST(IndexCodeSourceReads, textTablesAnswerOnlyTextRequestsTheIndexMisses) {
     CodeIndex code;
-    code.add(CodePackageBuilder().strings(test::codetype::kStr, kGroup, 0x20, {{1, "from the index", ""}}));
+    code.add(CodePackageBuilder().strings(test::codetype::kStr, kReadsGroup, 0x20, {{1, "from the index", ""}}));
     IndexCodeSource source(code.index);
-    EXPECT_EQ(source.string(kGroup, 0x30, 0), std::nullopt); // asked before textTables is set
+    EXPECT_EQ(source.string(kReadsGroup, 0x30, 0), std::nullopt); // asked before textTables is set
     std::vector<std::pair<std::uint32_t, std::uint16_t>> asked;
     source.textTables = [&](std::uint32_t group, std::uint16_t id) {
         asked.emplace_back(group, id);
         return std::vector<std::string>{"supplied"};
     };
-    EXPECT_EQ(source.string(kGroup, 0x30, 0), std::nullopt);
-    EXPECT_EQ(source.string(kGroup, 0x31, 0), "supplied");
-    EXPECT_EQ(source.string(kGroup, 0x31, 1), std::nullopt);
-    EXPECT_EQ(source.string(kGroup, 0x20, 0), "from the index");
-    EXPECT_EQ(source.stringDescription(kGroup, 0x32, 0), std::nullopt);
-    EXPECT_EQ(source.catalogString(kGroup, 0x33, 0), std::nullopt);
-    EXPECT_THAT(asked, ElementsAre(std::pair<std::uint32_t, std::uint16_t>{kGroup, 0x31}));
+    EXPECT_EQ(source.string(kReadsGroup, 0x30, 0), std::nullopt);
+    EXPECT_EQ(source.string(kReadsGroup, 0x31, 0), "supplied");
+    EXPECT_EQ(source.string(kReadsGroup, 0x31, 1), std::nullopt);
+    EXPECT_EQ(source.string(kReadsGroup, 0x20, 0), "from the index");
+    EXPECT_EQ(source.stringDescription(kReadsGroup, 0x32, 0), std::nullopt);
+    EXPECT_EQ(source.catalogString(kReadsGroup, 0x33, 0), std::nullopt);
+    EXPECT_THAT(asked, ElementsAre(std::pair<std::uint32_t, std::uint16_t>{kReadsGroup, 0x31}));
 }
 
 TEST(IndexCodeSourceReads, behaviorByNameAnswersTheLowerIdInThePrivateCodeGroup) {
@@ -192,21 +193,21 @@ TEST(IndexCodeSourceReads, imageHandsMaxSideOnAndFailsSilently) {
     std::vector<std::uint8_t> picture = test::tgaFile(head, pixels);
     CodeIndex code;
     code.add(CodePackageBuilder()
-                 .picture(kGroup, 1, picture)
-                 .picture(kGroup, 2, picture)
+                 .picture(kReadsGroup, 1, picture)
+                 .picture(kReadsGroup, 2, picture)
                  .damaged()
-                 .picture(kGroup, 3, picture)
+                 .picture(kReadsGroup, 3, picture)
                  .damaged(Damage::BadCompression));
     IndexCodeSource source(code.index);
     ::testing::internal::CaptureStderr();
-    std::optional<tga::Pixels> image = source.image(kGroup, 1, 4);
+    std::optional<tga::Pixels> image = source.image(kReadsGroup, 1, 4);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 4u);
     EXPECT_EQ(image->height, 3u);
     EXPECT_EQ(image->rgba.size(), 4u * 3u * 4u);
-    EXPECT_FALSE(source.image(kGroup, 1, 3));
-    EXPECT_FALSE(source.image(kGroup, 2, 1024));
-    EXPECT_FALSE(source.image(kGroup, 3, 1024));
+    EXPECT_FALSE(source.image(kReadsGroup, 1, 3));
+    EXPECT_FALSE(source.image(kReadsGroup, 2, 1024));
+    EXPECT_FALSE(source.image(kReadsGroup, 3, 1024));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
@@ -214,11 +215,11 @@ TEST(IndexCodeSourceReads, ageDataIsThePropertyMapOfInstanceOneKeptPerGroup) {
     constexpr std::uint32_t kOther = 0x7F000204;
     CodeIndex code;
     code.add(CodePackageBuilder()
-                 .ageData(kGroup, {{"age", "adult"}, {"gender", "female"}, {"age", "elder"}})
+                 .ageData(kReadsGroup, {{"age", "adult"}, {"gender", "female"}, {"age", "elder"}})
                  .ageData(kOther, {{"age", "child"}})
                  .raw({test::codetype::kAgeData, kPerson, 2, 0}, test::propertySet({{"age", "teen"}})));
     IndexCodeSource source(code.index);
-    const propset::Map* ages = source.ageData(kGroup);
+    const propset::Map* ages = source.ageData(kReadsGroup);
     ASSERT_TRUE(ages);
     EXPECT_EQ(*ages, (propset::Map{{"age", "elder"}, {"gender", "female"}}));
     ASSERT_TRUE(source.ageData(kOther));
@@ -231,19 +232,19 @@ TEST(IndexCodeSourceReads, groupResourcesAreSortedByInstanceAndLeaveOutUnreadabl
     auto bytes = [](std::uint8_t value) { return std::vector<std::uint8_t>(8, value); };
     CodeIndex code;
     code.add(CodePackageBuilder()
-                 .raw({kType, kGroup, 5, 0}, bytes(5))
-                 .raw({kType, kGroup, 2, 0}, bytes(2))
-                 .raw({kType, kGroup, 7, 0}, bytes(7))
+                 .raw({kType, kReadsGroup, 5, 0}, bytes(5))
+                 .raw({kType, kReadsGroup, 2, 0}, bytes(2))
+                 .raw({kType, kReadsGroup, 7, 0}, bytes(7))
                  .damaged(Damage::BadCompression)
-                 .raw({kType, kGroup, 9, 0}, bytes(9))
-                 .raw({kType + 1, kGroup, 1, 0}, bytes(1))
+                 .raw({kType, kReadsGroup, 9, 0}, bytes(9))
+                 .raw({kType + 1, kReadsGroup, 1, 0}, bytes(1))
                  .raw({kType, kPerson, 1, 0}, bytes(1))
                  .damaged(Damage::BadCompression)
                  .raw({kType, kPerson, 3, 0}, bytes(3)));
     IndexCodeSource source(code.index);
     for (int call = 0; call < 2; ++call) {
         ::testing::internal::CaptureStderr();
-        std::vector<GroupResource> resources = source.groupResources(kType, kGroup);
+        std::vector<GroupResource> resources = source.groupResources(kType, kReadsGroup);
         std::string log = ::testing::internal::GetCapturedStderr();
         ASSERT_EQ(resources.size(), 3u);
         EXPECT_EQ(resources[0], GroupResource(2, bytes(2)));
@@ -253,7 +254,7 @@ TEST(IndexCodeSourceReads, groupResourcesAreSortedByInstanceAndLeaveOutUnreadabl
 
         // Instance 1 of a type in a group, logged at every call when it can't be read.
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(source.characterResource(kType + 1, kGroup), bytes(1));
+        EXPECT_EQ(source.characterResource(kType + 1, kReadsGroup), bytes(1));
         EXPECT_FALSE(source.characterResource(kType, kPerson));
         log = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(linesWith(log, "resource 0x12340000 of 0x7F000202 can't be read: "), 1) << log;
@@ -263,17 +264,17 @@ TEST(IndexCodeSourceReads, groupResourcesAreSortedByInstanceAndLeaveOutUnreadabl
 TEST(IndexCodeSourceReads, everyGroupResourceIsInIndexOrderAndLetsAReadErrorThrough) {
     CodeIndex code;
     code.add(CodePackageBuilder()
-                 .raw({0x30, kGroup, 5, 0}, {5})
-                 .raw({0x10, kGroup, 2, 0}, {2})
+                 .raw({0x30, kReadsGroup, 5, 0}, {5})
+                 .raw({0x10, kReadsGroup, 2, 0}, {2})
                  .raw({0x20, kPerson, 1, 0}, {1})
                  .raw({0x20, kTemplate, 1, 0}, std::vector<std::uint8_t>(64, 1))
                  .damaged(Damage::BadCompression));
     IndexCodeSource source(code.index);
-    std::vector<KeyedResource> resources = source.everyGroupResource(kGroup);
+    std::vector<KeyedResource> resources = source.everyGroupResource(kReadsGroup);
     ASSERT_EQ(resources.size(), 2u);
-    EXPECT_EQ(resources[0].first, (dbpf::ResourceKey{0x30, kGroup, 5, 0}));
+    EXPECT_EQ(resources[0].first, (dbpf::ResourceKey{0x30, kReadsGroup, 5, 0}));
     EXPECT_EQ(resources[0].second, std::vector<std::uint8_t>{5});
-    EXPECT_EQ(resources[1].first, (dbpf::ResourceKey{0x10, kGroup, 2, 0}));
+    EXPECT_EQ(resources[1].first, (dbpf::ResourceKey{0x10, kReadsGroup, 2, 0}));
     EXPECT_THROW(source.everyGroupResource(kTemplate), std::runtime_error);
 }
 
@@ -306,7 +307,7 @@ TEST(IndexCodeSourceReads, tuningsAndGlobalSlotsAreReadOnce) {
 
 TEST(IndexCodeSourceReads, missingTuningsAndSlotsStayMissing) {
     CodeIndex code;
-    code.add(CodePackageBuilder().bhav(kGroup, 1, {}));
+    code.add(CodePackageBuilder().bhav(kReadsGroup, 1, {}));
     IndexCodeSource source(code.index);
     EXPECT_FALSE(source.tunings());
     EXPECT_TRUE(source.globalSlots().empty());

@@ -15,21 +15,21 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::linesWith;
 
-constexpr std::uint32_t kGroup = 0x7F000101;
+constexpr std::uint32_t kTypesGroup = 0x7F000101;
 
 TEST(IndexCodeSourceTypes, firstDefinitionOfAGuidIsTheTypeAndEveryDefinitionIsListed) {
     CodeIndex code;
     code.add(CodePackageBuilder()
-                 .objd(kGroup, 1, definitionWords(0xA1, 16), "first")
-                 .objd(kGroup, 2, definitionWords(0xA2, 16), "only in package 0"));
+                 .objd(kTypesGroup, 1, definitionWords(0xA1, 16), "first")
+                 .objd(kTypesGroup, 2, definitionWords(0xA2, 16), "only in package 0"));
     code.add(CodePackageBuilder()
-                 .objd(kGroup, 3, definitionWords(0xA1, 16), "second")
-                 .objd(kGroup, 4, definitionWords(0xA3, 16), "only in package 1"));
+                 .objd(kTypesGroup, 3, definitionWords(0xA1, 16), "second")
+                 .objd(kTypesGroup, 4, definitionWords(0xA3, 16), "only in package 1"));
     IndexCodeSource source(code.index);
     const ObjectType* type = source.objectType(0xA1);
     ASSERT_TRUE(type);
     EXPECT_EQ(type->definition.name, "first");
-    EXPECT_EQ(type->group, kGroup);
+    EXPECT_EQ(type->group, kTypesGroup);
     EXPECT_EQ(type->instance, 1);
     EXPECT_THAT(source.objectTypeGuids(), ElementsAre(0xA1u, 0xA2u, 0xA3u));
     EXPECT_THAT(source.objectDefinitionGuids(), ElementsAre(0xA1u, 0xA2u, 0xA3u));
@@ -63,7 +63,7 @@ TEST(IndexCodeSourceTypes, guidIsWords14And15) {
     };
     for (const Case& c : cases) {
         CodeIndex code;
-        code.add(CodePackageBuilder().objd(kGroup, 1, c.words));
+        code.add(CodePackageBuilder().objd(kTypesGroup, 1, c.words));
         IndexCodeSource source(code.index);
         EXPECT_THAT(source.objectTypeGuids(), ElementsAre(c.guid)) << c.what;
     }
@@ -82,16 +82,16 @@ test::SlotEntrySpec slotOf(std::uint16_t type, float x, float height = 0.0f) {
 TEST(IndexCodeSourceTypes, slotTableGivesTheContainerCountAndThreeLists) {
     CodeIndex code;
     code.add(CodePackageBuilder()
-                 .objd(kGroup, 1, definitionWords(0xB1, 21, {{20, 0x30}}))
-                 .slot(kGroup, 0x30,
+                 .objd(kTypesGroup, 1, definitionWords(0xB1, 21, {{20, 0x30}}))
+                 .slot(kTypesGroup, 0x30,
                        {.entries = {slotOf(3, 1.0f), slotOf(0, 2.0f), slotOf(4, 3.0f), slotOf(1, 4.0f),
                                     slotOf(0, 5.0f, 1.5f), slotOf(3, 6.0f)}})
                  // Word 20 is read only past 20 words, and 0 names no table.
-                 .objd(kGroup, 2, definitionWords(0xB2, 20))
-                 .objd(kGroup, 3, definitionWords(0xB3, 21, {{20, 0}}))
-                 .slot(kGroup, 0, {.entries = {slotOf(0, 1.0f)}})
+                 .objd(kTypesGroup, 2, definitionWords(0xB2, 20))
+                 .objd(kTypesGroup, 3, definitionWords(0xB3, 21, {{20, 0}}))
+                 .slot(kTypesGroup, 0, {.entries = {slotOf(0, 1.0f)}})
                  // A table the index lacks is no failure.
-                 .objd(kGroup, 4, definitionWords(0xB4, 21, {{20, 0x31}})));
+                 .objd(kTypesGroup, 4, definitionWords(0xB4, 21, {{20, 0x31}})));
     ::testing::internal::CaptureStderr();
     IndexCodeSource source(code.index);
     const ObjectType* type = source.objectType(0xB1);
@@ -119,10 +119,10 @@ TEST(IndexCodeSourceTypes, slotTableGivesTheContainerCountAndThreeLists) {
 TEST(IndexCodeSourceTypes, unreadableSlotsLeaveTheTypeWithoutSlots) {
     CodeIndex code;
     code.add(CodePackageBuilder()
-                 .objd(kGroup, 1, definitionWords(0xC1, 21, {{20, 0x30}}))
-                 .slot(kGroup, 0x30, {.entries = {slotOf(0, 1.0f)}})
+                 .objd(kTypesGroup, 1, definitionWords(0xC1, 21, {{20, 0x30}}))
+                 .slot(kTypesGroup, 0x30, {.entries = {slotOf(0, 1.0f)}})
                  .damaged()
-                 .objd(kGroup, 2, definitionWords(0xC2, 21, {{20, 0x30}})));
+                 .objd(kTypesGroup, 2, definitionWords(0xC2, 21, {{20, 0x30}})));
     ::testing::internal::CaptureStderr();
     IndexCodeSource source(code.index);
     const ObjectType* type = source.objectType(0xC1);
@@ -137,10 +137,10 @@ TEST(IndexCodeSourceTypes, unreadableSlotsLeaveTheTypeWithoutSlots) {
 TEST(IndexCodeSourceTypes, unreadableDefinitionAddsNothing) {
     CodeIndex code;
     code.add(CodePackageBuilder()
-                 .objd(kGroup, 1, definitionWords(0xD1, 16))
-                 .objd(kGroup, 2, definitionWords(0xD2, 16))
+                 .objd(kTypesGroup, 1, definitionWords(0xD1, 16))
+                 .objd(kTypesGroup, 2, definitionWords(0xD2, 16))
                  .damaged()
-                 .objd(kGroup, 3, definitionWords(0xD3, 16))
+                 .objd(kTypesGroup, 3, definitionWords(0xD3, 16))
                  .damaged());
     ::testing::internal::CaptureStderr();
     IndexCodeSource source(code.index);
@@ -152,7 +152,7 @@ TEST(IndexCodeSourceTypes, unreadableDefinitionAddsNothing) {
 
 TEST(IndexCodeSourceTypes, madeTypeJoinsTheTableButNotTheGuidList) {
     CodeIndex code;
-    code.add(CodePackageBuilder().objd(kGroup, 1, definitionWords(0xE1, 16), "loaded"));
+    code.add(CodePackageBuilder().objd(kTypesGroup, 1, definitionWords(0xE1, 16), "loaded"));
     IndexCodeSource source(code.index);
     ObjectType taken;
     taken.definition.words = definitionWords(0xE1, 16);
@@ -208,21 +208,21 @@ TEST(IndexCodeSourceTypes, multiTilePartsAndMasterByGroupAndMasterId) {
     constexpr std::uint32_t kNoLead = 0x7F000103;
     CodeIndex code;
     code.add(CodePackageBuilder()
-                 .objd(kGroup, 1, tileWords(0x100, 20, 5, 0))       // a part before its master
-                 .objd(kGroup, 2, tileWords(0x101, 16, 5, 0xFFFF))  // the master
-                 .objd(kGroup, 3, tileWords(0x102, 64, 5, 1, 1))    // the first lead part
-                 .objd(kGroup, 4, tileWords(0x103, 64, 5, 2))       // word 63 is 0
-                 .objd(kGroup, 5, tileWords(0x104, 64, 5, 3, 7))    // a second lead part keeps its place
-                 .objd(kGroup, 6, tileWords(0x100, 20, 5, 0))       // a second definition of a part
-                 .objd(kGroup, 7, tileWords(0x105, 63, 5, 4))       // too short for word 63
-                 .objd(kGroup, 8, tileWords(0x106, 16, 5, 0xFFFF))  // a second master is not taken
-                 .objd(kOther, 1, tileWords(0x200, 16, 5, 0xFFFF))  // the same id in another group
-                 .objd(kOther, 2, tileWords(0x201, 64, 5, 1, 1))    //
-                 .objd(kNoLead, 1, tileWords(0x300, 16, 5, 0xFFFF)) // no part has word 63
-                 .objd(kNoLead, 2, tileWords(0x301, 64, 5, 1))      //
-                 .objd(kNoLead, 3, tileWords(0, 11, 5, 0))          // 11 words: a part, not a master
-                 .objd(kGroup, 9, tileWords(0x400, 16, 0, 0xFFFF))  // master id 0: no multi-tile object
-                 .objd(kGroup, 10, definitionWords(0x401, 16)));
+                 .objd(kTypesGroup, 1, tileWords(0x100, 20, 5, 0))      // a part before its master
+                 .objd(kTypesGroup, 2, tileWords(0x101, 16, 5, 0xFFFF)) // the master
+                 .objd(kTypesGroup, 3, tileWords(0x102, 64, 5, 1, 1))   // the first lead part
+                 .objd(kTypesGroup, 4, tileWords(0x103, 64, 5, 2))      // word 63 is 0
+                 .objd(kTypesGroup, 5, tileWords(0x104, 64, 5, 3, 7))   // a second lead part keeps its place
+                 .objd(kTypesGroup, 6, tileWords(0x100, 20, 5, 0))      // a second definition of a part
+                 .objd(kTypesGroup, 7, tileWords(0x105, 63, 5, 4))      // too short for word 63
+                 .objd(kTypesGroup, 8, tileWords(0x106, 16, 5, 0xFFFF)) // a second master is not taken
+                 .objd(kOther, 1, tileWords(0x200, 16, 5, 0xFFFF))      // the same id in another group
+                 .objd(kOther, 2, tileWords(0x201, 64, 5, 1, 1))        //
+                 .objd(kNoLead, 1, tileWords(0x300, 16, 5, 0xFFFF))     // no part has word 63
+                 .objd(kNoLead, 2, tileWords(0x301, 64, 5, 1))          //
+                 .objd(kNoLead, 3, tileWords(0, 11, 5, 0))              // 11 words: a part, not a master
+                 .objd(kTypesGroup, 9, tileWords(0x400, 16, 0, 0xFFFF)) // master id 0: no multi-tile object
+                 .objd(kTypesGroup, 10, definitionWords(0x401, 16)));
     IndexCodeSource source(code.index);
     auto guidsOf = [](const std::vector<const ObjectType*>& types) {
         std::vector<std::uint32_t> guids;
@@ -253,7 +253,7 @@ TEST(IndexCodeSourceTypes, multiTilePartsAndMasterByGroupAndMasterId) {
         EXPECT_FALSE(source.multiTileMaster(*source.objectType(guid))) << guid;
     }
     ObjectType tenWords;
-    tenWords.group = kGroup;
+    tenWords.group = kTypesGroup;
     tenWords.definition.words.assign(10, 5);
     EXPECT_TRUE(source.multiTileParts(tenWords).empty());
     EXPECT_FALSE(source.multiTileMaster(tenWords));

@@ -22,7 +22,7 @@ namespace {
 using test::expectDeclaredInOrder;
 using test::memberAt;
 
-objd::ObjectDefinition definitionOf(std::size_t wordCount) {
+objd::ObjectDefinition definitionOfWords(std::size_t wordCount) {
     objd::ObjectDefinition definition;
     definition.name = "fixture";
     definition.words.assign(wordCount, 0);
@@ -31,7 +31,7 @@ objd::ObjectDefinition definitionOf(std::size_t wordCount) {
 
 // Words 9, 14 and 15 set where the definition has them: a person with GUID 0xBEEF1234.
 objd::ObjectDefinition personWith(std::size_t wordCount) {
-    objd::ObjectDefinition definition = definitionOf(wordCount);
+    objd::ObjectDefinition definition = definitionOfWords(wordCount);
     std::uint16_t values[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0x1234, 0xBEEF};
     for (std::size_t i = 0; i < wordCount && i < std::size(values); ++i)
         definition.words[i] = values[i];

@@ -56,7 +56,7 @@ TEST(RecolourRow, findsTheRowAMaterialTakes) {
     }
 }
 
-constexpr std::uint32_t kGroup = 0x7F00E001;
+constexpr std::uint32_t kRecolourGroup = 0x7F00E001;
 
 struct RecolourFixture : ::testing::Test {
     test::MemoryCodeSource code;
@@ -64,10 +64,10 @@ struct RecolourFixture : ::testing::Test {
     SimObject object;
 
     RecolourFixture() {
-        object.group = kGroup;
+        object.group = kRecolourGroup;
         object.materialNames = {"model", "a", "b"};
-        code.texts[{kGroup, 136}] = {"table_top_", "table_x_", "table_y_",   "table_z_",
-                                     "table_w_",   "table_v_", "table_legs_"};
+        code.texts[{kRecolourGroup, 136}] = {"table_top_", "table_x_", "table_y_",   "table_z_",
+                                             "table_w_",   "table_v_", "table_legs_"};
         material("table", "top", "oak_top", "Oak");
         material("table", "legs", "oak_legs", "oak");
         material("table", "rail", "oak_rail", "oak"); // no row of the table takes it
@@ -121,7 +121,7 @@ TEST_F(ApplyRecolour, readsAtMost1024Rows) {
     Names rows(1100, "none");
     rows[1023] = "table_top_";
     rows[1030] = "table_legs_";
-    code.texts[{kGroup, 136}] = rows;
+    code.texts[{kRecolourGroup, 136}] = rows;
 
     EXPECT_TRUE(apply("top", "oak_top"));
 
@@ -140,9 +140,9 @@ TEST_F(ApplyRecolour, anObjectWithoutRowsKeepsItsNames) {
 
 TEST_F(ApplyRecolour, chosenRecoloursOfLiveObjectsAreAppliedInOrderAndNoted) {
     World world;
-    SimObject& table = *world.restore(5, kGroup, test::definitionOf({}));
+    SimObject& table = *world.restore(5, kRecolourGroup, test::definitionOf({}));
     table.materialNames = {"model", "a"};
-    world.restore(7, kGroup, test::definitionOf({}));
+    world.restore(7, kRecolourGroup, test::definitionOf({}));
     content::Lot lot;
     auto choose = [&](std::uint32_t id, std::vector<xobj::MaterialOverride> choices) {
         content::LotObject saved;

@@ -15,7 +15,7 @@
 namespace wrn::sim {
 namespace {
 
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 using wrn::test::RouteLotBuilder;
 
 std::vector<RouteItem> itemsOf(const RouteLotBuilder& lot, int level) {

@@ -13,7 +13,7 @@
 namespace wrn::sim {
 namespace {
 
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 using wrn::test::RouteLotBuilder;
 
 TEST(PostRouteItems, askTheShapeOfEveryPostAndPlaceThoseOfTheStorey) {

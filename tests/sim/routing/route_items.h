@@ -11,7 +11,7 @@
 #include <vector>
 
 // Route items made in code, as the route world's producers would make them.
-namespace wrn::sim::test {
+namespace wrn::sim::test_routes {
 
 inline RouteItem routeItem(RouteItemKind kind, RouteRect rect, float cost, std::int32_t block, unsigned id) {
     return routeItemOf(kind, rect, cost, block, id);
@@ -86,4 +86,4 @@ inline ::testing::AssertionResult sameItems(const std::vector<RouteItem>& actual
     return ::testing::AssertionSuccess();
 }
 
-} // namespace wrn::sim::test
+} // namespace wrn::sim::test_routes

@@ -8,7 +8,7 @@
 namespace wrn::sim {
 namespace {
 
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 namespace watch = wrn::test::allocation;
 
 TEST(RouteLinesAllocationTest, theLegAndPointQueriesAllocateNothing) {

@@ -14,7 +14,7 @@
 namespace wrn::sim {
 namespace {
 
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 
 TEST(RouteRandomTest, drawsTheReferenceSequence) {
     RouteRandom random{12345};

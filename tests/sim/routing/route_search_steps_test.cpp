@@ -12,7 +12,7 @@
 namespace wrn::sim {
 namespace {
 
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 using Search = RouteSearch;
 
 constexpr unsigned kDoor = 40;

@@ -20,7 +20,7 @@
 namespace wrn::sim {
 namespace {
 
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 using Kind = WaypointKind;
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();

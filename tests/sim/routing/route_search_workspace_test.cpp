@@ -12,7 +12,7 @@
 namespace wrn::sim {
 namespace {
 
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 
 const RouteCostFunction kNoCallerCosts;
 constexpr float kMazeSize = 12.0f;

@@ -13,7 +13,7 @@
 namespace wrn::sim {
 namespace {
 
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -17,7 +17,7 @@
 namespace wrn::sim {
 namespace {
 
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 using wrn::test::RouteLotBuilder;
 using wrn::test::RoutePoint;
 

@@ -18,7 +18,7 @@ constexpr std::int32_t kOne = 65536;
 constexpr std::uint32_t kShelf = 0x10;
 constexpr std::uint32_t kUnknown = 0x99;
 
-objd::ObjectDefinition definitionOf(std::uint32_t guid) {
+objd::ObjectDefinition definitionOfGuid(std::uint32_t guid) {
     objd::ObjectDefinition definition;
     definition.words.assign(16, 0);
     definition.words[14] = static_cast<std::uint16_t>(guid);
@@ -35,14 +35,14 @@ struct Chain {
 
     explicit Chain(int count, float step = 1.0f) {
         ObjectType shelf;
-        shelf.definition = definitionOf(kShelf);
+        shelf.definition = definitionOfGuid(kShelf);
         slot::Entry entry;
         entry.x = step;
         entry.height = 0.5f;
         shelf.containerSlots = {entry, entry};
         code.addType(shelf);
         for (int i = 0; i < count; ++i) {
-            SimObject* link = world.create(1, definitionOf(kShelf), 2);
+            SimObject* link = world.create(1, definitionOfGuid(kShelf), 2);
             link->x = 0;
             link->y = 0;
             if (!links.empty()) {
@@ -76,7 +76,8 @@ TEST(HeldPlace, StopsWhereTheChainBreaks) {
         void (*breakAt)(Chain&, SimObject& second);
     };
     const Case cases[] = {
-        {"container of an unknown type", [](Chain&, SimObject& second) { second.definition = definitionOf(kUnknown); }},
+        {"container of an unknown type",
+         [](Chain&, SimObject& second) { second.definition = definitionOfGuid(kUnknown); }},
         {"slot index with bit 15", [](Chain& c, SimObject&) { c.links[0]->objectData[3] = -1; }},
         {"slot index out of range", [](Chain& c, SimObject&) { c.links[0]->objectData[3] = 2; }},
         {"container gone", [](Chain& c, SimObject&) { c.links[0]->objectData[2] = 500; }},
@@ -108,7 +109,7 @@ TEST(HeldPlace, ClimbsThroughABoneSlotAtItsFirstJoint) {
     constexpr std::size_t kJointNames = 144;
     Chain chain(1);
     ObjectType hands;
-    hands.definition = definitionOf(kHands);
+    hands.definition = definitionOfGuid(kHands);
     hands.group = kHandsGroup;
     slot::Entry entry;
     entry.targetFlags = 0x20000;
@@ -118,7 +119,7 @@ TEST(HeldPlace, ClimbsThroughABoneSlotAtItsFirstJoint) {
     hands.containerSlots = {entry};
     chain.code.addType(hands);
     chain.code.texts[{kHandsGroup, kJointNames}] = {"", "Hand_R, hand_L"};
-    SimObject& holder = *chain.world.create(kHandsGroup, definitionOf(kHands), 2);
+    SimObject& holder = *chain.world.create(kHandsGroup, definitionOfGuid(kHands), 2);
     holder.x = 4 * kOne;
     holder.y = 6 * kOne;
     chain.links[0]->objectData[2] = holder.id;

@@ -184,7 +184,7 @@ protected:
         NamedTree::SetUp();
         sim::ObjectType type;
         type.group = kTypeGroup;
-        type.definition = definitionOf(4);
+        type.definition = kindDefinition(4);
         type.definition.words[14] = 0x5678;
         type.definition.words[15] = 0x1234;
         code.addType(type);

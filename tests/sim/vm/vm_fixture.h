@@ -50,7 +50,7 @@ inline bhav::Behavior tree(std::string name, std::vector<bhav::Instruction> node
     return behavior;
 }
 
-inline objd::ObjectDefinition definitionOf(std::uint16_t kind) {
+inline objd::ObjectDefinition kindDefinition(std::uint16_t kind) {
     objd::ObjectDefinition definition;
     definition.name = kind == sim::kPersonKind ? "person" : "object";
     definition.words.assign(16, 0);
@@ -73,12 +73,12 @@ protected:
     sim::RunResult resume(sim::SimObject* me = nullptr) { return vm.execute(thread, kObjectGroup, me, nullptr, {}); }
 
     sim::SimObject& person() {
-        sim::SimObject& zora = *world.create(kObjectGroup, definitionOf(sim::kPersonKind), 0);
+        sim::SimObject& zora = *world.create(kObjectGroup, kindDefinition(sim::kPersonKind), 0);
         zora.ensurePersonData();
         return zora;
     }
 
-    sim::SimObject& object() { return *world.create(kObjectGroup, definitionOf(4), 0); }
+    sim::SimObject& object() { return *world.create(kObjectGroup, kindDefinition(4), 0); }
 
     // Sleep waits the ticks its hook answers; the hook answers `ticks` and counts its calls.
     void sleepFor(std::int32_t ticks) {

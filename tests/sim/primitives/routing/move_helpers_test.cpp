@@ -80,7 +80,7 @@ TEST_F(MoveHelpers, RunObjectFunctionRunsTheActionTreeWithItsStackObjectAndParam
 
 TEST_F(MoveHelpers, RunObjectFunctionDoesNothingWithoutATree) {
     SimObject& typed = placed(1, 1);
-    SimObject& untyped = *world.create(kTypeGroup, definitionOf(std::uint16_t{4}), 0);
+    SimObject& untyped = *world.create(kTypeGroup, kindDefinition(std::uint16_t{4}), 0);
     SimObject& noTable = placed(1, 1);
     code.functions.erase(sim::codeKey(kTypeGroup, static_cast<std::uint16_t>(types)));
     run().runObjectFunction(untyped, 9, 0, {});

@@ -21,7 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 using Properties = std::vector<std::pair<std::string, std::string>>;
 using test::MaterialSpec;
 
-constexpr std::uint32_t kGroup = 0x6F000003;
+constexpr std::uint32_t kFaceMaterialGroup = 0x6F000003;
 
 Bytes materialResource(const MaterialSpec& spec) { return test::rcolResource({test::materialBlock(spec)}); }
 
@@ -98,7 +98,7 @@ FaceMaterialLook faceLook() {
 
 TEST(FaceMaterials, CompositeTheCatalogBaseWithTheLooksLayersAndNameItsOverlaysAndTones) {
     const Bytes catalog = materialResource(catalogFace());
-    const Bytes built = newFaceMaterial(catalog, kGroup, faceLook());
+    const Bytes built = newFaceMaterial(catalog, kFaceMaterialGroup, faceLook());
     const std::string composite = "_adult_face_beard_brow_eye_lash-diffuse";
     const Properties properties = {{"Upper", "u"},
                                    {"baseTexture0", "skin_base"},
@@ -213,7 +213,7 @@ TEST(OverlayMaterials, MarkTheCatalogMaterialAsBlendedHairOfTheSpeciesAndKeepThe
                                                            {"Alpha", "x"},
                                                            {"baseTexture0", "glasses_tx"}},
                                             .textures = {"glasses_tx"}});
-    const Bytes built = newOverlayMaterial(catalog, kGroup, "Overlay_Glasses", -1);
+    const Bytes built = newOverlayMaterial(catalog, kFaceMaterialGroup, "Overlay_Glasses", -1);
     const Properties properties = {{"Alpha", "x"},         {"baseTexture0", "glasses_tx"},    {"dup", "first"},
                                    {"paramSpecies", "-1"}, {"stdMatAlphaBlendMode", "blend"}, {"zoraHairFlag", "true"}};
     rcol::Resource expected = rcol::read(catalog);

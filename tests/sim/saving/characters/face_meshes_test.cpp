@@ -23,7 +23,7 @@ using test::floatBytes;
 using test::MeshElementSpec;
 using test::MeshSpec;
 
-constexpr std::uint32_t kGroup = 0x6F000003;
+constexpr std::uint32_t kFaceMeshGroup = 0x6F000003;
 constexpr std::uint32_t kPositions = 0x5B830781;
 constexpr std::uint32_t kNormals = 0x3B83078B;
 constexpr std::uint32_t kCoordinates = 0xBB8307AB;
@@ -68,13 +68,13 @@ TEST(FaceMeshes, PutTheZorasVerticesIntoTheFaceLinksFirstBaseElementsAndKeepTheR
     const Bytes catalog = meshResource(catalogFace());
     const std::vector<float> positions = {-1, -2, -3, -4, -5, -6};
     const std::vector<float> normals = {0.5f, 0, -0.5f, 0.25f, 1, 0};
-    const Bytes built = newFaceMesh(catalog, 3, true, kGroup, positions, normals);
+    const Bytes built = newFaceMesh(catalog, 3, true, kFaceMeshGroup, positions, normals);
 
     // Everything but the chosen elements' data and the name is the catalog's, down to the bytes.
     rcol::Resource expected = rcol::read(catalog);
     meshOf(expected).elements[0].data = floatBytes(positions);
     meshOf(expected).elements[1].data = floatBytes(normals);
-    meshOf(expected).resource.name = ownGroupName(kGroup, ageName(3, true, "_gmdc"));
+    meshOf(expected).resource.name = ownGroupName(kFaceMeshGroup, ageName(3, true, "_gmdc"));
     EXPECT_EQ(built, rcol::write(expected));
     EXPECT_EQ(meshOf(expected).resource.name, "#0x6f000003!age3_0LOD15_gmdc");
     EXPECT_EQ(rcol::write(rcol::read(built)), built);
@@ -154,7 +154,8 @@ TEST(FaceMeshes, RefuseCatalogMeshesOfAnotherShapeOrVerticesThatDontFit) {
         const Bytes catalog = test::rcolResource(blocks);
         const std::vector<float> positions(c.positions, 1.0f);
         const std::vector<float> normals(c.normals, 0.0f);
-        EXPECT_EQ(test::failureOf([&] { newFaceMesh(catalog, 3, false, kGroup, positions, normals); }), c.message)
+        EXPECT_EQ(test::failureOf([&] { newFaceMesh(catalog, 3, false, kFaceMeshGroup, positions, normals); }),
+                  c.message)
             << c.what;
     }
     // The reader's own errors pass through.
@@ -162,7 +163,7 @@ TEST(FaceMeshes, RefuseCatalogMeshesOfAnotherShapeOrVerticesThatDontFit) {
     const Bytes cut(whole.begin(), whole.begin() + 40);
     const std::string readerError = test::failureOf([&] { rcol::read(cut); });
     EXPECT_NE(readerError, "(no failure)");
-    EXPECT_EQ(test::failureOf([&] { newFaceMesh(cut, 3, false, kGroup, {}, {}); }), readerError);
+    EXPECT_EQ(test::failureOf([&] { newFaceMesh(cut, 3, false, kFaceMeshGroup, {}, {}); }), readerError);
 }
 
 // A mesh overlay: base positions of 30 and 60 floats around normals, positions of another set and an empty
@@ -182,12 +183,12 @@ MeshSpec catalogOverlay() {
 TEST(OverlayMeshes, ShareTheFittedPositionsOverTheBasePositionElementsInElementOrder) {
     const Bytes catalog = meshResource(catalogOverlay());
     const std::vector<float> fitted = counting(90, -90);
-    const Bytes built = newOverlayMesh(catalog, 3, 2, kGroup, fitted);
+    const Bytes built = newOverlayMesh(catalog, 3, 2, kFaceMeshGroup, fitted);
 
     rcol::Resource expected = rcol::read(catalog);
     meshOf(expected).elements[0].data = floatBytes({fitted.begin(), fitted.begin() + 30});
     meshOf(expected).elements[4].data = floatBytes({fitted.begin() + 30, fitted.end()});
-    meshOf(expected).resource.name = ownGroupName(kGroup, "age3_2_gmdc");
+    meshOf(expected).resource.name = ownGroupName(kFaceMeshGroup, "age3_2_gmdc");
     EXPECT_EQ(built, rcol::write(expected));
     EXPECT_EQ(rcol::write(rcol::read(built)), built);
 }
@@ -199,8 +200,8 @@ TEST(OverlayMeshes, FitAnEmptySpanToAMeshWithoutPositionData) {
     spec.groups.pop_back();
     const Bytes catalog = meshResource(spec);
     rcol::Resource expected = rcol::read(catalog);
-    meshOf(expected).resource.name = ownGroupName(kGroup, "age7_1_gmdc");
-    EXPECT_EQ(newOverlayMesh(catalog, 7, 1, kGroup, {}), rcol::write(expected));
+    meshOf(expected).resource.name = ownGroupName(kFaceMeshGroup, "age7_1_gmdc");
+    EXPECT_EQ(newOverlayMesh(catalog, 7, 1, kFaceMeshGroup, {}), rcol::write(expected));
 }
 
 TEST(OverlayMeshes, RefuseMeshesOfAnotherShapeOrPositionsThatDontFit) {
@@ -226,7 +227,8 @@ TEST(OverlayMeshes, RefuseMeshesOfAnotherShapeOrPositionsThatDontFit) {
     };
     for (const Case& c : cases) {
         const std::vector<float> fitted(c.floats, 2.0f);
-        EXPECT_EQ(test::failureOf([&] { newOverlayMesh(c.catalog, 3, 1, kGroup, fitted); }), c.message) << c.what;
+        EXPECT_EQ(test::failureOf([&] { newOverlayMesh(c.catalog, 3, 1, kFaceMeshGroup, fitted); }), c.message)
+            << c.what;
     }
 }
 

@@ -23,7 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 using test::BlockSpec;
 using test::LinkSpec;
 
-constexpr std::uint32_t kGroup = 0x6F00000A;
+constexpr std::uint32_t kFaceResourceGroup = 0x6F00000A;
 
 test::DataSpec dataList(const char* name) {
     test::DataSpec list;
@@ -63,7 +63,7 @@ std::string refusal(const std::function<void()>& build) {
 
 TEST(FaceNames, NameEveryFaceResourceByAgeOverlayAndGroup) {
     EXPECT_EQ(ownGroupName(0, "n"), "#0x00000000!n");
-    EXPECT_EQ(ownGroupName(kGroup, "x_gmnd"), "#0x6f00000a!x_gmnd");
+    EXPECT_EQ(ownGroupName(kFaceResourceGroup, "x_gmnd"), "#0x6f00000a!x_gmnd");
     EXPECT_EQ(ageName(3, true, "_gmnd"), "age3_0LOD15_gmnd");
     EXPECT_EQ(ageName(7, false, "_gmdc"), "age7_0_gmdc");
     const std::vector<std::pair<int, std::uint32_t>> flags = {{0, 1}, {1, 2}, {2, 4},  {3, 8}, {4, 16},     {5, 32},
@@ -76,7 +76,7 @@ TEST(FaceNodes, RenameTheCatalogNodeLinkItsOwnMeshAndReverseItsDataLists) {
     const Bytes catalog = catalogNode({geometryNode(), test::dataListBlock(dataList("A")),
                                        test::dataListBlock(dataList("B")), test::dataListBlock(dataList("C"))});
     const rcol::Resource before = rcol::read(catalog);
-    const Bytes built = newFaceNode(catalog, 3, true, kGroup);
+    const Bytes built = newFaceNode(catalog, 3, true, kFaceResourceGroup);
     const rcol::Resource after = rcol::read(built);
     EXPECT_EQ(rcol::write(after), built);
 
@@ -100,7 +100,7 @@ TEST(FaceNodes, RenameTheCatalogNodeLinkItsOwnMeshAndReverseItsDataLists) {
     std::reverse(undone.blocks.begin() + 1, undone.blocks.end());
     EXPECT_EQ(rcol::write(undone), catalog);
 
-    const rcol::Resource overlay = rcol::read(newOverlayNode(catalog, 3, 2, kGroup));
+    const rcol::Resource overlay = rcol::read(newOverlayNode(catalog, 3, 2, kFaceResourceGroup));
     EXPECT_EQ(std::get<rcol::GeometryNode>(overlay.blocks[0]).resource.name, "#0x6f00000a!age3_2_gmnd");
     EXPECT_TRUE(sameLink(overlay.links[0], linkOf("age3_2_gmdc")));
 
@@ -123,10 +123,10 @@ TEST(FaceNodes, RefuseANodeOfAnotherShape) {
         {"a link that isn't a mesh", catalogNode({geometryNode()}, {{0x49596978, 1, 2, 3}})},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(refusal([&] { newFaceNode(c.node, 3, false, kGroup); }),
+        EXPECT_EQ(refusal([&] { newFaceNode(c.node, 3, false, kFaceResourceGroup); }),
                   "a catalog face node that isn't one geometry node, a mesh link and data lists")
             << c.name;
-        EXPECT_EQ(refusal([&] { newOverlayNode(c.node, 3, 1, kGroup); }),
+        EXPECT_EQ(refusal([&] { newOverlayNode(c.node, 3, 1, kFaceResourceGroup); }),
                   "a catalog mesh overlay node that isn't one geometry node, a mesh link and data lists")
             << c.name;
     }
@@ -134,12 +134,12 @@ TEST(FaceNodes, RefuseANodeOfAnotherShape) {
     const Bytes unread = catalogNode({geometryNode(), test::boneDataBlock(1, {})});
     const std::string readers = refusal([&] { rcol::read(unread); });
     EXPECT_TRUE(readers.starts_with("scenegraph record: ")) << readers;
-    EXPECT_EQ(refusal([&] { newFaceNode(unread, 3, false, kGroup); }), readers);
-    EXPECT_EQ(refusal([&] { newOverlayNode(unread, 3, 1, kGroup); }), readers);
+    EXPECT_EQ(refusal([&] { newFaceNode(unread, 3, false, kFaceResourceGroup); }), readers);
+    EXPECT_EQ(refusal([&] { newOverlayNode(unread, 3, 1, kFaceResourceGroup); }), readers);
 }
 
 TEST(FaceShapes, BuildTheFacesTwoLevelsAndAnOverlaysParts) {
-    const Bytes bytes = newFaceShape(3, kGroup, "m");
+    const Bytes bytes = newFaceShape(3, kFaceResourceGroup, "m");
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24, 0xFFFF0001u);
     const rcol::Resource resource = rcol::read(bytes);
@@ -179,7 +179,7 @@ TEST(FaceShapes, BuildTheFacesTwoLevelsAndAnOverlaysParts) {
     EXPECT_EQ(read.parts[0].subset, "face");
 
     const std::vector<OverlaySubset> subsets = {{"brow", "browmat"}, {"lash", "lashmat"}};
-    const Bytes overlayBytes = newOverlayShape(4, 12, kGroup, subsets);
+    const Bytes overlayBytes = newOverlayShape(4, 12, kFaceResourceGroup, subsets);
     const rcol::Resource overlay = rcol::read(overlayBytes);
     EXPECT_EQ(rcol::write(overlay), overlayBytes);
     const auto& overlayShape = std::get<rcol::Shape>(overlay.blocks.at(0));
@@ -189,7 +189,8 @@ TEST(FaceShapes, BuildTheFacesTwoLevelsAndAnOverlaysParts) {
     ASSERT_EQ(overlayShape.parts.size(), 2u);
     EXPECT_EQ(overlayShape.parts[1].subset, "lash");
     EXPECT_EQ(overlayShape.parts[1].material, "lashmat");
-    EXPECT_TRUE(std::get<rcol::Shape>(rcol::read(newOverlayShape(4, 1, kGroup, {})).blocks.at(0)).parts.empty());
+    EXPECT_TRUE(
+        std::get<rcol::Shape>(rcol::read(newOverlayShape(4, 1, kFaceResourceGroup, {})).blocks.at(0)).parts.empty());
 }
 
 } // namespace
