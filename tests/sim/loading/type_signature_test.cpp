@@ -13,7 +13,7 @@
 namespace wrn::sim {
 namespace {
 
-constexpr std::uint32_t kOwnGroup = 0x7F000010;
+constexpr std::uint32_t kSignatureGroup = 0x7F000010;
 constexpr std::uint32_t kSemiGroup = 0x7F000020;
 
 bhav::Behavior tree(std::uint32_t version, std::initializer_list<std::uint16_t> opcodes = {}) {
@@ -33,7 +33,7 @@ struct SignatureCase {
 
 std::uint32_t groupFor(std::uint16_t id) {
     if (id < 4096) return kGlobalGroup;
-    return id < 8192 ? kOwnGroup : kSemiGroup;
+    return id < 8192 ? kSignatureGroup : kSemiGroup;
 }
 
 TEST(TreeSignature, sumsTheVersionsOfTheTreeAndEveryTreeItCallsOnce) {
@@ -60,20 +60,20 @@ TEST(TreeSignature, sumsTheVersionsOfTheTreeAndEveryTreeItCallsOnce) {
                  "the sum wraps at 32 bits", {{4096, tree(2, {4097})}, {4097, tree(0xFFFFFFFF)}}, 4096, 1 + (2u << 16)},
          }) {
         test::MemoryCodeSource code;
-        code.semiGlobalGroups[kOwnGroup] = kSemiGroup;
+        code.semiGlobalGroups[kSignatureGroup] = kSemiGroup;
         for (const auto& [id, behavior] : c.ownTrees)
             code.addBehavior(groupFor(id), id, behavior);
-        EXPECT_EQ(treeSignature(code, kOwnGroup, c.asked), c.expected) << c.name;
+        EXPECT_EQ(treeSignature(code, kSignatureGroup, c.asked), c.expected) << c.name;
     }
 }
 
 TEST(TreeSignature, asksForTreesInTheirGroupsOnly) {
     test::MemoryCodeSource code;
-    code.semiGlobalGroups[kOwnGroup] = kSemiGroup;
-    code.addBehavior(kOwnGroup, 4096, tree(1, {300, 8192}));
-    code.addBehavior(kOwnGroup, 300, tree(10));   // a global id is not looked for in the own group
-    code.addBehavior(kOwnGroup, 8192, tree(100)); // nor a semi-global one
-    EXPECT_EQ(treeSignature(code, kOwnGroup, 4096), 1 + (1u << 16));
+    code.semiGlobalGroups[kSignatureGroup] = kSemiGroup;
+    code.addBehavior(kSignatureGroup, 4096, tree(1, {300, 8192}));
+    code.addBehavior(kSignatureGroup, 300, tree(10));   // a global id is not looked for in the own group
+    code.addBehavior(kSignatureGroup, 8192, tree(100)); // nor a semi-global one
+    EXPECT_EQ(treeSignature(code, kSignatureGroup, 4096), 1 + (1u << 16));
 }
 
 // Notes every tree it is asked for, in order.
@@ -89,22 +89,24 @@ public:
 
 TEST(TreeSignature, asksDepthFirstFromAStackWithCalleesPushedInInstructionOrder) {
     RecordingCodeSource code;
-    code.semiGlobalGroups[kOwnGroup] = kSemiGroup;
-    code.addBehavior(kOwnGroup, 4096, tree(1, {300, 8192, 4097}));
-    code.addBehavior(kOwnGroup, 4097, tree(2, {301, 300}));
+    code.semiGlobalGroups[kSignatureGroup] = kSemiGroup;
+    code.addBehavior(kSignatureGroup, 4096, tree(1, {300, 8192, 4097}));
+    code.addBehavior(kSignatureGroup, 4097, tree(2, {301, 300}));
     code.addBehavior(kGlobalGroup, 300, tree(4));
     code.addBehavior(kGlobalGroup, 301, tree(8));
     code.addBehavior(kSemiGroup, 8192, tree(16));
-    EXPECT_EQ(treeSignature(code, kOwnGroup, 4096), 31 + (1u << 16));
+    EXPECT_EQ(treeSignature(code, kSignatureGroup, 4096), 31 + (1u << 16));
     // The last callee pushed is asked first; 300, pushed again by 4097, is asked once.
-    EXPECT_EQ(code.asked,
-              (std::vector<std::pair<std::uint32_t, std::uint16_t>>{
-                  {kOwnGroup, 4096}, {kOwnGroup, 4097}, {kGlobalGroup, 300}, {kGlobalGroup, 301}, {kSemiGroup, 8192}}));
+    EXPECT_EQ(code.asked, (std::vector<std::pair<std::uint32_t, std::uint16_t>>{{kSignatureGroup, 4096},
+                                                                                {kSignatureGroup, 4097},
+                                                                                {kGlobalGroup, 300},
+                                                                                {kGlobalGroup, 301},
+                                                                                {kSemiGroup, 8192}}));
 }
 
 ObjectType typeWith(std::size_t wordCount) {
     ObjectType type;
-    type.group = kOwnGroup;
+    type.group = kSignatureGroup;
     type.instance = 0x80;
     type.definition.words.assign(wordCount, 0);
     if (wordCount > kAttributeCountWord) type.definition.words[kAttributeCountWord] = 0x1234;
@@ -114,8 +116,8 @@ ObjectType typeWith(std::size_t wordCount) {
 
 TEST(SavedTypeValues, signsTheInitAndMainFunctionsAndTakesWords58And59) {
     test::MemoryCodeSource code;
-    code.addBehavior(kOwnGroup, 4096, tree(2));
-    code.addBehavior(kOwnGroup, 4097, tree(3));
+    code.addBehavior(kSignatureGroup, 4096, tree(2));
+    code.addBehavior(kSignatureGroup, 4097, tree(3));
     std::uint64_t init = 2 + (2u << 16);
     std::uint64_t main = 3 + (3u << 16);
 
@@ -134,10 +136,10 @@ TEST(SavedTypeValues, signsTheInitAndMainFunctionsAndTakesWords58And59) {
 
 TEST(TypeChangedSinceSave, anyOfTheFourSavedValuesDifferingMeansChanged) {
     test::MemoryCodeSource code;
-    code.addBehavior(kOwnGroup, 4096, tree(1, {4098}));
-    code.addBehavior(kOwnGroup, 4098, tree(5));
-    code.addBehavior(kOwnGroup, 4097, tree(2, {4099}));
-    code.addBehavior(kOwnGroup, 4099, tree(9));
+    code.addBehavior(kSignatureGroup, 4096, tree(1, {4098}));
+    code.addBehavior(kSignatureGroup, 4098, tree(5));
+    code.addBehavior(kSignatureGroup, 4097, tree(2, {4099}));
+    code.addBehavior(kSignatureGroup, 4099, tree(9));
     ObjectType type = typeWith(60);
     type.definition.words[kAttributeCountWord] = 0x1234;
     type.definition.words[kArrayCountWord] = 0x5678;

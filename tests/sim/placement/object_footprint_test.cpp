@@ -29,7 +29,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
         a.push_back(routeItemOf(RouteItemKind::ObjectFootprint, rect, 1, 0, 0));
     for (const RouteRect& rect : expected)
         b.push_back(routeItemOf(RouteItemKind::ObjectFootprint, rect, 1, 0, 0));
-    return test::sameItems(a, b);
+    return test_routes::sameItems(a, b);
 }
 
 MaskRows maskWith(std::initializer_list<std::pair<int, std::uint16_t>> rows) {

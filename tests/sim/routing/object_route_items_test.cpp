@@ -16,7 +16,7 @@
 namespace wrn::sim {
 namespace {
 
-using test::sameItems;
+using test_routes::sameItems;
 using wrn::test::dataGroup;
 using wrn::test::fullMask;
 using wrn::test::maskTile;
