@@ -18,9 +18,9 @@
 namespace app::crash {
 namespace {
 
-std::vector<std::uint8_t> bytesOf(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
+std::vector<std::uint8_t> vectorOf(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
-void expectNear(const PixelRect& got, const PixelRect& expected, const std::string& what) {
+void expectRectNear(const PixelRect& got, const PixelRect& expected, const std::string& what) {
     EXPECT_NEAR(got.x, expected.x, 0.01) << what;
     EXPECT_NEAR(got.y, expected.y, 0.01) << what;
     EXPECT_NEAR(got.w, expected.w, 0.01) << what;
@@ -31,7 +31,7 @@ void expectNear(const PixelRect& got, const PixelRect& expected, const std::stri
 // sweep of 1.4 s.
 TEST(ProgressBar, sweepsTheSegmentAcrossTheTrack) {
     const PixelRect track = progressTrack(1);
-    expectNear(track, {20, 82, 340, 6}, "track");
+    expectRectNear(track, {20, 82, 340, 6}, "track");
     struct Case {
         double seconds;
         std::optional<PixelRect> segment;
@@ -48,7 +48,7 @@ TEST(ProgressBar, sweepsTheSegmentAcrossTheTrack) {
     for (const Case& row : cases) {
         const std::optional<PixelRect> segment = progressSegment(row.seconds, track);
         ASSERT_EQ(segment.has_value(), row.segment.has_value()) << row.seconds;
-        if (segment) expectNear(*segment, *row.segment, std::to_string(row.seconds));
+        if (segment) expectRectNear(*segment, *row.segment, std::to_string(row.seconds));
     }
 }
 
@@ -75,21 +75,21 @@ TEST(ProgressBar, doublesEverythingAtDensityTwo) {
     EXPECT_EQ(progressFontStyles(1.25f),
               "[Font Styles]\nHeading = \"Noto Sans SemiBold\", \"21\"\nText = \"Noto Sans\", \"16\"\n");
     const PixelRect track = progressTrack(2);
-    expectNear(track, {40, 164, 680, 12}, "track");
+    expectRectNear(track, {40, 164, 680, 12}, "track");
     for (const double seconds : {0.07, 0.7, 1.33}) {
         const PixelRect one = *progressSegment(seconds, progressTrack(1));
-        expectNear(*progressSegment(seconds, track), {one.x * 2, one.y * 2, one.w * 2, one.h * 2},
-                   std::to_string(seconds));
+        expectRectNear(*progressSegment(seconds, track), {one.x * 2, one.y * 2, one.w * 2, one.h * 2},
+                       std::to_string(seconds));
     }
 }
 
 // The compiled-in faces are the system's files, and each style finds its own face.
 TEST(ProgressText, drawsEachStyleInItsFace) {
-    EXPECT_EQ(bytesOf(wrn::ui::notoSansRegular()), wrn::test::notoSansRegular());
-    EXPECT_EQ(bytesOf(wrn::ui::notoSansSemiBold()),
+    EXPECT_EQ(vectorOf(wrn::ui::notoSansRegular()), wrn::test::notoSansRegular());
+    EXPECT_EQ(vectorOf(wrn::ui::notoSansSemiBold()),
               wrn::test::readFile(wrn::test::notoSansRegularPath().parent_path() / "NotoSans-SemiBold.ttf"));
-    const std::vector<std::uint8_t> regular = bytesOf(wrn::ui::notoSansRegular());
-    const std::vector<std::uint8_t> semiBold = bytesOf(wrn::ui::notoSansSemiBold());
+    const std::vector<std::uint8_t> regular = vectorOf(wrn::ui::notoSansRegular());
+    const std::vector<std::uint8_t> semiBold = vectorOf(wrn::ui::notoSansSemiBold());
     wrn::ui::Fonts both(progressFontStyles(1), {regular, semiBold});
     EXPECT_EQ(both.faceCount(), 2u);
     wrn::ui::Fonts onlyRegular(progressFontStyles(1), {regular});

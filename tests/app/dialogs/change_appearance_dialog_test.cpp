@@ -35,13 +35,13 @@ TEST_F(ChangeAppearanceTest, openCentresRaisesAndHoldsTheScreenPaintingFillsAndC
     EXPECT_EQ(screen->topLevel.back(), dialog.window);
     EXPECT_EQ(screen->modal, dialog.window);
     EXPECT_EQ(dialog.savedModal, before);
-    EXPECT_EQ(firstPixel(control(0x0F00)), bytesOf(appearance::kDialogFill));
+    EXPECT_EQ(firstPixel(control(0x0F00)), appearanceBytes(appearance::kDialogFill));
 
     for (const auto& [button, instance] : appearance::kSwatchPictures) {
         SCOPED_TRACE(button);
         const int picture = screen->find(screen->parent(control(button)), 1);
         ASSERT_EQ(pictureSize(picture), (wrn::ui::Size{appearance::kSwatchSide, appearance::kSwatchSide}));
-        EXPECT_EQ(pixelOf(picture, 3, 3), bytesOf(appearance::swatchColour(button))) << "the mask's opaque top";
+        EXPECT_EQ(pixelOf(picture, 3, 3), appearanceBytes(appearance::swatchColour(button))) << "the mask's opaque top";
         EXPECT_EQ(pixelOf(picture, 3, 25).at(3), 0) << "cut below";
     }
     EXPECT_LT(at(screen->find(screen->parent(control(0x8804)), 1)).image, 0) << "the custom swatch has no picture";
@@ -205,7 +205,7 @@ TEST_F(ChangeAppearanceTest, eachHairPictureIsAskedOnceScaledToTheMaskAndCut) {
     click(Dialog::kPreviousHairs);
     const int picture = cellChild(0, 6);
     ASSERT_EQ(pictureSize(picture), (wrn::ui::Size{appearance::kHairMaskSide, appearance::kHairMaskSide}));
-    EXPECT_EQ(pixelOf(picture, 10, 30), bytesOf(kRed)) << "the mask's opaque left half";
+    EXPECT_EQ(pixelOf(picture, 10, 30), appearanceBytes(kRed)) << "the mask's opaque left half";
     EXPECT_EQ(pixelOf(picture, 50, 30).at(3), 0) << "cut on the right";
     EXPECT_LT(at(cellChild(1, 6)).image, 0) << "a hair without a picture shows none";
 }
@@ -217,7 +217,7 @@ TEST_F(ChangeAppearanceTest, withoutTheHairMaskHairPicturesShowUnchanged) {
         FakeAppearanceSource::solid(8, 6, kRed);
     openWith(kColour1);
     EXPECT_EQ(pictureSize(cellChild(0, 6)), (wrn::ui::Size{8, 6}));
-    EXPECT_EQ(pixelOf(cellChild(0, 6), 7, 5), bytesOf(kRed));
+    EXPECT_EQ(pixelOf(cellChild(0, 6), 7, 5), appearanceBytes(kRed));
 }
 
 TEST_F(ChangeAppearanceTest, theChosenHairIsTheOneInSlotZeroByAllFourNumbers) {

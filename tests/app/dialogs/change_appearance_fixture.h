@@ -90,6 +90,8 @@ protected:
     ChangeAppearanceDialog dialog;
 };
 
-inline std::vector<std::uint8_t> bytesOf(const appearance::Colour& colour) { return {colour.begin(), colour.end()}; }
+inline std::vector<std::uint8_t> appearanceBytes(const appearance::Colour& colour) {
+    return {colour.begin(), colour.end()};
+}
 
 } // namespace app

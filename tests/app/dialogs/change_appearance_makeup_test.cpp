@@ -209,7 +209,7 @@ TEST_F(ChangeAppearanceMakeup, overlayPicturesAreCubicScaledToTheMaskCutAndCache
     ASSERT_EQ(row(0).cells.size(), 4u) << "none and the first three";
     const int picture = rowCellChild(0, 1, 6);
     ASSERT_EQ(pictureSize(picture), (wrn::ui::Size{appearance::kOverlayMaskSide, appearance::kOverlayMaskSide}));
-    EXPECT_EQ(pixelOf(picture, 20, 5), bytesOf(kGreen)) << "the mask's opaque top";
+    EXPECT_EQ(pixelOf(picture, 20, 5), appearanceBytes(kGreen)) << "the mask's opaque top";
     EXPECT_EQ(pixelOf(picture, 20, 30).at(3), 0) << "cut below";
     EXPECT_LT(at(rowCellChild(0, 2, 6)).image, 0) << "another type shows none";
     EXPECT_LT(at(rowCellChild(0, 3, 6)).image, 0) << "a missing picture shows none";

@@ -26,7 +26,7 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr const char* kCaption = "Call %s? {} 100%";
 
-std::vector<std::uint8_t> bytesOf(const dialogs::Colour& colour) { return {colour.begin(), colour.end()}; }
+std::vector<std::uint8_t> bookColourBytes(const dialogs::Colour& colour) { return {colour.begin(), colour.end()}; }
 
 Entry zora(std::int16_t id, std::string first, std::string last = "", const wrn::tga::Pixels* picture = nullptr) {
     Entry entry;
@@ -100,7 +100,7 @@ TEST_F(PhoneBookDialogTest, opensWithTheTitleAnEmptyTextAHiddenWindowAndTheFills
     EXPECT_EQ(screen->text(control(PhoneBookDialog::kTitle)), "Phone book");
     EXPECT_EQ(screen->text(control(PhoneBookDialog::kEmptiedText)), "");
     EXPECT_FALSE(screen->visible(control(PhoneBookDialog::kHidden)));
-    EXPECT_EQ(firstPixel(screen->children(dialog.window).front()), bytesOf(dialogs::kPhoneBookFill));
+    EXPECT_EQ(firstPixel(screen->children(dialog.window).front()), bookColourBytes(dialogs::kPhoneBookFill));
     EXPECT_EQ(screen->x(dialog.window), (kWidth - dialogs::kPhoneBookWidth) / 2);
     EXPECT_EQ(screen->y(dialog.window), (kHeight - dialogs::kPhoneBookHeight) / 2);
     EXPECT_EQ(screen->topLevel.back(), dialog.window);
@@ -282,7 +282,8 @@ TEST_F(PhoneBookDialogTest, theFourFlagsShowTheCellMarksAndRowIcons) {
             EXPECT_EQ(screen->imageSize(icon), (wrn::ui::Size{20, 10}));
             EXPECT_EQ(at(icon).imagePart, (wrn::ui::Edges{0, 0, 10, 10})) << "only the left square";
             for (const std::uint32_t instance : {dialogs::kIconA, dialogs::kIconB, dialogs::kIconC, dialogs::kIconD})
-                if (firstPixel(icon) == bytesOf(dialogs::iconColour(instance))) icons[screen->x(icon)] = instance;
+                if (firstPixel(icon) == bookColourBytes(dialogs::iconColour(instance)))
+                    icons[screen->x(icon)] = instance;
         }
         std::map<int, std::uint32_t> expected;
         if (cases[k].firstIcon) expected[359] = cases[k].firstIcon;

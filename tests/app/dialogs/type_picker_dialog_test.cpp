@@ -20,7 +20,7 @@ using Option = TypePickerDialog::Option;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-std::vector<std::uint8_t> bytesOf(const dialogs::Colour& colour) { return {colour.begin(), colour.end()}; }
+std::vector<std::uint8_t> pickerColourBytes(const dialogs::Colour& colour) { return {colour.begin(), colour.end()}; }
 
 class TypePickerDialogTest : public wrn::test::PanelScreen {
 protected:
@@ -55,7 +55,7 @@ TEST_F(TypePickerDialogTest, opensSortedRowsCentredModalWithTitleCaptionAndFill)
     EXPECT_EQ(dialog.options[1].value, 20u);
     EXPECT_EQ(screen->text(control(TypePickerDialog::kTitle)), "Pick one");
     EXPECT_EQ(screen->text(control(TypePickerDialog::kCaption)), "Which kind?");
-    EXPECT_EQ(firstPixel(screen->children(dialog.window).front()), bytesOf(dialogs::kTypePickerFill));
+    EXPECT_EQ(firstPixel(screen->children(dialog.window).front()), pickerColourBytes(dialogs::kTypePickerFill));
     EXPECT_EQ(screen->x(dialog.window), (kWidth - dialogs::kTypePickerWidth) / 2);
     EXPECT_EQ(screen->y(dialog.window), (kHeight - dialogs::kTypePickerHeight) / 2);
     EXPECT_EQ(screen->topLevel.back(), dialog.window);
@@ -157,7 +157,7 @@ TEST_F(TypePickerDialogTest, aGivenPictureReplacesTheScriptsOneANullOrEmptyOneLe
         ASSERT_TRUE(openWith({{1, "a"}}, c.picture));
         const int picture = control(TypePickerDialog::kPicture);
         EXPECT_EQ(screen->imageSize(picture), c.size);
-        EXPECT_EQ(firstPixel(picture), bytesOf(c.colour));
+        EXPECT_EQ(firstPixel(picture), pickerColourBytes(c.colour));
     }
 }
 

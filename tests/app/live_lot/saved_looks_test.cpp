@@ -194,7 +194,7 @@ TEST_F(SavedLooks, withoutAddedZoraNoFilesAreMade) {
 
 // The sample with a whole character install beside it: every catalog piece a made Zora's file is made from, and a
 // person template whose object definition has the layout a character file's copy is made from.
-constexpr std::uint32_t kTemplateGuid = 0x5A00F7B0;
+constexpr std::uint32_t kSavedTemplateGuid = 0x5A00F7B0;
 constexpr std::uint32_t kTemplateGroup = 0x7F00F7B0;
 constexpr std::uint32_t kMadeGuid = 0x5A00F7B1;
 constexpr std::size_t kTemplateWords = 110; // the 284 fixed bytes after the 64-byte name
@@ -223,8 +223,8 @@ std::unique_ptr<wrn::test::LiveLotFixture> characterFilesLot() {
     const std::string name = "made template";
     std::vector<std::uint16_t> words(kTemplateWords, 0);
     words[wrn::sim::kKindWord] = wrn::sim::kPersonKind;
-    words[wrn::sim::kGuidLowWord] = static_cast<std::uint16_t>(kTemplateGuid);
-    words[wrn::sim::kGuidLowWord + 1] = static_cast<std::uint16_t>(kTemplateGuid >> 16);
+    words[wrn::sim::kGuidLowWord] = static_cast<std::uint16_t>(kSavedTemplateGuid);
+    words[wrn::sim::kGuidLowWord + 1] = static_cast<std::uint16_t>(kSavedTemplateGuid >> 16);
     words[kTrailingWord] = static_cast<std::uint16_t>(name.size());
     code.push_back({{wrn::test::codetype::kObjd, kTemplateGroup, 0x80, 0},
                     wrn::test::objdResource(name, words, std::vector<std::uint8_t>(name.begin(), name.end())).bytes});
@@ -249,15 +249,15 @@ protected:
     // An adult man of stock tone 2 made on the lot from the template, as Make New Character leaves him.
     std::int16_t madeZora() {
         wrn::sim::CodeSource& code = life->simulation->code();
-        const wrn::sim::ObjectType* model = code.objectType(kTemplateGuid);
+        const wrn::sim::ObjectType* model = code.objectType(kSavedTemplateGuid);
         EXPECT_NE(model, nullptr) << "the template is among the lot's types";
         if (!model) return 0;
         wrn::sim::ObjectType type = *model;
         std::vector<std::uint16_t>& words = type.definition.words;
         words[wrn::sim::kGuidLowWord] = static_cast<std::uint16_t>(kMadeGuid);
         words[wrn::sim::kGuidLowWord + 1] = static_cast<std::uint16_t>(kMadeGuid >> 16);
-        words[kTemplateGuidWord] = static_cast<std::uint16_t>(kTemplateGuid);
-        words[kTemplateGuidWord + 1] = static_cast<std::uint16_t>(kTemplateGuid >> 16);
+        words[kTemplateGuidWord] = static_cast<std::uint16_t>(kSavedTemplateGuid);
+        words[kTemplateGuidWord + 1] = static_cast<std::uint16_t>(kSavedTemplateGuid >> 16);
         EXPECT_TRUE(code.addMadeObjectType(std::move(type)));
         wrn::sim::SavedNeighbor made;
         made.guid = kMadeGuid;

@@ -22,7 +22,7 @@ namespace facts = wrn::test::zora_facts;
 using wrn::swaf::Want;
 
 // Each test's types live in groups of their own, as the suite's assets are shared.
-constexpr std::uint32_t kGroup = 0x7FFAC700;
+constexpr std::uint32_t kFactsGroup = 0x7FFAC700;
 constexpr std::uint32_t kAdaGuid = 0x5AFAC701; // a person type named "Ada" "Lovelace"
 constexpr std::uint32_t kBoGuid = 0x5AFAC702;  // "Bo" "Rivers"
 constexpr std::uint32_t kCyGuid = 0x5AFAC703;  // "Cy" "Moss"
@@ -79,18 +79,18 @@ protected:
     // A live lot of its own with three person types, a vase, a memory type and their catalog texts.
     void SetUp() override {
         life = std::make_unique<LotLife>(shared->load(), *shared->assets, nullptr);
-        facts::addType(*life, kAdaGuid, kGroup, facts::kPersonKind, kAdaTexts);
-        facts::addType(*life, kBoGuid, kGroup, facts::kPersonKind, kBoTexts);
-        facts::addType(*life, kCyGuid, kGroup, facts::kPersonKind, kCyTexts);
-        facts::addType(*life, kVaseGuid, kGroup, 4, kVaseTexts);
-        facts::addType(*life, kMemoryGuid, kGroup, facts::kMemoryKind, kMemoryTexts);
+        facts::addType(*life, kAdaGuid, kFactsGroup, facts::kPersonKind, kAdaTexts);
+        facts::addType(*life, kBoGuid, kFactsGroup, facts::kPersonKind, kBoTexts);
+        facts::addType(*life, kCyGuid, kFactsGroup, facts::kPersonKind, kCyTexts);
+        facts::addType(*life, kVaseGuid, kFactsGroup, 4, kVaseTexts);
+        facts::addType(*life, kMemoryGuid, kFactsGroup, facts::kMemoryKind, kMemoryTexts);
         wrn::test::CodePackageBuilder texts;
-        facts::addTexts(texts, kGroup, kAdaTexts, {"Ada", "a mathematician", "Lovelace"});
-        facts::addTexts(texts, kGroup, kBoTexts, {"Bo", "", "Rivers"});
-        facts::addTexts(texts, kGroup, kCyTexts, {"Cy", "", "Moss"});
-        facts::addTexts(texts, kGroup, kVaseTexts, {"Vase"});
-        facts::addTexts(texts, kGroup, kMemoryTexts, {"Met $Subject.", "$Subject and $Subject talked."});
-        facts::addTexts(texts, kGroup, kMemoryTexts + 1, {"Met her, $Subject.", ""});
+        facts::addTexts(texts, kFactsGroup, kAdaTexts, {"Ada", "a mathematician", "Lovelace"});
+        facts::addTexts(texts, kFactsGroup, kBoTexts, {"Bo", "", "Rivers"});
+        facts::addTexts(texts, kFactsGroup, kCyTexts, {"Cy", "", "Moss"});
+        facts::addTexts(texts, kFactsGroup, kVaseTexts, {"Vase"});
+        facts::addTexts(texts, kFactsGroup, kMemoryTexts, {"Met $Subject.", "$Subject and $Subject talked."});
+        facts::addTexts(texts, kFactsGroup, kMemoryTexts + 1, {"Met her, $Subject.", ""});
         facts::addPackage(*life, texts, folder / "texts.package");
     }
 
@@ -443,7 +443,7 @@ TEST_F(ZoraPortraits, aPlayedZorasPortraitIsThePictureOfItsAgeNoLargerThan1024) 
     constexpr std::uint32_t kLargeGuid = 0x5AFAC7A0;
     facts::addType(*life, kLargeGuid, kLargeGroup, facts::kPersonKind, kAdaTexts);
     wrn::test::CodePackageBuilder pictures;
-    pictures.picture(kGroup, kGrownUpPicture, facts::picture(1024, 2))
+    pictures.picture(kFactsGroup, kGrownUpPicture, facts::picture(1024, 2))
         .picture(kLargeGroup, kGrownUpPicture, facts::picture(1025, 2));
     facts::addPackage(*life, pictures, folder / "pictures.package");
     wrn::sim::SimObject& grownUp = facts::addObject(*life, kAdaGuid);

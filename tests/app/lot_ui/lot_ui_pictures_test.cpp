@@ -13,7 +13,7 @@
 namespace app {
 namespace {
 
-constexpr std::uint32_t kGroup = 0x7F001234;
+constexpr std::uint32_t kPicturesGroup = 0x7F001234;
 
 // A picture whose colour changes across it, so placing and scaling show in the bytes.
 wrn::tga::Pixels pictureOf(std::uint32_t width, std::uint32_t height, std::uint8_t tone) {
@@ -43,9 +43,9 @@ public:
 
 class LotUiPicturesTest : public LotUiFixture {
 protected:
-    // A type in kGroup with the definition words given (80 words unless more are set).
+    // A type in kPicturesGroup with the definition words given (80 words unless more are set).
     void addType(std::uint32_t guid, std::vector<std::pair<std::size_t, std::uint16_t>> words = {},
-                 std::size_t count = 80, std::uint32_t group = kGroup) {
+                 std::size_t count = 80, std::uint32_t group = kPicturesGroup) {
         wrn::sim::ObjectType type;
         type.group = group;
         type.definition.words.assign(count, 0);
@@ -80,7 +80,7 @@ TEST_F(LotUiPicturesTest, objectPicturesAreFittedIntoTheirSizeAndCachedMissesToo
         ++guid;
         addType(guid, {{72, static_cast<std::uint16_t>(guid)}});
         const wrn::tga::Pixels original = pictureOf(c.width, c.height, static_cast<std::uint8_t>(guid));
-        source.images[{kGroup, guid}] = original;
+        source.images[{kPicturesGroup, guid}] = original;
         const std::uint32_t h = c.boxHeight == 0 ? c.boxWidth : c.boxHeight;
         const LotUi::SharedPicture picture = ui.objectPicture(source, guid, c.boxWidth, c.boxHeight);
         ASSERT_TRUE(picture) << guid;
@@ -120,8 +120,8 @@ TEST_F(LotUiPicturesTest, objectImageTakesItsInstanceFromGraphicThenField50ThenT
     std::uint32_t guid = 0x300;
     for (const Case& c : cases) {
         ++guid;
-        addType(guid, c.words, c.count, kGroup + guid);
-        source.images[{kGroup + guid, c.instance}] = pictureOf(2, 2, static_cast<std::uint8_t>(guid));
+        addType(guid, c.words, c.count, kPicturesGroup + guid);
+        source.images[{kPicturesGroup + guid, c.instance}] = pictureOf(2, 2, static_cast<std::uint8_t>(guid));
         const std::optional<wrn::tga::Pixels> image = ui.objectImage(source, guid, c.graphic);
         ASSERT_TRUE(image) << c.name;
         EXPECT_EQ(image->rgba[0], static_cast<std::uint8_t>(guid)) << c.name;
@@ -136,15 +136,15 @@ TEST_F(LotUiPicturesTest, aPictureMissingFromTheFilesIsTakenFromTheThumbnailsFil
     ui.setObjectThumbnails(file);
     addType(0x401, {{72, 2}});
     addType(0x402, {{72, 2}});
-    source.texts[{kGroup, 133}] = {"", "", "chair"};
-    const std::uint32_t key = *wrn::content::ObjectThumbnails::key(kGroup, "chair");
+    source.texts[{kPicturesGroup, 133}] = {"", "", "chair"};
+    const std::uint32_t key = *wrn::content::ObjectThumbnails::key(kPicturesGroup, "chair");
 
     EXPECT_FALSE(ui.objectImage(source, 0x402, 0));
     EXPECT_FALSE(ui.objectImage(source, 0x401, 0));
     EXPECT_FALSE(ui.objectImage(source, 0x401, 0));
     EXPECT_FALSE(ui.objectImage(source, 0x401, 5)) << "an explicit graphic asks for no drawing";
     ASSERT_EQ(ui.objectQueue.size(), 2u) << "each GUID queued once";
-    EXPECT_EQ(ui.objectQueue.at(0x401).cacheGroup, kGroup);
+    EXPECT_EQ(ui.objectQueue.at(0x401).cacheGroup, kPicturesGroup);
     EXPECT_EQ(ui.objectQueue.at(0x401).cacheKey, key);
 
     // An urgent request first, then the queue by GUID, then nothing.
@@ -171,7 +171,7 @@ TEST_F(LotUiPicturesTest, aPictureMissingFromTheFilesIsTakenFromTheThumbnailsFil
     ASSERT_TRUE(drawn);
     EXPECT_EQ(drawn->rgba, wrn::content::placed(pictureOf(20, 20, 9), 40, 40, 10, 10).rgba);
     wrn::content::ObjectThumbnails reread(file);
-    const std::optional<wrn::tga::Pixels> kept = reread.pictureAt(kGroup, key, 512);
+    const std::optional<wrn::tga::Pixels> kept = reread.pictureAt(kPicturesGroup, key, 512);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->width, 20u);
     // A new lot's thumbnails: the file's picture answers for the other GUID of the same model.
@@ -185,10 +185,10 @@ TEST_F(LotUiPicturesTest, aRedrawAsksForADrawingThoughTheFileHasOneAndAPictureTa
     LotUi& ui = make();
     ui.setObjectThumbnails(file);
     addType(0x501, {{72, 2}});
-    source.texts[{kGroup, 133}] = {"", "", "sofa"};
+    source.texts[{kPicturesGroup, 133}] = {"", "", "sofa"};
     ui.objectThumbnails.emplace(file);
-    ASSERT_TRUE(
-        ui.objectThumbnails->store(kGroup, *wrn::content::ObjectThumbnails::key(kGroup, "sofa"), pictureOf(10, 10, 1)));
+    ASSERT_TRUE(ui.objectThumbnails->store(kPicturesGroup, *wrn::content::ObjectThumbnails::key(kPicturesGroup, "sofa"),
+                                           pictureOf(10, 10, 1)));
     const LotUi::SharedPicture before = ui.objectPicture(source, 0x501, 40);
     ASSERT_TRUE(before);
     EXPECT_EQ(before->width, 40u);

@@ -21,7 +21,7 @@ using app::LotLife;
 using Kind = BuyHand::Change::Kind;
 using Paid = BuyHand::Paid;
 
-constexpr std::uint32_t kChairGuid = 0x0000E500;     // stands anywhere, price 120
+constexpr std::uint32_t kBuyChairGuid = 0x0000E500;  // stands anywhere, price 120
 constexpr std::uint32_t kFreeGuid = 0x0000E501;      // stands anywhere, price 0
 constexpr std::uint32_t kRepeatingGuid = 0x0000E502; // bought again without Shift (word 96)
 constexpr std::uint32_t kFireplaceGuid = 0x0000E503; // of the fireplace's code group
@@ -35,7 +35,7 @@ constexpr std::uint32_t kPutDownSound = 0xFF600621;
 // The hand over a hand lot whose types stand on any open tile; Shift is what `shift` says.
 struct Hand {
     explicit Hand(const HandLotOptions& options = {}) : lot(options) {
-        lot.addStandingType(kChairGuid, {{18, 120}});
+        lot.addStandingType(kBuyChairGuid, {{18, 120}});
         lot.addStandingType(kFreeGuid);
         lot.addStandingType(kRepeatingGuid, {{18, 10}, {96, 1}});
         lot.addStandingType(kFireplaceGuid, {{18, 10}}, {}, kFireplaceGroup);
@@ -116,7 +116,7 @@ TEST(DragTurn, givesTiesToTheLowerFacingAndNeedsAScreenDirection) {
 
 TEST(BuyHandClick, picksUpTheLeadOfWhatMayBePickedUpAndTellsWhyNotOfTheRest) {
     Hand h;
-    sim::SimObject& chair = h.lot.made(kChairGuid, 5.5f, 5.5f);
+    sim::SimObject& chair = h.lot.made(kBuyChairGuid, 5.5f, 5.5f);
     h.lot.calls.clear();
     EXPECT_EQ(h.hand.click(h.life(), idOf(chair)), Paid{.kind = Paid::pickedUp});
     EXPECT_EQ(h.runs(12, idOf(chair)), 1u);
@@ -136,7 +136,7 @@ TEST(BuyHandClick, picksUpTheLeadOfWhatMayBePickedUpAndTellsWhyNotOfTheRest) {
     EXPECT_EQ(group.hand.held, idOf(lead));
 
     Hand refusing;
-    sim::SimObject& fixed = refusing.lot.made(kChairGuid, 5.5f, 5.5f);
+    sim::SimObject& fixed = refusing.lot.made(kBuyChairGuid, 5.5f, 5.5f);
     fixed.objectData[kHandFlags] = 0;
     constexpr int kNotPickedUp = 38;
     EXPECT_EQ(refusing.hand.click(refusing.life(), idOf(fixed)),
@@ -165,14 +165,14 @@ TEST(BuyHandClick, paysForANewObjectWhereItFitsAndBuysAgainWhenItRepeats) {
     const BuyCase cases[] = {
         {"too little money",
          true,
-         kChairGuid,
+         kBuyChairGuid,
          100,
          false,
          {.kind = Paid::cannotAfford, .amount = 120},
          100,
          std::nullopt,
          BuyCase::same},
-        {"just enough money", true, kChairGuid, 120, false, bought120, 0, 120, BuyCase::none},
+        {"just enough money", true, kBuyChairGuid, 120, false, bought120, 0, 120, BuyCase::none},
         {"free with no money",
          true,
          kFreeGuid,
@@ -182,8 +182,8 @@ TEST(BuyHandClick, paysForANewObjectWhereItFitsAndBuysAgainWhenItRepeats) {
          0,
          0,
          BuyCase::none},
-        {"no household: nothing paid", false, kChairGuid, 50, false, bought120, 50, 120, BuyCase::none},
-        {"Shift buys another", true, kChairGuid, 500, true, bought120, 380, 120, BuyCase::fresh},
+        {"no household: nothing paid", false, kBuyChairGuid, 50, false, bought120, 50, 120, BuyCase::none},
+        {"Shift buys another", true, kBuyChairGuid, 500, true, bought120, 380, 120, BuyCase::fresh},
         {"a fireplace never repeats", true, kFireplaceGuid, 500, true, bought10, 490, 10, BuyCase::none},
         {"word 96 repeats without Shift", true, kRepeatingGuid, 500, false, bought10, 490, 10, BuyCase::fresh},
     };
@@ -237,7 +237,7 @@ TEST(BuyHandMoved, testsEachTileOnceAndKeepsAFittingObjectOnTheTileCentre) {
         ++asked;
         return false;
     };
-    const std::uint32_t chair = h.buyAt(kChairGuid, 5.2f, 5.3f);
+    const std::uint32_t chair = h.buyAt(kBuyChairGuid, 5.2f, 5.3f);
     ASSERT_FALSE(h.hand.refused);
     EXPECT_EQ(h.life().handSpotOf(chair), tile(5.5f, 5.5f));
     EXPECT_TRUE(h.life().handFits);
@@ -273,7 +273,7 @@ TEST(BuyHandMoved, letsARefusedObjectFollowTheCursorAndClickTellsItsRefusal) {
 TEST(BuyHandMoved, putsTheHeldObjectIntoTheFirstSlotOfAContainerUnderTheCursor) {
     Hand h;
     sim::SimObject& shelf = h.lot.made(kShelfGuid, 5.5f, 5.5f);
-    sim::SimObject& chair = h.lot.made(kChairGuid, 3.5f, 3.5f);
+    sim::SimObject& chair = h.lot.made(kBuyChairGuid, 3.5f, 3.5f);
     ASSERT_EQ(h.hand.click(h.life(), idOf(chair)).kind, Paid::pickedUp);
     h.hand.moved(h.life(), Hand::at(5.3f, 5.6f));
     EXPECT_FALSE(h.hand.refused);
@@ -291,7 +291,7 @@ TEST(BuyHandMoved, putsTheHeldObjectIntoTheFirstSlotOfAContainerUnderTheCursor) 
 
 TEST(BuyHandTurn, turnsByQuarterTurnsAndFacesAFacing) {
     Hand h;
-    const std::uint32_t chair = h.buyAt(kChairGuid, 5.5f, 5.5f);
+    const std::uint32_t chair = h.buyAt(kBuyChairGuid, 5.5f, 5.5f);
     h.hand.turn(h.life(), 1);
     EXPECT_EQ(h.life().handFacing(chair), 2);
     EXPECT_EQ(h.life().handSpotOf(chair), tile(5.5f, 5.5f, 2));
@@ -304,7 +304,7 @@ TEST(BuyHandTurn, turnsByQuarterTurnsAndFacesAFacing) {
 TEST(BuyHandSell, sellsAPickedUpObjectAndRecordsWhereItCameFrom) {
     Hand h;
     h.lot.setFunds(1000);
-    sim::SimObject& chair = h.lot.made(kChairGuid, 3.5f, 3.5f);
+    sim::SimObject& chair = h.lot.made(kBuyChairGuid, 3.5f, 3.5f);
     chair.objectData[kValue] = 80;
     h.hand.click(h.life(), idOf(chair));
     h.hand.moved(h.life(), Hand::at(5.5f, 5.5f));
@@ -319,7 +319,7 @@ TEST(BuyHandSell, sellsAPickedUpObjectAndRecordsWhereItCameFrom) {
         (BuyHand::Change{
             .kind = Kind::sold, .id = idOf(chair), .from = tile(3.5f, 3.5f), .to = tile(5.5f, 5.5f), .money = 80}));
 
-    sim::SimObject& fixed = h.lot.made(kChairGuid, 3.5f, 3.5f);
+    sim::SimObject& fixed = h.lot.made(kBuyChairGuid, 3.5f, 3.5f);
     fixed.objectData[kHandFlags] |= kMayNotSell;
     h.hand.click(h.life(), idOf(fixed));
     h.lot.calls.clear();
@@ -330,7 +330,7 @@ TEST(BuyHandSell, sellsAPickedUpObjectAndRecordsWhereItCameFrom) {
     EXPECT_EQ(h.life().handSpotOf(idOf(fixed)), tile(3.5f, 3.5f));
 
     // A new object isn't sold: it is given up.
-    const std::uint32_t bought = h.buyAt(kChairGuid, 6.5f, 6.5f);
+    const std::uint32_t bought = h.buyAt(kBuyChairGuid, 6.5f, 6.5f);
     EXPECT_EQ(h.hand.sell(h.life()), std::nullopt);
     EXPECT_EQ(h.hand.held, 0u);
     EXPECT_EQ(h.life().lotObject(bought), nullptr);
@@ -341,7 +341,7 @@ TEST(BuyHandSell, sellsAPickedUpObjectAndRecordsWhereItCameFrom) {
 TEST(BuyHandSmash, sellsWhatItSmashesOrPutsBackWhatCantBeSold) {
     Hand h;
     h.lot.setFunds(100);
-    sim::SimObject& lamp = h.lot.made(kChairGuid, 6.5f, 6.5f);
+    sim::SimObject& lamp = h.lot.made(kBuyChairGuid, 6.5f, 6.5f);
     lamp.objectData[kValue] = 30;
     EXPECT_EQ(h.hand.smash(h.life(), idOf(lamp)), 30);
     EXPECT_EQ(h.lot.funds(), 130);
@@ -352,7 +352,7 @@ TEST(BuyHandSmash, sellsWhatItSmashesOrPutsBackWhatCantBeSold) {
         (BuyHand::Change{
             .kind = Kind::sold, .id = idOf(lamp), .from = tile(6.5f, 6.5f), .to = tile(6.5f, 6.5f), .money = 30}));
 
-    sim::SimObject& fixed = h.lot.made(kChairGuid, 7.5f, 6.5f);
+    sim::SimObject& fixed = h.lot.made(kBuyChairGuid, 7.5f, 6.5f);
     fixed.objectData[kHandFlags] |= kMayNotSell;
     h.lot.calls.clear();
     EXPECT_EQ(h.hand.smash(h.life(), idOf(fixed)), std::nullopt);
@@ -360,7 +360,7 @@ TEST(BuyHandSmash, sellsWhatItSmashesOrPutsBackWhatCantBeSold) {
     EXPECT_EQ(h.runs(11, idOf(fixed)), 1u);
     EXPECT_EQ(h.hand.undoList.size(), 1u);
     // Nothing is smashed while the hand holds something.
-    h.buyAt(kChairGuid, 3.5f, 3.5f);
+    h.buyAt(kBuyChairGuid, 3.5f, 3.5f);
     EXPECT_EQ(h.hand.smash(h.life(), idOf(fixed)), std::nullopt);
 }
 
@@ -380,7 +380,7 @@ TEST(BuyHandStash, putsANewDoorAsideAndTakesANewOneBackWhereItWas) {
     EXPECT_EQ(h.hand.buyingGuid, kDoorGuid);
     EXPECT_EQ(h.life().handSpotOf(h.hand.held), tile(5.5f, 5.5f));
 
-    const std::uint32_t chair = h.buyAt(kChairGuid, 5.5f, 5.5f);
+    const std::uint32_t chair = h.buyAt(kBuyChairGuid, 5.5f, 5.5f);
     h.hand.stash(h.life(), true);
     EXPECT_EQ(h.hand.held, chair);
     EXPECT_FALSE(h.hand.stashed);

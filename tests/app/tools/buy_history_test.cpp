@@ -22,14 +22,14 @@ using app::LotLife;
 using Kind = BuyHand::Change::Kind;
 using Paid = BuyHand::Paid;
 
-constexpr std::uint32_t kChairGuid = 0x0000E510; // price 120
-constexpr std::uint32_t kLampGuid = 0x0000E511;  // price 40
-constexpr std::size_t kValue = 41;               // object data: what it sells for
+constexpr std::uint32_t kHistoryChairGuid = 0x0000E510; // price 120
+constexpr std::uint32_t kHistoryLampGuid = 0x0000E511;  // price 40
+constexpr std::size_t kValue = 41;                      // object data: what it sells for
 
 struct History {
     explicit History(const HandLotOptions& options = {}) : lot(options) {
-        lot.addStandingType(kChairGuid, {{18, 120}});
-        lot.addStandingType(kLampGuid, {{18, 40}});
+        lot.addStandingType(kHistoryChairGuid, {{18, 120}});
+        lot.addStandingType(kHistoryLampGuid, {{18, 40}});
         hand.shiftHeld = [] { return false; };
         lot.setFunds(1000);
     }
@@ -71,7 +71,7 @@ TEST(BuyHistory, undoesAndRedoesEachKindOfObjectChangeWithItsMoney) {
     const KindCase cases[] = {
         {"moved",
          [](History& h) {
-             sim::SimObject& chair = h.lot.made(kChairGuid, 3.5f, 3.5f);
+             sim::SimObject& chair = h.lot.made(kHistoryChairGuid, 3.5f, 3.5f);
              const std::uint32_t id = idOf(chair);
              h.move(id, 5.5f, 5.5f);
              return std::pair{std::function<void()>([&h, id] { EXPECT_EQ(h.spotOf(id), tile(3.5f, 3.5f)); }),
@@ -79,7 +79,7 @@ TEST(BuyHistory, undoesAndRedoesEachKindOfObjectChangeWithItsMoney) {
          }},
         {"bought",
          [](History& h) {
-             const std::uint32_t id = h.buy(kChairGuid, 5.5f, 5.5f);
+             const std::uint32_t id = h.buy(kHistoryChairGuid, 5.5f, 5.5f);
              EXPECT_EQ(h.lot.funds(), 880);
              return std::pair{std::function<void()>([&h, id] {
                                   EXPECT_EQ(h.life().lotObject(id), nullptr);
@@ -92,7 +92,7 @@ TEST(BuyHistory, undoesAndRedoesEachKindOfObjectChangeWithItsMoney) {
          }},
         {"sold",
          [](History& h) {
-             sim::SimObject& chair = h.lot.made(kChairGuid, 3.5f, 3.5f);
+             sim::SimObject& chair = h.lot.made(kHistoryChairGuid, 3.5f, 3.5f);
              chair.objectData[kValue] = 80;
              const std::uint32_t id = idOf(chair);
              EXPECT_EQ(h.sell(id, 5.5f, 5.5f), 80);
@@ -108,7 +108,7 @@ TEST(BuyHistory, undoesAndRedoesEachKindOfObjectChangeWithItsMoney) {
          }},
         {"recoloured",
          [](History& h) {
-             sim::SimObject& chair = h.lot.made(kChairGuid, 3.5f, 3.5f);
+             sim::SimObject& chair = h.lot.made(kHistoryChairGuid, 3.5f, 3.5f);
              h.life().handPay(15);
              h.hand.recordRecolour(idOf(chair), {}, {{"chair", "seat", "red", "reds"}}, 15);
              return std::pair{std::function<void()>([&h] { EXPECT_EQ(h.lot.funds(), 1000); }),
@@ -117,8 +117,8 @@ TEST(BuyHistory, undoesAndRedoesEachKindOfObjectChangeWithItsMoney) {
         {"swapped",
          [](History& h) {
              // The version took the place of the replaced object, which the hand set aside.
-             sim::SimObject& replaced = h.lot.made(kChairGuid, 3.5f, 3.5f);
-             sim::SimObject& version = h.lot.made(kLampGuid, 5.5f, 5.5f);
+             sim::SimObject& replaced = h.lot.made(kHistoryChairGuid, 3.5f, 3.5f);
+             sim::SimObject& version = h.lot.made(kHistoryLampGuid, 5.5f, 5.5f);
              const std::uint32_t other = idOf(replaced), id = idOf(version);
              EXPECT_TRUE(h.life().handKeep(other, 0));
              h.hand.record(
@@ -199,7 +199,7 @@ TEST(BuyHistory, buildKindsCallTheirOwnToggleAndMoveTheirMoney) {
 
 TEST(BuyHistory, recordingEndsRedoAndUndoWaitsForAPickedUpObjectToBePutDown) {
     History h;
-    const std::uint32_t first = h.buy(kChairGuid, 5.5f, 5.5f);
+    const std::uint32_t first = h.buy(kHistoryChairGuid, 5.5f, 5.5f);
     ASSERT_TRUE(h.hand.undo(h.life()));
     h.hand.changed = false;
     h.hand.recordWalls(1, 0);
@@ -208,7 +208,7 @@ TEST(BuyHistory, recordingEndsRedoAndUndoWaitsForAPickedUpObjectToBePutDown) {
     EXPECT_FALSE(h.hand.redo(h.life()));
     EXPECT_EQ(h.life().lotObject(first), nullptr);
 
-    sim::SimObject& lamp = h.lot.made(kLampGuid, 3.5f, 3.5f);
+    sim::SimObject& lamp = h.lot.made(kHistoryLampGuid, 3.5f, 3.5f);
     ASSERT_EQ(h.hand.click(h.life(), idOf(lamp)).kind, Paid::pickedUp);
     const int funds = h.lot.funds();
     EXPECT_FALSE(h.hand.undo(h.life()));
@@ -217,8 +217,8 @@ TEST(BuyHistory, recordingEndsRedoAndUndoWaitsForAPickedUpObjectToBePutDown) {
     h.hand.cancel(h.life());
 
     // Holding a new object, undo works and tests the held object again where it is.
-    h.buy(kLampGuid, 6.5f, 6.5f);
-    h.hand.buy(h.life(), kChairGuid, {});
+    h.buy(kHistoryLampGuid, 6.5f, 6.5f);
+    h.hand.buy(h.life(), kHistoryChairGuid, {});
     h.hand.moved(h.life(), History::at(7.5f, 7.5f));
     int asked = 0;
     h.lot.world().lockedTileAt = [&asked](int, int, int) -> std::optional<bool> {
@@ -240,7 +240,7 @@ TEST(BuyHistory, aFailedRestoreLosesTheUndoListAndClearingMakesSalesFinal) {
     EXPECT_TRUE(h.hand.undoList.empty());
     EXPECT_EQ(h.lot.funds(), 1000);
 
-    const std::uint32_t chair = h.buy(kChairGuid, 5.5f, 5.5f);
+    const std::uint32_t chair = h.buy(kHistoryChairGuid, 5.5f, 5.5f);
     ASSERT_TRUE(h.hand.undo(h.life()));
     h.hand.clearHistory(h.life());
     EXPECT_TRUE(h.hand.undoList.empty());
@@ -251,7 +251,7 @@ TEST(BuyHistory, aFailedRestoreLosesTheUndoListAndClearingMakesSalesFinal) {
 
 TEST(BuyHistory, redoOfASaleTakesBackWhatItPaidOnTheNextUndo) {
     History h;
-    sim::SimObject& chair = h.lot.made(kChairGuid, 3.5f, 3.5f);
+    sim::SimObject& chair = h.lot.made(kHistoryChairGuid, 3.5f, 3.5f);
     chair.objectData[kValue] = 100;
     const std::uint32_t id = idOf(chair);
     ASSERT_EQ(h.sell(id, 3.5f, 3.5f), 100);
@@ -267,7 +267,7 @@ TEST(BuyHistory, redoOfASaleTakesBackWhatItPaidOnTheNextUndo) {
 
 TEST(BuyHistory, refusesAStepThatWouldTakeMoreThanIsLeft) {
     History h;
-    sim::SimObject& chair = h.lot.made(kChairGuid, 3.5f, 3.5f);
+    sim::SimObject& chair = h.lot.made(kHistoryChairGuid, 3.5f, 3.5f);
     chair.objectData[kValue] = 100;
     const std::uint32_t id = idOf(chair);
     ASSERT_EQ(h.sell(id, 3.5f, 3.5f), 100);
@@ -280,7 +280,7 @@ TEST(BuyHistory, refusesAStepThatWouldTakeMoreThanIsLeft) {
     // Redoing a purchase or a build step waits for the money too.
     h.lot.setFunds(1000);
     ASSERT_TRUE(h.hand.undo(h.life()));
-    const std::uint32_t bought = h.buy(kChairGuid, 6.5f, 6.5f);
+    const std::uint32_t bought = h.buy(kHistoryChairGuid, 6.5f, 6.5f);
     h.hand.recordWalls(2, 300);
     ASSERT_TRUE(h.hand.undo(h.life()));
     ASSERT_TRUE(h.hand.undo(h.life()));
@@ -330,7 +330,7 @@ TEST(BuyHistory, undoingEverythingGivesBackTheStartsMoneyAndObjects) {
             const std::optional<std::uint32_t> live = anyLive();
             switch (pick(6)) {
             case 0:
-                ours.push_back(h.buy(pick(2) ? kChairGuid : kLampGuid, anyTile(), anyTile()));
+                ours.push_back(h.buy(pick(2) ? kHistoryChairGuid : kHistoryLampGuid, anyTile(), anyTile()));
                 break;
             case 1:
                 if (live) h.move(*live, anyTile(), anyTile());

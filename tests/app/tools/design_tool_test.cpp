@@ -12,8 +12,8 @@ namespace {
 using namespace hand_lot;
 using content::RecolourChoice;
 
-constexpr std::uint32_t kLampGuid = 0x0000E800; // drawn with "Lamp_CRES"
-constexpr std::uint32_t kChairGuid = 0x0000E801;
+constexpr std::uint32_t kDesignLampGuid = 0x0000E800; // drawn with "Lamp_CRES"
+constexpr std::uint32_t kDesignChairGuid = 0x0000E801;
 constexpr std::uint32_t kTileGuid = 0x0000E802;  // a tile of a three-tile object, all drawn with "Chair_cres"
 constexpr std::uint32_t kBlankGuid = 0x0000E803; // its model names table entry is empty
 constexpr std::uint32_t kZoraGuid = 0x0000E804;
@@ -35,8 +35,8 @@ struct DesignLot {
             return subsets[model];
         };
         subsets["chair"] = {{"Seat", "Chair_cres"}, {"frame", "Chair_cres"}};
-        lot.addType(kChairGuid, {{72, 0}});
-        lot.addType(kLampGuid, {{72, 3}});
+        lot.addType(kDesignChairGuid, {{72, 0}});
+        lot.addType(kDesignLampGuid, {{72, 3}});
         lot.addType(kTileGuid, {{10, 5}, {11, 1}, {72, 0}});
         lot.addType(kBlankGuid, {{10, 5}, {11, 2}, {72, 2}});
         lot.addType(kZoraGuid, {{9, 2}, {72, 0}});
@@ -86,9 +86,9 @@ TEST(DesignSubsetsOf, offersTheFirstTwoSubsetsOnceEachAndCachesByBareName) {
 
 TEST(Designable, needsALiveObjectThatIsNoZoraWithSubsets) {
     DesignLot fixture;
-    EXPECT_TRUE(fixture.lot.life->designable(idOf(fixture.lot.make(kChairGuid))));
+    EXPECT_TRUE(fixture.lot.life->designable(idOf(fixture.lot.make(kDesignChairGuid))));
     EXPECT_FALSE(fixture.lot.life->designable(idOf(fixture.lot.make(kZoraGuid)))); // the chair's model, but a Zora
-    EXPECT_FALSE(fixture.lot.life->designable(idOf(fixture.lot.make(kLampGuid)))); // no subsets
+    EXPECT_FALSE(fixture.lot.life->designable(idOf(fixture.lot.make(kDesignLampGuid)))); // no subsets
     EXPECT_FALSE(fixture.lot.life->designable(300));
 }
 

@@ -17,7 +17,7 @@ using app::LotLife;
 
 constexpr std::size_t kLead = 19;
 constexpr std::uint32_t kContainerGuid = 0x0000E300;
-constexpr std::uint32_t kPartGuid = 0x0000E301;
+constexpr std::uint32_t kOperationPartGuid = 0x0000E301;
 constexpr std::uint32_t kMasterTypeGuid = 0x0000E302;
 
 // A container of one slot that takes any height, made at the lot's usual spot.
@@ -36,7 +36,7 @@ sim::SimObject& pickable(HandLot& lot) {
 TEST(HandLead, aPartLeadsToItsLiveLeadAndToItselfOnceTheLeadIsGone) {
     HandLot lot;
     sim::SimObject& lead = lot.make(kPlainGuid);
-    sim::SimObject& part = lot.make(lot.addType(kPartGuid, {{10, 7}, {11, 2}}));
+    sim::SimObject& part = lot.make(lot.addType(kOperationPartGuid, {{10, 7}, {11, 2}}));
     part.objectData[kLead] = lead.id;
     EXPECT_EQ(lot.life->handLead(idOf(part)), idOf(lead));
     EXPECT_EQ(lot.life->handLead(idOf(lead)), idOf(lead)); // no part: itself
@@ -46,7 +46,7 @@ TEST(HandLead, aPartLeadsToItsLiveLeadAndToItselfOnceTheLeadIsGone) {
 
 TEST(HandGroup, isThePartThenEveryOtherPartOfItsLeadInIdOrder) {
     HandLot lot;
-    const sim::ObjectType& partType = lot.addType(kPartGuid, {{10, 7}, {11, 2}});
+    const sim::ObjectType& partType = lot.addType(kOperationPartGuid, {{10, 7}, {11, 2}});
     sim::SimObject& first = lot.make(partType);
     sim::SimObject& single = lot.make(kPlainGuid); // names the lead but is no multi-tile object
     sim::SimObject& second = lot.make(partType);

@@ -12,8 +12,8 @@ namespace {
 using namespace hand_lot;
 using content::RecolourChoice;
 
-constexpr std::uint32_t kChairGuid = 0x0000E700; // one tile drawn with "Chair_cres"
-constexpr std::uint32_t kTableGuid = 0x0000E701; // one tile drawn with "table"
+constexpr std::uint32_t kRecolourChairGuid = 0x0000E700; // one tile drawn with "Chair_cres"
+constexpr std::uint32_t kTableGuid = 0x0000E701;         // one tile drawn with "table"
 constexpr std::uint32_t kOtherTableGuid = 0x0000E702;
 constexpr std::uint32_t kNamelessGuid = 0x0000E703; // no entry in the model names table
 
@@ -42,7 +42,7 @@ struct RecolourLot {
             asked.push_back(model);
             return subsets[model];
         };
-        lot.addType(kChairGuid, {{72, 0}});
+        lot.addType(kRecolourChairGuid, {{72, 0}});
         lot.addType(kTableGuid, {{72, 1}});
         lot.addType(kOtherTableGuid, {{72, 1}});
         lot.addType(kNamelessGuid, {{72, 9}});
@@ -73,7 +73,7 @@ TEST(HandRecolour, appliesEachFittingChoiceOnceForItsModelAndSubset) {
     for (const RecolourCase& row : cases) {
         SCOPED_TRACE(row.name);
         RecolourLot fixture;
-        sim::SimObject& chair = fixture.lot.make(kChairGuid);
+        sim::SimObject& chair = fixture.lot.make(kRecolourChairGuid);
         const std::int32_t before = chair.materialVersion;
         for (const std::vector<RecolourChoice>& call : row.calls)
             fixture.lot.life->handRecolour(idOf(chair), call);
@@ -94,7 +94,7 @@ TEST(HandRecolour, appliesEachFittingChoiceOnceForItsModelAndSubset) {
 
 TEST(HandRecolour, aChoiceOfTheObjectsOwnModelAsksNoDesignSubsets) {
     RecolourLot fixture;
-    sim::SimObject& chair = fixture.lot.make(kChairGuid);
+    sim::SimObject& chair = fixture.lot.make(kRecolourChairGuid);
     const RecolourChoice choices[] = {kRed};
     fixture.lot.life->handRecolour(idOf(chair), choices);
     EXPECT_EQ(chair.chosenRecolours.size(), 1u);
@@ -130,7 +130,7 @@ TEST(HandRecolour, aTileWithoutAModelNameAndAMissingObjectAreLeftAlone) {
 
 TEST(HandRecolour, theRowsBeforeTheFirstRecolourAreKeptOnce) {
     RecolourLot fixture;
-    sim::SimObject& chair = fixture.lot.make(kChairGuid);
+    sim::SimObject& chair = fixture.lot.make(kRecolourChairGuid);
     chair.materialNames = {"", "chair_plain"};
     const RecolourChoice red[] = {kRed};
     fixture.lot.life->handRecolour(idOf(chair), red);

@@ -10,7 +10,7 @@ namespace {
 namespace panels = wrn::test::panels;
 using wrn::ui::Edges;
 
-constexpr std::uint32_t kGroup = panels::kPictureGroup;
+constexpr std::uint32_t kScrollBarGroup = panels::kPictureGroup;
 constexpr std::uint32_t kTrack = panels::kTrackPicture;
 constexpr std::uint32_t kThumb = panels::kThumbPicture;
 constexpr std::uint32_t kUprightThumb = 0x50; // the thumb's frames stacked, for a horizontal bar
@@ -29,11 +29,11 @@ protected:
     void SetUp() override {
         PanelScreen::SetUp();
         std::vector<wrn::test::RawEntry> resources = panels::barPictures();
-        resources.push_back(wrn::test::pictureEntry(kGroup, kUprightThumb, plain(16, 64)));
-        resources.push_back(wrn::test::pictureEntry(kGroup, kNarrowThumb, plain(3, 16)));
-        resources.push_back(wrn::test::pictureEntry(kGroup, kSlimThumb, plain(4, 16)));
-        resources.push_back(wrn::test::pictureEntry(kGroup, kWideTrack, plain(24, 16)));
-        resources.push_back(wrn::test::pictureEntry(kGroup, kSquareTrack, plain(16, 16)));
+        resources.push_back(wrn::test::pictureEntry(kScrollBarGroup, kUprightThumb, plain(16, 64)));
+        resources.push_back(wrn::test::pictureEntry(kScrollBarGroup, kNarrowThumb, plain(3, 16)));
+        resources.push_back(wrn::test::pictureEntry(kScrollBarGroup, kSlimThumb, plain(4, 16)));
+        resources.push_back(wrn::test::pictureEntry(kScrollBarGroup, kWideTrack, plain(24, 16)));
+        resources.push_back(wrn::test::pictureEntry(kScrollBarGroup, kSquareTrack, plain(16, 16)));
         open(std::move(resources));
     }
 
@@ -41,7 +41,7 @@ protected:
     void attachBar(int length = 100, bool horizontal = false) {
         holderWindow =
             screen->addWindows({horizontal ? holder(length, 20) : holder(20, length)}, kHolderX, kHolderY, -1);
-        ASSERT_TRUE(bar.attach(*screen, holderWindow, kGroup, horizontal ? kSquareTrack : kTrack,
+        ASSERT_TRUE(bar.attach(*screen, holderWindow, kScrollBarGroup, horizontal ? kSquareTrack : kTrack,
                                horizontal ? kUprightThumb : kThumb, horizontal));
     }
     void showWith(int count, int visible, int top) {
@@ -70,7 +70,8 @@ TEST_F(GameScrollBarTest, widthIsTheTrackOrAQuarterOfTheThumbWithMissingPictures
     };
     for (const Case& c : {Case{kTrack, kThumb, 20}, Case{kWideTrack, kThumb, 24}, Case{kMissing, kUprightThumb, 4},
                           Case{kMissing, kThumb, 16}, Case{kWideTrack, kMissing, 24}, Case{kMissing, kMissing, 0}}) {
-        EXPECT_EQ(GameScrollBar::width(*screen, kGroup, c.track, c.thumb), c.width) << c.track << ", " << c.thumb;
+        EXPECT_EQ(GameScrollBar::width(*screen, kScrollBarGroup, c.track, c.thumb), c.width)
+            << c.track << ", " << c.thumb;
     }
 }
 
@@ -86,7 +87,7 @@ TEST_F(GameScrollBarTest, attachRefusesWhatCantMakeABarAndBuildsNothing) {
          {Case{"no holder", -1, kTrack, kThumb}, Case{"missing track", parent, kMissing, kThumb},
           Case{"missing thumb", parent, kTrack, kMissing}, Case{"thumb 3 wide", parent, kTrack, kNarrowThumb}}) {
         GameScrollBar refused;
-        EXPECT_FALSE(refused.attach(*screen, c.holder, kGroup, c.track, c.thumb, false)) << c.name;
+        EXPECT_FALSE(refused.attach(*screen, c.holder, kScrollBarGroup, c.track, c.thumb, false)) << c.name;
         EXPECT_EQ(refused.holder, -1) << c.name;
         EXPECT_EQ(refused.thumbEnd, -1) << c.name;
         EXPECT_TRUE(screen->children(parent).empty()) << c.name;
@@ -95,7 +96,7 @@ TEST_F(GameScrollBarTest, attachRefusesWhatCantMakeABarAndBuildsNothing) {
         EXPECT_FALSE(refused.mouseDown(*screen, 5, 5, 0));
     }
     GameScrollBar slim;
-    EXPECT_TRUE(slim.attach(*screen, parent, kGroup, kTrack, kSlimThumb, false));
+    EXPECT_TRUE(slim.attach(*screen, parent, kScrollBarGroup, kTrack, kSlimThumb, false));
     EXPECT_EQ(slim.frameSize, 1);
     EXPECT_EQ(screen->children(parent).size(), 6u);
 }

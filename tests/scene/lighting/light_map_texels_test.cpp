@@ -22,7 +22,7 @@ using test::halfOf;
 using Color = std::array<float, 3>;
 
 constexpr Pixel kFill{0x80, 0x80, 0x80, 0xFF};
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kTexelNaN = std::numeric_limits<float>::quiet_NaN();
 
 Color cellColor(int cx, int cy) { return {0.05f + 0.1f * float(cx), 0.1f + 0.05f * float(cy), 0.3f}; }
 
@@ -160,7 +160,7 @@ TEST(FloorTexels, aClosedDirectionTakesTheInnerDefaultAndOutdoorAmbientIsTakenOf
 TEST(TexelColours, roomAddPacksHalfTheColourTimesTheShareInBlueGreenRedOrder) {
     EXPECT_EQ(roomAdd({1, 1, 1}, 2), (Pixel{255, 255, 255, 0}));
     EXPECT_EQ(roomAdd({0.5f, 0.25f, 0.125f}, 1), (Pixel{16, 32, 64, 0}));
-    EXPECT_EQ(roomAdd({-1, kNaN, 0.5f}, 1), (Pixel{64, 0, 0, 0}));
+    EXPECT_EQ(roomAdd({-1, kTexelNaN, 0.5f}, 1), (Pixel{64, 0, 0, 0}));
 }
 
 TEST(TexelColours, outdoorAddWithoutLightsIsHalfTheAmbientTimesTheScale) {

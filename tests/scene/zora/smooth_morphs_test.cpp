@@ -30,7 +30,7 @@ D3 slotDelta(const std::vector<float>& stream, std::size_t vertex, std::size_t s
     return at(stream, vertex * 8 + slot);
 }
 
-void expectNear(const D3& actual, const D3& expected, double tolerance = 1e-6) {
+void expectMorphNear(const D3& actual, const D3& expected, double tolerance = 1e-6) {
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(actual[c], expected[c], tolerance) << "component " << c;
 }
@@ -55,7 +55,7 @@ TEST(SmoothMorphs, AMorphBelowTheThresholdsLeavesNoSlot) {
     setSlot(turned, 0, 3, 7, {0, 0, 0}, {0, 2e-4, 0});
     smoothSubdivide(turned);
     EXPECT_EQ(turned.morphSlots[0], 7);
-    expectNear(slotDelta(turned.morphFloatsB, 0, 0), {0, 2e-4, 0});
+    expectMorphNear(slotDelta(turned.morphFloatsB, 0, 0), {0, 2e-4, 0});
     EXPECT_EQ(slotDelta(turned.morphFloatsA, 0, 0), (D3{0, 0, 0}));
 }
 
@@ -82,7 +82,7 @@ TEST(SmoothMorphs, BasePlusKeptDeltasIsTheSmoothedMorphedShape) {
         D3 delta{0, 0, 0};
         for (std::size_t s = 0; s < 8; ++s)
             if (p.morphSlots[v * 8 + s] == 9) delta = slotDelta(p.morphFloatsA, v, s);
-        expectNear(at(p.positions, v) + delta, at(morphed.positions, v), 1e-5);
+        expectMorphNear(at(p.positions, v) + delta, at(morphed.positions, v), 1e-5);
     }
     // An edge vertex next to the turned vertex carries half its normal change.
     const std::uint32_t m = p.indices[0 * 12 + 1]; // between the apex and ring vertex 2
@@ -90,7 +90,7 @@ TEST(SmoothMorphs, BasePlusKeptDeltasIsTheSmoothedMorphedShape) {
     for (std::size_t s = 0; s < 8; ++s)
         if (p.morphSlots[m * 8 + s] == 9) {
             found = true;
-            expectNear(slotDelta(p.morphFloatsB, m, s), {0.1, 0, 0});
+            expectMorphNear(slotDelta(p.morphFloatsB, m, s), {0.1, 0, 0});
         }
     EXPECT_TRUE(found);
 }
@@ -107,13 +107,13 @@ TEST(SmoothMorphs, AVertexMovedByNineMorphsKeepsTheEightThatScoreHighest) {
     // Morphs took slots in id order, and 8 replaced 0, the lowest score, in its slot.
     const std::vector<std::uint8_t> expected{8, 1, 2, 3, 4, 5, 6, 7};
     EXPECT_EQ(std::vector<std::uint8_t>(p.morphSlots.begin() + m01 * 8, p.morphSlots.begin() + m01 * 8 + 8), expected);
-    expectNear(slotDelta(p.morphFloatsA, m01, 0), {0, 0.25, 0});
-    expectNear(slotDelta(p.morphFloatsB, m01, 0), {0, 0, 0.2});
-    expectNear(slotDelta(p.morphFloatsA, m01, 1), {0.01, 0, 0});
+    expectMorphNear(slotDelta(p.morphFloatsA, m01, 0), {0, 0.25, 0});
+    expectMorphNear(slotDelta(p.morphFloatsB, m01, 0), {0, 0, 0.2});
+    expectMorphNear(slotDelta(p.morphFloatsA, m01, 1), {0.01, 0, 0});
     // The old vertices keep their own.
     EXPECT_EQ(p.morphSlots[0], 0);
     EXPECT_EQ(p.morphSlots[8], 8);
-    expectNear(slotDelta(p.morphFloatsA, 1, 0), {0, 0.5, 0});
+    expectMorphNear(slotDelta(p.morphFloatsA, 1, 0), {0, 0.5, 0});
 }
 
 TEST(SmoothMorphs, TheScoreWeighsANormalsChangeJustBelowAHundredth) {

@@ -13,7 +13,7 @@ namespace {
 
 using namespace smoothtest;
 
-void expectNear(const D3& actual, const D3& expected, double tolerance = 1e-6) {
+void expectShapeNear(const D3& actual, const D3& expected, double tolerance = 1e-6) {
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(actual[c], expected[c], tolerance) << "component " << c;
 }
@@ -61,7 +61,8 @@ TEST(SmoothPlacing, ValenceThreeCornersUseThreeSixteenths) {
         std::vector<D3> around;
         for (std::uint32_t o = 0; o < 4; ++o)
             if (o != v) around.push_back(at(before.positions, o));
-        expectNear(at(p.positions, v), expectedCorner(at(before.positions, v), unit(at(before.normals, v)), around));
+        expectShapeNear(at(p.positions, v),
+                        expectedCorner(at(before.positions, v), unit(at(before.normals, v)), around));
     }
 }
 
@@ -76,21 +77,21 @@ TEST(SmoothPlacing, CornersAndEdgesOfAClosedMeshFollowTheRules) {
         ring.push_back(pos(2 + k));
     {
         SCOPED_TRACE("apex of valence 5, beta 3/40");
-        expectNear(at(p.positions, 0), expectedCorner(pos(0), nrm(0), ring));
+        expectShapeNear(at(p.positions, 0), expectedCorner(pos(0), nrm(0), ring));
     }
     {
         SCOPED_TRACE("ring corner of valence 4");
-        expectNear(at(p.positions, 3), expectedCorner(pos(3), nrm(3), {pos(0), pos(1), pos(2), pos(4)}));
+        expectShapeNear(at(p.positions, 3), expectedCorner(pos(3), nrm(3), {pos(0), pos(1), pos(2), pos(4)}));
     }
     {
         SCOPED_TRACE("edge from the apex, across ring corners 2 and 4");
-        expectNear(at(p.positions, madeBetween(before, p, 0, 3)),
-                   expectedEdge(pos(0), pos(3), nrm(0), nrm(3), pos(2), pos(4)));
+        expectShapeNear(at(p.positions, madeBetween(before, p, 0, 3)),
+                        expectedEdge(pos(0), pos(3), nrm(0), nrm(3), pos(2), pos(4)));
     }
     {
         SCOPED_TRACE("ring edge, across both apexes");
-        expectNear(at(p.positions, madeBetween(before, p, 3, 4)),
-                   expectedEdge(pos(3), pos(4), nrm(3), nrm(4), pos(0), pos(1)));
+        expectShapeNear(at(p.positions, madeBetween(before, p, 3, 4)),
+                        expectedEdge(pos(3), pos(4), nrm(3), nrm(4), pos(0), pos(1)));
     }
 }
 
@@ -180,8 +181,8 @@ TEST(SmoothSeams, ASplitEdgeWithFarApartNormalsIsACreaseOnItsMidpoint) {
         const std::uint32_t* corner = &before.indices[t * 3];
         const std::uint32_t m[3] = {p.indices[t * 12 + 1], p.indices[t * 12 + 5], p.indices[t * 12 + 2]};
         for (int k = 0; k < 3; ++k)
-            expectNear(at(p.positions, m[k]),
-                       (at(before.positions, corner[k]) + at(before.positions, corner[(k + 1) % 3])) * 0.5);
+            expectShapeNear(at(p.positions, m[k]),
+                            (at(before.positions, corner[k]) + at(before.positions, corner[(k + 1) % 3])) * 0.5);
     }
 
     // The same split with the corners' own normals is no crease: its edge vertices leave the midpoint.
@@ -198,17 +199,17 @@ TEST(SmoothNormals, OldNormalsAreNormalizedAndFarApartOnesGiveWayToTheFaces) {
     Primitive p = shape({a, b, c}, {{0, 0, 2}, {0, 0, -1}, wide}, {0, 1, 2});
     smoothSubdivide(p);
     const D3 face = unit(D3{-2, -2, 4});
-    expectNear(at(p.normals, 0), {0, 0, 1});
-    expectNear(at(p.normals, 1), {0, 0, -1});
-    expectNear(at(p.normals, 3), face); // between opposite normals
-    expectNear(at(p.normals, 4), unit(D3{0, 0, -1} + wide));
-    expectNear(at(p.normals, 5), face); // between normals more than 120 degrees apart
+    expectShapeNear(at(p.normals, 0), {0, 0, 1});
+    expectShapeNear(at(p.normals, 1), {0, 0, -1});
+    expectShapeNear(at(p.normals, 3), face); // between opposite normals
+    expectShapeNear(at(p.normals, 4), unit(D3{0, 0, -1} + wide));
+    expectShapeNear(at(p.normals, 5), face); // between normals more than 120 degrees apart
 }
 
 TEST(SmoothNormals, NewVerticesTakeTheNormalizedMeanOfCloseNormals) {
     Primitive p = shape({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 1}, {0, 0, 1}}, {0, 1, 2});
     smoothSubdivide(p);
-    expectNear(at(p.normals, 3), unit(D3{0, 0, 1} + unit(D3{1, 0, 1})));
+    expectShapeNear(at(p.normals, 3), unit(D3{0, 0, 1} + unit(D3{1, 0, 1})));
 }
 
 } // namespace
