@@ -1,30 +1,30 @@
 #include "launcher_program.h"
 
+#include "support/text_pattern.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 namespace wrn::launcher::program {
 
 namespace {
 
 int fieldOf(const std::string& info, const std::string& name) {
-    std::smatch match;
-    const std::regex pattern(name + ":\\s+(-?[0-9]+)");
-    return std::regex_search(info, match, pattern) ? std::stoi(match[1]) : -1;
+    const auto match = wrn::test::TextPattern(name + ":\\s+(-?[0-9]+)").search(info);
+    return match ? std::stoi((*match)[1]) : -1;
 }
 
 } // namespace
 
 std::optional<Geometry> geometryOf(const std::string& info) {
-    std::smatch match;
-    if (!std::regex_search(info, match, std::regex("Window id: (0x[0-9a-f]+)"))) return std::nullopt;
+    const auto match = wrn::test::TextPattern("Window id: (0x[0-9a-f]+)").search(info);
+    if (!match) return std::nullopt;
     Geometry g;
-    g.id = std::stol(match[1], nullptr, 16);
+    g.id = std::stol((*match)[1], nullptr, 16);
     g.x = fieldOf(info, "Absolute upper-left X");
     g.y = fieldOf(info, "Absolute upper-left Y");
     g.w = fieldOf(info, "Width");

@@ -2,13 +2,13 @@
 
 #include "child_run.h"
 #include "support/temp_folder.h"
+#include "support/text_pattern.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 namespace app::crash {
@@ -99,7 +99,7 @@ TEST(RunMarker, localTimeNameKeepsDigitsAndTurnsSpacesToDashes) {
     EXPECT_EQ(localTimeName(""), "unknown");
     EXPECT_EQ(localTimeName("no digits"), "-");
     EXPECT_EQ(localTimeName("x/y"), "unknown");
-    EXPECT_TRUE(std::regex_match(localTime(0), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << localTime(0);
+    EXPECT_TRUE(wrn::test::TextPattern(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)").matches(localTime(0))) << localTime(0);
     EXPECT_EQ(localTimeName(localTime(1735787045)).size(), 15u);
 }
 

@@ -5,6 +5,7 @@
 #include "support/live_lot_fixture.h"
 #include "support/program_output.h"
 #include "support/temp_folder.h"
+#include "support/text_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <iterator>
 #include <memory>
 #include <numbers>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -26,6 +26,7 @@ using wrn::scene::Transform;
 namespace detail = pose_dump_detail;
 namespace sample = wrn::test::sample;
 using wrn::test::linesOf;
+using wrn::test::TextPattern;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
@@ -326,12 +327,12 @@ TEST(PoseDumpRecord, aZoraPlayingALoopAndCarryingThePhoneIsWrittenWithItsClipsBo
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "time 1.0");
 
-    const std::regex scriptLine(R"(script zora (\d+) at -?\d+\.\d{3} -?\d+\.\d{3} level [12] facing -?\d+ \S+)");
+    const TextPattern scriptLine(R"(script zora (\d+) at -?\d+\.\d{3} -?\d+\.\d{3} level [12] facing -?\d+ \S+)");
     std::vector<std::string> scripted;
     for (const std::string& line : linesStarting(lines, "script zora ")) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, scriptLine)) << line;
-        scripted.push_back(m[1]);
+        const auto m = scriptLine.match(line);
+        ASSERT_TRUE(m) << line;
+        scripted.push_back((*m)[1]);
     }
     EXPECT_EQ(scripted, (std::vector<std::string>{std::to_string(zora[0]), std::to_string(zora[1])}))
         << "the removed Zora has none";
@@ -343,11 +344,10 @@ TEST(PoseDumpRecord, aZoraPlayingALoopAndCarryingThePhoneIsWrittenWithItsClipsBo
     ASSERT_FALSE(block.empty()) << head;
     const std::vector<std::string> clips = linesStarting(block, "  clip ");
     ASSERT_EQ(clips.size(), carrier.clips.size());
-    const std::regex loopLine("  clip " + std::string(sample::kWatchClip) +
-                              R"( start 0\.000 end \d+\.\d{3} layer 1 weight 1\.000 repeats)");
-    EXPECT_EQ(std::count_if(clips.begin(), clips.end(),
-                            [&](const std::string& line) { return std::regex_match(line, loopLine); }),
-              1)
+    const TextPattern loopLine("  clip " + std::string(sample::kWatchClip) +
+                               R"( start 0\.000 end \d+\.\d{3} layer 1 weight 1\.000 repeats)");
+    EXPECT_EQ(
+        std::count_if(clips.begin(), clips.end(), [&](const std::string& line) { return loopLine.matches(line); }), 1)
         << block.front();
     EXPECT_EQ(std::count(clips.begin(), clips.end(), "  clip a-idle_anim start 0.000 end 0.000 layer -1 weight 1.000"),
               1)
@@ -379,11 +379,11 @@ TEST(PoseDumpRecord, aZoraPlayingALoopAndCarryingThePhoneIsWrittenWithItsClipsBo
     EXPECT_EQ(std::count(lines.begin(), lines.end(), phoneLine), 1) << phoneLine;
     // Objects in ascending instance order; the Zora' own parts have no tag, so no joints.
     std::vector<std::uint64_t> instances;
-    const std::regex objectLine(R"(object (\d+) instance (\d+) at( -?\d+\.\d{3}){3})");
+    const TextPattern objectLine(R"(object (\d+) instance (\d+) at( -?\d+\.\d{3}){3})");
     for (const std::string& line : linesStarting(lines, "object ")) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, objectLine)) << line;
-        instances.push_back(std::stoull(m[2]));
+        const auto m = objectLine.match(line);
+        ASSERT_TRUE(m) << line;
+        instances.push_back(std::stoull((*m)[2]));
     }
     EXPECT_TRUE(std::is_sorted(instances.begin(), instances.end()));
     EXPECT_EQ(std::adjacent_find(instances.begin(), instances.end()), instances.end());

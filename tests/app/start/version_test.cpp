@@ -1,8 +1,9 @@
 #include "app/start/version.h"
 
+#include "support/text_pattern.h"
+
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 namespace app {
@@ -12,7 +13,7 @@ TEST(BuildVersion, isOneStaticTextOfReleaseNumberPlusBuildIdentifier) {
     const char* first = buildVersion();
     ASSERT_NE(first, nullptr);
     const std::string text = first;
-    EXPECT_TRUE(std::regex_match(text, std::regex(R"(^[0-9]+\.[0-9]+\.[0-9]+\+([0-9a-f]{7,}|unknown)$)"))) << text;
+    EXPECT_TRUE(wrn::test::TextPattern(R"(^[0-9]+\.[0-9]+\.[0-9]+\+([0-9a-f]{7,}|unknown)$)").matches(text)) << text;
     for (int call = 0; call < 3; ++call) {
         EXPECT_EQ(buildVersion(), first);
         EXPECT_EQ(std::string(buildVersion()), text);

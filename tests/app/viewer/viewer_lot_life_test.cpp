@@ -3,6 +3,7 @@
 #include "support/program_output.h"
 #include "support/sample_lot_scene.h"
 #include "support/temp_folder.h"
+#include "support/text_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,15 +27,15 @@ const std::vector<std::string> kDummyVideo = {"SDL_VIDEODRIVER=dummy", "SDL_VIDE
 // The grammar of a pose dump's lines: a number has three decimals (one for the time), a facing is whole degrees.
 const std::string kNumber = R"(-?\d+\.\d{3})";
 const std::string kPlace = " (" + kNumber + ") (" + kNumber + ") (" + kNumber + ")";
-const std::regex kTimeLine(R"(time \d+\.\d)");
-const std::regex kScriptZoraLine("script zora (\\d+) at (" + kNumber + ") (" + kNumber +
-                                 ") level -?\\d+ facing -?\\d+ (\\S+)");
-const std::regex kZoraLine("zora (\\d+) at" + kPlace + " facing -?\\d+");
-const std::regex kClipLine("  clip \\S+ start " + kNumber + " end " + kNumber + " layer -?\\d+ weight " + kNumber +
-                           "( repeats)?");
-const std::regex kBoneLine("  bone \\S+" + kPlace);
-const std::regex kObjectLine("object \\d+ instance \\d+ at" + kPlace);
-const std::regex kJointLine("  joint \\d+" + kPlace);
+const wrn::test::TextPattern kTimeLine(R"(time \d+\.\d)");
+const wrn::test::TextPattern kScriptZoraLine("script zora (\\d+) at (" + kNumber + ") (" + kNumber +
+                                             ") level -?\\d+ facing -?\\d+ (\\S+)");
+const wrn::test::TextPattern kZoraLine("zora (\\d+) at" + kPlace + " facing -?\\d+");
+const wrn::test::TextPattern kClipLine("  clip \\S+ start " + kNumber + " end " + kNumber + " layer -?\\d+ weight " +
+                                       kNumber + "( repeats)?");
+const wrn::test::TextPattern kBoneLine("  bone \\S+" + kPlace);
+const wrn::test::TextPattern kObjectLine("object \\d+ instance \\d+ at" + kPlace);
+const wrn::test::TextPattern kJointLine("  joint \\d+" + kPlace);
 
 std::string textOf(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -53,17 +53,18 @@ using Record = std::map<int, ZoraPlaces>;
 std::vector<Record> readRecords(const std::string& text) {
     std::vector<Record> records;
     for (const std::string& line : wrn::test::linesOf(text)) {
-        std::smatch m;
-        if (std::regex_match(line, kTimeLine)) {
+        if (kTimeLine.matches(line)) {
             records.emplace_back();
-        } else if (std::regex_match(line, m, kScriptZoraLine)) {
+        } else if (const auto script = kScriptZoraLine.match(line)) {
             EXPECT_FALSE(records.empty()) << line;
-            if (!records.empty()) records.back()[std::stoi(m[1])].script = {std::stod(m[2]), std::stod(m[3])};
-        } else if (std::regex_match(line, m, kZoraLine)) {
-            if (!records.empty()) records.back()[std::stoi(m[1])].drawn = {std::stod(m[2]), std::stod(m[3])};
+            if (!records.empty())
+                records.back()[std::stoi((*script)[1])].script = {std::stod((*script)[2]), std::stod((*script)[3])};
+        } else if (const auto zora = kZoraLine.match(line)) {
+            if (!records.empty())
+                records.back()[std::stoi((*zora)[1])].drawn = {std::stod((*zora)[2]), std::stod((*zora)[3])};
         } else {
-            EXPECT_TRUE(std::regex_match(line, kClipLine) || std::regex_match(line, kBoneLine) ||
-                        std::regex_match(line, kObjectLine) || std::regex_match(line, kJointLine))
+            EXPECT_TRUE(kClipLine.matches(line) || kBoneLine.matches(line) || kObjectLine.matches(line) ||
+                        kJointLine.matches(line))
                 << "outside the grammar: \"" << line << "\"";
         }
     }

@@ -4,6 +4,7 @@
 #include "imposter_cache_fixtures.h"
 #include "support/forked_child.h"
 #include "support/temp_folder.h"
+#include "support/text_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -51,11 +51,11 @@ std::vector<std::string>& recordRenames() {
 
 // The n of "<file>.<pid>.<n>.writing", checking the rest of the name.
 std::uint64_t counterOf(const std::string& temporary, const fs::path& file) {
-    const std::regex form(std::regex_replace(file.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\\." +
-                          std::to_string(::getpid()) + "\\.([0-9]+)\\.writing");
-    std::smatch match;
-    EXPECT_TRUE(std::regex_match(temporary, match, form)) << temporary;
-    return match.size() == 2 ? std::stoull(match[1]) : 0;
+    const wrn::test::TextPattern form(wrn::test::TextPattern::literal(file.string()) + "\\." +
+                                      std::to_string(::getpid()) + "\\.([0-9]+)\\.writing");
+    const auto match = form.match(temporary);
+    EXPECT_TRUE(match) << temporary;
+    return match ? std::stoull((*match)[1]) : 0;
 }
 
 TEST(ImposterCacheWriting, PicturesTheReaderWouldRefuseAreNotWrittenAtAll) {
