@@ -20,7 +20,7 @@ using wrn::sim::RouteGrid;
 using wrn::sim::RouteItem;
 using wrn::sim::RouteItemKind;
 using wrn::sim::RouteRect;
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 
 constexpr float kLevel = 64.0f;
 constexpr int kZora = 10;

@@ -20,7 +20,7 @@
 namespace {
 
 using namespace wrn::sim;
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 
 constexpr float kSize = 64.0f;
 constexpr unsigned kDoor = 900;

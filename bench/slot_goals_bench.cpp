@@ -18,7 +18,7 @@
 namespace {
 
 using namespace wrn::sim;
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 
 constexpr float kLevel = 64.0f;
 constexpr int kRoom = 6;

@@ -25,7 +25,7 @@ namespace {
 
 using namespace wrn;
 using namespace wrn::sim;
-using namespace wrn::sim::test;
+using namespace wrn::sim::test_routes;
 using wrn::test::boneSlot;
 
 constexpr float kSize = 64.0f;
