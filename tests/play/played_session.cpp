@@ -3,6 +3,7 @@
 #include "content/nhood/neighborhood.h"
 #include "sim/core/lot_simulation.h"
 #include "sim/core/sim_globals.h"
+#include "support/built_paths.h"
 #include "support/lot_ui_scripts.h"
 #include "support/x_display.h"
 
@@ -123,7 +124,7 @@ void PlayedSession::SetUp() {
     ASSERT_EQ(test::displayProblem(), "");
     std::vector<std::string> writer = sampleOptions();
     writer.push_back((temp / "sample").string());
-    const test::ProgramOutput written = test::runCaptured(WRN_SAMPLE_WRITER, writer, temp.path());
+    const test::ProgramOutput written = test::runCaptured(wrn::test::sampleInstallWriter(), writer, temp.path());
     ASSERT_EQ(written.exitCode, 0) << written.err;
     fs::create_directories(temp / "home");
 }
@@ -138,7 +139,7 @@ std::vector<std::string> PlayedSession::arguments(const std::vector<std::string>
 }
 
 test::ProgramOutput PlayedSession::play(const std::vector<std::string>& extra, const std::string& name) {
-    const test::ProgramOutput output = test::runCaptured(WRN_PROGRAM, arguments(extra, name), temp.path(),
+    const test::ProgramOutput output = test::runCaptured(wrn::test::gameProgram(), arguments(extra, name), temp.path(),
                                                          {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
     EXPECT_EQ(output.exitCode, 0) << output.out << output.err;
     EXPECT_TRUE(test::hasLogLine(output.out, "info", "wrote " + picture(name).string())) << output.out;

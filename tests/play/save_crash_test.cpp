@@ -5,6 +5,7 @@
 #include "content/lot/lot_reader.h"
 #include "content/nhood/neighborhood.h"
 #include "sim/saving/new_zora/description_person_data.h"
+#include "support/built_paths.h"
 #include "support/sample_install.h"
 #include "support/temp_folder.h"
 #include "support/x_display.h"
@@ -76,7 +77,7 @@ class CutSave {
 public:
     CutSave(const std::vector<std::string>& arguments, const fs::path& folder, const fs::path& home)
         : out(folder / "cut.out"), err(folder / "cut.err") {
-        std::vector<std::string> command{"env", "HOME=" + home.string(), WRN_PROGRAM};
+        std::vector<std::string> command{"env", "HOME=" + home.string(), wrn::test::gameProgram()};
         command.insert(command.end(), arguments.begin(), arguments.end());
         pid = test::startProgram(command, out, err);
     }

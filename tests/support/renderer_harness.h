@@ -7,6 +7,7 @@
 #include "platform/lifecycle.h"
 #include "platform/window.h"
 #include "render/sdlgpu/sdl_gpu_renderer.h"
+#include "support/built_paths.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ protected:
         platform::quit();
     }
 
-    static std::filesystem::path shaderFolder() { return WRN_SHADER_FOLDER; }
+    static std::filesystem::path shaderFolder() { return wrn::test::shaderSources(); }
 
     std::unique_ptr<render::SdlGpuRenderer> make(const std::filesystem::path& folder = shaderFolder()) {
         return std::make_unique<render::SdlGpuRenderer>(platform::sdlWindow(*window), folder);

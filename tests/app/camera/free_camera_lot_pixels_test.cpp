@@ -9,6 +9,7 @@
 #include "app/lot_ui/lot_ui.h"
 #include "app/start/window_renderer.h"
 #include "platform/platform_session.h"
+#include "support/built_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
     void SetUp() override {
         PlatformSession::SetUp();
         const wrn::test::ProgramOutput written =
-            wrn::test::runCaptured(WRN_SAMPLE_WRITER, {(temp / "written").string()}, temp.path());
+            wrn::test::runCaptured(wrn::test::sampleInstallWriter(), {(temp / "written").string()}, temp.path());
         ASSERT_EQ(written.exitCode, 0) << written.err;
         install = temp / "written" / "Install";
         options.saveFolder = temp / "written" / "Save";
@@ -71,7 +72,7 @@ protected:
     void start() {
         ui.emplace(install);
         fonts.emplace(install);
-        renderer = openRenderer(window, options.renderer, menuWindowOptions(options), WRN_SHADER_FOLDER, true);
+        renderer = openRenderer(window, options.renderer, menuWindowOptions(options), wrn::test::shaderSources(), true);
         setUpMenuRenderer(*renderer, options);
         GamePlatform platform;
         platform.pollEvent = [this](wrn::platform::Event& event) {

@@ -5,6 +5,7 @@
 #include "app/start/version.h"
 #include "child_run.h"
 #include "diag/crash_text.h"
+#include "support/built_paths.h"
 #include "support/captured_warnings.h"
 #include "support/minidump_reader.h"
 #include "support/program_output.h"
@@ -38,7 +39,7 @@ std::string textOf(const std::filesystem::path& path) {
 // crash_child started on the log folder; its standard streams go to "streams.txt" there, or standard error to
 // `errorPipe` when one is given.
 pid_t startChild(const std::filesystem::path& logs, const std::string& what, int errorPipe = -1,
-                 const std::filesystem::path& program = WRN_CRASH_CHILD) {
+                 const std::filesystem::path& program = wrn::test::crashChildProgram()) {
     std::filesystem::create_directories(logs);
     const std::string streams = (logs / "streams.txt").string();
     std::fflush(nullptr);
@@ -123,7 +124,7 @@ TEST(CrashTest, eachKindEndsWithItsSignalAndLeavesItsMarkerAndOneDump) {
         const wrn::test::MinidumpThread* main = threadOf(dump, static_cast<std::uint32_t>(child));
         ASSERT_NE(main, nullptr) << row.kind << ": every thread is in the dump";
         EXPECT_TRUE(holdsCanary(main->stack)) << row.kind << ": the canary's frame is in it";
-        const std::string self = std::filesystem::canonical(WRN_CRASH_CHILD).string();
+        const std::string self = std::filesystem::canonical(wrn::test::crashChildProgram()).string();
         EXPECT_NE(std::find(dump.modules.begin(), dump.modules.end(), self), dump.modules.end()) << row.kind;
         EXPECT_EQ(dump.annotations.at("product"), "Wrenhold");
         EXPECT_EQ(dump.annotations.at("version"), buildVersion());
@@ -156,14 +157,14 @@ TEST(Catcher, ownExecutableIsThisProgramsCanonicalPath) {
 
 // A handler that never says "ready" is ended after its 5 s.
 TEST(Catcher, aHandlerThatIsNeverReadyIsEndedAndGivesFalse) {
-    const std::filesystem::path beside = std::filesystem::path(WRN_CRASH_CHILD).parent_path();
+    const std::filesystem::path beside = std::filesystem::path(wrn::test::crashChildProgram()).parent_path();
     const wrn::test::TempFolder folder;
     // A copy of the child beside a handler that only sleeps; hard-linked where the folder allows.
     const std::filesystem::path place = beside / ("never-ready-" + std::to_string(getpid()));
     std::filesystem::create_directories(place);
     std::error_code error;
-    std::filesystem::create_hard_link(WRN_CRASH_CHILD, place / "crash_child", error);
-    if (error) std::filesystem::copy_file(WRN_CRASH_CHILD, place / "crash_child");
+    std::filesystem::create_hard_link(wrn::test::crashChildProgram(), place / "crash_child", error);
+    if (error) std::filesystem::copy_file(wrn::test::crashChildProgram(), place / "crash_child");
     wrn::test::writeFile(place / "crashpad_handler", "#!/bin/sh\nexec sleep 120\n");
     std::filesystem::permissions(place / "crashpad_handler", std::filesystem::perms::owner_all);
     const pid_t child = startChild(folder / "logs", "wait", -1, place / "crash_child");

@@ -1,6 +1,7 @@
 #include "app/crash/crash_dialog.h"
 
 #include "child_run.h"
+#include "support/built_paths.h"
 #include "support/scripted_message_boxes.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -137,7 +138,8 @@ TEST(CrashDialogSending, startsTheSendingProcessAndCloses) {
         const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(out, 2);
-        execl(WRN_CRASH_CHILD, WRN_CRASH_CHILD, report.c_str(), "dialog-send", static_cast<char*>(nullptr));
+        execl(wrn::test::crashChildProgram(), wrn::test::crashChildProgram(), report.c_str(), "dialog-send",
+              static_cast<char*>(nullptr));
         _exit(127);
     }
     const ChildEnd end = waitForChild(child);

@@ -3,6 +3,7 @@
 #include "child_run.h"
 #include "diag/crash_text.h"
 #include "diag/log.h"
+#include "support/built_paths.h"
 #include "support/minidump_reader.h"
 #include "support/program_output.h"
 #include "support/sound_install.h"
@@ -51,14 +52,14 @@ TEST(DiagnosticsProgram, logsTheRunsHeaderAndPrintsTheUsageWithALogFolderAlone) 
     const wrn::test::TempFolder folder;
     const std::filesystem::path logs = folder / "L";
     const wrn::test::ProgramOutput output =
-        wrn::test::runCaptured(WRN_PROGRAM, {"--log-folder", logs.string()}, folder.path(), kNoDisplay);
+        wrn::test::runCaptured(wrn::test::gameProgram(), {"--log-folder", logs.string()}, folder.path(), kNoDisplay);
     EXPECT_EQ(output.exitCode, 1);
     EXPECT_EQ(output.err, kViewerUsage);
     const std::vector<std::string> lines = logLines(logs);
     ASSERT_GE(lines.size(), 4u) << "no log in " << logs;
     EXPECT_EQ(lines[0], std::string("Wrenhold ") + buildVersion());
     EXPECT_TRUE(lines[1].starts_with("system: ")) << lines[1];
-    EXPECT_EQ(lines[2], std::string("command line: \"") + WRN_PROGRAM + "\"");
+    EXPECT_EQ(lines[2], std::string("command line: \"") + wrn::test::gameProgram() + "\"");
     EXPECT_NE(lines[3].find(" info: Wrenhold " + std::string(buildVersion()) + ", logging to " + logs.string()),
               std::string::npos)
         << lines[3];
@@ -78,8 +79,8 @@ TEST(DiagnosticsProgram, aKilledRunsMarkerIsDeletedByTheNextStartWithoutAReport)
         dup2(none, 1);
         dup2(none, 2);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execl(WRN_PROGRAM, WRN_PROGRAM, install.install().c_str(), "--play-sound", "long", "--log-folder", logs.c_str(),
-              static_cast<char*>(nullptr));
+        execl(wrn::test::gameProgram(), wrn::test::gameProgram(), install.install().c_str(), "--play-sound", "long",
+              "--log-folder", logs.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     const bool marked = wrn::test::waitUntil([&] { return std::filesystem::exists(logs) && markersIn(logs) == 1; });
@@ -90,7 +91,7 @@ TEST(DiagnosticsProgram, aKilledRunsMarkerIsDeletedByTheNextStartWithoutAReport)
     EXPECT_EQ(markersIn(logs), 1) << "a kill leaves the marker";
 
     const wrn::test::ProgramOutput next =
-        wrn::test::runCaptured(WRN_PROGRAM, {"--log-folder", logs.string()}, folder.path(), kNoDisplay);
+        wrn::test::runCaptured(wrn::test::gameProgram(), {"--log-folder", logs.string()}, folder.path(), kNoDisplay);
     EXPECT_EQ(next.exitCode, 1);
     EXPECT_EQ(next.err, kViewerUsage) << "no report, no dialog";
     EXPECT_EQ(markersIn(logs), 0);
@@ -106,7 +107,8 @@ TEST(DiagnosticsProgram, aCrashedRunIsReportedByTheNextStart) {
                                            "--log-folder", logs.string(), "--no-audio"};
     std::vector<std::string> crashing = menu;
     crashing.insert(crashing.end(), {"--crash-test", "access"});
-    const wrn::test::ProgramOutput crashed = wrn::test::runCaptured(WRN_PROGRAM, crashing, folder.path(), kNoDisplay);
+    const wrn::test::ProgramOutput crashed =
+        wrn::test::runCaptured(wrn::test::gameProgram(), crashing, folder.path(), kNoDisplay);
     EXPECT_EQ(crashed.exitCode, -1) << "ended by a signal: " << crashed.err;
     EXPECT_EQ(markersIn(logs), 1);
     int dumps = 0;
@@ -116,7 +118,8 @@ TEST(DiagnosticsProgram, aCrashedRunIsReportedByTheNextStart) {
 
     std::vector<std::string> next = menu;
     next.insert(next.end(), {"--no-crash-dialog", "--shot", (folder / "x.png").string()});
-    const wrn::test::ProgramOutput reported = wrn::test::runCaptured(WRN_PROGRAM, next, folder.path(), kNoDisplay);
+    const wrn::test::ProgramOutput reported =
+        wrn::test::runCaptured(wrn::test::gameProgram(), next, folder.path(), kNoDisplay);
     EXPECT_NE(reported.err.find(" warning: the run started "), std::string::npos) << reported.err;
     std::filesystem::path report;
     for (const std::string& name : namesIn(logs))

@@ -1,3 +1,4 @@
+#include "support/built_paths.h"
 #include "support/program_output.h"
 #include "support/temp_folder.h"
 #include "support/wait_until.h"
@@ -85,9 +86,9 @@ TEST(ReportProgram, theSendingProcessAsksInABoxAndEndsWithItsCode) {
         if (row.sent) wrn::test::writeFile(report / "sent.txt", "crashId=5\n");
         if (row.dump) wrn::test::writeFile(report / "wrenhold.dmp", "MDMP");
         const std::filesystem::path logs = folder / "L";
-        const int pid =
-            wrn::test::startProgram({WRN_PROGRAM, "--log-folder", logs.string(), "--send-report", report.string()},
-                                    folder / "out.txt", folder / "err.txt");
+        const int pid = wrn::test::startProgram(
+            {wrn::test::gameProgram(), "--log-folder", logs.string(), "--send-report", report.string()},
+            folder / "out.txt", folder / "err.txt");
         ASSERT_GT(pid, 0);
         EXPECT_EQ(answerBox(pid, row.title, row.key), row.code);
         EXPECT_FALSE(std::filesystem::exists(logs)) << "no log and no marker";
@@ -99,13 +100,13 @@ TEST(ReportProgram, theNextStartsCrashDialogClosesWithEscapeAndTheGameStarts) {
     ASSERT_EQ(wrn::test::displayProblem(), "");
     const wrn::test::TempFolder temp;
     const wrn::test::ProgramOutput written =
-        wrn::test::runCaptured(WRN_SAMPLE_WRITER, {(temp / "sample").string()}, temp.path());
+        wrn::test::runCaptured(wrn::test::sampleInstallWriter(), {(temp / "sample").string()}, temp.path());
     ASSERT_EQ(written.exitCode, 0) << written.err;
     std::filesystem::create_directories(temp / "home");
     const std::string home = "HOME=" + (temp / "home").string();
     const std::vector<std::string> menu = {"env",
                                            home,
-                                           WRN_PROGRAM,
+                                           wrn::test::gameProgram(),
                                            (temp / "sample" / "Install").string(),
                                            "--menu",
                                            "--user",

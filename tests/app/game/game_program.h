@@ -7,6 +7,7 @@
 #include "app/lot_ui/lot_ui.h"
 #include "content/lot/lot_reader.h"
 #include "content/ui/ui_data.h"
+#include "support/built_paths.h"
 #include "support/program_output.h"
 #include "support/sample_install.h"
 #include "support/stb_pictures.h"
@@ -374,7 +375,8 @@ protected:
         ASSERT_EQ(wrn::test::displayProblem(), "");
         std::vector<std::string> arguments = sampleOptions();
         arguments.push_back((temp / "sample").string());
-        const wrn::test::ProgramOutput written = wrn::test::runCaptured(WRN_SAMPLE_WRITER, arguments, temp.path());
+        const wrn::test::ProgramOutput written =
+            wrn::test::runCaptured(wrn::test::sampleInstallWriter(), arguments, temp.path());
         ASSERT_EQ(written.exitCode, 0) << written.err;
         fs::create_directories(temp / "home");
     }
@@ -388,9 +390,9 @@ protected:
     // The menu game in a window, as a new player starts it; its process id, or -1.
     int startMenuGame() {
         const std::string home = "HOME=" + (temp / "home").string();
-        return wrn::test::startProgram(
-            {"env", home, WRN_PROGRAM, install().string(), "--menu", "--user", save().string(), "--no-audio"},
-            temp / "out.txt", temp / "err.txt");
+        return wrn::test::startProgram({"env", home, wrn::test::gameProgram(), install().string(), "--menu", "--user",
+                                        save().string(), "--no-audio"},
+                                       temp / "out.txt", temp / "err.txt");
     }
     std::string output() const { return fileText(temp / "out.txt"); }
     std::string errors() const { return fileText(temp / "err.txt"); }
@@ -419,7 +421,7 @@ protected:
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         arguments.insert(arguments.end(), {"--shot", path.string()});
         const wrn::test::ProgramOutput output = wrn::test::runCaptured(
-            WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+            wrn::test::gameProgram(), arguments, temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
         EXPECT_EQ(output.exitCode, 0) << output.err;
         EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "wrote " + path.string())) << output.out;
         return output;
@@ -428,7 +430,7 @@ protected:
     // A picture run of the first neighborhood's preview; its output, the picture written to `path`.
     wrn::test::ProgramOutput preview(const fs::path& path) {
         const wrn::test::ProgramOutput output =
-            wrn::test::runCaptured(WRN_PROGRAM,
+            wrn::test::runCaptured(wrn::test::gameProgram(),
                                    {install().string(), "--menu", "--user", save().string(), "--preview", "0", "--shot",
                                     path.string(), "--no-audio"},
                                    temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});

@@ -7,6 +7,7 @@
 #include "content/install/installed_packs.h"
 #include "content/settings/user_props.h"
 #include "content/ui/ui_data.h"
+#include "support/built_paths.h"
 #include "support/options_scripts.h"
 #include "ui/fonts/fonts.h"
 
@@ -27,7 +28,7 @@ TEST_F(MenuGameProgram, theMenuOpensAtTheSavedScreenSize) {
                          wrn::test::options::propsFileText({{"activeDeviceDisplayMode", "1024x768x32x0"}}));
     const fs::path picture = temp / "menu.png";
     const wrn::test::ProgramOutput output = wrn::test::runCaptured(
-        WRN_PROGRAM,
+        wrn::test::gameProgram(),
         {install().string(), "--menu", "--user", save().string(), "--no-audio", "--shot", picture.string()},
         temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
     ASSERT_EQ(output.exitCode, 0) << output.err;

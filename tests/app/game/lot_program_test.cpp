@@ -22,6 +22,7 @@
 #include "sim/core/lot_simulation.h"
 #include "sim/core/sim_globals.h"
 #include "sim/core/sim_object.h"
+#include "support/built_paths.h"
 #include "support/live_panel_scripts.h"
 #include "support/lot_ui_scripts.h"
 #include "support/options_scripts.h"
@@ -63,7 +64,7 @@ using namespace game_program;
 TEST_F(MenuGameProgram, entersTheScriptedLotShowsItAndWritesItsPicture) {
     const fs::path path = temp / "lot.png";
     const wrn::test::ProgramOutput output =
-        wrn::test::runCaptured(WRN_PROGRAM,
+        wrn::test::runCaptured(wrn::test::gameProgram(),
                                {install().string(), "--menu", "--user", save().string(), "--play", "0", "--lot", "1",
                                 "--no-audio", "--shot", path.string()},
                                temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
@@ -82,7 +83,7 @@ class PlayedLotPicture : public MenuGameProgram {
 protected:
     std::optional<wrn::tga::Pixels> picture(const fs::path& path, wrn::test::ProgramOutput* shown = nullptr) {
         const wrn::test::ProgramOutput output =
-            wrn::test::runCaptured(WRN_PROGRAM,
+            wrn::test::runCaptured(wrn::test::gameProgram(),
                                    {install().string(), "--menu", "--user", save().string(), "--play", "0", "--lot",
                                     "1", "--seed", "1", "--no-audio", "--shot", path.string()},
                                    temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
@@ -219,7 +220,7 @@ TEST_F(MenuGameProgram, savesThePlayedLotSoThatTheNextRunLoadsIt) {
             install().string(), "--menu", "--user", userFolder.string(), "--play", "0", "--lot", "1", "--no-audio"};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         arguments.insert(arguments.end(), {"--shot", (temp / picture).string()});
-        return wrn::test::runCaptured(WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"},
+        return wrn::test::runCaptured(wrn::test::gameProgram(), arguments, temp.path(), {"XDG_DATA_HOME"},
                                       {"HOME=" + (temp / "home").string()});
     };
 
@@ -266,7 +267,7 @@ TEST_F(MenuGameProgram, savingTheLotPutsTheHouseholdsFamilyPictureBesideTheOther
     for (const char* run : {"first", "second"}) {
         SCOPED_TRACE(run);
         const wrn::test::ProgramOutput saved = wrn::test::runCaptured(
-            WRN_PROGRAM,
+            wrn::test::gameProgram(),
             {install().string(), "--menu", "--user", userFolder.string(), "--play", "0", "--lot", "1", "--seed", "1",
              "--no-audio", "--save-lot", "--shot", (temp / (std::string(run) + ".png")).string()},
             temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
@@ -455,7 +456,7 @@ TEST_F(MenuGameProgram, thePauseButtonsClickSoundIsHeardUnlessMuted) {
                                            (temp / "paused.png").string()};
         if (mute) arguments.emplace_back("--mute");
         const wrn::test::ProgramOutput output = wrn::test::runCaptured(
-            WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"},
+            wrn::test::gameProgram(), arguments, temp.path(), {"XDG_DATA_HOME"},
             {"HOME=" + (temp / "home").string(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()});
         EXPECT_EQ(output.exitCode, 0) << output.err;
         const std::size_t unpausedAt = lineAt(output.out, "step: unpaused");

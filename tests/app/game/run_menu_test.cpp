@@ -8,6 +8,7 @@
 #include "app/neighborhood_ui/neighborhood_ui.h"
 #include "app/viewer/sample_neighborhood.h"
 #include "platform/platform_session.h"
+#include "support/built_paths.h"
 #include "support/lot_ui_scripts.h"
 #include "support/neighborhood_ui_scripts.h"
 #include "support/program_output.h"
@@ -77,7 +78,7 @@ protected:
 
     std::string run() {
         testing::internal::CaptureStdout();
-        const int code = runMenu(sample.install(), WRN_SHADER_FOLDER, options);
+        const int code = runMenu(sample.install(), wrn::test::shaderSources(), options);
         crash::callOffClosingWatch(); // this program goes on past the game's closing
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(code, 0);
@@ -115,7 +116,7 @@ TEST_F(RunMenuTest, aPictureInAMissingFolderEndsTheRun) {
     options.picturePath = temp / "missing" / "menu.png";
     testing::internal::CaptureStdout();
     try {
-        runMenu(sample.install(), WRN_SHADER_FOLDER, options);
+        runMenu(sample.install(), wrn::test::shaderSources(), options);
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "couldn't save the picture");
@@ -127,7 +128,7 @@ TEST_F(RunMenuTest, aPictureInAMissingFolderEndsTheRun) {
 // picture: the house stands on its ground, its floor and far walls drawn.
 TEST_F(RunMenuTest, showsThePlayedLotWithTheRealRendererAndDrawsItsFrames) {
     const wrn::test::ProgramOutput written =
-        wrn::test::runCaptured(WRN_SAMPLE_WRITER, {(temp / "written").string()}, temp.path());
+        wrn::test::runCaptured(wrn::test::sampleInstallWriter(), {(temp / "written").string()}, temp.path());
     ASSERT_EQ(written.exitCode, 0) << written.err;
     options.saveFolder = temp / "written" / "Save";
     options.playNeighborhood = 0;
@@ -136,7 +137,7 @@ TEST_F(RunMenuTest, showsThePlayedLotWithTheRealRendererAndDrawsItsFrames) {
     options.runSeconds = 0.5;
     options.picturePath = temp / "lot.png";
     testing::internal::CaptureStdout();
-    EXPECT_EQ(runMenu(temp / "written" / "Install", WRN_SHADER_FOLDER, options), 0);
+    EXPECT_EQ(runMenu(temp / "written" / "Install", wrn::test::shaderSources(), options), 0);
     crash::callOffClosingWatch();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(hasLineWith(out, "info: lot 1 shown after ", " s")) << out;
@@ -151,8 +152,9 @@ TEST_F(RunMenuTest, showsThePlayedLotWithTheRealRendererAndDrawsItsFrames) {
 TEST_F(MenuGameProgram, writesTheMenusPictureWithTheNeighborhoodsTileAndTheZora) {
     const fs::path path = temp / "menu.png";
     const wrn::test::ProgramOutput output = wrn::test::runCaptured(
-        WRN_PROGRAM, {install().string(), "--menu", "--user", save().string(), "--shot", path.string(), "--no-audio"},
-        temp.path(), {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
+        wrn::test::gameProgram(),
+        {install().string(), "--menu", "--user", save().string(), "--shot", path.string(), "--no-audio"}, temp.path(),
+        {"XDG_DATA_HOME"}, {"HOME=" + (temp / "home").string()});
     EXPECT_EQ(output.exitCode, 0) << output.err;
     EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "1 neighborhoods")) << output.out;
     EXPECT_TRUE(wrn::test::hasLogLine(output.out, "info", "wrote " + path.string())) << output.out;

@@ -9,6 +9,7 @@
 #include "scene/assets/assets.h"
 #include "scene/imposter/imposter_cache.h"
 #include "scene/imposter/imposters.h"
+#include "support/built_paths.h"
 #include "support/sample_lot_scene.h"
 #include "support/sample_scene.h"
 #include "support/stb_pictures.h"
@@ -79,7 +80,7 @@ TEST_F(ImposterBakePicture, theSampleLotIsBakedCachedAndSwappedIntoTheNeighborho
     hidden.width = 64;
     hidden.height = 48;
     hidden.hidden = true;
-    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, WRN_SHADER_FOLDER, true);
+    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, wrn::test::shaderSources(), true);
     ASSERT_TRUE(renderer->capabilities().preparesOffThread);
     renderer->upload(renderer->prepare(scene));
     wrn::test::TempFolder work;

@@ -11,6 +11,7 @@
 #include "platform/platform_session.h"
 #include "scene/lot/lot_scene.h"
 #include "scene/skirt/lot_skirt.h"
+#include "support/built_paths.h"
 #include "support/sample_lot_scene.h"
 #include "support/scene_check.h"
 #include "support/stb_pictures.h"
@@ -96,7 +97,7 @@ TEST_F(LotInNeighborhoodPicture, TheSampleLotStandsAtItsPlaceWithTheSkirtAroundI
     hidden.width = 64;
     hidden.height = 48;
     hidden.hidden = true;
-    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, WRN_SHADER_FOLDER, true);
+    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, wrn::test::shaderSources(), true);
     // The lot's corner at the footprint's placement, seen from the south-west over the skirt before it.
     const wrn::scene::Transform& place = played.footprint.placement;
     const std::array<float, 3> lotMiddle{place.m[3] + 8, place.m[7] + 8, place.m[11]};

@@ -4,6 +4,7 @@
 
 #include "app/start/window_renderer.h"
 #include "platform/platform_session.h"
+#include "support/built_paths.h"
 #include "support/sample_lot_scene.h"
 #include "support/stb_pictures.h"
 #include "support/temp_folder.h"
@@ -38,7 +39,7 @@ TEST_F(LotTaskPicture, theSampleLotsPreparedSceneIsSwappedInAndDrawnFromItsCamer
     hidden.width = 64;
     hidden.height = 40;
     hidden.hidden = true;
-    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, WRN_SHADER_FOLDER, true);
+    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, wrn::test::shaderSources(), true);
     LotTaskInputs inputs;
     inputs.assets = std::async(std::launch::deferred, [&] {
                         return std::make_shared<wrn::scene::Assets>(drawn.sample.install());

@@ -9,6 +9,7 @@
 #include "platform/platform_session.h"
 #include "sim/core/sim_globals.h"
 #include "sim/core/world.h"
+#include "support/built_paths.h"
 #include "support/live_lot_fixture.h"
 #include "support/lot_ui_scripts.h"
 #include "support/sample_lot_scene.h"
@@ -91,7 +92,7 @@ std::unique_ptr<wrn::render::IRenderer> sceneRenderer(std::unique_ptr<wrn::platf
     hidden.width = 64;
     hidden.height = 48;
     hidden.hidden = true;
-    auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, WRN_SHADER_FOLDER, true);
+    auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, wrn::test::shaderSources(), true);
     if (!renderer) return renderer;
     renderer->setClearColor(1, 0, 1);
     renderer->upload(renderer->prepare(scene));

@@ -7,6 +7,7 @@
 #include "paths/path_text.h"
 #include "paths/save_folder.h"
 #include "paths/save_folder_lock.h"
+#include "support/built_paths.h"
 #include "support/forked_child.h"
 #include "support/home_folder.h"
 #include "support/program_output.h"
@@ -33,7 +34,7 @@ protected:
     wrn::test::ProgramOutput start(const std::vector<std::string>& options) const {
         std::vector<std::string> arguments = {sample.install().string(), "--menu", "--shot", (temp / "p.png").string()};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        return wrn::test::runCaptured(WRN_PROGRAM, arguments, temp.path(), {"XDG_DATA_HOME"},
+        return wrn::test::runCaptured(wrn::test::gameProgram(), arguments, temp.path(), {"XDG_DATA_HOME"},
                                       {"HOME=" + home.string()});
     }
 

@@ -4,6 +4,7 @@
 #include "platform/platform_session.h"
 #include "platform/window.h"
 #include "render/sdlgpu/sdl_gpu_renderer.h"
+#include "support/built_paths.h"
 #include "support/message_sink.h"
 #include "support/program_output.h"
 #include "support/temp_folder.h"
@@ -68,7 +69,7 @@ int logLines(const std::string& stream, const std::string& levelAndText) {
 TEST_F(OpenRenderer, startsTheDefaultBackEndOnANewWindow) {
     std::unique_ptr<Window> window;
     const wrn::test::MessageRecorder boxes;
-    const auto renderer = openRenderer(window, Backend::kSdlGpu, smallHidden(), WRN_SHADER_FOLDER, false);
+    const auto renderer = openRenderer(window, Backend::kSdlGpu, smallHidden(), wrn::test::shaderSources(), false);
     expectDefaultRendererOnTheNewWindow(renderer, window);
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -85,7 +86,7 @@ TEST_F(OpenRenderer, fallsBackFromTheMissingOpenGl2BackEndWithOneWarningBox) {
             recorder->boxes.push_back({kind, title, text, parent});
         });
     testing::internal::CaptureStderr();
-    const auto renderer = openRenderer(window, Backend::kGl2, smallHidden(), WRN_SHADER_FOLDER, false);
+    const auto renderer = openRenderer(window, Backend::kGl2, smallHidden(), wrn::test::shaderSources(), false);
     const std::string logged = testing::internal::GetCapturedStderr();
 
     expectDefaultRendererOnTheNewWindow(renderer, window);
@@ -102,7 +103,7 @@ TEST_F(OpenRenderer, fallsBackQuietlyWithoutABox) {
     std::unique_ptr<Window> window;
     const wrn::test::MessageRecorder boxes;
     testing::internal::CaptureStderr();
-    const auto renderer = openRenderer(window, Backend::kGl2, smallHidden(), WRN_SHADER_FOLDER, true);
+    const auto renderer = openRenderer(window, Backend::kGl2, smallHidden(), wrn::test::shaderSources(), true);
     const std::string logged = testing::internal::GetCapturedStderr();
     expectDefaultRendererOnTheNewWindow(renderer, window);
     EXPECT_EQ(logLines(logged, kFallbackLog), 1) << logged;
@@ -116,7 +117,7 @@ TEST_F(OpenRenderer, replacesTheCallersWindowOnceTheNewOneIsMade) {
     std::unique_ptr<Window> window = Window::create(first);
     const Window* before = window.get();
     ASSERT_TRUE(alive(before));
-    const auto renderer = openRenderer(window, Backend::kSdlGpu, smallHidden(), WRN_SHADER_FOLDER, true);
+    const auto renderer = openRenderer(window, Backend::kSdlGpu, smallHidden(), wrn::test::shaderSources(), true);
     EXPECT_FALSE(alive(before));
     expectDefaultRendererOnTheNewWindow(renderer, window);
 }
@@ -127,7 +128,8 @@ TEST_F(OpenRenderer, leavesNoWindowWhenTheNewWindowCantBeMade) {
     // No visual has a 200-bit depth buffer, so the window itself can't be made.
     impossible.gl = wrn::platform::GlRequest{.major = 2, .minor = 1, .compatibility = true, .depthBits = 200};
     const wrn::test::MessageRecorder boxes;
-    EXPECT_THROW(openRenderer(window, Backend::kSdlGpu, impossible, WRN_SHADER_FOLDER, false), std::runtime_error);
+    EXPECT_THROW(openRenderer(window, Backend::kSdlGpu, impossible, wrn::test::shaderSources(), false),
+                 std::runtime_error);
     EXPECT_EQ(window, nullptr);
     EXPECT_TRUE(wrn::platform::liveWindows().empty());
     EXPECT_TRUE(boxes.boxes.empty());

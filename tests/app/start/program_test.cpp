@@ -1,6 +1,7 @@
 #include "app/start/version.h"
 #include "app/viewer/viewer_options.h"
 
+#include "support/built_paths.h"
 #include "support/program_output.h"
 #include "support/sound_install.h"
 #include "support/temp_folder.h"
@@ -21,7 +22,7 @@ const std::vector<std::string> kOnlyX11 = {"SDL_VIDEODRIVER=x11", "SDL_VIDEO_DRI
 
 wrn::test::ProgramOutput runWithoutDisplay(const std::vector<std::string>& arguments) {
     const wrn::test::TempFolder folder;
-    return wrn::test::runCaptured(WRN_PROGRAM, arguments, folder.path(), kNoDisplay, kOnlyX11);
+    return wrn::test::runCaptured(wrn::test::gameProgram(), arguments, folder.path(), kNoDisplay, kOnlyX11);
 }
 
 struct StreamCase {
@@ -70,7 +71,7 @@ TEST(GameProgram, menuGameWithoutADisplayLogsThePlatformsErrorLocksNothingAndEnd
     const wrn::test::TempFolder folder;
     const std::filesystem::path saves = folder / "Saves" / "Mine";
     const wrn::test::ProgramOutput output = wrn::test::runCaptured(
-        WRN_PROGRAM, {"install", "--menu", "--user", saves.string()}, folder.path(), kNoDisplay, kOnlyX11);
+        wrn::test::gameProgram(), {"install", "--menu", "--user", saves.string()}, folder.path(), kNoDisplay, kOnlyX11);
     EXPECT_EQ(output.exitCode, 1);
     const std::vector<std::string> lines = wrn::test::linesOf(output.err);
     ASSERT_EQ(lines.size(), 1u) << output.err;
@@ -85,7 +86,7 @@ protected:
     wrn::test::ProgramOutput play(const std::vector<std::string>& names, const std::vector<std::string>& set) const {
         std::vector<std::string> arguments = {install.install().string(), "--play-sound"};
         arguments.insert(arguments.end(), names.begin(), names.end());
-        return wrn::test::runCaptured(WRN_PROGRAM, arguments, folder.path(), kNoDisplay, set);
+        return wrn::test::runCaptured(wrn::test::gameProgram(), arguments, folder.path(), kNoDisplay, set);
     }
 
     wrn::test::SyntheticInstall install;

@@ -1,5 +1,6 @@
 #include "app/start/shader_folder.h"
 
+#include "support/built_paths.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,9 @@ TEST(ShaderFolderFor, isTheRelativeShadersFolderForAnEmptyBase) {
 
 // The build copies the renderer's shaders beside the program, where the rule above finds them.
 TEST(ProgramShaders, standBesideTheProgramByteForByte) {
-    const fs::path source = WRN_SOURCE_SHADERS;
-    const fs::path copied = fs::path(WRN_PROGRAM).parent_path() / "shaders";
-    EXPECT_EQ(shaderFolderFor(fs::path(WRN_PROGRAM).parent_path().string() + "/"), copied);
+    const fs::path source = wrn::test::shaderSources();
+    const fs::path copied = fs::path(wrn::test::gameProgram()).parent_path() / "shaders";
+    EXPECT_EQ(shaderFolderFor(fs::path(wrn::test::gameProgram()).parent_path().string() + "/"), copied);
     int files = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
         if (!entry.is_regular_file()) continue;

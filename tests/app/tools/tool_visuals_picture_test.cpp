@@ -4,6 +4,7 @@
 #include "app/lot/lot_changes.h"
 #include "app/start/window_renderer.h"
 #include "platform/platform_session.h"
+#include "support/built_paths.h"
 #include "support/live_lot_fixture.h"
 #include "support/temp_folder.h"
 
@@ -87,7 +88,7 @@ TEST_F(ToolVisualsPicture, theBoxAndTheLitTilesShowOverTheSampleLotsGround) {
     hidden.width = 64;
     hidden.height = 40;
     hidden.hidden = true;
-    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, WRN_SHADER_FOLDER, true);
+    const auto renderer = openRenderer(window, wrn::render::Backend::kSdlGpu, hidden, wrn::test::shaderSources(), true);
     renderer->upload(renderer->prepare(lot.scene));
     wrn::render::Camera camera;
     camera.target = life.scenePointAt(8, 0.5f, 1, lot.scene);

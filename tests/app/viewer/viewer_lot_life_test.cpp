@@ -1,5 +1,6 @@
 #include "app/viewer/viewer_lot_life.h"
 
+#include "support/built_paths.h"
 #include "support/program_output.h"
 #include "support/sample_lot_scene.h"
 #include "support/temp_folder.h"
@@ -80,7 +81,7 @@ protected:
     std::vector<Record> dump(const std::string& seconds) const {
         const wrn::test::SampleInstall& sample = drawn->sample;
         const wrn::test::ProgramOutput output =
-            wrn::test::runCaptured(WRN_PROGRAM,
+            wrn::test::runCaptured(wrn::test::gameProgram(),
                                    {sample.install().string(), sample.lotPackage().string(), "--numbers", "d.txt",
                                     "--time", seconds, "--seed", "1234"},
                                    work.path(), kNoDisplay, kDummyVideo, 120000);

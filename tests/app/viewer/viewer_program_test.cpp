@@ -10,6 +10,7 @@
 #include "scene/view/levels.h"
 
 #include "platform/platform_session.h"
+#include "support/built_paths.h"
 #include "support/program_output.h"
 #include "support/sample_install.h"
 #include "support/sample_lot_scene.h"
@@ -49,7 +50,7 @@ std::string deviceText() {
     options.width = 64;
     options.height = 48;
     options.hidden = true;
-    return openRenderer(window, wrn::render::defaultBackend(), options, WRN_SHADER_FOLDER, true)->device();
+    return openRenderer(window, wrn::render::defaultBackend(), options, wrn::test::shaderSources(), true)->device();
 }
 
 bool hasLine(const std::string& stream, const std::string& levelAndText) {
@@ -131,7 +132,7 @@ protected:
     }
 
     wrn::test::ProgramOutput viewer(std::vector<std::string> arguments) const {
-        return wrn::test::runCaptured(WRN_PROGRAM, arguments, work.path(), {}, {}, 120000);
+        return wrn::test::runCaptured(wrn::test::gameProgram(), arguments, work.path(), {}, {}, 120000);
     }
 
     static std::unique_ptr<wrn::test::DrawnSample> shared;
@@ -404,7 +405,7 @@ TEST_F(ViewerProgram, drawsTheSamePictureAsTheRendererDrawsOfItsOwnBuild) {
     std::unique_ptr<wrn::platform::Window> window;
     options.picturePath = "reference.png";
     const auto renderer =
-        openRenderer(window, wrn::render::defaultBackend(), viewerWindow(options), WRN_SHADER_FOLDER, true);
+        openRenderer(window, wrn::render::defaultBackend(), viewerWindow(options), wrn::test::shaderSources(), true);
     applyViewerSettings(*renderer, options);
     renderer->upload(renderer->prepare(scene));
     wrn::scene::ScenePose pose;
@@ -523,8 +524,8 @@ TEST_F(ViewerProgram, showsTheFlowerTheChosenPlanterGrowsInFrontOfItOnceItHasGro
 
 TEST_F(ViewerProgram, opensItsWindowOnTheLotAndEndsOnSigterm) {
     const fs::path out = work / "out.txt";
-    const int pid = wrn::test::startProgram({WRN_PROGRAM, sample->install().string(), sample->lotPackage().string()},
-                                            out, work / "err.txt");
+    const int pid = wrn::test::startProgram(
+        {wrn::test::gameProgram(), sample->install().string(), sample->lotPackage().string()}, out, work / "err.txt");
     ASSERT_GT(pid, 0);
     const std::string title = "Wrenhold - walls up, storey 2 of 2";
     const std::string info = wrn::test::awaitWindow(title, 60000);

@@ -1,4 +1,5 @@
 #include "render/interface/factory.h"
+#include "support/built_paths.h"
 #include "support/renderer_harness.h"
 
 #include <SDL3/SDL.h>
@@ -179,7 +180,7 @@ TEST(GpuRendererStart, withoutOpenGl45SaysAGraphicsCardIsNeeded) {
             options.hidden = true;
             const auto window = platform::Window::create(options);
             try {
-                makeRenderer(Backend::kSdlGpu, *window, WRN_SHADER_FOLDER);
+                makeRenderer(Backend::kSdlGpu, *window, wrn::test::shaderSources());
             } catch (const std::runtime_error& error) {
                 std::exit(std::string(error.what()) ==
                                   "Wrenhold needs a graphics card and driver that support OpenGL 4.5, and none was "
