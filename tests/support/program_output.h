@@ -14,10 +14,12 @@ struct ProgramOutput {
 };
 
 // Runs the program (a path) with the arguments in the working folder, with the environment of this process less the
-// variables named in `unset` and with the `set` entries ("NAME=value") added; kills it after the time limit.
+// variables named in `unset` and with the `set` entries ("NAME=value") added; kills it after the time limit. The
+// limit only catches a hung program: a whole run drawn by llvmpipe under the sanitizers has taken over two minutes on
+// a busy two-core machine.
 ProgramOutput runCaptured(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                           const std::filesystem::path& workingFolder, const std::vector<std::string>& unset = {},
-                          const std::vector<std::string>& set = {}, int timeoutMs = 60000);
+                          const std::vector<std::string>& set = {}, int timeoutMs = 300000);
 
 // Waits for a child to end: its exit code, or -1 when a signal ended it or it still ran at the deadline (it is then
 // killed).

@@ -132,7 +132,7 @@ protected:
     }
 
     wrn::test::ProgramOutput viewer(std::vector<std::string> arguments) const {
-        return wrn::test::runCaptured(wrn::test::gameProgram(), arguments, work.path(), {}, {}, 120000);
+        return wrn::test::runCaptured(wrn::test::gameProgram(), arguments, work.path());
     }
 
     static std::unique_ptr<wrn::test::DrawnSample> shared;
